@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything (warnings are errors) and runs the test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+export BUILD_DIR=${BUILD_DIR:-build}
+bash scripts/build.sh -DTOVALIX_WERROR=ON -DTOVALIX_BUILD_BENCH=ON
+cd "$BUILD_DIR"
+ctest --output-on-failure -j "$(nproc)" --timeout 600
