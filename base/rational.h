@@ -1,0 +1,163 @@
+// Rational: exact rational number on GMP integers, normalised, with cached text and hash.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <climits>
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace tovalix {
+
+class Rational {
+public:
+    // Property bits; several may be set at once.
+    static constexpr uint8_t kZeroBit = 1;
+    static constexpr uint8_t kOneBit = 2;
+    static constexpr uint8_t kIntegerBit = 4;
+    static constexpr uint8_t kMinusOneBit = 8;
+    static constexpr uint8_t kOneHalfBit = 16;
+    static constexpr uint8_t kTwoBit = 32;
+    static constexpr uint8_t kMinusOneHalfBit = 64;
+
+    Rational() noexcept;
+    Rational(long n);
+    // Any other integral type (int, unsigned long, ...), exactly.
+    template <std::integral T>
+        requires(!std::same_as<T, long> && !std::same_as<T, bool>)
+    Rational(T n) : Rational(from_integral(n)) {}
+    // num/den in lowest terms; Error 201 "zero denominator" when den is 0.
+    Rational(long num, long den);
+    // Takes both integers over (the caller's are left as zeros); normalises.
+    // Error 201 "zero denominator" when den is 0.
+    Rational(mpz_class&& num, mpz_class&& den);
+    explicit Rational(const mpz_class& n);
+    explicit Rational(mpz_class&& n);
+    // The exact binary value of a finite double; Error 200 for NaN or infinity.
+    explicit Rational(double x);
+
+    Rational(const Rational& other);
+    Rational(Rational&& other) noexcept;
+    Rational& operator=(const Rational& other);
+    Rational& operator=(Rational&& other) noexcept;
+    ~Rational();
+
+    const mpz_class& numerator() const noexcept { return num_; }
+    const mpz_class& denominator() const noexcept { return den_; }
+
+    uint8_t bits() const noexcept { return bits_; }
+    bool is_zero() const noexcept { return bits_ & kZeroBit; }
+    bool is_one() const noexcept { return bits_ & kOneBit; }
+    bool is_integer() const noexcept { return bits_ & kIntegerBit; }
+    bool is_minus_one() const noexcept { return bits_ & kMinusOneBit; }
+    bool is_one_half() const noexcept { return bits_ & kOneHalfBit; }
+    bool is_two() const noexcept { return bits_ & kTwoBit; }
+    bool is_minus_one_half() const noexcept { return bits_ & kMinusOneHalfBit; }
+    bool is_negative() const noexcept { return num_.get_mpz_t()->_mp_size < 0; }
+    bool is_positive() const noexcept { return num_.get_mpz_t()->_mp_size > 0; }
+    // -1, 0 or 1.
+    int sign() const noexcept {
+        int s = num_.get_mpz_t()->_mp_size;
+        return (s > 0) - (s < 0);
+    }
+
+    // "n" or "n/d" in base 10; cached.
+    std::string to_string() const;
+    // 64-bit hash; cached.
+    uint64_t hash() const;
+    // The same hash, without touching the cache.
+    uint64_t compute_hash() const;
+    bool text_cached() const noexcept { return text_valid_; }
+    bool hash_cached() const noexcept { return hash_valid_; }
+
+    // Nearest-ish double (numerator and denominator truncated, then divided);
+    // Error 300 when either has more than 1020 significant bits.
+    double to_double() const;
+    // As to_double, but returns false (out unchanged) instead of throwing.
+    bool try_to_double(double& out) const;
+
+    // Negative, zero or positive as a <, ==, > b.
+    static int compare(const Rational& a, const Rational& b);
+
+    // |x|, 1/x (Error 201 "division by zero" for 0).
+    Rational abs() const;
+    Rational reciprocal() const;
+
+    Rational& operator+=(const Rational& b);
+    Rational& operator-=(const Rational& b);
+    Rational& operator*=(const Rational& b);
+    Rational& operator/=(const Rational& b);
+
+    // Shared constants 0 and 1 (text and hash cached).
+    static const Rational& zero();
+    static const Rational& one();
+
+private:
+    struct Trusted {};
+    // Takes integers already in lowest terms with a positive denominator.
+    Rational(Trusted, mpz_class&& num, mpz_class&& den) noexcept;
+    template <std::integral T>
+    static Rational from_integral(T n) {
+        if constexpr (std::is_signed_v<T>) {
+            return Rational(static_cast<long>(n));
+        } else {
+            if (n <= static_cast<unsigned long>(LONG_MAX)) return Rational(static_cast<long>(n));
+            mpz_class z;
+            mpz_set_ui(z.get_mpz_t(), static_cast<unsigned long>(n));
+            return Rational(std::move(z));
+        }
+    }
+    void normalize();
+    void classify() noexcept;
+
+    friend Rational operator+(const Rational& a, const Rational& b);
+    friend Rational operator-(const Rational& a, const Rational& b);
+    friend Rational operator*(const Rational& a, const Rational& b);
+    friend Rational operator/(const Rational& a, const Rational& b);
+    friend Rational operator-(const Rational& a);
+    friend Rational rational_pow(const Rational& base, uint64_t exponent);
+    friend class RationalOps;
+
+    mpz_class num_;
+    mpz_class den_;
+    uint8_t bits_;
+    mutable std::string text_;
+    mutable uint64_t hash_ = 0;
+    mutable uint8_t hash_valid_ = 0;
+    mutable uint8_t text_valid_ = 0;
+};
+
+Rational operator+(const Rational& a, const Rational& b);
+Rational operator-(const Rational& a, const Rational& b);
+Rational operator*(const Rational& a, const Rational& b);
+// Error 201 "division by zero" when b is 0.
+Rational operator/(const Rational& a, const Rational& b);
+Rational operator-(const Rational& a);
+
+bool operator==(const Rational& a, const Rational& b);
+inline bool operator<(const Rational& a, const Rational& b) { return Rational::compare(a, b) < 0; }
+inline bool operator>(const Rational& a, const Rational& b) { return Rational::compare(a, b) > 0; }
+inline bool operator<=(const Rational& a, const Rational& b) { return Rational::compare(a, b) <= 0; }
+inline bool operator>=(const Rational& a, const Rational& b) { return Rational::compare(a, b) >= 0; }
+
+// base^exponent. Error 300 when the exponent exceeds 2147483647 or the
+// result would exceed about a million bits.
+Rational rational_pow(const Rational& base, uint64_t exponent);
+
+// Reads "n" or "n/d" (GMP base-0 integers); Error 101 on any failure.
+Rational parse_rational_literal(std::string_view text);
+
+std::ostream& operator<<(std::ostream& os, const Rational& r);
+
+}  // namespace tovalix
+
+template <>
+struct std::hash<tovalix::Rational> {
+    std::size_t operator()(const tovalix::Rational& r) const { return r.hash(); }
+};

@@ -1,0 +1,320 @@
+// Rational comparison, equality, arithmetic and integer powers, with machine-word shortcuts.
+#include <string>
+
+#include "base/error.h"
+#include "base/rational.h"
+#include "base/rational_detail.h"
+#include "base/scratch_mpz.h"
+
+namespace tovalix {
+
+using namespace rational_detail;
+
+// Access to the trusted (already normalised) constructor for the operations below.
+class RationalOps {
+public:
+    static Rational trusted(mpz_class&& n, mpz_class&& d) {
+        return Rational(Rational::Trusted{}, std::move(n), std::move(d));
+    }
+    // n / d with d > 0 and gcd(|n|, d) = 1.
+    static Rational trusted_i128(__int128 n, unsigned __int128 d) {
+        mpz_class zn, zd;
+        mpz_set_int128(zn.get_mpz_t(), n);
+        mpz_set_int128(zd.get_mpz_t(), static_cast<__int128>(d));
+        return trusted(std::move(zn), std::move(zd));
+    }
+    // Result of a GMP rational operation, already canonical.
+    static Rational from_mpq(mpq_ptr q) {
+        mpz_class n, d;
+        mpz_swap(n.get_mpz_t(), mpq_numref(q));
+        mpz_swap(d.get_mpz_t(), mpq_denref(q));
+        return trusted(std::move(n), std::move(d));
+    }
+    // A read-only mpq view of a Rational's integers (no copy).
+    static void view(__mpq_struct& q, const Rational& r) {
+        q._mp_num = *r.num_.get_mpz_t();
+        q._mp_den = *r.den_.get_mpz_t();
+    }
+};
+
+namespace {
+
+struct Small4 {
+    int64_t n1, d1, n2, d2;
+};
+
+inline bool small4(const Rational& a, const Rational& b, Small4& s) {
+    return small64(a.numerator().get_mpz_t(), s.n1) && small64(a.denominator().get_mpz_t(), s.d1) &&
+           small64(b.numerator().get_mpz_t(), s.n2) && small64(b.denominator().get_mpz_t(), s.d2);
+}
+
+inline uint64_t uabs(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+
+// n1/d1 + n2/d2 for reduced fractions with |values| < 2^63 (Henrici's method).
+Rational add_small(int64_t n1, int64_t d1, int64_t n2, int64_t d2) {
+    uint64_t ud1 = static_cast<uint64_t>(d1), ud2 = static_cast<uint64_t>(d2);
+    uint64_t g = gcd64(ud1, ud2);
+    if (g == 1) {
+        __int128 num = static_cast<__int128>(n1) * d2 + static_cast<__int128>(n2) * d1;
+        unsigned __int128 den = static_cast<unsigned __int128>(ud1) * ud2;
+        if (num == 0) return Rational::zero();
+        return RationalOps::trusted_i128(num, den);
+    }
+    uint64_t d1g = ud1 / g, d2g = ud2 / g;
+    __int128 t = static_cast<__int128>(n1) * static_cast<int64_t>(d2g) +
+                 static_cast<__int128>(n2) * static_cast<int64_t>(d1g);
+    if (t == 0) return Rational::zero();
+    unsigned __int128 at = t < 0 ? static_cast<unsigned __int128>(-t) : static_cast<unsigned __int128>(t);
+    uint64_t g2 = gcd64(static_cast<uint64_t>(at % g), g);
+    if (g2 != 1) t /= static_cast<__int128>(g2);
+    unsigned __int128 den = static_cast<unsigned __int128>(d1g) * (ud2 / g2);
+    return RationalOps::trusted_i128(t, den);
+}
+
+// (n1/d1) * (n2/d2) for reduced fractions with |values| < 2^63, non-zero numerators.
+Rational mul_small(int64_t n1, int64_t d1, int64_t n2, int64_t d2) {
+    uint64_t a1 = uabs(n1), a2 = uabs(n2);
+    uint64_t g1 = gcd64(a1, static_cast<uint64_t>(d2));
+    uint64_t g2 = gcd64(a2, static_cast<uint64_t>(d1));
+    unsigned __int128 mag = static_cast<unsigned __int128>(a1 / g1) * (a2 / g2);
+    unsigned __int128 den = static_cast<unsigned __int128>(static_cast<uint64_t>(d1) / g2) *
+                            (static_cast<uint64_t>(d2) / g1);
+    __int128 num = static_cast<__int128>(mag);
+    if ((n1 < 0) != (n2 < 0)) num = -num;
+    return RationalOps::trusted_i128(num, den);
+}
+
+inline int sign_of(int v) { return (v > 0) - (v < 0); }
+
+// Compare two one-limb-or-less integers by sign and magnitude; -1, 0 or 1.
+inline int cmp_one_limb(mpz_srcptr a, mpz_srcptr b) {
+    int sa = a->_mp_size, sb = b->_mp_size;
+    if (sa != sb) return sa < sb ? -1 : 1;  // sizes are -1, 0, 1
+    if (sa == 0) return 0;
+    uint64_t la = a->_mp_d[0], lb = b->_mp_d[0];
+    if (la == lb) return 0;
+    int c = la < lb ? -1 : 1;
+    return sa > 0 ? c : -c;
+}
+
+inline bool one_limb(mpz_srcptr z) { return z->_mp_size >= -1 && z->_mp_size <= 1; }
+
+Rational normalise(mpz_class&& n, mpz_class&& d) { return Rational(std::move(n), std::move(d)); }
+
+}  // namespace
+
+int Rational::compare(const Rational& a, const Rational& b) {
+    mpz_srcptr an = a.num_.get_mpz_t(), ad = a.den_.get_mpz_t();
+    mpz_srcptr bn = b.num_.get_mpz_t(), bd = b.den_.get_mpz_t();
+    if (mpz_cmp(ad, bd) == 0) {
+        if (one_limb(an) && one_limb(bn)) return cmp_one_limb(an, bn);
+        return sign_of(mpz_cmp(an, bn));
+    }
+    Small4 s;
+    if (small4(a, b, s)) {
+        __int128 l = static_cast<__int128>(s.n1) * s.d2;
+        __int128 r = static_cast<__int128>(s.n2) * s.d1;
+        return (l > r) - (l < r);
+    }
+    // Different signs decide without multiplying.
+    int sa = sign_of(an->_mp_size), sb = sign_of(bn->_mp_size);
+    if (sa != sb) return sa < sb ? -1 : 1;
+    ScratchMpz l, r;
+    mpz_mul(l, an, bd);
+    mpz_mul(r, bn, ad);
+    return sign_of(mpz_cmp(l, r));
+}
+
+bool operator==(const Rational& a, const Rational& b) {
+    constexpr uint8_t kClassBits = Rational::kZeroBit | Rational::kOneBit | Rational::kMinusOneBit |
+                                   Rational::kOneHalfBit | Rational::kTwoBit | Rational::kMinusOneHalfBit;
+    uint8_t ba = a.bits(), bb = b.bits();
+    if (ba != 0 && bb != 0) {
+        if ((ba & bb & kClassBits) != 0) return true;
+        if (((ba ^ bb) & kClassBits) != 0) return false;
+    }
+    mpz_srcptr an = a.numerator().get_mpz_t(), bn = b.numerator().get_mpz_t();
+    if (mpz_cmp(a.denominator().get_mpz_t(), b.denominator().get_mpz_t()) != 0) return false;
+    if (one_limb(an) && one_limb(bn)) return cmp_one_limb(an, bn) == 0;
+    return mpz_cmp(an, bn) == 0;
+}
+
+Rational operator+(const Rational& a, const Rational& b) {
+    if (a.is_zero()) return b;
+    if (b.is_zero()) return a;
+    mpz_srcptr ad = a.denominator().get_mpz_t(), bd = b.denominator().get_mpz_t();
+    if (a.is_integer() && b.is_integer()) {
+        mpz_class n;
+        mpz_add(n.get_mpz_t(), a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
+        return RationalOps::trusted(std::move(n), mpz_class(1));
+    }
+    Small4 s;
+    if (small4(a, b, s)) return add_small(s.n1, s.d1, s.n2, s.d2);
+    if (mpz_cmp(ad, bd) == 0) {
+        mpz_class n;
+        mpz_add(n.get_mpz_t(), a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
+        return normalise(std::move(n), mpz_class(a.denominator()));
+    }
+    __mpq_struct qa, qb;
+    RationalOps::view(qa, a);
+    RationalOps::view(qb, b);
+    mpq_t r;
+    mpq_init(r);
+    mpq_add(r, &qa, &qb);
+    Rational out = RationalOps::from_mpq(r);
+    mpq_clear(r);
+    return out;
+}
+
+Rational operator-(const Rational& a, const Rational& b) {
+    if (b.is_zero()) return a;
+    if (a.is_integer() && b.is_integer()) {
+        mpz_class n;
+        mpz_sub(n.get_mpz_t(), a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
+        return RationalOps::trusted(std::move(n), mpz_class(1));
+    }
+    Small4 s;
+    if (small4(a, b, s)) return add_small(s.n1, s.d1, -s.n2, s.d2);
+    if (mpz_cmp(a.denominator().get_mpz_t(), b.denominator().get_mpz_t()) == 0) {
+        mpz_class n;
+        mpz_sub(n.get_mpz_t(), a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
+        return normalise(std::move(n), mpz_class(a.denominator()));
+    }
+    __mpq_struct qa, qb;
+    RationalOps::view(qa, a);
+    RationalOps::view(qb, b);
+    mpq_t r;
+    mpq_init(r);
+    mpq_sub(r, &qa, &qb);
+    Rational out = RationalOps::from_mpq(r);
+    mpq_clear(r);
+    return out;
+}
+
+Rational operator-(const Rational& a) {
+    mpz_class n;
+    mpz_neg(n.get_mpz_t(), a.numerator().get_mpz_t());
+    return RationalOps::trusted(std::move(n), mpz_class(a.denominator()));
+}
+
+namespace {
+
+// 2 * (n/d) for reduced n/d: halve an even denominator, else double the numerator.
+Rational times_two(const Rational& x) {
+    mpz_class n(x.numerator()), d(x.denominator());
+    if (mpz_even_p(d.get_mpz_t()))
+        mpz_tdiv_q_2exp(d.get_mpz_t(), d.get_mpz_t(), 1);
+    else
+        mpz_mul_2exp(n.get_mpz_t(), n.get_mpz_t(), 1);
+    return RationalOps::trusted(std::move(n), std::move(d));
+}
+
+}  // namespace
+
+Rational operator*(const Rational& a, const Rational& b) {
+    if (a.is_one()) return b;
+    if (b.is_one()) return a;
+    if (a.is_zero() || b.is_zero()) return Rational::zero();
+    if (a.is_minus_one()) return -b;
+    if (b.is_minus_one()) return -a;
+    if (a.is_two()) return times_two(b);
+    if (b.is_two()) return times_two(a);
+    if (a.is_integer() && b.is_integer()) {
+        mpz_class n;
+        mpz_mul(n.get_mpz_t(), a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
+        return RationalOps::trusted(std::move(n), mpz_class(1));
+    }
+    Small4 s;
+    if (small4(a, b, s)) return mul_small(s.n1, s.d1, s.n2, s.d2);
+    __mpq_struct qa, qb;
+    RationalOps::view(qa, a);
+    RationalOps::view(qb, b);
+    mpq_t r;
+    mpq_init(r);
+    mpq_mul(r, &qa, &qb);
+    Rational out = RationalOps::from_mpq(r);
+    mpq_clear(r);
+    return out;
+}
+
+Rational operator/(const Rational& a, const Rational& b) {
+    if (b.is_zero()) throw Error(error_code::kDivisionByZero, "division by zero");
+    if (a.is_zero()) return Rational::zero();
+    if (b.is_one()) return a;
+    if (a.is_integer() && b.is_integer())
+        return normalise(mpz_class(a.numerator()), mpz_class(b.numerator()));
+    Small4 s;
+    if (small4(a, b, s)) {
+        // a / b = a * (d2 / n2), with the sign moved to the numerator.
+        int64_t rn = s.n2 < 0 ? -s.d2 : s.d2;
+        int64_t rd = s.n2 < 0 ? -s.n2 : s.n2;
+        return mul_small(s.n1, s.d1, rn, rd);
+    }
+    __mpq_struct qa, qb;
+    RationalOps::view(qa, a);
+    RationalOps::view(qb, b);
+    mpq_t r;
+    mpq_init(r);
+    mpq_div(r, &qa, &qb);
+    Rational out = RationalOps::from_mpq(r);
+    mpq_clear(r);
+    return out;
+}
+
+namespace {
+
+constexpr unsigned __int128 kPowBound = static_cast<unsigned __int128>(1) << 120;
+
+// base^e in machine arithmetic while every intermediate stays within 2^120.
+bool pow_u128(uint64_t base, uint64_t e, unsigned __int128& out) {
+    unsigned __int128 result = 1, sq = base;
+    if (sq > kPowBound) return false;
+    for (;;) {
+        if (e & 1) {
+            unsigned __int128 p;
+            if (__builtin_mul_overflow(result, sq, &p) || p > kPowBound) return false;
+            result = p;
+        }
+        e >>= 1;
+        if (e == 0) break;
+        unsigned __int128 p;
+        if (__builtin_mul_overflow(sq, sq, &p) || p > kPowBound) return false;
+        sq = p;
+    }
+    out = result;
+    return true;
+}
+
+}  // namespace
+
+Rational rational_pow(const Rational& base, uint64_t exponent) {
+    constexpr uint64_t kMaxExponent = 2147483647;
+    if (exponent > kMaxExponent) {
+        throw Error(error_code::kResourceLimit, "rational_pow exponent " + std::to_string(exponent) +
+                                                    " exceeds maximum " + std::to_string(kMaxExponent));
+    }
+    if (exponent == 0) return Rational::one();
+    if (exponent == 1) return base;
+    mpz_srcptr n = base.num_.get_mpz_t(), d = base.den_.get_mpz_t();
+    int64_t sn, sd;
+    if (exponent <= 62 && mpz_get_int64(n, sn) && mpz_get_int64(d, sd)) {
+        uint64_t an = sn < 0 ? 0 - static_cast<uint64_t>(sn) : static_cast<uint64_t>(sn);
+        unsigned __int128 pn, pd;
+        if (pow_u128(an, exponent, pn) && pow_u128(static_cast<uint64_t>(sd), exponent, pd)) {
+            __int128 num = static_cast<__int128>(pn);
+            if (sn < 0 && (exponent & 1)) num = -num;
+            // Powers of coprime integers stay coprime: already in lowest terms.
+            return RationalOps::trusted_i128(num, pd);
+        }
+    }
+    uint64_t b = n->_mp_size == 0 ? 1 : mpz_sizeinbase(n, 2);
+    if (mpz_cmp_ui(d, 4294967295ul) > 0) b = std::max<uint64_t>(b, mpz_sizeinbase(d, 2));
+    if (1000000 / b < exponent)
+        throw Error(error_code::kResourceLimit, "rational_pow would produce result exceeding 1 million bits");
+    mpz_class pn, pd(1);
+    mpz_pow_ui(pn.get_mpz_t(), n, exponent);
+    if (!base.is_integer()) mpz_pow_ui(pd.get_mpz_t(), d, exponent);
+    return RationalOps::trusted(std::move(pn), std::move(pd));
+}
+
+}  // namespace tovalix
