@@ -1,0 +1,96 @@
+// ExprManager: owner of all nodes of one Context; interns them by hash under 64 striped locks.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "expr/expr.h"
+#include "expr/node_arena.h"
+#include "expr/rw_lock.h"
+
+namespace tovalix {
+
+struct TableStats {
+    std::size_t blocks = 0;
+    std::size_t slot_capacity = 0;  // blocks x 341
+    std::uint64_t allocations = 0;
+    std::uint64_t releases = 0;
+    std::size_t entries = 0;
+    double occupancy = 0.0;      // entries / capacity
+    double garbage_ratio = 0.0;  // (allocations - releases - entries) / capacity
+    bool high_occupancy = false; // occupancy >= 0.85
+};
+
+struct InternStats {
+    std::uint64_t lookups = 0;
+    std::uint64_t table_hits = 0;
+    std::uint64_t ring_hits = 0;
+    std::size_t entries = 0;
+};
+
+class ExprManager {
+public:
+    static constexpr std::size_t kStripes = 64;
+    static constexpr std::size_t kShards = 4096;
+    static constexpr std::size_t kInitialShardCapacity = 32;
+    // The greatest node depth any manager accepts; a larger (or zero) limit is
+    // lowered to it, so that every recursion over nodes stays bounded.
+    static constexpr std::size_t kMaxSupportedDepth = 32768;
+
+    explicit ExprManager(std::size_t max_depth = 4096);
+    ~ExprManager();
+    ExprManager(const ExprManager&) = delete;
+    ExprManager& operator=(const ExprManager&) = delete;
+
+    // Removes table entries whose node only the table still holds; returns
+    // the number removed.
+    std::size_t collect();
+
+    TableStats table_stats() const;
+    InternStats intern_stats() const;
+
+    std::uint32_t id() const noexcept { return id_; }
+    std::size_t max_depth() const noexcept { return max_depth_; }
+    NodeArena& arena() noexcept { return arena_; }
+
+    friend Expr intern_node(ExprManager& manager, ExprNode candidate);
+
+private:
+    struct alignas(64) Stripe {
+        RwLock lock;
+        std::atomic<std::uint64_t> lookups{0};
+        std::atomic<std::uint64_t> table_hits{0};
+        std::atomic<std::uint64_t> ring_hits{0};
+    };
+    struct Shard {
+        std::uint8_t* ctrl = nullptr;
+        ExprNode** slots = nullptr;
+        std::uint32_t capacity = 0;
+        std::uint32_t mask = 0;
+        std::uint32_t count = 0;
+    };
+
+    ExprNode* probe(const Shard& shard, const ExprNode& candidate) const;
+    void insert(Shard& shard, ExprNode* node);
+    void grow(Shard& shard);
+    void maybe_collect();
+    std::size_t total_entries_locked() const;
+    void lock_all_shared() const;
+    void unlock_all_shared() const;
+
+    NodeArena arena_;
+    std::unique_ptr<Stripe[]> stripes_;
+    std::unique_ptr<Shard[]> shards_;
+    std::uint32_t id_;
+    alignas(64) std::atomic<std::int32_t> next_sequence_{1};
+    std::size_t max_depth_;
+};
+
+// Returns the unique node of the candidate's structure, creating it when none
+// exists. Error 300 "expression exceeds maximum tree depth" when the
+// candidate is deeper than the manager's limit.
+Expr intern_node(ExprManager& manager, ExprNode candidate);
+
+}  // namespace tovalix

@@ -1,0 +1,75 @@
+// NodeArena: 192-byte, 64-byte-aligned slots for expression nodes, a lock-free free list and block growth.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "expr/expr.h"
+
+namespace tovalix {
+
+class NodeArena {
+public:
+    static constexpr std::size_t kLargeBlockBytes = 64 * 1024;
+    static constexpr std::uint32_t kLargeBlockSlots = 341;
+    static constexpr std::size_t kSmallBlockBytes = 16 * 1024;
+    static constexpr std::uint32_t kSmallBlockSlots = 85;
+
+    NodeArena();
+    ~NodeArena();
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+
+    // A fresh slot with its header initialised (magic, use and storage count 1);
+    // returns the node address (slot + 64), not yet constructed.
+    ExprNode* allocate();
+
+    // The release callback of interned nodes: returns the slot to the free list.
+    static void release(ExprNode* node, void* arena);
+
+    // Makes sure a current block with free slots exists (one 64 KiB block at most).
+    void reserve(std::size_t count);
+
+    std::size_t block_count() const;
+    std::uint64_t allocations() const noexcept { return allocations_.load(std::memory_order_relaxed); }
+    std::uint64_t releases() const noexcept { return releases_.load(std::memory_order_relaxed); }
+    std::uint32_t epoch() const noexcept { return epoch_.load(std::memory_order_acquire); }
+    std::uint64_t allocations_since_collection() const noexcept {
+        return allocations_since_collection_.load(std::memory_order_relaxed);
+    }
+    std::uint64_t collections() const noexcept { return collections_.load(std::memory_order_relaxed); }
+
+    // Called by the manager's collection.
+    void advance_epoch() noexcept { epoch_.fetch_add(1, std::memory_order_acq_rel); }
+    void record_collection(double survival);
+
+private:
+    struct Block {
+        char* start = nullptr;
+        std::uint32_t capacity = 0;
+        std::atomic<std::uint32_t> used{0};
+    };
+    void push_free(char* slot) noexcept;
+    char* pop_free() noexcept;
+    void add_block_locked(bool large);
+    ExprNode* init_slot(char* slot) noexcept;
+
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::atomic<std::uint64_t> free_list_{0};  // slot address | (ABA tag << 48)
+    std::atomic<Block*> current_{nullptr};
+    std::atomic<std::size_t> block_count_{0};
+    alignas(64) std::atomic<std::uint64_t> allocations_{0};
+    std::atomic<std::uint64_t> allocations_since_collection_{0};
+    alignas(64) std::atomic<std::uint64_t> releases_{0};
+    std::atomic<std::uint32_t> epoch_{0};
+    std::atomic<std::uint64_t> collections_{0};
+    double survival_[3] = {0.85, 0.85, 0.85};
+    unsigned survival_index_ = 0;
+};
+
+}  // namespace tovalix

@@ -1,0 +1,63 @@
+// RwLock: a reader-writer lock that retries temporary read failures and reports deadlocks.
+#pragma once
+
+#include <pthread.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace tovalix {
+
+class RwLock {
+public:
+    RwLock() { pthread_rwlock_init(&lock_, nullptr); }
+    ~RwLock() { pthread_rwlock_destroy(&lock_); }
+    RwLock(const RwLock&) = delete;
+    RwLock& operator=(const RwLock&) = delete;
+
+    // Shared lock; a temporary failure (EAGAIN) is retried at once, a
+    // deadlock report raises the standard system error.
+    void lock_shared() {
+        for (;;) {
+            int rc = pthread_rwlock_rdlock(&lock_);
+            if (rc == 0) return;
+            if (rc == EAGAIN) continue;
+            throw std::system_error(rc, std::generic_category(), "reader-writer lock");
+        }
+    }
+    void unlock_shared() noexcept { pthread_rwlock_unlock(&lock_); }
+
+    void lock() {
+        int rc = pthread_rwlock_wrlock(&lock_);
+        if (rc != 0) throw std::system_error(rc, std::generic_category(), "reader-writer lock");
+    }
+    void unlock() noexcept { pthread_rwlock_unlock(&lock_); }
+
+private:
+    pthread_rwlock_t lock_;
+};
+
+// Scoped shared and exclusive holds of an RwLock.
+class ReadGuard {
+public:
+    explicit ReadGuard(RwLock& l) : l_(l) { l_.lock_shared(); }
+    ~ReadGuard() { l_.unlock_shared(); }
+    ReadGuard(const ReadGuard&) = delete;
+    ReadGuard& operator=(const ReadGuard&) = delete;
+
+private:
+    RwLock& l_;
+};
+
+class WriteGuard {
+public:
+    explicit WriteGuard(RwLock& l) : l_(l) { l_.lock(); }
+    ~WriteGuard() { l_.unlock(); }
+    WriteGuard(const WriteGuard&) = delete;
+    WriteGuard& operator=(const WriteGuard&) = delete;
+
+private:
+    RwLock& l_;
+};
+
+}  // namespace tovalix
