@@ -1,0 +1,60 @@
+// Per-thread wall-clock deadline: arming and the counted check.
+#include "base/deadline.h"
+
+#include <chrono>
+#include <limits>
+#include <string>
+
+#include "base/error.h"
+
+namespace tovalix {
+
+namespace {
+
+struct WallClockDeadline {
+    int64_t deadline = 0;  // steady-clock nanoseconds
+    uint64_t limit = 0;    // seconds; 0 = disarmed
+    uint64_t counter = 0;  // checks since arming
+};
+
+thread_local WallClockDeadline t_deadline;
+
+int64_t steady_now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void set_wall_clock_limit(uint64_t seconds) {
+    WallClockDeadline& d = t_deadline;
+    d.limit = seconds;
+    d.counter = 0;
+    if (seconds == 0) return;
+    // now + seconds * 1e9 in signed 64-bit nanoseconds; saturate instead of overflowing.
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    int64_t span = 0;
+    int64_t deadline = 0;
+    if (seconds > static_cast<uint64_t>(kMax) ||
+        __builtin_mul_overflow(static_cast<int64_t>(seconds), int64_t{1000000000}, &span) ||
+        __builtin_add_overflow(steady_now_ns(), span, &deadline)) {
+        deadline = kMax;
+    }
+    d.deadline = deadline;
+}
+
+void check_wall_clock_limit() {
+    WallClockDeadline& d = t_deadline;
+    if (d.limit == 0) return;
+    if (++d.counter % 1024 != 0) return;
+    if (steady_now_ns() < d.deadline) return;
+    throw Error(error_code::kTimedOut,
+                "computation exceeded wall-clock limit of " + std::to_string(d.limit) + " seconds");
+}
+
+uint64_t wall_clock_limit_seconds() { return t_deadline.limit; }
+uint64_t wall_clock_check_count() { return t_deadline.counter; }
+void set_wall_clock_deadline_ns_for_testing(int64_t deadline_ns) { t_deadline.deadline = deadline_ns; }
+
+}  // namespace tovalix

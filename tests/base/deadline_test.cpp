@@ -1,0 +1,76 @@
+// Tests of the per-thread wall-clock deadline.
+#include "base/deadline.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "base/error.h"
+
+namespace tovalix {
+namespace {
+
+struct Disarm {
+    ~Disarm() { set_wall_clock_limit(0); }
+};
+
+TEST(Deadline, DisarmedChecksNeverThrowNorCount) {
+    Disarm d;
+    set_wall_clock_limit(0);
+    for (int i = 0; i < 5000; ++i) check_wall_clock_limit();
+    EXPECT_EQ(wall_clock_check_count(), 0u);
+}
+
+TEST(Deadline, ExpiredLimitThrowsOnEvery1024thCheck) {
+    Disarm d;
+    set_wall_clock_limit(1);
+    set_wall_clock_deadline_ns_for_testing(0);  // long past
+    for (int i = 0; i < 1023; ++i) check_wall_clock_limit();
+    try {
+        check_wall_clock_limit();
+        ADD_FAILURE() << "no timeout";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 304);
+        EXPECT_STREQ(e.what(), "computation exceeded wall-clock limit of 1 seconds");
+    }
+    // Throwing does not disarm; the next throw comes 1024 checks later.
+    for (int i = 0; i < 1023; ++i) check_wall_clock_limit();
+    EXPECT_THROW(check_wall_clock_limit(), Error);
+    // Re-arming resets the counter.
+    set_wall_clock_limit(1);
+    set_wall_clock_deadline_ns_for_testing(0);
+    for (int i = 0; i < 1023; ++i) check_wall_clock_limit();
+    EXPECT_EQ(wall_clock_check_count(), 1023u);
+    set_wall_clock_limit(0);
+    for (int i = 0; i < 2048; ++i) check_wall_clock_limit();
+}
+
+TEST(Deadline, LongLimitsPassAndHugeLimitsDoNotOverflow) {
+    Disarm d;
+    for (uint64_t secs : {uint64_t{3600}, uint64_t{9223372036}, uint64_t{9223372037}, ~uint64_t{0}}) {
+        SCOPED_TRACE(secs);
+        set_wall_clock_limit(secs);
+        EXPECT_EQ(wall_clock_limit_seconds(), secs);
+        for (int i = 0; i < 4096; ++i) check_wall_clock_limit();
+    }
+}
+
+TEST(Deadline, ThreadsAreIndependent) {
+    Disarm d;
+    set_wall_clock_limit(1);
+    set_wall_clock_deadline_ns_for_testing(0);
+    bool other_threw = false;
+    std::thread t([&] {
+        for (int i = 0; i < 4096; ++i) check_wall_clock_limit();  // disarmed on this thread
+        set_wall_clock_limit(7);
+        other_threw = wall_clock_limit_seconds() != 7;
+    });
+    t.join();
+    EXPECT_FALSE(other_threw);
+    EXPECT_EQ(wall_clock_limit_seconds(), 1u);
+    for (int i = 0; i < 1023; ++i) check_wall_clock_limit();
+    EXPECT_THROW(check_wall_clock_limit(), Error);
+}
+
+}  // namespace
+}  // namespace tovalix
