@@ -1,0 +1,357 @@
+// Recursive-descent parser of expression text into a Context, and the parse entry with error recovery.
+#include "expr/text/parser.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/error.h"
+#include "base/resource_limits.h"
+#include "expr/builders.h"
+#include "expr/services.h"
+#include "expr/text/numeric_literal.h"
+#include "expr/text/stack_guard.h"
+
+namespace tovalix {
+
+namespace {
+
+// Nesting is bounded twice: by the configured max_depth, capped here so that no
+// setting asks for more levels than any stack could hold, and by the stack left
+// on the calling thread, checked at every level.
+constexpr std::size_t kHardMaxDepth = 1u << 20;
+
+[[noreturn]] void throw_nesting(std::size_t limit) {
+    throw Error(error_code::kResourceLimit, "expression nesting depth exceeds maximum (" + std::to_string(limit) +
+                                                ") \xE2\x80\x94 possible stack overflow");
+}
+
+// Enters one nesting level for the lifetime of the scope.
+class NestingScope {
+public:
+    explicit NestingScope(Parser& p) : p_(p) { p_.enter_nesting(); }
+    ~NestingScope() { p_.leave_nesting(); }
+    NestingScope(const NestingScope&) = delete;
+    NestingScope& operator=(const NestingScope&) = delete;
+
+private:
+    Parser& p_;
+};
+
+bool starts_implicit_factor(TokenKind k) {
+    return k == TokenKind::Number || k == TokenKind::Identifier || k == TokenKind::LParen || k == TokenKind::LBracket;
+}
+
+std::vector<Expr> pair(Expr a, Expr b) {
+    std::vector<Expr> v;
+    v.reserve(2);
+    v.push_back(std::move(a));
+    v.push_back(std::move(b));
+    return v;
+}
+
+std::vector<Expr> single(Expr a) {
+    std::vector<Expr> v;
+    v.push_back(std::move(a));
+    return v;
+}
+
+}  // namespace
+
+std::string format_source_position(const SourceSpan& span) {
+    if (span.line != 0) return std::to_string(span.line) + ":" + std::to_string(span.column);
+    return "offset " + std::to_string(span.begin);
+}
+
+Parser::Parser(Context& ctx, std::string_view text) : ctx_(ctx) {
+    Lexer lexer(text);
+    tokens_ = lexer.tokenize();
+    max_depth_ = std::min<std::size_t>(ResourceLimits::global().max_depth, kHardMaxDepth);
+}
+
+void Parser::advance() noexcept {
+    if (pos_ + 1 < tokens_.size()) ++pos_;
+}
+
+bool Parser::accept(TokenKind kind) noexcept {
+    if (current().kind != kind) return false;
+    advance();
+    return true;
+}
+
+Token Parser::expect(TokenKind kind, const char* context_name) {
+    const Token tok = current();
+    if (tok.kind == kind) {
+        advance();
+        return tok;
+    }
+    std::string got;
+    if (tok.kind == TokenKind::End) {
+        got = "end of input";
+    } else {
+        got = std::string(token_kind_got_text(tok.kind)) + " '" + std::string(tok.text) + "'";
+    }
+    throw Error(error_code::kParseError,
+                std::string("expected ") + token_kind_expected_text(kind) + " (while parsing " + context_name +
+                    "), but got " + got,
+                tok.span);
+}
+
+Token Parser::expect(TokenKind kind) {
+    const Token tok = current();
+    if (tok.kind == kind) {
+        advance();
+        return tok;
+    }
+    throw Error(error_code::kParseError,
+                "at " + format_source_position(tok.span) + ": unexpected token '" + std::string(tok.text) + "'",
+                tok.span);
+}
+
+void Parser::enter_nesting() {
+    ++depth_;
+    if (depth_ > max_depth_) {
+        --depth_;
+        throw_nesting(max_depth_);
+    }
+    if (stack_bytes_left() < stack_reserve_bytes()) {
+        // The thread's stack cannot hold this level: report the deepest level it held.
+        --depth_;
+        throw_nesting(depth_);
+    }
+}
+
+void Parser::leave_nesting() noexcept {
+    if (depth_ > 0) --depth_;
+}
+
+Expr Parser::minus_one() { return make_small_integer(ctx_, -1, SourceSpan{}); }
+
+Expr Parser::negate(Expr e) { return make_mul(ctx_, pair(minus_one(), std::move(e)), SourceSpan{}); }
+
+Expr Parser::parse() {
+    Expr e = parse_additive();
+    expect(TokenKind::End, "expression");
+    return e;
+}
+
+Expr Parser::parse_additive() {
+    NestingScope scope(*this);
+    Expr left = parse_term();
+    for (;;) {
+        const TokenKind k = current().kind;
+        if (k != TokenKind::Plus && k != TokenKind::Minus) break;
+        advance();
+        Expr right = parse_term();
+        if (k == TokenKind::Minus) right = negate(std::move(right));
+        left = make_add(ctx_, pair(std::move(left), std::move(right)), SourceSpan{});
+    }
+    return left;
+}
+
+Expr Parser::parse_term() {
+    Expr left = parse_unary();
+    for (;;) {
+        const TokenKind k = current().kind;
+        if (k == TokenKind::Star || k == TokenKind::Slash || k == TokenKind::Percent) {
+            advance();
+            Expr right = parse_unary();
+            if (k == TokenKind::Star) {
+                left = make_mul(ctx_, pair(std::move(left), std::move(right)), SourceSpan{});
+            } else if (k == TokenKind::Slash) {
+                Expr inverse = make_pow(ctx_, std::move(right), minus_one(), SourceSpan{});
+                left = make_mul(ctx_, pair(std::move(left), std::move(inverse)), SourceSpan{});
+            } else {
+                left = make_function_call(ctx_, std::string("mod"), pair(std::move(left), std::move(right)),
+                                          SourceSpan{});
+            }
+        } else if (starts_implicit_factor(k)) {
+            Expr right = parse_unary();
+            left = make_mul(ctx_, pair(std::move(left), std::move(right)), SourceSpan{});
+        } else {
+            return left;
+        }
+    }
+}
+
+// Prefix signs are right-associative and only '-' changes the value, so a run
+// of signs is read in a loop and the negations applied innermost first: no
+// recursion per sign.
+Expr Parser::parse_unary() {
+    std::size_t negations = 0;
+    for (;;) {
+        const TokenKind k = current().kind;
+        if (k == TokenKind::Minus) {
+            ++negations;
+        } else if (k != TokenKind::Plus) {
+            break;
+        }
+        advance();
+    }
+    Expr e = parse_power();
+    for (; negations > 0; --negations) e = negate(std::move(e));
+    return e;
+}
+
+// A power chain a ^ s1 b ^ s2 c ... (each s a run of signs) is right-associative:
+// a^(s1(b^(s2(c ...)))). The primaries are read left to right and the powers
+// built right to left, in the same order as a recursive descent would, without
+// recursing per operator.
+Expr Parser::parse_power() {
+    Expr base = parse_primary();
+    TokenKind k = current().kind;
+    if (k != TokenKind::Caret && k != TokenKind::StarStar) return base;
+    std::vector<Expr> operands;
+    std::vector<std::size_t> negations;  // signs in front of operands[i + 1]
+    operands.push_back(std::move(base));
+    while (k == TokenKind::Caret || k == TokenKind::StarStar) {
+        advance();
+        std::size_t n = 0;
+        for (;;) {
+            const TokenKind s = current().kind;
+            if (s == TokenKind::Minus) {
+                ++n;
+            } else if (s != TokenKind::Plus) {
+                break;
+            }
+            advance();
+        }
+        operands.push_back(parse_primary());
+        negations.push_back(n);
+        k = current().kind;
+    }
+    Expr result = std::move(operands.back());
+    for (std::size_t i = operands.size() - 1; i-- > 0;) {
+        for (std::size_t n = negations[i]; n > 0; --n) result = negate(std::move(result));
+        result = make_pow(ctx_, std::move(operands[i]), std::move(result), SourceSpan{});
+    }
+    return result;
+}
+
+Expr Parser::parse_number() {
+    const Token tok = current();
+    // The literal is read before the token is consumed, so an invalid literal
+    // leaves pos on it.
+    Rational value = read_numeric_literal(tok.text, tok.span);
+    advance();
+    if (value.is_integer()) return make_integer_node(ctx_, value.numerator(), tok.span);
+    return make_number_node(ctx_, value, tok.span);
+}
+
+Expr Parser::parse_primary() {
+    NestingScope scope(*this);
+    const Token tok = current();
+    switch (tok.kind) {
+        case TokenKind::Bang: {
+            advance();
+            Expr operand = parse_primary();
+            return make_function_call(ctx_, std::string("not"), single(std::move(operand)), SourceSpan{});
+        }
+        case TokenKind::Number: {
+            Expr e = parse_number();
+            if (current().kind == TokenKind::Bang) {
+                advance();
+                e = make_function_call(ctx_, std::string("factorial"), single(std::move(e)), SourceSpan{});
+            }
+            return e;
+        }
+        case TokenKind::Identifier: {
+            advance();
+            if (current().kind == TokenKind::LParen) {
+                advance();
+                std::vector<Expr> args;
+                if (current().kind == TokenKind::RParen) {
+                    advance();
+                } else {
+                    args.push_back(parse_additive());
+                    while (current().kind == TokenKind::Comma) {
+                        advance();
+                        args.push_back(parse_additive());
+                    }
+                    expect(TokenKind::RParen, "function call arguments");
+                }
+                return make_function_call(ctx_, std::string(tok.text), std::move(args), tok.span);
+            }
+            Expr e = make_symbol(ctx_, std::string(tok.text), tok.span);
+            if (current().kind == TokenKind::Bang) {
+                advance();
+                e = make_function_call(ctx_, std::string("factorial"), single(std::move(e)), SourceSpan{});
+            }
+            return e;
+        }
+        case TokenKind::LParen: {
+            advance();
+            Expr e = parse_additive();
+            expect(TokenKind::RParen, "parenthesized expression");
+            return e;
+        }
+        case TokenKind::LBracket: {
+            advance();
+            std::vector<Expr> elements;
+            if (current().kind == TokenKind::RBracket) {
+                advance();
+            } else {
+                elements.push_back(parse_additive());
+                while (current().kind == TokenKind::Comma) {
+                    advance();
+                    elements.push_back(parse_additive());
+                }
+                expect(TokenKind::RBracket, "vector literal");
+            }
+            return make_function_call(ctx_, std::string("Vector"), std::move(elements), SourceSpan{});
+        }
+        default:
+            throw Error(error_code::kParseError,
+                        "expected a number, identifier, '(', '[' or '!' at start of expression", tok.span);
+    }
+}
+
+void Parser::synchronize() noexcept {
+    for (;;) {
+        switch (current().kind) {
+            case TokenKind::End:
+            case TokenKind::Plus:
+            case TokenKind::Minus:
+            case TokenKind::RParen:
+            case TokenKind::RBracket:
+            case TokenKind::Comma:
+            case TokenKind::EqualEqual:
+                return;
+            default:
+                advance();
+        }
+    }
+}
+
+Expr parse_expression(Context& ctx, std::string_view text) {
+    Parser parser(ctx, text);
+    std::vector<std::string> messages;
+    for (;;) {
+        try {
+            Expr e = parser.parse_additive();
+            parser.expect(TokenKind::End, "expression");
+            if (messages.empty()) return e;
+            break;
+        } catch (const Error& err) {
+            if (err.code() != error_code::kParseError) throw;
+            messages.emplace_back(err.what());
+            parser.synchronize();
+        }
+        if (parser.current().kind == TokenKind::End) break;
+        parser.advance();
+    }
+    std::string text_out = std::to_string(messages.size()) + " parse error(s):";
+    for (const std::string& m : messages) {
+        text_out += "\n  - ";
+        text_out += m;
+    }
+    throw Error(error_code::kParseError, text_out, SourceSpan{});
+}
+
+}  // namespace tovalix
+
+namespace tovalix {
+namespace {
+// Lets the expression layer (Context::warm_up) reach the parser without linking to it.
+const bool kParseServiceRegistered = (register_parse_expression_service(&parse_expression), true);
+}  // namespace
+}  // namespace tovalix

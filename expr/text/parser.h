@@ -1,0 +1,72 @@
+// Recursive-descent parser of expression text into a Context, and the parse entry with error recovery.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/source_span.h"
+#include "expr/context.h"
+#include "expr/expr.h"
+#include "expr/text/tokenizer.h"
+
+namespace tovalix {
+
+// "line:column" of a span, or "offset N" when the span has no line.
+std::string format_source_position(const SourceSpan& span);
+
+// Builds straight into its Context through the node builders; stops at the
+// first error with pos at the token where it arose.
+class Parser {
+public:
+    // Tokenizes the whole text; an unexpected character throws the tokenizer's Error 101.
+    Parser(Context& ctx, std::string_view text);
+
+    const Token& current() const noexcept { return tokens_[pos_]; }
+    std::size_t pos() const noexcept { return pos_; }
+    std::size_t depth() const noexcept { return depth_; }
+    // The nesting limit in force: the process-wide max_depth, bounded by the stack.
+    std::size_t max_depth() const noexcept { return max_depth_; }
+    const std::vector<Token>& tokens() const noexcept { return tokens_; }
+
+    // Moves to the next token; never past End.
+    void advance() noexcept;
+    bool accept(TokenKind kind) noexcept;
+    // Consumes a token of `kind` or throws Error 101 naming `context_name`.
+    Token expect(TokenKind kind, const char* context_name);
+    Token expect(TokenKind kind);
+
+    void enter_nesting();
+    void leave_nesting() noexcept;
+
+    Expr parse_additive();
+    Expr parse_term();
+    Expr parse_unary();
+    Expr parse_power();
+    Expr parse_primary();
+
+    // parse_additive, then expect(End, "expression").
+    Expr parse();
+    // Skips to the next End, '+', '-', ')', ']', ',' or '=='.
+    void synchronize() noexcept;
+
+private:
+    Expr minus_one();
+    Expr negate(Expr e);
+    Expr parse_number();
+
+    Context& ctx_;
+    std::vector<Token> tokens_;
+    std::size_t pos_ = 0;
+    std::size_t depth_ = 0;
+    std::size_t max_depth_ = 0;
+};
+
+// The one way from expression text to an Expr in `ctx`. Every grammar error
+// (code 101) of the text is collected, with recovery at synchronizing tokens,
+// into one Error 101 "N parse error(s):\n  - ..."; tokenizer errors, limits
+// (300) and builder errors pass through at once.
+Expr parse_expression(Context& ctx, std::string_view text);
+
+}  // namespace tovalix

@@ -1,0 +1,152 @@
+// The recursive walk shared by the infix, LaTeX, C and Unicode printers: precedence levels and hooks for the texts.
+#include "expr/text/print_walk.h"
+
+#include <charconv>
+
+namespace tovalix {
+
+int print_precedence(ExprKind kind) noexcept {
+    switch (kind) {
+        case ExprKind::Add: return kPrecAdd;
+        case ExprKind::Mul: return kPrecMul;
+        case ExprKind::Pow: return kPrecPow;
+        default: return kPrecAtom;
+    }
+}
+
+bool is_minus_one_integer(const Expr& e) {
+    return e.is_integer() && mpz_cmp_si(e.integer_value().get_mpz_t(), -1) == 0;
+}
+
+bool needs_brackets_as_power_base(const Expr& base) {
+    switch (base.kind()) {
+        case ExprKind::Pow:
+        case ExprKind::Rational: return true;
+        case ExprKind::Integer: return sgn(base.integer_value()) < 0;
+        default: return false;
+    }
+}
+
+bool negative_coefficient_of(const Expr& term, Rational& c) {
+    if (term.kind() != ExprKind::Mul) return false;
+    const SmallOperands& ops = term.operands();
+    if (ops.empty() || !ops[0].is_number()) return false;
+    const Expr& first = ops[0];
+    if (first.is_integer()) {
+        if (sgn(first.integer_value()) >= 0) return false;
+    }
+    c = expr_numeric_value(first);
+    return c.is_negative();
+}
+
+void append_integer(std::string& out, const mpz_class& v) {
+    if (v.fits_slong_p()) {
+        char buf[24];
+        auto res = std::to_chars(buf, buf + sizeof buf, v.get_si());
+        out.append(buf, res.ptr);
+        return;
+    }
+    const std::size_t old = out.size();
+    out.resize(old + mpz_sizeinbase(v.get_mpz_t(), 10) + 2);
+    mpz_get_str(out.data() + old, 10, v.get_mpz_t());
+    out.resize(old + std::char_traits<char>::length(out.data() + old));
+}
+
+void PrintWalk::print(const Expr& e, int min_prec) {
+    const ExprKind kind = e.kind();  // Error 100 "invalid expression" for an empty handle
+    const bool wrap = print_precedence(kind) < min_prec;
+    if (wrap) open_bracket();
+    switch (kind) {
+        case ExprKind::Integer: print_integer(e.integer_value()); break;
+        case ExprKind::Rational: print_rational(expr_numeric_value(e)); break;
+        case ExprKind::Symbol: print_symbol(e); break;
+        case ExprKind::Function: print_function(e); break;
+        case ExprKind::Pow: print_pow(e); break;
+        case ExprKind::Mul: print_mul(e); break;
+        case ExprKind::Add: print_add(e); break;
+        default: break;  // an unknown kind contributes no text
+    }
+    if (wrap) close_bracket();
+}
+
+void PrintWalk::print_function(const Expr& e) {
+    function_head(e);
+    open_arguments();
+    const SmallOperands& ops = e.operands();
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        if (i > 0) out_ += ", ";
+        print(ops[i], 0);
+    }
+    close_arguments();
+}
+
+void PrintWalk::print_power_base(const Expr& base, int min_prec) {
+    if (needs_brackets_as_power_base(base)) {
+        open_bracket();
+        print(base, 0);
+        close_bracket();
+    } else {
+        print(base, min_prec);
+    }
+}
+
+void PrintWalk::print_factors(const SmallOperands& ops, std::size_t first) {
+    for (std::size_t i = first; i < ops.size(); ++i) {
+        if (i > first) out_ += factor_separator();
+        print(ops[i], kPrecMul);
+    }
+}
+
+void PrintWalk::print_mul(const Expr& e) {
+    const SmallOperands& ops = e.operands();
+    std::size_t first = 0;
+    if (!ops.empty() && is_minus_one_integer(ops[0])) {
+        out_ += '-';
+        first = 1;
+    }
+    // An empty product is 1, and -1 alone keeps its digit: never an empty text.
+    if (first == ops.size()) {
+        print_integer(mpz_class(1));
+        return;
+    }
+    print_factors(ops, first);
+}
+
+void PrintWalk::print_subtracted(const Expr& term, const Rational& c) {
+    const SmallOperands& ops = term.operands();
+    if (c.is_minus_one()) {
+        if (ops.size() == 1) {
+            print_integer(mpz_class(1));
+        } else {
+            print_factors(ops, 1);
+        }
+        return;
+    }
+    print_rational(-c);
+    if (ops.size() > 1) {
+        out_ += factor_separator();
+        print_factors(ops, 1);
+    }
+}
+
+void PrintWalk::print_add(const Expr& e) {
+    const SmallOperands& ops = e.operands();
+    if (ops.empty()) {
+        // An empty sum is 0, never an empty text.
+        print_integer(mpz_class(0));
+        return;
+    }
+    Rational c;
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const Expr& term = ops[i];
+        if (subtracts() && negative_coefficient_of(term, c)) {
+            out_ += i == 0 ? "-" : " - ";
+            print_subtracted(term, c);
+        } else {
+            if (i > 0) out_ += " + ";
+            print(term, kPrecAdd);
+        }
+    }
+}
+
+}  // namespace tovalix

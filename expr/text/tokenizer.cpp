@@ -1,0 +1,177 @@
+// Tokenizer of expression text: one table lookup per byte, tokens pointing into the text.
+#include "expr/text/tokenizer.h"
+
+#include <array>
+#include <string>
+
+#include "base/error.h"
+
+namespace tovalix {
+
+namespace {
+
+enum CharClass : std::uint8_t {
+    kSpace = 1,
+    kDigit = 2,
+    kIdent = 4,
+    kDot = 8,
+    kOperator = 16,
+};
+
+constexpr std::array<std::uint8_t, 256> make_class_table() {
+    std::array<std::uint8_t, 256> t{};
+    for (int c : {9, 10, 11, 12, 13, 32}) t[c] = kSpace;
+    for (int c = '0'; c <= '9'; ++c) t[c] = kDigit;
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = kIdent;
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = kIdent;
+    t['_'] = kIdent;
+    t['.'] = kDot;
+    for (char c : std::string_view("!%&()*+,-/<=>[]^|")) t[static_cast<unsigned char>(c)] = kOperator;
+    return t;
+}
+
+constexpr std::array<std::uint8_t, 256> kClass = make_class_table();
+
+inline std::uint8_t class_of(char c) { return kClass[static_cast<unsigned char>(c)]; }
+
+// Lines and columns are ints in a span; texts beyond 2^31 bytes saturate them.
+inline int clamp_int(std::size_t v) { return v > 0x7fffffffu ? 0x7fffffff : static_cast<int>(v); }
+
+// Length of the Number token starting at `start` (Algorithms of the number scan).
+std::size_t scan_number(std::string_view text, std::size_t start) {
+    const std::size_t n = text.size();
+    std::size_t i = start;
+    bool has_dot = text[i] == '.';
+    ++i;
+    while (i < n) {
+        const char b = text[i];
+        if (class_of(b) & kDigit) {
+            ++i;
+        } else if (b == '.' && !has_dot && i + 1 < n && (class_of(text[i + 1]) & kDigit)) {
+            has_dot = true;
+            ++i;
+        } else if ((b == 'e' || b == 'E') && i + 1 < n) {
+            ++i;
+            if (text[i] == '+' || text[i] == '-') ++i;
+        } else {
+            break;
+        }
+    }
+    return i - start;
+}
+
+}  // namespace
+
+const char* token_kind_expected_text(TokenKind kind) {
+    switch (kind) {
+        case TokenKind::End: return "end of input";
+        case TokenKind::Number: return "a number";
+        case TokenKind::Identifier: return "an identifier";
+        case TokenKind::Plus: return "'+'";
+        case TokenKind::Minus: return "'-'";
+        case TokenKind::Star: return "'*'";
+        case TokenKind::StarStar: return "'**'";
+        case TokenKind::Slash: return "'/'";
+        case TokenKind::Caret: return "'^'";
+        case TokenKind::LParen: return "'('";
+        case TokenKind::RParen: return "')'";
+        case TokenKind::LBracket: return "'['";
+        case TokenKind::RBracket: return "']'";
+        case TokenKind::Comma: return "','";
+        case TokenKind::EqualEqual: return "'=='";
+        case TokenKind::NotEqual: return "'!='";
+        case TokenKind::Less: return "'<'";
+        case TokenKind::Greater: return "'>'";
+        case TokenKind::LessEqual: return "'<='";
+        case TokenKind::GreaterEqual: return "'>='";
+        case TokenKind::Percent: return "'%'";
+        case TokenKind::Bang: return "'!'";
+        case TokenKind::Equal: return "'='";
+        case TokenKind::Amp: return "'&'";
+        case TokenKind::AmpAmp: return "'&&'";
+        case TokenKind::Pipe: return "'|'";
+        case TokenKind::PipePipe: return "'||'";
+    }
+    return "token";
+}
+
+const char* token_kind_got_text(TokenKind kind) {
+    switch (kind) {
+        case TokenKind::End: return "end of input";
+        case TokenKind::Number: return "number";
+        case TokenKind::Identifier: return "identifier";
+        case TokenKind::Equal:
+        case TokenKind::Amp:
+        case TokenKind::AmpAmp:
+        case TokenKind::Pipe:
+        case TokenKind::PipePipe: return "token";
+        default: return token_kind_expected_text(kind);
+    }
+}
+
+std::vector<Token> Lexer::tokenize() {
+    std::vector<Token> tokens;
+    const std::size_t n = text_.size();
+    tokens.reserve(n / 2 + 4);
+    std::size_t line = 1;
+    std::size_t column = 1;
+    while (pos_ < n) {
+        const char c = text_[pos_];
+        const std::uint8_t cls = class_of(c);
+        if (cls & kSpace) {
+            if (c == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+            ++pos_;
+            continue;
+        }
+        TokenKind kind;
+        std::size_t len = 1;
+        if ((cls & kDigit) || ((cls & kDot) && pos_ + 1 < n && (class_of(text_[pos_ + 1]) & kDigit))) {
+            kind = TokenKind::Number;
+            len = scan_number(text_, pos_);
+        } else if (cls & kIdent) {
+            kind = TokenKind::Identifier;
+            while (pos_ + len < n && (class_of(text_[pos_ + len]) & (kIdent | kDigit))) ++len;
+        } else if (cls & kOperator) {
+            const char next = pos_ + 1 < n ? text_[pos_ + 1] : '\0';
+            switch (c) {
+                case '+': kind = TokenKind::Plus; break;
+                case '-': kind = TokenKind::Minus; break;
+                case '/': kind = TokenKind::Slash; break;
+                case '^': kind = TokenKind::Caret; break;
+                case '(': kind = TokenKind::LParen; break;
+                case ')': kind = TokenKind::RParen; break;
+                case '[': kind = TokenKind::LBracket; break;
+                case ']': kind = TokenKind::RBracket; break;
+                case ',': kind = TokenKind::Comma; break;
+                case '%': kind = TokenKind::Percent; break;
+                case '*': kind = next == '*' ? TokenKind::StarStar : TokenKind::Star; break;
+                case '=': kind = next == '=' ? TokenKind::EqualEqual : TokenKind::Equal; break;
+                case '!': kind = next == '=' ? TokenKind::NotEqual : TokenKind::Bang; break;
+                case '<': kind = next == '=' ? TokenKind::LessEqual : TokenKind::Less; break;
+                case '>': kind = next == '=' ? TokenKind::GreaterEqual : TokenKind::Greater; break;
+                case '&': kind = next == '&' ? TokenKind::AmpAmp : TokenKind::Amp; break;
+                default: kind = next == '|' ? TokenKind::PipePipe : TokenKind::Pipe; break;
+            }
+            if (kind == TokenKind::StarStar || kind == TokenKind::EqualEqual || kind == TokenKind::NotEqual ||
+                kind == TokenKind::LessEqual || kind == TokenKind::GreaterEqual || kind == TokenKind::AmpAmp ||
+                kind == TokenKind::PipePipe) {
+                len = 2;
+            }
+        } else {
+            throw Error(error_code::kParseError, std::string("unexpected character '") + c + "'",
+                        SourceSpan{pos_, pos_ + 1, clamp_int(line), clamp_int(column)});
+        }
+        tokens.push_back(Token{kind, text_.substr(pos_, len), SourceSpan{pos_, pos_ + len, clamp_int(line), clamp_int(column)}});
+        pos_ += len;
+        column += len;
+    }
+    tokens.push_back(Token{TokenKind::End, std::string_view(), SourceSpan{n, n, clamp_int(line), clamp_int(column)}});
+    return tokens;
+}
+
+}  // namespace tovalix
