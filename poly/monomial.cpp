@@ -1,0 +1,256 @@
+// Monomial storage, arithmetic and the six monomial orders.
+#include "poly/monomial.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "base/error.h"
+
+namespace tovalix {
+
+Monomial::Monomial(std::initializer_list<uint32_t> exponents)
+    : Monomial(exponents.begin(), exponents.size()) {}
+
+Monomial::Monomial(const std::vector<uint32_t>& exponents)
+    : Monomial(exponents.data(), exponents.size()) {}
+
+Monomial::Monomial(const uint32_t* exponents, std::size_t n) {
+    if (n > kInline) {
+        heap_ = std::make_unique<std::vector<uint32_t>>();
+        heap_->reserve(std::max<std::size_t>(12, n));
+        heap_->assign(exponents, exponents + n);
+    } else {
+        std::copy(exponents, exponents + n, inline_exponents_);
+    }
+    count_ = n;
+}
+
+Monomial Monomial::zeros(std::size_t n) {
+    Monomial m;
+    if (n > kInline) m.reserve_heap(n);
+    m.extend_to(n);
+    return m;
+}
+
+Monomial::Monomial(const Monomial& other)
+    : aux_word(other.aux_word), aux_flag(other.aux_flag), count_(other.count_) {
+    if (other.heap_) heap_ = std::make_unique<std::vector<uint32_t>>(*other.heap_);
+    std::copy(other.inline_exponents_, other.inline_exponents_ + kInline, inline_exponents_);
+}
+
+Monomial::Monomial(Monomial&& other) noexcept
+    : aux_word(other.aux_word), aux_flag(other.aux_flag), count_(other.count_),
+      heap_(std::move(other.heap_)) {
+    std::copy(other.inline_exponents_, other.inline_exponents_ + kInline, inline_exponents_);
+    other.count_ = 0;
+}
+
+Monomial& Monomial::operator=(const Monomial& other) {
+    if (this == &other) return *this;
+    if (other.heap_) {
+        heap_ = std::make_unique<std::vector<uint32_t>>(*other.heap_);
+    } else {
+        heap_.reset();
+    }
+    std::copy(other.inline_exponents_, other.inline_exponents_ + kInline, inline_exponents_);
+    count_ = other.count_;
+    aux_word = other.aux_word;
+    aux_flag = other.aux_flag;
+    return *this;
+}
+
+Monomial& Monomial::operator=(Monomial&& other) noexcept {
+    if (this == &other) return *this;
+    heap_ = std::move(other.heap_);
+    std::copy(other.inline_exponents_, other.inline_exponents_ + kInline, inline_exponents_);
+    count_ = other.count_;
+    aux_word = other.aux_word;
+    aux_flag = other.aux_flag;
+    other.count_ = 0;
+    return *this;
+}
+
+uint32_t Monomial::exponent(std::size_t i) const {
+    if (i >= count_) {
+        throw Error(100, "Monomial::exponent: index " + std::to_string(i) +
+                             " out of range (" + std::to_string(count_) + " exponents)");
+    }
+    return data()[i];
+}
+
+void Monomial::set_exponent(std::size_t i, uint32_t e) {
+    if (i >= count_) {
+        throw Error(100, "Monomial::set_exponent: index " + std::to_string(i) +
+                             " out of range (" + std::to_string(count_) + " exponents)");
+    }
+    data()[i] = e;
+}
+
+void Monomial::push_back(uint32_t e) {
+    if (heap_) {
+        heap_->push_back(e);
+    } else if (count_ < kInline) {
+        inline_exponents_[count_] = e;
+    } else {
+        heap_ = std::make_unique<std::vector<uint32_t>>();
+        heap_->reserve(12);
+        heap_->assign(inline_exponents_, inline_exponents_ + count_);
+        heap_->push_back(e);
+    }
+    ++count_;
+}
+
+void Monomial::reserve_heap(std::size_t capacity) {
+    auto v = std::make_unique<std::vector<uint32_t>>();
+    v->reserve(std::max(capacity, count_));
+    v->assign(data(), data() + count_);
+    heap_ = std::move(v);
+}
+
+void Monomial::extend_to(std::size_t n) {
+    if (n <= count_) return;
+    if (heap_) {
+        heap_->resize(n, 0u);
+    } else if (n <= kInline) {
+        std::fill(inline_exponents_ + count_, inline_exponents_ + n, 0u);
+    } else {
+        reserve_heap(n);
+        heap_->resize(n, 0u);
+    }
+    count_ = n;
+}
+
+uint64_t Monomial::degree64() const noexcept {
+    uint64_t s = 0;
+    const uint32_t* e = data();
+    for (std::size_t i = 0; i < count_; ++i) s += e[i];
+    return s;
+}
+
+uint32_t Monomial::total_degree() const {
+    uint64_t s = degree64();
+    if (s > std::numeric_limits<uint32_t>::max()) {
+        throw Error(300, "Monomial: total degree exceeds 2^32 - 1");
+    }
+    return static_cast<uint32_t>(s);
+}
+
+bool Monomial::divides(const Monomial& m) const noexcept {
+    std::size_t n = std::max(count_, m.count_);
+    for (std::size_t j = 0; j < n; ++j) {
+        if (m.exponent_or_zero(j) < exponent_or_zero(j)) return false;
+    }
+    return true;
+}
+
+bool Monomial::operator==(const Monomial& other) const noexcept {
+    if (count_ != other.count_) return false;
+    return std::equal(data(), data() + count_, other.data());
+}
+
+Monomial operator*(const Monomial& a, const Monomial& b) {
+    Monomial r(a);
+    r.extend_to(b.count_);
+    uint32_t* e = r.data();
+    const uint32_t* f = b.data();
+    for (std::size_t j = 0; j < b.count_; ++j) {
+        uint64_t s = uint64_t(e[j]) + f[j];
+        if (s > std::numeric_limits<uint32_t>::max()) {
+            throw Error(300, "Monomial: exponent overflow in product (exponent above 2^32 - 1)");
+        }
+        e[j] = static_cast<uint32_t>(s);
+    }
+    return r;
+}
+
+Monomial operator/(const Monomial& a, const Monomial& b) {
+    Monomial r(a);
+    r.extend_to(b.count_);
+    uint32_t* e = r.data();
+    const uint32_t* f = b.data();
+    for (std::size_t j = 0; j < b.count_; ++j) {
+        if (e[j] < f[j]) {
+            throw Error(200, "Monomial: exponent underflow in quotient (divisor does not divide)");
+        }
+        e[j] -= f[j];
+    }
+    return r;
+}
+
+int lex_compare(const Monomial& a, const Monomial& b) noexcept {
+    const std::size_t na = a.count(), nb = b.count();
+    const uint32_t* ea = a.data();
+    const uint32_t* eb = b.data();
+    const std::size_t m = std::min(na, nb);
+    for (std::size_t j = 0; j < m; ++j) {
+        if (ea[j] != eb[j]) return ea[j] < eb[j] ? -1 : 1;
+    }
+    for (std::size_t j = m; j < na; ++j) {
+        if (ea[j] != 0) return 1;
+    }
+    for (std::size_t j = m; j < nb; ++j) {
+        if (eb[j] != 0) return -1;
+    }
+    return 0;
+}
+
+namespace {
+
+uint64_t range_sum(const Monomial& m, std::size_t lo, std::size_t hi) noexcept {
+    uint64_t s = 0;
+    for (std::size_t j = lo; j < hi; ++j) s += m.exponent_or_zero(j);
+    return s;
+}
+
+}  // namespace
+
+bool MonomialOrder::less(const MonomialOrder& order, const Monomial& a, const Monomial& b) noexcept {
+    const std::size_t n = std::max(a.count(), b.count());
+    // Degree sums are taken in 64 bits so that huge exponents compare by their true degree.
+    switch (order.kind) {
+        case DegLex: {
+            uint64_t da = a.degree64(), db = b.degree64();
+            if (da != db) return da < db;
+            return lex_compare(a, b) < 0;
+        }
+        case DegRevLex: {
+            uint64_t da = a.degree64(), db = b.degree64();
+            if (da != db) return da < db;
+            for (std::size_t j = n; j-- > 0;) {
+                uint32_t x = a.exponent_or_zero(j), y = b.exponent_or_zero(j);
+                if (x != y) return x > y;
+            }
+            return false;
+        }
+        case NegLex:
+            return lex_compare(a, b) > 0;
+        case NegDegLex: {
+            uint64_t da = a.degree64(), db = b.degree64();
+            if (da != db) return da > db;
+            return lex_compare(a, b) > 0;
+        }
+        case Block: {
+            const std::size_t m = std::min<std::size_t>(order.block_size, n);
+            uint64_t sa = range_sum(a, 0, m), sb = range_sum(b, 0, m);
+            if (sa != sb) return sa < sb;
+            for (std::size_t j = m; j-- > 0;) {
+                uint32_t x = a.exponent_or_zero(j), y = b.exponent_or_zero(j);
+                if (x != y) return x > y;
+            }
+            if (m == n) return false;
+            uint64_t ra = range_sum(a, m, n), rb = range_sum(b, m, n);
+            if (ra != rb) return ra > rb;
+            for (std::size_t j = m; j < n; ++j) {
+                uint32_t x = a.exponent_or_zero(j), y = b.exponent_or_zero(j);
+                if (x != y) return x > y;
+            }
+            return false;
+        }
+        case Lex:
+        default:
+            return lex_compare(a, b) < 0;
+    }
+}
+
+}  // namespace tovalix

@@ -1,0 +1,102 @@
+// Monomial (exponent vector with six exponents inline) and the monomial orders.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace tovalix {
+
+// Exponent vector of one term: exponent i belongs to variable i of its polynomial.
+// Up to six exponents live inline; from the seventh on they live in a heap vector.
+class Monomial {
+public:
+    static constexpr std::size_t kInline = 6;
+
+    Monomial() noexcept = default;
+    Monomial(std::initializer_list<uint32_t> exponents);
+    explicit Monomial(const std::vector<uint32_t>& exponents);
+    Monomial(const uint32_t* exponents, std::size_t n);
+    // n zero exponents.
+    static Monomial zeros(std::size_t n);
+
+    Monomial(const Monomial& other);
+    Monomial(Monomial&& other) noexcept;
+    Monomial& operator=(const Monomial& other);
+    Monomial& operator=(Monomial&& other) noexcept;
+    ~Monomial() = default;
+
+    std::size_t count() const noexcept { return count_; }
+    bool on_heap() const noexcept { return heap_ != nullptr; }
+
+    // Exponent at position i; Error 100 when i is not below count().
+    uint32_t exponent(std::size_t i) const;
+    // Exponent at position i, 0 at and beyond count() (the reading every order uses).
+    uint32_t exponent_or_zero(std::size_t i) const noexcept {
+        return i < count_ ? data()[i] : 0u;
+    }
+    // Sets exponent i; Error 100 when i is not below count().
+    void set_exponent(std::size_t i, uint32_t e);
+
+    const uint32_t* data() const noexcept { return heap_ ? heap_->data() : inline_exponents_; }
+    uint32_t* data() noexcept { return heap_ ? heap_->data() : inline_exponents_; }
+
+    void push_back(uint32_t e);
+    // Moves the exponents into a heap vector with room for `capacity` exponents.
+    void reserve_heap(std::size_t capacity);
+    // Grows to n exponents with zeros (no change when already n or more).
+    void extend_to(std::size_t n);
+
+    // Sum of all exponents; Error 300 when it does not fit 32 bits.
+    uint32_t total_degree() const;
+    // Sum of all exponents in 64 bits (never overflows).
+    uint64_t degree64() const noexcept;
+
+    // True when this monomial divides m (missing exponents read as 0).
+    bool divides(const Monomial& m) const noexcept;
+
+    // Same count and the same exponents.
+    bool operator==(const Monomial& other) const noexcept;
+    bool operator!=(const Monomial& other) const noexcept { return !(*this == other); }
+
+    // Product and quotient: max(count) exponents, a's aux fields carried.
+    // The product raises Error 300 on an exponent above 2^32 - 1, the quotient
+    // Error 200 when an exponent would fall below 0.
+    friend Monomial operator*(const Monomial& a, const Monomial& b);
+    friend Monomial operator/(const Monomial& a, const Monomial& b);
+
+    int32_t aux_word = 0;
+    uint8_t aux_flag = 0;
+
+private:
+    std::size_t count_ = 0;
+    std::unique_ptr<std::vector<uint32_t>> heap_;
+    uint32_t inline_exponents_[kInline] = {0, 0, 0, 0, 0, 0};
+};
+
+enum MonomialOrderKind : int32_t {
+    Lex = 0,
+    DegLex = 1,
+    DegRevLex = 2,
+    NegLex = 3,     // the reverse of Lex
+    NegDegLex = 4,  // the reverse of DegLex (the local order)
+    Block = 5,      // DegRevLex on the first block_size variables, NegDegLex on the rest
+};
+
+// Order key {kind, block size}. Any kind value other than 1..5 orders as Lex.
+struct MonomialOrder {
+    MonomialOrderKind kind = Lex;
+    uint32_t block_size = 0;
+
+    // True when a comes strictly before b; ascending sorts put the leading monomial last.
+    static bool less(const MonomialOrder& order, const Monomial& a, const Monomial& b) noexcept;
+    bool less(const Monomial& a, const Monomial& b) const noexcept { return less(*this, a, b); }
+    bool operator()(const Monomial& a, const Monomial& b) const noexcept { return less(*this, a, b); }
+};
+
+// Lex comparison, missing exponents read as 0: negative, zero or positive.
+int lex_compare(const Monomial& a, const Monomial& b) noexcept;
+
+}  // namespace tovalix

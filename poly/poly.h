@@ -1,0 +1,276 @@
+// Poly<T>: sparse multivariate polynomial (terms ascending in Lex order) and term insertion.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "poly/monomial.h"
+#include "poly/ring_traits.h"
+
+namespace tovalix {
+
+template <typename T>
+struct PolyTerm {
+    Monomial monomial;
+    T coefficient;
+};
+
+// A sparse polynomial over the ring T. Invariants: `terms` strictly ascending
+// in Lex order whatever `order_kind` says (the order kind only picks the
+// leading term), no zero coefficient, every monomial with one exponent per
+// variable. The zero polynomial has no terms and may have any variables.
+template <typename T>
+class Poly {
+public:
+    std::vector<std::string> variables;
+    MonomialOrderKind order_kind = Lex;
+    uint64_t reserved = 2;
+    uint32_t block_size = 0;
+    std::vector<PolyTerm<T>> terms;
+
+    // The zero polynomial over no variables.
+    Poly() = default;
+
+    // The constant `value` over `variables` (no term when the value is zero).
+    Poly(T value, std::vector<std::string> vars) : variables(std::move(vars)) {
+        if (RingTraits<T>::is_zero(value)) return;
+        add_term(Monomial::zeros(variables.size()), std::move(value));
+    }
+
+    // The variable x_i over `variables`; Error 100 when i is not below their number.
+    Poly(std::size_t variable_index, std::vector<std::string> vars) : variables(std::move(vars)) {
+        if (variable_index >= variables.size()) {
+            throw Error(100, "Poly: variable index " + std::to_string(variable_index) +
+                                 " out of range (" + std::to_string(variables.size()) +
+                                 " variables)");
+        }
+        Monomial m = Monomial::zeros(variables.size());
+        m.set_exponent(variable_index, 1);
+        T one = RingTraits<T>::one();
+        add_term(std::move(m), std::move(one));
+    }
+
+    // GF(p) constant: value mod p over `variables` (Error 200 when p is not a prime).
+    Poly(int64_t value, int64_t modulus, std::vector<std::string> vars)
+        requires std::is_same_v<T, ModularIntRT>
+        : variables(std::move(vars)) {
+        ModularIntRT c(value, modulus);
+        if (c.value == 0) return;
+        add_term(Monomial::zeros(variables.size()), std::move(c));
+    }
+
+    Poly(const Poly&) = default;
+    Poly(Poly&&) noexcept = default;
+    Poly& operator=(const Poly&) = default;
+    Poly& operator=(Poly&& other) noexcept {
+        if (this != &other) {
+            variables = std::move(other.variables);
+            terms = std::move(other.terms);
+            other.variables.clear();
+            other.terms.clear();
+            order_kind = other.order_kind;
+            reserved = other.reserved;
+            block_size = other.block_size;
+        }
+        return *this;
+    }
+
+    bool is_zero() const noexcept { return terms.empty(); }
+    std::size_t num_terms() const noexcept { return terms.size(); }
+    std::size_t num_variables() const noexcept { return variables.size(); }
+
+    // Empty polynomial with this one's variables, order kind and reserved word, block size 0.
+    Poly empty_like() const {
+        Poly r;
+        r.variables = variables;
+        r.order_kind = order_kind;
+        r.reserved = reserved;
+        return r;
+    }
+
+    // Adds c*m, keeping the terms sorted and merged; a sum that cancels removes
+    // the term. A zero c changes nothing (and moves nothing). A monomial with
+    // fewer exponents than variables is extended with zeros; one with more
+    // raises Error 102.
+    void add_term(Monomial&& m, T&& c) {
+        if (RingTraits<T>::is_zero(c)) return;
+        fit_length(m);
+        auto it = std::lower_bound(terms.begin(), terms.end(), m,
+                                   [](const PolyTerm<T>& t, const Monomial& key) {
+                                       return lex_compare(t.monomial, key) < 0;
+                                   });
+        if (it != terms.end() && it->monomial == m) {
+            it->coefficient = RingTraits<T>::add(it->coefficient, c);
+            if (RingTraits<T>::is_zero(it->coefficient)) terms.erase(it);
+            return;
+        }
+        terms.insert(it, PolyTerm<T>{std::move(m), std::move(c)});
+    }
+    void add_term(const Monomial& m, const T& c) {
+        if (RingTraits<T>::is_zero(c)) return;
+        Monomial mm(m);
+        T cc(c);
+        add_term(std::move(mm), std::move(cc));
+    }
+
+    // Appends c*m at the end without search or merge (callers append in
+    // ascending Lex order); a zero c is ignored.
+    void append_term(Monomial&& m, T&& c) {
+        if (RingTraits<T>::is_zero(c)) return;
+        terms.push_back(PolyTerm<T>{std::move(m), std::move(c)});
+    }
+    void append_term(const Monomial& m, const T& c) {
+        if (RingTraits<T>::is_zero(c)) return;
+        terms.push_back(PolyTerm<T>{m, c});
+    }
+
+    // Sorts the terms in Lex order, merges equal monomials and drops zeros
+    // (one sort, linear merge).
+    void normalize_terms() {
+        if (terms.size() < 2) {
+            if (terms.size() == 1 && RingTraits<T>::is_zero(terms[0].coefficient)) terms.clear();
+            return;
+        }
+        std::stable_sort(terms.begin(), terms.end(), [](const PolyTerm<T>& x, const PolyTerm<T>& y) {
+            return lex_compare(x.monomial, y.monomial) < 0;
+        });
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < terms.size();) {
+            std::size_t j = i + 1;
+            T sum = std::move(terms[i].coefficient);
+            while (j < terms.size() && terms[j].monomial == terms[i].monomial) {
+                sum = RingTraits<T>::add(sum, terms[j].coefficient);
+                ++j;
+            }
+            if (!RingTraits<T>::is_zero(sum)) {
+                if (out != i) terms[out].monomial = std::move(terms[i].monomial);
+                terms[out].coefficient = std::move(sum);
+                ++out;
+            }
+            i = j;
+        }
+        terms.resize(out);
+    }
+
+    // One-line text: "0", or the terms in stored order joined by " + ", each
+    // "(" coefficient ")" followed by "*name" or "*name^e" per nonzero exponent.
+    std::string to_string() const {
+        if (terms.empty()) return "0";
+        std::string s;
+        for (std::size_t k = 0; k < terms.size(); ++k) {
+            if (k) s += " + ";
+            s += "(";
+            s += RingTraits<T>::to_string(terms[k].coefficient);
+            s += ")";
+            const Monomial& m = terms[k].monomial;
+            for (std::size_t i = 0; i < m.count(); ++i) {
+                uint32_t e = m.data()[i];
+                if (e == 0) continue;
+                s += "*";
+                s += i < variables.size() ? variables[i] : ("x" + std::to_string(i));
+                if (e != 1) s += "^" + std::to_string(e);
+            }
+        }
+        return s;
+    }
+
+    // Error 102 "Poly: incompatible variables" unless both lists hold the same names in order.
+    static void require_same_variables(const Poly& a, const Poly& b) {
+        if (a.variables != b.variables) throw Error(102, "Poly: incompatible variables");
+    }
+
+    // Reduction of a univariate integer polynomial modulo `modulus` into
+    // (exponent, residue) pairs, greatest exponent first (Poly<Rational> only).
+    bool to_modular_terms(const mpz_class& modulus,
+                          std::vector<std::pair<uint32_t, int64_t>>& out) const;
+
+private:
+    void fit_length(Monomial& m) const {
+        const std::size_t n = variables.size();
+        if (m.count() == n) return;
+        if (m.count() < n) {
+            m.extend_to(n);
+            return;
+        }
+        for (std::size_t i = n; i < m.count(); ++i) {
+            if (m.data()[i] != 0) {
+                throw Error(102, "Poly::add_term: monomial has " + std::to_string(m.count()) +
+                                     " exponents for " + std::to_string(n) + " variables");
+            }
+        }
+        Monomial t(m.data(), n);
+        t.aux_word = m.aux_word;
+        t.aux_flag = m.aux_flag;
+        m = std::move(t);
+    }
+};
+
+template <>
+bool Poly<Rational>::to_modular_terms(const mpz_class& modulus,
+                                      std::vector<std::pair<uint32_t, int64_t>>& out) const;
+
+// Common variable list: a's names, then b's names not yet present.
+template <typename T>
+std::vector<std::string> merge_variable_lists(const Poly<T>& a, const Poly<T>& b) {
+    std::vector<std::string> r = a.variables;
+    for (const std::string& name : b.variables) {
+        if (std::find(r.begin(), r.end(), name) == r.end()) r.push_back(name);
+    }
+    return r;
+}
+
+// p re-expressed over `list`; variables of p missing from the list are dropped
+// (their exponents lost, coinciding terms merged).
+template <typename T>
+Poly<T> change_variables(const Poly<T>& p, const std::vector<std::string>& list) {
+    if (list == p.variables) return p;
+    std::vector<std::ptrdiff_t> source(list.size(), -1);
+    for (std::size_t j = 0; j < list.size(); ++j) {
+        auto it = std::find(p.variables.begin(), p.variables.end(), list[j]);
+        if (it != p.variables.end()) source[j] = it - p.variables.begin();
+    }
+    Poly<T> r;
+    r.variables = list;
+    r.order_kind = p.order_kind;
+    r.reserved = p.reserved;
+    r.terms.reserve(p.terms.size());
+    for (const PolyTerm<T>& t : p.terms) {
+        Monomial m = Monomial::zeros(list.size());
+        uint32_t* e = m.data();
+        for (std::size_t j = 0; j < list.size(); ++j) {
+            if (source[j] >= 0) e[j] = t.monomial.exponent_or_zero(static_cast<std::size_t>(source[j]));
+        }
+        r.terms.push_back(PolyTerm<T>{std::move(m), t.coefficient});
+    }
+    r.normalize_terms();
+    return r;
+}
+
+// Same terms after bringing both to one variable list (order fields not compared).
+template <typename T>
+bool operator==(const Poly<T>& a, const Poly<T>& b) {
+    if (a.variables != b.variables) {
+        std::vector<std::string> m = merge_variable_lists(a, b);
+        return change_variables(a, m) == change_variables(b, m);
+    }
+    if (a.terms.size() != b.terms.size()) return false;
+    for (std::size_t i = 0; i < a.terms.size(); ++i) {
+        if (!(a.terms[i].monomial == b.terms[i].monomial)) return false;
+        if (!RingTraits<T>::equal(a.terms[i].coefficient, b.terms[i].coefficient)) return false;
+    }
+    return true;
+}
+template <typename T>
+bool operator!=(const Poly<T>& a, const Poly<T>& b) {
+    return !(a == b);
+}
+
+}  // namespace tovalix

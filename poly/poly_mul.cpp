@@ -1,0 +1,737 @@
+// The product of Poly<Rational>: packed monomials, block accumulation, worker-pool parallelism.
+#include "poly/poly_mul.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#if __has_include("base/thread_pool.h")
+#include "base/thread_pool.h"
+#define TOVALIX_POLY_HAVE_POOL 1
+#endif
+
+namespace tovalix {
+
+const MultiplyTuning& MultiplyTuning::instance() {
+    static const MultiplyTuning tuning = [] {
+        MultiplyTuning t;
+        unsigned p = std::thread::hardware_concurrency();
+        t.parallel_threshold = p >= 8 ? 128 : (p >= 4 ? 192 : 256);
+        return t;
+    }();
+    return tuning;
+}
+
+namespace {
+
+unsigned processor_count() {
+    unsigned p = std::thread::hardware_concurrency();
+    return p < 2 ? 2 : p;
+}
+
+// ---------------------------------------------------------------------------
+// Running chunks on the pool. The calling thread claims chunks too, so the
+// product finishes even when every worker is busy or the caller is itself a
+// worker; it returns only after every claimed chunk has finished, and pool
+// tasks that start later find nothing to claim and never touch the operands.
+// The first failure (in chunk order) is rethrown after all chunks ended.
+struct ChunkRun {
+    std::atomic<std::size_t> next{0};
+    std::size_t count = 0;
+    std::function<void(std::size_t)> body;
+    std::vector<std::exception_ptr> errors;
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t done = 0;
+
+    void work() {
+        for (;;) {
+            std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+            if (i >= count) return;
+            try {
+                body(i);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            if (++done == count) finished.notify_all();
+        }
+    }
+};
+
+void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body) {
+    if (count == 0) return;
+    auto run = std::make_shared<ChunkRun>();
+    run->count = count;
+    run->body = std::move(body);
+    run->errors.resize(count);
+#ifdef TOVALIX_POLY_HAVE_POOL
+    if (helpers > 0 && count > 1) {
+        ThreadPool& pool = ThreadPool::instance();
+        for (std::size_t h = 0; h < std::min(helpers, count - 1); ++h) {
+            std::shared_ptr<ChunkRun> keep = run;
+            (void)pool.submit([keep]() { keep->work(); });
+        }
+    }
+#else
+    (void)helpers;
+#endif
+    run->work();
+    {
+        std::unique_lock<std::mutex> lock(run->mutex);
+        run->finished.wait(lock, [&] { return run->done == run->count; });
+    }
+    for (std::exception_ptr& e : run->errors) {
+        if (e) std::rethrow_exception(e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Coefficients with denominators cleared: c_i = A_i / L.
+
+struct IntCoeffs {
+    mpz_class lcm = 1;
+    std::vector<mpz_class> big;   // always filled
+    std::vector<int64_t> small;   // filled when every value fits 63 bits
+    bool fits64 = true;
+    std::size_t max_bits = 0;
+};
+
+IntCoeffs clear_denominators(const Poly<Rational>& p) {
+    IntCoeffs r;
+    for (const PolyTerm<Rational>& t : p.terms) {
+        const mpz_class& d = t.coefficient.denominator();
+        if (d != 1) mpz_lcm(r.lcm.get_mpz_t(), r.lcm.get_mpz_t(), d.get_mpz_t());
+    }
+    r.big.resize(p.terms.size());
+    for (std::size_t i = 0; i < p.terms.size(); ++i) {
+        const Rational& c = p.terms[i].coefficient;
+        if (r.lcm == 1) {
+            r.big[i] = c.numerator();
+        } else {
+            mpz_divexact(r.big[i].get_mpz_t(), r.lcm.get_mpz_t(), c.denominator().get_mpz_t());
+            r.big[i] *= c.numerator();
+        }
+        r.max_bits = std::max<std::size_t>(r.max_bits, mpz_sizeinbase(r.big[i].get_mpz_t(), 2));
+        if (!mpz_fits_slong_p(r.big[i].get_mpz_t())) r.fits64 = false;
+    }
+    if (r.fits64) {
+        r.small.resize(p.terms.size());
+        for (std::size_t i = 0; i < p.terms.size(); ++i) r.small[i] = r.big[i].get_si();
+    }
+    return r;
+}
+
+mpz_class mpz_from_i128(__int128 v) {
+    mpz_class z;
+    if (v >= INT64_MIN && v <= INT64_MAX) {
+        mpz_set_si(z.get_mpz_t(), static_cast<long>(v));
+        return z;
+    }
+    bool neg = v < 0;
+    unsigned __int128 u = neg ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+    uint64_t words[2] = {static_cast<uint64_t>(u), static_cast<uint64_t>(u >> 64)};
+    mpz_import(z.get_mpz_t(), 2, -1, sizeof(uint64_t), 0, 0, words);
+    if (neg) mpz_neg(z.get_mpz_t(), z.get_mpz_t());
+    return z;
+}
+
+Rational make_coefficient(mpz_class&& num, const mpz_class& denom) {
+    if (denom == 1) {
+        if (mpz_fits_slong_p(num.get_mpz_t())) return Rational(num.get_si());
+        return Rational(std::move(num));
+    }
+    mpz_class d = denom;
+    return Rational(std::move(num), std::move(d));
+}
+
+// ---------------------------------------------------------------------------
+// Layout: the leading ("prefix") variables are packed into one 64-bit key,
+// numerically ordered like Lex; the trailing ("inner") variables index a dense
+// block of cells by mixed radix, also in Lex order.
+
+constexpr std::size_t kMaxBlockCells = std::size_t(1) << 14;
+
+struct Layout {
+    std::size_t n = 0;
+    std::size_t prefix_vars = 0;  // variables 0 .. prefix_vars-1 are packed
+    std::vector<unsigned> shift;  // shift of each prefix variable in the key
+    std::vector<uint64_t> mask;   // field mask of each prefix variable
+    std::vector<uint64_t> radix;  // multiplier of each inner variable
+    std::vector<uint64_t> range;  // result exponent bound + 1 of each inner variable
+    std::size_t cells = 1;
+    bool packed_all = false;      // all variables fit one key (hash path)
+    std::vector<unsigned> all_shift;
+};
+
+uint64_t pack_prefix(const Layout& L, const Monomial& m) {
+    uint64_t k = 0;
+    const uint32_t* e = m.data();
+    for (std::size_t i = 0; i < L.prefix_vars; ++i) k |= uint64_t(e[i]) << L.shift[i];
+    return k;
+}
+
+uint32_t inner_index(const Layout& L, const Monomial& m) {
+    uint64_t x = 0;
+    const uint32_t* e = m.data();
+    for (std::size_t i = L.prefix_vars; i < L.n; ++i) x += uint64_t(e[i]) * L.radix[i - L.prefix_vars];
+    return static_cast<uint32_t>(x);
+}
+
+Monomial decode(const Layout& L, uint64_t prefix, uint32_t inner) {
+    Monomial m = Monomial::zeros(L.n);
+    uint32_t* e = m.data();
+    for (std::size_t i = 0; i < L.prefix_vars; ++i) {
+        e[i] = static_cast<uint32_t>((prefix >> L.shift[i]) & L.mask[i]);
+    }
+    uint64_t x = inner;
+    for (std::size_t i = L.n; i-- > L.prefix_vars;) {
+        const uint64_t r = L.range[i - L.prefix_vars];
+        e[i] = static_cast<uint32_t>(x % r);
+        x /= r;
+    }
+    return m;
+}
+
+unsigned bits_for(uint64_t v) { return v == 0 ? 0u : static_cast<unsigned>(std::bit_width(v)); }
+
+// Result exponent bounds; Error 300 when one exceeds 32 bits.
+std::vector<uint64_t> result_bounds(const Poly<Rational>& a, const Poly<Rational>& b) {
+    const std::size_t n = a.variables.size();
+    std::vector<uint64_t> ma(n, 0), mb(n, 0), r(n);
+    for (const auto& t : a.terms) {
+        for (std::size_t i = 0; i < n; ++i) ma[i] = std::max<uint64_t>(ma[i], t.monomial.exponent_or_zero(i));
+    }
+    for (const auto& t : b.terms) {
+        for (std::size_t i = 0; i < n; ++i) mb[i] = std::max<uint64_t>(mb[i], t.monomial.exponent_or_zero(i));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        r[i] = ma[i] + mb[i];
+        if (r[i] > 0xffffffffull) {
+            throw Error(300, "Poly: exponent overflow in product (exponent of " + a.variables[i] +
+                                 " above 2^32 - 1)");
+        }
+    }
+    return r;
+}
+
+// Chooses the block of trailing variables (at most kMaxBlockCells cells) and
+// packs the rest; false when the prefix does not fit 64 bits.
+bool make_layout(const std::vector<uint64_t>& bound, Layout& L) {
+    L.n = bound.size();
+    std::size_t k = 0;
+    std::size_t cells = 1;
+    while (k < L.n) {
+        uint64_t r = bound[L.n - 1 - k] + 1;
+        if (cells * r > kMaxBlockCells) break;
+        cells *= r;
+        ++k;
+    }
+    // Keep at least one packed variable when there are several, so that the
+    // work can be split by result prefix.
+    if (k == L.n && L.n > 1) {
+        cells /= bound[0] + 1;
+        --k;
+    }
+    L.prefix_vars = L.n - k;
+    L.cells = cells;
+    L.range.assign(k, 0);
+    L.radix.assign(k, 0);
+    uint64_t mult = 1;
+    for (std::size_t j = k; j-- > 0;) {
+        L.range[j] = bound[L.prefix_vars + j] + 1;
+        L.radix[j] = mult;
+        mult *= L.range[j];
+    }
+    unsigned total = 0;
+    L.shift.assign(L.prefix_vars, 0);
+    L.mask.assign(L.prefix_vars, 0);
+    for (std::size_t i = L.prefix_vars; i-- > 0;) {
+        unsigned w = bits_for(bound[i]);
+        L.shift[i] = w == 0 ? 0 : total;
+        L.mask[i] = w == 0 ? 0 : (w >= 64 ? ~0ull : ((1ull << w) - 1));
+        total += w;
+        if (total > 64) return false;
+    }
+    return true;
+}
+
+// Operand prepared for the block kernel: prefix keys, inner indices, groups of
+// equal prefix (contiguous, as the terms are sorted).
+struct Prepared {
+    std::vector<uint64_t> prefix;
+    std::vector<uint32_t> inner;
+    std::vector<std::size_t> group_start;  // group g spans [group_start[g], group_start[g+1])
+    std::vector<uint64_t> group_key;
+};
+
+Prepared prepare(const Layout& L, const Poly<Rational>& p) {
+    Prepared r;
+    const std::size_t n = p.terms.size();
+    r.prefix.resize(n);
+    r.inner.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        r.prefix[i] = pack_prefix(L, p.terms[i].monomial);
+        r.inner[i] = inner_index(L, p.terms[i].monomial);
+        if (i == 0 || r.prefix[i] != r.prefix[i - 1]) {
+            r.group_start.push_back(i);
+            r.group_key.push_back(r.prefix[i]);
+        }
+    }
+    r.group_start.push_back(n);
+    return r;
+}
+
+struct GroupPair {
+    uint64_t key;  // result prefix
+    uint32_t ga, gb;
+};
+
+// Output of one range of result prefixes.
+using TermVec = std::vector<PolyTerm<Rational>>;
+
+struct BlockJob {
+    const Layout* L;
+    const Prepared* A;
+    const Prepared* B;
+    const IntCoeffs* ca;
+    const IntCoeffs* cb;
+    mpz_class denom;  // product of the two lcms
+    bool small = true;
+    std::vector<GroupPair> pairs;            // sorted by key
+    std::vector<std::size_t> prefix_start;   // pairs of result prefix q: [prefix_start[q], prefix_start[q+1])
+    std::vector<uint64_t> work;              // term products per result prefix
+};
+
+// Accumulates the result prefixes [q0, q1) into out.
+void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, TermVec& out) {
+    const Layout& L = *job.L;
+    const Prepared& A = *job.A;
+    const Prepared& B = *job.B;
+    if (job.small) {
+        std::vector<__int128> cell(L.cells, 0);
+        std::vector<uint8_t> touched_flag;
+        std::vector<uint32_t> touched;
+        const int64_t* xa = job.ca->small.data();
+        const int64_t* xb = job.cb->small.data();
+        const uint32_t* ia = A.inner.data();
+        const uint32_t* ib = B.inner.data();
+        for (std::size_t q = q0; q < q1; ++q) {
+            const std::size_t p0 = job.prefix_start[q], p1 = job.prefix_start[q + 1];
+            const uint64_t key = job.pairs[p0].key;
+            uint32_t lo = UINT32_MAX, hi = 0;
+            for (std::size_t p = p0; p < p1; ++p) {
+                const GroupPair& gp = job.pairs[p];
+                std::size_t a0 = A.group_start[gp.ga], a1 = A.group_start[gp.ga + 1];
+                std::size_t b0 = B.group_start[gp.gb], b1 = B.group_start[gp.gb + 1];
+                lo = std::min(lo, ia[a0] + ib[b0]);
+                hi = std::max(hi, ia[a1 - 1] + ib[b1 - 1]);
+            }
+            const uint64_t span = uint64_t(hi) - lo + 1;
+            const bool dense = span <= 4 * job.work[q] + 64;
+            if (dense) {
+                __int128* c = cell.data();
+                for (std::size_t p = p0; p < p1; ++p) {
+                    const GroupPair& gp = job.pairs[p];
+                    std::size_t a0 = A.group_start[gp.ga], a1 = A.group_start[gp.ga + 1];
+                    std::size_t b0 = B.group_start[gp.gb], b1 = B.group_start[gp.gb + 1];
+                    for (std::size_t i = a0; i < a1; ++i) {
+                        const __int128 x = xa[i];
+                        __int128* base = c + ia[i];
+                        for (std::size_t j = b0; j < b1; ++j) base[ib[j]] += x * xb[j];
+                    }
+                }
+                for (uint32_t idx = lo; idx <= hi; ++idx) {
+                    if (c[idx] != 0) {
+                        out.push_back(PolyTerm<Rational>{decode(L, key, idx),
+                                                         make_coefficient(mpz_from_i128(c[idx]), job.denom)});
+                        c[idx] = 0;
+                    }
+                }
+            } else {
+                if (touched_flag.empty()) touched_flag.assign(L.cells, 0);
+                __int128* c = cell.data();
+                for (std::size_t p = p0; p < p1; ++p) {
+                    const GroupPair& gp = job.pairs[p];
+                    std::size_t a0 = A.group_start[gp.ga], a1 = A.group_start[gp.ga + 1];
+                    std::size_t b0 = B.group_start[gp.gb], b1 = B.group_start[gp.gb + 1];
+                    for (std::size_t i = a0; i < a1; ++i) {
+                        const __int128 x = xa[i];
+                        for (std::size_t j = b0; j < b1; ++j) {
+                            uint32_t idx = ia[i] + ib[j];
+                            if (!touched_flag[idx]) {
+                                touched_flag[idx] = 1;
+                                touched.push_back(idx);
+                            }
+                            c[idx] += x * xb[j];
+                        }
+                    }
+                }
+                std::sort(touched.begin(), touched.end());
+                for (uint32_t idx : touched) {
+                    if (c[idx] != 0) {
+                        out.push_back(PolyTerm<Rational>{decode(L, key, idx),
+                                                         make_coefficient(mpz_from_i128(c[idx]), job.denom)});
+                    }
+                    c[idx] = 0;
+                    touched_flag[idx] = 0;
+                }
+                touched.clear();
+            }
+        }
+        return;
+    }
+    // Large coefficients: GMP accumulators, touched cells tracked.
+    std::vector<mpz_class> cell(L.cells);
+    std::vector<uint8_t> touched_flag(L.cells, 0);
+    std::vector<uint32_t> touched;
+    const std::vector<mpz_class>& xa = job.ca->big;
+    const std::vector<mpz_class>& xb = job.cb->big;
+    for (std::size_t q = q0; q < q1; ++q) {
+        const std::size_t p0 = job.prefix_start[q], p1 = job.prefix_start[q + 1];
+        const uint64_t key = job.pairs[p0].key;
+        for (std::size_t p = p0; p < p1; ++p) {
+            const GroupPair& gp = job.pairs[p];
+            std::size_t a0 = A.group_start[gp.ga], a1 = A.group_start[gp.ga + 1];
+            std::size_t b0 = B.group_start[gp.gb], b1 = B.group_start[gp.gb + 1];
+            for (std::size_t i = a0; i < a1; ++i) {
+                for (std::size_t j = b0; j < b1; ++j) {
+                    uint32_t idx = A.inner[i] + B.inner[j];
+                    if (!touched_flag[idx]) {
+                        touched_flag[idx] = 1;
+                        touched.push_back(idx);
+                    }
+                    mpz_addmul(cell[idx].get_mpz_t(), xa[i].get_mpz_t(), xb[j].get_mpz_t());
+                }
+            }
+        }
+        std::sort(touched.begin(), touched.end());
+        for (uint32_t idx : touched) {
+            if (sgn(cell[idx]) != 0) {
+                mpz_class v = cell[idx];
+                out.push_back(PolyTerm<Rational>{decode(L, key, idx), make_coefficient(std::move(v), job.denom)});
+            }
+            cell[idx] = 0;
+            touched_flag[idx] = 0;
+        }
+        touched.clear();
+    }
+}
+
+// Splits [0, count) into at most `parts` contiguous ranges of about equal work.
+std::vector<std::size_t> balance(const std::vector<uint64_t>& work, std::size_t parts) {
+    uint64_t total = 0;
+    for (uint64_t w : work) total += w;
+    std::vector<std::size_t> cuts{0};
+    if (parts <= 1 || work.empty()) {
+        cuts.push_back(work.size());
+        return cuts;
+    }
+    uint64_t acc = 0;
+    std::size_t k = 1;
+    for (std::size_t q = 0; q < work.size(); ++q) {
+        acc += work[q];
+        if (k < parts && acc * parts >= total * k && q + 1 < work.size()) {
+            cuts.push_back(q + 1);
+            ++k;
+        }
+    }
+    cuts.push_back(work.size());
+    return cuts;
+}
+
+// Block kernel; false when the operands do not suit it (the caller falls back).
+bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layout& L,
+                    std::size_t threads, TermVec& out) {
+    Prepared A = prepare(L, a);
+    Prepared B = prepare(L, b);
+    const std::size_t ga = A.group_key.size(), gb = B.group_key.size();
+    const uint64_t products = uint64_t(a.terms.size()) * b.terms.size();
+    // Too many tiny groups: the pair list would cost more than hashing.
+    if (uint64_t(ga) * gb > (uint64_t(1) << 24) || uint64_t(ga) * gb * 4 > products) return false;
+
+    IntCoeffs ca = clear_denominators(a);
+    IntCoeffs cb = clear_denominators(b);
+    BlockJob job;
+    job.L = &L;
+    job.A = &A;
+    job.B = &B;
+    job.ca = &ca;
+    job.cb = &cb;
+    job.denom = ca.lcm * cb.lcm;
+    const std::size_t min_terms = std::min(a.terms.size(), b.terms.size());
+    job.small = ca.fits64 && cb.fits64 && ca.max_bits + cb.max_bits + bits_for(min_terms) <= 126;
+
+    job.pairs.reserve(ga * gb);
+    for (uint32_t i = 0; i < ga; ++i) {
+        for (uint32_t j = 0; j < gb; ++j) job.pairs.push_back(GroupPair{A.group_key[i] + B.group_key[j], i, j});
+    }
+    std::sort(job.pairs.begin(), job.pairs.end(),
+              [](const GroupPair& x, const GroupPair& y) { return x.key < y.key; });
+    for (std::size_t p = 0; p < job.pairs.size(); ++p) {
+        const GroupPair& gp = job.pairs[p];
+        uint64_t w = uint64_t(A.group_start[gp.ga + 1] - A.group_start[gp.ga]) *
+                     (B.group_start[gp.gb + 1] - B.group_start[gp.gb]);
+        if (p == 0 || gp.key != job.pairs[p - 1].key) {
+            job.prefix_start.push_back(p);
+            job.work.push_back(0);
+        }
+        job.work.back() += w;
+    }
+    job.prefix_start.push_back(job.pairs.size());
+
+    const std::size_t parts = threads > 1 ? threads * 4 : 1;
+    std::vector<std::size_t> cuts = balance(job.work, parts);
+    const std::size_t nchunks = cuts.size() - 1;
+    std::vector<TermVec> pieces(nchunks);
+    run_chunks(nchunks, threads > 1 ? threads - 1 : 0,
+               [&](std::size_t c) { run_block_range(job, cuts[c], cuts[c + 1], pieces[c]); });
+    std::size_t total = 0;
+    for (const TermVec& v : pieces) total += v.size();
+    out.reserve(total);
+    for (TermVec& v : pieces) {
+        for (PolyTerm<Rational>& t : v) out.push_back(std::move(t));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Hash accumulation on fully packed keys, one sort at the end.
+
+struct HashAcc {
+    std::vector<uint64_t> keys;
+    std::vector<mpz_class> values;
+    std::vector<uint8_t> used;
+    std::size_t size = 0;
+    std::size_t mask = 0;
+
+    explicit HashAcc(std::size_t expected) {
+        std::size_t cap = 64;
+        while (cap < expected * 2) cap <<= 1;
+        keys.assign(cap, 0);
+        values.resize(cap);
+        used.assign(cap, 0);
+        mask = cap - 1;
+    }
+    static std::size_t hash(uint64_t k) { return static_cast<std::size_t>((k * 0x9e3779b97f4a7c15ull) >> 17); }
+    void grow() {
+        HashAcc bigger(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (used[i]) bigger.slot(keys[i]).swap(values[i]);
+        }
+        *this = std::move(bigger);
+    }
+    mpz_class& slot(uint64_t k) {
+        if ((size + 1) * 2 > keys.size()) grow();
+        std::size_t h = hash(k) & mask;
+        while (used[h]) {
+            if (keys[h] == k) return values[h];
+            h = (h + 1) & mask;
+        }
+        used[h] = 1;
+        keys[h] = k;
+        ++size;
+        return values[h];
+    }
+};
+
+TermVec hash_multiply_range(const Poly<Rational>& a, const Poly<Rational>& b, const std::vector<uint64_t>& ka,
+                            const std::vector<uint64_t>& kb, const IntCoeffs& ca, const IntCoeffs& cb,
+                            const mpz_class& denom, const std::vector<unsigned>& shift,
+                            const std::vector<unsigned>& width, std::size_t begin,
+                            std::size_t end) {
+    HashAcc acc(std::min<std::size_t>((end - begin) * b.terms.size(), std::size_t(1) << 20));
+    for (std::size_t i = begin; i < end; ++i) {
+        for (std::size_t j = 0; j < b.terms.size(); ++j) {
+            mpz_class& v = acc.slot(ka[i] + kb[j]);
+            mpz_addmul(v.get_mpz_t(), ca.big[i].get_mpz_t(), cb.big[j].get_mpz_t());
+        }
+    }
+    std::vector<std::size_t> order;
+    order.reserve(acc.size);
+    for (std::size_t h = 0; h < acc.keys.size(); ++h) {
+        if (acc.used[h] && sgn(acc.values[h]) != 0) order.push_back(h);
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return acc.keys[x] < acc.keys[y]; });
+    const std::size_t n = a.variables.size();
+    TermVec out;
+    out.reserve(order.size());
+    for (std::size_t h : order) {
+        Monomial m = Monomial::zeros(n);
+        for (std::size_t v = 0; v < n; ++v) {
+            unsigned w = width[v];
+            uint64_t mask = w >= 64 ? ~0ull : ((1ull << w) - 1);
+            m.data()[v] = static_cast<uint32_t>((acc.keys[h] >> shift[v]) & mask);
+        }
+        out.push_back(PolyTerm<Rational>{std::move(m), make_coefficient(std::move(acc.values[h]), denom)});
+    }
+    return out;
+}
+
+bool hash_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const std::vector<uint64_t>& bound,
+                   std::size_t threads, TermVec& out) {
+    const std::size_t n = bound.size();
+    std::vector<unsigned> shift(n, 0), width(n, 0);
+    unsigned total = 0;
+    for (std::size_t i = n; i-- > 0;) {
+        width[i] = bits_for(bound[i]);
+        shift[i] = width[i] == 0 ? 0 : total;
+        total += width[i];
+        if (total > 64) return false;
+    }
+    auto pack = [&](const Monomial& m) {
+        uint64_t k = 0;
+        for (std::size_t i = 0; i < n; ++i) k |= uint64_t(m.data()[i]) << shift[i];
+        return k;
+    };
+    std::vector<uint64_t> ka(a.terms.size()), kb(b.terms.size());
+    for (std::size_t i = 0; i < ka.size(); ++i) ka[i] = pack(a.terms[i].monomial);
+    for (std::size_t j = 0; j < kb.size(); ++j) kb[j] = pack(b.terms[j].monomial);
+    IntCoeffs ca = clear_denominators(a);
+    IntCoeffs cb = clear_denominators(b);
+    mpz_class denom = ca.lcm * cb.lcm;
+    const std::size_t chunks = threads > 1 ? std::min<std::size_t>(threads, a.terms.size()) : 1;
+    std::vector<TermVec> pieces(chunks);
+    const std::size_t step = (a.terms.size() + chunks - 1) / chunks;
+    run_chunks(chunks, threads > 1 ? threads - 1 : 0, [&](std::size_t c) {
+        std::size_t begin = c * step, end = std::min(a.terms.size(), begin + step);
+        if (begin < end) pieces[c] = hash_multiply_range(a, b, ka, kb, ca, cb, denom, shift, width, begin, end);
+    });
+    out = std::move(pieces[0]);
+    for (std::size_t c = 1; c < chunks; ++c) {
+        TermVec merged;
+        poly_detail::merge_sorted_terms(out, pieces[c], false, merged);
+        out = std::move(merged);
+    }
+    return true;
+}
+
+Poly<Rational> multiply_impl(const Poly<Rational>& a, const Poly<Rational>& b, bool allow_parallel) {
+    if (a.variables != b.variables) {
+        std::vector<std::string> m = merge_variable_lists(a, b);
+        Poly<Rational> cb = change_variables(b, m);
+        Poly<Rational> ca = change_variables(a, m);
+        return multiply_impl(ca, cb, allow_parallel);
+    }
+    Poly<Rational> r = a.empty_like();
+    if (a.terms.empty() || b.terms.empty()) return r;
+    const std::size_t na = a.terms.size(), nb = b.terms.size();
+    if (na == 1 || nb == 1 || a.variables.empty()) {
+        r.terms = poly_detail::multiply_rows(a, b, 0, na);
+        return r;
+    }
+    std::size_t threads = 1;
+    if (allow_parallel && std::min(na, nb) >= MultiplyTuning::instance().parallel_threshold) {
+        threads = processor_count();
+    }
+    std::vector<uint64_t> bound = result_bounds(a, b);
+    Layout L;
+    if (make_layout(bound, L) && L.n > L.prefix_vars) {
+        if (block_multiply(a, b, L, threads, r.terms)) return r;
+    }
+    if (hash_multiply(a, b, bound, threads, r.terms)) return r;
+    // Exponents too wide to pack: merge the sorted rows a_i * b.
+    r.terms = poly_detail::multiply_rows(a, b, 0, na);
+    return r;
+}
+
+// Karatsuba split of p at degree h: terms of total degree >= h (with the first
+// exponent lowered by h) go to hi, the rest to lo.
+void split_at(const Poly<Rational>& p, const Poly<Rational>& settings, uint32_t h, Poly<Rational>& lo,
+              Poly<Rational>& hi) {
+    lo = settings.empty_like();
+    hi = settings.empty_like();
+    lo.order_kind = hi.order_kind = p.order_kind;
+    lo.reserved = hi.reserved = p.reserved;
+    for (const PolyTerm<Rational>& t : p.terms) {
+        if (t.monomial.count() != 0 && t.monomial.data()[0] >= h) {
+            Monomial m = t.monomial;
+            m.data()[0] -= h;
+            hi.terms.push_back(PolyTerm<Rational>{std::move(m), t.coefficient});
+        } else {
+            lo.terms.push_back(t);
+        }
+    }
+}
+
+Poly<Rational> shift_first(const Poly<Rational>& z, const Poly<Rational>& settings, uint32_t by) {
+    Poly<Rational> r = settings.empty_like();
+    r.terms.reserve(z.terms.size());
+    for (const PolyTerm<Rational>& t : z.terms) {
+        Monomial m = t.monomial;
+        if (m.count() == 0) m.push_back(0);
+        uint64_t e = uint64_t(m.data()[0]) + by;
+        if (e > 0xffffffffull) throw Error(300, "karatsuba_multiply: exponent overflow");
+        m.data()[0] = static_cast<uint32_t>(e);
+        r.terms.push_back(PolyTerm<Rational>{std::move(m), t.coefficient});
+    }
+    return r;
+}
+
+bool only_first_variable(const Poly<Rational>& p) {
+    for (const PolyTerm<Rational>& t : p.terms) {
+        for (std::size_t i = 1; i < t.monomial.count(); ++i) {
+            if (t.monomial.data()[i] != 0) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+template <>
+Poly<Rational> operator*<Rational>(const Poly<Rational>& a, const Poly<Rational>& b) {
+    return multiply_impl(a, b, true);
+}
+
+Poly<Rational> multiply_sequential(const Poly<Rational>& a, const Poly<Rational>& b) {
+    return multiply_impl(a, b, false);
+}
+
+Poly<Rational> karatsuba_multiply(const Poly<Rational>& a, const Poly<Rational>& b) {
+    if (a.terms.size() <= 48 || b.terms.size() <= 48) return a * b;
+    // The split lowers the first exponent only; with another variable present
+    // it would not be exact, so such operands take the ordinary product.
+    if (a.variables != b.variables || !only_first_variable(a) || !only_first_variable(b)) return a * b;
+    const uint64_t d = std::max(total_degree(a), total_degree(b));
+    const uint64_t n = d + 1;
+    if (n < 2 || n > 0xffffffffull) return a * b;
+    const uint32_t h = static_cast<uint32_t>(n / 2);
+    Poly<Rational> a_lo, a_hi, b_lo, b_hi;
+    split_at(a, a, h, a_lo, a_hi);
+    split_at(b, a, h, b_lo, b_hi);
+    b_lo.order_kind = b_hi.order_kind = b.order_kind;
+    b_lo.reserved = b_hi.reserved = b.reserved;
+    Poly<Rational> a_s = a_lo + a_hi;
+    Poly<Rational> b_s = b_lo + b_hi;
+    Poly<Rational> z0, z2, m;
+    if (std::min(a.terms.size(), b.terms.size()) < MultiplyTuning::instance().parallel_threshold) {
+        z0 = karatsuba_multiply(a_lo, b_lo);
+        z2 = karatsuba_multiply(a_hi, b_hi);
+        m = karatsuba_multiply(a_s, b_s);
+    } else {
+        run_chunks(3, 2, [&](std::size_t c) {
+            if (c == 0) z0 = karatsuba_multiply(a_lo, b_lo);
+            else if (c == 1) z2 = karatsuba_multiply(a_hi, b_hi);
+            else m = karatsuba_multiply(a_s, b_s);
+        });
+    }
+    Poly<Rational> z1 = m - z0 - z2;
+    return (z0 + shift_first(z1, a, h)) + shift_first(z2, a, 2 * h);
+}
+
+Poly<Rational> poly_multiply(const Poly<Rational>& a, const Poly<Rational>& b) { return a * b; }
+
+Poly<Rational> poly_multiply_karatsuba(const Poly<Rational>& a, const Poly<Rational>& b) {
+    return karatsuba_multiply(a, b);
+}
+
+}  // namespace tovalix

@@ -1,0 +1,143 @@
+// Deterministic 64-bit primality, random primes and the integer gcd.
+#include "poly/primes.h"
+
+#include <random>
+#include <string>
+
+#include "base/error.h"
+#include "base/scratch_mpz.h"
+
+namespace tovalix {
+
+namespace {
+
+uint64_t mulmod_u64(uint64_t a, uint64_t b, uint64_t n) noexcept {
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(a) * b % n);
+}
+
+uint64_t powmod_u64(uint64_t a, uint64_t e, uint64_t n) noexcept {
+    uint64_t r = 1 % n;
+    a %= n;
+    while (e) {
+        if (e & 1) r = mulmod_u64(r, a, n);
+        a = mulmod_u64(a, a, n);
+        e >>= 1;
+    }
+    return r;
+}
+
+// The per-thread non-deterministic source; each use seeds a fresh MT19937-64.
+std::mt19937_64 fresh_generator() {
+    thread_local std::random_device device("default");
+    return std::mt19937_64(static_cast<uint64_t>(device()));
+}
+
+}  // namespace
+
+bool is_prime_u64_deterministic(uint64_t n) noexcept {
+    if (n < 2) return false;
+    if (n == 2 || n == 3 || n == 5 || n == 7) return true;
+    if (n % 2 == 0 || n % 3 == 0 || n % 5 == 0) return false;
+    uint64_t d = n - 1;
+    unsigned s = 0;
+    while ((d & 1) == 0) {
+        d >>= 1;
+        ++s;
+    }
+    static const uint64_t bases[] = {2, 325, 9375, 28178, 450775, 9780504, 1795265022};
+    for (uint64_t b : bases) {
+        uint64_t a = b % n;
+        if (a == 0) continue;
+        uint64_t x = powmod_u64(a, d, n);
+        if (x == 1 || x == n - 1) continue;
+        bool passed = false;
+        for (unsigned r = 1; r < s; ++r) {
+            x = mulmod_u64(x, x, n);
+            if (x == n - 1) {
+                passed = true;
+                break;
+            }
+        }
+        if (!passed) return false;
+    }
+    return true;
+}
+
+uint64_t random_prime_in_range(uint64_t lo, uint64_t hi) {
+    if (lo > hi) throw Error(200, "random_prime_in_range: empty range");
+    std::mt19937_64 gen = fresh_generator();
+    std::uniform_int_distribution<uint64_t> dist(lo, hi);
+    for (int i = 0; i < 10000; ++i) {
+        uint64_t c = dist(gen);
+        if (is_prime_u64_deterministic(c)) return c;
+    }
+    // Deterministic search from a random point upward, wrapping to lo once.
+    uint64_t start = dist(gen);
+    for (uint64_t c = start;; ++c) {
+        if (is_prime_u64_deterministic(c)) return c;
+        if (c == hi) break;
+    }
+    for (uint64_t c = lo; c < start; ++c) {
+        if (is_prime_u64_deterministic(c)) return c;
+    }
+    throw Error(200, "random_prime_in_range: no prime in [" + std::to_string(lo) + ", " +
+                         std::to_string(hi) + "]");
+}
+
+mpz_class random_integer_with_bits(unsigned bits) {
+    if (bits == 0) return 0;
+    std::mt19937_64 gen = fresh_generator();
+    unsigned words = (bits + 63) / 64;
+    mpz_class sum = 0;
+    for (unsigned i = 0; i < words; ++i) {
+        uint64_t w = gen();
+        mpz_class part;
+        mpz_import(part.get_mpz_t(), 1, -1, sizeof(w), 0, 0, &w);
+        sum += part << (64 * i);
+    }
+    mpz_class mask = (mpz_class(1) << bits) - 1;
+    sum &= mask;
+    mpz_class low = mpz_class(1) << (bits - 1);
+    if (sum < low) sum += low;
+    return sum;
+}
+
+mpz_class random_prime(unsigned bits) {
+    if (bits <= 1) return 2;
+    if (bits > 256) bits = 256;
+    if (bits <= 64) {
+        uint64_t lo = (uint64_t(1) << (bits - 1)) + 1;
+        uint64_t hi = bits == 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+        if (bits == 2) lo = 3;  // the only 2-bit prime above 2^(bits-1) is 3
+        uint64_t p = random_prime_in_range(lo, hi);
+        mpz_class r;
+        mpz_import(r.get_mpz_t(), 1, -1, sizeof(p), 0, 0, &p);
+        return r;
+    }
+    mpz_class limit = mpz_class(1) << bits;
+    mpz_class q = random_integer_with_bits(bits);
+    mpz_setbit(q.get_mpz_t(), 0);
+    for (int i = 0; i < 500; ++i) {
+        if (mpz_probab_prime_p(q.get_mpz_t(), 25) > 0) return q;
+        q += 2;
+        if (q >= limit) {
+            q = random_integer_with_bits(bits);
+            mpz_setbit(q.get_mpz_t(), 0);
+        }
+    }
+    // Never hand back a non-prime: take the next probable prime, redrawing
+    // whenever it leaves the range (Bertrand's postulate guarantees one inside).
+    for (;;) {
+        mpz_nextprime(q.get_mpz_t(), q.get_mpz_t());
+        if (q < limit) return q;
+        q = random_integer_with_bits(bits);
+    }
+}
+
+mpz_class integer_gcd(const mpz_class& a, const mpz_class& b) {
+    ScratchMpz g;
+    mpz_gcd(g.get(), a.get_mpz_t(), b.get_mpz_t());
+    return mpz_class(g.get());
+}
+
+}  // namespace tovalix

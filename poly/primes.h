@@ -1,0 +1,28 @@
+// Primality, random primes and integer gcd for the modular algorithms.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstdint>
+
+namespace tovalix {
+
+// Exact primality test for every unsigned 64-bit n (Miller-Rabin with the
+// bases 2, 325, 9375, 28178, 450775, 9780504, 1795265022; 128-bit products).
+bool is_prime_u64_deterministic(uint64_t n) noexcept;
+
+// A prime of exactly `bits` bits (bits <= 1 gives 2, bits above 256 count as 256).
+// Always a prime: after the random draws it searches upward deterministically.
+mpz_class random_prime(unsigned bits);
+
+// A random integer with exactly `bits` bits (bits >= 1).
+mpz_class random_integer_with_bits(unsigned bits);
+
+// A random prime in [lo, hi] (both below 2^64, lo <= hi, the range holding a prime);
+// Error 200 when the range holds no prime.
+uint64_t random_prime_in_range(uint64_t lo, uint64_t hi);
+
+// gcd(a, b) >= 0.
+mpz_class integer_gcd(const mpz_class& a, const mpz_class& b);
+
+}  // namespace tovalix
