@@ -1,0 +1,81 @@
+// The frame every host entry point runs in: argument checks, declining a call,
+// and the guarantee that no exception crosses into the host.
+#pragma once
+
+#include <exception>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "base/error.h"
+#include "qve/qve.h"
+
+namespace tovalix::host {
+
+// Thrown inside an entry point to answer with this message through qvErrMsgTxt.
+struct HostMessage {
+    std::string text;
+};
+
+// Thrown inside an entry point to decline the call (qvReturnOverloadFailure),
+// so that the host can handle the arguments itself.
+struct DeclineCall {};
+
+// Answers a call with fewer than `least` arguments with the usage message.
+void require_args(int nrhs, int least, const char* usage);
+
+// The text of an expression argument; an argument of another kind declines the call.
+std::string expression_arg(const qvArray* a);
+
+// The computation exists but its algorithms are not built yet: Error 405
+// "not available yet", reported by the host entry point as "<command>: not available yet".
+[[noreturn]] void not_available();
+
+// Stores a result in the first output slot (the host always passes one).
+void set_result(qvArray** plhs, qvArray* value);
+
+// Reports a failure through the host; never throws.
+void report_failure(const char* command, const std::exception* cause) noexcept;
+
+// Runs the body of an entry point.  HostMessage goes to qvErrMsgTxt as it is,
+// DeclineCall to qvReturnOverloadFailure, any other exception to qvErrMsgTxt as
+// "<command>: " + its message; nothing propagates.  The host call is made after
+// the handler has finished, so no exception is in flight while the host runs.
+template <class Body>
+void run_entry(const char* command, Body&& body) noexcept {
+    enum class Outcome { Done, Message, Decline, Failure } outcome = Outcome::Done;
+    std::string message;
+    std::exception_ptr cause;
+    try {
+        std::forward<Body>(body)();
+    } catch (HostMessage& m) {
+        message.swap(m.text);
+        outcome = Outcome::Message;
+    } catch (const DeclineCall&) {
+        outcome = Outcome::Decline;
+    } catch (...) {
+        cause = std::current_exception();
+        outcome = Outcome::Failure;
+    }
+    switch (outcome) {
+    case Outcome::Done:
+        return;
+    case Outcome::Message:
+        qvErrMsgTxt(message.c_str());
+        return;
+    case Outcome::Decline:
+        qvReturnOverloadFailure();
+        return;
+    case Outcome::Failure:
+        try {
+            std::rethrow_exception(cause);
+        } catch (const std::exception& e) {
+            report_failure(command, &e);
+        } catch (...) {
+            report_failure(command, nullptr);
+        }
+        return;
+    }
+}
+
+}  // namespace tovalix::host

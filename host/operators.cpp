@@ -1,0 +1,179 @@
+// op_* entry points and the 31 elementary functions on sym values.
+#include "host/operators.h"
+
+#include <vector>
+
+#include "host/entry_frame.h"
+#include "host/entry_points.h"
+#include "host/host_values.h"
+#include "host/padic_text.h"
+
+namespace tovalix::host {
+
+std::optional<std::string> operand_to_text(const qvArray* a) {
+    if (const SymExpr* sym = qvarr_to_sym(a)) return std::string(*sym);
+    if (a != nullptr && qvGetDoublesRO(a) != nullptr) return double_to_sym_str(a);
+    return std::nullopt;
+}
+
+std::string arithmetic_text(const std::string& a, const std::string& b, const std::string& op) {
+    std::string result;
+    if (sym_is_padic_text(a) && sym_is_padic_text(b)) {
+        if (op == "+") result = sym_padic_add_text(a, b);
+        else if (op == "-") result = sym_padic_sub_text(a, b);
+        else if (op == "*") result = sym_padic_mul_text(a, b);
+        else if (op == "/") result = sym_padic_div_text(a, b);
+    }
+    if (result.empty()) result = "(" + a + ")" + op + "(" + b + ")";
+    return result;
+}
+
+std::string concat_piece(const std::string& text) {
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos) return std::string();
+    const std::size_t end = text.find_last_not_of(" \t");
+    std::string piece = text.substr(begin, end - begin + 1);
+    if (piece.size() >= 2 && piece.front() == '[' && piece.back() == ']')
+        piece = piece.substr(1, piece.size() - 2);
+    return piece;
+}
+
+namespace {
+
+// Both operands as text, or the call is declined: an operand of another kind
+// (a cell, a character array) has no expression text, and making one up
+// would compute with a value the user never gave.
+std::pair<std::string, std::string> binary_operands(int nrhs, const qvArray** prhs) {
+    require_args(nrhs, 2, "operator: expected two arguments");
+    std::optional<std::string> a = operand_to_text(prhs[0]);
+    std::optional<std::string> b = operand_to_text(prhs[1]);
+    if (!a || !b) throw DeclineCall{};
+    return {std::move(*a), std::move(*b)};
+}
+
+void arithmetic_operator_call(const char* op, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    run_entry("operator", [&] {
+        auto [a, b] = binary_operands(nrhs, prhs);
+        set_result(plhs, make_sym_expr(arithmetic_text(a, b, op)));
+    });
+}
+
+void comparison_operator_call(const char* op, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    run_entry("operator", [&] {
+        auto [a, b] = binary_operands(nrhs, prhs);
+        set_result(plhs, make_sym_expr("(" + a + ")" + op + "(" + b + ")"));
+    });
+}
+
+void concat_operands(const char* separator, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    run_entry("concat", [&] {
+        require_args(nrhs, 1, "concat: expected at least one argument");
+        std::vector<std::string> pieces;
+        pieces.reserve(static_cast<std::size_t>(nrhs));
+        for (int i = 0; i < nrhs; ++i) {
+            std::optional<std::string> text = operand_to_text(prhs[i]);
+            if (!text) throw DeclineCall{};
+            pieces.push_back(concat_piece(*text));
+        }
+        std::string result = "[";
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (i > 0) {
+                result += separator;
+                result += ' ';
+            }
+            result += pieces[i];
+        }
+        result += ']';
+        set_result(plhs, make_sym_expr(result));
+    });
+}
+
+// A sym operand, or the call is declined so that the host handles plain values.
+std::string sym_operand(const qvArray* a) {
+    const SymExpr* sym = qvarr_to_sym(a);
+    if (sym == nullptr) throw DeclineCall{};
+    return *sym;
+}
+
+void elementary_function_call(const char* name, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    run_entry(name, [&] {
+        require_args(nrhs, 1, "elementary function: expected one argument");
+        const std::string text = sym_operand(prhs[0]);
+        set_result(plhs, make_sym_expr(std::string(name) + "(" + text + ")"));
+    });
+}
+
+}  // namespace
+}  // namespace tovalix::host
+
+using namespace tovalix;
+using namespace tovalix::host;
+
+extern "C" {
+
+void op_add(int, qvArray** plhs, int nrhs, const qvArray** prhs) { arithmetic_operator_call("+", plhs, nrhs, prhs); }
+void op_sub(int, qvArray** plhs, int nrhs, const qvArray** prhs) { arithmetic_operator_call("-", plhs, nrhs, prhs); }
+void op_mul(int, qvArray** plhs, int nrhs, const qvArray** prhs) { arithmetic_operator_call("*", plhs, nrhs, prhs); }
+void op_div(int, qvArray** plhs, int nrhs, const qvArray** prhs) { arithmetic_operator_call("/", plhs, nrhs, prhs); }
+void op_pow(int, qvArray** plhs, int nrhs, const qvArray** prhs) { arithmetic_operator_call("^", plhs, nrhs, prhs); }
+// The element-wise operators write the same operator text as the matrix ones.
+void op_times(int, qvArray** plhs, int nrhs, const qvArray** prhs) { arithmetic_operator_call("*", plhs, nrhs, prhs); }
+void op_rdiv(int, qvArray** plhs, int nrhs, const qvArray** prhs) { arithmetic_operator_call("/", plhs, nrhs, prhs); }
+void op_epow(int, qvArray** plhs, int nrhs, const qvArray** prhs) { arithmetic_operator_call("^", plhs, nrhs, prhs); }
+void op_eq(int, qvArray** plhs, int nrhs, const qvArray** prhs) { comparison_operator_call("==", plhs, nrhs, prhs); }
+void op_ne(int, qvArray** plhs, int nrhs, const qvArray** prhs) { comparison_operator_call("~=", plhs, nrhs, prhs); }
+void op_hcat(int, qvArray** plhs, int nrhs, const qvArray** prhs) { concat_operands(",", plhs, nrhs, prhs); }
+void op_vcat(int, qvArray** plhs, int nrhs, const qvArray** prhs) { concat_operands(";", plhs, nrhs, prhs); }
+
+void op_uminus(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    run_entry("unary minus", [&] {
+        require_args(nrhs, 1, "unary minus: expected one argument");
+        set_result(plhs, make_sym_expr("-(" + sym_operand(prhs[0]) + ")"));
+    });
+}
+
+void op_uplus(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    run_entry("unary plus", [&] {
+        require_args(nrhs, 1, "unary plus: expected one argument");
+        set_result(plhs, make_sym_expr(sym_operand(prhs[0])));
+    });
+}
+
+#define TOVALIX_ELEMENTARY(name)                                                   \
+    void fcn_##name(int, qvArray** plhs, int nrhs, const qvArray** prhs) {          \
+        elementary_function_call(#name, plhs, nrhs, prhs);                          \
+    }
+TOVALIX_ELEMENTARY(sin)
+TOVALIX_ELEMENTARY(cos)
+TOVALIX_ELEMENTARY(tan)
+TOVALIX_ELEMENTARY(cot)
+TOVALIX_ELEMENTARY(sec)
+TOVALIX_ELEMENTARY(csc)
+TOVALIX_ELEMENTARY(asin)
+TOVALIX_ELEMENTARY(acos)
+TOVALIX_ELEMENTARY(atan)
+TOVALIX_ELEMENTARY(acot)
+TOVALIX_ELEMENTARY(asec)
+TOVALIX_ELEMENTARY(acsc)
+TOVALIX_ELEMENTARY(sinh)
+TOVALIX_ELEMENTARY(cosh)
+TOVALIX_ELEMENTARY(tanh)
+TOVALIX_ELEMENTARY(coth)
+TOVALIX_ELEMENTARY(sech)
+TOVALIX_ELEMENTARY(csch)
+TOVALIX_ELEMENTARY(asinh)
+TOVALIX_ELEMENTARY(acosh)
+TOVALIX_ELEMENTARY(atanh)
+TOVALIX_ELEMENTARY(acoth)
+TOVALIX_ELEMENTARY(asech)
+TOVALIX_ELEMENTARY(acsch)
+TOVALIX_ELEMENTARY(exp)
+TOVALIX_ELEMENTARY(log)
+TOVALIX_ELEMENTARY(log2)
+TOVALIX_ELEMENTARY(log10)
+TOVALIX_ELEMENTARY(sqrt)
+TOVALIX_ELEMENTARY(abs)
+TOVALIX_ELEMENTARY(sign)
+#undef TOVALIX_ELEMENTARY
+
+}  // extern "C"

@@ -1,0 +1,259 @@
+// Host entry points of the transform, ODE, Galois, p-adic, LaTeX and code
+// commands, and of sym and char.
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "host/argument_readers.h"
+#include "host/core_texts.h"
+#include "host/entry_frame.h"
+#include "host/entry_points.h"
+#include "host/expression_text.h"
+#include "host/host_values.h"
+
+namespace tovalix::host {
+namespace {
+
+// Cells of conditions may nest; deeper nesting than this is refused instead of
+// recursing without bound.
+constexpr int kMaxConditionNesting = 256;
+
+std::string condition_to_text(const qvArray* a, int depth) {
+    if (a == nullptr) return std::string();
+    if (qvIsCell(a)) {
+        if (depth >= kMaxConditionNesting)
+            throw HostMessage{"dsolve: conditions are nested too deeply"};
+        std::string joined;
+        const std::size_t count = qvGetNumberOfElements(a);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string piece = condition_to_text(qvGetCellRO(a, i), depth + 1);
+            if (piece.empty()) continue;
+            if (!joined.empty()) joined += ", ";
+            joined += piece;
+        }
+        return joined;
+    }
+    bool ok = false;
+    const std::string text = sym_argument_to_text(a, ok);
+    if (!ok) return std::string();
+    std::string compact;
+    for (char c : text)
+        if (c != ' ') compact += c;
+    // "==" becomes "=", the search resuming one character after each replacement.
+    for (std::size_t pos = compact.find("=="); pos != std::string::npos;
+         pos = compact.find("==", pos + 1))
+        compact.replace(pos, 2, "=");
+    return compact;
+}
+
+template <class Compute>
+void transform_command(const char* command, const char* usage, const char* default_var,
+                       qvArray** plhs, int nrhs, const qvArray** prhs, Compute compute) {
+    run_entry(command, [&] {
+        require_args(nrhs, 1, usage);
+        const std::string f = expression_arg(prhs[0]);
+        const std::string var = nrhs > 1 ? qvarr_to_string(prhs[1]) : std::string(default_var);
+        set_result(plhs, make_sym_expr(compute(f, var)));
+    });
+}
+
+template <class Compute>
+void padic_unary_command(const char* command, const char* usage, qvArray** plhs, int nrhs,
+                         const qvArray** prhs, Compute compute) {
+    run_entry(command, [&] {
+        require_args(nrhs, 1, usage);
+        set_result(plhs, make_sym_expr(compute(expression_arg(prhs[0]))));
+    });
+}
+
+// The first argument of latex and latex_png: a sym value or a numeric array.
+std::optional<std::string> latex_argument(const qvArray* a) {
+    if (const SymExpr* sym = qvarr_to_sym(a)) return std::string(*sym);
+    if (has_doubles(a)) return double_to_sym_str(a);
+    return std::nullopt;
+}
+
+template <class Compute>
+void code_command(const char* command, const char* usage, qvArray** plhs, int nrhs,
+                  const qvArray** prhs, Compute compute) {
+    run_entry(command, [&] {
+        require_args(nrhs, 1, usage);
+        set_result(plhs, string_to_qvarr(compute(expression_arg(prhs[0]))));
+    });
+}
+
+}  // namespace
+}  // namespace tovalix::host
+
+using namespace tovalix;
+using namespace tovalix::host;
+
+extern "C" {
+
+void fcn_sym(int nlhs, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    run_entry("sym", [&] {
+        if (nrhs < 1) throw HostMessage{"sym: expected at least one argument"};
+        if (nlhs == 0 && nrhs != 1) throw HostMessage{"sym: need output argument(s)"};
+        const qvArray* a = prhs[0];
+        if (qvIsChar(a)) {
+            set_result(plhs, make_sym_var(normalize_expression_text(qvarr_to_string(a))));
+        } else if (has_doubles(a)) {
+            set_result(plhs, make_sym_expr(double_to_sym_str(a)));
+        } else {
+            throw HostMessage{"sym: invalid argument type"};
+        }
+    });
+}
+
+void fcn_char(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    run_entry("char", [&] {
+        const SymExpr* sym = nrhs == 1 ? qvarr_to_sym(prhs[0]) : nullptr;
+        if (sym == nullptr) throw DeclineCall{};
+        set_result(plhs, string_to_qvarr(*sym));
+    });
+}
+
+void fcn_laplace(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    transform_command("laplace", "laplace: usage: laplace(f, t, s)", "t", plhs, nrhs, prhs,
+                      core::laplace);
+}
+
+void fcn_ilaplace(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    transform_command("ilaplace", "ilaplace: usage: ilaplace(F, s, t)", "s", plhs, nrhs, prhs,
+                      core::ilaplace);
+}
+
+void fcn_fourier(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    transform_command("fourier", "fourier: usage: fourier(f, t, w)", "t", plhs, nrhs, prhs,
+                      core::fourier);
+}
+
+void fcn_ifourier(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    transform_command("ifourier", "ifourier: usage: ifourier(F, w, t)", "w", plhs, nrhs, prhs,
+                      core::ifourier);
+}
+
+void fcn_dsolve(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    run_entry("dsolve", [&] {
+        require_args(nrhs, 2, "dsolve: usage: dsolve(ode, var[, conds...])");
+        std::string text = expression_arg(prhs[0]);
+        const std::string var = qvarr_to_string(prhs[1]);
+        std::string conditions;
+        for (int i = 2; i < nrhs; ++i) {
+            const std::string c = condition_to_text(prhs[i], 0);
+            if (c.empty()) continue;
+            if (!conditions.empty()) conditions += ", ";
+            conditions += c;
+        }
+        if (!conditions.empty()) text += ", " + conditions;
+        set_result(plhs, make_sym_expr(core::dsolve(text, var)));
+    });
+}
+
+void fcn_galois_group(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    run_entry("GaloisGroup", [&] {
+        require_args(nrhs, 1, "GaloisGroup: usage: GaloisGroup(f[, x])");
+        const std::string f = expression_arg(prhs[0]);
+        std::string x = nrhs != 1 ? qvarr_to_string(prhs[1]) : std::string();
+        if (x.empty()) x = "x";
+        set_result(plhs, string_to_qvarr(core::galois_group(f, x)));
+    });
+}
+
+void fcn_padic_field(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    run_entry("pAdicField", [&] {
+        require_args(nrhs, 2, "pAdicField: usage: pAdicField(p, r)");
+        const std::string p = expression_arg(prhs[0]);
+        const std::string r = expression_arg(prhs[1]);
+        set_result(plhs, make_sym_expr(core::padic_field(p, r)));
+    });
+}
+
+void fcn_padic(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    static const char* const usage = "padic: usage: padic(p, r, x) or padic(K, x)";
+    run_entry("padic", [&] {
+        std::string p, r, x;
+        if (nrhs == 3) {
+            p = expression_arg(prhs[0]);
+            r = expression_arg(prhs[1]);
+            x = expression_arg(prhs[2]);
+        } else if (nrhs == 2) {
+            bool ok_k = false, ok_x = false;
+            const std::string k = sym_argument_to_text(prhs[0], ok_k);
+            x = sym_argument_to_text(prhs[1], ok_x);
+            static const std::string head = "pAdicField(";
+            if (!ok_k || !ok_x || k.size() <= head.size() || k.compare(0, head.size(), head) != 0 ||
+                k.back() != ')')
+                throw HostMessage{usage};
+            const std::string inner = k.substr(head.size(), k.size() - head.size() - 1);
+            std::size_t comma = inner.find(", ");
+            std::size_t skip = 2;
+            if (comma == std::string::npos) {
+                comma = inner.find(',');
+                skip = 1;
+            }
+            if (comma == std::string::npos) throw HostMessage{usage};
+            p = inner.substr(0, comma);
+            r = inner.substr(comma + skip);
+            r.erase(0, r.find_first_not_of(' '));
+            if (p.empty() || r.empty()) throw HostMessage{usage};
+        } else {
+            throw HostMessage{usage};
+        }
+        set_result(plhs, make_sym_expr(core::padic_from_int(p, r, x)));
+    });
+}
+
+void fcn_padic_log(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    padic_unary_command("Log", "Log: usage: Log(x)", plhs, nrhs, prhs, core::padic_log);
+}
+
+void fcn_padic_exp(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    padic_unary_command("Exp", "Exp: usage: Exp(x)", plhs, nrhs, prhs, core::padic_exp);
+}
+
+void fcn_padic_sqrt(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    padic_unary_command("Sqrt", "Sqrt: usage: Sqrt(x)", plhs, nrhs, prhs, core::padic_sqrt);
+}
+
+void fcn_padic_valuation(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    run_entry("Valuation", [&] {
+        require_args(nrhs, 1, "Valuation: usage: Valuation(x)");
+        const std::string text = core::padic_valuation(expression_arg(prhs[0]));
+        set_result(plhs, qvCreateDoubleScalar(std::strtod(text.c_str(), nullptr)));
+    });
+}
+
+void fcn_latex(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    run_entry("latex", [&] {
+        require_args(nrhs, 1, "latex: usage: latex(f)");
+        const std::optional<std::string> f = latex_argument(prhs[0]);
+        if (!f) throw DeclineCall{};
+        set_result(plhs, string_to_qvarr(core::latex(*f)));
+    });
+}
+
+void fcn_latex_png(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    run_entry("latex_png", [&] {
+        require_args(nrhs, 2, "latex_png: usage: latex_png(f, path[, dpi])");
+        const std::optional<std::string> f = latex_argument(prhs[0]);
+        if (!f) throw HostMessage{"latex_png: first argument must be a sym expression"};
+        const std::string path = qvarr_to_string(prhs[1]);
+        int dpi = 200;
+        if (nrhs != 2 && has_doubles(prhs[2]))
+            dpi = static_cast<int>(read_count(prhs[2], "latex_png", "the resolution", 1, 100000));
+        core::latex_png(*f, path, dpi);
+        set_result(plhs, qvCreateDoubleScalar(1.0));
+    });
+}
+
+void fcn_ccode(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    code_command("ccode", "ccode: usage: ccode(f)", plhs, nrhs, prhs, core::ccode);
+}
+
+void fcn_matlab_function(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    code_command("matlabFunction", "matlabFunction: usage: matlabFunction(f)", plhs, nrhs, prhs,
+                 core::matlab_function);
+}
+
+}  // extern "C"
