@@ -1,0 +1,15 @@
+// The failure raised for a node that has no derivative rule.
+#include "calculus/derivative_error.h"
+
+#include <string>
+
+#include "base/error.h"
+
+namespace tovalix {
+
+void throw_no_derivative_rule(const Expr& e) {
+    throw Error(error_code::kUnsupported,
+                std::string("derivative rule not implemented for ") + expr_kind_name(e.kind()));
+}
+
+}  // namespace tovalix
