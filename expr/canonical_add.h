@@ -12,4 +12,8 @@ namespace tovalix {
 // Error 100 "invalid argument in add" for an empty operand.
 Expr make_add_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan span = {});
 
+// Puts terms (or factors) into canonical order: ascending sort key, ties
+// broken by expr_less; input already in that order is left untouched.
+void canonical_order(std::vector<Expr>& terms);
+
 }  // namespace tovalix

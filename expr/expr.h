@@ -193,7 +193,12 @@ public:
     // Releases every operand; the list becomes empty.
     void clear() noexcept;
     // Moves the operands out into a vector (the list becomes empty).
-    std::vector<Expr> take() noexcept;
+    std::vector<Expr> take();
+    // Gives up operand i's reference without releasing it (used by the
+    // non-recursive release of dead nodes).
+    ExprNode* detach_at(std::size_t i) noexcept {
+        return (heap_ ? heap_->data() : inline_)[i].detach();
+    }
 
 private:
     std::uint64_t count_ = 0;

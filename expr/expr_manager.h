@@ -37,7 +37,7 @@ public:
     static constexpr std::size_t kInitialShardCapacity = 32;
     // The greatest node depth any manager accepts; a larger (or zero) limit is
     // lowered to it, so that every recursion over nodes stays bounded.
-    static constexpr std::size_t kMaxSupportedDepth = 32768;
+    static constexpr std::size_t kMaxSupportedDepth = 16384;
 
     explicit ExprManager(std::size_t max_depth = 4096);
     ~ExprManager();
@@ -70,6 +70,7 @@ private:
         std::uint32_t capacity = 0;
         std::uint32_t mask = 0;
         std::uint32_t count = 0;
+        std::uint32_t deleted = 0;
     };
 
     ExprNode* probe(const Shard& shard, const ExprNode& candidate) const;

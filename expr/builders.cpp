@@ -1,0 +1,172 @@
+// Node builders: numbers, symbols, function calls, plain and canonical sums, products and powers.
+#include "expr/builders.h"
+
+#include "base/error.h"
+#include "expr/canonical_add.h"
+#include "expr/canonical_mul.h"
+
+namespace tovalix {
+
+namespace {
+
+struct Alias {
+    std::string_view given;
+    std::string_view registered;
+};
+// Alternative spellings renamed before the registry is asked; log2 and log10
+// are functions of their own and are not renamed.
+constexpr Alias kAliases[] = {
+    {"arctan", "atan"}, {"arcsin", "asin"}, {"arccos", "acos"}, {"erf", "Erf"},
+    {"erfc", "Erfc"},   {"erfi", "Erfi"},   {"ln", "log"},
+};
+
+Expr plain_node(Context& ctx, ExprKind kind, std::vector<Expr>&& operands, SourceSpan span) {
+    ExprNode cand;
+    cand.kind = kind;
+    cand.operands = SmallOperands(std::move(operands));
+    cand.set_span(span);
+    return ctx.intern(std::move(cand));
+}
+
+Expr plain_pow(Context& ctx, Expr&& base, Expr&& exponent, SourceSpan span) {
+    ExprNode cand;
+    cand.kind = ExprKind::Pow;
+    cand.operands = SmallOperands(std::move(base), std::move(exponent));
+    cand.set_span(span);
+    return ctx.intern(std::move(cand));
+}
+
+}  // namespace
+
+std::string_view canonical_function_name(std::string_view name) noexcept {
+    for (const Alias& a : kAliases)
+        if (a.given == name) return a.registered;
+    return name;
+}
+
+Expr make_symbol(Context& ctx, std::string name, SourceSpan span) {
+    if (name.empty()) throw Error(100, "symbol name must not be empty", span);
+    if (span.empty()) {
+        if (const Expr* cached = ctx.cached_symbol(name)) return *cached;
+    }
+    ExprNode cand;
+    cand.kind = ExprKind::Symbol;
+    cand.payload.set_name(std::move(name));
+    cand.set_span(span);
+    return ctx.intern(std::move(cand));
+}
+
+Expr make_integer_node(Context& ctx, const mpz_class& value, SourceSpan span) {
+    if (span.empty() && mpz_fits_slong_p(value.get_mpz_t())) {
+        if (const Expr* cached = ctx.cached_integer(mpz_get_si(value.get_mpz_t()))) return *cached;
+    }
+    ExprNode cand;
+    cand.kind = ExprKind::Integer;
+    cand.payload.set_integer(value);
+    cand.set_span(span);
+    return ctx.intern(std::move(cand));
+}
+
+Expr make_integer_node(Context& ctx, const mpz_class& value, std::size_t span_begin, std::size_t span_end) {
+    SourceSpan span;
+    span.begin = span_begin;
+    span.end = span_end;
+    return make_integer_node(ctx, value, span);
+}
+
+Expr make_small_integer(Context& ctx, long value, SourceSpan span) {
+    if (span.empty()) {
+        if (const Expr* cached = ctx.cached_integer(value)) return *cached;
+    }
+    return make_integer_node(ctx, mpz_class(value), span);
+}
+
+Expr make_number_node(Context& ctx, const Rational& value, SourceSpan span) {
+    if (value.is_integer()) return make_integer_node(ctx, value.numerator(), span);
+    ExprNode cand;
+    cand.kind = ExprKind::Rational;
+    cand.payload.set_rational(value.numerator(), value.denominator());
+    cand.set_span(span);
+    return ctx.intern(std::move(cand));
+}
+
+Expr make_function_call(Context& ctx, std::string name, std::vector<Expr> args, SourceSpan span) {
+    std::string_view renamed = canonical_function_name(name);
+    if (renamed.data() != name.data()) name.assign(renamed);
+    if (!function_accepts_arity(ctx.function_registry(), name, args.size()))
+        throw Error(100, "unknown function or invalid arity: " + name, span);
+    ExprNode cand;
+    cand.kind = ExprKind::Function;
+    cand.payload.set_name(std::move(name));
+    cand.operands = SmallOperands(std::move(args));
+    cand.set_span(span);
+    return ctx.intern(std::move(cand));
+}
+
+Expr make_add(Context& ctx, std::vector<Expr> operands, SourceSpan span) {
+    if (ctx.canonicalise()) return make_add_canonical(ctx, std::move(operands), span);
+    return plain_node(ctx, ExprKind::Add, std::move(operands), span);
+}
+
+Expr make_mul(Context& ctx, std::vector<Expr> operands, SourceSpan span) {
+    if (ctx.canonicalise()) return make_mul_canonical(ctx, std::move(operands), span);
+    return plain_node(ctx, ExprKind::Mul, std::move(operands), span);
+}
+
+Expr make_pow(Context& ctx, Expr base, Expr exponent, SourceSpan span) {
+    if (ctx.canonicalise()) return make_pow_canonical(ctx, base, exponent, span);
+    return plain_pow(ctx, std::move(base), std::move(exponent), span);
+}
+
+Expr make_add_node(Context& ctx, std::vector<Expr> operands) {
+    return plain_node(ctx, ExprKind::Add, std::move(operands), SourceSpan{});
+}
+
+Expr make_mul_node(Context& ctx, std::vector<Expr> operands) {
+    return plain_node(ctx, ExprKind::Mul, std::move(operands), SourceSpan{});
+}
+
+Expr make_pow_node(Context& ctx, Expr base, Expr exponent) {
+    return plain_pow(ctx, std::move(base), std::move(exponent), SourceSpan{});
+}
+
+Expr make_neg(Context& ctx, Expr a) {
+    std::vector<Expr> ops;
+    ops.reserve(2);
+    ops.push_back(make_small_integer(ctx, -1));
+    ops.push_back(std::move(a));
+    return make_mul(ctx, std::move(ops));
+}
+
+Expr make_sub(Context& ctx, Expr a, Expr b) {
+    std::vector<Expr> ops;
+    ops.reserve(2);
+    ops.push_back(std::move(a));
+    ops.push_back(make_neg(ctx, std::move(b)));
+    return make_add(ctx, std::move(ops));
+}
+
+Expr make_div(Context& ctx, Expr a, Expr b) {
+    std::vector<Expr> ops;
+    ops.reserve(2);
+    ops.push_back(std::move(a));
+    ops.push_back(make_pow(ctx, std::move(b), make_small_integer(ctx, -1)));
+    return make_mul(ctx, std::move(ops));
+}
+
+Expr rebuild_with_operands(Context& ctx, const Expr& node, std::vector<Expr> operands) {
+    switch (node.kind()) {
+        case ExprKind::Integer: return make_integer_node(ctx, node.integer_value(), 0, 0);
+        case ExprKind::Rational: return make_number_node(ctx, expr_numeric_value(node));
+        case ExprKind::Symbol: return make_symbol(ctx, std::string(node.name()));
+        case ExprKind::Add: return make_add(ctx, std::move(operands));
+        case ExprKind::Mul: return make_mul(ctx, std::move(operands));
+        case ExprKind::Pow:
+            if (operands.size() != 2) throw Error(100, "power needs exactly two operands");
+            return make_pow(ctx, std::move(operands[0]), std::move(operands[1]));
+        case ExprKind::Function: return make_function_call(ctx, std::string(node.name()), std::move(operands));
+    }
+    return node;
+}
+
+}  // namespace tovalix

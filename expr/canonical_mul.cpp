@@ -1,0 +1,240 @@
+// Canonical products and powers: exact coefficients, combined powers of one base, folded numeric powers.
+#include "expr/canonical_mul.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "base/error.h"
+#include "expr/builders.h"
+#include "expr/canonical_add.h"
+
+namespace tovalix {
+
+namespace {
+
+constexpr std::uint32_t kNoPos = 0xFFFFFFFFu;
+
+// Working state of one product: a table from base hash to the position of
+// the first factor with that base, and the exponent totals. Kept per thread
+// as a stack, so that a product built inside a product keeps its own state.
+struct MulState {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> table;
+    std::uint64_t mask = 0;
+    std::vector<Rational> totals;
+
+    void reset(std::size_t factors) {
+        std::size_t cap = 16;
+        while (cap < 2 * factors) cap *= 2;
+        if (table.size() < cap) table.resize(cap);
+        mask = cap - 1;
+        for (std::size_t i = 0; i < cap; ++i) table[i] = {0, kNoPos};
+        if (totals.size() < factors) totals.resize(factors);
+        for (std::size_t i = 0; i < factors; ++i) totals[i] = Rational();
+    }
+};
+
+thread_local std::vector<std::unique_ptr<MulState>> t_states;
+thread_local std::size_t t_state_depth = 0;
+thread_local int t_recombine_depth = 0;
+
+class StateHold {
+public:
+    StateHold() {
+        if (t_states.size() <= t_state_depth) t_states.push_back(std::make_unique<MulState>());
+        state_ = t_states[t_state_depth].get();
+        ++t_state_depth;
+    }
+    ~StateHold() { --t_state_depth; }
+    MulState& operator*() const { return *state_; }
+    MulState* operator->() const { return state_; }
+
+private:
+    MulState* state_;
+};
+
+// Base and exponent of a factor read as a power (exponent 1 for a non-power).
+inline const Expr& base_of(const Expr& f) { return f.is_pow() ? f.get()->operands[0] : f; }
+inline const Expr* exponent_of(const Expr& f) { return f.is_pow() ? &f.get()->operands[1] : nullptr; }
+
+[[noreturn]] void throw_exponent_too_large(const mpz_class& magnitude) {
+    throw Error(300, "rational_pow exponent " + magnitude.get_str() + " exceeds maximum 2147483647");
+}
+
+// base^|e| for an integer exponent of any size.
+Rational pow_by_integer(const Rational& base, const mpz_class& e) {
+    mpz_class mag = abs(e);
+    if (!mpz_fits_ulong_p(mag.get_mpz_t())) throw_exponent_too_large(mag);
+    return rational_pow(base, mpz_get_ui(mag.get_mpz_t()));
+}
+
+}  // namespace
+
+Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan span) {
+    Rational c(1L);
+    std::vector<Expr> f;
+    f.reserve(2 * operands.size());
+    for (Expr& op : operands) {
+        if (!op) throw Error(100, "invalid argument in mul", span);
+        const ExprNode* n = op.get();
+        if (n->kind == ExprKind::Mul) {
+            for (const Expr& t : n->operands) {
+                if (t.is_number())
+                    c *= expr_numeric_value(t);
+                else
+                    f.push_back(t);
+            }
+        } else if (n->flags & kNodeFlagNumber) {
+            c *= expr_numeric_value(op);
+        } else if (n->kind == ExprKind::Pow && n->operands.size() == 2 && n->operands[0].is_number() &&
+                   n->operands[1].is_integer()) {
+            const mpz_class& e = n->operands[1].get()->payload.integer();
+            Rational p = pow_by_integer(expr_numeric_value(n->operands[0]), e);
+            if (sgn(e) >= 0)
+                c *= p;
+            else
+                c /= p;  // Error 201 "division by zero" for a zero base
+        } else {
+            f.push_back(std::move(op));
+        }
+    }
+    if (c.is_zero()) return make_small_integer(ctx, 0, span);
+
+    bool refold = false;  // a combined factor became a number or a product
+    if (f.size() >= 2) {
+        StateHold st;
+        st->reset(f.size());
+        std::vector<std::uint8_t> removed(f.size(), 0);
+        std::vector<std::uint32_t> firsts;
+        for (std::uint32_t i = 0; i < f.size(); ++i) {
+            const Expr* e = exponent_of(f[i]);
+            if (e && !e->is_number()) continue;
+            const Expr& b = base_of(f[i]);
+            const std::uint64_t h = b.hash();
+            std::uint64_t slot = h & st->mask;
+            for (;;) {
+                auto& entry = st->table[slot];
+                if (entry.second == kNoPos) {
+                    entry = {h, i};
+                    firsts.push_back(i);
+                    st->totals[i] = e ? expr_numeric_value(*e) : Rational(1L);
+                    break;
+                }
+                // Equal hashes alone do not make equal bases (x^y and y^x
+                // share a hash): the bases must be the same expression.
+                if (entry.first == h && base_of(f[entry.second]) == b) {
+                    st->totals[entry.second] += e ? expr_numeric_value(*e) : Rational(1L);
+                    removed[i] = 1;
+                    break;
+                }
+                slot = (slot + 1) & st->mask;
+            }
+        }
+        if (firsts.size() != f.size()) {
+            for (std::uint32_t p : firsts) {
+                const Rational& total = st->totals[p];
+                const Expr* own = exponent_of(f[p]);
+                const bool same = own ? expr_numeric_value(*own) == total : total.is_one();
+                if (total.is_zero()) {
+                    removed[p] = 1;
+                } else if (same) {
+                    // unchanged
+                } else if (total.is_one()) {
+                    f[p] = base_of(f[p]);
+                } else {
+                    Expr b = base_of(f[p]);
+                    Expr e = make_number_node(ctx, total);
+                    f[p] = make_pow_canonical(ctx, b, e);
+                }
+                if (!removed[p] && (f[p].is_number() || f[p].is_mul())) refold = true;
+            }
+        }
+        std::size_t w = 0;
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            if (removed[i]) continue;
+            if (f[i].is_pow()) {
+                const Expr& e = f[i].get()->operands[1];
+                if (e.is_integer() && mpz_cmp_si(e.get()->payload.integer().get_mpz_t(), 1) == 0) f[i] = base_of(f[i]);
+            }
+            if (w != i) f[w] = std::move(f[i]);
+            ++w;
+        }
+        f.resize(w);
+    }
+
+    if (refold && t_recombine_depth < 16) {
+        // Fold the numbers and flatten the products that combining produced,
+        // then combine again: one set of factors has one canonical form.
+        f.push_back(make_number_node(ctx, c));
+        ++t_recombine_depth;
+        try {
+            Expr r = make_mul_canonical(ctx, std::move(f), span);
+            --t_recombine_depth;
+            return r;
+        } catch (...) {
+            --t_recombine_depth;
+            throw;
+        }
+    }
+
+    if (!c.is_one() || f.empty()) f.push_back(make_number_node(ctx, c));
+    if (f.size() == 1) return std::move(f[0]);
+    canonical_order(f);
+    ExprNode cand;
+    cand.kind = ExprKind::Mul;
+    cand.operands = SmallOperands(std::move(f));
+    cand.set_span(span);
+    return ctx.intern(std::move(cand));
+}
+
+Expr make_pow_canonical(Context& ctx, Expr& base, Expr& exponent, SourceSpan span) {
+    if (!base || !exponent) throw Error(100, "invalid expression");
+    // (a^p)^q = a^(p*q) holds for every a only when q is an integer or a is
+    // a positive number; (x^2)^(1/2) is |x|, not x, and stays nested.
+    while (base.is_pow() && exponent.is_number()) {
+        const Expr& inner_base = base.get()->operands[0];
+        const Expr& inner_exp = base.get()->operands[1];
+        if (!inner_exp.is_number()) break;
+        bool foldable = exponent.is_integer();
+        if (!foldable && inner_base.is_number()) foldable = expr_numeric_value(inner_base).is_positive();
+        if (!foldable) break;
+        Rational p = expr_numeric_value(inner_exp) * expr_numeric_value(exponent);
+        if (p.is_zero()) return make_small_integer(ctx, 1, span);
+        if (p.is_one()) return inner_base;
+        Expr nb = inner_base;
+        base = std::move(nb);
+        exponent = make_number_node(ctx, p, span);
+    }
+    if (exponent.is_number()) {
+        Rational E = expr_numeric_value(exponent);
+        if (E.is_zero()) return make_small_integer(ctx, 1, span);
+        if (E.is_one()) return base;
+        if (base.is_number()) {
+            Rational B = expr_numeric_value(base);
+            if (B.is_one()) return make_small_integer(ctx, 1, span);
+            if (B.is_zero() && E.is_positive()) return make_small_integer(ctx, 0, span);
+            if (E.is_integer() && E.is_positive()) return make_number_node(ctx, pow_by_integer(B, E.numerator()), span);
+            if (E.is_integer() && E.is_negative() && !B.is_zero()) {
+                Rational p = pow_by_integer(B, E.numerator());
+                return make_number_node(ctx, Rational(1L) / p, span);
+            }
+        }
+        if (E.is_integer() && E.is_positive() && base.is_mul()) {
+            const SmallOperands& ops = base.get()->operands;
+            std::vector<Expr> parts;
+            parts.reserve(ops.size());
+            for (const Expr& op : ops) {
+                Expr b = op;
+                Expr e = exponent;
+                parts.push_back(make_pow_canonical(ctx, b, e, span));
+            }
+            return make_mul(ctx, std::move(parts), span);
+        }
+    }
+    ExprNode cand;
+    cand.kind = ExprKind::Pow;
+    cand.operands = SmallOperands(std::move(base), std::move(exponent));
+    cand.set_span(span);
+    return ctx.intern(std::move(cand));
+}
+
+}  // namespace tovalix

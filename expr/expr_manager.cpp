@@ -1,0 +1,320 @@
+// ExprManager: hash-consing of expression nodes in 4096 shards under 64 striped locks, with a per-thread ring and collection.
+#include "expr/expr_manager.h"
+
+#include <emmintrin.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "base/error.h"
+
+namespace tovalix {
+
+namespace {
+
+constexpr std::uint8_t kEmpty = 0xFF;
+constexpr std::uint8_t kDeleted = 0xFE;
+
+std::atomic<std::uint32_t> g_next_manager_id{1};
+
+// Per-thread ring of recently interned nodes, shared by all managers; the
+// entries hold no reference and are valid only for their manager and epoch.
+struct RingEntry {
+    std::uint32_t manager = 0;
+    std::uint32_t epoch = 0;
+    std::uint64_t hash = 0;
+    ExprNode* node = nullptr;
+};
+constexpr unsigned kRingSize = 8;
+thread_local RingEntry t_ring[kRingSize];
+thread_local unsigned t_ring_counter = 0;
+
+inline void ring_record(std::uint32_t manager, std::uint32_t epoch, ExprNode* node) noexcept {
+    RingEntry& e = t_ring[t_ring_counter % kRingSize];
+    e.manager = manager;
+    e.epoch = epoch;
+    e.hash = node->hash;
+    e.node = node;
+    ++t_ring_counter;
+}
+
+inline std::uint8_t tag_of(std::uint64_t hash) noexcept {
+    std::uint8_t t = static_cast<std::uint8_t>((hash >> 7) & 0x7F);
+    return t == 0 ? 1 : t;
+}
+
+// Probing starts from hash bits above the shard index, so that the entries of
+// one shard spread over its table instead of all starting at one slot.
+inline std::uint32_t probe_start(std::uint64_t hash, std::uint32_t mask) noexcept {
+    return static_cast<std::uint32_t>(hash >> 12) & mask & ~15u;
+}
+
+void allocate_arrays(std::uint32_t capacity, std::uint8_t*& ctrl, ExprNode**& slots) {
+    ctrl = static_cast<std::uint8_t*>(std::aligned_alloc(16, capacity));
+    if (!ctrl) throw std::bad_alloc();
+    slots = static_cast<ExprNode**>(std::malloc(sizeof(ExprNode*) * capacity));
+    if (!slots) {
+        std::free(ctrl);
+        throw std::bad_alloc();
+    }
+    std::memset(ctrl, kEmpty, capacity);
+    std::memset(slots, 0, sizeof(ExprNode*) * capacity);
+}
+
+}  // namespace
+
+ExprManager::ExprManager(std::size_t max_depth)
+    : stripes_(new Stripe[kStripes]),
+      shards_(new Shard[kShards]),
+      id_(g_next_manager_id.fetch_add(1, std::memory_order_relaxed)),
+      max_depth_((max_depth == 0 || max_depth > kMaxSupportedDepth) ? kMaxSupportedDepth : max_depth) {
+    for (std::size_t i = 0; i < kShards; ++i) {
+        Shard& s = shards_[i];
+        allocate_arrays(kInitialShardCapacity, s.ctrl, s.slots);
+        s.capacity = kInitialShardCapacity;
+        s.mask = kInitialShardCapacity - 1;
+    }
+}
+
+ExprManager::~ExprManager() {
+    for (std::size_t i = kShards; i-- > 0;) {
+        Shard& s = shards_[i];
+        if (!s.ctrl) continue;
+        for (std::uint32_t j = 0; j < s.capacity; ++j) {
+            if (s.ctrl[j] < 0x80 && s.slots[j]) {
+                Expr::adopt(s.slots[j]);  // drops the table's reference
+                s.slots[j] = nullptr;
+            }
+        }
+        std::free(s.ctrl);
+        std::free(s.slots);
+        s.ctrl = nullptr;
+        s.slots = nullptr;
+    }
+}
+
+ExprNode* ExprManager::probe(const Shard& shard, const ExprNode& cand) const {
+    if (shard.count == 0) return nullptr;
+    const std::uint64_t hash = cand.hash;
+    const __m128i tag = _mm_set1_epi8(static_cast<char>(tag_of(hash)));
+    const __m128i empty = _mm_set1_epi8(static_cast<char>(kEmpty));
+    std::uint32_t group = probe_start(hash, shard.mask);
+    const std::uint32_t groups = shard.capacity / 16;
+    for (std::uint32_t g = 0; g < groups; ++g) {
+        __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(shard.ctrl + group));
+        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, tag)));
+        while (m) {
+            unsigned i = static_cast<unsigned>(__builtin_ctz(m));
+            m &= m - 1;
+            ExprNode* node = shard.slots[group + i];
+            if (node && node->hash == hash && node_equal(*node, cand)) return node;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(c, empty))) return nullptr;
+        group = (group + 16) & shard.mask;
+    }
+    return nullptr;
+}
+
+void ExprManager::insert(Shard& shard, ExprNode* node) {
+    std::uint32_t group = probe_start(node->hash, shard.mask);
+    for (;;) {
+        __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(shard.ctrl + group));
+        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(c));  // empty or deleted
+        if (m) {
+            unsigned i = static_cast<unsigned>(__builtin_ctz(m));
+            if (shard.ctrl[group + i] == kDeleted) --shard.deleted;
+            shard.ctrl[group + i] = tag_of(node->hash);
+            shard.slots[group + i] = node;
+            ++shard.count;
+            return;
+        }
+        group = (group + 16) & shard.mask;
+    }
+}
+
+void ExprManager::grow(Shard& shard) {
+    // Double when the live entries need it; otherwise rebuild at the same
+    // capacity to drop deleted markers.
+    std::uint32_t cap = shard.capacity;
+    if (static_cast<std::uint64_t>(shard.count) * 8 > static_cast<std::uint64_t>(cap) * 7 / 2) cap *= 2;
+    std::uint8_t* ctrl;
+    ExprNode** slots;
+    allocate_arrays(cap, ctrl, slots);
+    Shard fresh;
+    fresh.ctrl = ctrl;
+    fresh.slots = slots;
+    fresh.capacity = cap;
+    fresh.mask = cap - 1;
+    for (std::uint32_t j = 0; j < shard.capacity; ++j)
+        if (shard.ctrl[j] < 0x80) insert(fresh, shard.slots[j]);
+    std::free(shard.ctrl);
+    std::free(shard.slots);
+    shard = fresh;
+}
+
+void ExprManager::maybe_collect() {
+    const std::uint64_t allocs = arena_.allocations();
+    if (allocs % 256 != 0) return;
+    const std::size_t blocks = arena_.block_count();
+    if (blocks == 0) return;
+    const std::uint64_t rel = arena_.releases();
+    const std::uint64_t capacity = static_cast<std::uint64_t>(blocks) * NodeArena::kLargeBlockSlots;
+    bool want = false;
+    std::uint64_t live = 0;
+    if (allocs > rel) {
+        live = allocs - rel;
+        want = live > static_cast<std::uint64_t>(static_cast<double>(capacity) * 0.85);
+    } else {
+        want = allocs != 0 && allocs / 4 < rel;
+    }
+    // A collection visits every entry; run it only after a quarter of the live
+    // nodes has been allocated since the last one, so that its cost stays
+    // proportional to the allocations (and repeated lookups at the same
+    // allocation count do not collect again and again).
+    if (want && arena_.allocations_since_collection() * 4 >= live) collect();
+}
+
+Expr intern_node(ExprManager& m, ExprNode cand) {
+    std::uint32_t size = 1;
+    std::uint32_t depth = 1;
+    for (const Expr& op : cand.operands) {
+        if (!op) continue;
+        const ExprNode* o = op.get();
+        size = (size + o->size) & kNodeSizeMask;
+        if (o->depth + 1 > depth) depth = o->depth + 1;
+    }
+    cand.size = size;
+    cand.depth = depth;
+    cand.hash = expr_hash(cand);
+    cand.sort_key = expr_sort_key(cand.kind, cand.hash);
+    cand.flags = cand.kind == ExprKind::Integer ? (kNodeFlagNumber | kNodeFlagInteger)
+                 : cand.kind == ExprKind::Rational ? kNodeFlagNumber
+                                                    : 0;
+    if (depth > m.max_depth_) throw Error(300, "expression exceeds maximum tree depth");
+
+    m.maybe_collect();
+
+    const std::uint64_t hash = cand.hash;
+    ExprManager::Stripe& stripe = m.stripes_[hash & (ExprManager::kStripes - 1)];
+    ExprManager::Shard& shard = m.shards_[hash & (ExprManager::kShards - 1)];
+    const std::uint32_t id = m.id_;
+
+    {
+        ReadGuard g(stripe.lock);
+        const std::uint32_t epoch = m.arena_.epoch();
+        for (RingEntry& e : t_ring) {
+            if (e.manager != id || !e.node) continue;
+            if (e.epoch != epoch) {
+                e = RingEntry{};
+                continue;
+            }
+            if (e.hash == hash && node_header(e.node)->magic == kNodeMagic && node_equal(*e.node, cand)) {
+                stripe.ring_hits.fetch_add(1, std::memory_order_relaxed);
+                return Expr::share(e.node);
+            }
+        }
+        stripe.lookups.fetch_add(1, std::memory_order_relaxed);
+        if (ExprNode* hit = m.probe(shard, cand)) {
+            stripe.table_hits.fetch_add(1, std::memory_order_relaxed);
+            ring_record(id, epoch, hit);
+            return Expr::share(hit);
+        }
+    }
+
+    WriteGuard g(stripe.lock);
+    const std::uint32_t epoch = m.arena_.epoch();
+    if (ExprNode* hit = m.probe(shard, cand)) {
+        stripe.table_hits.fetch_add(1, std::memory_order_relaxed);
+        ring_record(id, epoch, hit);
+        return Expr::share(hit);
+    }
+    if ((static_cast<std::uint64_t>(shard.count) + shard.deleted + 1) * 8 > static_cast<std::uint64_t>(shard.capacity) * 7)
+        m.grow(shard);
+    ExprNode* node = m.arena_.allocate();
+    NodeHeader* h = node_header(node);
+    h->sequence = m.next_sequence_.fetch_add(1, std::memory_order_relaxed);
+    new (node) ExprNode(std::move(cand));
+    h->release = &NodeArena::release;
+    h->release_arg = &m.arena_;
+    m.insert(shard, node);
+    ring_record(id, epoch, node);
+    h->use_count.store(2, std::memory_order_release);  // the table's and the caller's
+    return Expr::adopt(node);
+}
+
+std::size_t ExprManager::collect() {
+    std::size_t before = 0;
+    std::size_t removed = 0;
+    for (std::size_t i = 0; i < kStripes; ++i) stripes_[i].lock.lock();
+    for (std::size_t i = 0; i < kShards; ++i) before += shards_[i].count;
+    for (std::size_t i = 0; i < kShards; ++i) {
+        Shard& s = shards_[i];
+        for (std::uint32_t j = 0; j < s.capacity; ++j) {
+            if (s.ctrl[j] >= 0x80) continue;
+            ExprNode* node = s.slots[j];
+            bool drop = !node || node_header(node)->magic != kNodeMagic ||
+                        node_header(node)->use_count.load(std::memory_order_acquire) <= 1;
+            if (!drop) continue;
+            s.ctrl[j] = kDeleted;
+            s.slots[j] = nullptr;
+            --s.count;
+            ++s.deleted;
+            ++removed;
+            if (node && node_header(node)->magic == kNodeMagic) Expr::adopt(node);  // frees it
+        }
+    }
+    arena_.advance_epoch();
+    std::size_t after = 0;
+    for (std::size_t i = 0; i < kShards; ++i) after += shards_[i].count;
+    for (std::size_t i = kStripes; i-- > 0;) stripes_[i].lock.unlock();
+    arena_.record_collection(before == 0 ? 1.0 : static_cast<double>(after) / static_cast<double>(before));
+    return removed;
+}
+
+void ExprManager::lock_all_shared() const {
+    for (std::size_t i = 0; i < kStripes; ++i) stripes_[i].lock.lock_shared();
+}
+void ExprManager::unlock_all_shared() const {
+    for (std::size_t i = kStripes; i-- > 0;) stripes_[i].lock.unlock_shared();
+}
+
+std::size_t ExprManager::total_entries_locked() const {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < kShards; ++i) n += shards_[i].count;
+    return n;
+}
+
+TableStats ExprManager::table_stats() const {
+    TableStats t;
+    lock_all_shared();
+    t.entries = total_entries_locked();
+    unlock_all_shared();
+    t.blocks = const_cast<NodeArena&>(arena_).block_count();
+    t.slot_capacity = t.blocks * NodeArena::kLargeBlockSlots;
+    t.allocations = arena_.allocations();
+    t.releases = arena_.releases();
+    if (t.slot_capacity > 0) {
+        const double cap = static_cast<double>(t.slot_capacity);
+        t.occupancy = static_cast<double>(t.entries) / cap;
+        t.garbage_ratio = (static_cast<double>(t.allocations) - static_cast<double>(t.releases) -
+                           static_cast<double>(t.entries)) / cap;
+        t.high_occupancy = t.occupancy >= 0.85;
+    }
+    return t;
+}
+
+InternStats ExprManager::intern_stats() const {
+    InternStats s;
+    for (std::size_t i = 0; i < kStripes; ++i) {
+        s.lookups += stripes_[i].lookups.load(std::memory_order_relaxed);
+        s.table_hits += stripes_[i].table_hits.load(std::memory_order_relaxed);
+        s.ring_hits += stripes_[i].ring_hits.load(std::memory_order_relaxed);
+    }
+    lock_all_shared();
+    s.entries = total_entries_locked();
+    unlock_all_shared();
+    return s;
+}
+
+}  // namespace tovalix

@@ -1,0 +1,141 @@
+// NodeArena: slot allocation from blocks, lock-free free list with an ABA tag, block sizing by survival history.
+#include "expr/node_arena.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace tovalix {
+
+namespace {
+
+constexpr std::uint64_t kPointerMask = (std::uint64_t{1} << 48) - 1;
+
+inline char* slot_of(ExprNode* node) noexcept { return reinterpret_cast<char*>(node) - kNodeHeaderBytes; }
+
+inline std::uint64_t load_link(char* slot) noexcept {
+    return __atomic_load_n(reinterpret_cast<std::uint64_t*>(slot), __ATOMIC_RELAXED);
+}
+inline void store_link(char* slot, std::uint64_t v) noexcept {
+    __atomic_store_n(reinterpret_cast<std::uint64_t*>(slot), v, __ATOMIC_RELAXED);
+}
+
+}  // namespace
+
+NodeArena::NodeArena() = default;
+
+NodeArena::~NodeArena() {
+    for (auto& b : blocks_) std::free(b->start);
+}
+
+std::size_t NodeArena::block_count() const { return block_count_.load(std::memory_order_acquire); }
+
+void NodeArena::push_free(char* slot) noexcept {
+    std::uint64_t head = free_list_.load(std::memory_order_relaxed);
+    for (;;) {
+        store_link(slot, head & kPointerMask);
+        std::uint64_t tag = (head >> 48) + 1;
+        std::uint64_t next = (reinterpret_cast<std::uint64_t>(slot) & kPointerMask) | (tag << 48);
+        if (free_list_.compare_exchange_weak(head, next, std::memory_order_release, std::memory_order_relaxed))
+            return;
+    }
+}
+
+char* NodeArena::pop_free() noexcept {
+    std::uint64_t head = free_list_.load(std::memory_order_acquire);
+    for (;;) {
+        char* slot = reinterpret_cast<char*>(head & kPointerMask);
+        if (!slot) return nullptr;
+        std::uint64_t link = load_link(slot);
+        std::uint64_t tag = (head >> 48) + 1;
+        std::uint64_t next = (link & kPointerMask) | (tag << 48);
+        if (free_list_.compare_exchange_weak(head, next, std::memory_order_acquire, std::memory_order_acquire))
+            return slot;
+    }
+}
+
+void NodeArena::add_block_locked(bool large) {
+    const std::size_t bytes = large ? kLargeBlockBytes : kSmallBlockBytes;
+    const std::uint32_t slots = large ? kLargeBlockSlots : kSmallBlockSlots;
+    auto rec = std::make_unique<Block>();
+    void* mem = std::aligned_alloc(64, bytes);
+    if (!mem) throw std::bad_alloc();
+    if (large) (void)madvise(mem, bytes, MADV_HUGEPAGE);
+    rec->start = static_cast<char*>(mem);
+    rec->capacity = slots;
+    try {
+        blocks_.push_back(std::move(rec));
+    } catch (...) {
+        std::free(mem);
+        throw;
+    }
+    current_.store(blocks_.back().get(), std::memory_order_release);
+    block_count_.store(blocks_.size(), std::memory_order_release);
+}
+
+void NodeArena::reserve(std::size_t count) {
+    std::lock_guard<std::mutex> g(mutex_);
+    std::size_t rounds = count / kLargeBlockSlots + 1;
+    for (std::size_t i = 0; i < rounds; ++i) {
+        Block* b = current_.load(std::memory_order_acquire);
+        if (!b || b->used.load(std::memory_order_relaxed) >= b->capacity) add_block_locked(true);
+    }
+}
+
+ExprNode* NodeArena::init_slot(char* slot) noexcept {
+    std::memset(slot, 0, kNodeHeaderBytes);
+    NodeHeader* h = reinterpret_cast<NodeHeader*>(slot);
+    h->magic = kNodeMagic;
+    h->use_count.store(1, std::memory_order_relaxed);
+    h->storage_count.store(1, std::memory_order_relaxed);
+    allocations_.fetch_add(1, std::memory_order_relaxed);
+    allocations_since_collection_.fetch_add(1, std::memory_order_relaxed);
+    return reinterpret_cast<ExprNode*>(slot + kNodeHeaderBytes);
+}
+
+ExprNode* NodeArena::allocate() {
+    for (;;) {
+        Block* b = current_.load(std::memory_order_acquire);
+        if (b && b->used.load(std::memory_order_relaxed) < b->capacity) {
+            std::uint32_t i = b->used.fetch_add(1, std::memory_order_relaxed);
+            if (i < b->capacity) return init_slot(b->start + static_cast<std::size_t>(i) * kArenaSlotBytes);
+        }
+        if (char* s = pop_free()) return init_slot(s);
+        // A new block: small while few nodes came since the last collection,
+        // larger when recent collections found most nodes surviving.
+        std::lock_guard<std::mutex> g(mutex_);
+        Block* cur = current_.load(std::memory_order_acquire);
+        if (!cur || cur->used.load(std::memory_order_relaxed) >= cur->capacity) {
+            double mean = (survival_[0] + survival_[1] + survival_[2]) / 3.0;
+            double x = 8.0 * (1.0 - mean) + 1.0;
+            std::uint64_t threshold = x < 1.0 ? 85 : x > 8.0 ? 680 : static_cast<std::uint64_t>(85.0 * x);
+            bool large = allocations_since_collection_.load(std::memory_order_relaxed) >= threshold;
+            add_block_locked(large);
+        }
+    }
+}
+
+void NodeArena::release(ExprNode* node, void* arena) {
+    NodeHeader* h = node_header(node);
+    if (h->magic != kNodeMagic) expr_corrupted_node();
+    if (h->guard_offset != 0) {
+        std::uint16_t guard;
+        std::memcpy(&guard, reinterpret_cast<char*>(node) + h->guard_offset, sizeof guard);
+        if (guard != kNodeGuardWord) expr_corrupted_node();
+    }
+    auto* self = static_cast<NodeArena*>(arena);
+    self->push_free(slot_of(node));
+    self->releases_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void NodeArena::record_collection(double survival) {
+    std::lock_guard<std::mutex> g(mutex_);
+    survival_[survival_index_] = survival;
+    survival_index_ = (survival_index_ + 1) % 3;
+    collections_.fetch_add(1, std::memory_order_relaxed);
+    allocations_since_collection_.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace tovalix
