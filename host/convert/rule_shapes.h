@@ -1,0 +1,39 @@
+// Match helpers and rule shapes shared by the script converters.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "host/convert/text_scan.h"
+
+namespace tovalix::scan {
+
+// First position at or after from where kw stands with a word boundary before
+// it (kw begins with a word character), or npos.
+std::size_t find_keyword(std::string_view t, std::string_view kw, std::size_t from);
+
+// First position at or after from that begins a run of word characters (a
+// word character with none before it), or npos.
+std::size_t find_word_start(std::string_view t, std::size_t from);
+
+// The tail "([^;]+);" after a greedy white-space run [space_begin, space_end)
+// that needs at least min_space characters: the group runs from the end of
+// the blanks to the next semicolon; when the semicolon follows the blanks at
+// once, the run gives back its last blank to the group if it can spare one.
+// On success sets group and end (just past the semicolon).
+bool take_to_semicolon(std::string_view t, std::size_t space_begin, std::size_t space_end,
+                       std::size_t min_space, NextChar& semicolon, std::string_view& group,
+                       std::size_t& end);
+
+// "\bKW\s+([A-Za-z_]\w*)\b" replaced by format: a keyword, blanks and an
+// identifier, the whole identifier being group 1.
+std::string replace_keyword_operand(const std::string& text, std::string_view keyword,
+                                    std::string_view format);
+
+// "\bKW\s+(\w+)\s*=\s*([^;]+);" replaced by format: a typed declaration with
+// its name as group 1 and everything up to the next semicolon as group 2.
+std::string replace_declaration(const std::string& text, std::string_view keyword,
+                                std::string_view format);
+
+}  // namespace tovalix::scan

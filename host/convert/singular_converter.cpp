@@ -1,0 +1,124 @@
+// Converter of Singular scripts into the host's script language.
+#include <string>
+#include <string_view>
+
+#include "host/convert/rule_shapes.h"
+#include "host/convert/script_converters.h"
+#include "host/convert/text_replace.h"
+#include "host/convert/text_scan.h"
+
+namespace tovalix {
+namespace {
+
+using scan::Match;
+using std::string_view;
+constexpr std::size_t npos = string_view::npos;
+
+// Position of c after optional white space from p, or npos.
+std::size_t char_after_spaces(string_view t, std::size_t p, char c) {
+  p = scan::skip_spaces(t, p);
+  return p < t.size() && t[p] == c ? p : npos;
+}
+
+// The part of a ring definition after its variable list:
+// "\s*,\s*\w+\s*;" from p (the ordering and the semicolon). Returns the end of
+// the match or npos. Every attempt that reaches the same closing parenthesis
+// checks the same tail, so the last answer is remembered.
+class OrderingTail {
+ public:
+  std::size_t operator()(string_view t, std::size_t p) {
+    if (valid_ && p == from_) return answer_;
+    valid_ = true;
+    from_ = p;
+    answer_ = npos;
+    const std::size_t comma = char_after_spaces(t, p, ',');
+    if (comma == npos) return answer_;
+    const std::size_t w = scan::skip_spaces(t, comma + 1);
+    const std::size_t e = scan::skip_word(t, w);
+    if (e == w) return answer_;
+    const std::size_t semi = char_after_spaces(t, e, ';');
+    if (semi != npos) answer_ = semi + 1;
+    return answer_;
+  }
+
+ private:
+  bool valid_ = false;
+  std::size_t from_ = 0;
+  std::size_t answer_ = npos;
+};
+
+// "\bring\s+\w+\s*=\s*\d+\s*,\s*\(([^)]*)\)\s*,\s*\w+\s*;" -> "syms $1": a
+// ring over a prime field or the rationals declares its variables.
+std::string ring_definition(const std::string& text) {
+  const string_view t(text);
+  scan::NextChar close(')');
+  OrderingTail tail;
+  return scan::replace_matches(text, "syms $1", [&](std::size_t from, Match& m) {
+    for (std::size_t s = scan::find_keyword(t, "ring", from); s != npos;
+         s = scan::find_keyword(t, "ring", s + 1)) {
+      const std::size_t a = scan::skip_spaces(t, s + 4);
+      if (a == s + 4) continue;
+      const std::size_t e = scan::skip_word(t, a);
+      if (e == a) continue;
+      const std::size_t eq = char_after_spaces(t, e, '=');
+      if (eq == npos) continue;
+      const std::size_t d = scan::skip_spaces(t, eq + 1);
+      const std::size_t de = scan::skip_digits(t, d);
+      if (de == d) continue;
+      const std::size_t comma = char_after_spaces(t, de, ',');
+      if (comma == npos) continue;
+      const std::size_t open = char_after_spaces(t, comma + 1, '(');
+      if (open == npos) continue;
+      const std::size_t c = close(t, open + 1);
+      if (c == npos) continue;
+      const std::size_t end = tail(t, c + 1);
+      if (end == npos) continue;
+      m.begin = s;
+      m.end = end;
+      m.groups[0] = t.substr(open + 1, c - open - 1);
+      return true;
+    }
+    return false;
+  });
+}
+
+struct WordRule {
+  const char* word;
+  const char* replacement;
+};
+constexpr WordRule kCommandWords[] = {
+    {"std", "gb"},
+    {"groebner", "gb"},
+    {"primdecGTZ", "primaryDecomposition"},
+    {"primdecSY", "primaryDecomposition"},
+    {"assPrimes", "associatedPrimes"},
+    {"minAssPrimes", "minimalPrimes"},
+    {"equidim", "equidimensionalDecomposition"},
+    {"slocus", "singularLocus"},
+    {"jacob", "singularLocus"},
+    {"tangentcone", "tangentCone"},
+    {"hilb", "hilbertSeries"},
+    {"mres", "res"},
+    {"factorize", "factor"},
+    {"mult", "degree"},
+    {"vdim", "degree"},
+    {"qring", "quotient"},
+    {"ncols", "size"},
+    {"print", "disp"},
+    {"option", "% option"},
+};
+
+}  // namespace
+}  // namespace tovalix
+
+std::string singular_to_nuvalo_text(const std::string& script) {
+  using namespace tovalix;
+  std::string t = replace_all(script, "//", "%");
+  t = ring_definition(t);
+  t = replace_all(std::move(t), ":=", "=");
+  t = scan::replace_declaration(t, "ideal", "$1 = {$2};");
+  t = scan::replace_declaration(t, "module", "$1 = {$2};");
+  t = scan::replace_declaration(t, "poly", "$1 = $2;");
+  for (const WordRule& rule : kCommandWords) t = replace_word(t, rule.word, rule.replacement);
+  return t;
+}
