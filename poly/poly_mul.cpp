@@ -295,8 +295,25 @@ struct GroupPair {
     uint32_t ga, gb;
 };
 
-// Output of one range of result prefixes.
 using TermVec = std::vector<PolyTerm<Rational>>;
+
+// Compact output of one range of result prefixes: the terms are built in
+// their final place afterwards (a Rational is costly to move).
+struct SmallOut {
+    uint64_t key;
+    uint32_t idx;
+    __int128 value;
+};
+struct BigOut {
+    uint64_t key;
+    uint32_t idx;
+    mpz_class value;
+};
+struct ChunkOut {
+    std::vector<SmallOut> small;
+    std::vector<BigOut> big;
+    std::size_t size() const { return small.size() + big.size(); }
+};
 
 struct BlockJob {
     const Layout* L;
@@ -312,7 +329,7 @@ struct BlockJob {
 };
 
 // Accumulates the result prefixes [q0, q1) into out.
-void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, TermVec& out) {
+void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkOut& out) {
     const Layout& L = *job.L;
     const Prepared& A = *job.A;
     const Prepared& B = *job.B;
@@ -351,8 +368,7 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, TermVe
                 }
                 for (uint32_t idx = lo; idx <= hi; ++idx) {
                     if (c[idx] != 0) {
-                        out.push_back(PolyTerm<Rational>{decode(L, key, idx),
-                                                         make_coefficient(mpz_from_i128(c[idx]), job.denom)});
+                        out.small.push_back(SmallOut{key, idx, c[idx]});
                         c[idx] = 0;
                     }
                 }
@@ -377,10 +393,7 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, TermVe
                 }
                 std::sort(touched.begin(), touched.end());
                 for (uint32_t idx : touched) {
-                    if (c[idx] != 0) {
-                        out.push_back(PolyTerm<Rational>{decode(L, key, idx),
-                                                         make_coefficient(mpz_from_i128(c[idx]), job.denom)});
-                    }
+                    if (c[idx] != 0) out.small.push_back(SmallOut{key, idx, c[idx]});
                     c[idx] = 0;
                     touched_flag[idx] = 0;
                 }
@@ -416,8 +429,8 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, TermVe
         std::sort(touched.begin(), touched.end());
         for (uint32_t idx : touched) {
             if (sgn(cell[idx]) != 0) {
-                mpz_class v = cell[idx];
-                out.push_back(PolyTerm<Rational>{decode(L, key, idx), make_coefficient(std::move(v), job.denom)});
+                out.big.push_back(BigOut{key, idx, mpz_class()});
+                mpz_swap(out.big.back().value.get_mpz_t(), cell[idx].get_mpz_t());
             }
             cell[idx] = 0;
             touched_flag[idx] = 0;
@@ -491,15 +504,31 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     const std::size_t parts = threads > 1 ? threads * 4 : 1;
     std::vector<std::size_t> cuts = balance(job.work, parts);
     const std::size_t nchunks = cuts.size() - 1;
-    std::vector<TermVec> pieces(nchunks);
-    run_chunks(nchunks, threads > 1 ? threads - 1 : 0,
-               [&](std::size_t c) { run_block_range(job, cuts[c], cuts[c + 1], pieces[c]); });
-    std::size_t total = 0;
-    for (const TermVec& v : pieces) total += v.size();
-    out.reserve(total);
-    for (TermVec& v : pieces) {
-        for (PolyTerm<Rational>& t : v) out.push_back(std::move(t));
-    }
+    std::vector<ChunkOut> pieces(nchunks);
+    const std::size_t helpers = threads > 1 ? threads - 1 : 0;
+    run_chunks(nchunks, helpers, [&](std::size_t c) { run_block_range(job, cuts[c], cuts[c + 1], pieces[c]); });
+    std::vector<std::size_t> offset(nchunks + 1, 0);
+    for (std::size_t c = 0; c < nchunks; ++c) offset[c + 1] = offset[c] + pieces[c].size();
+    out.resize(offset[nchunks]);
+    const mpz_class& denom = job.denom;
+    run_chunks(nchunks, helpers, [&](std::size_t c) {
+        PolyTerm<Rational>* dst = out.data() + offset[c];
+        for (SmallOut& o : pieces[c].small) {
+            dst->monomial = decode(L, o.key, o.idx);
+            if (denom == 1 && o.value >= INT64_MIN && o.value <= INT64_MAX) {
+                dst->coefficient = Rational(static_cast<long>(o.value));
+            } else {
+                dst->coefficient = make_coefficient(mpz_from_i128(o.value), denom);
+            }
+            ++dst;
+        }
+        for (BigOut& o : pieces[c].big) {
+            dst->monomial = decode(L, o.key, o.idx);
+            dst->coefficient = make_coefficient(std::move(o.value), denom);
+            ++dst;
+        }
+        std::vector<SmallOut>().swap(pieces[c].small);
+    });
     return true;
 }
 
@@ -631,6 +660,10 @@ Poly<Rational> multiply_impl(const Poly<Rational>& a, const Poly<Rational>& b, b
     std::size_t threads = 1;
     if (allow_parallel && std::min(na, nb) >= MultiplyTuning::instance().parallel_threshold) {
         threads = processor_count();
+#ifdef TOVALIX_POLY_HAVE_POOL
+        // The calling thread works alongside the pool's workers.
+        threads = std::min<std::size_t>(threads, ThreadPool::instance().worker_count() + 1);
+#endif
     }
     std::vector<uint64_t> bound = result_bounds(a, b);
     Layout L;

@@ -1,0 +1,94 @@
+// Benchmarks of the polynomial product: a dense and a sparse four- and five-variable product.
+//
+// Run with TOVALIX_NUM_THREADS=4 for the pooled figures; the "Sequential"
+// benchmarks use the calling thread only. Each operand pair is built and the
+// product checked (term count, value at a rational point) once, outside the
+// timed loop.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "poly/poly.h"
+#include "poly/poly_arith.h"
+#include "poly/poly_content.h"
+#include "poly/poly_mul.h"
+
+namespace tovalix {
+namespace {
+
+Poly<Rational> var(std::size_t i, const std::vector<std::string>& vars) { return Poly<Rational>(i, vars); }
+Poly<Rational> constant(long c, const std::vector<std::string>& vars) { return Poly<Rational>(Rational(c), vars); }
+
+struct Operands {
+    Poly<Rational> a, b;
+    std::size_t expected_terms;
+};
+
+// f = (1+x+y+z+t)^20, product f*(f+1): 135,751 terms.
+const Operands& dense() {
+    static const Operands ops = [] {
+        std::vector<std::string> v{"x", "y", "z", "t"};
+        Poly<Rational> s = constant(1, v) + var(0, v) + var(1, v) + var(2, v) + var(3, v);
+        Poly<Rational> f = poly_pow(s, 20);
+        return Operands{f, f + constant(1, v), 135751};
+    }();
+    return ops;
+}
+
+// a = (1+x+y+2z^2+3t^3+5u^5)^8, b = (1+u+t+2z^2+3y^3+5x^5)^8: 591,235 terms.
+const Operands& sparse() {
+    static const Operands ops = [] {
+        std::vector<std::string> v{"x", "y", "z", "t", "u"};
+        auto x = var(0, v), y = var(1, v), z = var(2, v), t = var(3, v), u = var(4, v);
+        auto one = constant(1, v);
+        Poly<Rational> a = one + x + y + scale(poly_pow(z, 2), Rational(2)) + scale(poly_pow(t, 3), Rational(3)) +
+                           scale(poly_pow(u, 5), Rational(5));
+        Poly<Rational> b = one + u + t + scale(poly_pow(z, 2), Rational(2)) + scale(poly_pow(y, 3), Rational(3)) +
+                           scale(poly_pow(x, 5), Rational(5));
+        return Operands{poly_pow(a, 8), poly_pow(b, 8), 591235};
+    }();
+    return ops;
+}
+
+// Checks the product once: term count and value at a point against the
+// product of the operands' values.
+void verify(benchmark::State& state, const Operands& ops, const Poly<Rational>& r) {
+    if (r.terms.size() != ops.expected_terms) {
+        state.SkipWithError(("wrong term count " + std::to_string(r.terms.size())).c_str());
+        return;
+    }
+    std::vector<Rational> point;
+    for (std::size_t i = 0; i < ops.a.variables.size(); ++i) point.push_back(Rational(long(i) + 2, long(2 * i) + 3));
+    if (!(evaluate_polynomial(r, point) ==
+          evaluate_polynomial(ops.a, point) * evaluate_polynomial(ops.b, point))) {
+        state.SkipWithError("product value differs at the check point");
+    }
+}
+
+template <bool Parallel>
+void run(benchmark::State& state, const Operands& ops) {
+    verify(state, ops, Parallel ? ops.a * ops.b : multiply_sequential(ops.a, ops.b));
+    for (auto _ : state) {
+        Poly<Rational> r = Parallel ? ops.a * ops.b : multiply_sequential(ops.a, ops.b);
+        benchmark::DoNotOptimize(r.terms.data());
+    }
+    state.counters["terms"] = static_cast<double>(ops.expected_terms);
+}
+
+void BM_DenseSequential(benchmark::State& s) { run<false>(s, dense()); }
+void BM_DensePool(benchmark::State& s) { run<true>(s, dense()); }
+void BM_SparseSequential(benchmark::State& s) { run<false>(s, sparse()); }
+void BM_SparsePool(benchmark::State& s) { run<true>(s, sparse()); }
+
+BENCHMARK(BM_DenseSequential)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DensePool)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SparseSequential)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SparsePool)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace tovalix
+
+BENCHMARK_MAIN();
