@@ -1,0 +1,141 @@
+// Every entry point of the table answers: wrong counts get a usage message,
+// wrong kinds are declined or reported, and nothing is ever a silent no-op.
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/entry_frame.h"
+#include "host/entry_points.h"
+#include "host_test_support.h"
+
+namespace tovalix {
+namespace {
+
+class EntryPoints : public ::testing::Test {
+protected:
+    void SetUp() override { test::init_plugin(); }
+
+    std::set<qvFunction> distinct_entries() const {
+        std::set<qvFunction> entries;
+        for (const qvFunctionEntry* row = qvPluginFunctions(); row->name[0] != '\0'; ++row)
+            entries.insert(row->function);
+        entries.insert(fcn_isprime);
+        entries.insert(fcn_nchoosek);
+        entries.insert(fcn_char);
+        return entries;
+    }
+};
+
+TEST_F(EntryPoints, NoArgumentsIsAnErrorNeverANoOp) {
+    for (qvFunction fn : distinct_entries()) {
+        const test::CallResult r = test::call(fn, {});
+        if (fn == fcn_char) {
+            EXPECT_EQ(r.status, QV_CALL_DECLINED);
+            continue;
+        }
+        EXPECT_EQ(r.status, QV_CALL_ERROR);
+        EXPECT_FALSE(r.has_output);
+        EXPECT_TRUE(r.message.find(": usage: ") != std::string::npos ||
+                    r.message == "sym: expected at least one argument")
+            << r.message;
+    }
+}
+
+TEST_F(EntryPoints, CellsAreNeverTakenAsExpressions) {
+    for (qvFunction fn : distinct_entries()) {
+        test::Arrays arrays;
+        std::vector<qvArray*> args;
+        for (int i = 0; i < 9; ++i) args.push_back(arrays.cell({arrays.num(1)}));
+        const test::CallResult r = test::call(fn, args);
+        EXPECT_NE(r.status, QV_CALL_OK) << r.text;
+        EXPECT_FALSE(r.has_output);
+    }
+}
+
+TEST_F(EntryPoints, NumbersGiveAnAnswerOrAReportedError) {
+    for (qvFunction fn : distinct_entries()) {
+        for (int count = 1; count <= 9; ++count) {
+            test::Arrays arrays;
+            std::vector<qvArray*> args;
+            for (int i = 0; i < count; ++i) args.push_back(arrays.num(i + 2));
+            const test::CallResult r = test::call(fn, args);
+            if (r.status == QV_CALL_OK) {
+                EXPECT_TRUE(r.has_output) << "silent no-op with " << count << " arguments";
+            } else if (r.status == QV_CALL_ERROR) {
+                EXPECT_FALSE(r.message.empty());
+            } else {
+                // Only overloads of the host's own functions decline numbers.
+                EXPECT_TRUE(fn == fcn_char || fn == fcn_latex_png) << count;
+            }
+        }
+    }
+}
+
+TEST_F(EntryPoints, PendingDomainCommands) {
+    test::Arrays arrays;
+    const struct {
+        qvFunction fn;
+        std::vector<qvArray*> args;
+        const char* message;
+    } cases[] = {
+        {fcn_is_prime, {}, "IsPrime: usage: IsPrime(n)"},
+        {fcn_is_prime, {arrays.num(7)}, "IsPrime: not available yet"},
+        {fcn_elliptic_conductor, {arrays.num(1)}, "EllipticConductor: usage: EllipticConductor(a, b)"},
+        {fcn_elliptic_conductor, {arrays.num(1), arrays.num(2), arrays.num(3)},
+         "EllipticConductor: not available yet"},
+        {fcn_ode_bvp,
+         {arrays.chars("y"), arrays.chars("x"), arrays.num(0), arrays.num(0), arrays.num(1),
+          arrays.num(1), arrays.num(0)},
+         "ode_bvp: usage: ode_bvp(f, x, a, alpha, b, beta, s_lo, s_hi[, steps])"},
+        {fcn_tor, {arrays.chars("x"), arrays.chars("y")}, "Tor: usage: Tor('f1, f2', 'g1, g2', i)"},
+        {fcn_nchoosek, {arrays.num(5)}, "nchoosek: usage: nchoosek(n, k)"},
+        {fcn_weyl_group_order, {}, "WeylGroupOrder: usage: WeylGroupOrder(type)  (e.g. 'E8', 'B4', 'G2')"},
+        {fcn_primary_dec, {arrays.chars("x*y")}, "primaryDecomposition: not available yet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const test::CallResult r = test::call(c.fn, c.args);
+        EXPECT_EQ(r.status, QV_CALL_ERROR);
+        EXPECT_EQ(r.message, c.message);
+    }
+    // A cell among the arguments declines, even when a later argument is fine.
+    EXPECT_EQ(test::call(fcn_kronecker_symbol, {arrays.cell({arrays.num(1)}), arrays.num(3)}).status,
+              QV_CALL_DECLINED);
+}
+
+// Entry points built on the frame never let an exception reach the host.
+void throws_bad_alloc(int, qvArray**, int, const qvArray**) {
+    host::run_entry("boom", [] { throw std::bad_alloc(); });
+}
+void throws_error(int, qvArray**, int, const qvArray**) {
+    host::run_entry("boom", [] { throw Error(error_code::kDivisionByZero, "division by zero"); });
+}
+void throws_anything(int, qvArray**, int, const qvArray**) {
+    host::run_entry("boom", [] { throw 42; });
+}
+void throws_logic_error(int, qvArray**, int, const qvArray**) {
+    host::run_entry("boom", [] { throw std::logic_error("broken invariant"); });
+}
+
+TEST_F(EntryPoints, FrameReportsEveryException) {
+    const struct {
+        qvFunction fn;
+        const char* message;
+    } cases[] = {
+        {throws_bad_alloc, "boom: out of memory"},
+        {throws_error, "boom: division by zero"},
+        {throws_anything, "boom: internal error"},
+        {throws_logic_error, "boom: broken invariant"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        test::CallResult r;
+        EXPECT_NO_THROW(r = test::call(c.fn, {}));
+        EXPECT_EQ(r.status, QV_CALL_ERROR);
+        EXPECT_EQ(r.message, c.message);
+    }
+}
+
+}  // namespace
+}  // namespace tovalix

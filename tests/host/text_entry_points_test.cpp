@@ -1,0 +1,54 @@
+// Text entry points: their fallbacks while the computations are missing, and
+// the parts that work on text alone.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/core_texts.h"
+#include "host/text_entry_points.h"
+
+namespace tovalix {
+namespace {
+
+TEST(TextEntryPoints, FallbacksNeverThrow) {
+    EXPECT_EQ(sym_simplify_text("x + x"), "x + x");
+    EXPECT_EQ(sym_diff_text("x^2", "x", 1), "x^2");
+    EXPECT_EQ(sym_diff_mixed_text("x*y", {"x", "y"}), "x*y");
+    EXPECT_EQ(sym_int_def_text("x", "x", "0", "inf"), "x");
+    EXPECT_EQ(sym_solve_text("x^2 == 1", "x"), "[]");
+    EXPECT_EQ(sym_gcd_text("x^2 - 1", "x - 1"), "0");
+    EXPECT_EQ(sym_resultant_text("x", "x + 1", "x"), "0");
+    EXPECT_EQ(sym_roots_text("x^2 + 1", "x"), "[]");
+    EXPECT_EQ(sym_galois_group_text("x^3 - 2", "x"), "Unknown");
+    EXPECT_EQ(sym_padic_valuation_text("25 mod 5^4"), "0");
+    EXPECT_EQ(sym_padic_from_int_text("5", "3", "2^3"), "2^3");
+    EXPECT_FALSE(sym_latex_png("x", "/nonexistent/f.png", 200));
+    EXPECT_EQ(sym_padic_field_text("5", "10"), "pAdicField(5, 10)");
+}
+
+TEST(TextEntryPoints, SubstitutionReplacesWholeNamesOnly) {
+    const struct {
+        const char* e;
+        const char* var;
+        const char* value;
+        const char* text;
+    } cases[] = {
+        {"x_1 + max + 2*x", "x", "2", "x_1 + max + 2*(2)"},
+        {"x^2 + exp(x)", "x", "2", "(2)^2 + exp((2))"},
+        {"x+1", "x", "y", "(y)+1"},
+        {"(x)", "x", "x + 1", "((x + 1))"},
+        {"xy + ax + _x", "x", "2", "xy + ax + _x"},
+        {"x", "x", "x*x", "(x*x)"},
+        {"x + 1", "", "2", "x + 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(core::substitute_text(c.e, c.var, c.value), c.text);
+        // Without the simplifier the substituted text is the answer.
+        EXPECT_EQ(sym_subs_text(c.e, c.var, c.value), c.text);
+    }
+}
+
+}  // namespace
+}  // namespace tovalix

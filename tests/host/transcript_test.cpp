@@ -1,0 +1,141 @@
+// Golden transcripts: host shell sessions driving the real main.so, with the
+// exact display expected on standard output and standard error and the exit status.
+//
+// Transcript files (tests/host/transcripts/*.txt) hold cases:
+//   $ statements            the statements given to qvhost -e
+//   text                    a line expected on standard output
+//   ! text                  a line expected on standard error
+//   exit N                  the expected exit status; ends the case
+// Lines starting with '#' and empty lines are ignored; empty output lines are
+// not compared.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    std::string file;
+    int line = 0;
+    std::string statements;
+    std::vector<std::string> out;
+    std::vector<std::string> err;
+    int exit_status = 0;
+};
+
+std::vector<Case> read_cases() {
+    std::vector<Case> cases;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(TOVALIX_TRANSCRIPTS))
+        if (entry.path().extension() == ".txt") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+        std::ifstream in(path);
+        std::string line;
+        int number = 0;
+        Case current;
+        bool open = false;
+        while (std::getline(in, line)) {
+            ++number;
+            if (line.empty() || line[0] == '#') continue;
+            if (line.rfind("$ ", 0) == 0) {
+                EXPECT_FALSE(open) << path << ":" << number << ": case without exit line";
+                current = Case{path.filename().string(), number, line.substr(2), {}, {}, 0};
+                open = true;
+            } else if (!open) {
+                ADD_FAILURE() << path << ":" << number << ": text outside a case";
+            } else if (line.rfind("exit ", 0) == 0) {
+                current.exit_status = std::stoi(line.substr(5));
+                cases.push_back(current);
+                open = false;
+            } else if (line.rfind("! ", 0) == 0) {
+                current.err.push_back(line.substr(2));
+            } else {
+                current.out.push_back(line);
+            }
+        }
+        EXPECT_FALSE(open) << path << ": last case without exit line";
+    }
+    return cases;
+}
+
+std::vector<std::string> non_empty_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+struct SessionOutput {
+    std::string out, err;
+    int status = -1;
+};
+
+// Runs qvhost --plugin main.so -e statements, collecting both streams.
+SessionOutput run_qvhost(const std::string& statements) {
+    int out_pipe[2], err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        close(out_pipe[0]);
+        close(err_pipe[0]);
+        const int null_in = open("/dev/null", O_RDONLY);
+        dup2(null_in, 0);
+        execl(TOVALIX_QVHOST, TOVALIX_QVHOST, "--plugin", TOVALIX_PLUGIN, "-e", statements.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    SessionOutput run;
+    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&run.out, &run.err};
+    int open_count = 2;
+    while (open_count > 0) {
+        if (poll(fds, 2, 30000) <= 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_count;
+            }
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+TEST(HostTranscripts, SessionsDisplayExactly) {
+    const std::vector<Case> cases = read_cases();
+    ASSERT_FALSE(cases.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + ":" + std::to_string(c.line) + ": " + c.statements);
+        const SessionOutput run = run_qvhost(c.statements);
+        EXPECT_EQ(non_empty_lines(run.out), c.out) << run.out;
+        EXPECT_EQ(non_empty_lines(run.err), c.err) << run.err;
+        EXPECT_EQ(run.status, c.exit_status);
+    }
+}
+
+}  // namespace
