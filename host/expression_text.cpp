@@ -2,6 +2,7 @@
 #include "host/expression_text.h"
 
 #if defined(TOVALIX_HOST_HAS_PARSER)
+#include "base/error.h"
 #include "expr/context.h"
 #include "expr/text/infix_printer.h"
 #include "expr/text/parser.h"
@@ -22,7 +23,11 @@ Context& host_context() {
 }  // namespace
 
 std::string normalize_expression_text(const std::string& text) {
-    return expr_to_string(parse_expression(host_context(), text));
+    try {
+        return expr_to_string(parse_expression(host_context(), text));
+    } catch (const Error&) {
+        return text;
+    }
 }
 #else
 std::string normalize_expression_text(const std::string& text) {

@@ -6,9 +6,10 @@
 namespace tovalix::host {
 
 // The text parsed and printed back with the infix printer, so that a sym value
-// made from user text holds the library's form of it; a text that does not
-// parse throws the parser's Error.  Without the parser in the build the text
-// is returned unchanged.
+// made from user text holds the library's form of it.  A text the expression
+// parser does not read (a matrix literal "[1, 2; 3, 4]" for the matrix
+// commands, an ideal list) is kept as it is: a sym value may hold any text.
+// Without the parser in the build the text is returned unchanged.
 std::string normalize_expression_text(const std::string& text);
 
 }  // namespace tovalix::host
