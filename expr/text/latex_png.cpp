@@ -229,8 +229,13 @@ bool render_latex_png(const std::string& latex, const std::string& png_path, int
     {
         Fd doc(::openat(dir.fd(), kDocumentName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (doc.get() < 0) return false;
-        const std::string text = "\\documentclass[12pt]{standalone}\n\\usepackage{amsmath}\n\\begin{document}\n$" +
-                                 latex + "$\n\\end{document}\n";
+        // The standalone class is not part of a basic TeX installation; where it
+        // is missing an article page without page number serves, since dvipng
+        // crops the image to the formula either way.
+        const std::string text =
+            "\\IfFileExists{standalone.cls}{\\documentclass[12pt]{standalone}}"
+            "{\\documentclass[12pt]{article}\\pagestyle{empty}}\n\\usepackage{amsmath}\n\\begin{document}\n$" +
+            latex + "$\n\\end{document}\n";
         if (!write_all(doc.get(), text.data(), text.size())) return false;
         if (::close(doc.release()) != 0) return false;
     }

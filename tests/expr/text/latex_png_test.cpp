@@ -1,0 +1,180 @@
+// Tests of LaTeX to PNG rendering: the file appears, hostile paths stay file names, failures leave nothing behind.
+#include "expr/text/latex_png.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "expr/text/parser.h"
+
+namespace tovalix {
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> entries(const std::string& dir) {
+    std::vector<std::string> out;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            std::string name = e->d_name;
+            if (name != "." && name != "..") out.push_back(name);
+        }
+        ::closedir(d);
+    }
+    return out;
+}
+
+bool is_png(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    return in.gcount() == 8 && std::string(magic, 8) == "\x89PNG\r\n\x1a\n";
+}
+
+bool have_program(const char* name) {
+    const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// Sets an environment variable (or unsets it) for the lifetime of the scope.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = std::string(old);
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~EnvOverride() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Each test gets its own output directory and its own TMPDIR, both emptied
+// and removed afterwards, so leftovers of the renderer can be seen.
+class LatexPng : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char templ[] = "/tmp/tovalix_png_test_XXXXXX";
+        ASSERT_NE(::mkdtemp(templ), nullptr);
+        root_ = templ;
+        out_ = root_ + "/out";
+        tmp_ = root_ + "/tmp";
+        ASSERT_EQ(::mkdir(out_.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(tmp_.c_str(), 0700), 0);
+        tmpdir_.emplace("TMPDIR", tmp_.c_str());
+    }
+    void TearDown() override {
+        tmpdir_.reset();
+        for (const std::string& d : {out_, tmp_}) {
+            for (const std::string& name : entries(d)) ::unlink((d + "/" + name).c_str());
+            ::rmdir(d.c_str());
+        }
+        ::rmdir(root_.c_str());
+    }
+
+    std::string root_, out_, tmp_;
+    std::optional<EnvOverride> tmpdir_;
+};
+
+TEST_F(LatexPng, RefusesWithoutSideEffects) {
+    EXPECT_FALSE(render_latex_png("x^{2}", "", 200));
+    for (int dpi : {-5, 0, 9, 4801, 1 << 30}) {
+        SCOPED_TRACE(dpi);
+        EXPECT_FALSE(render_latex_png("x^{2}", out_ + "/f.png", dpi));
+    }
+    EXPECT_TRUE(entries(out_).empty());
+    EXPECT_TRUE(entries(tmp_).empty());
+    EnvOverride missing("TMPDIR", (root_ + "/missing").c_str());
+    EXPECT_FALSE(render_latex_png("x", out_ + "/f.png", 200));
+}
+
+TEST_F(LatexPng, TemporaryDirectoryFromTheEnvironment) {
+    EnvOverride a("TMPDIR", nullptr), b("TMP", ""), c("TEMP", "/some/dir"), d("TEMPDIR", "/other");
+    EXPECT_EQ(latex_temp_directory(), "/some/dir");
+    EnvOverride e("TEMP", nullptr), f("TEMPDIR", nullptr);
+    EXPECT_EQ(latex_temp_directory(), "/tmp");
+}
+
+TEST_F(LatexPng, MissingLatexIsAFailureNotACrash) {
+    EnvOverride path("PATH", (root_ + "/no-such-bin").c_str());
+    EXPECT_FALSE(render_latex_png("x^{2}", out_ + "/f.png", 200));
+    EXPECT_TRUE(entries(out_).empty());
+    EXPECT_TRUE(entries(tmp_).empty());
+}
+
+TEST_F(LatexPng, RendersAFormula) {
+    if (!have_program("latex") || !have_program("dvipng")) GTEST_SKIP() << "latex or dvipng not installed";
+    Context ctx;
+    const std::string png = out_ + "/formula.png";
+    EXPECT_TRUE(expr_to_latex_png(parse_expression(ctx, "sin(x)^2 + x^(1/2)/(y + 1)"), png, 150));
+    EXPECT_TRUE(is_png(png));
+    EXPECT_TRUE(entries(tmp_).empty()) << "temporary files left behind";
+}
+
+TEST_F(LatexPng, RejectedFormulaLeavesNothingBehind) {
+    if (!have_program("latex") || !have_program("dvipng")) GTEST_SKIP() << "latex or dvipng not installed";
+    EXPECT_FALSE(render_latex_png("\\frac{", out_ + "/bad.png", 200));
+    EXPECT_FALSE(render_latex_png("\\undefinedcommand{x}", out_ + "/bad.png", 200));
+    EXPECT_TRUE(entries(out_).empty());
+    EXPECT_TRUE(entries(tmp_).empty());
+}
+
+// Shell syntax in the path is part of the file name, never a command.
+TEST_F(LatexPng, HostilePathsAreOnlyFileNames) {
+    if (!have_program("latex") || !have_program("dvipng")) GTEST_SKIP() << "latex or dvipng not installed";
+    const std::string marker = "pwned_" + std::to_string(::getpid());
+    char cwd_buf[4096];
+    ASSERT_NE(::getcwd(cwd_buf, sizeof cwd_buf), nullptr);
+    const std::string cwd = cwd_buf;
+    ASSERT_EQ(::chdir(out_.c_str()), 0);
+    const std::string names[] = {"a.png; touch " + marker, "$(touch " + marker + ").png", "`touch " + marker + "`",
+                                 "-o.png", "%s%n%d.png", "b.png | touch " + marker};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(render_latex_png("x^{2}", name, 100));
+        EXPECT_TRUE(is_png(out_ + "/" + name));
+    }
+    ASSERT_EQ(::chdir(cwd.c_str()), 0);
+    EXPECT_FALSE(exists(out_ + "/" + marker));
+    EXPECT_FALSE(exists(cwd + "/" + marker));
+    EXPECT_TRUE(entries(tmp_).empty());
+}
+
+TEST_F(LatexPng, TemporaryDirectoryWithBlanksAndShellCharacters) {
+    if (!have_program("latex") || !have_program("dvipng")) GTEST_SKIP() << "latex or dvipng not installed";
+    const std::string odd = tmp_ + "/odd dir;$x";
+    ASSERT_EQ(::mkdir(odd.c_str(), 0700), 0);
+    {
+        EnvOverride t("TMPDIR", odd.c_str());
+        EXPECT_TRUE(render_latex_png("\\frac{1}{2}", out_ + "/half.png", 120));
+    }
+    EXPECT_TRUE(entries(odd).empty());
+    ::rmdir(odd.c_str());
+    EXPECT_TRUE(is_png(out_ + "/half.png"));
+}
+
+}  // namespace
+}  // namespace tovalix

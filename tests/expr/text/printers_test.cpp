@@ -1,0 +1,190 @@
+// Tests of the infix, LaTeX, C and Unicode printers on expressions with known stored operand order.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/error.h"
+#include "expr/text/c_printer.h"
+#include "expr/text/infix_printer.h"
+#include "expr/text/latex_printer.h"
+#include "expr/text/unicode_printer.h"
+#include "tests/expr/text/test_exprs.h"
+
+namespace tovalix {
+namespace {
+
+// Plain nodes keep the operand order given here, which is what the printers walk.
+class Printers : public ::testing::Test {
+protected:
+    Context ctx{ResourceLimits(), 0};
+    test::Build b{ctx};
+    Expr x = b.S("x"), y = b.S("y"), z = b.S("z"), a = b.S("a"), c = b.S("c"), n = b.S("n");
+    Expr bb = b.S("b");
+    Expr m1 = b.N(-1);
+
+    Expr neg(Expr e) { return b.mul({m1, std::move(e)}); }
+};
+
+struct Row {
+    Expr e;
+    const char* infix;
+    const char* latex;
+    const char* ccode;
+    const char* unicode;
+};
+
+void check_rows(const std::vector<Row>& rows, const FunctionRegistry* registry) {
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.infix);
+        EXPECT_EQ(expr_to_string(r.e), r.infix);
+        EXPECT_EQ(expr_to_matlab(r.e), r.infix);
+        EXPECT_EQ(expr_to_latex(r.e, registry), r.latex);
+        EXPECT_EQ(expr_to_ccode(r.e), r.ccode);
+        EXPECT_EQ(expr_to_unicode(r.e), r.unicode);
+    }
+}
+
+TEST_F(Printers, SumsAndSubtraction) {
+    check_rows(
+        {
+            {b.add({x, neg(y)}), "x - y", "x + -y", "x - y", "x + -y"},
+            {b.add({neg(y), x}), "-y + x", "-y + x", "-y + x", "-y + x"},
+            {b.add({x, b.mul({b.N(-2), y})}), "x - 2*y", "x + -2 y", "x - 2.0*y", "x + -2\u00B7y"},
+            {b.add({x, b.mul({b.Q(-1, 2), y})}), "x - 1/2*y", "x + \\frac{-1}{2} y", "x - 1.0/2.0*y",
+             "x + -1\u20442\u00B7y"},
+            {b.add({b.mul({b.N(-2), y}), x}), "-2*y + x", "-2 y + x", "-2.0*y + x", "-2\u00B7y + x"},
+            {b.add({a, b.mul({m1, x, y})}), "a - x*y", "a + -x y", "a - 1.0*x*y", "a + -x\u00B7y"},
+            {b.add({a, b.mul({b.N(-2), b.add({bb, c})})}), "a - 2*(b + c)", "a + -2 \\left(b + c\\right)",
+             "a - 2.0*(b + c)", "a + -2\u00B7(b + c)"},
+            {b.add({a, neg(b.add({bb, c}))}), "a - (b + c)", "a + -\\left(b + c\\right)", "a - (b + c)",
+             "a + -(b + c)"},
+            {b.add({a, neg(b.pow(x, b.N(2)))}), "a - x^2", "a + -x^{2}", "a - pow(x, 2.0)", "a + -x\u00B2"},
+            {b.add({x, b.N(-3)}), "x + -3", "x + -3", "x + -3.0", "x + -3"},
+            {b.add({b.N(-3), x}), "-3 + x", "-3 + x", "-3.0 + x", "-3 + x"},
+            {b.add({x, b.N(1)}), "x + 1", "x + 1", "x + 1.0", "x + 1"},
+            {b.add({x, b.Q(-3, 4)}), "x + -3/4", "x + \\frac{-3}{4}", "x + (-3.0/4.0)", "x + -3\u20444"},
+        },
+        nullptr);
+}
+
+TEST_F(Printers, Products) {
+    check_rows(
+        {
+            {neg(b.add({a, bb})), "-(a + b)", "-\\left(a + b\\right)", "-(a + b)", "-(a + b)"},
+            {b.mul({m1, x, y}), "-x*y", "-x y", "-x*y", "-x\u00B7y"},
+            {b.mul({b.N(-2), x}), "-2*x", "-2 x", "-2.0*x", "-2\u00B7x"},
+            {b.mul({b.N(2), x}), "2*x", "2 x", "2.0*x", "2\u00B7x"},
+            {b.mul({b.Q(1, 2), x}), "1/2*x", "\\frac{1}{2} x", "(1.0/2.0)*x", "1\u20442\u00B7x"},
+            {b.mul({x, b.pow(y, m1)}), "x*y^-1", "x y^{-1}", "x*pow(y, -1.0)", "x\u00B7y^-1"},
+            {b.mul({b.N(2), b.add({x, b.N(1)})}), "2*(x + 1)", "2 \\left(x + 1\\right)", "2.0*(x + 1.0)",
+             "2\u00B7(x + 1)"},
+            {b.mul({x, y, z}), "x*y*z", "x y z", "x*y*z", "x\u00B7y\u00B7z"},
+            {b.mul({b.add({x, b.N(1)}), y}), "(x + 1)*y", "\\left(x + 1\\right) y", "(x + 1.0)*y", "(x + 1)\u00B7y"},
+        },
+        nullptr);
+}
+
+TEST_F(Printers, Powers) {
+    check_rows(
+        {
+            {b.pow(x, b.N(2)), "x^2", "x^{2}", "pow(x, 2.0)", "x\u00B2"},
+            {b.pow(x, b.N(12)), "x^12", "x^{12}", "pow(x, 12.0)", "x\u00B9\u00B2"},
+            {b.pow(x, b.N(20)), "x^20", "x^{20}", "pow(x, 20.0)", "x\u00B2\u2070"},
+            {b.pow(x, b.N(21)), "x^21", "x^{21}", "pow(x, 21.0)", "x^21"},
+            {b.pow(x, b.N(0)), "x^0", "x^{0}", "pow(x, 0.0)", "x^0"},
+            {b.pow(x, m1), "x^-1", "x^{-1}", "pow(x, -1.0)", "x^-1"},
+            {b.pow(b.add({x, b.N(1)}), b.N(2)), "(x + 1)^2", "\\left(x + 1\\right)^{2}", "pow(x + 1.0, 2.0)",
+             "(x + 1)\u00B2"},
+            {b.pow(b.mul({b.N(2), x}), b.N(3)), "(2*x)^3", "\\left(2 x\\right)^{3}", "pow(2.0*x, 3.0)",
+             "(2\u00B7x)\u00B3"},
+            {b.pow(x, b.add({n, b.N(1)})), "x^(n + 1)", "x^{n + 1}", "pow(x, n + 1.0)", "x^(n + 1)"},
+            {b.pow(x, b.mul({b.N(2), y})), "x^(2*y)", "x^{2 y}", "pow(x, 2.0*y)", "x^(2\u00B7y)"},
+            {b.pow(neg(x), b.N(2)), "(-x)^2", "\\left(-x\\right)^{2}", "pow(-x, 2.0)", "(-x)\u00B2"},
+            {b.pow(x, y), "x^y", "x^{y}", "pow(x, y)", "x^y"},
+            {b.pow(x, b.pow(y, z)), "x^y^z", "x^{y^{z}}", "pow(x, pow(y, z))", "x^y^z"},
+            // Fractions, negative numbers and powers as base, and fractions as
+            // exponent, are bracketed so that the text reads back unchanged.
+            {b.pow(x, b.Q(1, 2)), "x^(1/2)", "x^{\\frac{1}{2}}", "pow(x, (1.0/2.0))", "x^1\u20442"},
+            {b.pow(x, b.Q(-1, 2)), "x^(-1/2)", "x^{\\frac{-1}{2}}", "pow(x, (-1.0/2.0))", "x^-1\u20442"},
+            {b.pow(b.Q(1, 2), x), "(1/2)^x", "\\left(\\frac{1}{2}\\right)^{x}", "pow((1.0/2.0), x)",
+             "(1\u20442)^x"},
+            {b.pow(b.N(-2), x), "(-2)^x", "\\left(-2\\right)^{x}", "pow(-2.0, x)", "(-2)^x"},
+            {b.pow(b.pow(x, a), bb), "(x^a)^b", "\\left(x^{a}\\right)^{b}", "pow(pow(x, a), b)", "(x^a)^b"},
+            {b.pow(b.pow(x, b.N(2)), b.N(3)), "(x^2)^3", "\\left(x^{2}\\right)^{3}", "pow(pow(x, 2.0), 3.0)",
+             "(x\u00B2)\u00B3"},
+            {b.pow(b.N(2), x), "2^x", "2^{x}", "pow(2.0, x)", "2^x"},
+        },
+        nullptr);
+}
+
+TEST_F(Printers, NumbersSymbolsAndFunctions) {
+    check_rows(
+        {
+            {b.N(3), "3", "3", "3.0", "3"},
+            {b.N(0), "0", "0", "0.0", "0"},
+            {b.N(-3), "-3", "-3", "-3.0", "-3"},
+            {b.Q(3, 4), "3/4", "\\frac{3}{4}", "(3.0/4.0)", "3\u20444"},
+            {b.Q(-3, 4), "-3/4", "\\frac{-3}{4}", "(-3.0/4.0)", "-3\u20444"},
+            {b.Z("-123456789012345678901234567890"), "-123456789012345678901234567890",
+             "-123456789012345678901234567890", "-123456789012345678901234567890.0",
+             "-123456789012345678901234567890"},
+            {b.S("alpha"), "alpha", "alpha", "alpha", "alpha"},
+            {b.S("x_1"), "x_1", "x_1", "x_1", "x_1"},
+            {b.fn("sin", {b.add({x, b.N(1)})}), "sin(x + 1)", "sin\\left(x + 1\\right)", "sin(x + 1.0)",
+             "sin(x + 1)"},
+            {b.fn("atan2", {y, x}), "atan2(y, x)", "atan2\\left(y, x\\right)", "atan2(y, x)", "atan2(y, x)"},
+            {b.fn("abs", {x}), "abs(x)", "abs\\left(x\\right)", "fabs(x)", "abs(x)"},
+            {b.fn("sqrt", {b.add({x, b.N(1)})}), "sqrt(x + 1)", "sqrt\\left(x + 1\\right)", "sqrt(x + 1.0)",
+             "\u221A(x + 1)"},
+            {b.fn("Pi", {}), "Pi()", "Pi\\left(\\right)", "Pi()", "Pi()"},
+            {b.fn("max", {b.add({a, bb}), c}), "max(a + b, c)", "max\\left(a + b, c\\right)", "max(a + b, c)",
+             "max(a + b, c)"},
+        },
+        nullptr);
+}
+
+TEST_F(Printers, LatexTakesFunctionFormsFromTheRegistry) {
+    const FunctionRegistry& reg = ctx.function_registry();
+    EXPECT_EQ(expr_to_latex(b.fn("sin", {b.add({x, b.N(1)})}), reg), "\\sin\\left(x + 1\\right)");
+    EXPECT_EQ(expr_to_latex(b.fn("atan", {x}), reg), "\\arctan\\left(x\\right)");
+    EXPECT_EQ(expr_to_latex(b.fn("atan2", {y, x}), &reg), "\\operatorname{atan2}\\left(y, x\\right)");
+    EXPECT_EQ(expr_to_latex(b.fn("sin", {x}), nullptr), "sin\\left(x\\right)");
+}
+
+// Degenerate plain nodes still print as text that means their value.
+TEST_F(Printers, EmptyAndSingleOperandNodes) {
+    check_rows(
+        {
+            {b.add({}), "0", "0", "0.0", "0"},
+            {b.mul({}), "1", "1", "1.0", "1"},
+            {b.mul({m1}), "-1", "-1", "-1.0", "-1"},
+            {b.add({x, b.mul({m1})}), "x - 1", "x + -1", "x - 1.0", "x + -1"},
+        },
+        nullptr);
+}
+
+TEST_F(Printers, WrappingFollowsTheMinimumPrecedence) {
+    Expr sum = b.add({x, y});
+    EXPECT_EQ(print_infix(sum, 10), "x + y");
+    EXPECT_EQ(print_infix(sum, 11), "(x + y)");
+    EXPECT_EQ(print_latex(sum, nullptr, 20), "\\left(x + y\\right)");
+    EXPECT_EQ(print_ccode(b.mul({x, y}), 30), "(x*y)");
+    EXPECT_EQ(print_unicode(b.pow(x, y), 40), "(x^y)");
+    EXPECT_EQ(print_infix(b.fn("sin", {x}), 40), "sin(x)");
+}
+
+TEST_F(Printers, EmptyHandleIsAnInvalidExpression) {
+    for (auto print : {&expr_to_string, &expr_to_ccode, &expr_to_unicode}) {
+        try {
+            print(Expr());
+            ADD_FAILURE();
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), 100);
+            EXPECT_EQ(std::string(e.what()), "invalid expression");
+        }
+    }
+    EXPECT_THROW(expr_to_latex(Expr(), nullptr), Error);
+}
+
+}  // namespace
+}  // namespace tovalix
