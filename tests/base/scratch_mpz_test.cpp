@@ -77,7 +77,7 @@ TEST(ScratchPool, ShrinksWhenPeakIsLowAndKeepsLentValues) {
         EXPECT_EQ(scratch_pool_info().slot_count, 256u);
         for (int i = 0; i < 300; ++i) ScratchMpz t;  // peak 2: the check halves the pool
         EXPECT_EQ(scratch_pool_info().slot_count, 128u);
-        EXPECT_EQ(mpz_get_str(nullptr, 10, keep->get()), std::string("98765432109876543210987654321"));
+        EXPECT_EQ(mpz_class(keep->get()), mpz_class("98765432109876543210987654321"));
         keep.reset();  // slot 199 is above the count: cleared, not leaked
         // Growth after the shrink initialises the dropped slots afresh and works.
         std::vector<std::unique_ptr<ScratchMpz>> again;
