@@ -33,7 +33,13 @@ struct Node {
     std::vector<std::vector<NodePtr>> rows;    // Matrix, CellLit
     int line = 1;
     int column = 1;
-    int depth = 1;                             // height of the tree below and including this node
+
+    Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    // Frees the subtree without recursion: a long chain such as 1+1+...+1 is
+    // a deep tree.
+    ~Node();
 };
 
 enum class StmtKind { Expression, Assign, MultiAssign, Command };

@@ -250,9 +250,20 @@ std::vector<Value> Interpreter::eval_multi(const Node& n, int nlhs) {
         case NodeKind::Unary:
             return {operate(n.op, {eval(*n.children[0])})};
         case NodeKind::Binary: {
-            Value a = eval(*n.children[0]);
-            Value b = eval(*n.children[1]);
-            return {operate(n.op, {a, b})};
+            // Walk down the left spine (1+2+3+... is left-deep) and fold
+            // upwards, so long chains do not recurse.
+            std::vector<const Node*> spine;
+            const Node* left = &n;
+            while (left->kind == NodeKind::Binary) {
+                spine.push_back(left);
+                left = left->children[0].get();
+            }
+            Value acc = eval(*left);
+            for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+                Value b = eval(*(*it)->children[1]);
+                acc = operate((*it)->op, {acc, b});
+            }
+            return {acc};
         }
         case NodeKind::Matrix:
             return {matrix(n)};
@@ -364,7 +375,10 @@ std::vector<Value> Interpreter::call_function(const std::string& name, const std
             return {};
         }
     }
-    if (args.empty()) throw ShellError("Undefined function or variable '" + name + "'");
+    if (args.empty()) {
+        if (declined) throw ShellError("Undefined function '" + name + "' for no input arguments");
+        throw ShellError("Undefined function or variable '" + name + "'");
+    }
     throw ShellError("Undefined function '" + name + "' for input arguments of type '" + class_name(args[0]) + "'");
 }
 

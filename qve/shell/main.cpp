@@ -58,7 +58,10 @@ bool run_lines(Interpreter& interp, NextLine next_line, bool echo) {
     bool ok = true;
     std::string buffer, line;
     while (!interp.exit_requested() && next_line(line, !buffer.empty())) {
-        if (echo) std::printf(">> %s\n", line.c_str());
+        if (echo) {
+            std::printf(">> %s\n", line.c_str());
+            std::fflush(stdout);
+        }
         buffer += line;
         buffer += '\n';
         if (Interpreter::incomplete(buffer)) continue;

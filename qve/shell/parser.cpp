@@ -10,8 +10,9 @@
 namespace tovalix::qve {
 namespace {
 
-// Deepest expression tree accepted; keeps evaluation and destruction of the
-// tree far from the end of the stack.
+// Deepest nesting accepted (brackets, calls, prefix and postfix operators):
+// parsing and evaluation recurse on it. Chains of binary operators are
+// evaluated without recursion and are not limited.
 constexpr int kMaxDepth = 400;
 
 class Parser {
@@ -83,17 +84,6 @@ private:
         return n;
     }
 
-    // Records the depth of a finished node and refuses trees that are too deep.
-    NodePtr finish(NodePtr n, const Token& at) {
-        int d = 0;
-        for (const auto& c : n->children) d = std::max(d, depth_of(c.get()));
-        for (const auto& row : n->rows)
-            for (const auto& c : row) d = std::max(d, depth_of(c.get()));
-        n->depth = d + 1;
-        if (n->depth > kMaxDepth) fail(at, "expression nested too deeply");
-        return n;
-    }
-    static int depth_of(const Node* n) { return n->depth; }
 
     struct Nest {
         Parser& p;
@@ -175,7 +165,7 @@ private:
         n->op = op;
         n->children.push_back(std::move(lhs));
         n->children.push_back(std::move(rhs));
-        return finish(std::move(n), at);
+        return n;
     }
 
     NodePtr logical_or() {
@@ -238,7 +228,7 @@ private:
         NodePtr n = node(NodeKind::Unary, t);
         n->op = t.text == "-" ? QV_OP_UMINUS : t.text == "+" ? QV_OP_UPLUS : QV_OP_NOT;
         n->children.push_back(std::move(operand));
-        return finish(std::move(n), t);
+        return n;
     }
 
     NodePtr unary() {
@@ -271,8 +261,10 @@ private:
 
     NodePtr postfix() {
         NodePtr base = primary();
-        while (true) {
+        for (int count = 0;; ++count) {
             const Token& t = peek();
+            // Each postfix operation nests the tree once more; evaluation recurses on it.
+            if (count > kMaxDepth) fail(t, "expression nested too deeply");
             bool opener = t.kind == Tok::LParen || t.kind == Tok::LBrace;
             if (opener && in_matrix() && t.space_before) break;  // "[a (1)]" is two elements
             if (t.kind == Tok::LParen && base->kind == NodeKind::Name) {
@@ -280,7 +272,7 @@ private:
                 NodePtr call = node(NodeKind::Call, t);
                 call->text = base->text;
                 call->children = arguments(Tok::RParen);
-                base = finish(std::move(call), t);
+                base = std::move(call);
             } else if (opener) {
                 next();
                 NodePtr index = node(NodeKind::Index, t);
@@ -289,13 +281,13 @@ private:
                 for (auto& a : arguments(index->brace ? Tok::RBrace : Tok::RParen)) {
                     index->children.push_back(std::move(a));
                 }
-                base = finish(std::move(index), t);
+                base = std::move(index);
             } else if (is_op(t, "'") || is_op(t, ".'")) {
                 next();
                 NodePtr n = node(NodeKind::Unary, t);
                 n->op = t.text == "'" ? QV_OP_CTRANSPOSE : QV_OP_TRANSPOSE;
                 n->children.push_back(std::move(base));
-                base = finish(std::move(n), t);
+                base = std::move(n);
             } else {
                 break;
             }
@@ -405,7 +397,7 @@ private:
         }
         if (!row.empty()) n->rows.push_back(std::move(row));
         context_.pop_back();
-        return finish(std::move(n), open);
+        return n;
     }
 
     std::vector<Token> toks_;
@@ -415,6 +407,23 @@ private:
 };
 
 }  // namespace
+
+Node::~Node() {
+    std::vector<NodePtr> pending;
+    auto take = [&pending](Node& n) {
+        for (auto& c : n.children) pending.push_back(std::move(c));
+        for (auto& row : n.rows)
+            for (auto& c : row) pending.push_back(std::move(c));
+        n.children.clear();
+        n.rows.clear();
+    };
+    take(*this);
+    while (!pending.empty()) {
+        NodePtr n = std::move(pending.back());
+        pending.pop_back();
+        if (n) take(*n);
+    }  // each node dies here with no children left
+}
 
 ParseResult parse_program(const std::string& source) {
     ParseResult result;
