@@ -46,6 +46,11 @@ Rational::Rational(mpz_class&& num, mpz_class&& den) : bits_(0) {
     classify();
 }
 
+Rational::Rational(const mpz_class& num, const mpz_class& den) : num_(num), den_(den), bits_(0) {
+    normalize();
+    classify();
+}
+
 Rational::Rational(const mpz_class& n) : num_(n), den_(1), bits_(0) { classify(); }
 
 Rational::Rational(mpz_class&& n) : den_(1), bits_(0) {

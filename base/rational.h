@@ -37,6 +37,8 @@ public:
     // Takes both integers over (the caller's are left as zeros); normalises.
     // Error 201 "zero denominator" when den is 0.
     Rational(mpz_class&& num, mpz_class&& den);
+    // Copies both integers; otherwise as above.
+    Rational(const mpz_class& num, const mpz_class& den);
     explicit Rational(const mpz_class& n);
     explicit Rational(mpz_class&& n);
     // The exact binary value of a finite double; Error 200 for NaN or infinity.

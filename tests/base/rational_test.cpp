@@ -69,6 +69,11 @@ TEST(RationalConstruct, TakesOverIntegers) {
     EXPECT_EQ(r.to_string(), "-2/3");
     EXPECT_EQ(n, 0);
     EXPECT_EQ(d, 0);
+    // From lvalues the caller's integers stay as they are.
+    mpz_class p(12), q(-18);
+    EXPECT_EQ(Rational(p, q).to_string(), "-2/3");
+    EXPECT_EQ(p, 12);
+    EXPECT_EQ(q, -18);
 }
 
 TEST(RationalConstruct, FromDouble) {
