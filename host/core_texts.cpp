@@ -6,6 +6,10 @@
 
 #include "host/entry_frame.h"
 
+#if defined(TOVALIX_HOST_HAS_CODEGEN)
+#include "expr/text/code_generation.h"
+#endif
+
 namespace tovalix::core {
 
 using host::not_available;
@@ -93,7 +97,12 @@ std::string padic_valuation(const std::string&) { not_available(); }
 
 std::string latex(const std::string&) { not_available(); }
 void latex_png(const std::string&, const std::string&, int) { not_available(); }
+#if defined(TOVALIX_HOST_HAS_CODEGEN)
+std::string ccode(const std::string& f) { return tovalix::sym_ccode_text(f); }
+std::string matlab_function(const std::string& f) { return tovalix::sym_matlab_function_text(f); }
+#else
 std::string ccode(const std::string&) { not_available(); }
 std::string matlab_function(const std::string&) { not_available(); }
+#endif
 
 }  // namespace tovalix::core

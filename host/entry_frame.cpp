@@ -21,7 +21,14 @@ void not_available() {
 }
 
 void set_result(qvArray** plhs, qvArray* value) {
-    if (plhs != nullptr) plhs[0] = value;
+    // A result the host could not make must not pass for an answer.
+    if (value == nullptr)
+        throw Error(error_code::kInternalError, "the host could not create the result value");
+    if (plhs != nullptr) {
+        plhs[0] = value;
+    } else {
+        qvDestroyArray(value);
+    }
 }
 
 void report_failure(const char* command, const std::exception* cause) noexcept {

@@ -31,7 +31,8 @@ std::string expression_arg(const qvArray* a);
 // "not available yet", reported by the host entry point as "<command>: not available yet".
 [[noreturn]] void not_available();
 
-// Stores a result in the first output slot (the host always passes one).
+// Stores a result in the first output slot (the host always passes one); a
+// null value (the host refused to create it) is reported as an error.
 void set_result(qvArray** plhs, qvArray* value);
 
 // Reports a failure through the host; never throws.

@@ -161,3 +161,9 @@ bool sym_latex_png(const std::string& e, const std::string& path, int dpi) {
         return false;
     }
 }
+std::string sym_ccode_text(const std::string& e) {
+    return guarded(e, [&] { return core::ccode(e); });
+}
+std::string sym_matlab_function_text(const std::string& e) {
+    return guarded(e, [&] { return core::matlab_function(e); });
+}

@@ -60,3 +60,5 @@ TOVALIX_EXPORT std::string sym_padic_valuation_text(const std::string& x);
 
 TOVALIX_EXPORT std::string sym_latex_text(const std::string& e);
 TOVALIX_EXPORT bool sym_latex_png(const std::string& e, const std::string& path, int dpi);
+TOVALIX_EXPORT std::string sym_ccode_text(const std::string& e);
+TOVALIX_EXPORT std::string sym_matlab_function_text(const std::string& e);

@@ -181,6 +181,17 @@ TEST_F(CoreCommands, SymAndChar) {
     EXPECT_EQ(test::call(fcn_char, {arrays.num(1)}).status, QV_CALL_DECLINED);
 }
 
+TEST_F(CoreCommands, AResultTheHostCannotMakeIsAnError) {
+    test::Arrays plain;
+    qvArray* x = plain.chars("x");
+    // The type is gone: creating a sym value fails, and that is no answer.
+    qvHostReset();
+    const test::CallResult r = test::call(fcn_sym, {x});
+    EXPECT_EQ(r.status, QV_CALL_ERROR);
+    EXPECT_EQ(r.message, "sym: the host could not create the result value");
+    test::init_plugin();
+}
+
 TEST_F(CoreCommands, CoeffsAndPAdicFieldAnswerNow) {
     EXPECT_EQ(test::call(fcn_coeffs, {arrays.sym("x^2 + 3")}).text, "coeffs(x^2 + 3, x)");
     EXPECT_EQ(test::call(fcn_coeffs, {arrays.sym("y^2"), arrays.chars("y")}).text, "coeffs(y^2, y)");
