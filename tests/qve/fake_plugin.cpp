@@ -69,6 +69,7 @@ constexpr char kTimes[] = "*";
 constexpr char kDivide[] = "/";
 constexpr char kPower[] = "^";
 constexpr char kEq[] = "==";
+constexpr char kNe[] = "~=";
 
 template <const char* Sep>
 void concat_op(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
@@ -228,7 +229,10 @@ int qvPluginInit(void) {
     qvRegisterOperator("tovalix", "/", g_sym_type, binary_op<kDivide>);
     qvRegisterOperator("tovalix", "^", g_sym_type, binary_op<kPower>);
     qvRegisterOperator("tovalix", ".*", g_sym_type, binary_op<kTimes>);
+    qvRegisterOperator("tovalix", "./", g_sym_type, binary_op<kDivide>);
+    qvRegisterOperator("tovalix", ".^", g_sym_type, binary_op<kPower>);
     qvRegisterOperator("tovalix", "==", g_sym_type, binary_op<kEq>);
+    qvRegisterOperator("tovalix", "~=", g_sym_type, binary_op<kNe>);
     qvRegisterOperatorID("tovalix", QV_OP_HORZCAT, g_sym_type, concat_op<kComma>);
     qvRegisterOperatorID("tovalix", QV_OP_VERTCAT, g_sym_type, concat_op<kSemicolon>);
     qvRegisterOperatorID("tovalix", QV_OP_UMINUS, g_sym_type, op_uminus);
