@@ -1,0 +1,168 @@
+// Tests of modular arithmetic, modulus checks, inverses, primality and random primes.
+#include <gtest/gtest.h>
+
+#include <gmpxx.h>
+
+#include <thread>
+#include <vector>
+
+#include "base/error.h"
+#include "poly/modular_int.h"
+#include "poly/poly.h"
+#include "poly/poly_arith.h"
+#include "poly/poly_mul.h"
+#include "poly/primes.h"
+#include "poly/ring_traits.h"
+
+namespace tovalix {
+namespace {
+
+int64_t mpz_mulmod(int64_t a, int64_t b, int64_t m) {
+    mpz_class r = mpz_class(static_cast<long>(a)) * mpz_class(static_cast<long>(b));
+    r %= mpz_class(static_cast<long>(m));
+    return r.get_si();
+}
+
+TEST(ModularIntRT, ProductsAreExactForLargeModuli) {
+    // Moduli above 3037000500 overflowed a signed 64-bit product.
+    const int64_t primes[] = {3037000493, 4294967291, 1000000000000000003, 9223372036854775783};
+    for (int64_t p : primes) {
+        SCOPED_TRACE(p);
+        ASSERT_TRUE(is_prime_u64_deterministic(static_cast<uint64_t>(p)));
+        const int64_t a = p - 2, b = p / 3 + 7;
+        ModularIntRT x(a, p), y(b, p);
+        EXPECT_EQ((x * y).value, mpz_mulmod(a, b, p));
+        EXPECT_EQ((x + y).value, (mpz_class(static_cast<long>(a)) + b) % p);
+        EXPECT_EQ((x * ModularIntRT::inv(x)).value, 1);
+        EXPECT_EQ((x - x).value, 0);
+        EXPECT_EQ((-x + x).value, 0);
+        EXPECT_EQ(current_modulus(), p);
+    }
+}
+
+TEST(ModularIntRT, EveryModulusEntryChecksPrimality) {
+    const int64_t bad[] = {-7, 0, 1, 4, 9, 561, 3037000499, 4294967297};
+    for (int64_t m : bad) {
+        SCOPED_TRACE(m);
+        EXPECT_THROW(ModularIntRT(1, m), Error);
+        EXPECT_THROW(set_current_modulus(m), Error);
+        EXPECT_THROW(mod_inverse_prime(3, m), Error);
+        EXPECT_THROW(Poly<ModularIntRT>(int64_t{1}, m, {"x"}), Error);
+    }
+    try {
+        ModularIntRT(1, 15);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 200);
+    }
+    set_current_modulus(7);
+    EXPECT_EQ(ModularIntRT().modulus, 7);
+}
+
+TEST(ModularIntRT, InverseEdgeCases) {
+    struct Case {
+        int64_t a, p, inv;
+    };
+    const Case cases[] = {{3, 7, 5}, {-3, 7, 2}, {-3, 41, 27}, {0, 41, 0}, {14, 7, 0}, {4, 2, 1}, {1, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " mod " << c.p);
+        EXPECT_EQ(mod_inverse_prime(c.a, c.p), c.inv);
+        EXPECT_EQ(mod_inverse_prime(c.a, c.p), c.inv);  // cached or table, same answer
+    }
+    EXPECT_THROW(ModularIntRT::inv(ModularIntRT(0, 7)), Error);
+    ModularIntRT r = ModularIntRT::inv(ModularIntRT(3, 7));
+    EXPECT_EQ(r.value, 5);
+    EXPECT_EQ(r.modulus, 7);
+    EXPECT_THROW(ModularIntRT(1, 7) + ModularIntRT(1, 11), Error);
+}
+
+TEST(ModularIntRT, InverseCacheIsSafeAcrossThreads) {
+    // Many threads filling and reading their caches with colliding windows.
+    std::vector<std::thread> threads;
+    std::vector<int> failures(8, 0);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([t, &failures] {
+            // 1000003 and 1001027 share their cache window (both 579 mod 1024).
+            for (int64_t p : {int64_t{1000003}, int64_t{1001027}, int64_t{2147483647}}) {
+                for (int64_t a = 1; a < 3000; ++a) {
+                    int64_t x = (a * (t + 1) * 7919) % p;
+                    if (x == 0) continue;
+                    int64_t inv = mod_inverse_prime(x, p);
+                    if (mul_mod(x, inv, p) != 1) ++failures[t];
+                }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int f : failures) EXPECT_EQ(f, 0);
+}
+
+TEST(Primes, DeterministicTest) {
+    struct Case {
+        uint64_t n;
+        bool prime;
+    };
+    const Case cases[] = {{0, false},
+                          {1, false},
+                          {2, true},
+                          {3, true},
+                          {5, true},
+                          {7, true},
+                          {9, false},
+                          {25, false},
+                          {4033, false},
+                          {4681, false},
+                          {(1ull << 61) - 1, true},
+                          {~0ull, false},
+                          {18446744073709551557ull, true},
+                          {3215031751ull, false},          // strong pseudoprime to 2, 3, 5, 7
+                          {3825123056546413051ull, false}}; // strong pseudoprime to the first 9 primes
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(is_prime_u64_deterministic(c.n), c.prime);
+        EXPECT_EQ(is_prime_u64_deterministic(c.n), mpz_probab_prime_p(mpz_class(std::to_string(c.n)).get_mpz_t(), 40) > 0);
+    }
+}
+
+TEST(Primes, RandomPrimeIsAlwaysPrimeWithTheRightSize) {
+    EXPECT_EQ(random_prime(0), 2);
+    EXPECT_EQ(random_prime(1), 2);
+    EXPECT_EQ(random_prime(2), 3);
+    for (unsigned bits : {3u, 5u, 17u, 31u, 62u, 64u, 65u, 100u, 300u}) {
+        SCOPED_TRACE(bits);
+        mpz_class p = random_prime(bits);
+        EXPECT_GT(mpz_probab_prime_p(p.get_mpz_t(), 30), 0);
+        EXPECT_EQ(mpz_sizeinbase(p.get_mpz_t(), 2), std::min(bits, 256u));
+    }
+    // A range holding exactly one prime is found even when random draws miss it.
+    EXPECT_EQ(random_prime_in_range(24, 30), 29u);
+    EXPECT_THROW(random_prime_in_range(24, 28), Error);
+    EXPECT_EQ(integer_gcd(0, 0), 0);
+    EXPECT_EQ(integer_gcd(-4, 6), 2);
+    mpz_class r = random_integer_with_bits(130);
+    EXPECT_EQ(mpz_sizeinbase(r.get_mpz_t(), 2), 130u);
+}
+
+TEST(ModularPoly, ArithmeticOverGFp) {
+    const int64_t p = 1000000007;
+    std::vector<std::string> v{"x", "y"};
+    set_current_modulus(p);  // variables take their coefficient 1 modulo the current modulus
+    Poly<ModularIntRT> x(std::size_t{0}, v), y(std::size_t{1}, v);
+    Poly<ModularIntRT> one(int64_t{1}, p, v);
+    Poly<ModularIntRT> s = x + y + one;
+    Poly<ModularIntRT> sq = s * s;
+    // (x + y + 1)^2 has 6 terms with coefficients 1 and 2.
+    EXPECT_EQ(sq.terms.size(), 6u);
+    Poly<ModularIntRT> diff = sq - s * s;
+    EXPECT_TRUE(diff.is_zero());
+    // (x + y)^p = x^p + y^p in characteristic p, checked for p = 5.
+    set_current_modulus(5);
+    Poly<ModularIntRT> x5(std::size_t{0}, v), y5(std::size_t{1}, v);
+    Poly<ModularIntRT> f = poly_pow(x5 + y5, 5);
+    EXPECT_EQ(f.terms.size(), 2u);
+    Poly<ModularIntRT> m = make_monic(scale(f, ModularIntRT(3, 5)));
+    EXPECT_TRUE(RingTraits<ModularIntRT>::is_one(leading_coefficient(m)));
+}
+
+}  // namespace
+}  // namespace tovalix

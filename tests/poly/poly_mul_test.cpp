@@ -1,0 +1,170 @@
+// Tests of the polynomial product: evaluation checks, parallel path, large coefficients, powers.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <random>
+
+#include "base/error.h"
+#include "base/thread_pool.h"
+#include "poly/poly_mul.h"
+#include "poly_test_util.h"
+
+namespace tovalix {
+namespace {
+
+using namespace testing_poly;
+using V = std::vector<std::string>;
+
+// The product checked against evaluation at several random points.
+void expect_product(const Poly<Rational>& a, const Poly<Rational>& b, const Poly<Rational>& r,
+                    std::mt19937_64& gen) {
+    ASSERT_TRUE(well_formed(r));
+    // Small values keep the powers of high-degree products cheap to evaluate.
+    const long span = total_degree(r) > 200 ? 2 : 9;
+    for (int k = 0; k < 3; ++k) {
+        auto pt = random_point(gen, r.variables.size(), span, span == 2 ? 2 : 7);
+        // Evaluate a and b through the merged variable list.
+        Poly<Rational> ea = change_variables(a, r.variables), eb = change_variables(b, r.variables);
+        ASSERT_EQ(evaluate_polynomial(r, pt), evaluate_polynomial(ea, pt) * evaluate_polynomial(eb, pt));
+    }
+}
+
+TEST(PolyMul, SmallEdgeCases) {
+    std::mt19937_64 gen(1);
+    V v{"x", "y"};
+    Poly<Rational> x = var(0, v), y = var(1, v);
+    Poly<Rational> zero(Rational(0), v);
+    zero.order_kind = NegDegLex;
+    Poly<Rational> z = zero * (x + y);
+    EXPECT_TRUE(z.terms.empty());
+    EXPECT_EQ(z.order_kind, NegDegLex);
+    // Cancelling products leave no zero term.
+    Poly<Rational> d = (x - y) * (x + y);
+    EXPECT_EQ(d, x * x - y * y);
+    EXPECT_EQ(d.terms.size(), 2u);
+    // Operands over [x, y] and [y, z] give a product over [x, y, z].
+    Poly<Rational> p = (var(0, {"x", "y"}) + cst(1, {"x", "y"})) * (var(0, {"y", "z"}) + var(1, {"y", "z"}));
+    EXPECT_EQ(p.variables, (V{"x", "y", "z"}));
+    expect_product(var(0, {"x", "y"}) + cst(1, {"x", "y"}), var(0, {"y", "z"}) + var(1, {"y", "z"}), p, gen);
+    // Constants over no variables.
+    EXPECT_EQ((cst(3, {}) * cst(-2, {})), cst(-6, {}));
+}
+
+TEST(PolyMul, RandomProductsAgreeWithEvaluation) {
+    std::mt19937_64 gen(42);
+    struct Shape {
+        V vars;
+        int terms;
+        uint32_t max_exp;
+        long max_num, max_den;
+    };
+    const Shape shapes[] = {
+        {{"x"}, 30, 40, 100, 1},
+        {{"x", "y"}, 40, 12, 1000, 5},
+        {{"x", "y", "z", "t"}, 60, 6, 1000000, 1},
+        {{"a", "b", "c", "d", "e", "f", "g"}, 25, 4, 50, 3},  // heap monomials
+        {{"x", "y"}, 20, 9000, 20, 1},                       // wide exponents: hash path
+    };
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.vars.size());
+        for (int trial = 0; trial < 5; ++trial) {
+            Poly<Rational> a = random_poly(gen, s.vars, s.terms, s.max_exp, s.max_num, s.max_den);
+            Poly<Rational> b = random_poly(gen, s.vars, s.terms, s.max_exp, s.max_num, s.max_den);
+            Poly<Rational> r = a * b;
+            expect_product(a, b, r, gen);
+            EXPECT_EQ(r, multiply_sequential(a, b));
+            EXPECT_EQ(r, b * a);
+        }
+    }
+}
+
+TEST(PolyMul, HugeExponentsAndCoefficients) {
+    std::mt19937_64 gen(5);
+    V v{"x", "y", "z"};
+    // Exponents near 2^30 in every variable do not fit one packed word.
+    Poly<Rational> a = poly(v, {{Rational(3), {1u << 30, 5, 1u << 29}}, {Rational(-1), {0, 1u << 30, 7}}, {Rational(2), {1, 1, 1}}});
+    Poly<Rational> b = poly(v, {{Rational(5), {1u << 30, 0, 1}}, {Rational(1), {2, 1u << 29, 0}}});
+    Poly<Rational> r = a * b;
+    EXPECT_EQ(r.terms.size(), 6u);
+    EXPECT_TRUE(well_formed(r));
+    // Exponents that would pass 2^32 - 1 are refused instead of wrapping.
+    Poly<Rational> big = poly({"x"}, {{Rational(1), {0xffffffffu}}});
+    EXPECT_THROW(big * var(0, {"x"}), Error);
+    EXPECT_THROW(poly_pow(var(0, {"x"}) + cst(1, {"x"}), 1ull << 33), Error);
+
+    // Coefficients beyond 64 bits and products beyond 128 bits take the GMP path.
+    Poly<Rational> c = random_poly(gen, {"x", "y"}, 30, 8, 1000, 1);
+    Poly<Rational> w = scale(c, Rational(mpz_class("123456789012345678901234567890123")));
+    Poly<Rational> wp = w * w;
+    expect_product(w, w, wp, gen);
+    Poly<Rational> half = scale(c, Rational(mpz_class("3"), mpz_class("1267650600228229401496703205376")));
+    expect_product(half, c, half * c, gen);
+}
+
+TEST(PolyMul, PowersMatchRepeatedProducts) {
+    V v{"x", "y", "z"};
+    Poly<Rational> s = var(0, v) + scale(var(1, v), Rational(2)) - var(2, v) + cst(1, v, 3);
+    Poly<Rational> rep = cst(1, v);
+    for (uint64_t e = 0; e <= 9; ++e) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(poly_pow(s, e), rep);
+        rep = rep * s;
+    }
+    EXPECT_EQ(poly_pow(Poly<Rational>(Rational(0), v), 3).terms.size(), 0u);
+}
+
+// Operands large enough for the pool (both above every threshold).
+struct Large {
+    Poly<Rational> a, b;
+    Large() {
+        std::mt19937_64 gen(9);
+        V v{"x", "y", "z"};
+        a = random_poly(gen, v, 700, 12, 1000, 2);
+        b = random_poly(gen, v, 700, 12, 1000, 2);
+        // Terms that cancel across chunks: add and subtract a shifted copy.
+        b = b + var(0, v) * a - a * var(0, v);
+    }
+};
+
+TEST(PolyMul, ParallelProductEqualsSequential) {
+    Large L;
+    ASSERT_GE(std::min(L.a.terms.size(), L.b.terms.size()), 256u);
+    Poly<Rational> par = L.a * L.b;
+    Poly<Rational> seq = multiply_sequential(L.a, L.b);
+    Poly<Rational> rows(Rational(0), L.a.variables);
+    rows.terms = poly_detail::multiply_rows(L.a, L.b, 0, L.a.terms.size());
+    EXPECT_EQ(par, seq);
+    EXPECT_EQ(par, rows);
+    EXPECT_EQ(par.terms.size(), seq.terms.size());
+    std::mt19937_64 gen(2);
+    expect_product(L.a, L.b, par, gen);
+}
+
+TEST(PolyMul, ParallelProductFromInsidePoolTasks) {
+    // Products started on every worker at once must not wait on queued work forever.
+    Large L;
+    Poly<Rational> expected = multiply_sequential(L.a, L.b);
+    ThreadPool& pool = ThreadPool::instance();
+    std::vector<std::future<bool>> futures;
+    for (std::size_t k = 0; k < pool.worker_count() * 2 + 2; ++k) {
+        futures.push_back(pool.submit([&L, &expected] { return L.a * L.b == expected; }));
+    }
+    for (auto& f : futures) EXPECT_TRUE(f.get());
+}
+
+TEST(PolyMul, KaratsubaEqualsProduct) {
+    std::mt19937_64 gen(4);
+    Poly<Rational> a = random_poly(gen, {"x"}, 120, 200, 1000, 3);
+    Poly<Rational> b = random_poly(gen, {"x"}, 90, 150, 1000, 1);
+    EXPECT_EQ(karatsuba_multiply(a, b), a * b);
+    EXPECT_EQ(poly_multiply_karatsuba(a, b), poly_multiply(a, b));
+    Poly<Rational> small = random_poly(gen, {"x"}, 10, 20, 10, 1);
+    EXPECT_EQ(karatsuba_multiply(small, b), small * b);
+    // Another variable present: still the exact product.
+    Poly<Rational> c = random_poly(gen, {"x", "y"}, 80, 20, 100, 1);
+    Poly<Rational> d = random_poly(gen, {"x", "y"}, 80, 20, 100, 1);
+    EXPECT_EQ(karatsuba_multiply(c, d), c * d);
+}
+
+}  // namespace
+}  // namespace tovalix
