@@ -16,13 +16,13 @@ constexpr std::size_t npos = string_view::npos;
 
 // "^\s*--\s?" -> "%": only a comment at the very start of the script, with the
 // white space before it and at most one white-space character after it.
-std::string leading_comment(const std::string& text) {
-  const string_view t(text);
+void leading_comment(std::string& text) {
+  const string_view t = text;
   const std::size_t p = scan::skip_spaces(t, 0);
-  if (!scan::has_at(t, p, "--")) return text;
+  if (!scan::has_at(t, p, "--")) return;
   std::size_t end = p + 2;
   if (end < t.size() && scan::is_space(t[end])) ++end;
-  return "%" + text.substr(end);
+  text.replace(0, end, "%");
 }
 
 // The coefficient ring of a ring definition "R = <ring>[vars];".
@@ -34,13 +34,13 @@ enum class RingKind {
 
 // "\b(\w+)\s*=\s*<ring>\[([^\]]*)\]\s*;" -> "syms $N" with N the group of
 // the variable list.
-std::string ring_definition(const std::string& text, RingKind kind) {
-  const string_view t(text);
+void ring_definition(std::string& text, RingKind kind) {
+  const string_view t = text;
   scan::NextChar close(']');
   scan::SpaceRun after_close;
   const std::size_t vars_group = kind == RingKind::PrimeField ? 3 : 2;
   const std::string format = "syms $" + std::to_string(vars_group);
-  return scan::replace_matches(text, format, [&](std::size_t from, Match& m) {
+  scan::rewrite_matches(text, format, [&](std::size_t from, Match& m) {
     for (std::size_t s = scan::find_word_start(t, from); s != npos;
          s = scan::find_word_start(t, s + 1)) {
       const std::size_t e = scan::skip_word(t, s);
@@ -97,11 +97,11 @@ bool ideal_call(string_view t, std::size_t p, scan::NextChar& close, scan::Space
 
 // "\bideal\s+(\w+)\s*=\s*ideal\s*\(([^)]*)\)\s*;" -> "$1 = {$2};" when
 // typed, "\b(\w+)\s*=\s*ideal\s*\(([^)]*)\)\s*;" -> "$1 = {$2};" when not.
-std::string ideal_definition(const std::string& text, bool typed) {
-  const string_view t(text);
+void ideal_definition(std::string& text, bool typed) {
+  const string_view t = text;
   scan::NextChar close(')');
   scan::SpaceRun after_close;
-  return scan::replace_matches(text, "$1 = {$2};", [&](std::size_t from, Match& m) {
+  scan::rewrite_matches(text, "$1 = {$2};", [&](std::size_t from, Match& m) {
     std::size_t s = typed ? scan::find_keyword(t, "ideal", from) : scan::find_word_start(t, from);
     for (; s != npos;
          s = typed ? scan::find_keyword(t, "ideal", s + 1) : scan::find_word_start(t, s + 1)) {
@@ -129,31 +129,31 @@ std::string ideal_definition(const std::string& text, bool typed) {
 
 // "^(\s*):\s*([^;]+);" -> "disp($2)": a script that begins with ":" and a
 // statement displays that statement.
-std::string leading_display_statement(const std::string& text) {
-  const string_view t(text);
+void leading_display_statement(std::string& text) {
+  const string_view t = text;
   const std::size_t k = scan::skip_spaces(t, 0);
-  if (k == t.size() || t[k] != ':') return text;
+  if (k == t.size() || t[k] != ':') return;
   const std::size_t m = scan::skip_spaces(t, k + 1);
   scan::NextChar semicolon(';');
   string_view statement;
   std::size_t end = 0;
-  if (!scan::take_to_semicolon(t, k + 1, m, 0, semicolon, statement, end)) return text;
+  if (!scan::take_to_semicolon(t, k + 1, m, 0, semicolon, statement, end)) return;
   std::string out = "disp(";
   out += statement;
   out += ')';
   out.append(text, end, std::string::npos);
-  return out;
+  text.swap(out);
 }
 
 // "^(\s*)([A-Za-z_]\w*)\s*$" -> "disp($2)": a script that is one identifier
 // with white space around it displays it.
-std::string lone_identifier(const std::string& text) {
-  const string_view t(text);
+void lone_identifier(std::string& text) {
+  const string_view t = text;
   const std::size_t b = scan::skip_spaces(t, 0);
-  if (b == t.size() || !scan::is_ident_start(t[b])) return text;
+  if (b == t.size() || !scan::is_ident_start(t[b])) return;
   const std::size_t e = scan::skip_word(t, b);
-  if (scan::skip_spaces(t, e) != t.size()) return text;
-  return "disp(" + text.substr(b, e - b) + ")";
+  if (scan::skip_spaces(t, e) != t.size()) return;
+  text = "disp(" + text.substr(b, e - b) + ")";
 }
 
 // Commands written "name I" in Macaulay2 and called "call({I})" in the host,
@@ -190,19 +190,20 @@ constexpr CommandRule kCommandsAfterCotangent[] = {
 
 std::string macaulay2_to_nuvalo_text(const std::string& script) {
   using namespace tovalix;
-  std::string t = leading_comment(script);
-  t = replace_all(std::move(t), "\n--", "\n%");
-  t = ring_definition(t, RingKind::AnyWord);
-  t = ring_definition(t, RingKind::Integers);
-  t = ring_definition(t, RingKind::PrimeField);
-  t = ideal_definition(t, true);
-  t = ideal_definition(t, false);
+  std::string t = script;
+  leading_comment(t);
+  replace_all_in_place(t, "\n--", "\n%");
+  ring_definition(t, RingKind::AnyWord);
+  ring_definition(t, RingKind::Integers);
+  ring_definition(t, RingKind::PrimeField);
+  ideal_definition(t, true);
+  ideal_definition(t, false);
   for (const CommandRule& rule : kCommandsBeforeCotangent)
-    t = scan::replace_keyword_operand(t, rule.keyword, rule.format);
-  t = replace_word(t, "exactCotangentSequence", "% exactCotangentSequence");
+    scan::replace_keyword_operand(t, rule.keyword, rule.format);
+  replace_word_in_place(t, "exactCotangentSequence", "% exactCotangentSequence");
   for (const CommandRule& rule : kCommandsAfterCotangent)
-    t = scan::replace_keyword_operand(t, rule.keyword, rule.format);
-  t = leading_display_statement(t);
-  t = lone_identifier(t);
+    scan::replace_keyword_operand(t, rule.keyword, rule.format);
+  leading_display_statement(t);
+  lone_identifier(t);
   return t;
 }

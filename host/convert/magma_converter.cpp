@@ -16,9 +16,9 @@ constexpr std::size_t npos = string_view::npos;
 
 // "\[(\w+)\.\.(\w+)\s+by\s+(\w+)\]" -> "$1:$3:$2" when stepped,
 // "\[(\w+)\.\.(\w+)\]" -> "$1:$2" when not: ranges written with "..".
-std::string ranges(const std::string& text, bool stepped) {
-  const string_view t(text);
-  return scan::replace_matches(text, stepped ? "$1:$3:$2" : "$1:$2", [&](std::size_t from, Match& m) {
+void ranges(std::string& text, bool stepped) {
+  const string_view t = text;
+  scan::rewrite_matches(text, stepped ? "$1:$3:$2" : "$1:$2", [&](std::size_t from, Match& m) {
     for (std::size_t s = t.find('[', from); s != npos; s = t.find('[', s + 1)) {
       const std::size_t a = scan::skip_word(t, s + 1);
       if (a == s + 1 || !scan::has_at(t, a, "..")) continue;
@@ -47,9 +47,9 @@ std::string ranges(const std::string& text, bool stepped) {
 
 // "\bfor\s+([A-Za-z_]\w*)\s+in\b" -> "for $1 =": the loop header
 // "for i in" becomes "for i =".
-std::string for_in(const std::string& text) {
-  const string_view t(text);
-  return scan::replace_matches(text, "for $1 =", [&](std::size_t from, Match& m) {
+void for_in(std::string& text) {
+  const string_view t = text;
+  scan::rewrite_matches(text, "for $1 =", [&](std::size_t from, Match& m) {
     for (std::size_t s = scan::find_keyword(t, "for", from); s != npos;
          s = scan::find_keyword(t, "for", s + 1)) {
       const std::size_t b = scan::skip_spaces(t, s + 3);
@@ -68,10 +68,10 @@ std::string for_in(const std::string& text) {
 
 // "\buntil\s+([^;]+);" -> "if $1, break, end, end": the end of a repeat loop
 // becomes a conditional break that also closes the loop.
-std::string until_clause(const std::string& text) {
-  const string_view t(text);
+void until_clause(std::string& text) {
+  const string_view t = text;
   scan::NextChar semicolon(';');
-  return scan::replace_matches(text, "if $1, break, end, end", [&](std::size_t from, Match& m) {
+  scan::rewrite_matches(text, "if $1, break, end, end", [&](std::size_t from, Match& m) {
     for (std::size_t s = scan::find_keyword(t, "until", from); s != npos;
          s = scan::find_keyword(t, "until", s + 1)) {
       const std::size_t a = s + 5;
@@ -93,9 +93,9 @@ std::string until_clause(const std::string& text) {
 // words. A match may begin anywhere in a run of word characters; when it fails
 // at some position of a run it fails at every later one of the same run,
 // because the rest of the pattern sees the same text after the run.
-std::string infix_operator(const std::string& text, string_view op, string_view format) {
-  const string_view t(text);
-  return scan::replace_matches(text, format, [&](std::size_t from, Match& m) {
+void infix_operator(std::string& text, string_view op, string_view format) {
+  const string_view t = text;
+  scan::rewrite_matches(text, format, [&](std::size_t from, Match& m) {
     std::size_t s = from;
     while (s < t.size()) {
       if (!scan::is_word(t[s])) {
@@ -138,21 +138,22 @@ constexpr const char* kBlockEnds[] = {
 
 std::string magma_to_nuvalo_text(const std::string& script) {
   using namespace tovalix;
-  std::string t = replace_all(script, ":=", "=");
-  t = replace_all(std::move(t), "//", "%");
-  t = ranges(t, true);
-  t = ranges(t, false);
-  t = for_in(t);
-  for (const WordRule& rule : kOperatorWords) t = replace_word(t, rule.word, rule.replacement);
-  for (const char* block_end : kBlockEnds) t = replace_all(std::move(t), block_end, "end");
-  t = replace_word(t, "do", "");
-  t = scan::replace_keyword_operand(t, "function", "function result = $1");
-  t = replace_word(t, "procedure", "function");
-  t = replace_word(t, "repeat", "while true");
-  t = until_clause(t);
-  t = infix_operator(t, "div", "floor($1 / $2)");
-  t = infix_operator(t, "mod", "mod($1, $2)");
-  t = replace_word(t, "print", "disp");
-  t = replace_word(t, "printf", "fprintf");
+  std::string t = script;
+  replace_all_in_place(t, ":=", "=");
+  replace_all_in_place(t, "//", "%");
+  ranges(t, true);
+  ranges(t, false);
+  for_in(t);
+  for (const WordRule& rule : kOperatorWords) replace_word_in_place(t, rule.word, rule.replacement);
+  for (const char* block_end : kBlockEnds) replace_all_in_place(t, block_end, "end");
+  replace_word_in_place(t, "do", "");
+  scan::replace_keyword_operand(t, "function", "function result = $1");
+  replace_word_in_place(t, "procedure", "function");
+  replace_word_in_place(t, "repeat", "while true");
+  until_clause(t);
+  infix_operator(t, "div", "floor($1 / $2)");
+  infix_operator(t, "mod", "mod($1, $2)");
+  replace_word_in_place(t, "print", "disp");
+  replace_word_in_place(t, "printf", "fprintf");
   return t;
 }

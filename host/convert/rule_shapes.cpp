@@ -4,15 +4,11 @@
 namespace tovalix::scan {
 
 std::size_t find_keyword(std::string_view t, std::string_view kw, std::size_t from) {
-  for (std::size_t p = t.find(kw, from); p != std::string_view::npos; p = t.find(kw, p + 1)) {
-    if (at_word_boundary(t, p)) return p;
-  }
-  return std::string_view::npos;
-}
-
-std::size_t find_word_start(std::string_view t, std::size_t from) {
-  for (std::size_t p = from; p < t.size(); ++p) {
-    if (is_word(t[p]) && (p == 0 || !is_word(t[p - 1]))) return p;
+  // The keyword begins with a word character, so with a boundary before it it
+  // begins a run of word characters: only run starts are compared.
+  for (std::size_t p = find_word_start(t, from); p != std::string_view::npos;
+       p = find_word_start(t, skip_word(t, p))) {
+    if (has_at(t, p, kw)) return p;
   }
   return std::string_view::npos;
 }
@@ -33,10 +29,10 @@ bool take_to_semicolon(std::string_view t, std::size_t space_begin, std::size_t 
   return true;
 }
 
-std::string replace_keyword_operand(const std::string& text, std::string_view keyword,
+void replace_keyword_operand(std::string& text, std::string_view keyword,
                                     std::string_view format) {
   const std::string_view t(text);
-  return replace_matches(text, format, [&](std::size_t from, Match& m) {
+  rewrite_matches(text, format, [&](std::size_t from, Match& m) {
     for (std::size_t s = find_keyword(t, keyword, from); s != std::string_view::npos;
          s = find_keyword(t, keyword, s + 1)) {
       const std::size_t a = s + keyword.size();
@@ -52,11 +48,11 @@ std::string replace_keyword_operand(const std::string& text, std::string_view ke
   });
 }
 
-std::string replace_declaration(const std::string& text, std::string_view keyword,
+void replace_declaration(std::string& text, std::string_view keyword,
                                 std::string_view format) {
   const std::string_view t(text);
   NextChar semicolon(';');
-  return replace_matches(text, format, [&](std::size_t from, Match& m) {
+  rewrite_matches(text, format, [&](std::size_t from, Match& m) {
     for (std::size_t s = find_keyword(t, keyword, from); s != std::string_view::npos;
          s = find_keyword(t, keyword, s + 1)) {
       const std::size_t a = s + keyword.size();

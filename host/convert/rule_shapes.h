@@ -13,10 +13,6 @@ namespace tovalix::scan {
 // it (kw begins with a word character), or npos.
 std::size_t find_keyword(std::string_view t, std::string_view kw, std::size_t from);
 
-// First position at or after from that begins a run of word characters (a
-// word character with none before it), or npos.
-std::size_t find_word_start(std::string_view t, std::size_t from);
-
 // The tail "([^;]+);" after a greedy white-space run [space_begin, space_end)
 // that needs at least min_space characters: the group runs from the end of
 // the blanks to the next semicolon; when the semicolon follows the blanks at
@@ -26,14 +22,16 @@ bool take_to_semicolon(std::string_view t, std::size_t space_begin, std::size_t 
                        std::size_t min_space, NextChar& semicolon, std::string_view& group,
                        std::size_t& end);
 
+// The rule shapes rewrite the text in place.
+
 // "\bKW\s+([A-Za-z_]\w*)\b" replaced by format: a keyword, blanks and an
 // identifier, the whole identifier being group 1.
-std::string replace_keyword_operand(const std::string& text, std::string_view keyword,
+void replace_keyword_operand(std::string& text, std::string_view keyword,
                                     std::string_view format);
 
 // "\bKW\s+(\w+)\s*=\s*([^;]+);" replaced by format: a typed declaration with
 // its name as group 1 and everything up to the next semicolon as group 2.
-std::string replace_declaration(const std::string& text, std::string_view keyword,
+void replace_declaration(std::string& text, std::string_view keyword,
                                 std::string_view format);
 
 }  // namespace tovalix::scan

@@ -49,11 +49,11 @@ class OrderingTail {
 
 // "\bring\s+\w+\s*=\s*\d+\s*,\s*\(([^)]*)\)\s*,\s*\w+\s*;" -> "syms $1": a
 // ring over a prime field or the rationals declares its variables.
-std::string ring_definition(const std::string& text) {
-  const string_view t(text);
+void ring_definition(std::string& text) {
+  const string_view t = text;
   scan::NextChar close(')');
   OrderingTail tail;
-  return scan::replace_matches(text, "syms $1", [&](std::size_t from, Match& m) {
+  scan::rewrite_matches(text, "syms $1", [&](std::size_t from, Match& m) {
     for (std::size_t s = scan::find_keyword(t, "ring", from); s != npos;
          s = scan::find_keyword(t, "ring", s + 1)) {
       const std::size_t a = scan::skip_spaces(t, s + 4);
@@ -113,12 +113,13 @@ constexpr WordRule kCommandWords[] = {
 
 std::string singular_to_nuvalo_text(const std::string& script) {
   using namespace tovalix;
-  std::string t = replace_all(script, "//", "%");
-  t = ring_definition(t);
-  t = replace_all(std::move(t), ":=", "=");
-  t = scan::replace_declaration(t, "ideal", "$1 = {$2};");
-  t = scan::replace_declaration(t, "module", "$1 = {$2};");
-  t = scan::replace_declaration(t, "poly", "$1 = $2;");
-  for (const WordRule& rule : kCommandWords) t = replace_word(t, rule.word, rule.replacement);
+  std::string t = script;
+  replace_all_in_place(t, "//", "%");
+  ring_definition(t);
+  replace_all_in_place(t, ":=", "=");
+  scan::replace_declaration(t, "ideal", "$1 = {$2};");
+  scan::replace_declaration(t, "module", "$1 = {$2};");
+  scan::replace_declaration(t, "poly", "$1 = $2;");
+  for (const WordRule& rule : kCommandWords) replace_word_in_place(t, rule.word, rule.replacement);
   return t;
 }

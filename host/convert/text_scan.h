@@ -12,16 +12,29 @@ namespace tovalix::scan {
 // regular expression in the "C" locale: a word character is a letter, a digit
 // or the underscore; white space is blank, tab, line feed, vertical tab, form
 // feed and carriage return. Bytes of 128 and above belong to no class.
-inline bool is_word(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+enum CharClass : unsigned char {
+  kWord = 1,
+  kSpace = 2,
+  kDigit = 4,
+  kIdentStart = 8,  // a letter or the underscore
+};
+
+constexpr std::array<unsigned char, 256> make_class_table() {
+  std::array<unsigned char, 256> table{};
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = kWord | kIdentStart;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = kWord | kIdentStart;
+  for (int c = '0'; c <= '9'; ++c) table[c] = kWord | kDigit;
+  table['_'] = kWord | kIdentStart;
+  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) table[c] = kSpace;
+  return table;
 }
-inline bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-inline bool is_ident_start(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+inline constexpr std::array<unsigned char, 256> kClassTable = make_class_table();
+
+inline bool has_class(char c, CharClass k) { return (kClassTable[static_cast<unsigned char>(c)] & k) != 0; }
+inline bool is_word(char c) { return has_class(c, kWord); }
+inline bool is_space(char c) { return has_class(c, kSpace); }
+inline bool is_digit(char c) { return has_class(c, kDigit); }
+inline bool is_ident_start(char c) { return has_class(c, kIdentStart); }
 
 // Whether a word boundary lies before position p: exactly one of the
 // characters on either side is a word character (outside the text counts as
@@ -46,6 +59,15 @@ std::size_t skip_run(std::string_view t, std::size_t p, Pred pred) {
 inline std::size_t skip_word(std::string_view t, std::size_t p) { return skip_run(t, p, is_word); }
 inline std::size_t skip_spaces(std::string_view t, std::size_t p) { return skip_run(t, p, is_space); }
 inline std::size_t skip_digits(std::string_view t, std::size_t p) { return skip_run(t, p, is_digit); }
+
+// First position at or after from that begins a run of word characters (a
+// word character with none before it), or npos.
+inline std::size_t find_word_start(std::string_view t, std::size_t from) {
+  std::size_t p = from;
+  if (p > 0 && p < t.size() && is_word(t[p - 1])) p = skip_word(t, p);
+  p = skip_run(t, p, [](char c) { return !is_word(c); });
+  return p < t.size() ? p : std::string_view::npos;
+}
 
 // First position at or after p holding the character c (npos when none).
 // The last answer is remembered: a query from any position between the last
@@ -99,13 +121,14 @@ struct Match {
 // other character is copied.
 void append_format(std::string& out, std::string_view format, const Match& m);
 
-// Replaces every match that find reports, searching from left to right, by
-// what emit(out, match) appends; the text between matches is copied.
-// find(from, match) reports the leftmost match starting at or after from, or
-// returns false. After an empty match one character is copied before the
-// search goes on, so the loop always advances.
+// Rewrites text, replacing every match that find reports, from left to
+// right, by what emit(out, match) appends; the text between matches is
+// copied. find(from, match) reports the leftmost match starting at or after
+// from, or returns false. After an empty match one character is copied before
+// the search goes on, so the loop always advances. The text is left as it is
+// (not copied) when nothing matches.
 template <class Find, class Emit>
-std::string replace_matches_with(const std::string& text, Find&& find, Emit&& emit) {
+void rewrite_matches_with(std::string& text, Find&& find, Emit&& emit) {
   std::string out;
   Match m;
   std::size_t pos = 0;
@@ -121,15 +144,15 @@ std::string replace_matches_with(const std::string& text, Find&& find, Emit&& em
       ++pos;
     }
   }
-  if (!any) return text;
+  if (!any) return;
   if (pos < text.size()) out.append(text, pos, std::string::npos);
-  return out;
+  text.swap(out);
 }
 
 // The same with a replacement format (see append_format).
 template <class Find>
-std::string replace_matches(const std::string& text, std::string_view format, Find&& find) {
-  return replace_matches_with(text, find, [format](std::string& out, const Match& m) {
+void rewrite_matches(std::string& text, std::string_view format, Find&& find) {
+  rewrite_matches_with(text, find, [format](std::string& out, const Match& m) {
     append_format(out, format, m);
   });
 }

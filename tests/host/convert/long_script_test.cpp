@@ -8,6 +8,9 @@
 namespace {
 
 constexpr std::size_t kTenMegabytes = 10u << 20;
+// Long enough to overflow the stack of an engine that recurses per character
+// many times over, short enough to keep the sanitizer builds quick.
+constexpr std::size_t kLongRun = 2u << 20;
 
 std::string repeat_to_size(const std::string& block, std::size_t size) {
   std::string s;
@@ -52,8 +55,8 @@ TEST(LongScripts, TenMegabyteScriptsConvertBlockByBlock) {
 // Long runs that a pattern consumes character by character: an open
 // statement, a long word, long white space.
 TEST(LongScripts, LongRunsInsideOnePatternConvert) {
-  const std::string word(kTenMegabytes, 'a');
-  const std::string blanks(kTenMegabytes, ' ');
+  const std::string word(kLongRun, 'a');
+  const std::string blanks(kLongRun, ' ');
 
   EXPECT_EQ(magma_to_nuvalo_text("until " + word + ";"), "if " + word + ", break, end, end");
   EXPECT_EQ(magma_to_nuvalo_text("until " + word), "until " + word);
@@ -91,7 +94,7 @@ TEST(LongScripts, ManyUnclosedConstructsStayUnchanged) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.block);
-    const std::string script = repeat_to_size(c.block, kTenMegabytes / 4);
+    const std::string script = repeat_to_size(c.block, kLongRun / 2);
     EXPECT_EQ(c.convert(script), script);
   }
 }

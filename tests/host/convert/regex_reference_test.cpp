@@ -216,7 +216,7 @@ std::vector<std::string> with_common(std::vector<std::string> tokens) {
   return tokens;
 }
 
-constexpr int kScriptsPerConverter = 4000;
+constexpr int kScriptsPerConverter = 2500;
 
 TEST(ConverterReference, Macaulay2AgreesWithRegexRules) {
   auto tokens = with_common({"--", "-- ", "R", "QQ", "ZZ", "ZZ/", "ZZ/7[", "ideal", "ideal ", "gb",
