@@ -62,14 +62,17 @@ std::string format_source_position(const SourceSpan& span) {
     return "offset " + std::to_string(span.begin);
 }
 
-Parser::Parser(Context& ctx, std::string_view text) : ctx_(ctx) {
-    Lexer lexer(text);
-    tokens_ = lexer.tokenize();
+Parser::Parser(Context& ctx, std::string_view text) : ctx_(ctx), lexer_(text) {
+    Lexer(text).check();
+    current_ = lexer_.next();
     max_depth_ = std::min<std::size_t>(ResourceLimits::global().max_depth, kHardMaxDepth);
 }
 
 void Parser::advance() noexcept {
-    if (pos_ + 1 < tokens_.size()) ++pos_;
+    if (current_.kind == TokenKind::End) return;
+    // The text was checked by the constructor, so no token can fail here.
+    current_ = lexer_.next();
+    ++pos_;
 }
 
 bool Parser::accept(TokenKind kind) noexcept {
@@ -134,40 +137,70 @@ Expr Parser::parse() {
     return e;
 }
 
+// In a Context that builds canonical forms, a chain a + b - c ... is handed to
+// the sum builder once with all its terms (and a chain of factors to the
+// product builder once): folding it two operands at a time would rebuild and
+// intern every intermediate sum, quadratic in the length of the chain. The
+// canonical builders flatten either way; only a t and -t that would have met
+// in an intermediate sum can stay apart. Plain Contexts get the two-operand
+// nodes the grammar describes.
 Expr Parser::parse_additive() {
     NestingScope scope(*this);
     Expr left = parse_term();
-    for (;;) {
-        const TokenKind k = current().kind;
-        if (k != TokenKind::Plus && k != TokenKind::Minus) break;
+    TokenKind k = current().kind;
+    if (k != TokenKind::Plus && k != TokenKind::Minus) return left;
+    const bool gather = ctx_.canonicalise() != 0;
+    std::vector<Expr> terms;
+    if (gather) terms.push_back(std::move(left));
+    while (k == TokenKind::Plus || k == TokenKind::Minus) {
         advance();
         Expr right = parse_term();
         if (k == TokenKind::Minus) right = negate(std::move(right));
-        left = make_add(ctx_, pair(std::move(left), std::move(right)), SourceSpan{});
+        if (gather) {
+            terms.push_back(std::move(right));
+        } else {
+            left = make_add(ctx_, pair(std::move(left), std::move(right)), SourceSpan{});
+        }
+        k = current().kind;
     }
-    return left;
+    return gather ? make_add(ctx_, std::move(terms), SourceSpan{}) : left;
 }
 
 Expr Parser::parse_term() {
     Expr left = parse_unary();
+    const bool gather = ctx_.canonicalise() != 0;
+    std::vector<Expr> factors;  // with gather: the factors after `left` not yet multiplied in
+    auto flush = [&] {
+        if (factors.empty()) return;
+        factors.insert(factors.begin(), std::move(left));
+        left = make_mul(ctx_, std::move(factors), SourceSpan{});
+        factors.clear();
+    };
+    auto multiply = [&](Expr right) {
+        if (gather) {
+            factors.push_back(std::move(right));
+        } else {
+            left = make_mul(ctx_, pair(std::move(left), std::move(right)), SourceSpan{});
+        }
+    };
     for (;;) {
         const TokenKind k = current().kind;
         if (k == TokenKind::Star || k == TokenKind::Slash || k == TokenKind::Percent) {
             advance();
             Expr right = parse_unary();
             if (k == TokenKind::Star) {
-                left = make_mul(ctx_, pair(std::move(left), std::move(right)), SourceSpan{});
+                multiply(std::move(right));
             } else if (k == TokenKind::Slash) {
-                Expr inverse = make_pow(ctx_, std::move(right), minus_one(), SourceSpan{});
-                left = make_mul(ctx_, pair(std::move(left), std::move(inverse)), SourceSpan{});
+                multiply(make_pow(ctx_, std::move(right), minus_one(), SourceSpan{}));
             } else {
+                flush();
                 left = make_function_call(ctx_, std::string("mod"), pair(std::move(left), std::move(right)),
                                           SourceSpan{});
             }
         } else if (starts_implicit_factor(k)) {
-            Expr right = parse_unary();
-            left = make_mul(ctx_, pair(std::move(left), std::move(right)), SourceSpan{});
+            multiply(parse_unary());
         } else {
+            flush();
             return left;
         }
     }

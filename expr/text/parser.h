@@ -17,18 +17,20 @@ namespace tovalix {
 std::string format_source_position(const SourceSpan& span);
 
 // Builds straight into its Context through the node builders; stops at the
-// first error with pos at the token where it arose.
+// first error with pos at the token where it arose. The grammar looks one
+// token ahead, so tokens are made as the parse moves on rather than stored.
 class Parser {
 public:
-    // Tokenizes the whole text; an unexpected character throws the tokenizer's Error 101.
+    // Scans the whole text first: an unexpected character throws the
+    // tokenizer's Error 101 before any grammar error can arise.
     Parser(Context& ctx, std::string_view text);
 
-    const Token& current() const noexcept { return tokens_[pos_]; }
+    const Token& current() const noexcept { return current_; }
+    // Index of the current token among the tokens of the text.
     std::size_t pos() const noexcept { return pos_; }
     std::size_t depth() const noexcept { return depth_; }
     // The nesting limit in force: the process-wide max_depth, bounded by the stack.
     std::size_t max_depth() const noexcept { return max_depth_; }
-    const std::vector<Token>& tokens() const noexcept { return tokens_; }
 
     // Moves to the next token; never past End.
     void advance() noexcept;
@@ -57,7 +59,8 @@ private:
     Expr parse_number();
 
     Context& ctx_;
-    std::vector<Token> tokens_;
+    Lexer lexer_;
+    Token current_;
     std::size_t pos_ = 0;
     std::size_t depth_ = 0;
     std::size_t max_depth_ = 0;

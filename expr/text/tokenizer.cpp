@@ -109,21 +109,17 @@ const char* token_kind_got_text(TokenKind kind) {
     }
 }
 
-std::vector<Token> Lexer::tokenize() {
-    std::vector<Token> tokens;
+Token Lexer::next() {
     const std::size_t n = text_.size();
-    tokens.reserve(n / 2 + 4);
-    std::size_t line = 1;
-    std::size_t column = 1;
     while (pos_ < n) {
         const char c = text_[pos_];
         const std::uint8_t cls = class_of(c);
         if (cls & kSpace) {
             if (c == '\n') {
-                ++line;
-                column = 1;
+                ++line_;
+                column_ = 1;
             } else {
-                ++column;
+                ++column_;
             }
             ++pos_;
             continue;
@@ -137,7 +133,7 @@ std::vector<Token> Lexer::tokenize() {
             kind = TokenKind::Identifier;
             while (pos_ + len < n && (class_of(text_[pos_ + len]) & (kIdent | kDigit))) ++len;
         } else if (cls & kOperator) {
-            const char next = pos_ + 1 < n ? text_[pos_ + 1] : '\0';
+            const char following = pos_ + 1 < n ? text_[pos_ + 1] : '\0';
             switch (c) {
                 case '+': kind = TokenKind::Plus; break;
                 case '-': kind = TokenKind::Minus; break;
@@ -149,13 +145,13 @@ std::vector<Token> Lexer::tokenize() {
                 case ']': kind = TokenKind::RBracket; break;
                 case ',': kind = TokenKind::Comma; break;
                 case '%': kind = TokenKind::Percent; break;
-                case '*': kind = next == '*' ? TokenKind::StarStar : TokenKind::Star; break;
-                case '=': kind = next == '=' ? TokenKind::EqualEqual : TokenKind::Equal; break;
-                case '!': kind = next == '=' ? TokenKind::NotEqual : TokenKind::Bang; break;
-                case '<': kind = next == '=' ? TokenKind::LessEqual : TokenKind::Less; break;
-                case '>': kind = next == '=' ? TokenKind::GreaterEqual : TokenKind::Greater; break;
-                case '&': kind = next == '&' ? TokenKind::AmpAmp : TokenKind::Amp; break;
-                default: kind = next == '|' ? TokenKind::PipePipe : TokenKind::Pipe; break;
+                case '*': kind = following == '*' ? TokenKind::StarStar : TokenKind::Star; break;
+                case '=': kind = following == '=' ? TokenKind::EqualEqual : TokenKind::Equal; break;
+                case '!': kind = following == '=' ? TokenKind::NotEqual : TokenKind::Bang; break;
+                case '<': kind = following == '=' ? TokenKind::LessEqual : TokenKind::Less; break;
+                case '>': kind = following == '=' ? TokenKind::GreaterEqual : TokenKind::Greater; break;
+                case '&': kind = following == '&' ? TokenKind::AmpAmp : TokenKind::Amp; break;
+                default: kind = following == '|' ? TokenKind::PipePipe : TokenKind::Pipe; break;
             }
             if (kind == TokenKind::StarStar || kind == TokenKind::EqualEqual || kind == TokenKind::NotEqual ||
                 kind == TokenKind::LessEqual || kind == TokenKind::GreaterEqual || kind == TokenKind::AmpAmp ||
@@ -164,14 +160,28 @@ std::vector<Token> Lexer::tokenize() {
             }
         } else {
             throw Error(error_code::kParseError, std::string("unexpected character '") + c + "'",
-                        SourceSpan{pos_, pos_ + 1, clamp_int(line), clamp_int(column)});
+                        SourceSpan{pos_, pos_ + 1, clamp_int(line_), clamp_int(column_)});
         }
-        tokens.push_back(Token{kind, text_.substr(pos_, len), SourceSpan{pos_, pos_ + len, clamp_int(line), clamp_int(column)}});
+        Token tok{kind, text_.substr(pos_, len), SourceSpan{pos_, pos_ + len, clamp_int(line_), clamp_int(column_)}};
         pos_ += len;
-        column += len;
+        column_ += len;
+        return tok;
     }
-    tokens.push_back(Token{TokenKind::End, std::string_view(), SourceSpan{n, n, clamp_int(line), clamp_int(column)}});
-    return tokens;
+    return Token{TokenKind::End, std::string_view(), SourceSpan{n, n, clamp_int(line_), clamp_int(column_)}};
+}
+
+std::vector<Token> Lexer::tokenize() {
+    std::vector<Token> tokens;
+    tokens.reserve(text_.size() / 2 + 4);
+    for (;;) {
+        tokens.push_back(next());
+        if (tokens.back().kind == TokenKind::End) return tokens;
+    }
+}
+
+void Lexer::check() {
+    while (next().kind != TokenKind::End) {
+    }
 }
 
 }  // namespace tovalix

@@ -61,11 +61,20 @@ public:
     // character throws Error 101 "unexpected character 'c'" spanning that byte.
     std::vector<Token> tokenize();
 
+    // The next token (End once the text is used up, and again on every further
+    // call); the same tokens, one at a time, and the same error as tokenize.
+    Token next();
+
+    // Scans the whole text without keeping tokens: throws what tokenize would.
+    void check();
+
     std::size_t pos() const noexcept { return pos_; }
 
 private:
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::size_t line_ = 1;
+    std::size_t column_ = 1;
 };
 
 }  // namespace tovalix
