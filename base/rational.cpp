@@ -84,20 +84,42 @@ Rational::Rational(Trusted, mpz_class&& num, mpz_class&& den) noexcept : bits_(0
 }
 
 Rational::Rational(const Rational& o)
-    : num_(o.num_), den_(o.den_), bits_(o.bits_), text_(o.text_), hash_(o.hash_),
-      hash_valid_(o.hash_valid_), text_valid_(o.text_valid_) {}
+    : num_(o.num_), den_(o.den_), bits_(o.bits_) {
+    copy_caches_from(o);
+}
+
+void Rational::copy_caches_from(const Rational& o) {
+    if (o.text_state_.load(std::memory_order_acquire) == kReady) {
+        text_ = o.text_;
+        text_state_.store(kReady, std::memory_order_release);
+    } else {
+        text_.clear();
+        text_state_.store(kEmpty, std::memory_order_relaxed);
+    }
+    if (o.hash_state_.load(std::memory_order_acquire) == kReady) {
+        hash_ = o.hash_;
+        hash_state_.store(kReady, std::memory_order_release);
+    } else {
+        hash_state_.store(kEmpty, std::memory_order_relaxed);
+    }
+}
+
+void Rational::clear_caches() noexcept {
+    text_.clear();
+    text_state_.store(kEmpty, std::memory_order_relaxed);
+    hash_state_.store(kEmpty, std::memory_order_relaxed);
+}
 
 Rational::Rational(Rational&& o) noexcept
-    : bits_(o.bits_), text_(std::move(o.text_)), hash_(o.hash_), hash_valid_(o.hash_valid_),
-      text_valid_(o.text_valid_) {
+    : bits_(o.bits_), text_(std::move(o.text_)), hash_(o.hash_),
+      hash_state_(o.hash_state_.load(std::memory_order_acquire)),
+      text_state_(o.text_state_.load(std::memory_order_acquire)) {
     mpz_swap(num_.get_mpz_t(), o.num_.get_mpz_t());
     mpz_swap(den_.get_mpz_t(), o.den_.get_mpz_t());
     // The source is left as 0/1 with invalid caches.
     mpz_set_ui(o.den_.get_mpz_t(), 1);
     o.bits_ = kZeroBit | kIntegerBit;
-    o.text_.clear();
-    o.hash_valid_ = 0;
-    o.text_valid_ = 0;
+    o.clear_caches();
 }
 
 Rational& Rational::operator=(const Rational& o) {
@@ -105,10 +127,7 @@ Rational& Rational::operator=(const Rational& o) {
     num_ = o.num_;
     den_ = o.den_;
     bits_ = o.bits_;
-    text_ = o.text_;
-    hash_ = o.hash_;
-    hash_valid_ = o.hash_valid_;
-    text_valid_ = o.text_valid_;
+    copy_caches_from(o);
     return *this;
 }
 
@@ -119,14 +138,12 @@ Rational& Rational::operator=(Rational&& o) noexcept {
     bits_ = o.bits_;
     text_ = std::move(o.text_);
     hash_ = o.hash_;
-    hash_valid_ = o.hash_valid_;
-    text_valid_ = o.text_valid_;
+    hash_state_.store(o.hash_state_.load(std::memory_order_acquire), std::memory_order_release);
+    text_state_.store(o.text_state_.load(std::memory_order_acquire), std::memory_order_release);
     mpz_set_ui(o.num_.get_mpz_t(), 0);
     mpz_set_ui(o.den_.get_mpz_t(), 1);
     o.bits_ = kZeroBit | kIntegerBit;
-    o.text_.clear();
-    o.hash_valid_ = 0;
-    o.text_valid_ = 0;
+    o.clear_caches();
     return *this;
 }
 
@@ -185,14 +202,17 @@ void Rational::classify() noexcept {
 }
 
 std::string Rational::to_string() const {
-    if (text_valid_) return text_;
+    if (text_state_.load(std::memory_order_acquire) == kReady) return text_;
     std::string t = num_.get_str(10);
     if (!(bits_ & kIntegerBit)) {
         t += '/';
         t += den_.get_str(10);
     }
-    text_ = t;
-    text_valid_ = 1;
+    uint8_t expected = kEmpty;
+    if (text_state_.compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) {
+        text_ = t;
+        text_state_.store(kReady, std::memory_order_release);
+    }
     return t;
 }
 
@@ -233,10 +253,14 @@ uint64_t Rational::compute_hash() const {
 }
 
 uint64_t Rational::hash() const {
-    if (hash_valid_) return hash_;
-    hash_ = compute_hash();
-    hash_valid_ = 1;
-    return hash_;
+    if (hash_state_.load(std::memory_order_acquire) == kReady) return hash_;
+    uint64_t h = compute_hash();
+    uint8_t expected = kEmpty;
+    if (hash_state_.compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) {
+        hash_ = h;
+        hash_state_.store(kReady, std::memory_order_release);
+    }
+    return h;
 }
 
 bool Rational::try_to_double(double& out) const {

@@ -3,6 +3,7 @@
 
 #include <gmpxx.h>
 
+#include <atomic>
 #include <climits>
 #include <compare>
 #include <concepts>
@@ -75,8 +76,8 @@ public:
     uint64_t hash() const;
     // The same hash, without touching the cache.
     uint64_t compute_hash() const;
-    bool text_cached() const noexcept { return text_valid_; }
-    bool hash_cached() const noexcept { return hash_valid_; }
+    bool text_cached() const noexcept { return text_state_.load(std::memory_order_acquire) == kReady; }
+    bool hash_cached() const noexcept { return hash_state_.load(std::memory_order_acquire) == kReady; }
 
     // Nearest-ish double (numerator and denominator truncated, then divided);
     // Error 300 when either has more than 1020 significant bits.
@@ -129,10 +130,17 @@ private:
     mpz_class num_;
     mpz_class den_;
     uint8_t bits_;
+    // Cache states: empty, being filled by one thread, ready. Filling is claimed
+    // by one thread at a time, so values shared between threads may have
+    // to_string and hash called concurrently.
+    static constexpr uint8_t kEmpty = 0, kFilling = 1, kReady = 2;
+    void copy_caches_from(const Rational& o);
+    void clear_caches() noexcept;
+
     mutable std::string text_;
     mutable uint64_t hash_ = 0;
-    mutable uint8_t hash_valid_ = 0;
-    mutable uint8_t text_valid_ = 0;
+    mutable std::atomic<uint8_t> hash_state_{kEmpty};
+    mutable std::atomic<uint8_t> text_state_{kEmpty};
 };
 
 Rational operator+(const Rational& a, const Rational& b);

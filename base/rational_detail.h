@@ -3,54 +3,18 @@
 
 #include <gmp.h>
 
-#include <bit>
 #include <cstdint>
 
 namespace tovalix::rational_detail {
 
-// Binary gcd of two 64-bit words; gcd(0, b) = b.
+// gcd of two 64-bit words; gcd(0, b) = b. GMP's single-limb gcd is the
+// fastest portable one available (hand-tuned per CPU).
 inline uint64_t gcd64(uint64_t a, uint64_t b) noexcept {
+    static_assert(sizeof(mp_limb_t) == sizeof(uint64_t), "64-bit limbs expected");
     if (a == 0) return b;
     if (b == 0) return a;
-    int shift = std::countr_zero(a | b);
-    a >>= std::countr_zero(a);
-    do {
-        b >>= std::countr_zero(b);
-        if (a > b) {
-            uint64_t t = a;
-            a = b;
-            b = t;
-        }
-        b -= a;
-    } while (b != 0);
-    return a << shift;
-}
-
-// Binary gcd of two 128-bit words.
-inline unsigned __int128 gcd128(unsigned __int128 a, unsigned __int128 b) noexcept {
-    if ((a >> 64) == 0 && (b >> 64) == 0) return gcd64(static_cast<uint64_t>(a), static_cast<uint64_t>(b));
-    if (a == 0) return b;
-    if (b == 0) return a;
-    auto ctz = [](unsigned __int128 v) {
-        uint64_t lo = static_cast<uint64_t>(v);
-        return lo ? std::countr_zero(lo) : 64 + std::countr_zero(static_cast<uint64_t>(v >> 64));
-    };
-    int shift = ctz(a | b);
-    a >>= ctz(a);
-    do {
-        b >>= ctz(b);
-        if (a > b) {
-            unsigned __int128 t = a;
-            a = b;
-            b = t;
-        }
-        b -= a;
-        if ((a >> 64) == 0 && (b >> 64) == 0) {
-            return static_cast<unsigned __int128>(gcd64(static_cast<uint64_t>(a), static_cast<uint64_t>(b)))
-                   << shift;
-        }
-    } while (b != 0);
-    return a << shift;
+    mp_limb_t x = a;
+    return mpn_gcd_1(&x, 1, b);
 }
 
 // z fits a signed 64-bit integer with magnitude below 2^63 (so that -v is representable too).

@@ -18,10 +18,11 @@ public:
     }
     // n / d with d > 0 and gcd(|n|, d) = 1.
     static Rational trusted_i128(__int128 n, unsigned __int128 d) {
-        mpz_class zn, zd;
-        mpz_set_int128(zn.get_mpz_t(), n);
-        mpz_set_int128(zd.get_mpz_t(), static_cast<__int128>(d));
-        return trusted(std::move(zn), std::move(zd));
+        Rational r;
+        mpz_set_int128(r.num_.get_mpz_t(), n);
+        mpz_set_int128(r.den_.get_mpz_t(), static_cast<__int128>(d));
+        r.classify();
+        return r;
     }
     // Result of a GMP rational operation, already canonical.
     static Rational from_mpq(mpq_ptr q) {

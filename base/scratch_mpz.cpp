@@ -226,9 +226,13 @@ void mpz_set_int128(mpz_ptr z, __int128 v) {
     }
     unsigned __int128 mag = v < 0 ? static_cast<unsigned __int128>(0) - static_cast<unsigned __int128>(v)
                                   : static_cast<unsigned __int128>(v);
-    uint64_t words[2] = {static_cast<uint64_t>(mag), static_cast<uint64_t>(mag >> 64)};
-    mpz_import(z, 2, -1, sizeof(uint64_t), 0, 0, words);
-    if (v < 0) mpz_neg(z, z);
+    static_assert(sizeof(mp_limb_t) == 8, "64-bit limbs expected");
+    uint64_t lo = static_cast<uint64_t>(mag), hi = static_cast<uint64_t>(mag >> 64);
+    int n = hi != 0 ? 2 : 1;
+    mp_limb_t* limbs = mpz_limbs_write(z, n);
+    limbs[0] = lo;
+    if (n == 2) limbs[1] = hi;
+    mpz_limbs_finish(z, v < 0 ? -n : n);
 }
 
 mpz_class mpz_from_int128(__int128 v) {

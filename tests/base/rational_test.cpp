@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 #include <limits>
 
 #include "base/error.h"
@@ -157,6 +160,31 @@ TEST(RationalHash, MatchesDefinitionAndCache) {
     EXPECT_EQ(big.hash(), fmix(k) ^ h);
     EXPECT_EQ(Rational(7, 2).hash(), Rational(-7, 2).hash());
     EXPECT_EQ(Rational(1, 2).hash(), parse_rational_literal("2/4").hash());
+}
+
+TEST(RationalValue, CachesFillSafelyFromManyThreads) {
+    for (int round = 0; round < 20; ++round) {
+        Rational shared(mpz_class("123456789012345678901234567890"), mpz_class(7 + round));
+        std::vector<std::thread> threads;
+        std::atomic<int> mismatches{0};
+        std::string expected = shared.numerator().get_str();
+        if (!shared.is_integer()) expected += "/" + shared.denominator().get_str();
+        uint64_t expected_hash = shared.compute_hash();
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&] {
+                for (int k = 0; k < 50; ++k) {
+                    if (shared.to_string() != expected) ++mismatches;
+                    if (shared.hash() != expected_hash) ++mismatches;
+                    Rational copy(shared);
+                    if (copy.to_string() != expected) ++mismatches;
+                }
+            });
+        }
+        for (auto& th : threads) th.join();
+        EXPECT_EQ(mismatches.load(), 0);
+        EXPECT_TRUE(shared.text_cached());
+        EXPECT_TRUE(shared.hash_cached());
+    }
 }
 
 TEST(RationalDouble, ConversionAndLimits) {
