@@ -125,6 +125,7 @@ void qvDestroyArray(qvArray* a) {
 qvArray* qvHostCreateCell(size_t m, size_t n) {
     qvArray* a = tovalix::qve::new_array(ArrayKind::Cell, m, n);
     if (a == nullptr) return nullptr;
+    a->depth = 1;
     for (qvArray*& e : a->cells) {
         e = qvCreateDoubleMatrix(0, 0);
         if (e == nullptr) {
@@ -136,10 +137,12 @@ qvArray* qvHostCreateCell(size_t m, size_t n) {
 }
 
 int qvHostSetCell(qvArray* cell, size_t index, qvArray* value) {
-    if (cell == nullptr || cell->kind != ArrayKind::Cell || index >= cell->cells.size()) {
+    if (cell == nullptr || cell->kind != ArrayKind::Cell || index >= cell->cells.size() ||
+        (value != nullptr && value->depth + 1 > tovalix::qve::kMaxCellDepth)) {
         qvDestroyArray(value);
         return 1;
     }
+    if (value != nullptr && value->depth + 1 > cell->depth) cell->depth = value->depth + 1;
     qvDestroyArray(cell->cells[index]);
     cell->cells[index] = value;
     return 0;
@@ -155,6 +158,7 @@ qvArray* qvHostDuplicate(const qvArray* a) {
     if (a == nullptr) return nullptr;
     qvArray* b = tovalix::qve::new_array(a->kind, a->m, a->n);
     if (b == nullptr) return nullptr;
+    b->depth = a->depth;
     switch (a->kind) {
         case ArrayKind::Double: b->doubles = a->doubles; break;
         case ArrayKind::Char: b->chars = a->chars; break;

@@ -34,7 +34,8 @@ QV_API void qvHostClearError(void);
 /* Cells and characters. */
 QV_API qvArray* qvHostCreateCell(size_t m, size_t n); /* elements are empty doubles */
 /* Stores value (taking ownership) as element index of the cell; returns 0,
- * or non-zero (value destroyed) when cell is not a cell or index is out of range. */
+ * or non-zero (value destroyed) when cell is not a cell, index is out of
+ * range, or cells would nest more than 1000 deep. */
 QV_API int qvHostSetCell(qvArray* cell, size_t index, qvArray* value);
 /* An M x N character array from M*N bytes in column-major order (data may be
  * null when M*N is 0). */

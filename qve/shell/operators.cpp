@@ -65,6 +65,11 @@ Value elementwise(int op, const Value& a, const Value& b) {
     return make_matrix(am, an, out);
 }
 
+// Refuses products whose cost would keep the shell busy for minutes.
+void check_work(double multiplications) {
+    if (multiplications > 4e9) throw ShellError("matrix product too large for the host shell");
+}
+
 std::vector<double> matmul(const std::vector<double>& x, std::size_t m, std::size_t k, const std::vector<double>& y,
                            std::size_t n) {
     std::vector<double> out(m * n, 0.0);
@@ -82,6 +87,8 @@ Value matrix_power(const Value& a, double e) {
         throw ShellError("Matrix power needs a square matrix and an integer exponent");
     }
     if (e < 0) throw ShellError("Negative matrix powers are not supported");
+    double nn = static_cast<double>(n);
+    check_work(2 * std::log2(e + 1) * nn * nn * nn);
     std::vector<double> result(n * n, 0.0), base = numbers(a);
     for (std::size_t i = 0; i < n; ++i) result[i + i * n] = 1.0;
     // Square-and-multiply; the exponent is at most 2^1024, so this ends.
@@ -267,6 +274,7 @@ Value builtin_binary(int op, const Value& a, const Value& b) {
                 throw ShellError("Inner matrix dimensions must agree (" + size_text(rows(a), cols(a)) + " and " +
                                  size_text(rows(b), cols(b)) + ")");
             }
+            check_work(static_cast<double>(rows(a)) * static_cast<double>(cols(a)) * static_cast<double>(cols(b)));
             return make_matrix(rows(a), cols(b), matmul(numbers(a), rows(a), cols(a), numbers(b), cols(b)));
         case QV_OP_MRDIVIDE:
             if (!b_scalar) throw ShellError("Matrix right division is only supported with a scalar divisor");

@@ -38,7 +38,7 @@ Value make_cell(std::size_t m, std::size_t n, const std::vector<Value>& elements
     for (std::size_t i = 0; i < m * n && i < elements.size(); ++i) {
         qvArray* copy = qvHostDuplicate(elements[i].get());
         if (copy == nullptr) throw ShellError("cannot copy a value of type '" + class_name(elements[i]) + "'");
-        qvHostSetCell(c.get(), i, copy);
+        if (qvHostSetCell(c.get(), i, copy) != 0) throw ShellError("cells are nested too deeply");
     }
     return c;
 }

@@ -155,6 +155,8 @@ TEST(QvhostStartup, PluginPathAndInitialisation) {
 TEST(QvhostRobustness, BadInputIsReportedNotFatal) {
     const std::string deep_parens = std::string(100000, '(') + "1" + std::string(100000, ')');
     const std::string deep_unary = std::string(100000, '-') + "1";
+    std::string nested_cells = "c = {1};\n";
+    for (int i = 0; i < 1100; ++i) nested_cells += "c = {c};\n";
     std::string long_sum = "1";
     for (int i = 0; i < 20000; ++i) long_sum += "+1";
     const std::string inputs[] = {
@@ -165,6 +167,7 @@ TEST(QvhostRobustness, BadInputIsReportedNotFatal) {
         "[1 2] * [3 4]", "{}{1}",         "syms 1x",       "tovalix::x = 1", "format wide",
         "help no_such_thing",             "a = 'x' + {1}", "eye(2)^-1",     "eye(2)^0.5",
         "char(300)",    "error('custom')", "\"unterminated", "a.b",          "1 = 2",
+        "ones(2000) * ones(2000)",        nested_cells,
         deep_parens,    deep_unary,       "x = 1; x" + std::string(100000, '\''),
     };
     for (const auto& input : inputs) {
