@@ -15,13 +15,15 @@ using std::string_view;
 constexpr std::size_t npos = string_view::npos;
 
 // "^\s*--\s?" -> "%": only a comment at the very start of the script, with the
-// white space before it and at most one white-space character after it.
+// white space before it and at most one blank after it. A line break after
+// the hyphens is kept: taking it would pull the next line into the comment
+// and silently disable the code on it.
 void leading_comment(std::string& text) {
   const string_view t = text;
   const std::size_t p = scan::skip_spaces(t, 0);
   if (!scan::has_at(t, p, "--")) return;
   std::size_t end = p + 2;
-  if (end < t.size() && scan::is_space(t[end])) ++end;
+  if (end < t.size() && scan::is_space(t[end]) && t[end] != '\n' && t[end] != '\r') ++end;
   text.replace(0, end, "%");
 }
 

@@ -126,7 +126,7 @@ struct WordRule {
   const char* replacement;
 };
 constexpr WordRule kOperatorWords[] = {
-    {"eq", "=="}, {"ne", "~="}, {"le", "<="}, {"ge", ">="}, {"lt", "<"},       {"gt", ">"},
+    {"eq", "=="},  {"ne", "~="}, {"le", "<="}, {"ge", ">="},       {"lt", "<"},  {"gt", ">"},
     {"and", "&&"}, {"or", "||"}, {"not", "~"}, {"elif", "elseif"}, {"then", ""},
 };
 constexpr const char* kBlockEnds[] = {

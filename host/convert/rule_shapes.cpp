@@ -29,8 +29,7 @@ bool take_to_semicolon(std::string_view t, std::size_t space_begin, std::size_t 
   return true;
 }
 
-void replace_keyword_operand(std::string& text, std::string_view keyword,
-                                    std::string_view format) {
+void replace_keyword_operand(std::string& text, std::string_view keyword, std::string_view format) {
   const std::string_view t(text);
   rewrite_matches(text, format, [&](std::size_t from, Match& m) {
     for (std::size_t s = find_keyword(t, keyword, from); s != std::string_view::npos;
@@ -48,8 +47,7 @@ void replace_keyword_operand(std::string& text, std::string_view keyword,
   });
 }
 
-void replace_declaration(std::string& text, std::string_view keyword,
-                                std::string_view format) {
+void replace_declaration(std::string& text, std::string_view keyword, std::string_view format) {
   const std::string_view t(text);
   NextChar semicolon(';');
   rewrite_matches(text, format, [&](std::size_t from, Match& m) {

@@ -26,12 +26,10 @@ bool take_to_semicolon(std::string_view t, std::size_t space_begin, std::size_t 
 
 // "\bKW\s+([A-Za-z_]\w*)\b" replaced by format: a keyword, blanks and an
 // identifier, the whole identifier being group 1.
-void replace_keyword_operand(std::string& text, std::string_view keyword,
-                                    std::string_view format);
+void replace_keyword_operand(std::string& text, std::string_view keyword, std::string_view format);
 
 // "\bKW\s+(\w+)\s*=\s*([^;]+);" replaced by format: a typed declaration with
 // its name as group 1 and everything up to the next semicolon as group 2.
-void replace_declaration(std::string& text, std::string_view keyword,
-                                std::string_view format);
+void replace_declaration(std::string& text, std::string_view keyword, std::string_view format);
 
 }  // namespace tovalix::scan

@@ -42,8 +42,8 @@ bool all_word_characters(std::string_view word) {
 }
 
 // Next occurrence of word at or after from with a boundary on both sides.
-bool find_whole_word(std::string_view t, std::string_view word, bool word_only,
-                     std::size_t from, scan::Match& m) {
+bool find_whole_word(std::string_view t, std::string_view word, bool word_only, std::size_t from,
+                     scan::Match& m) {
   if (word.empty()) {
     for (std::size_t p = from; p <= t.size(); ++p) {
       if (scan::at_word_boundary(t, p)) {
@@ -86,7 +86,9 @@ void replace_word_in_place(std::string& text, const std::string& word,
   const bool word_only = all_word_characters(word);
   scan::rewrite_matches_with(
       text,
-      [&](std::size_t from, scan::Match& m) { return find_whole_word(t, word, word_only, from, m); },
+      [&](std::size_t from, scan::Match& m) {
+        return find_whole_word(t, word, word_only, from, m);
+      },
       [&](std::string& out, const scan::Match&) { out += replacement; });
 }
 

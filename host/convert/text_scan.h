@@ -30,7 +30,9 @@ constexpr std::array<unsigned char, 256> make_class_table() {
 }
 inline constexpr std::array<unsigned char, 256> kClassTable = make_class_table();
 
-inline bool has_class(char c, CharClass k) { return (kClassTable[static_cast<unsigned char>(c)] & k) != 0; }
+inline bool has_class(char c, CharClass k) {
+  return (kClassTable[static_cast<unsigned char>(c)] & k) != 0;
+}
 inline bool is_word(char c) { return has_class(c, kWord); }
 inline bool is_space(char c) { return has_class(c, kSpace); }
 inline bool is_digit(char c) { return has_class(c, kDigit); }
@@ -57,8 +59,12 @@ std::size_t skip_run(std::string_view t, std::size_t p, Pred pred) {
   return p;
 }
 inline std::size_t skip_word(std::string_view t, std::size_t p) { return skip_run(t, p, is_word); }
-inline std::size_t skip_spaces(std::string_view t, std::size_t p) { return skip_run(t, p, is_space); }
-inline std::size_t skip_digits(std::string_view t, std::size_t p) { return skip_run(t, p, is_digit); }
+inline std::size_t skip_spaces(std::string_view t, std::size_t p) {
+  return skip_run(t, p, is_space);
+}
+inline std::size_t skip_digits(std::string_view t, std::size_t p) {
+  return skip_run(t, p, is_digit);
+}
 
 // First position at or after from that begins a run of word characters (a
 // word character with none before it), or npos.
@@ -152,9 +158,8 @@ void rewrite_matches_with(std::string& text, Find&& find, Emit&& emit) {
 // The same with a replacement format (see append_format).
 template <class Find>
 void rewrite_matches(std::string& text, std::string_view format, Find&& find) {
-  rewrite_matches_with(text, find, [format](std::string& out, const Match& m) {
-    append_format(out, format, m);
-  });
+  rewrite_matches_with(
+      text, find, [format](std::string& out, const Match& m) { append_format(out, format, m); });
 }
 
 }  // namespace tovalix::scan

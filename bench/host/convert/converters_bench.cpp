@@ -19,7 +19,8 @@ const char* const kMacaulay2Block =
     "primaryDecomposition I\nC = res I\n";
 const char* const kMagmaBlock =
     "function f(n)\n  s := 0;\n  for i in [1..n by 2] do\n    if i mod 3 eq 0 then\n"
-    "      s := s + i div 2; // halve\n    end if;\n  end for;\n  repeat s := s - 1; until s lt 0;\n"
+    "      s := s + i div 2; // halve\n    end if;\n  end for;\n  repeat s := s - 1; until s lt "
+    "0;\n"
     "  return s;\nend function;\n";
 const char* const kSingularBlock =
     "ring r = 0, (x,y,z), dp;\noption(redSB);\nideal I = x*y, x*z, y*z;\npoly f = x^2 + y;\n"
@@ -54,7 +55,8 @@ void BM_SingularUnclosed(benchmark::State& state) {
   run<singular_to_nuvalo_text>(state, repeat_to_size("ring r=0,(ideal I = x ", state.range(0)));
 }
 
-#define TOVALIX_CONVERT_SIZES RangeMultiplier(8)->Range(64 << 10, 8 << 20)->Complexity(benchmark::oN)
+#define TOVALIX_CONVERT_SIZES \
+  RangeMultiplier(8)->Range(64 << 10, 8 << 20)->Complexity(benchmark::oN)
 BENCHMARK(BM_Macaulay2Realistic)->TOVALIX_CONVERT_SIZES;
 BENCHMARK(BM_MagmaRealistic)->TOVALIX_CONVERT_SIZES;
 BENCHMARK(BM_SingularRealistic)->TOVALIX_CONVERT_SIZES;

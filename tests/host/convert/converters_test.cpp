@@ -1,9 +1,9 @@
 // Tests of the Macaulay2, Magma and Singular script converters on small and realistic scripts.
-#include "host/convert/script_converters.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "host/convert/script_converters.h"
 
 namespace {
 
@@ -25,7 +25,9 @@ TEST(Macaulay2Converter, ConvertsEachConstruct) {
       // Comments: at the very start the blank after the hyphens goes too.
       {"-- note", "%note"},
       {" \t--\tnote\nx", "%note\nx"},
-      {"--\nx = 1", "%x = 1"},
+      // An empty leading comment keeps its line break: the next line stays code.
+      {"--\nR = QQ[x];", "%\nsyms x"},
+      {"--\r\nx = 1", "%\r\nx = 1"},
       {"x = 1\n-- note\n--again", "x = 1\n% note\n%again"},
       // Ring definitions; the semicolon is consumed.
       {"R = QQ[x,y];", "syms x,y"},
@@ -73,7 +75,8 @@ TEST(MagmaConverter, ConvertsEachConstruct) {
       {"[1..10 by 2]", "1:2:10"},
       {"[a..b  by\tk] [1..n] [1 .. n] [1..n by ] [..n]", "a:k:b 1:n [1 .. n] [1..n by ] [..n]"},
       {"for  k_1\tin S", "for k_1 = S"},
-      {"for x in[1..3] do", "for x in1:3 "},  // no word boundary after "in" once the range is rewritten
+      // No word boundary after "in" once the range is rewritten.
+      {"for x in[1..3] do", "for x in1:3 "},
       {"for i inside S; for 1 in S", "for i inside S; for 1 in S"},
       {"if a eq b then x; end if;", "if a == b  x; end;"},
       {"a ne b or c le d and not e ge f", "a ~= b || c <= d && ~ e >= f"},

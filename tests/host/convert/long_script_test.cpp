@@ -1,4 +1,5 @@
-// Tests that the converters handle scripts of ten megabytes, among them inputs that defeat backtracking.
+// Tests that the converters handle scripts of ten megabytes, among them inputs that defeat
+// backtracking.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,18 +80,12 @@ TEST(LongScripts, ManyUnclosedConstructsStayUnchanged) {
     std::string (*convert)(const std::string&);
     std::string block;
   } cases[] = {
-      {macaulay2_to_nuvalo_text, "a=b["},
-      {macaulay2_to_nuvalo_text, "a=b[c] "},
-      {macaulay2_to_nuvalo_text, "I=ideal("},
-      {macaulay2_to_nuvalo_text, "ideal I=ideal(x) "},
-      {macaulay2_to_nuvalo_text, "a=ZZ/7["},
-      {magma_to_nuvalo_text, "until "},
-      {magma_to_nuvalo_text, "[a..b by "},
-      {magma_to_nuvalo_text, "a div ("},
-      {singular_to_nuvalo_text, "ring r=0,("},
-      {singular_to_nuvalo_text, "ring r=0,(x) "},
-      {singular_to_nuvalo_text, "ideal I = x "},
-      {singular_to_nuvalo_text, "poly p="},
+      {macaulay2_to_nuvalo_text, "a=b["},        {macaulay2_to_nuvalo_text, "a=b[c] "},
+      {macaulay2_to_nuvalo_text, "I=ideal("},    {macaulay2_to_nuvalo_text, "ideal I=ideal(x) "},
+      {macaulay2_to_nuvalo_text, "a=ZZ/7["},     {magma_to_nuvalo_text, "until "},
+      {magma_to_nuvalo_text, "[a..b by "},       {magma_to_nuvalo_text, "a div ("},
+      {singular_to_nuvalo_text, "ring r=0,("},   {singular_to_nuvalo_text, "ring r=0,(x) "},
+      {singular_to_nuvalo_text, "ideal I = x "}, {singular_to_nuvalo_text, "poly p="},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.block);

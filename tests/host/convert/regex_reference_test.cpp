@@ -1,4 +1,5 @@
-// Compares the converters with a straightforward regular-expression rendering of their rules on short random scripts.
+// Compares the converters with a straightforward regular-expression rendering of their rules on
+// short random scripts.
 //
 // The converters' rules are defined as ECMAScript regular-expression
 // replacements. The library implements each with a scanner of its own (the
@@ -72,9 +73,15 @@ std::string reference_word_replace(const std::string& text, const std::string& w
 std::string run_rules(const std::vector<CompiledRule>& rules, std::string text) {
   for (const CompiledRule& r : rules) {
     switch (r.kind) {
-      case Kind::Text: text = reference_text_replace(text, r.from, r.to); break;
-      case Kind::Word: text = reference_word_replace(text, r.from, r.to); break;
-      case Kind::Regex: text = std::regex_replace(text, r.pattern, r.to); break;
+      case Kind::Text:
+        text = reference_text_replace(text, r.from, r.to);
+        break;
+      case Kind::Word:
+        text = reference_word_replace(text, r.from, r.to);
+        break;
+      case Kind::Regex:
+        text = std::regex_replace(text, r.pattern, r.to);
+        break;
     }
   }
   return text;
@@ -82,7 +89,8 @@ std::string run_rules(const std::vector<CompiledRule>& rules, std::string text) 
 
 std::vector<Rule> macaulay2_rules() {
   std::vector<Rule> rules = {
-      {Kind::Regex, R"(^\s*--\s?)", "%"},
+      // The blank after a leading "--" is never a line break.
+      {Kind::Regex, R"(^\s*--[ \t\v\f]?)", "%"},
       {Kind::Text, "\n--", "\n%"},
       {Kind::Regex, R"(\b(\w+)\s*=\s*\w+\[([^\]]*)\]\s*;)", "syms $2"},
       {Kind::Regex, R"(\b(\w+)\s*=\s*ZZ\[([^\]]*)\]\s*;)", "syms $2"},
@@ -207,8 +215,8 @@ std::string random_script(std::mt19937& rng, const std::vector<std::string>& tok
 }
 
 const std::vector<std::string> kCommonTokens = {
-    " ", " ", "  ", "\n", "\t", "\r\n", "x", "y1", "_a", "2", "101", "=", ";", ";", ",",
-    "(", ")", "[", "]", "{", ":", "/", "%", "-", "\xc3\xa9", "I",
+    " ", " ", "  ", "\n", "\t", "\r\n", "x", "y1", "_a", "2", "101", "=",        ";",
+    ";", ",", "(",  ")",  "[",  "]",    "{", ":",  "/",  "%", "-",   "\xc3\xa9", "I",
 };
 
 std::vector<std::string> with_common(std::vector<std::string> tokens) {
@@ -219,14 +227,31 @@ std::vector<std::string> with_common(std::vector<std::string> tokens) {
 constexpr int kScriptsPerConverter = 2500;
 
 TEST(ConverterReference, Macaulay2AgreesWithRegexRules) {
-  auto tokens = with_common({"--", "-- ", "R", "QQ", "ZZ", "ZZ/", "ZZ/7[", "ideal", "ideal ", "gb",
-                              "exactCotangentSequence", "R = QQ[", "R=ZZ[a]", "R = ZZ/101[a,b] ;",
-                              "S = QQ[x,y];", "I = ideal(", "ideal J = ideal(x, y);",
-                              "I = ideal (x);", "ideal J = ", "x,y", ": "});
+  auto tokens = with_common({"--",
+                             "-- ",
+                             "R",
+                             "QQ",
+                             "ZZ",
+                             "ZZ/",
+                             "ZZ/7[",
+                             "ideal",
+                             "ideal ",
+                             "gb",
+                             "exactCotangentSequence",
+                             "R = QQ[",
+                             "R=ZZ[a]",
+                             "R = ZZ/101[a,b] ;",
+                             "S = QQ[x,y];",
+                             "I = ideal(",
+                             "ideal J = ideal(x, y);",
+                             "I = ideal (x);",
+                             "ideal J = ",
+                             "x,y",
+                             ": "});
   for (const char* command :
        {"gb", "dim", "degree", "codim", "depth", "pdim", "regularity", "betti", "radical",
-        "associatedPrimes", "minimalPrimes", "primaryDecomposition", "tangentCone",
-        "singularLocus", "hilbertSeries", "koszul", "resolution", "res"}) {
+        "associatedPrimes", "minimalPrimes", "primaryDecomposition", "tangentCone", "singularLocus",
+        "hilbertSeries", "koszul", "resolution", "res"}) {
     tokens.push_back(std::string(command) + " ");
   }
   const auto rules = compile(macaulay2_rules());
@@ -238,13 +263,61 @@ TEST(ConverterReference, Macaulay2AgreesWithRegexRules) {
 }
 
 TEST(ConverterReference, MagmaAgreesWithRegexRules) {
-  const auto tokens = with_common(
-      {":=", "//", "..", "by", " by ", "for ", "for", " in ", "in", "do", " do ", "eq", " ne ",
-       "le", "ge", "lt", "gt", " and ", "or", "not ", "elif", "then", " then ", "end", "end ",
-       "for", "while", "if", "function", "function ", "procedure", "try", "catch", "end for",
-       "end if", "repeat", "until", "until ", " div ", "div", " mod ", "mod", "print", "printf",
-       "order", "[1..n]", "[a..b by 2]", "for i in ", "for i in [1..n] do", "end while",
-       "end function", "end procedure", "end try", "end catch", "until x;"});
+  const auto tokens = with_common({":=",
+                                   "//",
+                                   "..",
+                                   "by",
+                                   " by ",
+                                   "for ",
+                                   "for",
+                                   " in ",
+                                   "in",
+                                   "do",
+                                   " do ",
+                                   "eq",
+                                   " ne ",
+                                   "le",
+                                   "ge",
+                                   "lt",
+                                   "gt",
+                                   " and ",
+                                   "or",
+                                   "not ",
+                                   "elif",
+                                   "then",
+                                   " then ",
+                                   "end",
+                                   "end ",
+                                   "for",
+                                   "while",
+                                   "if",
+                                   "function",
+                                   "function ",
+                                   "procedure",
+                                   "try",
+                                   "catch",
+                                   "end for",
+                                   "end if",
+                                   "repeat",
+                                   "until",
+                                   "until ",
+                                   " div ",
+                                   "div",
+                                   " mod ",
+                                   "mod",
+                                   "print",
+                                   "printf",
+                                   "order",
+                                   "[1..n]",
+                                   "[a..b by 2]",
+                                   "for i in ",
+                                   "for i in [1..n] do",
+                                   "end while",
+                                   "end function",
+                                   "end procedure",
+                                   "end try",
+                                   "end catch",
+                                   "until x;"});
   const auto rules = compile(magma_rules());
   std::mt19937 rng(12);
   for (int i = 0; i < kScriptsPerConverter; ++i) {
@@ -254,12 +327,47 @@ TEST(ConverterReference, MagmaAgreesWithRegexRules) {
 }
 
 TEST(ConverterReference, SingularAgreesWithRegexRules) {
-  const auto tokens = with_common(
-      {"//", "ring", "ring ", "r", "0", "32003", "dp", " dp", ":=", "ideal ", "ideal", "module ",
-       "poly ", "poly", "std", "groebner", "primdecGTZ", "primdecSY", "assPrimes", "minAssPrimes",
-       "equidim", "slocus", "jacob", "tangentcone", "hilb", "mres", "factorize", "mult", "vdim",
-       "qring", "ncols", "print", "option", "ring r = 0, (", "), dp;", "ideal I = ", "module M = ",
-       "poly p = ", "poly p =", "ring r = 0, (x,y), dp;", "ring R=7,(a),lp ;"});
+  const auto tokens = with_common({"//",
+                                   "ring",
+                                   "ring ",
+                                   "r",
+                                   "0",
+                                   "32003",
+                                   "dp",
+                                   " dp",
+                                   ":=",
+                                   "ideal ",
+                                   "ideal",
+                                   "module ",
+                                   "poly ",
+                                   "poly",
+                                   "std",
+                                   "groebner",
+                                   "primdecGTZ",
+                                   "primdecSY",
+                                   "assPrimes",
+                                   "minAssPrimes",
+                                   "equidim",
+                                   "slocus",
+                                   "jacob",
+                                   "tangentcone",
+                                   "hilb",
+                                   "mres",
+                                   "factorize",
+                                   "mult",
+                                   "vdim",
+                                   "qring",
+                                   "ncols",
+                                   "print",
+                                   "option",
+                                   "ring r = 0, (",
+                                   "), dp;",
+                                   "ideal I = ",
+                                   "module M = ",
+                                   "poly p = ",
+                                   "poly p =",
+                                   "ring r = 0, (x,y), dp;",
+                                   "ring R=7,(a),lp ;"});
   const auto rules = compile(singular_rules());
   std::mt19937 rng(13);
   for (int i = 0; i < kScriptsPerConverter; ++i) {
@@ -275,8 +383,7 @@ TEST(ConverterReference, ReplaceWordAgreesWithEscapedRegex) {
   for (int i = 0; i < 3000; ++i) {
     const std::string text = random_script(rng, tokens);
     const std::string& word = words[static_cast<std::size_t>(i) % words.size()];
-    ASSERT_EQ(tovalix::replace_word(text, word, "<$>"),
-              reference_word_replace(text, word, "<$$>"))
+    ASSERT_EQ(tovalix::replace_word(text, word, "<$>"), reference_word_replace(text, word, "<$$>"))
         << "text: " << text << " word: " << word;
   }
 }

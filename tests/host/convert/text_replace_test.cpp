@@ -19,12 +19,9 @@ TEST(ReplaceAll, ReplacesEveryOccurrenceWithoutSearchingInsertedText) {
   const ReplaceCase cases[] = {
       {"aaa", "a", "ab", "ababab"},  // inserted text is not searched again
       {"aaaa", "aa", "b", "bb"},     // occurrences do not overlap
-      {"aaa", "aa", "a", "aa"},
-      {"x := 1; y := 2", ":=", "=", "x = 1; y = 2"},
-      {"abc", "abc", "", ""},
-      {"abc", "d", "e", "abc"},
-      {"", "a", "b", ""},
-      {"a\nb", "\n", "\n\n", "a\n\nb"},
+      {"aaa", "aa", "a", "aa"},     {"x := 1; y := 2", ":=", "=", "x = 1; y = 2"},
+      {"abc", "abc", "", ""},       {"abc", "d", "e", "abc"},
+      {"", "a", "b", ""},           {"a\nb", "\n", "\n\n", "a\n\nb"},
   };
   for (const ReplaceCase& c : cases) {
     SCOPED_TRACE(c.text);
