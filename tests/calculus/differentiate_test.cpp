@@ -11,6 +11,7 @@
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/context.h"
+#include "expr/text/infix_printer.h"
 #include "tests/calculus/mpfr_eval.h"
 
 namespace tovalix {
@@ -50,7 +51,8 @@ int code_of(const std::function<void()>& f) {
 
 // Random expressions in x and y whose every subexpression is real and smooth
 // for x, y in [0.3, 1.2]: logarithms, roots and real powers only of 1 + g^2 or
-// exp(g), denominators only of that kind.
+// exp(atan(g)), denominators only of that kind, exponentials and variable
+// exponents only of atan(g).
 class Generator {
 public:
     Generator(const B& b, unsigned seed) : b_(b), rng_(seed) {}
@@ -64,8 +66,11 @@ public:
             case 3: return b_.div(any(depth - 1), positive(depth - 1));
             case 4: return b_.pow(any(depth - 1), b_.num(pick(4) + 2));
             case 5: return b_.pow(positive(depth - 1), b_.frac(static_cast<long>(pick(5)) - 2, 3));
-            case 6: return b_.pow(positive(depth - 1), any(depth - 1));  // base and exponent vary
-            case 7: return b_.call(kSmooth[pick(4)], any(depth - 1));
+            case 6: return b_.pow(positive(depth - 1), bounded(depth - 1));  // base and exponent vary
+            case 7: {
+                const char* f = kSmooth[pick(4)];
+                return b_.call(f, std::string(f) == "exp" ? bounded(depth - 1) : any(depth - 1));
+            }
             default: return b_.call("log", positive(depth - 1));
         }
     }
@@ -84,10 +89,11 @@ private:
         }
     }
     Expr positive(int depth) {
-        Expr g = any(depth);
-        if (pick(2) == 0) return b_.call("exp", g);
-        return b_.add({b_.num(1), b_.pow(g, b_.num(2))});
+        if (pick(2) == 0) return b_.call("exp", bounded(depth));
+        return b_.add({b_.num(1), b_.pow(any(depth), b_.num(2))});
     }
+    // Values in (-pi/2, pi/2), so that exponentials and powers stay moderate.
+    Expr bounded(int depth) { return b_.call("atan", any(depth)); }
 
     const B& b_;
     std::mt19937 rng_;
@@ -100,10 +106,15 @@ void expect_matches_finite_differences(Context& ctx, const Expr& f, std::mt19937
     p["y"] = Mp(dist(rng));
     for (const char* var : {"x", "y"}) {
         SCOPED_TRACE(std::string("d/d") + var);
-        const Mp symbolic = evaluate(differentiate(ctx, f, var), p);
-        const Mp numeric = finite_difference(f, var, p);
-        EXPECT_TRUE(close_enough(symbolic, numeric, 1e-20))
-            << "symbolic " << symbolic.to_string() << " numeric " << numeric.to_string();
+        const Expr df = differentiate(ctx, f, var);
+        try {
+            const Mp symbolic = evaluate(df, p);
+            const Mp numeric = finite_difference(f, var, p);
+            EXPECT_TRUE(close_enough(symbolic, numeric, 1e-20))
+                << "symbolic " << symbolic.to_string() << " numeric " << numeric.to_string();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << " for f = " << expr_to_string(f) << ", f' = " << expr_to_string(df);
+        }
     }
 }
 
