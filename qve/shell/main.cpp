@@ -33,7 +33,7 @@ const char* const kUsage =
     "  -e STATEMENTS     run the statements and exit\n"
     "  --plugin PATH     plug-in to load (default: $QVHOST_PLUGIN, else " QVHOST_DEFAULT_PLUGIN ")\n"
     "  --no-plugin       run without a plug-in\n"
-    "  -k, --keep-going  run a script line by line and go on after an error\n"
+    "  -k, --keep-going  run line by line and go on after an error\n"
     "  --echo            with --keep-going: show each input line after \">> \"\n"
     "  -h, --help        show this text\n"
     "Without a script, statements are read from the terminal (with line editing and\n"
@@ -153,7 +153,12 @@ int parse_options(int argc, char** argv, Options& o) {
 }
 
 int run(const Options& o, Interpreter& interp) {
-    if (o.have_statements) return interp.run(o.statements) ? 0 : 1;
+    if (o.have_statements) {
+        if (!o.keep_going) return interp.run(o.statements) ? 0 : 1;
+        std::istringstream lines(o.statements);
+        auto next_line = [&lines](std::string& out, bool) { return static_cast<bool>(std::getline(lines, out)); };
+        return run_lines(interp, next_line, o.echo) ? 0 : 1;
+    }
     bool from_stdin = o.script == "-" || (o.script.empty() && !isatty(STDIN_FILENO));
     if (o.script.empty() && !from_stdin) return interactive(interp);
     std::ifstream file;

@@ -96,6 +96,10 @@ TEST(QvhostRun, StatementsFromTheCommandLine) {
         EXPECT_EQ(r.output, c.output);
         EXPECT_EQ(r.status, c.status);
     }
+    // With --keep-going each line runs, errors or not; the status still tells.
+    ProcessResult r = qvhost({"--plugin", kPlugin, "--keep-going", "-e", "a = 1\nb = c\nd = 2"});
+    EXPECT_EQ(r.output, "a = 1\nError: Undefined function or variable 'c'\nd = 2\n");
+    EXPECT_EQ(r.status, 1);
 }
 
 TEST(QvhostRun, ScriptFileStopsAtTheFirstError) {
