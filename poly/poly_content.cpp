@@ -9,6 +9,19 @@
 
 namespace tovalix {
 
+namespace {
+
+// x^e; the bases 0, 1 and -1 are answered directly (any exponent), others by
+// rational_pow with its size limits.
+Rational power_of(const Rational& x, uint64_t e) {
+    if (e == 0) return Rational(1);
+    if (x.is_zero() || x.is_one()) return x;
+    if (x.is_minus_one()) return (e & 1) ? x : Rational(1);
+    return rational_pow(x, e);
+}
+
+}  // namespace
+
 template <>
 Rational content<Rational>(const Poly<Rational>& p) {
     if (p.terms.empty()) return Rational();
@@ -50,7 +63,7 @@ Rational evaluate_polynomial(const Poly<Rational>& p, const std::vector<Rational
         const std::size_t n = std::min(values.size(), t.monomial.count());
         for (std::size_t i = 0; i < n; ++i) {
             uint32_t e = t.monomial.data()[i];
-            if (e != 0) prod = prod * rational_pow(values[i], e);
+            if (e != 0) prod = prod * power_of(values[i], e);
         }
         sum = sum + prod;
     }
@@ -61,7 +74,7 @@ Rational evaluate_univariate(const Poly<Rational>& p, const Rational& x) {
     Rational sum;
     for (const PolyTerm<Rational>& t : p.terms) {
         // The power by squaring: the same value as d repeated products, in log d steps.
-        sum = sum + t.coefficient * rational_pow(x, t.monomial.degree64());
+        sum = sum + t.coefficient * power_of(x, t.monomial.degree64());
     }
     return sum;
 }
@@ -84,7 +97,7 @@ Poly<Rational> substitute_value<Rational>(const Poly<Rational>& p, std::size_t i
         } else {
             m = Monomial(t.monomial.data(), t.monomial.count());
         }
-        Rational c = e == 0 ? t.coefficient : t.coefficient * rational_pow(v, e);
+        Rational c = e == 0 ? t.coefficient : t.coefficient * power_of(v, e);
         if (!c.is_zero()) r.terms.push_back(PolyTerm<Rational>{std::move(m), std::move(c)});
     }
     r.normalize_terms();
