@@ -216,7 +216,7 @@ void ThreadPool::enqueue(PoolTask task) {
     WorkerQueue& Q = queues_[q];
     {
         std::lock_guard<std::mutex> lock(Q.mutex);
-        Q.tasks.push_back(std::move(task));
+        Q.push_back(std::move(task));
     }
     Q.ready.notify_one();
 }
@@ -245,7 +245,7 @@ void ThreadPool::worker_loop(std::size_t i) {
     };
     auto put_back = [&](PoolTask& t) {
         std::lock_guard<std::mutex> lock(Q.mutex);
-        Q.tasks.push_front(std::move(t));
+        Q.push_front(std::move(t));
     };
     for (;;) {
         std::unique_lock<std::mutex> lk(Q.mutex, std::defer_lock);
@@ -256,6 +256,7 @@ void ThreadPool::worker_loop(std::size_t i) {
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
                 continue;
             }
+            if (Q.looks_empty() && !stop_.load(std::memory_order_acquire)) continue;
             lk.lock();
             if (!Q.tasks.empty() || stop_.load(std::memory_order_acquire)) {
                 reached = true;
@@ -277,8 +278,7 @@ void ThreadPool::worker_loop(std::size_t i) {
             }
         }
         if (Q.tasks.empty()) return;  // reached through stop
-        task = std::move(Q.tasks.back());
-        Q.tasks.pop_back();
+        task = Q.pop_back();
         Q.local_pops.fetch_add(1, std::memory_order_relaxed);
         lk.unlock();
         if (paused_.load(std::memory_order_acquire)) {
@@ -295,8 +295,7 @@ void ThreadPool::worker_loop(std::size_t i) {
                 lk.unlock();
                 break;
             }
-            task = std::move(Q.tasks.back());
-            Q.tasks.pop_back();
+            task = Q.pop_back();
             lk.unlock();
             if (paused_.load(std::memory_order_acquire)) {
                 put_back(task);
@@ -317,8 +316,7 @@ void ThreadPool::worker_loop(std::size_t i) {
             if (stop_now_.load(std::memory_order_acquire)) return;
             lk.lock();
             if (!Q.tasks.empty()) {
-                task = std::move(Q.tasks.back());
-                Q.tasks.pop_back();
+                task = Q.pop_back();
                 lk.unlock();
                 run(task);
             } else {
@@ -336,11 +334,11 @@ bool ThreadPool::try_steal(std::size_t i, PoolTask& out) {
     WorkerQueue& Q = queues_[i];
     auto attempt = [&](std::size_t v) {
         WorkerQueue& V = queues_[v];
+        if (V.looks_empty()) return false;
         std::lock_guard<std::mutex> lock(V.mutex);
         Q.steal_attempts.fetch_add(1, std::memory_order_relaxed);
         if (V.tasks.empty()) return false;
-        out = std::move(V.tasks.front());
-        V.tasks.pop_front();
+        out = V.pop_front();
         V.stolen_from.fetch_add(1, std::memory_order_relaxed);
         Q.steals.fetch_add(1, std::memory_order_relaxed);
         tasks_stolen_.fetch_add(1, std::memory_order_relaxed);
@@ -368,10 +366,10 @@ bool ThreadPool::try_take_any(PoolTask& out) {
             std::size_t v = (t_take_cursor + j + 1) % n;
             WorkerQueue& V = queues_[v];
             if (pass == 0 && V.package_id != k) continue;
+            if (V.looks_empty()) continue;
             std::lock_guard<std::mutex> lock(V.mutex);
             if (V.tasks.empty()) continue;
-            out = std::move(V.tasks.front());
-            V.tasks.pop_front();
+            out = V.pop_front();
             t_take_cursor = v;
             tasks_stolen_.fetch_add(1, std::memory_order_relaxed);
             return true;
@@ -427,8 +425,7 @@ void ThreadPool::shutdown() {
                 {
                     std::lock_guard<std::mutex> lock(queues_[i].mutex);
                     if (queues_[i].tasks.empty()) break;
-                    t = std::move(queues_[i].tasks.back());
-                    queues_[i].tasks.pop_back();
+                    t = queues_[i].pop_back();
                 }
                 run_task(t);
                 ran = true;

@@ -103,7 +103,32 @@ public:
 
 private:
     struct alignas(64) WorkerQueue {
+        // The deque and its size mirror are changed only under the mutex; the
+        // mirror lets spinning workers and thieves skip empty queues unlocked.
+        void push_back(PoolTask&& t) {
+            tasks.push_back(std::move(t));
+            size.store(tasks.size(), std::memory_order_relaxed);
+        }
+        void push_front(PoolTask&& t) {
+            tasks.push_front(std::move(t));
+            size.store(tasks.size(), std::memory_order_relaxed);
+        }
+        PoolTask pop_back() {
+            PoolTask t = std::move(tasks.back());
+            tasks.pop_back();
+            size.store(tasks.size(), std::memory_order_relaxed);
+            return t;
+        }
+        PoolTask pop_front() {
+            PoolTask t = std::move(tasks.front());
+            tasks.pop_front();
+            size.store(tasks.size(), std::memory_order_relaxed);
+            return t;
+        }
+        bool looks_empty() const { return size.load(std::memory_order_relaxed) == 0; }
+
         std::deque<PoolTask> tasks;
+        std::atomic<std::size_t> size{0};
         std::mutex mutex;
         std::condition_variable ready;
         uint32_t package_id = 0;
