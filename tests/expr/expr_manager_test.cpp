@@ -1,0 +1,167 @@
+// Tests of the node arena and expression manager: uniqueness, ring, depth limit, collection, threads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/error.h"
+#include "expr/builders.h"
+#include "expr/context.h"
+#include "expr/expr_manager.h"
+
+namespace tovalix {
+namespace {
+
+ExprNode symbol_candidate(const std::string& name) {
+    ExprNode c;
+    c.kind = ExprKind::Symbol;
+    c.payload.set_name(std::string(name));
+    return c;
+}
+
+TEST(ExprManagerTest, InterningIsUniqueAndRingAnswersRepeats) {
+    ExprManager m;
+    Expr a = intern_node(m, symbol_candidate("alpha"));
+    const int uses = node_header(a.get())->use_count.load();
+    EXPECT_EQ(uses, 2);  // table and handle
+    InternStats before = m.intern_stats();
+    Expr b = intern_node(m, symbol_candidate("alpha"));
+    InternStats after = m.intern_stats();
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(node_header(a.get())->use_count.load(), uses + 1);
+    EXPECT_EQ(after.ring_hits, before.ring_hits + 1);
+    EXPECT_EQ(after.entries, 1u);
+    EXPECT_EQ(node_header(a.get())->sequence, 1);
+}
+
+TEST(ExprManagerTest, TableFindsEntriesOnceRingForgetsThem) {
+    ExprManager m;
+    std::vector<Expr> held;
+    for (int i = 0; i < 5000; ++i) held.push_back(intern_node(m, symbol_candidate("s" + std::to_string(i))));
+    for (int i = 0; i < 5000; ++i) {
+        Expr again = intern_node(m, symbol_candidate("s" + std::to_string(i)));
+        ASSERT_EQ(again.get(), held[static_cast<std::size_t>(i)].get()) << i;
+    }
+    InternStats s = m.intern_stats();
+    EXPECT_EQ(s.entries, 5000u);
+    EXPECT_GE(s.table_hits, 4990u);
+    TableStats t = m.table_stats();
+    EXPECT_EQ(t.entries, 5000u);
+    EXPECT_EQ(t.slot_capacity, t.blocks * 341);
+}
+
+TEST(ExprManagerTest, DepthLimitAcceptsExactlyTheLimit) {
+    ResourceLimits limits;
+    limits.max_depth = 64;
+    Context ctx(limits, 1);
+    Expr e = make_symbol(ctx, "x");
+    for (int i = 1; i < 64; ++i) e = make_function_call(ctx, "sin", {e});
+    EXPECT_EQ(e.node().depth, 64u);
+    try {
+        (void)make_function_call(ctx, "sin", {e});
+        FAIL() << "depth 65 accepted";
+    } catch (const Error& err) {
+        EXPECT_EQ(err.code(), 300);
+        EXPECT_STREQ(err.what(), "expression exceeds maximum tree depth");
+    }
+}
+
+TEST(ExprManagerTest, DefaultDepthChainOf4096) {
+    Context ctx;
+    Expr e = make_symbol(ctx, "x");
+    for (int i = 1; i < 4096; ++i) e = make_function_call(ctx, "exp", {e});
+    EXPECT_EQ(e.node().depth, 4096u);
+    EXPECT_THROW((void)make_function_call(ctx, "exp", {e}), Error);
+    // Dropping the deep chain releases it without recursion.
+    e = Expr();
+    std::size_t total = 0;
+    while (std::size_t removed = ctx.expr_manager().collect()) total += removed;
+    EXPECT_GE(total, 4095u);
+}
+
+TEST(ExprManagerTest, CollectRemovesUnheldNodesAndRingDoesNotReturnThem) {
+    ExprManager m;
+    Expr keep = intern_node(m, symbol_candidate("keep"));
+    ExprNode* dropped_ptr = nullptr;
+    {
+        Expr gone = intern_node(m, symbol_candidate("gone"));
+        dropped_ptr = gone.get();
+    }
+    const std::uint64_t releases = m.arena().releases();
+    EXPECT_EQ(m.collect(), 1u);
+    EXPECT_EQ(m.arena().releases(), releases + 1);
+    EXPECT_EQ(m.intern_stats().entries, 1u);
+    // The slot may be reused, but the node comes back fresh.
+    Expr again = intern_node(m, symbol_candidate("gone"));
+    EXPECT_EQ(again.name(), "gone");
+    EXPECT_GT(node_header(again.get())->sequence, node_header(keep.get())->sequence);
+    (void)dropped_ptr;
+    EXPECT_EQ(m.intern_stats().entries, 2u);
+}
+
+TEST(ExprManagerTest, CollectKeepsOperandsOfHeldNodes) {
+    Context ctx;
+    Expr s = make_add(ctx, {make_symbol(ctx, "p"), make_symbol(ctx, "q")});
+    ctx.expr_manager().collect();
+    EXPECT_EQ(s.operands()[0].name(), "p");
+    Expr again = make_add(ctx, {make_symbol(ctx, "q"), make_symbol(ctx, "p")});
+    EXPECT_EQ(again.get(), s.get());
+}
+
+TEST(ExprManagerTest, ManagersAreSeparate) {
+    ExprManager m1, m2;
+    EXPECT_NE(m1.id(), m2.id());
+    Expr a = intern_node(m1, symbol_candidate("shared"));
+    Expr b = intern_node(m2, symbol_candidate("shared"));
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(m1.intern_stats().entries, 1u);
+    EXPECT_EQ(m2.intern_stats().entries, 1u);
+}
+
+TEST(ExprManagerTest, FirstInternsNeverCollect) {
+    ExprManager m;
+    for (int i = 0; i < 256; ++i) {
+        Expr e = intern_node(m, symbol_candidate("t" + std::to_string(i)));
+    }
+    EXPECT_EQ(m.arena().collections(), 0u);
+}
+
+TEST(ExprManagerTest, ManyDroppedNodesAreCollectedAutomatically) {
+    ExprManager m;
+    for (int i = 0; i < 200000; ++i) {
+        Expr e = intern_node(m, symbol_candidate("tmp" + std::to_string(i)));
+    }
+    EXPECT_GT(m.arena().collections(), 0u);
+    EXPECT_LT(m.intern_stats().entries, 200000u);
+}
+
+TEST(ExprManagerTest, ConcurrentInterningAgreesOnNodes) {
+    Context ctx;
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 3000;
+    std::vector<std::vector<Expr>> results(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            auto& out = results[static_cast<std::size_t>(t)];
+            for (int i = 0; i < kPerThread; ++i) {
+                // Every thread builds the same expressions, in a different order.
+                int k = (t % 2 == 0) ? i : kPerThread - 1 - i;
+                Expr v = make_symbol(ctx, "v" + std::to_string(k));
+                out.push_back(make_add(ctx, {v, make_small_integer(ctx, k)}));
+            }
+            if (t % 2 == 1) std::reverse(out.begin(), out.end());
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int t = 1; t < kThreads; ++t)
+        for (int i = 0; i < kPerThread; ++i)
+            ASSERT_EQ(results[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)].get(),
+                      results[0][static_cast<std::size_t>(i)].get());
+}
+
+}  // namespace
+}  // namespace tovalix
