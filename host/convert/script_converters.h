@@ -7,8 +7,9 @@
 
 // Each converter applies its fixed sequence of rewrites to the whole script,
 // each rewrite to the output of the one before; what no rewrite matches passes
-// through unchanged. They never fail on any input and run in time linear in
-// the length of the script.
+// through unchanged. No input makes them fail (only an allocation failure
+// reaches the caller, as std::bad_alloc), and they run in time linear in the
+// length of the script, without recursion.
 
 // Macaulay2: "--" comments, ring definitions to syms, ideal(...) to brace
 // lists, the commutative-algebra commands applied to an ideal to calls.
