@@ -177,7 +177,7 @@ TEST(Pool, ResultsAndExceptionsReachTheWaiter) {
     }
     EXPECT_EQ(pool.submit([] { return 42; }).get(), 42);
     PoolStats s = pool.stats();
-    EXPECT_GE(s.tasks_executed, 1002u);
+    EXPECT_GE(s.tasks_executed, 1000u);  // counted just after each task, so the last may lag
     EXPECT_EQ(pool.worker_stats().size(), 4u);
 }
 
