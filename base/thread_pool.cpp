@@ -39,6 +39,14 @@ thread_local std::size_t t_take_cursor = 0;
 
 std::mutex g_start_mutex;
 
+inline void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
 std::size_t online_cpus() {
     int n = get_nprocs();
     return n > 0 ? static_cast<std::size_t>(n) : 0;
@@ -256,7 +264,10 @@ void ThreadPool::worker_loop(std::size_t i) {
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
                 continue;
             }
-            if (Q.looks_empty() && !stop_.load(std::memory_order_acquire)) continue;
+            if (Q.looks_empty() && !stop_.load(std::memory_order_acquire)) {
+                cpu_relax();
+                continue;
+            }
             lk.lock();
             if (!Q.tasks.empty() || stop_.load(std::memory_order_acquire)) {
                 reached = true;
