@@ -16,6 +16,8 @@ namespace {
 // Each unit of a derivative's order adds one entry to the list of variables;
 // beyond this the request is refused rather than built.
 constexpr long long kMaxDiffOrder = 10000;
+// Taylor expansions beyond this order are refused instead of running for hours.
+constexpr long long kMaxTaylorOrder = 10000;
 
 // One expression argument in, one sym value out.
 template <class Compute>
@@ -100,8 +102,8 @@ void fcn_taylor(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
         const std::string x = qvarr_to_string(prhs[1]);
         unsigned order = 6;
         if (nrhs > 4 && has_doubles(prhs[4]))
-            order = static_cast<unsigned>(read_count(prhs[4], "taylor", "the order", 0,
-                                                     std::numeric_limits<unsigned>::max()));
+            order = static_cast<unsigned>(
+                read_count(prhs[4], "taylor", "the order", 0, kMaxTaylorOrder));
         set_result(plhs, make_sym_expr(core::taylor(f, x, order)));
     });
 }

@@ -127,6 +127,8 @@ TEST_F(CoreCommands, OrdersAreCheckedBeforeAnythingIsBuilt) {
          "taylor: the order must be at least 0"},
         {fcn_taylor, {f, x, arrays.num(0), arrays.chars("Order"), arrays.num(nan)},
          "taylor: the order must be finite"},
+        {fcn_taylor, {f, x, arrays.num(0), arrays.chars("Order"), arrays.num(4e9)},
+         "taylor: the order must be at most 10000"},
         {fcn_latex_png, {f, arrays.chars("f.png"), arrays.num(1e12)},
          "latex_png: the resolution must be at most 100000"},
         {fcn_int, {f, arrays.num(0), arrays.num(1)},

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -136,6 +138,44 @@ TEST(HostTranscripts, SessionsDisplayExactly) {
         EXPECT_EQ(non_empty_lines(run.err), c.err) << run.err;
         EXPECT_EQ(run.status, c.exit_status);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// main.so exports only the plug-in and host entry points, the sym type's
+// callbacks and the text entry points.
+TEST(PluginExports, OnlyTheEntryPoints) {
+    const std::string command = std::string("nm -D --defined-only ") + TOVALIX_PLUGIN + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string listing;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) listing.append(buffer, n);
+    if (pclose(pipe) != 0 || listing.empty()) GTEST_SKIP() << "nm is not available";
+
+    int entry_points = 0;
+    std::istringstream in(listing);
+    std::string address, kind, name;
+    while (in >> address >> kind >> name) {
+        const bool plugin = name.rfind("qvPlugin", 0) == 0;
+        const bool host_entry = name.rfind("fcn_", 0) == 0 || name.rfind("op_", 0) == 0;
+        const bool callback = name.rfind("sym_cstruct_", 0) == 0;
+        // Text functions at global scope: _Z<length>sym_... or _Z<length><name>_to_nuvalo_text...
+        bool text_function = false;
+        if (name.rfind("_Z", 0) == 0) {
+            std::size_t i = 2;
+            while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i]))) ++i;
+            const std::string rest = name.substr(i);
+            text_function = rest.rfind("sym_", 0) == 0 || rest.find("_to_nuvalo_text") != std::string::npos;
+        }
+        EXPECT_TRUE(plugin || host_entry || callback || text_function) << name;
+        if (host_entry) ++entry_points;
+    }
+    // 191 table entry points, char, isprime, nchoosek, 14 operators, 31 functions.
+    EXPECT_EQ(entry_points, 191 + 3 + 14 + 31);
 }
 
 }  // namespace
