@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/error.h"
+#include "expr/services.h"
 #include "tests/expr/text/test_exprs.h"
 
 namespace tovalix {
@@ -97,6 +100,43 @@ protected:
     Context ctx{ResourceLimits(), 1};
     test::Build b{ctx};
 };
+
+// A canonical Context gets each chain in one builder call: the same node as
+// building the sum (or product) from all its operands at once.
+TEST_F(ParserCanonical, ChainsAreBuiltInOneCall) {
+    Expr a = b.S("a"), bb = b.S("b"), c = b.S("c"), d = b.S("d");
+    Expr minus_c = b.mul({b.N(-1), c});
+    EXPECT_EQ(parse_expression(ctx, "a + b - c + 2 - 5"), b.add({a, bb, minus_c, b.N(2), b.mul({b.N(-1), b.N(5)})}));
+    EXPECT_EQ(parse_expression(ctx, "a*b/c d"), b.mul({a, bb, b.pow(c, b.N(-1)), d}));
+    EXPECT_EQ(parse_expression(ctx, "a*b % c*d"), b.mul({b.fn("mod", {b.mul({a, bb}), c}), d}));
+    std::string long_sum = "x0";
+    for (int i = 1; i < 20000; ++i) long_sum += (i % 3 ? " + x" : " - x") + std::to_string(i);
+    EXPECT_EQ(parse_expression(ctx, long_sum).operands().size(), 20000u);
+}
+
+TEST_F(ParserCanonical, RegisteredAsTheParseService) {
+    EXPECT_EQ(parse_expression_service(), &parse_expression);
+}
+
+TEST_F(ParserCanonical, ThreadsParseIntoOneContext) {
+    const std::vector<std::string> texts = {"sin(x)^2 + cos(x)^2", "x^(1/2)*y - 3/4*z", "[a, b, c!] ", "a/b/c - d",
+                                            "(x + 1)^-2 + (x - 1)^-2"};
+    std::vector<Expr> expected;
+    for (const std::string& t : texts) expected.push_back(parse_expression(ctx, t));
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (int k = 0; k < 4; ++k) {
+        threads.emplace_back([&, k] {
+            for (int round = 0; round < 50; ++round) {
+                for (std::size_t i = 0; i < texts.size(); ++i) {
+                    if (parse_expression(ctx, texts[i]) != expected[i]) ++mismatches[k];
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
 
 TEST_F(ParserCanonical, SameTextGivesTheSameNode) {
     Expr a = parse_expression(ctx, "x + 1");

@@ -145,5 +145,26 @@ TEST(Tokenizer, UnexpectedCharacterNamesTheByteAndItsPosition) {
     }
 }
 
+TEST(Tokenizer, NextGivesTheTokensOneAtATime) {
+    const std::string text = "f(x_1, 2.5e-3) ** [a,b]\n != 7 % y";
+    const std::vector<Token> all = Lexer(text).tokenize();
+    Lexer lexer(text);
+    for (const Token& expected : all) {
+        const Token t = lexer.next();
+        EXPECT_EQ(t.kind, expected.kind);
+        EXPECT_EQ(t.text, expected.text);
+        EXPECT_EQ(t.span, expected.span);
+    }
+    EXPECT_EQ(lexer.next().kind, K::End);  // End again, at the same place
+    EXPECT_EQ(lexer.pos(), text.size());
+    EXPECT_NO_THROW(Lexer(text).check());
+    try {
+        Lexer("a + b\n  ?").check();
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.span(), (SourceSpan{8, 9, 2, 3}));
+    }
+}
+
 }  // namespace
 }  // namespace tovalix
