@@ -13,6 +13,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include <sys/mman.h>
+
 #if __has_include("base/thread_pool.h")
 #include "base/thread_pool.h"
 #define TOVALIX_POLY_HAVE_POOL 1
@@ -31,6 +33,16 @@ const MultiplyTuning& MultiplyTuning::instance() {
 }
 
 namespace {
+
+// Large result vectors are asked to be backed by huge pages: filling them
+// then takes a few page faults instead of one per 4 KiB.
+void advise_huge_pages(void* data, std::size_t bytes) {
+    constexpr uintptr_t page = 4096;
+    if (bytes < (std::size_t(4) << 20)) return;
+    uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
+    if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 unsigned processor_count() {
     unsigned p = std::thread::hardware_concurrency();
@@ -326,6 +338,7 @@ struct BlockJob {
     std::vector<GroupPair> pairs;            // sorted by key
     std::vector<std::size_t> prefix_start;   // pairs of result prefix q: [prefix_start[q], prefix_start[q+1])
     std::vector<uint64_t> work;              // term products per result prefix
+    std::vector<uint32_t> lo, hi;            // least and greatest cell a result prefix can reach
 };
 
 // Accumulates the result prefixes [q0, q1) into out.
@@ -333,6 +346,17 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkO
     const Layout& L = *job.L;
     const Prepared& A = *job.A;
     const Prepared& B = *job.B;
+    // Room for every term this range can produce, so the output never moves.
+    std::size_t room = 0;
+    for (std::size_t q = q0; q < q1; ++q) {
+        room += std::min<uint64_t>(uint64_t(job.hi[q]) - job.lo[q] + 1, job.work[q]);
+    }
+    if (job.small) {
+        out.small.reserve(room);
+        advise_huge_pages(out.small.data(), room * sizeof(SmallOut));
+    } else {
+        out.big.reserve(room);
+    }
     if (job.small) {
         std::vector<__int128> cell(L.cells, 0);
         std::vector<uint8_t> touched_flag;
@@ -344,14 +368,7 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkO
         for (std::size_t q = q0; q < q1; ++q) {
             const std::size_t p0 = job.prefix_start[q], p1 = job.prefix_start[q + 1];
             const uint64_t key = job.pairs[p0].key;
-            uint32_t lo = UINT32_MAX, hi = 0;
-            for (std::size_t p = p0; p < p1; ++p) {
-                const GroupPair& gp = job.pairs[p];
-                std::size_t a0 = A.group_start[gp.ga], a1 = A.group_start[gp.ga + 1];
-                std::size_t b0 = B.group_start[gp.gb], b1 = B.group_start[gp.gb + 1];
-                lo = std::min(lo, ia[a0] + ib[b0]);
-                hi = std::max(hi, ia[a1 - 1] + ib[b1 - 1]);
-            }
+            const uint32_t lo = job.lo[q], hi = job.hi[q];
             const uint64_t span = uint64_t(hi) - lo + 1;
             const bool dense = span <= 4 * job.work[q] + 64;
             if (dense) {
@@ -491,13 +508,17 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
               [](const GroupPair& x, const GroupPair& y) { return x.key < y.key; });
     for (std::size_t p = 0; p < job.pairs.size(); ++p) {
         const GroupPair& gp = job.pairs[p];
-        uint64_t w = uint64_t(A.group_start[gp.ga + 1] - A.group_start[gp.ga]) *
-                     (B.group_start[gp.gb + 1] - B.group_start[gp.gb]);
+        const std::size_t a0 = A.group_start[gp.ga], a1 = A.group_start[gp.ga + 1];
+        const std::size_t b0 = B.group_start[gp.gb], b1 = B.group_start[gp.gb + 1];
         if (p == 0 || gp.key != job.pairs[p - 1].key) {
             job.prefix_start.push_back(p);
             job.work.push_back(0);
+            job.lo.push_back(UINT32_MAX);
+            job.hi.push_back(0);
         }
-        job.work.back() += w;
+        job.work.back() += uint64_t(a1 - a0) * (b1 - b0);
+        job.lo.back() = std::min(job.lo.back(), A.inner[a0] + B.inner[b0]);
+        job.hi.back() = std::max(job.hi.back(), A.inner[a1 - 1] + B.inner[b1 - 1]);
     }
     job.prefix_start.push_back(job.pairs.size());
 
@@ -509,6 +530,8 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     run_chunks(nchunks, helpers, [&](std::size_t c) { run_block_range(job, cuts[c], cuts[c + 1], pieces[c]); });
     std::vector<std::size_t> offset(nchunks + 1, 0);
     for (std::size_t c = 0; c < nchunks; ++c) offset[c + 1] = offset[c] + pieces[c].size();
+    out.reserve(offset[nchunks]);
+    advise_huge_pages(out.data(), offset[nchunks] * sizeof(PolyTerm<Rational>));
     out.resize(offset[nchunks]);
     const mpz_class& denom = job.denom;
     run_chunks(nchunks, helpers, [&](std::size_t c) {
