@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/entry_frame.h"
+#include "host/host_values.h"
 
 namespace tovalix::host {
 
@@ -28,6 +29,42 @@ long long read_count(const qvArray* a, const char* command, const char* what, lo
     if (t > static_cast<double>(most))
         throw HostMessage{prefix + " must be at most " + std::to_string(most)};
     return static_cast<long long>(t);
+}
+
+namespace {
+
+// Cells of conditions may nest; deeper nesting than this is refused instead of
+// recursing without bound.
+constexpr int kMaxConditionNesting = 256;
+
+}  // namespace
+
+std::string condition_to_text(const qvArray* a, int depth) {
+    if (a == nullptr) return std::string();
+    if (qvIsCell(a)) {
+        if (depth >= kMaxConditionNesting)
+            throw HostMessage{"dsolve: conditions are nested too deeply"};
+        std::string joined;
+        const std::size_t count = qvGetNumberOfElements(a);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string piece = condition_to_text(qvGetCellRO(a, i), depth + 1);
+            if (piece.empty()) continue;
+            if (!joined.empty()) joined += ", ";
+            joined += piece;
+        }
+        return joined;
+    }
+    bool ok = false;
+    const std::string text = sym_argument_to_text(a, ok);
+    if (!ok) return std::string();
+    std::string compact;
+    for (char c : text)
+        if (c != ' ') compact += c;
+    // "==" becomes "=", the search resuming one character after each replacement.
+    for (std::size_t pos = compact.find("=="); pos != std::string::npos;
+         pos = compact.find("==", pos + 1))
+        compact.replace(pos, 2, "=");
+    return compact;
 }
 
 }  // namespace tovalix::host

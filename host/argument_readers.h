@@ -20,4 +20,10 @@ std::optional<double> first_double(const qvArray* a);
 long long read_count(const qvArray* a, const char* command, const char* what, long long least,
                      long long most);
 
+// The text of one condition argument of dsolve: a cell contributes the texts of
+// its elements (nested cells flattened, empty texts skipped) joined by ", ";
+// an expression argument its text without blanks and with "==" written "=";
+// anything else the empty text.  Cells nested deeper than 256 levels are refused.
+std::string condition_to_text(const qvArray* a, int depth = 0);
+
 }  // namespace tovalix::host

@@ -14,38 +14,6 @@
 namespace tovalix::host {
 namespace {
 
-// Cells of conditions may nest; deeper nesting than this is refused instead of
-// recursing without bound.
-constexpr int kMaxConditionNesting = 256;
-
-std::string condition_to_text(const qvArray* a, int depth) {
-    if (a == nullptr) return std::string();
-    if (qvIsCell(a)) {
-        if (depth >= kMaxConditionNesting)
-            throw HostMessage{"dsolve: conditions are nested too deeply"};
-        std::string joined;
-        const std::size_t count = qvGetNumberOfElements(a);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::string piece = condition_to_text(qvGetCellRO(a, i), depth + 1);
-            if (piece.empty()) continue;
-            if (!joined.empty()) joined += ", ";
-            joined += piece;
-        }
-        return joined;
-    }
-    bool ok = false;
-    const std::string text = sym_argument_to_text(a, ok);
-    if (!ok) return std::string();
-    std::string compact;
-    for (char c : text)
-        if (c != ' ') compact += c;
-    // "==" becomes "=", the search resuming one character after each replacement.
-    for (std::size_t pos = compact.find("=="); pos != std::string::npos;
-         pos = compact.find("==", pos + 1))
-        compact.replace(pos, 2, "=");
-    return compact;
-}
-
 template <class Compute>
 void transform_command(const char* command, const char* usage, const char* default_var,
                        qvArray** plhs, int nrhs, const qvArray** prhs, Compute compute) {
@@ -140,12 +108,15 @@ void fcn_dsolve(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
         const std::string var = qvarr_to_string(prhs[1]);
         std::string conditions;
         for (int i = 2; i < nrhs; ++i) {
-            const std::string c = condition_to_text(prhs[i], 0);
+            const std::string c = condition_to_text(prhs[i]);
             if (c.empty()) continue;
             if (!conditions.empty()) conditions += ", ";
             conditions += c;
         }
-        if (!conditions.empty()) text += ", " + conditions;
+        if (!conditions.empty()) {
+            text += ", ";
+            text += conditions;
+        }
         set_result(plhs, make_sym_expr(core::dsolve(text, var)));
     });
 }
@@ -154,8 +125,8 @@ void fcn_galois_group(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("GaloisGroup", [&] {
         require_args(nrhs, 1, "GaloisGroup: usage: GaloisGroup(f[, x])");
         const std::string f = expression_arg(prhs[0]);
-        std::string x = nrhs != 1 ? qvarr_to_string(prhs[1]) : std::string();
-        if (x.empty()) x = "x";
+        const std::string given = nrhs != 1 ? qvarr_to_string(prhs[1]) : std::string();
+        const std::string x = given.empty() ? std::string("x") : given;
         set_result(plhs, string_to_qvarr(core::galois_group(f, x)));
     });
 }
