@@ -1,5 +1,6 @@
 // The differentiation driver: structural rules, generated expressions, failures and limits.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <functional>
 #include <random>
@@ -313,15 +314,43 @@ TEST(Differentiate, ExpressionsWithEqualHashesGetTheirOwnDerivatives) {
 // ---------------------------------------------------------------------------
 // Depth: the walk is iterative, and the builders' depth limit surfaces as an Error.
 
+// Runs fn on a thread whose stack is 256 KiB.
+void run_with_small_stack(const std::function<void()>& fn) {
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
+    pthread_t thread;
+    auto body = [](void* arg) -> void* {
+        (*static_cast<const std::function<void()>*>(arg))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, body, const_cast<std::function<void()>*>(&fn)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
 TEST(Differentiate, DeepExpressionsNeedNoDeepStack) {
     Context ctx;
     B b{ctx};
-    // Each level adds a sum and a call: nearly as deep as the Context allows.
-    const int depth = (static_cast<int>(ctx.limits().max_depth) - 10) / 2;
+    // Each level adds a sum and a call: 2000 levels deep. (The product of the
+    // derivative grows by one factor per level, which makes deeper chains
+    // slow to build, not to walk.)
+    const int depth = 1000;
     Expr f = b.sym("x");
     for (int i = 0; i < depth; ++i) f = b.call(i % 2 ? "sin" : "exp", b.add({f, b.num(1)}));
-    // The derivative is a product of depth factors, one per level.
-    const Expr d = differentiate(ctx, f, "x");
+    // Differentiated on a thread with a 256 KiB stack: a walk that recursed
+    // once per level would not fit.
+    Expr d;
+    std::string failure;
+    run_with_small_stack([&] {
+        try {
+            d = differentiate(ctx, f, "x");
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    });
+    ASSERT_EQ(failure, "");
+    // The derivative is a product of one factor per level.
     EXPECT_TRUE(d.is_mul());
     EXPECT_GE(d.operand_count(), static_cast<std::size_t>(depth));
 }
