@@ -155,7 +155,12 @@ private:
     Step classify_function(const Expr& fn) {
         // A call in which var does not occur is a constant: Pi, EulerGamma and
         // the other functions of no arguments, floor(y) by x, Int(f(t), t) by x.
-        if (!depends(fn)) return Step::Zero;
+        // Its derivative is 0 where no rule fits; where one does, the rule
+        // gives 0 as well (at once under canonical builders, as a product
+        // with a factor 0 under plain ones, which keep the rule's structure).
+        if (!depends(fn) && (canonical_ || derivative_rule_operand(fn) == DerivativeRuleOperand::None)) {
+            return Step::Zero;
+        }
         switch (derivative_rule_operand(fn)) {
             case DerivativeRuleOperand::First:
                 return Step::Named;

@@ -205,6 +205,10 @@ TEST(Differentiate, PlainContextKeepsTheBuiltStructure) {
         {"acos(x)", b.call("acos", x),
          b.mul({m1, one, b.pow(b.add({one, b.mul({m1, b.pow(x, b.num(2))})}), b.frac(-1, 2))})},
         {"exp(2x)", exp2x, b.mul({exp2x, b.add({b.mul({zero, x}), b.mul({b.num(2), one})})})},
+        {"sin(y)", b.call("sin", y), b.mul({b.call("cos", y), zero})},
+        // Constants without a rule of their own.
+        {"Pi", b.call("Pi", std::vector<Expr>{}), zero},
+        {"floor(y)", b.call("floor", y), zero},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
