@@ -14,7 +14,9 @@ class Context;
 // The derivative of e with respect to the Symbol named var, built with the
 // Context's node builders (canonical when the Context canonicalises; no
 // simplifier runs). A function call in which var does not occur, a constant
-// such as Pi among them, has the derivative 0.
+// such as Pi among them, has the derivative 0, also when the function has no
+// rule. Nothing is cached between calls; within one call every distinct node
+// is differentiated once (keyed by node identity).
 // Errors: 100 for an empty expression or an empty variable name; 400
 // "derivative rule not implemented for Function" for a function without a rule
 // (floor, sign, Polygamma, ...), for the order of Polylog, BesselJ, BesselY,
