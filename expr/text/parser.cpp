@@ -129,7 +129,9 @@ void Parser::leave_nesting() noexcept {
 
 Expr Parser::minus_one() { return make_small_integer(ctx_, -1, SourceSpan{}); }
 
-Expr Parser::negate(Expr e) { return make_mul(ctx_, pair(minus_one(), std::move(e)), SourceSpan{}); }
+[[gnu::noinline]] Expr Parser::negate(Expr e) {
+    return make_mul(ctx_, pair(minus_one(), std::move(e)), SourceSpan{});
+}
 
 Expr Parser::parse() {
     Expr e = parse_additive();
@@ -147,11 +149,16 @@ Expr Parser::parse() {
 Expr Parser::parse_additive() {
     NestingScope scope(*this);
     Expr left = parse_term();
-    TokenKind k = current().kind;
+    const TokenKind k = current().kind;
     if (k != TokenKind::Plus && k != TokenKind::Minus) return left;
+    return additive_tail(std::move(left));
+}
+
+[[gnu::noinline]] Expr Parser::additive_tail(Expr left) {
     const bool gather = ctx_.canonicalise() != 0;
     std::vector<Expr> terms;
     if (gather) terms.push_back(std::move(left));
+    TokenKind k = current().kind;
     while (k == TokenKind::Plus || k == TokenKind::Minus) {
         advance();
         Expr right = parse_term();
@@ -168,6 +175,14 @@ Expr Parser::parse_additive() {
 
 Expr Parser::parse_term() {
     Expr left = parse_unary();
+    const TokenKind k = current().kind;
+    if (k != TokenKind::Star && k != TokenKind::Slash && k != TokenKind::Percent && !starts_implicit_factor(k)) {
+        return left;
+    }
+    return term_tail(std::move(left));
+}
+
+[[gnu::noinline]] Expr Parser::term_tail(Expr left) {
     const bool gather = ctx_.canonicalise() != 0;
     std::vector<Expr> factors;  // with gather: the factors after `left` not yet multiplied in
     auto flush = [&] {
@@ -225,17 +240,22 @@ Expr Parser::parse_unary() {
     return e;
 }
 
+Expr Parser::parse_power() {
+    Expr base = parse_primary();
+    const TokenKind k = current().kind;
+    if (k != TokenKind::Caret && k != TokenKind::StarStar) return base;
+    return power_tail(std::move(base));
+}
+
 // A power chain a ^ s1 b ^ s2 c ... (each s a run of signs) is right-associative:
 // a^(s1(b^(s2(c ...)))). The primaries are read left to right and the powers
 // built right to left, in the same order as a recursive descent would, without
 // recursing per operator.
-Expr Parser::parse_power() {
-    Expr base = parse_primary();
-    TokenKind k = current().kind;
-    if (k != TokenKind::Caret && k != TokenKind::StarStar) return base;
+[[gnu::noinline]] Expr Parser::power_tail(Expr base) {
     std::vector<Expr> operands;
     std::vector<std::size_t> negations;  // signs in front of operands[i + 1]
     operands.push_back(std::move(base));
+    TokenKind k = current().kind;
     while (k == TokenKind::Caret || k == TokenKind::StarStar) {
         advance();
         std::size_t n = 0;
@@ -260,82 +280,98 @@ Expr Parser::parse_power() {
     return result;
 }
 
-Expr Parser::parse_number() {
+Expr Parser::parse_primary() {
+    NestingScope scope(*this);
+    switch (current().kind) {
+        case TokenKind::Bang: return primary_not();
+        case TokenKind::Number: return primary_number();
+        case TokenKind::Identifier: return primary_identifier();
+        case TokenKind::LParen: return primary_parenthesized();
+        case TokenKind::LBracket: return primary_vector();
+        default: throw_no_primary();
+    }
+}
+
+[[gnu::noinline]] void Parser::throw_no_primary() const {
+    throw Error(error_code::kParseError, "expected a number, identifier, '(', '[' or '!' at start of expression",
+                current().span);
+}
+
+[[gnu::noinline]] Expr Parser::factorial_of(Expr e) {
+    return make_function_call(ctx_, std::string("factorial"), single(std::move(e)), SourceSpan{});
+}
+
+[[gnu::noinline]] Expr Parser::primary_not() {
+    advance();
+    Expr operand = parse_primary();
+    return make_function_call(ctx_, std::string("not"), single(std::move(operand)), SourceSpan{});
+}
+
+[[gnu::noinline]] Expr Parser::primary_number() {
     const Token tok = current();
     // The literal is read before the token is consumed, so an invalid literal
     // leaves pos on it.
     Rational value = read_numeric_literal(tok.text, tok.span);
     advance();
-    if (value.is_integer()) return make_integer_node(ctx_, value.numerator(), tok.span);
-    return make_number_node(ctx_, value, tok.span);
+    Expr e = value.is_integer() ? make_integer_node(ctx_, value.numerator(), tok.span)
+                                : make_number_node(ctx_, value, tok.span);
+    if (current().kind == TokenKind::Bang) {
+        advance();
+        e = factorial_of(std::move(e));
+    }
+    return e;
 }
 
-Expr Parser::parse_primary() {
-    NestingScope scope(*this);
-    const Token tok = current();
-    switch (tok.kind) {
-        case TokenKind::Bang: {
-            advance();
-            Expr operand = parse_primary();
-            return make_function_call(ctx_, std::string("not"), single(std::move(operand)), SourceSpan{});
-        }
-        case TokenKind::Number: {
-            Expr e = parse_number();
-            if (current().kind == TokenKind::Bang) {
-                advance();
-                e = make_function_call(ctx_, std::string("factorial"), single(std::move(e)), SourceSpan{});
-            }
-            return e;
-        }
-        case TokenKind::Identifier: {
-            advance();
-            if (current().kind == TokenKind::LParen) {
-                advance();
-                std::vector<Expr> args;
-                if (current().kind == TokenKind::RParen) {
-                    advance();
-                } else {
-                    args.push_back(parse_additive());
-                    while (current().kind == TokenKind::Comma) {
-                        advance();
-                        args.push_back(parse_additive());
-                    }
-                    expect(TokenKind::RParen, "function call arguments");
-                }
-                return make_function_call(ctx_, std::string(tok.text), std::move(args), tok.span);
-            }
-            Expr e = make_symbol(ctx_, std::string(tok.text), tok.span);
-            if (current().kind == TokenKind::Bang) {
-                advance();
-                e = make_function_call(ctx_, std::string("factorial"), single(std::move(e)), SourceSpan{});
-            }
-            return e;
-        }
-        case TokenKind::LParen: {
-            advance();
-            Expr e = parse_additive();
-            expect(TokenKind::RParen, "parenthesized expression");
-            return e;
-        }
-        case TokenKind::LBracket: {
-            advance();
-            std::vector<Expr> elements;
-            if (current().kind == TokenKind::RBracket) {
-                advance();
-            } else {
-                elements.push_back(parse_additive());
-                while (current().kind == TokenKind::Comma) {
-                    advance();
-                    elements.push_back(parse_additive());
-                }
-                expect(TokenKind::RBracket, "vector literal");
-            }
-            return make_function_call(ctx_, std::string("Vector"), std::move(elements), SourceSpan{});
-        }
-        default:
-            throw Error(error_code::kParseError,
-                        "expected a number, identifier, '(', '[' or '!' at start of expression", tok.span);
+[[gnu::noinline]] Expr Parser::make_call(const Token& name, std::vector<Expr>&& args) {
+    return make_function_call(ctx_, std::string(name.text), std::move(args), name.span);
+}
+
+[[gnu::noinline]] Expr Parser::make_named_symbol(const Token& name) {
+    return make_symbol(ctx_, std::string(name.text), name.span);
+}
+
+[[gnu::noinline]] Expr Parser::primary_identifier() {
+    const Token name = current();
+    advance();
+    if (current().kind == TokenKind::LParen) {
+        advance();
+        return make_call(name, parse_list(TokenKind::RParen, "function call arguments"));
     }
+    Expr e = make_named_symbol(name);
+    if (current().kind == TokenKind::Bang) {
+        advance();
+        e = factorial_of(std::move(e));
+    }
+    return e;
+}
+
+[[gnu::noinline]] Expr Parser::primary_parenthesized() {
+    advance();
+    Expr e = parse_additive();
+    expect(TokenKind::RParen, "parenthesized expression");
+    return e;
+}
+
+[[gnu::noinline]] Expr Parser::primary_vector() {
+    advance();
+    return make_function_call(ctx_, std::string("Vector"), parse_list(TokenKind::RBracket, "vector literal"),
+                              SourceSpan{});
+}
+
+// Arguments or elements after the opening bracket, up to and including `close`.
+[[gnu::noinline]] std::vector<Expr> Parser::parse_list(TokenKind close, const char* context_name) {
+    std::vector<Expr> items;
+    if (current().kind == close) {
+        advance();
+        return items;
+    }
+    items.push_back(parse_additive());
+    while (current().kind == TokenKind::Comma) {
+        advance();
+        items.push_back(parse_additive());
+    }
+    expect(close, context_name);
+    return items;
 }
 
 void Parser::synchronize() noexcept {

@@ -54,9 +54,23 @@ public:
     void synchronize() noexcept;
 
 private:
+    // The recursive levels keep small frames: what only some paths need lives
+    // in these out-of-line helpers, so a deep nesting costs little stack.
     Expr minus_one();
     Expr negate(Expr e);
-    Expr parse_number();
+    Expr additive_tail(Expr first);
+    Expr term_tail(Expr first);
+    Expr power_tail(Expr base);
+    Expr primary_not();
+    Expr primary_number();
+    Expr primary_identifier();
+    Expr primary_parenthesized();
+    Expr primary_vector();
+    std::vector<Expr> parse_list(TokenKind close, const char* context_name);
+    Expr make_call(const Token& name, std::vector<Expr>&& args);
+    Expr make_named_symbol(const Token& name);
+    Expr factorial_of(Expr e);
+    [[noreturn]] void throw_no_primary() const;
 
     Context& ctx_;
     Lexer lexer_;
