@@ -44,6 +44,32 @@ void advise_huge_pages(void* data, std::size_t bytes) {
     if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body);
+
+// Maps the pages of a large fresh buffer before it is filled, in slices on
+// several threads: one system call per slice instead of one page fault per
+// page. Only page tables change; the (zero) contents are untouched.
+void prefault(void* data, std::size_t bytes, std::size_t helpers) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr uintptr_t page = 4096;
+    if (bytes < (std::size_t(4) << 20)) return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
+    if (end <= begin) return;
+    constexpr uintptr_t slice = uintptr_t(8) << 20;
+    const std::size_t slices = static_cast<std::size_t>((end - begin + slice - 1) / slice);
+    run_chunks(slices, helpers, [&](std::size_t k) {
+        const uintptr_t s = begin + k * slice;
+        const uintptr_t e = std::min(end, s + slice);
+        (void)madvise(reinterpret_cast<void*>(s), e - s, MADV_POPULATE_WRITE);
+    });
+#else
+    (void)data;
+    (void)bytes;
+    (void)helpers;
+#endif
+}
+
 unsigned processor_count() {
     unsigned p = std::thread::hardware_concurrency();
     return p < 2 ? 2 : p;
@@ -354,6 +380,7 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkO
     if (job.small) {
         out.small.reserve(room);
         advise_huge_pages(out.small.data(), room * sizeof(SmallOut));
+        prefault(out.small.data(), room * sizeof(SmallOut), 0);
     } else {
         out.big.reserve(room);
     }
@@ -532,6 +559,7 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     for (std::size_t c = 0; c < nchunks; ++c) offset[c + 1] = offset[c] + pieces[c].size();
     out.reserve(offset[nchunks]);
     advise_huge_pages(out.data(), offset[nchunks] * sizeof(PolyTerm<Rational>));
+    prefault(out.data(), offset[nchunks] * sizeof(PolyTerm<Rational>), helpers);
     out.resize(offset[nchunks]);
     const mpz_class& denom = job.denom;
     run_chunks(nchunks, helpers, [&](std::size_t c) {

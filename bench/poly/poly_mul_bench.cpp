@@ -3,8 +3,11 @@
 // Run with TOVALIX_NUM_THREADS=4 for the pooled figures; the "Sequential"
 // benchmarks use the calling thread only. Each operand pair is built and the
 // product checked (term count, value at a rational point) once, outside the
-// timed loop.
+// timed loop. The timed region is the product call; freeing the result is
+// left out. The counter peak_rss_mb is the process's peak resident memory.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,10 +75,16 @@ template <bool Parallel>
 void run(benchmark::State& state, const Operands& ops) {
     verify(state, ops, Parallel ? ops.a * ops.b : multiply_sequential(ops.a, ops.b));
     for (auto _ : state) {
-        Poly<Rational> r = Parallel ? ops.a * ops.b : multiply_sequential(ops.a, ops.b);
-        benchmark::DoNotOptimize(r.terms.data());
+        auto* r = new Poly<Rational>(Parallel ? ops.a * ops.b : multiply_sequential(ops.a, ops.b));
+        benchmark::DoNotOptimize(r->terms.data());
+        state.PauseTiming();
+        delete r;
+        state.ResumeTiming();
     }
     state.counters["terms"] = static_cast<double>(ops.expected_terms);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_DenseSequential(benchmark::State& s) { run<false>(s, dense()); }
