@@ -1,0 +1,154 @@
+// Collection of like terms and like factors, and expansion followed by collection.
+#include "simplify/collect.h"
+
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "expr/builders.h"
+#include "simplify/canonical_simplify.h"
+#include "simplify/depth_guard.h"
+#include "simplify/expand.h"
+
+namespace tovalix {
+
+namespace {
+
+using TermMap = std::map<Expr, Rational, ExprLess>;
+
+void add_term(Context& ctx, TermMap& map, const Expr& term) {
+    auto [c, rest] = split_numeric_coefficient(ctx, term);
+    auto it = map.find(rest);
+    if (it == map.end()) {
+        map.emplace(std::move(rest), std::move(c));
+    } else {
+        it->second += c;
+    }
+}
+
+Expr emit_terms(Context& ctx, const TermMap& map) {
+    std::vector<Expr> out;
+    for (const auto& [rest, c] : map) {
+        if (c.is_zero()) continue;
+        if (rest.is_number() && expr_numeric_value(rest).is_one()) {
+            out.push_back(make_number_node(ctx, c));
+        } else if (c.is_one()) {
+            out.push_back(rest);
+        } else {
+            out.push_back(make_mul(ctx, {make_number_node(ctx, c), rest}));
+        }
+    }
+    if (out.empty()) return make_small_integer(ctx, 0);
+    return make_add(ctx, std::move(out));
+}
+
+class FactorCombiner {
+public:
+    explicit FactorCombiner(Context& ctx) : ctx_(ctx) {}
+
+    Expr run(const Expr& e) {
+        auto it = memo_.find(e.get());
+        if (it != memo_.end()) return it->second;
+        WalkDepthGuard guard(ctx_.limits().max_depth);
+        std::vector<Expr> ops;
+        ops.reserve(e.operand_count());
+        for (const Expr& op : e.operands()) ops.push_back(run(op));
+        Expr r = e.operand_count() == 0 ? e : rebuild_with_operands(ctx_, e, std::move(ops));
+        if (r.is_mul()) r = combine(r);
+        if (e.operand_count() > 0) memo_.emplace(e.get(), r);
+        return r;
+    }
+
+private:
+    Expr combine(const Expr& p) {
+        Rational coeff(1);
+        std::map<Expr, mpz_class, ExprLess> powers;
+        for (const Expr& f : p.operands()) {
+            if (f.is_number()) {
+                coeff *= expr_numeric_value(f);
+                continue;
+            }
+            if (f.is_pow() && f.operand(1).is_number()) {
+                Rational q = expr_numeric_value(f.operand(1));
+                if (q.is_integer()) {
+                    powers[f.operand(0)] += q.numerator();
+                    continue;
+                }
+            }
+            powers[f] += 1;
+        }
+        std::vector<Expr> out;
+        if (!coeff.is_one()) out.push_back(make_number_node(ctx_, coeff));
+        for (const auto& [base, k] : powers) {
+            if (k == 0) continue;
+            if (k == 1) {
+                out.push_back(base);
+            } else {
+                out.push_back(make_pow(ctx_, base, make_integer_node(ctx_, k)));
+            }
+        }
+        if (out.empty()) return make_small_integer(ctx_, 1);
+        return make_mul(ctx_, std::move(out));
+    }
+
+    Context& ctx_;
+    std::unordered_map<const ExprNode*, Expr> memo_;
+};
+
+}  // namespace
+
+std::pair<Rational, Expr> split_numeric_coefficient(Context& ctx, const Expr& term) {
+    if (term.is_number()) return {expr_numeric_value(term), make_small_integer(ctx, 1)};
+    if (term.is_mul()) {
+        Rational c(1);
+        std::vector<Expr> rest;
+        for (const Expr& f : term.operands()) {
+            if (f.is_number()) {
+                c *= expr_numeric_value(f);
+            } else {
+                rest.push_back(f);
+            }
+        }
+        if (rest.empty()) return {c, make_small_integer(ctx, 1)};
+        return {c, make_mul(ctx, std::move(rest))};
+    }
+    return {Rational(1), term};
+}
+
+Expr collect_like_terms(Context& ctx, const Expr& e) {
+    bool plain_sum = e.is_add();
+    if (plain_sum) {
+        for (const Expr& op : e.operands()) {
+            if (op.is_add()) {
+                plain_sum = false;
+                break;
+            }
+        }
+    }
+    Expr w = plain_sum ? e : canonical_simplify(ctx, e);
+    if (!w.is_add()) return w;
+    TermMap map;
+    for (const Expr& op : w.operands()) add_term(ctx, map, op);
+    return emit_terms(ctx, map);
+}
+
+Expr combine_like_factors(Context& ctx, const Expr& e) {
+    FactorCombiner c(ctx);
+    return c.run(e);
+}
+
+Expr expand_and_collect(Context& ctx, const Expr& e, std::size_t term_limit) {
+    Expr x = expand(ctx, e, term_limit);
+    x = combine_like_factors(ctx, x);
+    return collect_like_terms(ctx, x);
+}
+
+Expr expand_and_collect_terms(Context& ctx, const Expr& e, std::size_t term_limit) {
+    std::vector<Expr> terms = expand_terms(ctx, e, term_limit);
+    if (terms.empty()) return make_small_integer(ctx, 0);
+    TermMap map;
+    for (const Expr& t : terms) add_term(ctx, map, t);
+    return emit_terms(ctx, map);
+}
+
+}  // namespace tovalix

@@ -1,0 +1,390 @@
+// Expansion of products and natural powers of sums, under a term limit.
+//
+// In a canonicalising Context the expansion is computed as a polynomial over
+// "atoms" (symbols, calls with expanded arguments, powers that are not natural
+// powers of sums, and binomial powers built term by term), so like terms are
+// merged while the product grows, and converted back at the end. The canonical
+// builders merge like terms of the final sum anyway, so the result is the sum
+// the term-by-term construction gives; only the term counts checked against
+// the limit are those after merging. A plain (non-canonicalising) Context gets
+// the term-by-term construction itself.
+#include "simplify/expand.h"
+
+#include <gmpxx.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/error.h"
+#include "expr/builders.h"
+#include "poly/poly.h"
+#include "poly/poly_arith.h"
+#include "poly/poly_mul.h"
+#include "simplify/depth_guard.h"
+
+namespace tovalix {
+
+namespace {
+
+[[noreturn]] void term_limit_exceeded() { throw Error(error_code::kResourceLimit, "expansion term limit exceeded"); }
+
+// A natural number exponent n of a power of a sum: true and n when it applies.
+bool natural_exponent(const Expr& e, mpz_class& n) {
+    const Expr& x = e.operand(1);
+    if (!x.is_number()) return false;
+    Rational q = expr_numeric_value(x);
+    if (!q.is_integer() || q.is_negative()) return false;
+    n = q.numerator();
+    return true;
+}
+
+bool binomial_case(const Expr& base, const mpz_class& n) {
+    return base.operand_count() == 2 && n >= 6 && n <= 100;
+}
+
+// (a+b)^n for 6 <= n <= 100 as one sum of n+1 terms, a and b as they stand.
+Expr binomial_sum(Context& ctx, const Expr& a, const Expr& b, unsigned long n) {
+    std::vector<Expr> pa(n + 1), pb(n + 1);
+    pa[0] = make_small_integer(ctx, 1);
+    pb[0] = make_small_integer(ctx, 1);
+    for (unsigned long i = 1; i <= n; ++i) {
+        pa[i] = make_mul(ctx, {pa[i - 1], a});
+        pb[i] = make_mul(ctx, {pb[i - 1], b});
+    }
+    std::vector<Expr> terms;
+    terms.reserve(n + 1);
+    mpz_class c = 1;
+    for (unsigned long k = 0; k <= n; ++k) {
+        if (c == 1 && (k == 0 || k == n)) {
+            terms.push_back(k == 0 ? pa[n] : pb[n]);
+        } else {
+            terms.push_back(make_mul(ctx, {make_integer_node(ctx, c), pa[n - k], pb[k]}));
+        }
+        if (k < n) {
+            c *= (n - k);
+            mpz_divexact_ui(c.get_mpz_t(), c.get_mpz_t(), k + 1);
+        }
+    }
+    return make_add(ctx, std::move(terms));
+}
+
+// ---------------------------------------------------------------------------
+// Term-by-term construction (plain Contexts).
+
+void check_count(std::size_t size, std::size_t limit) {
+    if (size > limit) term_limit_exceeded();
+}
+
+std::vector<Expr> literal_terms(Context& ctx, const Expr& e, std::size_t limit);
+
+std::vector<Expr> literal_multiply(Context& ctx, const std::vector<Expr>& current, const std::vector<Expr>& factor,
+                                   std::size_t limit) {
+    std::vector<Expr> next;
+    for (const Expr& t : current) {
+        for (const Expr& u : factor) {
+            next.push_back(make_mul(ctx, {t, u}));
+            check_count(next.size(), limit);
+        }
+    }
+    return next;
+}
+
+std::vector<Expr> literal_terms(Context& ctx, const Expr& e, std::size_t limit) {
+    WalkDepthGuard guard(ctx.limits().max_depth);
+    switch (e.kind()) {
+        case ExprKind::Add: {
+            std::vector<Expr> out;
+            for (const Expr& op : e.operands()) {
+                std::vector<Expr> t = literal_terms(ctx, op, limit);
+                out.insert(out.end(), t.begin(), t.end());
+                check_count(out.size(), limit);
+            }
+            return out;
+        }
+        case ExprKind::Mul: {
+            std::vector<Expr> current{make_small_integer(ctx, 1)};
+            for (const Expr& f : e.operands()) current = literal_multiply(ctx, current, literal_terms(ctx, f, limit), limit);
+            return current;
+        }
+        case ExprKind::Pow: {
+            mpz_class n;
+            const Expr& base = e.operand(0);
+            if (natural_exponent(e, n) && base.is_add()) {
+                if (binomial_case(base, n)) return {binomial_sum(ctx, base.operand(0), base.operand(1), n.get_ui())};
+                std::vector<Expr> current{make_small_integer(ctx, 1)};
+                if (n == 0) return current;
+                std::vector<Expr> bt = literal_terms(ctx, base, limit);
+                if (n > 1 && bt.size() >= 2 && n > mpz_class(static_cast<unsigned long>(limit))) term_limit_exceeded();
+                for (mpz_class i = 0; i < n; ++i) current = literal_multiply(ctx, current, bt, limit);
+                return current;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    if (e.operand_count() == 0) return {e};
+    std::vector<Expr> ops;
+    ops.reserve(e.operand_count());
+    for (const Expr& op : e.operands()) ops.push_back(expand(ctx, op, limit));
+    return {rebuild_with_operands(ctx, e, std::move(ops))};
+}
+
+// ---------------------------------------------------------------------------
+// Polynomial construction (canonicalising Contexts).
+
+class AtomExpansion {
+public:
+    AtomExpansion(Context& ctx, std::size_t limit)
+        : ctx_(ctx), limit_(limit), budget_(std::max<std::size_t>(limit, 1024) * 2048) {}
+
+    std::vector<Expr> run(const Expr& e) {
+        collect(e);
+        for (std::size_t i = 0; i < atoms_.size(); ++i) names_.push_back("#" + std::to_string(i));
+        std::shared_ptr<const Poly<Rational>> p = convert(e);
+        return terms_of(*p);
+    }
+
+private:
+    using PolyPtr = std::shared_ptr<const Poly<Rational>>;
+
+    std::size_t atom_index(Expr&& a) {
+        auto it = atom_index_.find(a.get());
+        if (it != atom_index_.end()) return it->second;
+        std::size_t i = atoms_.size();
+        atom_index_.emplace(a.get(), i);
+        atoms_.push_back(std::move(a));
+        return i;
+    }
+
+    // The atom a node stands for, with its expanded operands (memoised per node).
+    std::size_t atom_of(const Expr& e) {
+        auto it = node_atom_.find(e.get());
+        if (it != node_atom_.end()) return it->second;
+        Expr a;
+        if (e.is_symbol() || e.is_number()) {
+            a = e;
+        } else if (mpz_class n; e.is_pow() && e.operand(0).is_add() && natural_exponent(e, n) &&
+                                binomial_case(e.operand(0), n)) {
+            a = binomial_sum(ctx_, e.operand(0).operand(0), e.operand(0).operand(1), n.get_ui());
+        } else {
+            std::vector<Expr> ops;
+            ops.reserve(e.operand_count());
+            for (const Expr& op : e.operands()) ops.push_back(expand(ctx_, op, limit_));
+            a = rebuild_with_operands(ctx_, e, std::move(ops));
+        }
+        std::size_t i = atom_index(std::move(a));
+        node_atom_.emplace(e.get(), i);
+        return i;
+    }
+
+    // What a Pow node is: a power of a sum to multiply out, a natural power
+    // of a symbol or call (the atom's power), or an atom of its own.
+    enum class PowShape { SumPower, AtomPower, Atom };
+    PowShape pow_shape(const Expr& e, mpz_class& n) {
+        if (!natural_exponent(e, n)) return PowShape::Atom;
+        const Expr& base = e.operand(0);
+        if (base.is_add()) return binomial_case(base, n) ? PowShape::Atom : PowShape::SumPower;
+        if ((base.is_symbol() || base.is_function()) && n.fits_ulong_p() && n <= 0xFFFFFFFFul) return PowShape::AtomPower;
+        return PowShape::Atom;
+    }
+
+    void collect(const Expr& e) {
+        if (!visited_.insert(e.get()).second) return;
+        WalkDepthGuard guard(ctx_.limits().max_depth);
+        switch (e.kind()) {
+            case ExprKind::Integer:
+            case ExprKind::Rational:
+                return;
+            case ExprKind::Add:
+            case ExprKind::Mul:
+                for (const Expr& op : e.operands()) collect(op);
+                return;
+            case ExprKind::Pow: {
+                mpz_class n;
+                switch (pow_shape(e, n)) {
+                    case PowShape::SumPower:
+                        collect(e.operand(0));
+                        return;
+                    case PowShape::AtomPower:
+                        atom_of(e.operand(0));
+                        return;
+                    case PowShape::Atom:
+                        atom_of(e);
+                        return;
+                }
+                return;
+            }
+            default:
+                atom_of(e);
+                return;
+        }
+    }
+
+    Poly<Rational> constant(const Rational& c) const { return Poly<Rational>(c, names_); }
+
+    Poly<Rational> atom_power(std::size_t i, std::uint32_t k) const {
+        Poly<Rational> p;
+        p.variables = names_;
+        Monomial m = Monomial::zeros(names_.size());
+        m.set_exponent(i, k);
+        p.append_term(std::move(m), Rational(1));
+        return p;
+    }
+
+    void spend(std::size_t a, std::size_t b) {
+        if (a != 0 && b > budget_ / a) term_limit_exceeded();
+        const std::size_t w = a * b;
+        if (w > budget_ - spent_) term_limit_exceeded();
+        spent_ += w;
+    }
+
+    Poly<Rational> multiply(const Poly<Rational>& a, const Poly<Rational>& b) {
+        spend(a.num_terms(), b.num_terms());
+        return a * b;
+    }
+
+    PolyPtr convert(const Expr& e) {
+        auto it = memo_.find(e.get());
+        if (it != memo_.end()) return it->second;
+        WalkDepthGuard guard(ctx_.limits().max_depth);
+        PolyPtr result;
+        switch (e.kind()) {
+            case ExprKind::Integer:
+            case ExprKind::Rational:
+                result = std::make_shared<Poly<Rational>>(constant(expr_numeric_value(e)));
+                break;
+            case ExprKind::Add: {
+                // All terms appended, then one sort and merge.
+                Poly<Rational> sum = constant(Rational(0));
+                for (const Expr& op : e.operands()) {
+                    PolyPtr t = convert(op);
+                    spend(1, t->num_terms());
+                    sum.terms.insert(sum.terms.end(), t->terms.begin(), t->terms.end());
+                }
+                sum.normalize_terms();
+                if (sum.num_terms() > limit_) term_limit_exceeded();
+                result = std::make_shared<Poly<Rational>>(std::move(sum));
+                break;
+            }
+            case ExprKind::Mul: {
+                PolyPtr prod;
+                for (const Expr& f : e.operands()) {
+                    PolyPtr t = convert(f);
+                    if (!prod) {
+                        prod = t;
+                    } else {
+                        prod = std::make_shared<Poly<Rational>>(multiply(*prod, *t));
+                    }
+                    if (prod->num_terms() > limit_) term_limit_exceeded();
+                }
+                if (!prod) prod = std::make_shared<Poly<Rational>>(constant(Rational(1)));
+                result = prod;
+                break;
+            }
+            case ExprKind::Pow: {
+                mpz_class n;
+                switch (pow_shape(e, n)) {
+                    case PowShape::SumPower: {
+                        PolyPtr base = convert(e.operand(0));
+                        result = std::make_shared<Poly<Rational>>(sum_power(*base, n));
+                        break;
+                    }
+                    case PowShape::AtomPower:
+                        result = std::make_shared<Poly<Rational>>(
+                            atom_power(atom_of(e.operand(0)), static_cast<std::uint32_t>(n.get_ui())));
+                        break;
+                    case PowShape::Atom:
+                        result = std::make_shared<Poly<Rational>>(atom_power(atom_of(e), 1));
+                        break;
+                }
+                break;
+            }
+            default:
+                result = std::make_shared<Poly<Rational>>(atom_power(atom_of(e), 1));
+                break;
+        }
+        if (e.operand_count() > 0) memo_.emplace(e.get(), result);
+        return result;
+    }
+
+    // base^n by repeated multiplication, each step checked against the limit.
+    // A base of two or more terms has at least n + 1 terms in its n-th power,
+    // so an exponent beyond the limit fails before any work.
+    Poly<Rational> sum_power(const Poly<Rational>& base, const mpz_class& n) {
+        if (n == 0) return constant(Rational(1));
+        if (base.num_terms() >= 2 && n >= mpz_class(static_cast<unsigned long>(limit_))) term_limit_exceeded();
+        if (base.num_terms() <= 1) {
+            if (base.is_zero()) return base;
+            if (!n.fits_ulong_p()) term_limit_exceeded();
+            return poly_pow(base, n.get_ui());
+        }
+        const unsigned long k = n.get_ui();
+        Poly<Rational> r = base;
+        for (unsigned long i = 1; i < k; ++i) {
+            r = multiply(r, base);
+            if (r.num_terms() > limit_) term_limit_exceeded();
+        }
+        return r;
+    }
+
+    std::vector<Expr> terms_of(const Poly<Rational>& p) {
+        std::vector<Expr> out;
+        out.reserve(p.num_terms());
+        std::vector<Expr> factors;
+        for (const PolyTerm<Rational>& t : p.terms) {
+            factors.clear();
+            if (!t.coefficient.is_one()) factors.push_back(make_number_node(ctx_, t.coefficient));
+            const uint32_t* ex = t.monomial.data();
+            for (std::size_t i = 0; i < t.monomial.count(); ++i) {
+                if (ex[i] == 0) continue;
+                if (ex[i] == 1) {
+                    factors.push_back(atoms_[i]);
+                } else {
+                    factors.push_back(make_pow(ctx_, atoms_[i], make_integer_node(ctx_, mpz_class(ex[i]))));
+                }
+            }
+            if (factors.empty()) {
+                out.push_back(make_number_node(ctx_, t.coefficient));
+            } else if (factors.size() == 1) {
+                out.push_back(std::move(factors[0]));
+            } else {
+                out.push_back(make_mul(ctx_, factors));
+            }
+        }
+        if (out.empty()) out.push_back(make_small_integer(ctx_, 0));
+        return out;
+    }
+
+    Context& ctx_;
+    std::size_t limit_;
+    std::size_t budget_;
+    std::size_t spent_ = 0;
+    std::vector<Expr> atoms_;
+    std::vector<std::string> names_;
+    std::unordered_map<const ExprNode*, std::size_t> atom_index_;
+    std::unordered_map<const ExprNode*, std::size_t> node_atom_;
+    std::unordered_map<const ExprNode*, PolyPtr> memo_;
+    std::unordered_set<const ExprNode*> visited_;
+};
+
+}  // namespace
+
+std::vector<Expr> expand_terms(Context& ctx, const Expr& e, std::size_t term_limit) {
+    if (!ctx.canonicalise()) return literal_terms(ctx, e, term_limit);
+    (void)e.kind();  // an empty handle fails with Error 100
+    if (e.operand_count() == 0) return {e};
+    AtomExpansion run(ctx, term_limit);
+    return run.run(e);
+}
+
+Expr expand(Context& ctx, const Expr& e, std::size_t term_limit) {
+    std::vector<Expr> terms = expand_terms(ctx, e, term_limit);
+    if (terms.size() == 1 && ctx.canonicalise()) return std::move(terms[0]);
+    return make_add(ctx, std::move(terms));
+}
+
+}  // namespace tovalix

@@ -1,0 +1,193 @@
+// Expressions to polynomials over the rationals, with degree and leading-coefficient queries.
+#include "simplify/expr_to_poly.h"
+
+#include <functional>
+#include <limits>
+#include <set>
+
+#include "base/error.h"
+#include "base/resource_limits.h"
+#include "expr/builders.h"
+#include "poly/poly_arith.h"
+#include "poly/poly_mul.h"
+#include "simplify/depth_guard.h"
+
+namespace tovalix {
+
+namespace {
+
+// The limits of the Context of the conversion running on this thread; the
+// process-wide limits when a worker is called without a Context.
+thread_local const ResourceLimits* t_limits = nullptr;
+
+const ResourceLimits& current_limits() { return t_limits ? *t_limits : ResourceLimits::global(); }
+
+class LimitsScope {
+public:
+    explicit LimitsScope(const ResourceLimits& l) : saved_(t_limits) { t_limits = &l; }
+    ~LimitsScope() { t_limits = saved_; }
+    LimitsScope(const LimitsScope&) = delete;
+    LimitsScope& operator=(const LimitsScope&) = delete;
+
+private:
+    const ResourceLimits* saved_;
+};
+
+[[noreturn]] void conversion_limit(const char* what) {
+    throw Error(error_code::kResourceLimit, std::string("polynomial conversion: ") + what);
+}
+
+// base^n multiplied on the right n times, after checking the result's degree
+// and (a lower bound of) its term count against the limits, and with the term
+// count and the work checked after every product.
+Poly<Rational> checked_power(const Poly<Rational>& base, const mpz_class& n) {
+    const ResourceLimits& limits = current_limits();
+    const std::size_t term_limit = limits.max_expand_terms;
+    Poly<Rational> one(Rational(1), base.variables);
+    if (n == 0) return one;
+    if (base.is_zero()) return base;
+    uint64_t deg = 0;
+    for (const PolyTerm<Rational>& t : base.terms) deg = std::max(deg, t.monomial.degree64());
+    const mpz_class max_exp = std::numeric_limits<uint32_t>::max();
+    if (n > max_exp || (deg != 0 && mpz_class(static_cast<unsigned long>(deg)) * n > max_exp)) {
+        conversion_limit("degree of a power exceeds 4294967295");
+    }
+    const unsigned long k = n.get_ui();
+    if (base.num_terms() == 1) return poly_pow(base, k);
+    // A polynomial of two or more terms has at least n + 1 terms in its n-th power.
+    if (term_limit != 0 && k >= term_limit) conversion_limit("power exceeds the term limit");
+    const std::size_t budget = std::max<std::size_t>(term_limit, 1024) * 256;
+    std::size_t spent = 0;
+    Poly<Rational> r = one;
+    for (unsigned long i = 0; i < k; ++i) {
+        const std::size_t w = r.num_terms() * base.num_terms();
+        if (w > budget - spent) conversion_limit("power exceeds the work limit");
+        spent += w;
+        r = r * base;
+        if (term_limit != 0 && r.num_terms() > term_limit) conversion_limit("power exceeds the term limit");
+    }
+    return r;
+}
+
+std::optional<Poly<Rational>> convert(const Expr& e, const std::vector<std::string>& vars) {
+    WalkDepthGuard guard(current_limits().max_depth);
+    if (e.is_number()) return Poly<Rational>(expr_numeric_value(e), vars);
+    if (e.is_symbol()) {
+        const std::string& name = e.name();
+        for (std::size_t i = 0; i < vars.size(); ++i) {
+            if (vars[i] == name) {
+                Poly<Rational> p;
+                p.variables = vars;
+                Monomial m = Monomial::zeros(vars.size());
+                m.set_exponent(i, 1);
+                p.add_term(std::move(m), Rational(1));
+                return p;
+            }
+        }
+        return std::nullopt;
+    }
+    switch (e.kind()) {
+        case ExprKind::Add: {
+            Poly<Rational> sum(Rational(0), vars);
+            for (const Expr& op : e.operands()) {
+                auto t = convert(op, vars);
+                if (!t) return std::nullopt;
+                sum = sum + *t;
+            }
+            return sum;
+        }
+        case ExprKind::Mul: {
+            Poly<Rational> prod(Rational(1), vars);
+            for (const Expr& op : e.operands()) {
+                auto t = convert(op, vars);
+                if (!t) return std::nullopt;
+                prod = prod * *t;
+            }
+            return prod;
+        }
+        case ExprKind::Pow: {
+            const Expr& x = e.operand(1);
+            if (!x.is_number()) return std::nullopt;
+            Rational q = expr_numeric_value(x);
+            if (!q.is_integer() || q.is_negative()) return std::nullopt;
+            auto b = convert(e.operand(0), vars);
+            if (!b) return std::nullopt;
+            return checked_power(*b, q.numerator());
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<Poly<Rational>> expr_to_univariate_polynomial_impl(const Expr& e, const std::string& var) {
+    return convert(e, std::vector<std::string>{var});
+}
+
+std::optional<Poly<Rational>> expr_to_univariate_polynomial(Context& ctx, const Expr& e, const std::string& var) {
+    LimitsScope scope(ctx.limits());
+    return expr_to_univariate_polynomial_impl(e, var);
+}
+
+std::optional<Poly<Rational>> expr_to_polynomial_in_variables_impl(const Expr& e,
+                                                                   const std::vector<std::string>& vars) {
+    return convert(e, vars);
+}
+
+std::optional<Poly<Rational>> expr_to_polynomial_in_variables(Context& ctx, const Expr& e,
+                                                              const std::vector<std::string>& vars) {
+    if (vars.empty()) return std::nullopt;
+    LimitsScope scope(ctx.limits());
+    return expr_to_polynomial_in_variables_impl(e, vars);
+}
+
+std::optional<Poly<Rational>> expr_to_polynomial(Context& ctx, const Expr& e) {
+    LimitsScope scope(ctx.limits());
+    (void)e.kind();  // an empty handle fails with Error 100
+    std::set<std::string> names;
+    std::vector<const Expr*> stack{&e};
+    while (!stack.empty()) {
+        const Expr* n = stack.back();
+        stack.pop_back();
+        if (n->is_symbol()) {
+            names.insert(n->name());
+            continue;
+        }
+        for (const Expr& op : n->operands()) stack.push_back(&op);
+    }
+    if (names.empty()) return std::nullopt;
+    return expr_to_polynomial_in_variables_impl(e, std::vector<std::string>(names.begin(), names.end()));
+}
+
+int expr_polynomial_degree(Context& ctx, const Expr& e, const std::string& var) {
+    LimitsScope scope(ctx.limits());
+    auto p = expr_to_univariate_polynomial_impl(e, var);
+    if (!p) return -1;
+    int32_t d = 0;
+    for (const PolyTerm<Rational>& t : p->terms) d = std::max(d, static_cast<int32_t>(t.monomial.exponent_or_zero(0)));
+    return d;
+}
+
+Expr expr_leading_coefficient(Context& ctx, const Expr& e, const std::string& var) {
+    LimitsScope scope(ctx.limits());
+    auto p = expr_to_univariate_polynomial_impl(e, var);
+    if (!p || p->is_zero()) return make_small_integer(ctx, 0);
+    int64_t best = -1;
+    const Rational* kept = nullptr;
+    for (const PolyTerm<Rational>& t : p->terms) {
+        int64_t ex = t.monomial.exponent_or_zero(0);
+        if (ex > best) {
+            best = ex;
+            kept = &t.coefficient;
+        }
+    }
+    return make_number_node(ctx, *kept);
+}
+
+const mpz_class& mpz_zero_constant() {
+    static const mpz_class zero = 0;
+    return zero;
+}
+
+}  // namespace tovalix

@@ -1,0 +1,304 @@
+// The sixteen function rewrite rules of the canonical simplifier.
+#include "simplify/rewrite_rules.h"
+
+#include <cstdint>
+
+#include "expr/builders.h"
+#include "poly/poly_predicates.h"
+
+namespace tovalix {
+
+namespace {
+
+using Args = std::vector<Expr>;
+
+bool is_number_equal(const Expr& e, long v) {
+    return e.is_number() && expr_numeric_value(e) == Rational(v);
+}
+
+bool is_call(const Expr& e, const char* name, std::size_t nargs) {
+    return e.is_function() && e.name() == name && e.operand_count() == nargs;
+}
+
+Expr call1(Context& ctx, const char* name, const Expr& arg) {
+    return make_function_call(ctx, name, Args{arg});
+}
+
+Expr mul2(Context& ctx, Expr a, Expr b) {
+    Args ops;
+    ops.reserve(2);
+    ops.push_back(std::move(a));
+    ops.push_back(std::move(b));
+    return make_mul(ctx, std::move(ops));
+}
+
+Expr power(Context& ctx, Expr base, long k) { return make_pow(ctx, std::move(base), make_small_integer(ctx, k)); }
+
+bool is_pi(const Expr& e) {
+    if (e.is_symbol()) return e.name() == "Pi" || e.name() == "pi";
+    if (e.is_function() && e.operand_count() == 0) return e.name() == "Pi" || e.name() == "pi";
+    return false;
+}
+
+struct SpecialAngle {
+    long num, den;
+    long sin_num, sin_den;
+    long cos_num, cos_den;
+};
+
+// k (in units of Pi, reduced to [0, 2)) with the sine and cosine codes.
+constexpr SpecialAngle kSpecialAngles[] = {
+    {0, 1, 0, 1, 1, 1},     {1, 6, 1, 2, 3, 1},     {1, 4, 2, 1, 2, 1},     {1, 3, 3, 1, 1, 2},
+    {1, 2, 1, 1, 0, 1},     {2, 3, 3, 1, -1, 2},    {3, 4, 2, 1, -2, 1},    {5, 6, 1, 2, -3, 1},
+    {1, 1, 0, 1, -1, 1},    {7, 6, -1, 2, -3, 1},   {5, 4, -2, 1, -2, 1},   {4, 3, -3, 1, -1, 2},
+    {3, 2, -1, 1, 0, 1},    {5, 3, -3, 1, 1, 2},    {7, 4, -2, 1, 2, 1},    {11, 6, -1, 2, 3, 1},
+};
+
+}  // namespace
+
+std::optional<Expr> match_double_argument(const Expr& e) {
+    if (!e.is_mul() || e.operand_count() != 2) return std::nullopt;
+    if (is_number_equal(e.operand(0), 2)) return e.operand(1);
+    if (is_number_equal(e.operand(1), 2)) return e.operand(0);
+    return std::nullopt;
+}
+
+Expr special_angle_value(Context& ctx, const Rational& code) {
+    if (code.is_zero() || code.is_one() || code.is_minus_one() || code.is_one_half() ||
+        code.is_minus_one_half()) {
+        return make_number_node(ctx, code);
+    }
+    const long n = code.numerator().get_si();
+    Expr s = mul2(ctx, make_number_node(ctx, Rational(1, 2)),
+                  call1(ctx, "sqrt", make_small_integer(ctx, n < 0 ? -n : n)));
+    if (n < 0) return mul2(ctx, make_small_integer(ctx, -1), std::move(s));
+    return s;
+}
+
+std::pair<mpz_class, mpz_class> split_square_factor(mpz_class n) {
+    mpz_class a = 1, b = 1, q = std::move(n);
+    for (unsigned long s = 2; s <= 16384; ++s) {
+        mpz_class ss = s;
+        ss *= s;
+        if (ss > q) break;
+        if (mpz_divisible_ui_p(q.get_mpz_t(), s) == 0) continue;
+        unsigned long e = 0;
+        while (mpz_divisible_ui_p(q.get_mpz_t(), s) != 0) {
+            mpz_divexact_ui(q.get_mpz_t(), q.get_mpz_t(), s);
+            ++e;
+        }
+        for (unsigned long i = 0; i < e / 2; ++i) a *= s;
+        if (e % 2 == 1) b *= s;
+    }
+    if (q > 1) b *= q;
+    return {a, b};
+}
+
+std::optional<Expr> rule_exp_of_log(Context& ctx, const std::string& name, const Args& args) {
+    if (name != "exp" || args.size() != 1) return std::nullopt;
+    const Expr& a = args[0];
+    if (is_call(a, "log", 1)) return a.operand(0);
+    if (a.is_mul() && a.operand_count() == 2) {
+        for (int i = 0; i < 2; ++i) {
+            const Expr& c = a.operand(i);
+            const Expr& l = a.operand(1 - i);
+            if (c.is_number() && is_call(l, "log", 1)) {
+                Rational cv = expr_numeric_value(c);
+                if (cv.is_zero()) return std::nullopt;
+                return make_pow(ctx, l.operand(0), make_number_node(ctx, cv));
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Expr> rule_log_of_exp(Context&, const std::string& name, const Args& args) {
+    if (name != "log" || args.size() != 1 || !is_call(args[0], "exp", 1)) return std::nullopt;
+    return args[0].operand(0);
+}
+
+std::optional<Expr> rule_abs_of_even_power(Context&, const std::string& name, const Args& args) {
+    if (name != "abs" || args.size() != 1 || !args[0].is_pow()) return std::nullopt;
+    const Expr& q = args[0].operand(1);
+    if (!q.is_number()) return std::nullopt;
+    Rational v = expr_numeric_value(q);
+    if (!v.is_integer() || mpz_odd_p(v.numerator().get_mpz_t())) return std::nullopt;
+    return args[0];
+}
+
+// log(u^q) = q*log(u) for an integer q. For an even q the logarithm of the
+// square is defined for negative u as well, so the sound form is q*log(abs(u)).
+std::optional<Expr> rule_log_of_power(Context& ctx, const std::string& name, const Args& args) {
+    if (name != "log" || args.size() != 1 || !args[0].is_pow()) return std::nullopt;
+    const Expr& q = args[0].operand(1);
+    if (!q.is_number()) return std::nullopt;
+    Rational v = expr_numeric_value(q);
+    if (!v.is_integer()) return std::nullopt;
+    Expr base = args[0].operand(0);
+    if (mpz_even_p(v.numerator().get_mpz_t())) base = call1(ctx, "abs", base);
+    return mul2(ctx, make_number_node(ctx, v), call1(ctx, "log", base));
+}
+
+std::optional<Expr> rule_log_of_e(Context& ctx, const std::string& name, const Args& args) {
+    if (name != "log" || args.size() != 1 || !args[0].is_symbol()) return std::nullopt;
+    if (args[0].name() != "e" && args[0].name() != "E") return std::nullopt;
+    return make_small_integer(ctx, 1);
+}
+
+std::optional<Expr> rule_abs_of_negated_product(Context& ctx, const std::string& name, const Args& args) {
+    if (name != "abs" || args.size() != 1 || !args[0].is_mul()) return std::nullopt;
+    const Expr& a = args[0];
+    const Expr* minus_one = nullptr;
+    for (const Expr& f : a.operands()) {
+        if (is_number_equal(f, -1)) {
+            minus_one = &f;
+            break;
+        }
+    }
+    if (!minus_one) return std::nullopt;
+    Args kept;
+    for (const Expr& f : a.operands()) {
+        if (!(f == *minus_one)) kept.push_back(f);
+    }
+    if (kept.size() == 1) return call1(ctx, "abs", kept[0]);
+    return call1(ctx, "abs", make_mul(ctx, std::move(kept)));
+}
+
+std::optional<Expr> rule_sin_double_angle(Context& ctx, const std::string& name, const Args& args) {
+    if (name != "sin" || args.size() != 1) return std::nullopt;
+    auto u = match_double_argument(args[0]);
+    if (!u) return std::nullopt;
+    return make_mul(ctx, Args{make_small_integer(ctx, 2), call1(ctx, "sin", *u), call1(ctx, "cos", *u)});
+}
+
+std::optional<Expr> rule_cos_double_angle(Context& ctx, const std::string& name, const Args& args) {
+    if (name != "cos" || args.size() != 1) return std::nullopt;
+    auto u = match_double_argument(args[0]);
+    if (!u) return std::nullopt;
+    Expr c2 = power(ctx, call1(ctx, "cos", *u), 2);
+    Expr s2 = mul2(ctx, make_small_integer(ctx, -1), power(ctx, call1(ctx, "sin", *u), 2));
+    return make_add(ctx, Args{std::move(c2), std::move(s2)});
+}
+
+std::optional<Expr> rule_sinh_double_angle(Context& ctx, const std::string& name, const Args& args) {
+    if (name != "sinh" || args.size() != 1) return std::nullopt;
+    auto u = match_double_argument(args[0]);
+    if (!u) return std::nullopt;
+    return make_mul(ctx, Args{make_small_integer(ctx, 2), call1(ctx, "sinh", *u), call1(ctx, "cosh", *u)});
+}
+
+std::optional<Expr> rule_trig_special_angles(Context& ctx, const std::string& name, const Args& args) {
+    if ((name != "sin" && name != "cos" && name != "tan" && name != "cot") || args.size() != 1) {
+        return std::nullopt;
+    }
+    const Expr& a = args[0];
+    Rational k;
+    if (is_pi(a)) {
+        k = Rational(1);
+    } else if (a.is_mul() && a.operand_count() == 2) {
+        if (a.operand(0).is_number() && is_pi(a.operand(1))) {
+            k = expr_numeric_value(a.operand(0));
+        } else if (a.operand(1).is_number() && is_pi(a.operand(0))) {
+            k = expr_numeric_value(a.operand(1));
+        } else {
+            return std::nullopt;
+        }
+    } else {
+        return std::nullopt;
+    }
+    // k modulo 2, non-negative: k - 2*floor(k/2).
+    {
+        mpz_class twice_den = k.denominator() * 2;
+        mpz_class r;
+        mpz_fdiv_r(r.get_mpz_t(), k.numerator().get_mpz_t(), twice_den.get_mpz_t());
+        k = Rational(std::move(r), mpz_class(k.denominator()));
+    }
+    for (const SpecialAngle& s : kSpecialAngles) {
+        if (!(k == Rational(s.num, s.den))) continue;
+        Rational sc(s.sin_num, s.sin_den), cc(s.cos_num, s.cos_den);
+        Expr sv = special_angle_value(ctx, sc);
+        Expr cv = special_angle_value(ctx, cc);
+        if (name == "sin") return sv;
+        if (name == "cos") return cv;
+        if (name == "tan") {
+            if (cc.is_zero()) return std::nullopt;
+            return mul2(ctx, sv, power(ctx, cv, -1));
+        }
+        if (sc.is_zero()) return std::nullopt;
+        return mul2(ctx, cv, power(ctx, sv, -1));
+    }
+    return std::nullopt;
+}
+
+std::optional<Expr> rule_numeric_special_values(Context& ctx, const std::string& name, const Args& args) {
+    if (args.size() != 1 || !args[0].is_number()) return std::nullopt;
+    const Rational v = expr_numeric_value(args[0]);
+    if (v.is_zero() && (name == "sin" || name == "tan" || name == "sinh" || name == "tanh" || name == "asin" ||
+                        name == "atan")) {
+        return make_small_integer(ctx, 0);
+    }
+    if (v.is_zero() && (name == "cos" || name == "cosh")) return make_small_integer(ctx, 1);
+    if (name == "exp" && v.is_zero()) return make_small_integer(ctx, 1);
+    if (name == "log" && v.is_one()) return make_small_integer(ctx, 0);
+    if (name == "abs") return make_number_node(ctx, v.is_negative() ? -v : v);
+    if (name != "sqrt") return std::nullopt;
+    if (v.is_zero()) return make_small_integer(ctx, 0);
+    if (v.is_one()) return make_small_integer(ctx, 1);
+    mpz_class n = v.numerator();
+    const mpz_class& d = v.denominator();
+    mpz_class rn, rd;
+    if (n > 0 && is_perfect_square(n, &rn) && is_perfect_square(d, &rd)) {
+        return make_number_node(ctx, Rational(std::move(rn), std::move(rd)));
+    }
+    const bool negative = n < 0;
+    if (negative) n = -n;
+    auto [a1, b1] = split_square_factor(n);
+    auto [a2, b2] = split_square_factor(d);
+    mpz_class m = b1 * b2;
+    Rational coeff(mpz_class(a1), mpz_class(a2 * b2));
+    Expr r;
+    if (m == 1) {
+        r = make_number_node(ctx, coeff);
+    } else {
+        r = mul2(ctx, make_number_node(ctx, coeff), call1(ctx, "sqrt", make_integer_node(ctx, m)));
+    }
+    if (negative) return mul2(ctx, std::move(r), call1(ctx, "sqrt", make_small_integer(ctx, -1)));
+    return r;
+}
+
+std::optional<Expr> rule_tan_to_sin_cos(Context& ctx, const std::string& name, const Args& args) {
+    if (name != "tan" || args.size() != 1) return std::nullopt;
+    return mul2(ctx, call1(ctx, "sin", args[0]), power(ctx, call1(ctx, "cos", args[0]), -1));
+}
+
+std::optional<Expr> rule_sec_to_cos(Context& ctx, const std::string& name, const Args& args) {
+    if (name != "sec" || args.size() != 1) return std::nullopt;
+    return power(ctx, call1(ctx, "cos", args[0]), -1);
+}
+
+std::optional<Expr> rule_csc_to_sin(Context& ctx, const std::string& name, const Args& args) {
+    if (name != "csc" || args.size() != 1) return std::nullopt;
+    return power(ctx, call1(ctx, "sin", args[0]), -1);
+}
+
+std::optional<Expr> rule_cot_to_cos_sin(Context& ctx, const std::string& name, const Args& args) {
+    if (name != "cot" || args.size() != 1) return std::nullopt;
+    return mul2(ctx, call1(ctx, "cos", args[0]), power(ctx, call1(ctx, "sin", args[0]), -1));
+}
+
+std::optional<Expr> rule_exp_of_sum(Context& ctx, const std::string& name, const Args& args) {
+    if (name != "exp" || args.size() != 1 || !args[0].is_add()) return std::nullopt;
+    Args factors;
+    factors.reserve(args[0].operand_count());
+    for (const Expr& t : args[0].operands()) factors.push_back(call1(ctx, "exp", t));
+    return make_mul(ctx, std::move(factors));
+}
+
+const std::array<FunctionRewriteRule, kFunctionRewriteRuleCount> function_rewrite_rules = {
+    &rule_exp_of_log,          &rule_log_of_exp,         &rule_abs_of_even_power,     &rule_log_of_power,
+    &rule_log_of_e,            &rule_abs_of_negated_product, &rule_sin_double_angle,  &rule_cos_double_angle,
+    &rule_sinh_double_angle,   &rule_trig_special_angles, &rule_numeric_special_values, &rule_tan_to_sin_cos,
+    &rule_sec_to_cos,          &rule_csc_to_sin,         &rule_cot_to_cos_sin,        &rule_exp_of_sum,
+};
+
+}  // namespace tovalix
