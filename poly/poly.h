@@ -58,6 +58,11 @@ public:
         add_term(std::move(m), std::move(one));
     }
 
+    // A plain int or long is ambiguous between a constant and a variable index
+    // (it would silently pick the index): write Rational(n) or std::size_t{i}.
+    Poly(int, std::vector<std::string>) = delete;
+    Poly(long, std::vector<std::string>) = delete;
+
     // GF(p) constant: value mod p over `variables` (Error 200 when p is not a prime).
     Poly(int64_t value, int64_t modulus, std::vector<std::string> vars)
         requires std::is_same_v<T, ModularIntRT>
