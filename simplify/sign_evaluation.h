@@ -1,6 +1,7 @@
 // Sign of a constant expression from an MPFR evaluation at growing precision.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 
 #include "base/bigfloat.h"
@@ -8,15 +9,28 @@
 
 namespace tovalix {
 
-// Value of an expression without free symbols at `bits` of precision, or no
-// value when it holds a symbol or a function this evaluator does not know, or
-// leaves the real numbers. Error 300 when it nests deeper than max_depth.
-std::optional<BigFloat> evaluate_constant_bigfloat(const Expr& e, std::size_t bits, std::size_t max_depth);
+enum class ConstantValueStatus {
+    ok,             // a real value
+    not_evaluable,  // a free symbol or a function the evaluator does not know
+    not_real,       // leaves the real numbers (log of a negative, 0^-1, ...)
+};
 
-// -1, 0 or 1 when the sign is decided: two evaluations at successive
-// precisions (128 bits and up, doubled, at most 4096) that agree in sign with
-// a relative difference far below their precision; 0 only for an exact zero
-// result at every precision. No value when undecided or not evaluable.
-std::optional<int> constant_sign(const Expr& e, std::size_t max_depth);
+// Value of an expression without free symbols at `bits` of precision. The
+// symbols Pi, pi, e, E and the calls Pi(), Catalan(), eulergamma() have their
+// values. Error 300 when it nests deeper than max_depth (0: no limit).
+ConstantValueStatus evaluate_constant_bigfloat(const Expr& e, std::size_t bits, std::size_t max_depth,
+                                               BigFloat& out);
+
+struct ConstantSign {
+    ConstantValueStatus status = ConstantValueStatus::not_evaluable;
+    // Set when status is ok and the sign is decided: -1, 0 or 1.
+    std::optional<int> sign;
+};
+
+// The sign is decided when evaluations at two successive precisions (128 bits
+// and up, doubling, at most 4096) agree in sign and differ by far less than
+// their size; 0 only when every evaluation gives exactly zero. Otherwise the
+// sign stays undecided (no value), never guessed from a rounded double.
+ConstantSign constant_sign(const Expr& e, std::size_t max_depth);
 
 }  // namespace tovalix

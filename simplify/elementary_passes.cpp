@@ -1,0 +1,195 @@
+// Elementary rewrite passes: square roots, logarithms, trigonometric power reduction, tan/cot/sec/csc through sin and cos.
+#include "simplify/elementary_passes.h"
+
+#include <vector>
+
+#include "expr/builders.h"
+#include "simplify/canonical_simplify.h"
+#include "simplify/collect.h"
+#include "simplify/depth_guard.h"
+#include "simplify/predicates.h"
+
+namespace tovalix {
+
+namespace {
+
+using Pass = Expr (*)(Context&, const Expr&);
+
+// Every operand through the pass; the node rebuilt only when one changed.
+Expr rebuild_on_change(Context& ctx, const Expr& e, Pass pass) {
+    const SmallOperands& ops = e.operands();
+    if (ops.empty()) return e;
+    WalkDepthGuard guard(ctx.limits().max_depth);
+    std::vector<Expr> out;
+    out.reserve(ops.size());
+    bool changed = false;
+    for (const Expr& op : ops) {
+        out.push_back(pass(ctx, op));
+        if (out.back().get() != op.get()) changed = true;
+    }
+    if (!changed) return e;
+    return rebuild_with_operands(ctx, e, std::move(out));
+}
+
+bool number_equals(const Expr& e, const Rational& v) { return e.is_number() && expr_numeric_value(e) == v; }
+
+bool is_call(const Expr& e, const char* name, std::size_t n) {
+    return e.is_function() && e.name() == name && e.operand_count() == n;
+}
+
+Expr call1(Context& ctx, const char* name, const Expr& a) { return make_function_call(ctx, name, {a}); }
+
+Expr product_with_last(Context& ctx, std::vector<Expr>&& others, Expr last) {
+    others.push_back(std::move(last));
+    return make_mul(ctx, std::move(others));
+}
+
+}  // namespace
+
+Expr simplify_pass_square_roots(Context& ctx, const Expr& e) {
+    if (!(e.is_function() && e.name() == "sqrt")) {
+        bool any = false;
+        for (const Expr& op : e.operands()) {
+            if (contains_sqrt_call(op)) {
+                any = true;
+                break;
+            }
+        }
+        if (!any) return e;
+    }
+    Expr r = rebuild_on_change(ctx, e, &simplify_pass_square_roots);
+    const Rational half(1, 2), minus_one(-1), two(2);
+    if (r.is_mul()) {
+        std::vector<Expr> radicands, others;
+        for (const Expr& f : r.operands()) {
+            if (is_call(f, "sqrt", 1)) {
+                radicands.push_back(f.operand(0));
+            } else if (f.is_pow() && number_equals(f.operand(1), half)) {
+                radicands.push_back(f.operand(0));
+            } else {
+                others.push_back(f);
+            }
+        }
+        if (radicands.size() >= 2) {
+            Expr p = make_mul(ctx, {radicands[0], radicands[1]});
+            for (std::size_t i = 2; i < radicands.size(); ++i) p = make_mul(ctx, {p, radicands[i]});
+            return product_with_last(ctx, std::move(others), call1(ctx, "sqrt", canonical_simplify(ctx, p)));
+        }
+        // A quotient of radicals: sqrt(a) * sqrt(b)^-1 -> sqrt(a / b).
+        std::optional<Expr> a, b;
+        std::size_t b_index = 0;
+        std::vector<Expr> rest;
+        for (const Expr& f : r.operands()) {
+            if (f.is_pow() && number_equals(f.operand(1), minus_one) && is_call(f.operand(0), "sqrt", 1)) {
+                // Only the last denominator factor is merged; earlier ones stay in place.
+                b = f.operand(0).operand(0);
+                b_index = rest.size();
+                rest.push_back(f);
+            } else if (is_call(f, "sqrt", 1)) {
+                a = f.operand(0);
+            } else {
+                rest.push_back(f);
+            }
+        }
+        if (a && b) {
+            rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(b_index));
+            Expr q = make_mul(ctx, {*a, make_pow(ctx, *b, make_small_integer(ctx, -1))});
+            return product_with_last(ctx, std::move(rest), call1(ctx, "sqrt", canonical_simplify(ctx, q)));
+        }
+    }
+    // sqrt(u^2) = abs(u), also written as the power (u^2)^(1/2); never u itself.
+    if (is_call(r, "sqrt", 1) && r.operand(0).is_pow() && number_equals(r.operand(0).operand(1), two)) {
+        return call1(ctx, "abs", r.operand(0).operand(0));
+    }
+    if (r.is_pow() && number_equals(r.operand(1), half) && r.operand(0).is_pow() &&
+        number_equals(r.operand(0).operand(1), two)) {
+        return call1(ctx, "abs", r.operand(0).operand(0));
+    }
+    return r;
+}
+
+Expr expand_logarithms(Context& ctx, const Expr& e) {
+    if (is_call(e, "log", 1)) {
+        const Expr& a = e.operand(0);
+        if (a.is_mul()) {
+            std::vector<Expr> logs;
+            logs.reserve(a.operand_count());
+            for (const Expr& f : a.operands()) logs.push_back(call1(ctx, "log", f));
+            if (logs.size() == 1) return logs[0];
+            return make_add(ctx, std::move(logs));
+        }
+        if (a.is_pow() && a.operand_count() == 2 && a.operand(1).is_number()) {
+            Rational n = expr_numeric_value(a.operand(1));
+            if (n.is_integer() && n.is_positive()) {
+                // An even power is defined for a negative base too: log(u^n) = n*log(abs(u)).
+                Expr base = a.operand(0);
+                if (mpz_even_p(n.numerator().get_mpz_t())) base = call1(ctx, "abs", base);
+                return make_mul(ctx, {make_number_node(ctx, n), call1(ctx, "log", base)});
+            }
+        }
+    }
+    return rebuild_on_change(ctx, e, &expand_logarithms);
+}
+
+Expr simplify_pass_logarithms(Context& ctx, const Expr& e) {
+    if (!(e.is_function() && e.name() == "log")) {
+        bool any = false;
+        for (const Expr& op : e.operands()) {
+            if (contains_log_call(op)) {
+                any = true;
+                break;
+            }
+        }
+        if (!any) return e;
+    }
+    Expr x = expand_logarithms(ctx, e);
+    x = canonical_simplify(ctx, x);
+    x = expand_logarithms(ctx, x);
+    x = canonical_simplify(ctx, x);
+    return collect_like_terms(ctx, x);
+}
+
+Expr simplify_pass_trig_power_reduction(Context& ctx, const Expr& e) {
+    if (e.is_pow() && e.operand_count() == 2 && e.operand(1).is_number()) {
+        const Expr& base = e.operand(0);
+        Rational n = expr_numeric_value(e.operand(1));
+        if (n.is_integer() && n >= Rational(2) && (is_call(base, "sin", 1) || is_call(base, "cos", 1)) &&
+            n.numerator().fits_slong_p()) {
+            const Expr& x = base.operand(0);
+            Expr c = call1(ctx, "cos", make_mul(ctx, {make_small_integer(ctx, 2), x}));
+            Expr inner = base.name() == "sin"
+                             ? make_add(ctx, {make_small_integer(ctx, 1), make_mul(ctx, {make_small_integer(ctx, -1), c})})
+                             : make_add(ctx, {make_small_integer(ctx, 1), c});
+            Expr h = make_mul(ctx, {make_number_node(ctx, Rational(1, 2)), inner});
+            const long k = n.numerator().get_si();
+            if (k == 2) return h;
+            Expr p = make_pow(ctx, h, make_small_integer(ctx, k / 2));
+            if (k % 2 == 1) return make_mul(ctx, {p, base});
+            return p;
+        }
+    }
+    switch (e.kind()) {
+        case ExprKind::Add:
+        case ExprKind::Mul:
+        case ExprKind::Pow:
+        case ExprKind::Function:
+            return rebuild_on_change(ctx, e, &simplify_pass_trig_power_reduction);
+        default:
+            return e;
+    }
+}
+
+Expr simplify_pass_trig_to_sin_cos(Context& ctx, const Expr& e) {
+    if (e.is_function() && e.operand_count() == 1) {
+        const std::string& name = e.name();
+        const Expr& x = e.operand(0);
+        const Expr minus_one = make_small_integer(ctx, -1);
+        if (name == "tan") return make_mul(ctx, {call1(ctx, "sin", x), make_pow(ctx, call1(ctx, "cos", x), minus_one)});
+        if (name == "cot") return make_mul(ctx, {call1(ctx, "cos", x), make_pow(ctx, call1(ctx, "sin", x), minus_one)});
+        if (name == "sec") return make_pow(ctx, call1(ctx, "cos", x), minus_one);
+        if (name == "csc") return make_pow(ctx, call1(ctx, "sin", x), minus_one);
+    }
+    return rebuild_on_change(ctx, e, &simplify_pass_trig_to_sin_cos);
+}
+
+}  // namespace tovalix
