@@ -44,7 +44,8 @@ void advise_huge_pages(void* data, std::size_t bytes) {
     if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body);
+void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body,
+                std::function<void()> before_join = {});
 
 // Maps the pages of a large fresh buffer before it is filled, in slices on
 // several threads: one system call per slice instead of one page fault per
@@ -105,7 +106,10 @@ struct ChunkRun {
     }
 };
 
-void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body) {
+// `before_join`, when given, runs on the calling thread after the helpers are
+// submitted and before it takes chunks itself; it must not throw.
+void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body,
+                std::function<void()> before_join) {
     if (count == 0) return;
     auto run = std::make_shared<ChunkRun>();
     run->count = count;
@@ -122,6 +126,7 @@ void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::
 #else
     (void)helpers;
 #endif
+    if (before_join) before_join();
     run->work();
     {
         std::unique_lock<std::mutex> lock(run->mutex);
@@ -560,10 +565,11 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     out.reserve(offset[nchunks]);
     advise_huge_pages(out.data(), offset[nchunks] * sizeof(PolyTerm<Rational>));
     prefault(out.data(), offset[nchunks] * sizeof(PolyTerm<Rational>), helpers);
-    out.resize(offset[nchunks]);
+    // The capacity is reserved, so growing the vector never moves its elements.
+    PolyTerm<Rational>* const base = out.data();
     const mpz_class& denom = job.denom;
-    run_chunks(nchunks, helpers, [&](std::size_t c) {
-        PolyTerm<Rational>* dst = out.data() + offset[c];
+    auto fill = [&](std::size_t c) {
+        PolyTerm<Rational>* dst = base + offset[c];
         for (SmallOut& o : pieces[c].small) {
             dst->monomial = decode(L, o.key, o.idx);
             if (denom == 1 && o.value >= INT64_MIN && o.value <= INT64_MAX) {
@@ -579,7 +585,53 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
             ++dst;
         }
         std::vector<SmallOut>().swap(pieces[c].small);
-    });
+    };
+    bool pipelined = helpers > 0 && nchunks > 1;
+#ifdef TOVALIX_POLY_HAVE_POOL
+    // On a pool worker the helpers would run inline before the terms exist.
+    if (ThreadPool::on_any_worker()) pipelined = false;
+#endif
+    if (!pipelined) {
+        out.resize(offset[nchunks]);
+        run_chunks(nchunks, helpers, fill);
+        return true;
+    }
+    // Pipeline: the calling thread default-constructs the terms chunk by chunk
+    // while the helpers fill the chunks already constructed.
+    struct Progress {
+        std::mutex mutex;
+        std::condition_variable advanced;
+        std::size_t ready = 0;  // chunks whose terms exist
+        bool failed = false;
+    } progress;
+    std::exception_ptr construct_error;
+    run_chunks(
+        nchunks, helpers,
+        [&](std::size_t c) {
+            {
+                std::unique_lock<std::mutex> lock(progress.mutex);
+                progress.advanced.wait(lock, [&] { return progress.ready > c || progress.failed; });
+                if (progress.ready <= c) return;
+            }
+            fill(c);
+        },
+        [&]() {
+            for (std::size_t c = 0; c < nchunks; ++c) {
+                try {
+                    out.resize(offset[c + 1]);
+                } catch (...) {
+                    construct_error = std::current_exception();
+                    std::lock_guard<std::mutex> lock(progress.mutex);
+                    progress.failed = true;
+                    progress.advanced.notify_all();
+                    return;
+                }
+                std::lock_guard<std::mutex> lock(progress.mutex);
+                progress.ready = c + 1;
+                progress.advanced.notify_all();
+            }
+        });
+    if (construct_error) std::rethrow_exception(construct_error);
     return true;
 }
 
