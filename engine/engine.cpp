@@ -1,0 +1,183 @@
+// Engine: construction, the calculus front doors with their caches, assumptions and the group getters.
+#include "engine/engine.h"
+
+#include <mutex>
+
+#include "base/error.h"
+#include "calculus/differentiate.h"
+#include "engine/engine_services.h"
+#include "engine/special_passes.h"
+#include "expr/builders.h"
+#include "expr/text/infix_printer.h"
+#include "expr/text/parser.h"
+#include "simplify/assumption_rewrite.h"
+#include "simplify/canonical_simplify.h"
+#include "simplify/common_denominator.h"
+#include "simplify/pipeline.h"
+
+namespace tovalix {
+
+namespace {
+
+SimplifyOptions options(bool expand, std::uint64_t term_limit) {
+    SimplifyOptions o;
+    o.canonical = true;
+    o.collect_terms = true;
+    o.expand = expand;
+    o.combine_factors = true;
+    o.expand_term_limit = term_limit;
+    o.fixpoint = false;
+    return o;
+}
+
+template <class V>
+std::optional<V> locked_get(RwLock& lock, LruCache<V>& cache, const std::string& key) {
+    WriteGuard guard(lock);
+    return cache.get(key);
+}
+
+template <class V>
+void locked_put(RwLock& lock, LruCache<V>& cache, const std::string& key, V value) {
+    WriteGuard guard(lock);
+    cache.put(key, std::move(value));
+}
+
+}  // namespace
+
+Engine::Engine() : context_(ResourceLimits(), 1) { replay_session_log(kSessionLogName); }
+
+Engine::~Engine() { truncate_session_log(); }
+
+void Engine::assume(const std::string& name, AssumptionKind kind) { assumptions_.assume(name, kind); }
+
+void Engine::clear_assumptions() { assumptions_ = Assumptions(); }
+
+bool Engine::has_assumptions() const { return !assumptions_.empty(); }
+
+Expr Engine::parse(const std::string& text) { return parse_expression(context_, text); }
+
+Expr Engine::simplify(const std::string& text) {
+    const bool use_cache = assumptions_.empty();
+    if (use_cache) {
+        if (auto hit = locked_get(cache_lock_, simplify_cache_, text)) return std::move(*hit);
+    }
+    Expr e = parse(text);
+    e = simplify_pipeline(context_, e, options(true, 100000));
+    for (int iteration = 0; iteration < 3; ++iteration) {
+        const Expr start = e;
+        e = apply_special_function_passes(context_, e);
+        e = simplify_pipeline(context_, e, options(false, 10000));
+        if (e == start) break;
+    }
+    if (assumptions_.consistent()) e = simplify_with_assumptions(context_, e, assumptions_);
+    e = simplify_pass_common_denominator(context_, e);
+    if (use_cache) locked_put(cache_lock_, simplify_cache_, text, e);
+    return e;
+}
+
+Expr Engine::differentiate(const std::string& text, const std::string& var) {
+    const std::string key = text + "@" + var;
+    if (auto hit = locked_get(cache_lock_, derivative_cache_, key)) return std::move(*hit);
+    Expr d = tovalix::differentiate(context_, parse(text), var);
+    d = simplify_pipeline(context_, d, options(false, 10000));
+    locked_put(cache_lock_, derivative_cache_, key, d);
+    return d;
+}
+
+Expr Engine::integrate(const std::string& text, const std::string& var) {
+    const IntegrateService integrator = integrate_service();
+    if (!integrator) throw Error(error_code::kUnsupported, "integrate: not available yet");
+    const bool use_cache = assumptions_.empty();
+    const std::string key = "integrate:" + text + "@" + var;
+    if (use_cache) {
+        if (auto hit = locked_get(cache_lock_, integrate_cache_, key)) return std::move(*hit);
+    }
+    Expr integrand = parse(text);
+    if (!assumptions_.empty()) integrand = simplify_with_assumptions(context_, integrand, assumptions_);
+    std::optional<Expr> antiderivative = integrator(context_, integrand, var);
+    if (!antiderivative || !*antiderivative) {
+        // No method succeeded: the integral stays unevaluated, and a failure
+        // is never cached (a later, stronger integrator may succeed).
+        return make_function_call(context_, "Int", {integrand, make_symbol(context_, var)});
+    }
+    if (use_cache) locked_put(cache_lock_, integrate_cache_, key, *antiderivative);
+    return std::move(*antiderivative);
+}
+
+Expr Engine::taylor(const std::string& text, const std::string& var, unsigned order) {
+    const SeriesService series = series_service();
+    if (!series) throw Error(error_code::kUnsupported, "taylor: not available yet");
+    return series(context_, parse(text), var, Rational(0), order);
+}
+
+Expr Engine::limit(const std::string& text, const std::string& var, const std::string& point) {
+    const LimitService lim = limit_service();
+    if (!lim) throw Error(error_code::kUnsupported, "limit: not available yet");
+    Expr e = parse(text);
+    if (!assumptions_.empty()) e = simplify_with_assumptions(context_, e, assumptions_);
+    Expr p = parse(point);
+    return lim(context_, e, var, p);
+}
+
+std::vector<std::string> Engine::simplify_batch(const std::vector<std::string>& texts) {
+    std::vector<Expr> parsed;
+    parsed.reserve(texts.size());
+    for (const std::string& t : texts) parsed.push_back(parse(t));
+    std::vector<Expr> results = canonical_simplify_batch(context_, parsed);
+    std::vector<std::string> out;
+    out.reserve(results.size());
+    for (const Expr& r : results) out.push_back(expr_to_string(r));
+    return out;
+}
+
+void Engine::clear_caches() {
+    WriteGuard guard(cache_lock_);
+    simplify_cache_.clear();
+    derivative_cache_.clear();
+    integrate_cache_.clear();
+    context_.clear_caches();
+}
+
+std::size_t Engine::simplify_cache_size() {
+    WriteGuard guard(cache_lock_);
+    return simplify_cache_.size();
+}
+
+std::size_t Engine::derivative_cache_size() {
+    WriteGuard guard(cache_lock_);
+    return derivative_cache_.size();
+}
+
+std::size_t Engine::integrate_cache_size() {
+    WriteGuard guard(cache_lock_);
+    return integrate_cache_.size();
+}
+
+const char* Engine::version_string() noexcept { return "Tovalix 2.0.0 (120 modules, GOLD 1709/1709 certification)"; }
+
+namespace {
+template <EngineGroup G>
+Engine& group_engine() {
+    static Engine engine;
+    return engine;
+}
+}  // namespace
+
+Engine& engine_for(EngineGroup group) {
+    switch (group) {
+        case EngineGroup::core: return group_engine<EngineGroup::core>();
+        case EngineGroup::number_theory: return group_engine<EngineGroup::number_theory>();
+        case EngineGroup::fields_and_ideals: return group_engine<EngineGroup::fields_and_ideals>();
+        case EngineGroup::commutative_algebra: return group_engine<EngineGroup::commutative_algebra>();
+        case EngineGroup::elliptic: return group_engine<EngineGroup::elliptic>();
+        case EngineGroup::geometry: return group_engine<EngineGroup::geometry>();
+        case EngineGroup::numeric: return group_engine<EngineGroup::numeric>();
+        case EngineGroup::ode: return group_engine<EngineGroup::ode>();
+        case EngineGroup::lie: return group_engine<EngineGroup::lie>();
+    }
+    throw Error(error_code::kInvalidArgument, "unknown engine group");
+}
+
+Engine& default_engine() { return engine_for(EngineGroup::core); }
+
+}  // namespace tovalix

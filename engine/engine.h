@@ -1,0 +1,109 @@
+// Engine: a Context with a workspace, result caches, assumptions and the session log, against which text commands run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/lru_cache.h"
+#include "engine/workspace.h"
+#include "expr/context.h"
+#include "expr/expr.h"
+#include "expr/rw_lock.h"
+#include "simplify/assumptions.h"
+
+namespace tovalix {
+
+// Name of the session log, relative to the working directory.
+inline constexpr const char* kSessionLogName = ".tovalix_session.wal";
+
+class Engine {
+public:
+    // Builds the Context from the built-in default limits (canonicalising),
+    // then replays the session log of the working directory.
+    Engine();
+    // Empties the session log of the working directory.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Context& context() noexcept { return context_; }
+    const Context& context() const noexcept { return context_; }
+    Workspace& workspace() noexcept { return workspace_; }
+    Assumptions& assumptions() noexcept { return assumptions_; }
+
+    void assume(const std::string& name, AssumptionKind kind);
+    void clear_assumptions();
+    bool has_assumptions() const;
+
+    // parse_expression in this engine's Context (Error 101 on bad text).
+    Expr parse(const std::string& text);
+    // Pipeline, special-function passes, assumptions and common denominator;
+    // cached by exact text while nothing is assumed.
+    Expr simplify(const std::string& text);
+    // First derivative, simplified; cached by "text@var".
+    Expr differentiate(const std::string& text, const std::string& var);
+    // Antiderivative; an integral that no method does comes back as the
+    // unevaluated Int(f, x) and is not cached. Error 400 while no integrator
+    // is registered.
+    Expr integrate(const std::string& text, const std::string& var);
+    // Taylor polynomial about 0 (Error 400 while no series service is registered).
+    Expr taylor(const std::string& text, const std::string& var, unsigned order);
+    // Limit as var tends to the point (Error 400 while no limit service is registered).
+    Expr limit(const std::string& text, const std::string& var, const std::string& point);
+    // Canonical simplification of many texts (the worker pool for more than one).
+    std::vector<std::string> simplify_batch(const std::vector<std::string>& texts);
+
+    // Empties the result caches and the Context's caches; workspace and
+    // assumptions stay.
+    void clear_caches();
+
+    std::string save_workspace_json() const { return workspace_.to_json(); }
+    void load_workspace_json(const std::string& json) { workspace_.load_json(json); }
+
+    static const char* version_string() noexcept;
+
+    // Session log. The file is opened without following a symbolic link and
+    // used only when it is a regular file of the current user with a single
+    // link; it is created with mode 0600. Failures are silent.
+    static void append_session_log(const std::string& path, const std::string& text);
+    void load_workspace_logged(const std::string& json);
+    static void truncate_session_log(const std::string& path);
+    static void truncate_session_log();
+    // Loads the last non-empty line of the log into the workspace; false when
+    // there is none, the file is unusable or the workspace reader rejects it.
+    bool replay_session_log(const std::string& path);
+
+    // Cache sizes, for tests and diagnostics.
+    std::size_t simplify_cache_size();
+    std::size_t derivative_cache_size();
+    std::size_t integrate_cache_size();
+
+private:
+    Context context_;
+    Workspace workspace_;
+    RwLock cache_lock_;
+    LruCache<Expr> simplify_cache_;
+    LruCache<Expr> derivative_cache_;
+    LruCache<Expr> integrate_cache_;
+    Assumptions assumptions_;
+};
+
+// The engines of the command groups; each is built on first use (thread-safe)
+// and destroyed at process exit, and none shares anything with another.
+enum class EngineGroup {
+    core,                 // the core text commands
+    number_theory,        // number-theory commands
+    fields_and_ideals,    // finite fields, number fields, ideals
+    commutative_algebra,  // commutative-algebra commands
+    elliptic,             // elliptic curves, modular symbols, code generation, regulators
+    geometry,             // algebraic-geometry commands
+    numeric,              // numeric commands
+    ode,                  // ODE commands
+    lie,                  // Lie algebras and the remaining number-theory commands
+};
+
+Engine& engine_for(EngineGroup group);
+// The engine of the core text commands.
+Engine& default_engine();
+
+}  // namespace tovalix

@@ -1,0 +1,117 @@
+// Session log: records of workspace JSON, one per line, appended, replayed at engine start and emptied at exit.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "base/error.h"
+#include "engine/engine.h"
+
+namespace tovalix {
+
+namespace {
+
+// Opens the log without following a symbolic link (O_NOFOLLOW) and without
+// blocking on a FIFO, and keeps it only when it is a regular file owned by
+// the current user with a single link: a planted link or a foreign file is
+// never read, appended to or emptied. Returns -1 when the file is unusable.
+int open_log(const std::string& path, int flags) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+void Engine::append_session_log(const std::string& path, const std::string& text) {
+    std::string record;
+    record.reserve(text.size() + 1);
+    for (char c : text) {
+        if (c == '\n')
+            record += "\\n";
+        else if (c == '\r')
+            record += "\\r";
+        else
+            record += c;
+    }
+    record += '\n';
+    const int fd = open_log(path, O_WRONLY | O_APPEND | O_CREAT);
+    if (fd < 0) return;
+    // One write call for the whole record keeps appends of processes sharing
+    // the file from interleaving within a record.
+    (void)write_all(fd, record);
+    ::close(fd);
+}
+
+void Engine::load_workspace_logged(const std::string& json) {
+    workspace_.load_json(json);
+    append_session_log(kSessionLogName, json);
+}
+
+void Engine::truncate_session_log(const std::string& path) {
+    // Opened without O_TRUNC: the file is emptied only after it has been
+    // checked to be the user's own regular file.
+    const int fd = open_log(path, O_WRONLY | O_CREAT);
+    if (fd < 0) return;
+    (void)::ftruncate(fd, 0);
+    ::close(fd);
+}
+
+void Engine::truncate_session_log() { truncate_session_log(kSessionLogName); }
+
+bool Engine::replay_session_log(const std::string& path) {
+    const int fd = open_log(path, O_RDONLY);
+    if (fd < 0) return false;
+    std::string last, current;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (n == 0) break;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] == '\n') {
+                if (!current.empty()) last.swap(current);
+                current.clear();
+            } else {
+                current += buffer[i];
+            }
+        }
+    }
+    ::close(fd);
+    if (!current.empty()) last.swap(current);
+    if (last.empty()) return false;
+    try {
+        workspace_.load_json(last);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+}  // namespace tovalix

@@ -1,0 +1,50 @@
+// Exact solution set of A x = b from the reduced row echelon form of [A | b].
+#include "matrix/linear_solve.h"
+
+#include "base/error.h"
+#include "matrix/determinant.h"
+
+namespace tovalix {
+
+LinearSolveResult solve_rational_system(const RationalMatrix& a, const std::vector<Rational>& b) {
+    if (b.size() != a.rows()) throw Error(error_code::kInvalidArgument, "rhs dimension mismatch");
+    const std::size_t rows = a.rows(), cols = a.cols();
+    RationalMatrix m(rows, cols + 1);
+    for (std::size_t i = 0; i < rows; ++i) {
+        for (std::size_t j = 0; j < cols; ++j) m.at(i, j) = a.at(i, j);
+        m.at(i, cols) = b[i];
+    }
+    const RrefResult r = rref(m);
+    const RationalMatrix& R = r.reduced;
+    LinearSolveResult res;
+    for (std::size_t i = 0; i < rows; ++i) {
+        bool zero = true;
+        for (std::size_t j = 0; j < cols && zero; ++j) zero = R.at(i, j).is_zero();
+        if (zero && !R.at(i, cols).is_zero()) {
+            res.status = 1;
+            res.rank = r.rank;
+            return res;
+        }
+    }
+    std::vector<bool> pivot(cols, false);
+    for (std::size_t c : r.pivot_columns)
+        if (c < cols) {
+            res.pivot_columns.push_back(c);
+            pivot[c] = true;
+        }
+    for (std::size_t c = 0; c < cols; ++c)
+        if (!pivot[c]) res.free_columns.push_back(c);
+    res.particular.assign(cols, Rational(0));
+    for (std::size_t k = 0; k < res.pivot_columns.size(); ++k) res.particular[res.pivot_columns[k]] = R.at(k, cols);
+    for (std::size_t f : res.free_columns) {
+        std::vector<Rational> v(cols, Rational(0));
+        v[f] = Rational(1);
+        for (std::size_t k = 0; k < res.pivot_columns.size(); ++k) v[res.pivot_columns[k]] = -R.at(k, f);
+        res.nullspace.push_back(std::move(v));
+    }
+    res.status = res.free_columns.empty() ? 0 : 2;
+    res.rank = res.pivot_columns.size();
+    return res;
+}
+
+}  // namespace tovalix

@@ -1,0 +1,287 @@
+// Tests of the Engine: caches, assumptions, integration fallback, engines per group and the session log.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "base/error.h"
+#include "engine/engine.h"
+#include "engine/engine_services.h"
+#include "expr/builders.h"
+#include "expr/text/infix_printer.h"
+#include "matrix/matrix_expression.h"
+#include "simplify/canonical_simplify.h"
+
+namespace tovalix {
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Every test runs in a fresh temporary directory, so the session log of one
+// test neither reaches another nor lands in the source tree.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char cwd[PATH_MAX];
+        ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+        old_cwd_ = cwd;
+        std::string tmpl = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
+                           "/tovalix_engine_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    }
+    void TearDown() override {
+        register_integrate_service(nullptr);
+        ASSERT_EQ(::chdir(old_cwd_.c_str()), 0);
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    std::string dir_, old_cwd_;
+};
+
+TEST(LruCache, EvictionAndRecency) {
+    LruCache<int> cache;
+    for (int i = 0; i < 1024; ++i) cache.put("k" + std::to_string(i), i);
+    EXPECT_EQ(cache.size(), 1024u);
+    cache.put("k5", 55);  // replacing drops nothing, even when full
+    EXPECT_EQ(cache.size(), 1024u);
+    EXPECT_EQ(cache.get("k0"), 0);  // read: k0 is now the most recent
+    cache.put("new", 1);
+    EXPECT_EQ(cache.size(), 1024u);
+    EXPECT_TRUE(cache.contains("k0"));
+    EXPECT_FALSE(cache.contains("k1"));  // the least recently used went
+    EXPECT_EQ(cache.get("k5"), 55);
+    EXPECT_FALSE(cache.get("missing").has_value());
+    cache.clear();
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST_F(EngineTest, SimplifyCachesByExactText) {
+    Engine engine;
+    Expr a = engine.simplify("x+x");
+    Expr b = engine.simplify("x+x");
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(expr_to_string(a), "2*x");
+    EXPECT_EQ(engine.simplify_cache_size(), 1u);
+    engine.simplify(" x+x");
+    EXPECT_EQ(engine.simplify_cache_size(), 2u);
+    EXPECT_THROW(engine.simplify("x+*"), Error);
+    EXPECT_EQ(engine.simplify_cache_size(), 2u);
+}
+
+TEST_F(EngineTest, AssumptionsBypassSimplifyCacheButNotDerivatives) {
+    Engine engine;
+    engine.assume("x", AssumptionKind::positive);
+    EXPECT_TRUE(engine.has_assumptions());
+    EXPECT_EQ(expr_to_string(engine.simplify("sqrt(x^2)")), "x");
+    EXPECT_EQ(engine.simplify_cache_size(), 0u);
+    EXPECT_EQ(expr_to_string(engine.differentiate("x^3", "x")), "3*x^2");
+    EXPECT_EQ(engine.derivative_cache_size(), 1u);
+    engine.assume("x", AssumptionKind::negative);  // contradiction
+    EXPECT_FALSE(engine.assumptions().consistent());
+    engine.clear_assumptions();
+    EXPECT_TRUE(engine.assumptions().consistent());
+    EXPECT_TRUE(engine.assumptions().error_message().empty());
+    EXPECT_FALSE(engine.has_assumptions());
+    engine.simplify("sqrt(x^2)");
+    EXPECT_EQ(engine.simplify_cache_size(), 1u);
+}
+
+TEST_F(EngineTest, DifferentiateIsCachedAndChecked) {
+    Engine engine;
+    Expr d = engine.differentiate("sin(x)*x", "x");
+    EXPECT_EQ(engine.differentiate("sin(x)*x", "x").get(), d.get());
+    // Check against the product rule: d = sin(x) + x*cos(x).
+    EXPECT_TRUE(d == engine.simplify("sin(x) + x*cos(x)"));
+    EXPECT_THROW(engine.differentiate("floor(x)", "x"), Error);
+}
+
+std::optional<Expr> fake_integrator(Context& ctx, const Expr& integrand, const std::string& var) {
+    // Integrates only the bare variable.
+    if (integrand.is_symbol() && integrand.name() == var)
+        return make_mul(ctx, {make_number_node(ctx, Rational(1, 2)), make_pow(ctx, integrand, make_small_integer(ctx, 2))});
+    return std::nullopt;
+}
+
+TEST_F(EngineTest, IntegrateNeverCachesFailureAndStaysUnevaluated) {
+    Engine engine;
+    try {
+        engine.integrate("x", "x");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 400);
+        EXPECT_STREQ(e.what(), "integrate: not available yet");
+    }
+    register_integrate_service(&fake_integrator);
+    Expr unevaluated = engine.integrate("exp(x^2)", "x");
+    ASSERT_TRUE(unevaluated.is_function());
+    EXPECT_EQ(unevaluated.name(), "Int");
+    EXPECT_EQ(expr_to_string(unevaluated), expr_to_string(engine.parse("Int(exp(x^2), x)")));
+    EXPECT_EQ(engine.integrate_cache_size(), 0u);
+    Expr f = engine.integrate("x", "x");
+    EXPECT_EQ(expr_to_string(f), expr_to_string(engine.parse("x^2/2")));
+    EXPECT_EQ(engine.integrate_cache_size(), 1u);
+    EXPECT_EQ(engine.integrate("x", "x").get(), f.get());
+    // While a fact is recorded the cache is neither read nor filled.
+    engine.assume("y", AssumptionKind::positive);
+    engine.integrate("y", "y");
+    EXPECT_EQ(engine.integrate_cache_size(), 1u);
+}
+
+TEST_F(EngineTest, MissingServicesAndBatch) {
+    Engine engine;
+    try {
+        engine.taylor("exp(x)", "x", 3);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 400);
+    }
+    EXPECT_THROW(engine.limit("sin(x)/x", "x", "0"), Error);
+    // The batch gives, in input order, what one canonical simplification each gives.
+    const std::vector<std::string> texts{"x+x", "y*y", "3-1", "sin(x)^2*sin(x)"};
+    std::vector<std::string> one_by_one;
+    for (const auto& t : texts) one_by_one.push_back(expr_to_string(canonical_simplify(engine.context(), engine.parse(t))));
+    EXPECT_EQ(engine.simplify_batch(texts), one_by_one);
+    EXPECT_EQ(one_by_one[1], "y^2");
+    EXPECT_EQ(one_by_one[2], "2");
+    EXPECT_THROW(engine.simplify_batch({"x", "(("}), Error);
+}
+
+TEST_F(EngineTest, ClearCachesKeepsWorkspaceAndAssumptions) {
+    Engine engine;
+    engine.simplify("x+1");
+    engine.differentiate("x^2", "x");
+    engine.workspace().execute_statement("let a = 1");
+    engine.assume("z", AssumptionKind::integer);
+    engine.clear_caches();
+    EXPECT_EQ(engine.simplify_cache_size(), 0u);
+    EXPECT_EQ(engine.derivative_cache_size(), 0u);
+    EXPECT_TRUE(engine.workspace().has_variable("a"));
+    EXPECT_TRUE(engine.has_assumptions());
+    EXPECT_STREQ(Engine::version_string(), "Tovalix 2.0.0 (120 modules, GOLD 1709/1709 certification)");
+}
+
+TEST_F(EngineTest, EnginesShareNothing) {
+    Engine a, b;
+    a.workspace().execute_statement("let v = 2");
+    a.simplify("q+q");
+    EXPECT_FALSE(b.workspace().has_variable("v"));
+    EXPECT_EQ(b.simplify_cache_size(), 0u);
+    a.load_workspace_json("{\"variables\":{\"w\":\"3\"}}");
+    EXPECT_EQ(a.save_workspace_json(), "{\"version\":1,\"variables\":{\"w\":\"3\"}}");
+}
+
+TEST_F(EngineTest, SessionLogReplayAndClearing) {
+    {
+        Engine engine;  // no file
+        EXPECT_TRUE(engine.workspace().variables().empty());
+        EXPECT_EQ(engine.workspace().undo_depth(), 0u);
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(kSessionLogName, &st), 0);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    write_file(kSessionLogName,
+               "{\"variables\":{\"a\":\"1\"}}\n{\"variables\":{\"b\":\"[[1,2]]\"}}\n\n\n");
+    {
+        Engine engine;
+        EXPECT_EQ(engine.workspace().variable_names(), (std::vector<std::string>{"b"}));
+        EXPECT_EQ(engine.workspace().undo_depth(), 1u);
+        Engine second;  // every engine built meanwhile loads the same record
+        EXPECT_TRUE(second.workspace().has_variable("b"));
+    }
+    EXPECT_EQ(read_file(kSessionLogName), "");
+
+    // An invalid last record is not replaced by an earlier valid one.
+    write_file(kSessionLogName, "{\"variables\":{\"a\":\"1\"}}\n{\"version\":1}");
+    {
+        Engine engine;
+        EXPECT_TRUE(engine.workspace().variables().empty());
+        EXPECT_FALSE(engine.replay_session_log(kSessionLogName));
+    }
+}
+
+TEST_F(EngineTest, LoggedLoadsAppendOneEscapedLine) {
+    Engine engine;
+    EXPECT_THROW(engine.load_workspace_logged("{\"variables\":{\"x\":\"q\"}}"), Error);
+    EXPECT_EQ(read_file(kSessionLogName), "");
+    engine.load_workspace_logged("{\"variables\":{\n\"x\":\"2\"}}");
+    EXPECT_EQ(read_file(kSessionLogName), "{\"variables\":{\\n\"x\":\"2\"}}\n");
+    engine.load_workspace_logged(engine.save_workspace_json());
+    const std::string log = read_file(kSessionLogName);
+    EXPECT_EQ(log, "{\"variables\":{\\n\"x\":\"2\"}}\n{\"version\":1,\"variables\":{\"x\":\"2\"}}\n");
+    Engine other;
+    EXPECT_EQ(matrix_value_to_string(other.workspace().variables().at("x")), "2");
+}
+
+TEST_F(EngineTest, SessionLogNeverFollowsLinks) {
+    const std::string victim = dir_ + "/victim.txt";
+    write_file(victim, "{\"variables\":{\"stolen\":\"1\"}}\n");
+    ASSERT_EQ(::symlink(victim.c_str(), kSessionLogName), 0);
+    {
+        Engine engine;  // the link is not read ...
+        EXPECT_TRUE(engine.workspace().variables().empty());
+        Engine::append_session_log(kSessionLogName, "{\"variables\":{}}");  // ... nor written
+    }
+    // ... nor emptied at exit.
+    EXPECT_EQ(read_file(victim), "{\"variables\":{\"stolen\":\"1\"}}\n");
+    struct stat st;
+    ASSERT_EQ(::lstat(kSessionLogName, &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    // A dangling link is not created through either.
+    ASSERT_EQ(::unlink(kSessionLogName), 0);
+    const std::string target = dir_ + "/created_through_link";
+    ASSERT_EQ(::symlink(target.c_str(), kSessionLogName), 0);
+    Engine::truncate_session_log();
+    Engine::append_session_log(kSessionLogName, "x");
+    EXPECT_NE(::access(target.c_str(), F_OK), 0);
+    ASSERT_EQ(::unlink(kSessionLogName), 0);
+
+    // A second hard link to a file is not emptied either.
+    const std::string other = dir_ + "/other.txt";
+    write_file(other, "keep\n");
+    ASSERT_EQ(::link(other.c_str(), kSessionLogName), 0);
+    Engine::truncate_session_log();
+    EXPECT_EQ(read_file(other), "keep\n");
+    ASSERT_EQ(::unlink(kSessionLogName), 0);
+
+    // A FIFO or directory of that name neither blocks nor breaks the engine.
+    ASSERT_EQ(::mkfifo(kSessionLogName, 0600), 0);
+    {
+        Engine engine;
+        EXPECT_FALSE(engine.replay_session_log(kSessionLogName));
+    }
+    ASSERT_EQ(::unlink(kSessionLogName), 0);
+    ASSERT_EQ(::mkdir(kSessionLogName, 0700), 0);
+    { Engine engine; }
+    ASSERT_EQ(::rmdir(kSessionLogName), 0);
+}
+
+TEST_F(EngineTest, GroupEnginesAreDistinctAndStable) {
+    Engine& core = default_engine();
+    EXPECT_EQ(&core, &engine_for(EngineGroup::core));
+    EXPECT_NE(&core, &engine_for(EngineGroup::ode));
+    EXPECT_EQ(&engine_for(EngineGroup::lie), &engine_for(EngineGroup::lie));
+}
+
+}  // namespace
+}  // namespace tovalix
