@@ -1,6 +1,9 @@
 // ThreadPool throughput: 10,000 tasks of ~100 us against a sequential loop, and 1,000,000 empty tasks.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <chrono>
 #include <vector>
@@ -21,6 +24,16 @@ long max_rss_kib() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+// Current resident set in MiB (from /proc/self/statm).
+double current_rss_mib() {
+    long pages_total = 0, pages_resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages_total, &pages_resident) != 2) pages_resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(pages_resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 void BM_Sequential100us(benchmark::State& state) {
@@ -53,6 +66,7 @@ void BM_PoolMillionEmpty(benchmark::State& state) {
         for (auto& f : futures) f.get();
     }
     state.counters["max_rss_growth_MiB"] = static_cast<double>(max_rss_kib() - before) / 1024.0;
+    state.counters["rss_after_MiB"] = current_rss_mib();
     state.counters["queued_after"] = static_cast<double>(pool.stats().tasks_queued);
 }
 
