@@ -79,7 +79,7 @@ public:
     bool text_cached() const noexcept { return text_state_.load(std::memory_order_acquire) == kReady; }
     bool hash_cached() const noexcept { return hash_state_.load(std::memory_order_acquire) == kReady; }
 
-    // Nearest-ish double (numerator and denominator truncated, then divided);
+    // Numerator and denominator each converted to double (truncating), then divided;
     // Error 300 when either has more than 1020 significant bits.
     double to_double() const;
     // As to_double, but returns false (out unchanged) instead of throwing.
