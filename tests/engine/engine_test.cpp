@@ -41,19 +41,28 @@ protected:
         char cwd[PATH_MAX];
         ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
         old_cwd_ = cwd;
-        std::string tmpl = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
-                           "/tovalix_engine_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        if (const char* inherited = std::getenv(kChildDirVariable)) {
+            // A death-test child re-run of this test works in its parent's directory.
+            dir_ = inherited;
+            child_ = true;
+        } else {
+            std::string tmpl = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
+                               "/tovalix_engine_XXXXXX";
+            ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+            dir_ = tmpl;
+        }
         ASSERT_EQ(::chdir(dir_.c_str()), 0);
     }
     void TearDown() override {
         register_integrate_service(nullptr);
         ASSERT_EQ(::chdir(old_cwd_.c_str()), 0);
+        if (child_) return;
         std::string cmd = "rm -rf '" + dir_ + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
+    static constexpr const char* kChildDirVariable = "TOVALIX_ENGINE_TEST_DIR";
     std::string dir_, old_cwd_;
+    bool child_ = false;
 };
 
 TEST(LruCache, EvictionAndRecency) {
@@ -276,11 +285,24 @@ TEST_F(EngineTest, SessionLogNeverFollowsLinks) {
     ASSERT_EQ(::rmdir(kSessionLogName), 0);
 }
 
+// The group engines live until process exit and then empty the log of the
+// working directory of that moment, so they are built in a child process that
+// exits inside the temporary directory.
 TEST_F(EngineTest, GroupEnginesAreDistinctAndStable) {
-    Engine& core = default_engine();
-    EXPECT_EQ(&core, &engine_for(EngineGroup::core));
-    EXPECT_NE(&core, &engine_for(EngineGroup::ode));
-    EXPECT_EQ(&engine_for(EngineGroup::lie), &engine_for(EngineGroup::lie));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_EQ(::setenv(kChildDirVariable, dir_.c_str(), 1), 0);
+    EXPECT_EXIT(
+        {
+            Engine& core = default_engine();
+            const bool ok = &core == &engine_for(EngineGroup::core) && &core != &engine_for(EngineGroup::ode) &&
+                            &engine_for(EngineGroup::lie) == &engine_for(EngineGroup::lie);
+            core.workspace().execute_statement("let a = 1");
+            std::exit(ok && !engine_for(EngineGroup::ode).workspace().has_variable("a") ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ::unsetenv(kChildDirVariable);
+    // At exit the engines emptied (and so created) the log here.
+    EXPECT_EQ(::access(kSessionLogName, F_OK), 0);
 }
 
 }  // namespace
