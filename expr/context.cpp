@@ -53,6 +53,8 @@ void Context::init_constant_cache() {
     one_ = intern_integer(*this, 1);
     minus_one_ = intern_integer(*this, -1);
     for (std::size_t i = 0; i < kSmallIntegers; ++i) small_integers_[i] = intern_integer(*this, static_cast<long>(i));
+    manager_->pin(minus_one_);
+    for (const Expr& e : small_integers_) manager_->pin(e);
 }
 
 const Expr* Context::cached_integer(long v) const noexcept {
@@ -70,6 +72,7 @@ void Context::make_cached_symbols() {
         cand.kind = ExprKind::Symbol;
         cand.payload.set_name(std::string(kCachedSymbolNames[i]));
         cached_symbols_[i] = intern(std::move(cand));
+        manager_->pin(cached_symbols_[i]);
     }
     symbols_ready_.store(true, std::memory_order_release);
 }

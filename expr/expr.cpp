@@ -66,7 +66,7 @@ void expr_corrupted_node() noexcept {
 
 void Expr::release_slow(ExprNode* node) noexcept {
     NodeHeader* h = node_header(node);
-    if (h->magic != kNodeMagic) return;
+    if (h->magic != kNodeMagic || h->pinned.load(std::memory_order_relaxed)) return;
     if (h->use_count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
 
     node->hash = 0;
@@ -79,7 +79,7 @@ void Expr::release_slow(ExprNode* node) noexcept {
             ExprNode* op = n->operands.detach_at(i);
             if (!op) continue;
             NodeHeader* oh = node_header(op);
-            if (oh->magic != kNodeMagic) continue;
+            if (oh->magic != kNodeMagic || oh->pinned.load(std::memory_order_relaxed)) continue;
             if (oh->use_count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
                 op->hash = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pending));
                 pending = op;

@@ -55,6 +55,10 @@ struct NodeHeader {
     std::atomic<std::int32_t> use_count;
     std::atomic<std::int32_t> storage_count;
     std::int32_t sequence;
+    // Set for the Context's constant nodes, which live as long as their
+    // manager: handles to them skip reference counting, so that threads
+    // sharing 0, 1, -1 or x do not contend for one counter.
+    std::atomic<std::uint8_t> pinned;
     NodeReleaseFn release;
     void* release_arg;
 };
@@ -156,7 +160,10 @@ public:
 
 private:
     static void retain(ExprNode* node) noexcept {
-        if (node) node_header(node)->use_count.fetch_add(1, std::memory_order_relaxed);
+        if (node) {
+            NodeHeader* h = node_header(node);
+            if (!h->pinned.load(std::memory_order_relaxed)) h->use_count.fetch_add(1, std::memory_order_relaxed);
+        }
     }
     static void release(ExprNode* node) noexcept {
         if (node) release_slow(node);

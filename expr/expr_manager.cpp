@@ -30,6 +30,15 @@ constexpr unsigned kRingSize = 8;
 thread_local RingEntry t_ring[kRingSize];
 thread_local unsigned t_ring_counter = 0;
 
+// Sequence numbers reserved by this thread for one manager.
+struct ThreadSequence {
+    std::uint32_t manager = 0;
+    std::int32_t next = 0;
+    std::int32_t end = 0;
+};
+thread_local ThreadSequence t_sequence;
+constexpr std::int32_t kSequenceBatch = 64;
+
 inline void ring_record(std::uint32_t manager, std::uint32_t epoch, ExprNode* node) noexcept {
     RingEntry& e = t_ring[t_ring_counter % kRingSize];
     e.manager = manager;
@@ -78,6 +87,8 @@ ExprManager::ExprManager(std::size_t max_depth)
 }
 
 ExprManager::~ExprManager() {
+    // Pinned nodes are freed last, after every node that may refer to them.
+    for (ExprNode* p : pinned_) node_header(p)->use_count.store(1 << 30, std::memory_order_relaxed);
     for (std::size_t i = kShards; i-- > 0;) {
         Shard& s = shards_[i];
         if (!s.ctrl) continue;
@@ -92,6 +103,22 @@ ExprManager::~ExprManager() {
         s.ctrl = nullptr;
         s.slots = nullptr;
     }
+    for (ExprNode* p : pinned_) {
+        NodeHeader* h = node_header(p);
+        h->pinned.store(0, std::memory_order_relaxed);
+        h->use_count.store(1, std::memory_order_relaxed);
+        Expr::adopt(p);
+    }
+}
+
+void ExprManager::pin(const Expr& leaf) {
+    ExprNode* n = leaf.get();
+    if (!n || !n->operands.empty()) return;
+    std::lock_guard<std::mutex> g(pinned_mutex_);
+    NodeHeader* h = node_header(n);
+    if (h->pinned.load(std::memory_order_relaxed)) return;
+    pinned_.push_back(n);
+    h->pinned.store(1, std::memory_order_release);
 }
 
 ExprNode* ExprManager::probe(const Shard& shard, const ExprNode& cand) const {
@@ -154,8 +181,13 @@ void ExprManager::grow(Shard& shard) {
 }
 
 void ExprManager::maybe_collect() {
+    // Checked once each time the allocation count passes a multiple of 256
+    // (slots are counted in per-thread batches, so the count may skip over
+    // the multiple itself).
     const std::uint64_t allocs = arena_.allocations();
-    if (allocs % 256 != 0) return;
+    const std::uint64_t block = allocs / 256;
+    if (checked_allocation_block_.load(std::memory_order_relaxed) == block) return;
+    if (checked_allocation_block_.exchange(block, std::memory_order_relaxed) == block) return;
     const std::size_t blocks = arena_.block_count();
     if (blocks == 0) return;
     const std::uint64_t rel = arena_.releases();
@@ -168,11 +200,22 @@ void ExprManager::maybe_collect() {
     } else {
         want = allocs != 0 && allocs / 4 < rel;
     }
-    // A collection visits every entry; run it only after a quarter of the live
-    // nodes has been allocated since the last one, so that its cost stays
-    // proportional to the allocations (and repeated lookups at the same
-    // allocation count do not collect again and again).
-    if (want && arena_.allocations_since_collection() * 4 >= live) collect();
+    // A collection visits every entry and stops every thread; run it only
+    // after as many allocations as there are live nodes since the last one,
+    // so that its cost stays proportional to the allocations.
+    if (want && arena_.allocations_since_collection() >= live) collect();
+}
+
+// Creation numbers come from the manager's counter in per-thread batches:
+// unique, and increasing along each thread's creations.
+std::int32_t ExprManager::next_sequence() {
+    ThreadSequence& ts = t_sequence;
+    if (ts.manager != id_ || ts.next == ts.end) {
+        ts.manager = id_;
+        ts.next = next_sequence_.fetch_add(kSequenceBatch, std::memory_order_relaxed);
+        ts.end = ts.next + kSequenceBatch;
+    }
+    return ts.next++;
 }
 
 Expr intern_node(ExprManager& m, ExprNode cand) {
@@ -233,7 +276,7 @@ Expr intern_node(ExprManager& m, ExprNode cand) {
         m.grow(shard);
     ExprNode* node = m.arena_.allocate();
     NodeHeader* h = node_header(node);
-    h->sequence = m.next_sequence_.fetch_add(1, std::memory_order_relaxed);
+    h->sequence = m.next_sequence();
     new (node) ExprNode(std::move(cand));
     h->release = &NodeArena::release;
     h->release_arg = &m.arena_;
@@ -254,7 +297,8 @@ std::size_t ExprManager::collect() {
             if (s.ctrl[j] >= 0x80) continue;
             ExprNode* node = s.slots[j];
             bool drop = !node || node_header(node)->magic != kNodeMagic ||
-                        node_header(node)->use_count.load(std::memory_order_acquire) <= 1;
+                        (!node_header(node)->pinned.load(std::memory_order_relaxed) &&
+                         node_header(node)->use_count.load(std::memory_order_acquire) <= 1);
             if (!drop) continue;
             s.ctrl[j] = kDeleted;
             s.slots[j] = nullptr;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "expr/expr.h"
 #include "expr/node_arena.h"
@@ -51,6 +53,10 @@ public:
     TableStats table_stats() const;
     InternStats intern_stats() const;
 
+    // Makes a leaf node (number or symbol) of this manager live until the
+    // manager goes; its handles then skip reference counting.
+    void pin(const Expr& leaf);
+
     std::uint32_t id() const noexcept { return id_; }
     std::size_t max_depth() const noexcept { return max_depth_; }
     NodeArena& arena() noexcept { return arena_; }
@@ -77,6 +83,7 @@ private:
     void insert(Shard& shard, ExprNode* node);
     void grow(Shard& shard);
     void maybe_collect();
+    std::int32_t next_sequence();
     std::size_t total_entries_locked() const;
     void lock_all_shared() const;
     void unlock_all_shared() const;
@@ -86,7 +93,10 @@ private:
     std::unique_ptr<Shard[]> shards_;
     std::uint32_t id_;
     alignas(64) std::atomic<std::int32_t> next_sequence_{1};
+    std::atomic<std::uint64_t> checked_allocation_block_{0};
     std::size_t max_depth_;
+    std::mutex pinned_mutex_;
+    std::vector<ExprNode*> pinned_;
 };
 
 // Returns the unique node of the candidate's structure, creating it when none

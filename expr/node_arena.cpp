@@ -3,6 +3,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -22,12 +23,22 @@ inline void store_link(char* slot, std::uint64_t v) noexcept {
     __atomic_store_n(reinterpret_cast<std::uint64_t*>(slot), v, __ATOMIC_RELAXED);
 }
 
+std::atomic<std::uint64_t> g_next_arena_uid{1};
+
+// Slots of the current block reserved by this thread and not yet handed out.
+struct ThreadSlots {
+    std::uint64_t arena_uid = 0;
+    char* next = nullptr;
+    std::uint32_t remaining = 0;
+};
+thread_local ThreadSlots t_slots;
+
 }  // namespace
 
-NodeArena::NodeArena() = default;
+NodeArena::NodeArena() : uid_(g_next_arena_uid.fetch_add(1, std::memory_order_relaxed)) {}
 
 NodeArena::~NodeArena() {
-    for (auto& b : blocks_) std::free(b->start);
+    for (void* p : allocations_held_) std::free(p);
 }
 
 std::size_t NodeArena::block_count() const { return block_count_.load(std::memory_order_acquire); }
@@ -60,17 +71,30 @@ void NodeArena::add_block_locked(bool large) {
     const std::size_t bytes = large ? kLargeBlockBytes : kSmallBlockBytes;
     const std::uint32_t slots = large ? kLargeBlockSlots : kSmallBlockSlots;
     auto rec = std::make_unique<Block>();
-    void* mem = std::aligned_alloc(64, bytes);
-    if (!mem) throw std::bad_alloc();
-    if (large) (void)madvise(mem, bytes, MADV_HUGEPAGE);
-    rec->start = static_cast<char*>(mem);
-    rec->capacity = slots;
-    try {
-        blocks_.push_back(std::move(rec));
-    } catch (...) {
-        std::free(mem);
-        throw;
+    blocks_.reserve(blocks_.size() + 1);
+    allocations_held_.reserve(allocations_held_.size() + 1);
+    char* mem = nullptr;
+    if (large && blocks_.size() >= kBlocksBeforeChunks) {
+        if (static_cast<std::size_t>(chunk_end_ - chunk_next_) < bytes) {
+            // One system allocation and one huge-page advice per 32 blocks.
+            void* chunk = std::aligned_alloc(kChunkBytes, kChunkBytes);
+            if (!chunk) throw std::bad_alloc();
+            (void)madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
+            allocations_held_.push_back(chunk);
+            chunk_next_ = static_cast<char*>(chunk);
+            chunk_end_ = chunk_next_ + kChunkBytes;
+        }
+        mem = chunk_next_;
+        chunk_next_ += bytes;
+    } else {
+        void* p = std::aligned_alloc(64, bytes);
+        if (!p) throw std::bad_alloc();
+        allocations_held_.push_back(p);
+        mem = static_cast<char*>(p);
     }
+    rec->start = mem;
+    rec->capacity = slots;
+    blocks_.push_back(std::move(rec));
     current_.store(blocks_.back().get(), std::memory_order_release);
     block_count_.store(blocks_.size(), std::memory_order_release);
 }
@@ -90,19 +114,37 @@ ExprNode* NodeArena::init_slot(char* slot) noexcept {
     h->magic = kNodeMagic;
     h->use_count.store(1, std::memory_order_relaxed);
     h->storage_count.store(1, std::memory_order_relaxed);
-    allocations_.fetch_add(1, std::memory_order_relaxed);
-    allocations_since_collection_.fetch_add(1, std::memory_order_relaxed);
     return reinterpret_cast<ExprNode*>(slot + kNodeHeaderBytes);
 }
 
 ExprNode* NodeArena::allocate() {
+    ThreadSlots& ts = t_slots;
+    if (ts.remaining != 0 && ts.arena_uid == uid_) {
+        char* slot = ts.next;
+        ts.next += kArenaSlotBytes;
+        --ts.remaining;
+        return init_slot(slot);
+    }
     for (;;) {
         Block* b = current_.load(std::memory_order_acquire);
         if (b && b->used.load(std::memory_order_relaxed) < b->capacity) {
-            std::uint32_t i = b->used.fetch_add(1, std::memory_order_relaxed);
-            if (i < b->capacity) return init_slot(b->start + static_cast<std::size_t>(i) * kArenaSlotBytes);
+            std::uint32_t i = b->used.fetch_add(kThreadBatch, std::memory_order_relaxed);
+            if (i < b->capacity) {
+                const std::uint32_t n = std::min(kThreadBatch, b->capacity - i);
+                allocations_.fetch_add(n, std::memory_order_relaxed);
+                allocations_since_collection_.fetch_add(n, std::memory_order_relaxed);
+                char* first = b->start + static_cast<std::size_t>(i) * kArenaSlotBytes;
+                ts.arena_uid = uid_;
+                ts.next = first + kArenaSlotBytes;
+                ts.remaining = n - 1;
+                return init_slot(first);
+            }
         }
-        if (char* s = pop_free()) return init_slot(s);
+        if (char* s = pop_free()) {
+            allocations_.fetch_add(1, std::memory_order_relaxed);
+            allocations_since_collection_.fetch_add(1, std::memory_order_relaxed);
+            return init_slot(s);
+        }
         // A new block: small while few nodes came since the last collection,
         // larger when recent collections found most nodes surviving.
         std::lock_guard<std::mutex> g(mutex_);

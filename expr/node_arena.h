@@ -25,8 +25,14 @@ public:
     NodeArena& operator=(const NodeArena&) = delete;
 
     // A fresh slot with its header initialised (magic, use and storage count 1);
-    // returns the node address (slot + 64), not yet constructed.
+    // returns the node address (slot + 64), not yet constructed. Each thread
+    // takes slots from the current block in batches, so that threads
+    // interning at the same time do not contend for every slot.
     ExprNode* allocate();
+
+    static constexpr std::uint32_t kThreadBatch = 32;
+    static constexpr std::size_t kChunkBytes = 2 * 1024 * 1024;
+    static constexpr std::size_t kBlocksBeforeChunks = 32;
 
     // The release callback of interned nodes: returns the slot to the free list.
     static void release(ExprNode* node, void* arena);
@@ -58,8 +64,14 @@ private:
     void add_block_locked(bool large);
     ExprNode* init_slot(char* slot) noexcept;
 
+    const std::uint64_t uid_;  // unique per arena in the process
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Block>> blocks_;
+    // Memory obtained from the system: single blocks while the arena is
+    // small, then 2 MiB chunks (advised for huge pages) cut into 64 KiB blocks.
+    std::vector<void*> allocations_held_;
+    char* chunk_next_ = nullptr;
+    char* chunk_end_ = nullptr;
     std::atomic<std::uint64_t> free_list_{0};  // slot address | (ABA tag << 48)
     std::atomic<Block*> current_{nullptr};
     std::atomic<std::size_t> block_count_{0};

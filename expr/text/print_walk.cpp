@@ -28,15 +28,16 @@ bool needs_brackets_as_power_base(const Expr& base) {
 }
 
 bool negative_coefficient_of(const Expr& term, Rational& c) {
-    if (term.kind() != ExprKind::Mul) return false;
-    const SmallOperands& ops = term.operands();
+    const ExprNode* node = term.get();
+    if (node == nullptr || term.kind() != ExprKind::Mul) return false;
+    const SmallOperands& ops = node->operands;
     if (ops.empty() || !ops[0].is_number()) return false;
-    const Expr& first = ops[0];
-    if (first.is_integer()) {
-        if (sgn(first.integer_value()) >= 0) return false;
-    }
-    c = expr_numeric_value(first);
-    return c.is_negative();
+    // The sign is read from the stored integer or numerator; the value is built
+    // only for the terms that are printed as subtracted.
+    const NodePayload& p = ops[0].get()->payload;
+    if (sgn(p.tag() == PayloadTag::Integer ? p.integer() : p.numerator()) >= 0) return false;
+    c = expr_numeric_value(ops[0]);
+    return true;
 }
 
 void append_integer(std::string& out, const mpz_class& v) {
