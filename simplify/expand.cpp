@@ -139,7 +139,7 @@ std::vector<Expr> literal_terms(Context& ctx, const Expr& e, std::size_t limit) 
 class AtomExpansion {
 public:
     AtomExpansion(Context& ctx, std::size_t limit)
-        : ctx_(ctx), limit_(limit), budget_(std::max<std::size_t>(limit, 1024) * 2048) {}
+        : ctx_(ctx), limit_(limit), budget_(std::max<std::size_t>(limit, 1024) * 256) {}
 
     std::vector<Expr> run(const Expr& e) {
         collect(e);
@@ -323,6 +323,12 @@ private:
             return poly_pow(base, n.get_ui());
         }
         const unsigned long k = n.get_ui();
+        // The j-th power has at least j + 1 terms, so the whole run costs at
+        // least t * k^2 / 2 term products: fail at once when that is beyond the budget.
+        {
+            const long double least = static_cast<long double>(base.num_terms()) * k * (k - 1) / 2;
+            if (least > static_cast<long double>(budget_ - spent_)) term_limit_exceeded();
+        }
         Poly<Rational> r = base;
         for (unsigned long i = 1; i < k; ++i) {
             r = multiply(r, base);
