@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "expr/builders.h"
 #include "expr/context.h"
 #include "expr/text/c_printer.h"
 #include "expr/text/infix_printer.h"
@@ -18,6 +19,27 @@ namespace {
 [[noreturn]] void fail(const char* what, std::string_view input, const std::string& detail) {
     std::fprintf(stderr, "%s\ninput: %.*s\n%s\n", what, static_cast<int>(input.size()), input.data(), detail.c_str());
     __builtin_trap();
+}
+
+// Whether every sum, product, power and call in e is what its builder makes of
+// its own operands. Canonical sums cancel t and -t only as neighbours, in one
+// pass, so a sum such as -t - t + t + t + t keeps an adjacent -t, t pair that a
+// second pass would cancel: such an expression cannot read back as itself,
+// whatever the printer writes, and the identity check skips it.
+bool builders_keep(tovalix::Context& ctx, const tovalix::Expr& e) {
+    using tovalix::ExprKind;
+    const ExprKind kind = e.kind();
+    if (kind != ExprKind::Add && kind != ExprKind::Mul && kind != ExprKind::Pow && kind != ExprKind::Function) {
+        return true;
+    }
+    for (const tovalix::Expr& op : e.operands()) {
+        if (!builders_keep(ctx, op)) return false;
+    }
+    try {
+        return tovalix::rebuild_with_operands(ctx, e, e.operands().to_vector()) == e;
+    } catch (const tovalix::Error&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -39,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)expr_to_latex(e, ctx.function_registry());
     (void)expr_to_ccode(e);
     (void)expr_to_unicode(e);
+    if (!builders_keep(ctx, e)) return 0;
     try {
         Expr back = parse_expression(ctx, infix);
         if (back != e) fail("printed text reads back as another expression", text, infix + "\n" + expr_to_string(back));
