@@ -143,9 +143,15 @@ Poly<Rational> univariate_gcd_modular(Poly<Rational> a, Poly<Rational> b) {
     auto euclid_fallback = [&]() {
         return univariate_gcd_euclidean(scale(a, cg), scale(b, cg));
     };
-    if (occurring_variables(a) > 1 || occurring_variables(b) > 1 || occurring_variables(a + b) > 1) {
-        return euclid_fallback();
+    // The images read the first exponent only: any other variable in use goes to Euclid.
+    for (const Poly<Rational>* f : {&a, &b}) {
+        for (const PolyTerm<Rational>& t : f->terms) {
+            for (std::size_t i = 1; i < t.monomial.count(); ++i) {
+                if (t.monomial.data()[i] != 0) return euclid_fallback();
+            }
+        }
     }
+    if (a.variables != b.variables) return euclid_fallback();
     const uint32_t dA = total_degree(a), dB = total_degree(b);
     // Bound in bits from exact integer sizes: ||a||*||b||*2^min(dA,dB) with
     // the norms from the sums of squared coefficients (no floating point).

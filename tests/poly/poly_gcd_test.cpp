@@ -83,6 +83,17 @@ TEST(Gcd, ModularPathAgreesOnLargeCoefficients) {
     EXPECT_EQ(univariate_gcd(s, t), make_monic(s));
 }
 
+TEST(Gcd, ModularInASecondVariable) {
+    // Operands in y only, over ("x", "y"): the images must not read x's exponents.
+    std::vector<std::string> v{"x", "y"};
+    const mpz_class big = (mpz_class(1) << 300) + 1;
+    Poly<Rational> g = poly(v, {{1, {0, 1}}, {1, {0, 0}}});
+    Poly<Rational> a = g * poly(v, {{Rational(big), {0, 1}}, {3, {0, 0}}});
+    Poly<Rational> b = g * poly(v, {{1, {0, 2}}, {5, {0, 0}}});
+    EXPECT_EQ(univariate_gcd_modular(a, b), g);
+    EXPECT_EQ(univariate_gcd(a, b), g);
+}
+
 TEST(Gcd, SeveralVariablesGiveADivisor) {
     std::vector<std::string> v{"x", "y"};
     Poly<Rational> a = poly(v, {{1, {2, 0}}, {-1, {0, 2}}});
