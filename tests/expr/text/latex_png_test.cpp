@@ -163,6 +163,25 @@ TEST_F(LatexPng, HostilePathsAreOnlyFileNames) {
     EXPECT_TRUE(entries(tmp_).empty());
 }
 
+// The path from the report of the fault, taken literally: a directory named
+// "a.png; touch " with a subdirectory "tmp" and the file "pwned" in it.
+TEST_F(LatexPng, ShellCommandInAnAbsolutePathIsNotRun) {
+    if (!have_program("latex") || !have_program("dvipng")) GTEST_SKIP() << "latex or dvipng not installed";
+    if (exists("/tmp/pwned")) GTEST_SKIP() << "/tmp/pwned exists already";
+    const std::string hostile = out_ + "/a.png; touch /tmp/pwned";
+    EXPECT_FALSE(render_latex_png("x", hostile, 100));  // its directory does not exist
+    EXPECT_FALSE(exists("/tmp/pwned"));
+    const std::string dir1 = out_ + "/a.png; touch ", dir2 = dir1 + "/tmp";
+    ASSERT_EQ(::mkdir(dir1.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(dir2.c_str(), 0700), 0);
+    EXPECT_TRUE(render_latex_png("x", hostile, 100));
+    EXPECT_TRUE(is_png(hostile));
+    EXPECT_FALSE(exists("/tmp/pwned"));
+    ::unlink(hostile.c_str());
+    ::rmdir(dir2.c_str());
+    ::rmdir(dir1.c_str());
+}
+
 TEST_F(LatexPng, TemporaryDirectoryWithBlanksAndShellCharacters) {
     if (!have_program("latex") || !have_program("dvipng")) GTEST_SKIP() << "latex or dvipng not installed";
     const std::string odd = tmp_ + "/odd dir;$x";
