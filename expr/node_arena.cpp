@@ -39,7 +39,36 @@ NodeArena::NodeArena() : uid_(g_next_arena_uid.fetch_add(1, std::memory_order_re
 
 NodeArena::~NodeArena() {
     for (void* p : allocations_held_) std::free(p);
+    for (void* c : chunks_) munmap(c, kChunkBytes);
 }
+
+std::size_t NodeArena::reserved_bytes() const {
+    std::lock_guard<std::mutex> g(mutex_);
+    return chunks_.size() * kChunkBytes + single_block_bytes_;
+}
+
+std::size_t NodeArena::mapped_bytes() const {
+    std::lock_guard<std::mutex> g(mutex_);
+    return chunks_.size() * kChunkBytes;
+}
+
+namespace {
+
+// A kChunkBytes region aligned to kChunkBytes, mapped directly (a larger
+// mapping trimmed at both ends), so that huge pages can back it.
+void* map_chunk(std::size_t bytes) {
+    const std::size_t span = 2 * bytes;
+    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + bytes - 1) & ~(static_cast<std::uintptr_t>(bytes) - 1);
+    if (aligned > start) munmap(raw, aligned - start);
+    const std::uintptr_t tail = aligned + bytes;
+    if (start + span > tail) munmap(reinterpret_cast<void*>(tail), start + span - tail);
+    return reinterpret_cast<void*>(aligned);
+}
+
+}  // namespace
 
 std::size_t NodeArena::block_count() const { return block_count_.load(std::memory_order_acquire); }
 
@@ -77,10 +106,10 @@ void NodeArena::add_block_locked(bool large) {
     if (large && blocks_.size() >= kBlocksBeforeChunks) {
         if (static_cast<std::size_t>(chunk_end_ - chunk_next_) < bytes) {
             // One system allocation and one huge-page advice per 32 blocks.
-            void* chunk = std::aligned_alloc(kChunkBytes, kChunkBytes);
-            if (!chunk) throw std::bad_alloc();
+            chunks_.reserve(chunks_.size() + 1);
+            void* chunk = map_chunk(kChunkBytes);
             (void)madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
-            allocations_held_.push_back(chunk);
+            chunks_.push_back(chunk);
             chunk_next_ = static_cast<char*>(chunk);
             chunk_end_ = chunk_next_ + kChunkBytes;
         }
@@ -90,6 +119,7 @@ void NodeArena::add_block_locked(bool large) {
         void* p = std::aligned_alloc(64, bytes);
         if (!p) throw std::bad_alloc();
         allocations_held_.push_back(p);
+        single_block_bytes_ += bytes;
         mem = static_cast<char*>(p);
     }
     rec->start = mem;

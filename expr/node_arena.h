@@ -47,6 +47,10 @@ public:
     std::uint64_t allocations_since_collection() const noexcept {
         return allocations_since_collection_.load(std::memory_order_relaxed);
     }
+    // Bytes obtained for blocks (single blocks and chunks), and the part of
+    // them mapped directly rather than taken from malloc.
+    std::size_t reserved_bytes() const;
+    std::size_t mapped_bytes() const;
     std::uint64_t collections() const noexcept { return collections_.load(std::memory_order_relaxed); }
 
     // Called by the manager's collection.
@@ -69,7 +73,9 @@ private:
     std::vector<std::unique_ptr<Block>> blocks_;
     // Memory obtained from the system: single blocks while the arena is
     // small, then 2 MiB chunks (advised for huge pages) cut into 64 KiB blocks.
-    std::vector<void*> allocations_held_;
+    std::vector<void*> allocations_held_;  // from aligned_alloc
+    std::vector<void*> chunks_;            // mapped directly, kChunkBytes each
+    std::size_t single_block_bytes_ = 0;
     char* chunk_next_ = nullptr;
     char* chunk_end_ = nullptr;
     std::atomic<std::uint64_t> free_list_{0};  // slot address | (ABA tag << 48)

@@ -51,12 +51,12 @@ void BM_InternCreate(benchmark::State& state) {
         std::vector<Expr> keep;
         keep.reserve(2 * items);
         const std::size_t entries0 = ctx->expr_manager().intern_stats().entries;
-        const std::size_t rss0 = heap_bytes();
+        const std::size_t rss0 = heap_bytes() + ctx->expr_manager().arena().mapped_bytes();
         state.ResumeTiming();
         for (long i = 0; i < items; ++i) build_item(*ctx, i, "x_", keep);
         state.PauseTiming();
         nodes = static_cast<double>(ctx->expr_manager().intern_stats().entries - entries0);
-        bytes = static_cast<double>(heap_bytes() - rss0) - static_cast<double>(keep.capacity() * sizeof(Expr));
+        bytes = static_cast<double>(heap_bytes() + ctx->expr_manager().arena().mapped_bytes() - rss0) - static_cast<double>(keep.capacity() * sizeof(Expr));
         keep.clear();
         ctx.reset();
         state.ResumeTiming();

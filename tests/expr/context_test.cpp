@@ -46,6 +46,24 @@ TEST(ContextTest, SymbolCacheMadeOnceForAllThreads) {
     EXPECT_EQ(make_symbol(ctx, "x", SourceSpan{0, 1, 1, 1}).get(), seen[0]);
 }
 
+TEST(ContextTest, ConstantsArePinnedAndSurviveCollection) {
+    Context ctx;
+    Expr one = make_small_integer(ctx, 1);
+    const int uses = node_header(one.get())->use_count.load();
+    {
+        std::vector<Expr> copies(100, one);
+        Expr sum = make_add(ctx, {make_symbol(ctx, "p"), one});
+        EXPECT_EQ(node_header(one.get())->use_count.load(), uses);
+    }
+    one = Expr();
+    Expr x = make_symbol(ctx, "x");
+    x = Expr();
+    ctx.expr_manager().collect();
+    EXPECT_EQ(make_small_integer(ctx, 1).get(), ctx.one().get());
+    EXPECT_EQ(make_symbol(ctx, "x").name(), "x");
+    EXPECT_GE(ctx.memory_stats().interned_entries, 65u + 8u);
+}
+
 TEST(ContextTest, MemoFirstValueWins) {
     Context ctx;
     EXPECT_FALSE(ctx.memo_lookup(1, 2));
