@@ -384,8 +384,8 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkO
     }
     if (job.small) {
         out.small.reserve(room);
+        // Only advised: the room is an upper bound, so its pages are left to fault when used.
         advise_huge_pages(out.small.data(), room * sizeof(SmallOut));
-        prefault(out.small.data(), room * sizeof(SmallOut), 0);
     } else {
         out.big.reserve(room);
     }
