@@ -2,7 +2,9 @@
 #include "simplify/collect.h"
 
 #include <map>
+#include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "expr/builders.h"
@@ -53,13 +55,49 @@ public:
         std::vector<Expr> ops;
         ops.reserve(e.operand_count());
         for (const Expr& op : e.operands()) ops.push_back(run(op));
-        Expr r = e.operand_count() == 0 ? e : rebuild_with_operands(ctx_, e, std::move(ops));
-        if (r.is_mul()) r = combine(r);
+        bool changed = false;
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            if (ops[i].get() != e.operand(i).get()) changed = true;
+        }
+        Expr r;
+        if (e.operand_count() == 0) {
+            r = e;
+        } else if (!changed && ctx_.canonicalise() && (!e.is_mul() || nothing_to_combine(e))) {
+            // The canonical builders give a canonical node back unchanged, so
+            // the rebuild (and the combination of a product whose bases are
+            // all distinct) would return this very node.
+            r = e;
+        } else {
+            r = rebuild_with_operands(ctx_, e, std::move(ops));
+            if (r.is_mul()) r = combine(r);
+        }
         if (e.operand_count() > 0) memo_.emplace(e.get(), r);
         return r;
     }
 
 private:
+    // At most one number (not 1) and pairwise distinct bases.
+    static bool nothing_to_combine(const Expr& p) {
+        std::size_t numbers = 0;
+        std::unordered_set<const ExprNode*> bases;
+        for (const Expr& f : p.operands()) {
+            if (f.is_number()) {
+                if (++numbers > 1 || expr_numeric_value(f).is_one()) return false;
+                continue;
+            }
+            const Expr* base = &f;
+            if (f.is_pow() && f.operand(1).is_number()) {
+                Rational q = expr_numeric_value(f.operand(1));
+                if (q.is_integer()) {
+                    if (q.is_zero() || q.is_one()) return false;
+                    base = &f.operand(0);
+                }
+            }
+            if (!bases.insert(base->get()).second) return false;
+        }
+        return true;
+    }
+
     Expr combine(const Expr& p) {
         Rational coeff(1);
         std::map<Expr, mpz_class, ExprLess> powers;
@@ -95,6 +133,39 @@ private:
     std::unordered_map<const ExprNode*, Expr> memo_;
 };
 
+// In a canonical sum, terms with the same rest have the same non-number
+// factors; when no two terms share them, collection rebuilds every term and
+// the sum into the nodes they already are.
+bool no_like_terms(const Expr& sum) {
+    struct KeyHash {
+        std::size_t operator()(const std::vector<const ExprNode*>& k) const noexcept {
+            std::size_t h = k.size();
+            for (const ExprNode* p : k) h = h * 0x9E3779B97F4A7C15ull + reinterpret_cast<std::uintptr_t>(p);
+            return h;
+        }
+    };
+    std::unordered_set<std::vector<const ExprNode*>, KeyHash> keys;
+    keys.reserve(sum.operand_count());
+    for (const Expr& t : sum.operands()) {
+        std::vector<const ExprNode*> key;
+        if (t.is_mul()) {
+            std::size_t numbers = 0;
+            for (const Expr& f : t.operands()) {
+                if (f.is_number()) {
+                    ++numbers;
+                } else {
+                    key.push_back(f.get());
+                }
+            }
+            if (numbers > 1 || key.empty()) return false;
+        } else if (!t.is_number()) {
+            key.push_back(t.get());
+        }
+        if (!keys.insert(std::move(key)).second) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::pair<Rational, Expr> split_numeric_coefficient(Context& ctx, const Expr& term) {
@@ -127,6 +198,7 @@ Expr collect_like_terms(Context& ctx, const Expr& e) {
     }
     Expr w = plain_sum ? e : canonical_simplify(ctx, e);
     if (!w.is_add()) return w;
+    if (ctx.canonicalise() && no_like_terms(w)) return w;
     TermMap map;
     for (const Expr& op : w.operands()) add_term(ctx, map, op);
     return emit_terms(ctx, map);

@@ -13,6 +13,8 @@
 #include <gmpxx.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -323,6 +325,7 @@ private:
             return poly_pow(base, n.get_ui());
         }
         const unsigned long k = n.get_ui();
+        if (auto direct = multinomial_power(base, k)) return std::move(*direct);
         // The j-th power has at least j + 1 terms, so the whole run costs at
         // least t * k^2 / 2 term products: fail at once when that is beyond the budget.
         {
@@ -334,6 +337,65 @@ private:
             r = multiply(r, base);
             if (r.num_terms() > limit_) term_limit_exceeded();
         }
+        return r;
+    }
+
+    // base^k by the multinomial theorem: one term per composition of k into
+    // t parts, with coefficient k!/(k_1!...k_t!) * prod c_i^k_i, merged at the
+    // end. Used when the number of compositions fits the limit and the budget;
+    // nothing otherwise (the caller multiplies step by step, merging as it goes).
+    std::optional<Poly<Rational>> multinomial_power(const Poly<Rational>& base, unsigned long k) {
+        const std::size_t t = base.num_terms();
+        mpz_class count;
+        mpz_bin_uiui(count.get_mpz_t(), k + t - 1, t - 1);
+        if (count > mpz_class(static_cast<unsigned long>(std::min(limit_, budget_ - spent_)))) return std::nullopt;
+        spend(1, count.get_ui() * t);
+        const std::size_t nv = names_.size();
+        // powers[i][j] = c_i^j, exps of term i.
+        std::vector<std::vector<Rational>> powers(t);
+        for (std::size_t i = 0; i < t; ++i) {
+            powers[i].reserve(k + 1);
+            powers[i].push_back(Rational(1));
+            for (unsigned long j = 1; j <= k; ++j) powers[i].push_back(powers[i].back() * base.terms[i].coefficient);
+        }
+        std::vector<mpz_class> fact(k + 1);
+        fact[0] = 1;
+        for (unsigned long j = 1; j <= k; ++j) fact[j] = fact[j - 1] * j;
+        Poly<Rational> r;
+        r.variables = names_;
+        r.terms.reserve(count.get_ui());
+        std::vector<unsigned long> parts(t, 0);
+        std::vector<uint32_t> ex(nv);
+        // Enumerate compositions recursively over the term index.
+        std::function<void(std::size_t, unsigned long)> rec = [&](std::size_t i, unsigned long left) {
+            if (i + 1 == t) {
+                parts[i] = left;
+                mpz_class den = 1;
+                for (std::size_t j = 0; j < t; ++j) den *= fact[parts[j]];
+                mpz_class q;
+                mpz_divexact(q.get_mpz_t(), fact[k].get_mpz_t(), den.get_mpz_t());
+                Rational c(std::move(q));
+                std::fill(ex.begin(), ex.end(), 0u);
+                for (std::size_t j = 0; j < t; ++j) {
+                    if (parts[j] == 0) continue;
+                    c *= powers[j][parts[j]];
+                    const Monomial& m = base.terms[j].monomial;
+                    for (std::size_t v = 0; v < m.count(); ++v) {
+                        const uint64_t e = ex[v] + static_cast<uint64_t>(m.data()[v]) * parts[j];
+                        if (e > 0xFFFFFFFFull) term_limit_exceeded();
+                        ex[v] = static_cast<uint32_t>(e);
+                    }
+                }
+                r.terms.push_back(PolyTerm<Rational>{Monomial(ex.data(), nv), std::move(c)});
+                return;
+            }
+            for (unsigned long a = 0; a <= left; ++a) {
+                parts[i] = a;
+                rec(i + 1, left - a);
+            }
+        };
+        rec(0, k);
+        r.normalize_terms();
         return r;
     }
 
@@ -350,7 +412,7 @@ private:
                 if (ex[i] == 1) {
                     factors.push_back(atoms_[i]);
                 } else {
-                    factors.push_back(make_pow(ctx_, atoms_[i], make_integer_node(ctx_, mpz_class(ex[i]))));
+                    factors.push_back(make_pow(ctx_, atoms_[i], make_small_integer(ctx_, static_cast<long>(ex[i]))));
                 }
             }
             if (factors.empty()) {

@@ -1,0 +1,85 @@
+// Benchmarks of expansion and of the full simplification of a trigonometric-rational sum.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "expr/builders.h"
+#include "expr/text/parser.h"
+#include "simplify/collect.h"
+#include "simplify/expand.h"
+#include "simplify/sweep.h"
+
+namespace tovalix {
+namespace {
+
+// Each iteration works in a fresh Context, so no interned node or cache entry
+// of an earlier iteration helps; making the Context is not timed.
+template <class Setup, class Work>
+void run_fresh(benchmark::State& state, Setup setup, Work work) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ctx = std::make_unique<Context>();
+        auto input = setup(*ctx);
+        state.ResumeTiming();
+        Expr r = work(*ctx, input);
+        benchmark::DoNotOptimize(r.get());
+        state.PauseTiming();
+        state.counters["terms"] = static_cast<double>(r.is_add() ? r.operand_count() : 1);
+        r = Expr();
+        ctx.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ExpandPowerOfFourTerms(benchmark::State& state) {
+    run_fresh(
+        state, [](Context& c) { return parse_expression(c, "(1+x+y+z)^20"); },
+        [](Context& c, const Expr& e) { return expand_and_collect(c, e, 10000); });
+}
+BENCHMARK(BM_ExpandPowerOfFourTerms)->Unit(benchmark::kMillisecond);
+
+// expand alone (no collection passes afterwards).
+void BM_ExpandOnlyPowerOfFourTerms(benchmark::State& state) {
+    run_fresh(
+        state, [](Context& c) { return parse_expression(c, "(1+x+y+z)^20"); },
+        [](Context& c, const Expr& e) { return expand(c, e, 10000); });
+}
+BENCHMARK(BM_ExpandOnlyPowerOfFourTerms)->Unit(benchmark::kMillisecond);
+
+void BM_ExpandProductOfExpanded(benchmark::State& state) {
+    run_fresh(
+        state,
+        [](Context& c) {
+            Expr f = expand(c, parse_expression(c, "(x+y+z+w)^15"), 100000);
+            Expr w = parse_expression(c, "w");
+            return make_mul(c, {f, make_add(c, {f, w})});
+        },
+        [](Context& c, const Expr& e) { return expand_and_collect(c, e, 10000); });
+}
+BENCHMARK(BM_ExpandProductOfExpanded)->Unit(benchmark::kMillisecond);
+
+// 200 terms: powers of sines and cosines of a few arguments over small polynomial denominators.
+std::string trig_rational_text() {
+    std::string s;
+    for (int i = 1; i <= 200; ++i) {
+        if (i > 1) s += " + ";
+        s += std::to_string(i % 7 + 1) + "*sin(" + std::to_string(i % 3 + 1) + "*x)^" + std::to_string(i % 4 + 1) +
+             "*cos(y)^" + std::to_string(i % 5) + "/(x^" + std::to_string(i % 3 + 1) + " + " +
+             std::to_string(i % 11 + 1) + ")";
+    }
+    return s;
+}
+
+void BM_SimplifyTrigRational200(benchmark::State& state) {
+    const std::string text = trig_rational_text();
+    run_fresh(
+        state, [&](Context& c) { return parse_expression(c, text); },
+        [](Context& c, const Expr& e) { return simplify_full(c, e, nullptr); });
+}
+BENCHMARK(BM_SimplifyTrigRational200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tovalix
+
+BENCHMARK_MAIN();

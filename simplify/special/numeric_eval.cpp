@@ -1,0 +1,1026 @@
+// Numeric evaluation of expressions: correctly rounded doubles and MPFR values of a chosen precision.
+#include "simplify/special/numeric_eval.h"
+
+#include <gmpxx.h>
+#include <mpfr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "base/deadline.h"
+#include "base/error.h"
+#include "simplify/depth_guard.h"
+#include "simplify/special/pass_elliptic_sequences.h"
+
+namespace tovalix {
+
+namespace {
+
+using F = BigFloat;
+
+constexpr long kMaxSeriesTerms = 20000000;
+constexpr std::size_t kMaxGuardBits = std::size_t{1} << 20;
+constexpr long kMaxPolynomialDegree = 100000;
+
+[[noreturn]] void unsupported() { throw Error(error_code::kUnsupported, "numeric evaluation unsupported for expression"); }
+[[noreturn]] void no_convergence() { throw Error(error_code::kConvergenceFailure, "numeric series did not converge"); }
+[[noreturn]] void precision_lost() {
+    throw Error(error_code::kPrecisionLoss, "numeric evaluation could not reach the requested precision");
+}
+
+F nan_value(std::size_t w) {
+    F r(w);
+    mpfr_set_nan(r.get());
+    return r;
+}
+
+F from_long(long v, std::size_t w) { return F(v, w); }
+
+bool is_integer_value(const F& x) { return mpfr_integer_p(x.get()) != 0; }
+
+// The value as a long when it is an integer within range.
+std::optional<long> long_value(const F& x) {
+    if (!x.is_finite() || !is_integer_value(x) || !mpfr_fits_slong_p(x.get(), MPFR_RNDN)) return std::nullopt;
+    return mpfr_get_si(x.get(), MPFR_RNDN);
+}
+
+// Exponent (base 2) of a finite nonzero value; very negative for zero.
+long exponent_of(const F& x) {
+    if (x.is_zero() || !x.is_finite()) return std::numeric_limits<long>::min() / 4;
+    return static_cast<long>(mpfr_get_exp(x.get()));
+}
+
+// Bernoulli numbers of the Euler-Maclaurin sums, computed once per process.
+Rational cached_bernoulli(unsigned long n) {
+    static std::mutex lock;
+    static std::map<unsigned long, Rational> cache;
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = cache.find(n);
+    if (it == cache.end()) it = cache.emplace(n, bernoulli_number(n)).first;
+    return it->second;
+}
+
+double to_double_upper(const F& x) { return std::fabs(mpfr_get_d(x.get(), MPFR_RNDA)); }
+
+class Evaluator {
+public:
+    Evaluator(std::size_t w, const BigFloatValues* big, const NumericValues* dbl, bool double_zeta)
+        : w_(w), big_(big), dbl_(dbl), double_zeta_(double_zeta) {}
+
+    // Largest exponent of any intermediate value of the last evaluation: the
+    // scale of the rounding noise that cancellation can leave behind.
+    long max_exponent() const { return max_exp_; }
+
+    F eval(const Expr& e) {
+        WalkDepthGuard guard(4096);
+        F r = eval_node(e);
+        note(r);
+        return r;
+    }
+
+private:
+    void note(const F& v) {
+        if (v.is_finite() && !v.is_zero()) max_exp_ = std::max(max_exp_, exponent_of(v));
+    }
+
+    F eval_node(const Expr& e) {
+        switch (e.kind()) {
+            case ExprKind::Integer:
+            case ExprKind::Rational:
+                return F(expr_numeric_value(e), w_);
+            case ExprKind::Symbol:
+                return symbol(e.name());
+            case ExprKind::Add: {
+                F acc(0L, w_);
+                for (const Expr& op : e.operands()) acc += eval(op);
+                return acc;
+            }
+            case ExprKind::Mul: {
+                F acc(1L, w_);
+                for (const Expr& op : e.operands()) acc *= eval(op);
+                return acc;
+            }
+            case ExprKind::Pow:
+                if (e.operand_count() != 2) unsupported();
+                return power(eval(e.operand(0)), e.operand(1));
+            case ExprKind::Function:
+                return call(e);
+        }
+        unsupported();
+    }
+
+    std::optional<F> constant(const std::string& name) {
+        F r(w_);
+        if (name == "pi" || name == "Pi" || name == "PI") {
+            mpfr_const_pi(r.get(), MPFR_RNDN);
+        } else if (name == "e" || name == "E") {
+            mpfr_set_ui(r.get(), 1, MPFR_RNDN);
+            mpfr_exp(r.get(), r.get(), MPFR_RNDN);
+        } else if (name == "EulerGamma" || name == "eulergamma") {
+            mpfr_const_euler(r.get(), MPFR_RNDN);
+        } else if (name == "Catalan") {
+            mpfr_const_catalan(r.get(), MPFR_RNDN);
+        } else {
+            return std::nullopt;
+        }
+        return r;
+    }
+
+    F symbol(const std::string& name) {
+        if (name != "eulergamma") {
+            if (std::optional<F> c = constant(name)) return std::move(*c);
+        }
+        return lookup(name);
+    }
+
+    F lookup(const std::string& name) {
+        F r(w_);
+        if (big_) {
+            if (auto it = big_->find(name); it != big_->end()) {
+                mpfr_set(r.get(), it->second.get(), MPFR_RNDN);
+                return r;
+            }
+        }
+        if (dbl_) {
+            if (auto it = dbl_->find(name); it != dbl_->end()) {
+                mpfr_set_d(r.get(), it->second, MPFR_RNDN);
+                return r;
+            }
+        }
+        throw Error(error_code::kInvalidArgument, "missing numeric value for symbol " + name);
+    }
+
+    F power(const F& base, const Expr& exponent) {
+        F r(w_);
+        if (exponent.is_number()) {
+            Rational q = expr_numeric_value(exponent);
+            if (q.is_integer()) {
+                mpfr_pow_z(r.get(), base.get(), q.numerator().get_mpz_t(), MPFR_RNDN);
+                return r;
+            }
+            if (q.is_one_half()) {
+                mpfr_sqrt(r.get(), base.get(), MPFR_RNDN);
+                return r;
+            }
+        }
+        F x = eval(exponent);
+        mpfr_pow(r.get(), base.get(), x.get(), MPFR_RNDN);
+        return r;
+    }
+
+    using Unary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+    F apply(Unary f, const F& x) {
+        F r(w_);
+        f(r.get(), x.get(), MPFR_RNDN);
+        return r;
+    }
+
+    F call(const Expr& e) {
+        const std::string& name = e.name();
+        const std::size_t n = e.operand_count();
+        if (n == 0) {
+            if (name == "Pi" || name == "EulerGamma" || name == "eulergamma" || name == "Catalan") return *constant(name);
+            unsupported();
+        }
+        std::vector<F> a;
+        a.reserve(n);
+        for (const Expr& op : e.operands()) a.push_back(eval(op));
+        if (n == 1) return call1(name, a[0]);
+        if (n == 2) return call2(name, a[0], a[1]);
+        if (n == 3 && name == "JacobiP") return jacobi(a[0], a[1], a[2]);
+        if (n == 4 && name == "Hypergeometric2F1") return hyp2f1(a[0], a[1], a[2], a[3]);
+        unsupported();
+    }
+
+    F call1(const std::string& name, const F& x) {
+        static const std::pair<const char*, Unary> table[] = {
+            {"sin", mpfr_sin},     {"cos", mpfr_cos},     {"tan", mpfr_tan},     {"sec", mpfr_sec},
+            {"csc", mpfr_csc},     {"cot", mpfr_cot},     {"asin", mpfr_asin},   {"acos", mpfr_acos},
+            {"atan", mpfr_atan},   {"sinh", mpfr_sinh},   {"cosh", mpfr_cosh},   {"tanh", mpfr_tanh},
+            {"asinh", mpfr_asinh}, {"acosh", mpfr_acosh}, {"atanh", mpfr_atanh}, {"exp", mpfr_exp},
+            {"log", mpfr_log},     {"log2", mpfr_log2},   {"log10", mpfr_log10}, {"sqrt", mpfr_sqrt},
+            {"abs", mpfr_abs},     {"Erf", mpfr_erf},     {"Erfc", mpfr_erfc},   {"Gamma", mpfr_gamma},
+            {"AiryAi", mpfr_ai},
+        };
+        for (const auto& [fname, fn] : table) {
+            if (name == fname) return apply(fn, x);
+        }
+        if (name == "factorial") {
+            F y = x + from_long(1, w_);
+            return apply(mpfr_gamma, y);
+        }
+        if (name == "Zeta") return zeta(x);
+        if (name == "Erfi") return erfi(x);
+        if (name == "AiryBi") return airy_bi(x);
+        if (name == "Heaviside" || name == "Sign" || name == "Dirac") return step(name, x);
+        if (name == "EllipticK") return elliptic_k(x);
+        if (name == "EllipticE") return elliptic_e(x);
+        if (name == "Harmonic") {
+            // H_x = psi(x + 1) + gamma
+            F y = x + from_long(1, w_);
+            F r = apply(mpfr_digamma, y);
+            F g(w_);
+            mpfr_const_euler(g.get(), MPFR_RNDN);
+            return r + g;
+        }
+        if (name == "fibonacci") return fibonacci(x);
+        if (name == "BernoulliB") return bernoulli(x);
+        if (name == "DirichletEta") return dirichlet_eta(x);
+        if (name == "DirichletBeta") return dirichlet_beta(x);
+        if (name == "dilog") return dilog(x);
+        if (name == "ChebyshevT" || name == "ChebyshevU" || name == "HermiteH" || name == "LaguerreL")
+            return orthogonal(name, x, from_long(0, w_));
+        unsupported();
+    }
+
+    F call2(const std::string& name, const F& a, const F& b) {
+        F r(w_);
+        if (name == "atan2") {
+            mpfr_atan2(r.get(), a.get(), b.get(), MPFR_RNDN);
+            return r;
+        }
+        if (name == "pow") {
+            mpfr_pow(r.get(), a.get(), b.get(), MPFR_RNDN);
+            return r;
+        }
+        if (name == "BesselJ" || name == "BesselY" || name == "BesselI" || name == "BesselK") return bessel(name, a, b);
+        if (name == "Beta") {
+            F s = a + b;
+            return apply(mpfr_gamma, a) * apply(mpfr_gamma, b) / apply(mpfr_gamma, s);
+        }
+        if (name == "Polygamma") return polygamma(a, b);
+        if (name == "Polylog") return polylog(a, b);
+        if (name == "LegendreP") return legendre(a, b);
+        if (name == "GegenbauerC") return orthogonal(name, a, b);
+        if (name == "LaguerreL") return orthogonal(name, a, b);
+        unsupported();
+    }
+
+    // ---- series machinery -------------------------------------------------
+
+    // Runs `sum(prec, max_term_exponent)` at the working precision plus guard
+    // bits; when its terms were much larger than the result (cancellation),
+    // runs it again with that many more bits.
+    template <class Sum>
+    F guarded_series(Sum sum) {
+        long max_term = 0;
+        std::size_t prec = w_ + 16;
+        F s = sum(prec, max_term);
+        for (int round = 0; round < 4; ++round) {
+            if (!s.is_finite()) return s;
+            long lost = max_term - exponent_of(s);
+            if (s.is_zero()) lost = static_cast<long>(prec);
+            if (lost <= 8) break;
+            std::size_t next = w_ + 16 + static_cast<std::size_t>(lost) + 8;
+            if (next <= prec) break;
+            if (next - w_ > kMaxGuardBits) precision_lost();
+            prec = next;
+            s = sum(prec, max_term);
+        }
+        F r(w_);
+        mpfr_set(r.get(), s.get(), MPFR_RNDN);
+        return r;
+    }
+
+    static void count_term(long k) {
+        if (k > kMaxSeriesTerms) no_convergence();
+        if ((k & 1023) == 0) check_wall_clock_limit();
+    }
+
+    // ---- individual functions --------------------------------------------
+
+    F zeta(const F& s) {
+        if (double_zeta_) {
+            // The double evaluator's domain: integers from 2 up.
+            if (!s.is_finite() || !is_integer_value(s) || mpfr_cmp_ui(s.get(), 2) < 0) return nan_value(w_);
+        }
+        if (mpfr_cmp_ui(s.get(), 1) == 0) return nan_value(w_);
+        return apply(mpfr_zeta, s);
+    }
+
+    F erfi(const F& x) {
+        if (!x.is_finite()) return nan_value(w_);
+        if (x.is_zero()) return F(0L, w_);
+        // erfi(x) = 2/sqrt(pi) sum x^(2k+1) / (k! (2k+1)); all terms of one sign.
+        F s = guarded_series([&](std::size_t p, long& max_term) {
+            F x2 = F(p);
+            mpfr_sqr(x2.get(), x.get(), MPFR_RNDN);
+            F t(p), sum(0L, p), c(p);
+            mpfr_set(t.get(), x.get(), MPFR_RNDN);  // x^(2k+1)/k!
+            const double x2d = mpfr_get_d(x2.get(), MPFR_RNDU);
+            for (long k = 0;; ++k) {
+                count_term(k);
+                mpfr_div_ui(c.get(), t.get(), static_cast<unsigned long>(2 * k + 1), MPFR_RNDN);
+                sum += c;
+                mpfr_mul(t.get(), t.get(), x2.get(), MPFR_RNDN);
+                mpfr_div_ui(t.get(), t.get(), static_cast<unsigned long>(k + 1), MPFR_RNDN);
+                // next term ratio <= x^2/(k+1); once below 1/2 the tail is at most the next term
+                if (x2d / static_cast<double>(k + 1) < 0.5 && exponent_of(t) < exponent_of(sum) - static_cast<long>(p) - 4)
+                    break;
+            }
+            max_term = exponent_of(sum);
+            return sum;
+        });
+        F c(w_);
+        mpfr_const_pi(c.get(), MPFR_RNDN);
+        mpfr_rec_sqrt(c.get(), c.get(), MPFR_RNDN);
+        mpfr_mul_2ui(c.get(), c.get(), 1, MPFR_RNDN);
+        return s * c;
+    }
+
+    F airy_bi(const F& x) {
+        if (!x.is_finite()) return nan_value(w_);
+        // Bi(x) = sqrt(3) (c1 f(x) + c2 g(x)), c1 = 1/(3^(2/3) Gamma(2/3)),
+        // c2 = 1/(3^(1/3) Gamma(1/3)); f, g the Maclaurin series.
+        return guarded_series([&](std::size_t p, long& max_term) {
+            F x3(p);
+            mpfr_pow_ui(x3.get(), x.get(), 3, MPFR_RNDN);
+            const double x3d = std::fabs(mpfr_get_d(x3.get(), MPFR_RNDA));
+            F third(p), g13(p), g23(p), c1(p), c2(p), three(3L, p);
+            mpfr_set_ui(third.get(), 1, MPFR_RNDN);
+            mpfr_div_ui(third.get(), third.get(), 3, MPFR_RNDN);
+            mpfr_gamma(g13.get(), third.get(), MPFR_RNDN);
+            F two_thirds = third + third;
+            mpfr_gamma(g23.get(), two_thirds.get(), MPFR_RNDN);
+            F p23(p), p13(p);
+            mpfr_pow(p23.get(), three.get(), two_thirds.get(), MPFR_RNDN);
+            mpfr_pow(p13.get(), three.get(), third.get(), MPFR_RNDN);
+            c1 = F(1L, p) / (p23 * g23);
+            c2 = F(1L, p) / (p13 * g13);
+            F f(1L, p), g(p), tf(1L, p), tg(p), sum(p);
+            mpfr_set(tg.get(), x.get(), MPFR_RNDN);
+            g = tg;
+            max_term = std::max(exponent_of(c1), exponent_of(c2 * tg));
+            for (long k = 0;; ++k) {
+                count_term(k);
+                mpfr_mul(tf.get(), tf.get(), x3.get(), MPFR_RNDN);
+                mpfr_div_ui(tf.get(), tf.get(), static_cast<unsigned long>((3 * k + 2) * (3 * k + 3)), MPFR_RNDN);
+                mpfr_mul(tg.get(), tg.get(), x3.get(), MPFR_RNDN);
+                mpfr_div_ui(tg.get(), tg.get(), static_cast<unsigned long>((3 * k + 3) * (3 * k + 4)), MPFR_RNDN);
+                f += tf;
+                g += tg;
+                max_term = std::max(max_term, std::max(exponent_of(c1 * tf), exponent_of(c2 * tg)));
+                sum = c1 * f + c2 * g;
+                double ratio = x3d / (static_cast<double>(3 * k + 5) * static_cast<double>(3 * k + 6));
+                long limit = exponent_of(sum) - static_cast<long>(p) - 4;
+                if (ratio < 0.5 && exponent_of(c1 * tf) < limit && exponent_of(c2 * tg) < limit) break;
+                if (sum.is_zero() && tf.is_zero() && tg.is_zero()) break;
+            }
+            F s3(3L, p);
+            mpfr_sqrt(s3.get(), s3.get(), MPFR_RNDN);
+            return sum * s3;
+        });
+    }
+
+    F step(const std::string& name, const F& x) {
+        if (x.is_nan()) return nan_value(w_);
+        int s = x.sign();
+        if (name == "Heaviside") {
+            F r(w_);
+            if (s == 0) {
+                mpfr_set_d(r.get(), 0.5, MPFR_RNDN);
+            } else {
+                mpfr_set_si(r.get(), s > 0 ? 1 : 0, MPFR_RNDN);
+            }
+            return r;
+        }
+        if (name == "Sign") return from_long(s, w_);
+        if (s == 0) return nan_value(w_);  // Dirac at 0 has no value
+        return from_long(0, w_);
+    }
+
+    // AGM iteration: K(m) = pi / (2 AGM(1, sqrt(1-m))); E(m) = K(m) (1 - sum 2^(n-1) c_n^2).
+    F elliptic(const F& m, bool second) {
+        if (!m.is_finite() || mpfr_cmp_ui(m.get(), 1) > 0) return nan_value(w_);
+        if (mpfr_cmp_ui(m.get(), 1) == 0) {
+            if (second) return from_long(1, w_);
+            F r(w_);
+            mpfr_set_inf(r.get(), 1);
+            return r;
+        }
+        std::size_t p = w_ + 32;
+        F a(1L, p), b(p), c(p), sum(p), pw(p);
+        F one_minus = F(1L, p) - F(m);
+        mpfr_sqrt(b.get(), one_minus.get(), MPFR_RNDN);
+        mpfr_sqrt(c.get(), m.get(), MPFR_RNDN);
+        mpfr_set_d(pw.get(), 0.5, MPFR_RNDN);  // 2^(n-1) at n = 0
+        sum = pw * c * c;
+        for (long n = 1;; ++n) {
+            count_term(n);
+            F an = (a + b);
+            mpfr_div_2ui(an.get(), an.get(), 1, MPFR_RNDN);
+            F cn = (a - b);
+            mpfr_div_2ui(cn.get(), cn.get(), 1, MPFR_RNDN);
+            F bn(p);
+            F ab = a * b;
+            mpfr_sqrt(bn.get(), ab.get(), MPFR_RNDN);
+            a = std::move(an);
+            b = std::move(bn);
+            mpfr_mul_2ui(pw.get(), pw.get(), 1, MPFR_RNDN);
+            sum += pw * cn * cn;
+            if (cn.is_zero() || exponent_of(cn) < -static_cast<long>(p)) break;
+        }
+        F pi(p);
+        mpfr_const_pi(pi.get(), MPFR_RNDN);
+        F k = pi / (a + a);
+        F r(w_);
+        if (second) {
+            F v = k * (F(1L, p) - sum);
+            mpfr_set(r.get(), v.get(), MPFR_RNDN);
+        } else {
+            mpfr_set(r.get(), k.get(), MPFR_RNDN);
+        }
+        return r;
+    }
+    F elliptic_k(const F& m) { return elliptic(m, false); }
+    F elliptic_e(const F& m) { return elliptic(m, true); }
+
+    F fibonacci(const F& x) {
+        if (std::optional<long> n = long_value(x)) {
+            if (*n >= 0 && *n <= kFibonacciMaxIndex) {
+                mpz_class f = fibonacci_number(static_cast<unsigned long>(*n));
+                F r(w_);
+                mpfr_set_z(r.get(), f.get_mpz_t(), MPFR_RNDN);
+                return r;
+            }
+            if (*n < 0 && *n >= -kFibonacciMaxIndex) {
+                mpz_class f = fibonacci_number(static_cast<unsigned long>(-*n));
+                if ((-*n) % 2 == 0) f = -f;  // F_{-n} = (-1)^(n+1) F_n
+                F r(w_);
+                mpfr_set_z(r.get(), f.get_mpz_t(), MPFR_RNDN);
+                return r;
+            }
+        }
+        if (!x.is_finite()) return nan_value(w_);
+        // F_x = (phi^x - cos(pi x) phi^-x) / sqrt 5
+        std::size_t p = w_ + 32;
+        F s5(5L, p);
+        mpfr_sqrt(s5.get(), s5.get(), MPFR_RNDN);
+        F phi = (F(1L, p) + s5);
+        mpfr_div_2ui(phi.get(), phi.get(), 1, MPFR_RNDN);
+        F xp(p);
+        mpfr_set(xp.get(), x.get(), MPFR_RNDN);
+        F a(p), b(p), c(p), pix(p);
+        mpfr_pow(a.get(), phi.get(), xp.get(), MPFR_RNDN);
+        mpfr_const_pi(pix.get(), MPFR_RNDN);
+        pix *= xp;
+        mpfr_cos(c.get(), pix.get(), MPFR_RNDN);
+        b = c / a;
+        F v = (a - b) / s5;
+        F r(w_);
+        mpfr_set(r.get(), v.get(), MPFR_RNDN);
+        return r;
+    }
+
+    F bernoulli(const F& x) {
+        std::optional<long> n = long_value(x);
+        if (!n || *n < 0 || *n > kBernoulliMaxIndex) unsupported();
+        return F(bernoulli_number(static_cast<unsigned long>(*n)), w_);
+    }
+
+    // Hurwitz zeta(s, a) for real s > 1 and a > 0, by Euler-Maclaurin
+    // summation: the remainder of the enveloping series is below the first
+    // omitted term, and the shift N grows until the terms fall far enough.
+    F hurwitz_zeta(const F& s_in, const F& a_in) {
+        const std::size_t p = w_ + 32;
+        F s(p), a(p);
+        mpfr_set(s.get(), s_in.get(), MPFR_RNDN);
+        mpfr_set(a.get(), a_in.get(), MPFR_RNDN);
+        const double sd = mpfr_get_d(s.get(), MPFR_RNDN);
+        const double ad = mpfr_get_d(a.get(), MPFR_RNDN);
+        long shift = std::max(1L, static_cast<long>(std::ceil(static_cast<double>(p) + sd - ad)));
+        for (int attempt = 0; attempt < 8; ++attempt, shift *= 2) {
+            if (shift > kMaxSeriesTerms) no_convergence();
+            F sum(0L, p), t(p), base(p), ms = -s;
+            for (long j = 0; j < shift; ++j) {
+                count_term(j);
+                base = a + F(j, p);
+                mpfr_pow(t.get(), base.get(), ms.get(), MPFR_RNDN);
+                sum += t;
+            }
+            F big = a + F(shift, p);  // X = a + N
+            F xs(p), inv_x2(p);
+            mpfr_pow(xs.get(), big.get(), ms.get(), MPFR_RNDN);  // X^-s
+            F s1 = s - F(1L, p);
+            sum += xs * big / s1;  // X^(1-s)/(s-1)
+            F half = xs;
+            mpfr_div_2ui(half.get(), half.get(), 1, MPFR_RNDN);
+            sum += half;
+            mpfr_sqr(inv_x2.get(), big.get(), MPFR_RNDN);
+            mpfr_ui_div(inv_x2.get(), 1, inv_x2.get(), MPFR_RNDN);
+            // term_k = B_2k / (2k)! * s (s+1) ... (s+2k-2) * X^(-s-2k+1)
+            F rising = s;                 // (s)_(2k-1)
+            F xp = xs / big;              // X^(-s-1)
+            F fact(2L, p);                // (2k)!
+            bool converged = false;
+            F prev_mag(p);
+            mpfr_set_inf(prev_mag.get(), 1);
+            for (long k = 1; k < 100000; ++k) {
+                count_term(k);
+                F b(cached_bernoulli(static_cast<unsigned long>(2 * k)), p);
+                F term = b / fact * rising * xp;
+                F mag = abs(term);
+                if (mag > prev_mag) break;  // the asymptotic terms started to grow
+                sum += term;
+                if (mag.is_zero() || exponent_of(mag) < exponent_of(sum) - static_cast<long>(p) + 8) {
+                    converged = true;
+                    break;
+                }
+                prev_mag = mag;
+                F s2k = s + F(2 * k - 1, p);
+                rising *= s2k;
+                F s2k1 = s + F(2 * k, p);
+                rising *= s2k1;
+                xp *= inv_x2;
+                mpfr_mul_ui(fact.get(), fact.get(), static_cast<unsigned long>((2 * k + 1) * (2 * k + 2)), MPFR_RNDN);
+            }
+            if (converged) {
+                F r(w_);
+                mpfr_set(r.get(), sum.get(), MPFR_RNDN);
+                return r;
+            }
+        }
+        no_convergence();
+    }
+
+    F polygamma(const F& nv, const F& x) {
+        std::optional<long> n = long_value(nv);
+        if (!n || *n < 0) unsupported();
+        if (!x.is_finite()) return nan_value(w_);
+        if (*n == 0) return apply(mpfr_digamma, x);
+        if (x.sign() <= 0) {
+            if (is_integer_value(x)) return nan_value(w_);  // pole
+            unsupported();
+        }
+        // psi^(n)(x) = (-1)^(n+1) n! zeta(n + 1, x)
+        F s(*n + 1, w_);
+        F z = hurwitz_zeta(s, x);
+        F f(w_);
+        mpfr_fac_ui(f.get(), static_cast<unsigned long>(*n), MPFR_RNDN);
+        F r = z * f;
+        if (*n % 2 == 0) r = -r;
+        return r;
+    }
+
+    F dirichlet_eta(const F& s) {
+        if (mpfr_cmp_ui(s.get(), 1) == 0) {
+            F r(w_);
+            mpfr_const_log2(r.get(), MPFR_RNDN);
+            return r;
+        }
+        // (1 - 2^(1-s)) zeta(s)
+        F one(1L, w_);
+        F e = one - s;
+        F two(2L, w_), t(w_);
+        mpfr_pow(t.get(), two.get(), e.get(), MPFR_RNDN);
+        return (one - t) * apply(mpfr_zeta, s);
+    }
+
+    F dirichlet_beta(const F& s) {
+        if (s.is_zero()) {
+            F r(w_);
+            mpfr_set_d(r.get(), 0.5, MPFR_RNDN);
+            return r;
+        }
+        if (mpfr_cmp_ui(s.get(), 1) == 0) {
+            F r(w_);
+            mpfr_const_pi(r.get(), MPFR_RNDN);
+            mpfr_div_2ui(r.get(), r.get(), 2, MPFR_RNDN);
+            return r;
+        }
+        if (!s.is_finite() || mpfr_cmp_ui(s.get(), 1) <= 0) unsupported();
+        // 4^-s (zeta(s, 1/4) - zeta(s, 3/4))
+        F q1(w_), q3(w_);
+        mpfr_set_d(q1.get(), 0.25, MPFR_RNDN);
+        mpfr_set_d(q3.get(), 0.75, MPFR_RNDN);
+        F d = hurwitz_zeta(s, q1) - hurwitz_zeta(s, q3);
+        F four(4L, w_), t(w_);
+        F ms = -s;
+        mpfr_pow(t.get(), four.get(), ms.get(), MPFR_RNDN);
+        return d * t;
+    }
+
+    F dilog(const F& x) {
+        if (!x.is_finite() || mpfr_cmp_ui(x.get(), 1) > 0) return nan_value(w_);  // complex beyond 1
+        return apply(mpfr_li2, x);
+    }
+
+    F polylog(const F& sv, const F& x) {
+        std::optional<long> s = long_value(sv);
+        if (!s) unsupported();
+        F one(1L, w_);
+        if (*s == 0) return x / (one - x);
+        if (*s == 1) {
+            F y = one - x;
+            return -apply(mpfr_log, y);
+        }
+        if (*s == 2) return dilog(x);
+        if (*s > 2) {
+            if (mpfr_cmp_ui(x.get(), 1) == 0) return apply(mpfr_zeta, sv);
+            F ax = abs(x);
+            if (mpfr_cmp_d(ax.get(), 0.75) > 0) unsupported();
+            // sum x^k / k^s; the ratio of terms is below |x| <= 3/4
+            const std::size_t p = w_ + 32;
+            F sum(0L, p), pw(p), t(p), kk(p);
+            mpfr_set(pw.get(), x.get(), MPFR_RNDN);
+            for (long k = 1;; ++k) {
+                count_term(k);
+                mpfr_set_si(kk.get(), k, MPFR_RNDN);
+                mpfr_pow_si(kk.get(), kk.get(), *s, MPFR_RNDN);
+                t = pw / kk;
+                sum += t;
+                // tail <= |t| * 3 (ratio <= 3/4)
+                if (t.is_zero() || exponent_of(t) < exponent_of(sum) - static_cast<long>(p) + 2) break;
+                pw *= x;
+            }
+            F r(w_);
+            mpfr_set(r.get(), sum.get(), MPFR_RNDN);
+            return r;
+        }
+        unsupported();
+    }
+
+    F bessel(const std::string& name, const F& nu, const F& x) {
+        if (!nu.is_finite() || !x.is_finite()) return nan_value(w_);
+        std::optional<long> n = long_value(nu);
+        F r(w_);
+        if (n && name == "BesselJ") {
+            mpfr_jn(r.get(), *n, x.get(), MPFR_RNDN);
+            return r;
+        }
+        if (n && name == "BesselY") {
+            if (x.sign() < 0) return nan_value(w_);
+            mpfr_yn(r.get(), *n, x.get(), MPFR_RNDN);
+            return r;
+        }
+        if (n && name == "BesselI") return bessel_series(std::labs(*n), x, true);
+        if (n) unsupported();  // K of integer order
+        if (x.sign() < 0) return nan_value(w_);  // complex for non-integer orders
+        if (name == "BesselJ") return bessel_series(nu, x, false);
+        if (name == "BesselI") return bessel_series(nu, x, true);
+        // non-integer order: Y = (J_nu cos(nu pi) - J_-nu) / sin(nu pi),
+        // K = pi/2 (I_-nu - I_nu) / sin(nu pi)
+        const std::size_t saved = w_;
+        w_ = saved + 32;
+        F pi(w_);
+        mpfr_const_pi(pi.get(), MPFR_RNDN);
+        F nup(w_);
+        mpfr_set(nup.get(), nu.get(), MPFR_RNDN);
+        F arg = nup * pi;
+        F sn(w_), cs(w_);
+        mpfr_sin_cos(sn.get(), cs.get(), arg.get(), MPFR_RNDN);
+        F mnu = -nup;
+        F v(w_);
+        if (name == "BesselY") {
+            v = (bessel_series(nup, x, false) * cs - bessel_series(mnu, x, false)) / sn;
+        } else {
+            v = (bessel_series(mnu, x, true) - bessel_series(nup, x, true)) / sn * pi;
+            mpfr_div_2ui(v.get(), v.get(), 1, MPFR_RNDN);
+        }
+        w_ = saved;
+        mpfr_set(r.get(), v.get(), MPFR_RNDN);
+        return r;
+    }
+
+    F bessel_series(long n, const F& x, bool modified) { return bessel_series(F(n, w_), x, modified); }
+
+    // sum (-1)^k (x/2)^(2k+nu) / (k! Gamma(k+nu+1)) (no sign for I).
+    F bessel_series(const F& nu, const F& x, bool modified) {
+        if (x.is_zero()) {
+            if (nu.is_zero()) return from_long(1, w_);
+            if (nu.sign() > 0) return from_long(0, w_);
+            if (is_integer_value(nu)) return from_long(0, w_);
+            F r(w_);
+            mpfr_set_inf(r.get(), 1);
+            return r;
+        }
+        if (x.sign() < 0 && !is_integer_value(nu)) return nan_value(w_);
+        return guarded_series([&](std::size_t p, long& max_term) {
+            F h(p), h2(p), t(p), g(p), sum(0L, p), nup(p);
+            mpfr_set(nup.get(), nu.get(), MPFR_RNDN);
+            mpfr_set(h.get(), x.get(), MPFR_RNDN);
+            mpfr_div_2ui(h.get(), h.get(), 1, MPFR_RNDN);
+            mpfr_sqr(h2.get(), h.get(), MPFR_RNDN);
+            const double h2d = mpfr_get_d(h2.get(), MPFR_RNDU);
+            const double nud = mpfr_get_d(nup.get(), MPFR_RNDN);
+            // t_0 = (x/2)^nu / Gamma(nu + 1); 1/Gamma vanishes at its poles
+            F nu1 = nup + F(1L, p);
+            long k0 = 0;
+            if (is_integer_value(nu1) && nu1.sign() <= 0) {
+                // integer negative order: the terms up to k = -nu - 1 vanish
+                k0 = -mpfr_get_si(nu1.get(), MPFR_RNDN) + 1;
+            }
+            F kk(k0, p);
+            F e = nup + kk + kk;
+            mpfr_pow(t.get(), h.get(), e.get(), MPFR_RNDN);
+            F arg = nu1 + kk;
+            mpfr_gamma(g.get(), arg.get(), MPFR_RNDN);
+            t /= g;
+            F kf(kk + F(1L, p));
+            mpfr_gamma(g.get(), kf.get(), MPFR_RNDN);
+            t /= g;
+            if (!modified && (k0 % 2) != 0) t = -t;
+            max_term = exponent_of(t);
+            for (long k = k0;; ++k) {
+                count_term(k);
+                sum += t;
+                max_term = std::max(max_term, exponent_of(t));
+                const double denom = static_cast<double>(k + 1) * (static_cast<double>(k) + nud + 1.0);
+                F q = F(k + 1, p) * (F(k, p) + nu1);
+                t = t * h2 / q;
+                if (!modified) t = -t;
+                if (denom > 0 && h2d / denom < 0.5 &&
+                    (t.is_zero() || exponent_of(t) < exponent_of(sum) - static_cast<long>(p) - 4))
+                    break;
+            }
+            return sum;
+        });
+    }
+
+    // Gauss's hypergeometric function for real parameters.
+    F hyp2f1(const F& a, const F& b, const F& c, const F& z) {
+        if (!a.is_finite() || !b.is_finite() || !c.is_finite() || !z.is_finite()) return nan_value(w_);
+        auto nonpos_int = [](const F& v) { return is_integer_value(v) && v.sign() <= 0; };
+        std::optional<long> term_n;  // degree of a terminating series
+        if (nonpos_int(a)) term_n = -mpfr_get_si(a.get(), MPFR_RNDN);
+        if (nonpos_int(b)) {
+            long nb = -mpfr_get_si(b.get(), MPFR_RNDN);
+            if (!term_n || nb < *term_n) term_n = nb;
+        }
+        if (nonpos_int(c)) {
+            long nc = -mpfr_get_si(c.get(), MPFR_RNDN);
+            if (!term_n || *term_n > nc) return nan_value(w_);  // pole of the series
+        }
+        if (term_n) {
+            if (*term_n > kMaxSeriesTerms) no_convergence();
+            return guarded_series([&](std::size_t p, long& max_term) {
+                F t(1L, p), sum(0L, p);
+                max_term = 0;
+                for (long k = 0; k <= *term_n; ++k) {
+                    count_term(k);
+                    sum += t;
+                    max_term = std::max(max_term, exponent_of(t));
+                    F num = (a + F(k, p)) * (b + F(k, p)) * z;
+                    F den = (c + F(k, p)) * F(k + 1, p);
+                    t = t * num / den;
+                }
+                return sum;
+            });
+        }
+        const int cmp1 = mpfr_cmp_ui(z.get(), 1);
+        if (cmp1 == 0) {
+            // Gauss's theorem, valid where the series converges: c - a - b > 0
+            const std::size_t saved = w_;
+            w_ = saved + 32;
+            F cab = c - a - b;
+            if (cab.sign() <= 0) {
+                w_ = saved;
+                return nan_value(w_);
+            }
+            F ca = c - a, cb = c - b;
+            F v = apply(mpfr_gamma, c) * apply(mpfr_gamma, cab) / (apply(mpfr_gamma, ca) * apply(mpfr_gamma, cb));
+            w_ = saved;
+            F r(w_);
+            mpfr_set(r.get(), v.get(), MPFR_RNDN);
+            return r;
+        }
+        if (cmp1 > 0) return nan_value(w_);  // beyond the branch point: not real
+        if (mpfr_cmp_d(z.get(), -0.5) < 0) {
+            // Pfaff: (1-z)^(-a) 2F1(a, c-b; c; z/(z-1)), argument in (1/3, 1)
+            const std::size_t saved = w_;
+            w_ = saved + 32;
+            F one(1L, w_);
+            F omz = one - z;
+            F wz = z / (z - one);
+            F cb = c - b;
+            F ma = -a;
+            F pw(w_);
+            mpfr_pow(pw.get(), omz.get(), ma.get(), MPFR_RNDN);
+            F v = pw * hyp2f1_series(a, cb, c, wz);
+            w_ = saved;
+            F r(w_);
+            mpfr_set(r.get(), v.get(), MPFR_RNDN);
+            return r;
+        }
+        return hyp2f1_series(a, b, c, z);
+    }
+
+    // The Gauss series for |z| < 1, summed until the remainder bound
+    // |t_(k+1)| / (1 - R) with R >= every later term ratio lies below the
+    // working precision.
+    F hyp2f1_series(const F& a, const F& b, const F& c, const F& z) {
+        const double zd = to_double_upper(z);
+        const double ad = mpfr_get_d(a.get(), MPFR_RNDN), bd = mpfr_get_d(b.get(), MPFR_RNDN);
+        const double cd = mpfr_get_d(c.get(), MPFR_RNDN);
+        const double amc = std::fabs(ad - cd) * (1 + 1e-12) + 1e-300, bm1 = std::fabs(bd - 1) * (1 + 1e-12);
+        return guarded_series([&](std::size_t p, long& max_term) {
+            F t(1L, p), sum(0L, p), ap(p), bp(p), cp(p), zp(p);
+            mpfr_set(ap.get(), a.get(), MPFR_RNDN);
+            mpfr_set(bp.get(), b.get(), MPFR_RNDN);
+            mpfr_set(cp.get(), c.get(), MPFR_RNDN);
+            mpfr_set(zp.get(), z.get(), MPFR_RNDN);
+            max_term = 0;
+            for (long k = 0;; ++k) {
+                count_term(k);
+                sum += t;
+                max_term = std::max(max_term, exponent_of(t));
+                F num = (ap + F(k, p)) * (bp + F(k, p)) * zp;
+                F den = (cp + F(k, p)) * F(k + 1, p);
+                t = t * num / den;
+                const double j = static_cast<double>(k + 1);
+                if (j + cd <= 0) continue;
+                const double R = zd * (1 + amc / (j + cd)) * (1 + bm1 / (j + 1)) * (1 + 1e-12);
+                if (R >= 1) continue;
+                if (t.is_zero()) break;
+                // tail <= |t| / (1 - R)
+                const double slack = std::log2(1.0 / (1.0 - R)) + 1;
+                if (static_cast<double>(exponent_of(t)) + slack <
+                    static_cast<double>(exponent_of(sum)) - static_cast<double>(p) - 4)
+                    break;
+            }
+            return sum;
+        });
+    }
+
+    F legendre(const F& nv, const F& x) {
+        std::optional<long> n = long_value(nv);
+        if (!n || *n < 0 || *n > kMaxPolynomialDegree) unsupported();
+        return three_term(*n, from_long(1, w_), x, [&](long k, const F& pk, const F& pk1) {
+            // (k+1) P_{k+1} = (2k+1) x P_k - k P_{k-1}
+            F v = (F(2 * k + 1, w_) * x * pk - F(k, w_) * pk1) / F(k + 1, w_);
+            return v;
+        });
+    }
+
+    template <class Step>
+    F three_term(long n, F p0, F p1, Step step) {
+        if (n == 0) return p0;
+        for (long k = 1; k < n; ++k) {
+            count_term(k);
+            F next = step(k, p1, p0);
+            p0 = std::move(p1);
+            p1 = std::move(next);
+        }
+        return p1;
+    }
+
+    // The families that stand for polynomials in the symbol x.
+    F orthogonal(const std::string& name, const F& nv, const F& param) {
+        std::optional<long> n = long_value(nv);
+        if (!n || *n < 0 || *n > kMaxPolynomialDegree) unsupported();
+        const std::size_t saved = w_;
+        w_ = saved + 32;
+        F x = lookup("x");
+        F one(1L, w_), two(2L, w_);
+        F lam(w_);
+        mpfr_set(lam.get(), param.get(), MPFR_RNDN);
+        F v(w_);
+        if (name == "ChebyshevT" || name == "ChebyshevU") {
+            F p1 = name == "ChebyshevT" ? x : two * x;
+            v = three_term(*n, one, p1, [&](long, const F& pk, const F& pk1) { return two * x * pk - pk1; });
+        } else if (name == "HermiteH") {
+            v = three_term(*n, one, two * x,
+                           [&](long k, const F& pk, const F& pk1) { return two * x * pk - F(2 * k, w_) * pk1; });
+        } else if (name == "LaguerreL") {
+            v = three_term(*n, one, one + lam - x, [&](long k, const F& pk, const F& pk1) {
+                return ((F(2 * k + 1, w_) + lam - x) * pk - (F(k, w_) + lam) * pk1) / F(k + 1, w_);
+            });
+        } else {  // GegenbauerC
+            v = three_term(*n, one, two * lam * x, [&](long k, const F& pk, const F& pk1) {
+                return (two * (F(k, w_) + lam) * x * pk - (F(k, w_) + two * lam - one) * pk1) / F(k + 1, w_);
+            });
+        }
+        w_ = saved;
+        F r(w_);
+        mpfr_set(r.get(), v.get(), MPFR_RNDN);
+        return r;
+    }
+
+    // P_n^(alpha, beta)(x) = sum_s C(n+alpha, n-s) C(n+beta, s) ((x-1)/2)^s ((x+1)/2)^(n-s)
+    F jacobi(const F& nv, const F& al, const F& be) {
+        std::optional<long> n = long_value(nv);
+        if (!n || *n < 0 || *n > 10000) unsupported();
+        const std::size_t saved = w_;
+        w_ = saved + 64;
+        F x = lookup("x");
+        F one(1L, w_);
+        F xm = (x - one), xp = (x + one);
+        mpfr_div_2ui(xm.get(), xm.get(), 1, MPFR_RNDN);
+        mpfr_div_2ui(xp.get(), xp.get(), 1, MPFR_RNDN);
+        // generalized binomial C(m + q, j) = prod_{i=1..j} (q + m - j + i) / i
+        auto binom = [&](const F& top, long j) {
+            F r(1L, w_);
+            for (long i = 1; i <= j; ++i) r = r * (top - F(j - i, w_)) / F(i, w_);
+            return r;
+        };
+        F na = F(*n, w_) + al, nb = F(*n, w_) + be;
+        F sum(0L, w_);
+        for (long s = 0; s <= *n; ++s) {
+            F t = binom(na, *n - s) * binom(nb, s);
+            F a(w_), b(w_);
+            mpfr_pow_ui(a.get(), xm.get(), static_cast<unsigned long>(s), MPFR_RNDN);
+            mpfr_pow_ui(b.get(), xp.get(), static_cast<unsigned long>(*n - s), MPFR_RNDN);
+            sum += t * a * b;
+        }
+        w_ = saved;
+        F r(w_);
+        mpfr_set(r.get(), sum.get(), MPFR_RNDN);
+        return r;
+    }
+
+    std::size_t w_;
+    const BigFloatValues* big_;
+    const NumericValues* dbl_;
+    bool double_zeta_;
+    long max_exp_ = std::numeric_limits<long>::min() / 4;
+};
+
+// Agreement of two evaluations to `bits` bits relative to the second.
+bool agree(const F& a, const F& b, std::size_t bits) {
+    if (a.is_nan() || b.is_nan()) return false;
+    if (a.is_inf() || b.is_inf()) return a.is_inf() && b.is_inf() && a.sign() == b.sign();
+    if (a.is_zero() && b.is_zero()) return true;
+    if (a.is_zero() || b.is_zero()) return false;
+    if (a.sign() != b.sign()) return false;
+    F d = abs(a - b);
+    if (d.is_zero()) return true;
+    return exponent_of(d) < exponent_of(b) - static_cast<long>(bits);
+}
+
+// Ziv's loop: evaluations at growing precision until two agree.
+F evaluate_to_precision(const Expr& e, const BigFloatValues* big, const NumericValues* dbl, std::size_t target,
+                        bool double_zeta) {
+    if (target < 2) target = 2;
+    if (target > BigFloat::kMaxPrecision) {
+        throw Error(error_code::kResourceLimit, "BigFloat precision too large: " + std::to_string(target) + " bits");
+    }
+    const std::size_t ceiling = std::min<std::size_t>(BigFloat::kMaxPrecision, target * 16 + 8192);
+    std::size_t w = target + 32;
+    Evaluator first(w, big, dbl, double_zeta);
+    F prev = first.eval(e);
+    long prev_scale = first.max_exponent();
+    std::size_t prev_w = w;
+    for (;;) {
+        std::size_t next = std::min(ceiling, w * 2);
+        Evaluator ev(next, big, dbl, double_zeta);
+        F cur = ev.eval(e);
+        long scale = ev.max_exponent();
+        auto finish = [&](const F& v) {
+            F r(target);
+            mpfr_set(r.get(), v.get(), MPFR_RNDN);
+            return r;
+        };
+        if (prev.is_nan() && cur.is_nan()) return nan_value(target);
+        if (agree(prev, cur, target + 2)) return finish(cur);
+        if (next >= ceiling) {
+            // Both values are rounding noise around zero (each far below the
+            // largest intermediate value at its precision): the value is 0.
+            auto noise = [](const F& v, long sc, std::size_t prec) {
+                return v.is_zero() || (v.is_finite() && exponent_of(v) < sc - static_cast<long>(prec) + 16);
+            };
+            if (noise(prev, prev_scale, prev_w) && noise(cur, scale, next)) return F(0L, target);
+            if (cur.is_nan()) return nan_value(target);
+            precision_lost();
+        }
+        prev = std::move(cur);
+        prev_scale = scale;
+        prev_w = next;
+        w = next;
+    }
+}
+
+}  // namespace
+
+double evaluate_numeric(const Expr& e, const NumericValues& values) {
+    F r = evaluate_to_precision(e, nullptr, &values, 53, true);
+    return mpfr_get_d(r.get(), MPFR_RNDN);
+}
+
+BigFloat evaluate_numeric_bigfloat(const Expr& e, const BigFloatValues& values, std::size_t precision) {
+    return evaluate_to_precision(e, &values, nullptr, precision, false);
+}
+
+std::string evaluate_numeric_text(const Expr& e, const BigFloatValues& values, std::size_t digits) {
+    if (digits == 0) digits = 1;
+    if (digits > BigFloat::kMaxPrecision / 4) {
+        throw Error(error_code::kResourceLimit, "too many digits requested: " + std::to_string(digits));
+    }
+    std::size_t bits = static_cast<std::size_t>(std::ceil(static_cast<double>(digits) * 3.3219280948873623)) + 16;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        F a = evaluate_to_precision(e, &values, nullptr, bits, false);
+        F b = evaluate_to_precision(e, &values, nullptr, bits + 64, false);
+        std::string sa = a.to_string(digits), sb = b.to_string(digits);
+        if (sa == sb) return sa;
+        bits *= 2;
+    }
+    precision_lost();
+}
+
+}  // namespace tovalix

@@ -1,0 +1,60 @@
+// Numeric evaluation of expressions: correctly rounded doubles and MPFR values of a chosen precision.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+#include "base/bigfloat.h"
+#include "expr/expr.h"
+
+namespace tovalix {
+
+using NumericValues = std::unordered_map<std::string, double>;
+using BigFloatValues = std::unordered_map<std::string, BigFloat>;
+
+// Every value returned here carries only correct bits: the expression is
+// evaluated at a working precision above the requested one and again at a
+// higher one, and the precision grows until both agree to the requested
+// number of bits (or both are indistinguishable from zero at a very high
+// precision, which gives an exact 0). Series are summed until their
+// remainder, bounded from the ratio of their terms, lies below the working
+// precision. Constants (pi, e, Euler's gamma, Catalan's constant) come from
+// MPFR at the working precision.
+//
+// Symbols: "pi", "Pi", "PI", "e", "E", "EulerGamma", "Catalan" are constants
+// (a map entry under these names is never read); other symbols take their
+// value from the map. Calls: Pi(), EulerGamma(), eulergamma(), Catalan();
+// sin cos tan sec csc cot asin acos atan sinh cosh tanh asinh acosh atanh
+// exp log log2 log10 sqrt abs Erf Erfc Erfi Gamma factorial Zeta AiryAi
+// AiryBi Heaviside Sign Dirac EllipticK EllipticE Harmonic fibonacci
+// BernoulliB DirichletEta DirichletBeta dilog ChebyshevT ChebyshevU HermiteH
+// LaguerreL (in the symbol x); atan2 pow BesselJ BesselY BesselI BesselK
+// Beta Polygamma Polylog LegendreP GegenbauerC; JacobiP;
+// Hypergeometric2F1.
+//
+// Failures: a symbol with neither a constant meaning nor a map entry is
+// Error 100 "missing numeric value for symbol <name>" (the operands of a call
+// are evaluated before its name is examined); an unknown function, arity or
+// node kind is Error 400 "numeric evaluation unsupported for expression"; a
+// series that cannot be summed within its term budget is Error 600
+// "numeric series did not converge"; a value whose requested bits cannot be
+// confirmed below the precision ceiling is Error 601 "numeric evaluation could
+// not reach the requested precision". Values outside the real numbers (log of
+// a negative number, a 2F1 beyond its branch point, a divergent series) are
+// NaN; poles give infinities or NaN as MPFR does.
+
+// The correctly rounded double of e (53-bit evaluation). Zeta keeps the
+// double evaluator's domain: integers from 2 up, NaN elsewhere.
+double evaluate_numeric(const Expr& e, const NumericValues& values);
+
+// e to `precision` bits (at least 2; Error 300 above BigFloat::kMaxPrecision).
+BigFloat evaluate_numeric_bigfloat(const Expr& e, const BigFloatValues& values, std::size_t precision);
+
+// e as positional decimal text with `digits` significant digits (at least 1),
+// every one of them correct: the text is confirmed at two precisions, so a
+// value near a rounding boundary is computed further until its digits are
+// settled. "nan", "inf" and "-inf" for those values.
+std::string evaluate_numeric_text(const Expr& e, const BigFloatValues& values, std::size_t digits);
+
+}  // namespace tovalix
