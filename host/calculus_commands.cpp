@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "calculus/differentiate.h"
 #include "host/argument_readers.h"
 #include "host/core_texts.h"
 #include "host/entry_frame.h"
@@ -13,9 +14,6 @@
 namespace tovalix::host {
 namespace {
 
-// Each unit of a derivative's order adds one entry to the list of variables;
-// beyond this the request is refused rather than built.
-constexpr long long kMaxDiffOrder = 10000;
 // Taylor expansions beyond this order are refused instead of running for hours.
 constexpr long long kMaxTaylorOrder = 10000;
 
@@ -112,16 +110,22 @@ void fcn_diff(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("diff", [&] {
         require_args(nrhs, 2, "diff: usage: diff(f, x) / diff(f, x, n) / diff(f, x, y, ...)");
         const std::string f = expression_arg(prhs[0]);
+        // Each unit of order is one more entry in the list of variables; the
+        // list is bounded by the derivative order limit before it is built.
+        const long long most = max_derivative_order();
         std::vector<std::string> vars;
         for (int i = 1; i < nrhs; ++i) {
             if (has_doubles(prhs[i])) {
-                const long long n = read_count(prhs[i], "diff", "the order",
-                                               std::numeric_limits<int>::min(), kMaxDiffOrder);
+                const long long n = read_count(prhs[i], "diff", "the order", 0, most);
                 const std::string v = vars.empty() ? std::string("x") : vars.back();
                 if (vars.empty()) vars.push_back(v);
-                if (n > 1 && static_cast<long long>(vars.size()) + n - 1 > kMaxDiffOrder)
-                    throw HostMessage{"diff: the order must be at most " +
-                                      std::to_string(kMaxDiffOrder)};
+                if (n == 0) {
+                    // The 0-th derivative: the order takes back its variable.
+                    vars.pop_back();
+                    continue;
+                }
+                if (static_cast<long long>(vars.size()) + n - 1 > most)
+                    throw HostMessage{"diff: the order must be at most " + std::to_string(most)};
                 for (long long k = 1; k < n; ++k) vars.push_back(v);
             } else {
                 const std::string name = qvarr_to_string(prhs[i]);

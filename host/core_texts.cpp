@@ -1,14 +1,12 @@
-// The throwing core computations; those whose algorithms (engine, simplifier,
-// calculus, ...) are not built yet answer "not available yet".
+// The throwing core computations whose algorithms are not built yet (they
+// answer "not available yet"), and the textual substitution of subs.  The
+// built ones live in calculus_texts.cpp, simplify_texts.cpp, latex_texts.cpp
+// and code_texts.cpp.
 #include "host/core_texts.h"
 
 #include <cctype>
 
 #include "host/entry_frame.h"
-
-#if defined(TOVALIX_HOST_HAS_CODEGEN)
-#include "expr/text/code_generation.h"
-#endif
 
 namespace tovalix::core {
 
@@ -43,7 +41,6 @@ std::string substitute_text(const std::string& e, const std::string& var, const 
     return out;
 }
 
-std::string simplify(const std::string&) { not_available(); }
 std::string subs(const std::string& e, const std::string& var, const std::string& value) {
     return simplify(substitute_text(e, var, value));
 }
@@ -54,9 +51,6 @@ std::string integrate_definite(const std::string&, const std::string&, const std
 }
 std::string limit(const std::string&, const std::string&, const std::string&) { not_available(); }
 std::string taylor(const std::string&, const std::string&, unsigned) { not_available(); }
-std::string expand(const std::string&) { not_available(); }
-std::string diff(const std::string&, const std::string&, int) { not_available(); }
-std::string diff_mixed(const std::string&, const std::vector<std::string>&) { not_available(); }
 std::string laplace(const std::string&, const std::string&) { not_available(); }
 std::string ilaplace(const std::string&, const std::string&) { not_available(); }
 std::string fourier(const std::string&, const std::string&) { not_available(); }
@@ -65,9 +59,6 @@ std::string factor_over(const std::string&, const std::string&, const std::strin
 std::string solve(const std::string&, const std::string&) { not_available(); }
 std::string dsolve(const std::string&, const std::string&) { not_available(); }
 
-std::string gradient(const std::string&, const std::string&) { not_available(); }
-std::string jacobian(const std::string&, const std::string&) { not_available(); }
-std::string hessian(const std::string&, const std::string&) { not_available(); }
 std::string factor(const std::string&) { not_available(); }
 std::string gcd(const std::string&, const std::string&) { not_available(); }
 std::string lcm(const std::string&, const std::string&) { not_available(); }
@@ -95,14 +86,5 @@ std::string padic_exp(const std::string&) { not_available(); }
 std::string padic_sqrt(const std::string&) { not_available(); }
 std::string padic_valuation(const std::string&) { not_available(); }
 
-std::string latex(const std::string&) { not_available(); }
-void latex_png(const std::string&, const std::string&, int) { not_available(); }
-#if defined(TOVALIX_HOST_HAS_CODEGEN)
-std::string ccode(const std::string& f) { return tovalix::sym_ccode_text(f); }
-std::string matlab_function(const std::string& f) { return tovalix::sym_matlab_function_text(f); }
-#else
-std::string ccode(const std::string&) { not_available(); }
-std::string matlab_function(const std::string&) { not_available(); }
-#endif
 
 }  // namespace tovalix::core

@@ -60,8 +60,10 @@ std::string padic_sqrt(const std::string& x);
 std::string padic_valuation(const std::string& x);
 
 std::string latex(const std::string& f);
-// Renders the formula to a PNG file; throws when it cannot.
-void latex_png(const std::string& f, const std::string& path, int dpi);
+// Renders the formula to a PNG file at path: true when the file was written,
+// false when the renderer could not (no latex, a bad path or resolution);
+// throws when the text does not parse.
+bool latex_png(const std::string& f, const std::string& path, int dpi);
 std::string ccode(const std::string& f);
 std::string matlab_function(const std::string& f);
 

@@ -1,4 +1,4 @@
-// Expression text read and printed back in the host's own Context.
+// Expression text read and printed back in the core commands' Context.
 #pragma once
 
 #include <string>
@@ -9,7 +9,6 @@ namespace tovalix::host {
 // made from user text holds the library's form of it.  A text the expression
 // parser does not read (a matrix literal "[1, 2; 3, 4]" for the matrix
 // commands, an ideal list) is kept as it is: a sym value may hold any text.
-// Without the parser in the build the text is returned unchanged.
 std::string normalize_expression_text(const std::string& text);
 
 }  // namespace tovalix::host

@@ -213,8 +213,9 @@ void fcn_latex_png(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
         int dpi = 200;
         if (nrhs != 2 && has_doubles(prhs[2]))
             dpi = static_cast<int>(read_count(prhs[2], "latex_png", "the resolution", 1, 100000));
-        core::latex_png(*f, path, dpi);
-        set_result(plhs, qvCreateDoubleScalar(1.0));
+        // A parse failure is reported; a rendering that did not happen answers 0.
+        const bool written = core::latex_png(*f, path, dpi);
+        set_result(plhs, qvCreateDoubleScalar(written ? 1.0 : 0.0));
     });
 }
 

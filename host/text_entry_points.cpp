@@ -155,8 +155,7 @@ std::string sym_latex_text(const std::string& e) {
 }
 bool sym_latex_png(const std::string& e, const std::string& path, int dpi) {
     try {
-        core::latex_png(e, path, dpi);
-        return true;
+        return core::latex_png(e, path, dpi);
     } catch (const std::exception&) {
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "calculus/differentiate.h"
 #include "host/entry_points.h"
 #include "host_test_support.h"
 
@@ -89,16 +90,11 @@ TEST_F(CoreCommands, CommandsWithoutTheirAlgorithmsSaySo) {
         std::vector<qvArray*> args;
         const char* message;
     } cases[] = {
-        {fcn_diff, {f, x}, "diff: not available yet"},
-        {fcn_diff, {f, x, arrays.num(2), arrays.sym("y")}, "diff: not available yet"},
         {fcn_int, {f, x, arrays.num(0), arrays.num(1)}, "int: not available yet"},
-        {fcn_simplify, {f}, "simplify: not available yet"},
-        {fcn_subs, {f, x, arrays.num(2)}, "subs: not available yet"},
         {fcn_roots, {f, x}, "roots: not available yet"},
         {fcn_dsolve, {f, x, arrays.chars("y(0) == 1")}, "dsolve: not available yet"},
         {fcn_padic, {arrays.num(7), arrays.num(10), arrays.num(5)}, "padic: not available yet"},
         {fcn_padic, {arrays.sym("pAdicField(7, 10)"), arrays.num(5)}, "padic: not available yet"},
-        {fcn_latex, {f}, "latex: not available yet"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -109,6 +105,10 @@ TEST_F(CoreCommands, CommandsWithoutTheirAlgorithmsSaySo) {
 }
 
 TEST_F(CoreCommands, OrdersAreCheckedBeforeAnythingIsBuilt) {
+    // The derivative order is bounded by the depth limit (TOVALIX_MAX_DEPTH).
+    const std::string diff_limit =
+        "diff: the order must be at most " + std::to_string(max_derivative_order());
+    const long long half = max_derivative_order() / 2 + 1;
     qvArray* f = arrays.sym("x^3");
     qvArray* x = arrays.chars("x");
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -118,11 +118,12 @@ TEST_F(CoreCommands, OrdersAreCheckedBeforeAnythingIsBuilt) {
         std::vector<qvArray*> args;
         const char* message;
     } cases[] = {
-        {fcn_diff, {f, x, arrays.num(1e9)}, "diff: the order must be at most 10000"},
+        {fcn_diff, {f, x, arrays.num(1e9)}, diff_limit.c_str()},
+        {fcn_diff, {f, x, arrays.num(-1)}, "diff: the order must be at least 0"},
         {fcn_diff, {f, arrays.num(nan)}, "diff: the order must be finite"},
         {fcn_diff, {f, x, arrays.num(inf)}, "diff: the order must be finite"},
         {fcn_diff, {f, x, arrays.matrix(0, 0, {})}, "diff: the order must be a number"},
-        {fcn_diff, {f, x, arrays.num(6000), arrays.num(6000)}, "diff: the order must be at most 10000"},
+        {fcn_diff, {f, x, arrays.num(double(half)), arrays.num(double(half))}, diff_limit.c_str()},
         {fcn_taylor, {f, x, arrays.num(0), arrays.chars("Order"), arrays.num(-1)},
          "taylor: the order must be at least 0"},
         {fcn_taylor, {f, x, arrays.num(0), arrays.chars("Order"), arrays.num(nan)},
@@ -143,8 +144,8 @@ TEST_F(CoreCommands, OrdersAreCheckedBeforeAnythingIsBuilt) {
         EXPECT_EQ(r.message, c.message);
     }
     // Orders that are fine reach the computation.
-    EXPECT_EQ(test::call(fcn_diff, {f, arrays.num(3)}).message, "diff: not available yet");
-    EXPECT_EQ(test::call(fcn_diff, {f, x, arrays.num(-2.5)}).message, "diff: not available yet");
+    EXPECT_EQ(test::call(fcn_diff, {f, arrays.num(3)}).text, "6");
+    EXPECT_EQ(test::call(fcn_diff, {f, x, arrays.num(2.5)}).text, "6*x");
     EXPECT_EQ(test::call(fcn_taylor, {f, x, arrays.num(0), arrays.chars("Order"), arrays.num(3.9)})
                   .message,
               "taylor: not available yet");

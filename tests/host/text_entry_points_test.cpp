@@ -1,5 +1,5 @@
-// Text entry points: their fallbacks while the computations are missing, and
-// the parts that work on text alone.
+// Text entry points: their fallbacks when a computation fails or is missing,
+// and the textual substitution of subs.
 #include <string>
 #include <vector>
 
@@ -12,9 +12,9 @@ namespace tovalix {
 namespace {
 
 TEST(TextEntryPoints, FallbacksNeverThrow) {
-    EXPECT_EQ(sym_simplify_text("x + x"), "x + x");
-    EXPECT_EQ(sym_diff_text("x^2", "x", 1), "x^2");
-    EXPECT_EQ(sym_diff_mixed_text("x*y", {"x", "y"}), "x*y");
+    EXPECT_EQ(sym_simplify_text("x + "), "x + ");
+    EXPECT_EQ(sym_diff_text("x^2 +", "x", 1), "x^2 +");
+    EXPECT_EQ(sym_diff_mixed_text("x*y)", {"x", "y"}), "x*y)");
     EXPECT_EQ(sym_int_def_text("x", "x", "0", "inf"), "x");
     EXPECT_EQ(sym_solve_text("x^2 == 1", "x"), "[]");
     EXPECT_EQ(sym_gcd_text("x^2 - 1", "x - 1"), "0");
@@ -45,8 +45,8 @@ TEST(TextEntryPoints, SubstitutionReplacesWholeNamesOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(core::substitute_text(c.e, c.var, c.value), c.text);
-        // Without the simplifier the substituted text is the answer.
-        EXPECT_EQ(sym_subs_text(c.e, c.var, c.value), c.text);
+        // subs is the substituted text simplified (the text itself when that fails).
+        EXPECT_EQ(sym_subs_text(c.e, c.var, c.value), sym_simplify_text(c.text));
     }
 }
 

@@ -1,0 +1,20 @@
+// The code-generation commands as throwing text functions: the simplified
+// expression printed as C (ccode) or as infix MATLAB text (matlabFunction).
+#include <string>
+
+#include "expr/text/c_printer.h"
+#include "expr/text/infix_printer.h"
+#include "host/core_engine.h"
+#include "host/core_texts.h"
+
+namespace tovalix::core {
+
+std::string ccode(const std::string& f) {
+    return expr_to_ccode(host::code_simplify(f));
+}
+
+std::string matlab_function(const std::string& f) {
+    return expr_to_matlab(host::code_simplify(f));
+}
+
+}  // namespace tovalix::core

@@ -1,0 +1,33 @@
+// Where the core commands compute: the default engine's Context, its parser and
+// its simplifier (a Context of the host's own while the engine is not built in).
+#pragma once
+
+#include <string>
+
+#include "expr/context.h"
+#include "expr/expr.h"
+
+namespace tovalix::host {
+
+// The Context of the core commands: the default engine's, or a host-owned one
+// built on first use.  Every Expr of a core command lives in it.
+Context& core_context();
+
+// The text parsed in core_context(); a syntax error throws Error 101.
+Expr core_parse(const std::string& text);
+
+// The text simplified by the default engine (parse, pipeline, special-function
+// passes, result cache).  Error 405 "not available yet" without the engine.
+Expr core_simplify(const std::string& text);
+
+// The Context and simplifier of the code-generation commands (ccode,
+// matlabFunction): the engine of their group.  Without the engine the text is
+// only parsed, in core_context(), into its canonical form.
+Context& code_context();
+Expr code_simplify(const std::string& text);
+
+// Refuses an expression taller than the Context's depth limit before a
+// recursive walk over it: Error 301 "expression nesting too deep (> N)".
+void check_depth(const Context& ctx, const Expr& e);
+
+}  // namespace tovalix::host

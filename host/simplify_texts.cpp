@@ -1,0 +1,39 @@
+// The simplification commands as throwing text functions: simplify through the
+// default engine, expand by expansion and collection with a term limit.
+#include <string>
+
+#include "expr/text/infix_printer.h"
+#include "host/core_engine.h"
+#include "host/core_texts.h"
+#include "host/entry_frame.h"
+
+#if defined(TOVALIX_HOST_HAS_SIMPLIFY)
+#include "simplify/collect.h"
+#endif
+
+namespace tovalix::core {
+
+namespace {
+
+// The expand command stops an expansion that grows past this many terms.
+constexpr std::size_t kExpandTermLimit = 10000;
+
+}  // namespace
+
+std::string simplify(const std::string& e) {
+    return expr_to_string(host::core_simplify(e));
+}
+
+std::string expand(const std::string& e) {
+#if defined(TOVALIX_HOST_HAS_SIMPLIFY)
+    Context& ctx = host::core_context();
+    const Expr parsed = host::core_parse(e);
+    return expr_to_string(expand_and_collect(ctx, parsed, kExpandTermLimit));
+#else
+    (void)e;
+    (void)kExpandTermLimit;
+    host::not_available();
+#endif
+}
+
+}  // namespace tovalix::core

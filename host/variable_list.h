@@ -1,0 +1,19 @@
+// Reading lists out of argument texts: variable names and jacobian components.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tovalix::host {
+
+// The names of a variable list: separated by space, "," or ";" (other
+// characters, tabs among them, belong to a name); empty names are dropped.
+std::vector<std::string> split_variable_list(const char* text, std::size_t length);
+std::vector<std::string> split_variable_list(const std::string& text);
+
+// The pieces of a text cut at every "," and ";" (no bracket awareness);
+// empty pieces are dropped.
+std::vector<std::string> split_component_list(const std::string& text);
+
+}  // namespace tovalix::host
