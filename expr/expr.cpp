@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "expr/node_arena.h"
 
 namespace tovalix {
 
@@ -67,7 +68,14 @@ void expr_corrupted_node() noexcept {
 void Expr::release_slow(ExprNode* node) noexcept {
     NodeHeader* h = node_header(node);
     if (h->magic != kNodeMagic || h->pinned.load(std::memory_order_relaxed)) return;
-    if (h->use_count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    const std::int32_t before = h->use_count.fetch_sub(1, std::memory_order_acq_rel);
+    if (before != 1) {
+        // Down to the table's own reference: tell the arena a collection
+        // would now free this node.
+        if (before == 2 && h->release == &NodeArena::release)
+            static_cast<NodeArena*>(h->release_arg)->note_unreferenced(node->hash);
+        return;
+    }
 
     node->hash = 0;
     ExprNode* pending = node;

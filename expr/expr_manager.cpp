@@ -200,10 +200,12 @@ void ExprManager::maybe_collect() {
     } else {
         want = allocs != 0 && allocs / 4 < rel;
     }
-    // A collection visits every entry and stops every thread; run it only
-    // after as many allocations as there are live nodes since the last one,
-    // so that its cost stays proportional to the allocations.
-    if (want && arena_.allocations_since_collection() >= live) collect();
+    // A collection visits every entry and stops every thread. Run it only
+    // when handles to at least an eighth of the live nodes went since the
+    // last one (so that it frees something), and after at least half as many
+    // allocations as there are live nodes (so that its cost stays
+    // proportional to the allocations).
+    if (want && arena_.allocations_since_collection() * 2 >= live && arena_.unreferenced_hint() * 8 >= live) collect();
 }
 
 // Creation numbers come from the manager's counter in per-thread batches:

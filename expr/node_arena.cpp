@@ -202,7 +202,14 @@ void NodeArena::release(ExprNode* node, void* arena) {
     self->releases_.fetch_add(1, std::memory_order_relaxed);
 }
 
+std::uint64_t NodeArena::unreferenced_hint() const noexcept {
+    std::uint64_t n = 0;
+    for (const HintCounter& c : unreferenced_) n += c.value.load(std::memory_order_relaxed);
+    return n;
+}
+
 void NodeArena::record_collection(double survival) {
+    for (HintCounter& c : unreferenced_) c.value.store(0, std::memory_order_relaxed);
     std::lock_guard<std::mutex> g(mutex_);
     survival_[survival_index_] = survival;
     survival_index_ = (survival_index_ + 1) % 3;

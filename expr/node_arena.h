@@ -53,6 +53,14 @@ public:
     std::size_t mapped_bytes() const;
     std::uint64_t collections() const noexcept { return collections_.load(std::memory_order_relaxed); }
 
+    // Counts a node whose last handle went, so that only the table still
+    // holds it (a hint that a collection would free something). Striped by
+    // hash so that threads releasing handles do not contend.
+    void note_unreferenced(std::uint64_t hash) noexcept {
+        unreferenced_[hash & (kHintStripes - 1)].value.fetch_add(1, std::memory_order_relaxed);
+    }
+    std::uint64_t unreferenced_hint() const noexcept;
+
     // Called by the manager's collection.
     void advance_epoch() noexcept { epoch_.fetch_add(1, std::memory_order_acq_rel); }
     void record_collection(double survival);
@@ -68,6 +76,11 @@ private:
     void add_block_locked(bool large);
     ExprNode* init_slot(char* slot) noexcept;
 
+    static constexpr std::size_t kHintStripes = 64;
+    struct alignas(64) HintCounter {
+        std::atomic<std::uint64_t> value{0};
+    };
+    HintCounter unreferenced_[kHintStripes];
     const std::uint64_t uid_;  // unique per arena in the process
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Block>> blocks_;

@@ -119,6 +119,17 @@ void BM_InternIntegersLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_InternIntegersLookup)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Repeated interning of a few recent nodes, answered by the per-thread ring.
+void BM_InternRingHit(benchmark::State& state) {
+    Context ctx;
+    std::vector<Expr> keep;
+    for (long i = 0; i < 8; ++i) keep.push_back(make_integer_node(ctx, mpz_class(1000 + i)));
+    long i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(make_integer_node(ctx, mpz_class(1000 + (i++ & 7))));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InternRingHit);
+
 // 1,000,000 nodes built by one thread, or by T threads each building its own
 // share into the same Context.
 void BM_InternThreads(benchmark::State& state) {

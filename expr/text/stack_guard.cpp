@@ -42,7 +42,10 @@ std::size_t stack_bytes_left() noexcept {
     if (b.low == 0) return SIZE_MAX;
     // The frame address, not a local's: sanitizers may move locals off the stack.
     const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-    return here > b.low ? here - b.low : 0;
+    // Outside the thread's own stack (a coroutine or signal stack, say) nothing
+    // is known about the space left.
+    if (here < b.low || here - b.low > b.size) return SIZE_MAX;
+    return here - b.low;
 }
 
 std::size_t stack_reserve_bytes() noexcept {
