@@ -56,7 +56,7 @@ Poly<Rational> checked_power(const Poly<Rational>& base, const mpz_class& n) {
     if (base.num_terms() == 1) return poly_pow(base, k);
     // A polynomial of two or more terms has at least n + 1 terms in its n-th power.
     if (term_limit != 0 && k >= term_limit) conversion_limit("power exceeds the term limit");
-    const std::size_t budget = std::max<std::size_t>(term_limit, 1024) * 256;
+    const std::size_t budget = std::max<std::size_t>(term_limit, 1024) * 16;
     // The j-th power has at least j + 1 terms: the run costs at least t * k^2 / 2 products.
     if (static_cast<long double>(base.num_terms()) * k * (k + 1) / 2 > static_cast<long double>(budget)) {
         conversion_limit("power exceeds the work limit");
