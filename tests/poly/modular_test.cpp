@@ -124,6 +124,19 @@ TEST(Primes, DeterministicTest) {
     }
 }
 
+TEST(Primes, AgreesWithTrialDivisionBelowTwoHundredThousand) {
+    // Includes composites that divide one of the bases (73 * 193 = 14089 divides 28178).
+    std::vector<bool> composite(200000, false);
+    for (uint64_t i = 2; i * i < composite.size(); ++i) {
+        if (!composite[i]) {
+            for (uint64_t j = i * i; j < composite.size(); j += i) composite[j] = true;
+        }
+    }
+    for (uint64_t n = 0; n < composite.size(); ++n) {
+        ASSERT_EQ(is_prime_u64_deterministic(n), n >= 2 && !composite[n]) << n;
+    }
+}
+
 TEST(Primes, RandomPrimeIsAlwaysPrimeWithTheRightSize) {
     EXPECT_EQ(random_prime(0), 2);
     EXPECT_EQ(random_prime(1), 2);
