@@ -44,10 +44,26 @@ Expr product_with_last(Context& ctx, std::vector<Expr>&& others, Expr last) {
     return make_mul(ctx, std::move(others));
 }
 
+// (u^2)^(1/2) anywhere in e: the power form of sqrt(u^2).
+bool contains_half_power_of_square(const Expr& e) {
+    static const Rational half(1, 2), two(2);
+    std::vector<const Expr*> stack{&e};
+    while (!stack.empty()) {
+        const Expr* n = stack.back();
+        stack.pop_back();
+        if (n->is_pow() && number_equals(n->operand(1), half) && n->operand(0).is_pow() &&
+            number_equals(n->operand(0).operand(1), two)) {
+            return true;
+        }
+        for (const Expr& op : n->operands()) stack.push_back(&op);
+    }
+    return false;
+}
+
 }  // namespace
 
 Expr simplify_pass_square_roots(Context& ctx, const Expr& e) {
-    if (!(e.is_function() && e.name() == "sqrt")) {
+    if (!(e.is_function() && e.name() == "sqrt") && !contains_half_power_of_square(e)) {
         bool any = false;
         for (const Expr& op : e.operands()) {
             if (contains_sqrt_call(op)) {

@@ -1,0 +1,139 @@
+// Tests of the predicates, the elementary and trigonometric passes, the common denominator and the sweep.
+#include <gtest/gtest.h>
+
+#include "base/error.h"
+#include "simplify/canonical_simplify.h"
+#include "simplify/collect.h"
+#include "simplify/common_denominator.h"
+#include "simplify/elementary_passes.h"
+#include "simplify/predicates.h"
+#include "simplify/sweep.h"
+#include "simplify/trig_product_to_sum.h"
+#include "support/eval.h"
+#include "support/fixture.h"
+
+namespace tovalix::simplify_test {
+namespace {
+
+using PassesTest = SimplifyFixture;
+
+TEST_F(PassesTest, Predicates) {
+    EXPECT_TRUE(contains_sqrt_call(P("sqrt(x)")));
+    EXPECT_FALSE(contains_sqrt_call(P("x^(1/2)")));
+    EXPECT_TRUE(contains_sqrt_call(P("sin(sqrt(x) + 1)")));
+    EXPECT_FALSE(contains_sqrt_call(P("sqrt")));
+    EXPECT_FALSE(contains_function_named(P("sin(x)"), {}));
+    EXPECT_FALSE(contains_trig_or_hyperbolic_call(P("exp(x)*asin(x)")));
+    EXPECT_TRUE(contains_trig_or_hyperbolic_call(P("exp(tanh(x))")));
+    EXPECT_TRUE(contains_gamma_call(P("1 + Gamma(x)")));
+    EXPECT_TRUE(expr_is_polynomial_in(P("3*x^2 + x/2 + 1"), "x"));
+    EXPECT_FALSE(expr_is_polynomial_in(P("3*x^2 + x/2 + 1"), "y"));
+    for (const char* no : {"x^(-1)", "x^(1/2)", "sin(x)", "x^y"}) EXPECT_FALSE(expr_is_polynomial_in(P(no), "x")) << no;
+    EXPECT_TRUE(expr_is_polynomial_in(P("5"), "x"));
+    const std::pair<long, Rational> gammas[] = {{0, Rational(1)}, {1, Rational(1, 2)}, {3, Rational(15, 8)},
+                                                 {-1, Rational(-2)}, {-2, Rational(4, 3)}};
+    for (const auto& [n, r] : gammas) EXPECT_EQ(*gamma_half_integer_coefficient(n), r) << n;
+    EXPECT_EQ(continued_fraction_value({}), Rational(0));
+    EXPECT_EQ(continued_fraction_value({3}), Rational(3));
+    EXPECT_EQ(continued_fraction_value({1, 2, 2}), Rational(7, 5));
+    EXPECT_EQ(continued_fraction_value({0, 2}), Rational(1, 2));
+    EXPECT_THROW(continued_fraction_value({1, 0}), Error);
+}
+
+TEST_F(PassesTest, SquareRootsAndLogarithms) {
+    EXPECT_EQ(S(simplify_pass_square_roots(ctx, P("sqrt(x)*sqrt(y)"))), S(P("sqrt(x*y)")));
+    EXPECT_EQ(S(simplify_pass_square_roots(ctx, P("3*sqrt(x)*y^(1/2)*z"))), S(P("3*z*sqrt(x*y)")));
+    EXPECT_EQ(S(simplify_pass_square_roots(ctx, P("sqrt(x)*sqrt(y)^(-1)"))), S(P("sqrt(x*y^-1)")));
+    EXPECT_EQ(S(simplify_pass_square_roots(ctx, P("sqrt(x^2)"))), "abs(x)");
+    EXPECT_EQ(S(simplify_pass_square_roots(ctx, make_pow_node(ctx, P("x^2"), P("1/2")))), "abs(x)");
+    Expr plain = P("x + y^2");
+    EXPECT_EQ(simplify_pass_square_roots(ctx, plain).get(), plain.get());
+
+    EXPECT_EQ(S(expand_logarithms(ctx, P("log(x*y*z)"))), S(P("log(x) + log(y) + log(z)")));
+    EXPECT_EQ(S(expand_logarithms(ctx, P("log(x^3)"))), S(P("3*log(x)")));
+    EXPECT_EQ(S(expand_logarithms(ctx, make_function_call(ctx, "log", {make_pow_node(ctx, P("x"), P("2"))}))),
+              S(P("2*log(abs(x))")));
+    EXPECT_EQ(S(expand_logarithms(ctx, P("log(x+y)"))), S(P("log(x+y)")));
+    EXPECT_EQ(S(expand_logarithms(ctx, P("log(log(a*b))"))), S(P("log(log(a) + log(b))")));
+    EXPECT_EQ(S(simplify_pass_logarithms(ctx, P("log(a*b) - log(a)"))), "log(b)");
+}
+
+TEST_F(PassesTest, TrigonometricPasses) {
+    EXPECT_EQ(S(simplify_pass_trig_power_reduction(ctx, P("sin(x)^2"))), S(P("1/2*(1 - cos(2*x))")));
+    EXPECT_EQ(S(simplify_pass_trig_power_reduction(ctx, P("sin(x)^5"))), S(P("(1/2*(1 - cos(2*x)))^2*sin(x)")));
+    EXPECT_EQ(S(simplify_pass_trig_power_reduction(ctx, P("cos(x)^4"))), S(P("(1/2*(1 + cos(2*x)))^2")));
+    for (const char* same : {"sin(x)^(-2)", "sin(x)^y", "sin(x^2)"}) {
+        Expr e = P(same);
+        EXPECT_EQ(simplify_pass_trig_power_reduction(ctx, e).get(), e.get()) << same;
+    }
+    EXPECT_EQ(S(simplify_pass_trig_to_sin_cos(ctx, P("sec(x) + csc(y)"))), S(P("cos(x)^-1 + sin(y)^-1")));
+    Expr pts = simplify_pass_trig_product_to_sum(ctx, P("3*sin(x)*sin(y)*sin(z)"));
+    EXPECT_EQ(compare_at_random_points(P("3*sin(x)*sin(y)*sin(z)"), pts, 8).agreed, 8);
+    Expr four = P("sin(a)*cos(b)*cos(c)*sin(d)");
+    EXPECT_EQ(compare_at_random_points(four, simplify_pass_trig_product_to_sum(ctx, four), 8).agreed, 8);
+    Expr single = P("tan(x)*sin(y)");
+    EXPECT_EQ(simplify_pass_trig_product_to_sum(ctx, single).get(), single.get());
+
+    const char* inputs[] = {"sin(x)*cos(y)", "tan(x)*sin(y) + cos(x)^3", "sec(x)^2 - tan(x)^2",
+                            "(sin(x) + cos(x))^4", "sinh(x)*cos(x)^2*sin(2*x)"};
+    for (const char* text : inputs) {
+        SCOPED_TRACE(text);
+        Expr in = P(text);
+        Expr out = simplify_trig_pipeline(ctx, in);
+        Agreement a = compare_at_random_points(in, out, 10);
+        EXPECT_GT(a.defined, 5);
+        EXPECT_EQ(a.agreed, a.defined) << S(out);
+    }
+}
+
+TEST_F(PassesTest, CommonDenominator) {
+    Expr single = P("x + 1/y");
+    EXPECT_EQ(simplify_pass_common_denominator(ctx, single).get(), single.get());
+    Expr same = simplify_pass_common_denominator(ctx, P("a/x + b/x"));
+    EXPECT_EQ(compare_at_random_points(P("a/x + b/x"), same, 8).agreed, 8);
+    Expr two = P("1/x + 1/y");
+    Expr r = simplify_pass_common_denominator(ctx, two);
+    EXPECT_EQ(compare_at_random_points(two, r, 8).agreed, 8);
+    // Products with two reciprocal factors are other terms.
+    Expr other = P("x^-1*y^-1 + 2*x^-2");
+    EXPECT_EQ(simplify_pass_common_denominator(ctx, other).get(), other.get());
+}
+
+// Simplification never changes the value where input and result are both defined.
+TEST_F(PassesTest, SweepKeepsTheValue) {
+    const char* inputs[] = {
+        "(x+1)^2 - x^2 - 2*x",
+        "sin(x)^2 + cos(x)^2 + tan(y)",
+        "1/(x+1) + 1/(x-1)",
+        "exp(log(x)) + log(exp(y))",
+        "(x^2)^(1/2) + sqrt(x^2)",
+        "log(x^2) - 2*log(x)",
+        "sqrt(8)*x + sqrt(1/2)*y",
+        "(x*y)^-1*(x+y) + x/y",
+        "cos(2*x) + sin(2*x)*x",
+        "abs(-x*y) + abs(x^2)",
+        "exp(x+y)*exp(-x)",
+        "(a+b)^6/(a+b)",
+        "x/(x^2 - 1) - 1/(2*(x-1))",
+    };
+    for (const char* text : inputs) {
+        SCOPED_TRACE(text);
+        Expr in = P(text);
+        Expr out = simplify_full(ctx, in, nullptr);
+        Agreement a = compare_at_random_points(in, out, 16);
+        EXPECT_GT(a.defined, 2);
+        EXPECT_EQ(a.agreed, a.defined) << S(out);
+    }
+    EXPECT_EQ(S(simplify_full(ctx, P("(x+1)^2 - x^2 - 2*x"), nullptr)), "1");
+    Assumptions neg;
+    neg.assume("x", AssumptionKind::negative);
+    EXPECT_EQ(S(simplify_full(ctx, P("sqrt(x^2) + x"), &neg)), "0");
+    std::size_t n = 0;
+    const NamedSimplifyPass* passes = special_function_passes(n);
+    ASSERT_EQ(n, 14u);
+    EXPECT_STREQ(passes[0].name, "gamma");
+    EXPECT_STREQ(passes[13].name, "step_functions");
+}
+
+}  // namespace
+}  // namespace tovalix::simplify_test
