@@ -24,7 +24,7 @@ namespace {
 
 using F = BigFloat;
 
-constexpr long kMaxSeriesTerms = 20000000;
+constexpr long kMaxSeriesTerms = 4000000;
 constexpr std::size_t kMaxGuardBits = std::size_t{1} << 20;
 constexpr long kMaxPolynomialDegree = 100000;
 
@@ -820,6 +820,12 @@ private:
         const double ad = mpfr_get_d(a.get(), MPFR_RNDN), bd = mpfr_get_d(b.get(), MPFR_RNDN);
         const double cd = mpfr_get_d(c.get(), MPFR_RNDN);
         const double amc = std::fabs(ad - cd) * (1 + 1e-12) + 1e-300, bm1 = std::fabs(bd - 1) * (1 + 1e-12);
+        // Terms shrink like |z|^k: a budget check before any work is done.
+        if (zd > 0) {
+            const double need = (static_cast<double>(w_) + 64) * 0.6931471805599453 / -std::log(zd) +
+                                std::fabs(ad) + std::fabs(bd) + std::fabs(cd);
+            if (!(need < static_cast<double>(kMaxSeriesTerms))) no_convergence();
+        }
         return guarded_series([&](std::size_t p, long& max_term) {
             F t(1L, p), sum(0L, p), ap(p), bp(p), cp(p), zp(p);
             mpfr_set(ap.get(), a.get(), MPFR_RNDN);
@@ -851,7 +857,8 @@ private:
 
     F legendre(const F& nv, const F& x) {
         std::optional<long> n = long_value(nv);
-        if (!n || *n < 0 || *n > kMaxPolynomialDegree) unsupported();
+        if (n && *n < 0) *n = -(*n + 1);  // P_{-n-1} = P_n
+        if (!n || *n > kMaxPolynomialDegree) unsupported();
         return three_term(*n, from_long(1, w_), x, [&](long k, const F& pk, const F& pk1) {
             // (k+1) P_{k+1} = (2k+1) x P_k - k P_{k-1}
             F v = (F(2 * k + 1, w_) * x * pk - F(k, w_) * pk1) / F(k + 1, w_);

@@ -76,7 +76,9 @@ inline void run_pass_table(Context& ctx, Pass pass, const std::vector<PassCase>&
             EXPECT_EQ(out.get(), in.get()) << expr_to_string(out);
             continue;
         }
-        if (std::string(c.expected) != "*") EXPECT_EQ(expr_to_string(out), c.expected);
+        if (std::string(c.expected) != "*") {
+            EXPECT_EQ(expr_to_string(out), c.expected);
+        }
         EXPECT_NE(out.get(), in.get()) << "not rewritten";
         if (c.lo == c.hi && c.lo == 0) continue;  // numeric check skipped by the case
         for (int i = 0; i < 3; ++i) expect_same_value(in, out, random_point(in, out, c.lo, c.hi, gen));

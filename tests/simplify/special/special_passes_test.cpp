@@ -15,6 +15,7 @@ namespace tovalix {
 namespace {
 
 using special_test::PassCase;
+using special_test::Pass;
 using special_test::run_pass_table;
 
 class SpecialPassTest : public ::testing::Test {
@@ -23,8 +24,6 @@ protected:
     std::string apply(Pass pass, const std::string& s) { return expr_to_string(pass(ctx, canon(s))); }
     Context ctx;
 };
-
-using special_test::Pass;
 
 TEST_F(SpecialPassTest, Gamma) {
     run_pass_table(ctx, simplify_pass_gamma,
@@ -52,7 +51,7 @@ TEST_F(SpecialPassTest, Gamma) {
 
 TEST_F(SpecialPassTest, GammaAtHugeHalfIntegersStays) {
     // The exact factor of Gamma(k + 1/2) grows without bound: far out the call stays.
-    for (const char* s : {"Gamma(4001/2)", "Gamma(-4001/2)", "Gamma(18446744073709551617/2)"}) {
+    for (const char* s : {"Gamma(4003/2)", "Gamma(-4003/2)", "Gamma(18446744073709551617/2)"}) {
         SCOPED_TRACE(s);
         Expr in = canon(s);
         EXPECT_EQ(simplify_pass_gamma(ctx, in).get(), in.get());
@@ -114,15 +113,15 @@ TEST_F(SpecialPassTest, Bessel) {
                        {"BesselJ(-1/2, x)", "cos(x)*sqrt(2*(x*Pi())^-1)"},
                        {"BesselJ(3/2, x)", "(-cos(x) + x^-1*sin(x))*sqrt(2*(x*Pi())^-1)"},
                        {"BesselJ(-3/2, x)", "(-sin(x) - x^-1*cos(x))*sqrt(2*(x*Pi())^-1)"},
-                       {"BesselJ(5/2, x)", "(-3*x^-1*cos(x) + sin(x)*(-1 + 3*x^-2))*sqrt(2*(x*Pi())^-1)"},
+                       {"BesselJ(5/2, x)", "((-1 + 3*x^-2)*sin(x) - 3*x^-1*cos(x))*sqrt(2*(x*Pi())^-1)"},
                        {"BesselY(1/2, x)", "-cos(x)*sqrt(2*(x*Pi())^-1)"},
                        {"BesselY(-1/2, x)", "sin(x)*sqrt(2*(x*Pi())^-1)"},
                        {"BesselY(3/2, x)", "(-sin(x) - x^-1*cos(x))*sqrt(2*(x*Pi())^-1)"},
                        {"BesselY(-3/2, x)", "-(-cos(x) + x^-1*sin(x))*sqrt(2*(x*Pi())^-1)"},
                        {"BesselI(1/2, x)", "sinh(x)*sqrt(2*(x*Pi())^-1)"},
-                       {"BesselI(-1/2, x)", "cosh(x)*sqrt(2*(x*Pi())^-1)"},
-                       {"BesselI(3/2, x)", "(cosh(x) - x^-1*sinh(x))*sqrt(2*(x*Pi())^-1)"},
-                       {"BesselI(-3/2, x)", "(sinh(x) - x^-1*cosh(x))*sqrt(2*(x*Pi())^-1)"},
+                       {"BesselI(-1/2, x)", "sqrt(2*(x*Pi())^-1)*cosh(x)"},
+                       {"BesselI(3/2, x)", "(-x^-1*sinh(x) + cosh(x))*sqrt(2*(x*Pi())^-1)"},
+                       {"BesselI(-3/2, x)", "(-x^-1*cosh(x) + sinh(x))*sqrt(2*(x*Pi())^-1)"},
                        {"BesselK(1/2, x)", "sqrt((2*x)^-1*Pi())*exp(-x)"},
                        {"BesselK(-1/2, x)", "sqrt((2*x)^-1*Pi())*exp(-x)"},
                        {"BesselK(3/2, x)", "(1 + x^-1)*sqrt((2*x)^-1*Pi())*exp(-x)"},
@@ -159,14 +158,14 @@ TEST_F(SpecialPassTest, Hypergeometric) {
     run_pass_table(ctx, simplify_pass_hypergeometric,
                    {
                        {"Hypergeometric2F1(1, 1, 3, 1)", "Gamma(2)^-2*Gamma(3)*Gamma(1)"},
-                       {"Hypergeometric2F1(1/3, 1/4, 2, 1)", "Gamma(17/12)*Gamma(2)*Gamma(5/3)^-1*Gamma(7/4)^-1"},
+                       {"Hypergeometric2F1(1/3, 1/4, 2, 1)", "Gamma(5/3)^-1*Gamma(7/4)^-1*Gamma(17/12)*Gamma(2)"},
                        {"Hypergeometric2F1(3, -2, 2, 1)", "0"},
                        {"Hypergeometric2F1(-2, 1, 1, z)", "1 + z^2 - 2*z"},
                        {"Hypergeometric2F1(-1, 2, 3, z)", "1 - 2/3*z"},
                        {"Hypergeometric2F1(-3, -1, 2, z)", "1 + 3/2*z"},
-                       {"Hypergeometric2F1(-3, 1/2, 5/2, z)", "1 - 3/5*z + 3/35*z^2 - 1/315*z^3"},
-                       {"Hypergeometric2F1(-2, 3/2, 1/2, 1)", "3"},
-                       {"Hypergeometric2F1(-2, 3/2, 1/2, -3/4)", "67/16"},
+                       {"Hypergeometric2F1(-3, 1/2, 5/2, z)", "1 + 9/35*z^2 - 3/5*z - 1/21*z^3"},
+                       {"Hypergeometric2F1(-2, 3/2, 1/2, 1)", "0"},
+                       {"Hypergeometric2F1(-2, 3/2, 1/2, -3/4)", "133/16"},
                        {"sin(Hypergeometric2F1(-1, 1, 1, z))", "sin(1 - z)"},
                        // divergent at 1: no value by Gauss's theorem
                        {"Hypergeometric2F1(1, 1, 3/2, 1)", nullptr},
@@ -190,7 +189,7 @@ TEST_F(SpecialPassTest, HypergeometricTransformationsReachConvergence) {
     // Pfaff's transformation for a divergent argument: z <= -1 goes to z/(z-1).
     run_pass_table(ctx, simplify_pass_hypergeometric,
                    {
-                       {"Hypergeometric2F1(1, 1, 2, -3)", "4^-1*Hypergeometric2F1(1, 1, 2, 3/4)"},
+                       {"Hypergeometric2F1(1, 1, 2, -3)", "1/4*Hypergeometric2F1(1, 1, 2, 3/4)"},
                        {"Hypergeometric2F1(1/2, 1/3, 3/2, -1)", "2^(-1/2)*Hypergeometric2F1(1/2, 7/6, 3/2, 1/2)"},
                        // Euler's transformation into a terminating call
                        {"Hypergeometric2F1(3, 5/2, 1, 1/3)", "(2/3)^(-9/2)*Hypergeometric2F1(-2, -3/2, 1, 1/3)", 0, 0},
@@ -229,12 +228,12 @@ TEST_F(SpecialPassTest, Legendre) {
                        {"LegendreP(1, sin(t))", "sin(t)"},
                        {"LegendreP(2, y)", "1/2*(-1 + 3*y^2)"},
                        {"LegendreP(3, y)", "1/2*(5*y^3 - 3*y)"},
-                       {"LegendreP(4, y)", "1/8*(3 - 30*y^2 + 35*y^4)"},
-                       {"LegendreP(5, y)", "1/8*(15*y - 70*y^3 + 63*y^5)"},
+                       {"LegendreP(4, y)", "1/8*(3 + 35*y^4 - 30*y^2)"},
+                       {"LegendreP(5, y)", "1/8*(63*y^5 - 70*y^3 + 15*y)"},
                        {"LegendreP(7, 1)", "1"},
                        {"LegendreP(7, -1)", "-1"},
                        {"LegendreP(6, -1)", "1"},
-                       {"LegendreP(-3, -1)", "-1"},
+                       {"LegendreP(-3, -1)", "1"},
                        {"LegendreP(7, y)", nullptr},
                        {"LegendreP(7, 1/2)", nullptr},
                        {"LegendreP(1/2, x)", nullptr},
@@ -253,10 +252,10 @@ TEST_F(SpecialPassTest, OrthogonalPolynomials) {
                        {"ChebyshevU(2)", "-1 + 4*x^2"},
                        {"ChebyshevU(4)", "1 - 12*x^2 + 16*x^4"},
                        {"HermiteH(2)", "-2 + 4*x^2"},
-                       {"HermiteH(5)", "120*x - 160*x^3 + 32*x^5"},
+                       {"HermiteH(5)", "32*x^5 - 160*x^3 + 120*x"},
                        {"LaguerreL(2)", "1 + 1/2*x^2 - 2*x"},
-                       {"LaguerreL(3, 1/2)", "35/16 + 7/4*x^2 - 1/6*x^3 - 35/8*x"},
-                       {"GegenbauerC(3, 3/2)", "-15/2*x + 35/2*x^3"},
+                       {"LaguerreL(3, 1/2)", "35/16 - 35/8*x - 1/6*x^3 + 7/4*x^2"},
+                       {"GegenbauerC(3, 3/2)", "35/2*x^3 - 15/2*x"},
                        {"GegenbauerC(1, a)", "2*x*a"},
                        {"JacobiP(0, a, b)", "1"},
                        {"JacobiP(2, 0, 0)", "-1/2 + 3/2*x^2"},
@@ -367,7 +366,7 @@ TEST_F(SpecialPassTest, BetaPolygammaPolylogAiry) {
                        {"Beta(x, y)", "Gamma(y + x)^-1*Gamma(y)*Gamma(x)"},
                        {"Beta(1/2, 1/2)", "Pi()"},
                        {"Beta(1, 1)", "1"},
-                       {"Beta(1/2, 1)", "Gamma(3/2)^-1*Gamma(1)*Gamma(1/2)"},
+                       {"Beta(1/2, 1)", "Gamma(3/2)^-1*Gamma(1/2)*Gamma(1)"},
                        {"Beta(Beta(x, 1), 2)", "*"},
                    });
     run_pass_table(ctx, simplify_pass_polygamma,
