@@ -154,6 +154,32 @@ TEST_F(EngineTest, IntegrateNeverCachesFailureAndStaysUnevaluated) {
     EXPECT_EQ(engine.integrate_cache_size(), 1u);
 }
 
+Expr g_last_integrand;
+
+std::optional<Expr> recording_integrator(Context&, const Expr& integrand, const std::string&) {
+    g_last_integrand = integrand;
+    return std::nullopt;
+}
+
+TEST_F(EngineTest, ContradictionStopsSimplifyRewritingButNotIntegrate) {
+    Engine engine;
+    struct Release {  // the handle must go before the engine's Context
+        ~Release() { g_last_integrand = Expr(); }
+    } release;
+    register_integrate_service(&recording_integrator);
+    engine.assume("x", AssumptionKind::positive);
+    engine.assume("x", AssumptionKind::negative);
+    ASSERT_FALSE(engine.assumptions().consistent());
+    // simplify no longer rewrites under the facts ...
+    EXPECT_NE(expr_to_string(engine.simplify("abs(x)")), "x");
+    // ... while integrate still hands the rewritten integrand on.
+    Expr r = engine.integrate("abs(x)", "x");
+    ASSERT_TRUE(g_last_integrand);
+    EXPECT_FALSE(g_last_integrand.is_function());
+    EXPECT_EQ(r.name(), "Int");
+    EXPECT_TRUE(r.operand(0) == g_last_integrand);
+}
+
 TEST_F(EngineTest, MissingServicesAndBatch) {
     Engine engine;
     try {
