@@ -1,6 +1,8 @@
 // Tests of the workspace: undo, redo, checkpoints, listing, statements, scripts and the workspace JSON.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "base/error.h"
 #include "base/resource_limits.h"
 #include "engine/workspace.h"
@@ -188,6 +190,37 @@ TEST(WorkspaceJson, WriteAndReadBack) {
     w2.load_json(Workspace().to_json());
     EXPECT_TRUE(w2.variables().empty());
     EXPECT_EQ(w2.undo_depth(), 2u);
+}
+
+TEST(WorkspaceJson, RoundTripOverRandomWorkspaces) {
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<long> num(-100000, 100000), den(1, 97);
+    std::uniform_int_distribution<int> dim(1, 5), count(0, 12), kind(0, 2);
+    const std::string letters = "abcXYZ_";
+    for (int trial = 0; trial < 50; ++trial) {
+        Workspace ws;
+        std::string script;
+        const int vars = count(rng);
+        for (int v = 0; v < vars; ++v) {
+            std::string name(1, letters[rng() % letters.size()]);
+            name += std::to_string(rng() % 20);
+            std::string value;
+            if (kind(rng) == 0) {
+                value = Rational(num(rng), den(rng)).to_string();
+            } else {
+                RationalMatrix m(static_cast<std::size_t>(dim(rng)), static_cast<std::size_t>(dim(rng)));
+                for (auto& e : m.data()) e = Rational(num(rng), den(rng));
+                value = matrix_to_string(m);
+            }
+            script += "let " + name + " = " + value + "\n";
+        }
+        ASSERT_TRUE(ws.run_script(script, true).ok);
+        Workspace back;
+        back.load_json(ws.to_json());
+        EXPECT_EQ(back.variables(), ws.variables());
+        EXPECT_EQ(back.to_json(), ws.to_json());
+        EXPECT_EQ(back.list_variables(), ws.list_variables());
+    }
 }
 
 TEST(WorkspaceJson, LenientLayout) {
