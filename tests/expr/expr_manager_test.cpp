@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,6 +162,41 @@ TEST(ExprManagerTest, ConcurrentInterningAgreesOnNodes) {
         for (int i = 0; i < kPerThread; ++i)
             ASSERT_EQ(results[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)].get(),
                       results[0][static_cast<std::size_t>(i)].get());
+}
+
+TEST(ExprManagerTest, CollectionWhileOtherThreadsInternAndRelease) {
+    // Threads build and drop expressions over a shared vocabulary while
+    // another thread collects; every result must still be the right
+    // structure (a use-after-free shows up under the sanitizers).
+    Context ctx;
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 300; ++round) {
+                for (int i = 0; i < 40; ++i) {
+                    int k = (i * 7 + round + t) % 40;
+                    Expr v = make_symbol(ctx, "u" + std::to_string(k));
+                    Expr e = make_function_call(ctx, "sin", {make_add(ctx, {v, make_small_integer(ctx, 100 + k)})});
+                    const Expr& sum = e.operands()[0];
+                    if (e.name() != "sin" || sum.operands().size() != 2 || sum.operands()[0].integer_value() != 100 + k ||
+                        sum.operands()[1].name() != "u" + std::to_string(k))
+                        bad.fetch_add(1);
+                }
+            }
+        });
+    }
+    std::thread collector([&] {
+        while (!done.load()) {
+            ctx.expr_manager().collect();
+            std::this_thread::yield();
+        }
+    });
+    for (auto& th : threads) th.join();
+    done.store(true);
+    collector.join();
+    EXPECT_EQ(bad.load(), 0);
 }
 
 }  // namespace
