@@ -47,10 +47,16 @@ bool builders_keep(tovalix::Context& ctx, const tovalix::Expr& e) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tovalix;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    // One Context for all inputs, as an engine keeps one: building a Context
-    // per input would dominate the run time. Nodes of one input are released
-    // before the next one.
-    static Context& ctx = *new Context();
+    // One Context for many inputs, as an engine keeps one (building a Context
+    // per input would dominate the run time); renewed every 1000 inputs so
+    // that the nodes it keeps interned do not grow without bound.
+    static Context* shared = nullptr;
+    static unsigned inputs = 0;
+    if (shared == nullptr || ++inputs % 1000 == 0) {
+        delete shared;
+        shared = new Context();
+    }
+    Context& ctx = *shared;
     Expr e;
     try {
         e = parse_expression(ctx, text);
