@@ -1,7 +1,10 @@
 // Per-thread nesting counter for the recursive walks of the simplifier.
 #include "simplify/depth_guard.h"
 
+#include <algorithm>
 #include <string>
+
+#include "expr/text/stack_guard.h"
 
 namespace tovalix {
 
@@ -13,7 +16,15 @@ void throw_nesting_too_deep(std::size_t max_depth) {
     throw Error(error_code::kResourceLimit, "expression nesting too deep (> " + std::to_string(max_depth) + ")");
 }
 
+void check_stack_room(std::size_t max_depth) {
+    // Frames differ in size between walks and builds (sanitizers make them
+    // much larger), so the count alone cannot promise the stack holds out.
+    static const std::size_t reserve = std::max<std::size_t>(stack_reserve_bytes(), std::size_t{256} << 10);
+    if (stack_bytes_left() < reserve) throw_nesting_too_deep(max_depth);
+}
+
 WalkDepthGuard::WalkDepthGuard(std::size_t max_depth) : counted_(max_depth != 0) {
+    check_stack_room(max_depth);
     if (!counted_) return;
     if (t_walk_depth + 1 > static_cast<std::uint64_t>(max_depth)) throw_nesting_too_deep(max_depth);
     ++t_walk_depth;

@@ -9,7 +9,8 @@
 namespace tovalix {
 
 // Counts one level of a walk on this thread; throws Error 300 "expression
-// nesting too deep (> N)" when the count would exceed max_depth (0: no limit).
+// nesting too deep (> N)" when the count would exceed max_depth (0: no limit)
+// or when the thread's stack is nearly used up.
 class WalkDepthGuard {
 public:
     explicit WalkDepthGuard(std::size_t max_depth);
@@ -20,6 +21,9 @@ public:
 private:
     bool counted_;
 };
+
+// Throws the nesting error when less stack is left than a walk level may need.
+void check_stack_room(std::size_t max_depth);
 
 // The Error thrown when a walk nests deeper than max_depth.
 [[noreturn]] void throw_nesting_too_deep(std::size_t max_depth);

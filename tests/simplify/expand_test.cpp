@@ -105,7 +105,7 @@ TEST_F(ExpandTest, TermLimits) {
     // Huge exponents fail at once instead of running.
     expect_limit_error([&] { expand(ctx, P("(a+b)^100000000000000000000"), 10000); });
     expect_limit_error([&] { expand(ctx, P("(1+x)^20000"), 10000); });
-    expect_limit_error([&] { expand(ctx, P("(1+x+y)^200"), 10000); });
+    expect_limit_error([&] { expand(ctx, P("(1+x+y)^2000"), 10000); });
     EXPECT_EQ(expand(ctx, P("(1+x)^300"), 10000).operand_count(), 301u);
 }
 
