@@ -51,6 +51,18 @@ void BM_Tokenize(benchmark::State& state) {
 }
 BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond);
 
+// The scan the parser makes: tokens one at a time, none stored.
+void BM_Scan(benchmark::State& state) {
+    const std::string& text = text_1mb();
+    for (auto _ : state) {
+        Lexer lexer(text);
+        lexer.check();
+        benchmark::DoNotOptimize(lexer.pos());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond);
+
 // Every iteration parses into a fresh Context, so every node is created and interned.
 void BM_ParseIntern(benchmark::State& state) {
     const std::string& text = text_1mb();
