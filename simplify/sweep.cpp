@@ -1,7 +1,12 @@
 // The engine's simplification sweep: pipeline, rounds of special-function passes, assumptions, common denominator.
 #include "simplify/sweep.h"
 
+#include <atomic>
+#include <cstring>
 #include <iterator>
+#include <string>
+
+#include "base/error.h"
 
 #include "simplify/assumption_rewrite.h"
 #include "simplify/common_denominator.h"
@@ -12,7 +17,7 @@ namespace tovalix {
 namespace {
 
 // One round of special-function passes, in this order. A pass that is not
-// built yet has a null entry and is skipped; a new pass fills its slot here.
+// registered has a null entry and is skipped.
 const NamedSimplifyPass kSpecialFunctionPasses[] = {
     {"gamma", nullptr},
     {"erf", nullptr},
@@ -33,19 +38,36 @@ const NamedSimplifyPass kSpecialFunctionPasses[] = {
 constexpr SimplifyOptions kFirstPass{true, true, true, true, 100000, false};
 constexpr SimplifyOptions kRoundPass{true, true, false, true, 10000, false};
 
+constexpr std::size_t kSlots = std::size(kSpecialFunctionPasses);
+std::atomic<SimplifyPass> g_pass_slots[kSlots] = {};
+
 }  // namespace
 
 const NamedSimplifyPass* special_function_passes(std::size_t& count) {
-    count = std::size(kSpecialFunctionPasses);
-    return kSpecialFunctionPasses;
+    count = kSlots;
+    thread_local NamedSimplifyPass snapshot[kSlots];
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        snapshot[i] = {kSpecialFunctionPasses[i].name, g_pass_slots[i].load(std::memory_order_acquire)};
+    }
+    return snapshot;
+}
+
+void register_special_function_pass(const char* name, SimplifyPass pass) {
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        if (std::strcmp(kSpecialFunctionPasses[i].name, name) == 0) {
+            g_pass_slots[i].store(pass, std::memory_order_release);
+            return;
+        }
+    }
+    throw Error(error_code::kInvalidArgument, std::string("unknown simplification pass: ") + name);
 }
 
 Expr run_special_function_rounds(Context& ctx, const Expr& e) {
     Expr x = e;
     for (int round = 0; round < 3; ++round) {
         Expr before = x;
-        for (const NamedSimplifyPass& p : kSpecialFunctionPasses) {
-            if (p.pass) x = p.pass(ctx, x);
+        for (std::atomic<SimplifyPass>& slot : g_pass_slots) {
+            if (SimplifyPass pass = slot.load(std::memory_order_acquire)) x = pass(ctx, x);
         }
         x = simplify_pipeline(ctx, x, kRoundPass);
         if (x == before) break;

@@ -16,8 +16,16 @@ struct NamedSimplifyPass {
     SimplifyPass pass;  // null while the pass is not built; the sweep skips it
 };
 
-// The special-function passes of one round, in the order they run.
+// The special-function passes of one round, in the order they run: gamma,
+// erf, zeta, bessel, hypergeometric, legendre, airy, polylog, polygamma, beta,
+// number_sequences, orthogonal_polynomials, elliptic, step_functions. A
+// snapshot of the slots as registered so far.
 const NamedSimplifyPass* special_function_passes(std::size_t& count);
+
+// Fills the slot of that name (the passes live in a library built on this
+// one, so they register themselves instead of being named here). Error 100
+// "unknown simplification pass: <name>" for a name without a slot.
+void register_special_function_pass(const char* name, SimplifyPass pass);
 
 // Up to 3 rounds: every present special-function pass in order, then the
 // pipeline without expansion; stops when a round changes nothing.

@@ -135,5 +135,21 @@ TEST_F(PassesTest, SweepKeepsTheValue) {
     EXPECT_STREQ(passes[13].name, "step_functions");
 }
 
+// A registered pass runs in its slot during the rounds; unknown names are refused.
+Expr rename_q_to_r(Context& ctx, const Expr& e) {
+    if (e.is_symbol() && e.name() == "q") return make_symbol(ctx, "r");
+    return e;
+}
+
+TEST_F(PassesTest, RegisteredPassRunsInTheRounds) {
+    EXPECT_THROW(register_special_function_pass("no_such_pass", &rename_q_to_r), Error);
+    register_special_function_pass("zeta", &rename_q_to_r);
+    std::size_t n = 0;
+    EXPECT_EQ(special_function_passes(n)[2].pass, &rename_q_to_r);
+    EXPECT_EQ(S(run_special_function_rounds(ctx, P("q"))), "r");
+    register_special_function_pass("zeta", nullptr);
+    EXPECT_EQ(S(run_special_function_rounds(ctx, P("q"))), "q");
+}
+
 }  // namespace
 }  // namespace tovalix::simplify_test
