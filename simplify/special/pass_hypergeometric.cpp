@@ -2,6 +2,7 @@
 #include "simplify/special/pass_hypergeometric.h"
 
 #include <optional>
+#include <vector>
 
 #include "expr/builders.h"
 #include "simplify/predicates.h"
@@ -106,11 +107,16 @@ std::optional<Expr> hypergeometric_rule(Context& ctx, const Expr& call) {
 
     // Pfaff: 2F1(a, b; c; z) = (1-z)^(-a) 2F1(a, c-b; c; z/(z-1)); z/(z-1)
     // lies in [1/2, 1) for z <= -1, where the series at z diverges.
+    // 2F1 is symmetric in its upper parameters: a terminating c - b is put
+    // first, where the terminating-series rule looks for it.
     auto pfaff = [&]() {
         Expr cb = make_add(ctx, {c_e, make_mul(ctx, {m1, b_e})});
         Expr w = make_number_node(ctx, x / (x - Rational(1)));
+        std::optional<Rational> cbv = number_value(cb);
+        const bool swap = cbv && terminating_degree(*cbv) && !(a && terminating_degree(*a));
+        std::vector<Expr> args = swap ? std::vector<Expr>{cb, a_e, c_e, w} : std::vector<Expr>{a_e, cb, c_e, w};
         return make_mul(ctx, {one_minus_z_pow(ctx, z, make_mul(ctx, {m1, a_e})),
-                              make_function_call(ctx, "Hypergeometric2F1", {a_e, cb, c_e, w})});
+                              make_function_call(ctx, "Hypergeometric2F1", std::move(args))});
     };
     if (x <= Rational(-1)) return pfaff();
 

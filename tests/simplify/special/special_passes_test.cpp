@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "expr/builders.h"
 #include "simplify/special/bessel_j_numeric.h"
+#include "simplify/pipeline.h"
 #include "simplify/special/special_passes.h"
 #include "special_pass_support.h"
 
@@ -192,8 +193,18 @@ TEST_F(SpecialPassTest, HypergeometricTransformationsReachConvergence) {
                        {"Hypergeometric2F1(1, 1, 2, -3)", "1/4*Hypergeometric2F1(1, 1, 2, 3/4)"},
                        {"Hypergeometric2F1(1/2, 1/3, 3/2, -1)", "2^(-1/2)*Hypergeometric2F1(1/2, 7/6, 3/2, 1/2)"},
                        // Euler's transformation into a terminating call
-                       {"Hypergeometric2F1(3, 5/2, 1, 1/3)", "(2/3)^(-9/2)*Hypergeometric2F1(-2, -3/2, 1, 1/3)", 0, 0},
+                       {"Hypergeometric2F1(3, 5/2, 1, 1/3)", "*", 0.1, 0.9},
+                       // Pfaff's transformation into a terminating call (c - b = -2)
+                       {"Hypergeometric2F1(1/2, 3, 1, 1/4)", "*", 0.1, 0.9},
+                       // the quadratic transformation (c = 2b) into a terminating call
+                       {"Hypergeometric2F1(8/3, 1/3, 2/3, 1/2)", "*", 0.1, 0.9},
                    });
+    EXPECT_EQ(apply(simplify_pass_hypergeometric, "Hypergeometric2F1(3, 5/2, 1, 1/3)"),
+              "(2/3)^(-9/2)*Hypergeometric2F1(-2, -3/2, 1, 1/3)");
+    EXPECT_EQ(apply(simplify_pass_hypergeometric, "Hypergeometric2F1(1/2, 3, 1, 1/4)"),
+              "(3/4)^(-1/2)*Hypergeometric2F1(-2, 1/2, 1, -1/3)");
+    EXPECT_EQ(apply(simplify_pass_hypergeometric, "Hypergeometric2F1(8/3, 1/3, 2/3, 1/2)"),
+              "(1/2)^(-4/3)*Hypergeometric2F1(-1, 4/3, 5/6, -1/8)");
     // No rule takes a call back: repeated application comes to rest.
     for (const char* s : {"Hypergeometric2F1(1, 1, 2, -3)", "Hypergeometric2F1(2, 3, 4, -7/2)",
                           "Hypergeometric2F1(1, 2, 4, 1/2)", "Hypergeometric2F1(a, b, c, -2)",
@@ -208,6 +219,40 @@ TEST_F(SpecialPassTest, HypergeometricTransformationsReachConvergence) {
             e = next;
         }
         EXPECT_LE(changes, 3) << expr_to_string(e);
+    }
+}
+
+// The driver's rounds: every pass, then the pipeline without expansion, until
+// nothing changes (at most 3 rounds); values produced for a later pass
+// (Gamma calls of the hypergeometric and Beta passes) are taken up.
+TEST_F(SpecialPassTest, RoundsComeToRest) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Hypergeometric2F1(1, 1, 3, 1)", "2"},
+        {"Beta(2, 3)", "1/12"},
+        {"Beta(1/2, 3/2)", "1/2*Pi()"},
+        {"BesselJ(-1, 0)", "0"},
+        {"Hypergeometric2F1(3, 5/2, 1, 1/3)", "*"},
+        {"Hypergeometric2F1(1/2, 3, 1, 1/4)", "*"},
+        {"Hypergeometric2F1(1, 1, 2, -3)", "*"},
+        {"Zeta(2) + Polygamma(1, 1) - 2*dilog(1)", "0"},
+    };
+    for (const auto& [in, expected] : cases) {
+        SCOPED_TRACE(in);
+        Expr original = canon(in);
+        Expr e = original;
+        int rounds = 0;
+        for (; rounds < 5; ++rounds) {
+            SimplifyOptions no_expand;
+            no_expand.expand = false;
+            Expr next = simplify_pipeline(ctx, apply_special_passes(ctx, e), no_expand);
+            if (next == e) break;
+            e = next;
+        }
+        EXPECT_LE(rounds, 3);
+        if (std::string(expected) != "*") {
+            EXPECT_EQ(expr_to_string(e), expected);
+        }
+        special_test::expect_same_value(original, e, {});
     }
 }
 
