@@ -68,12 +68,17 @@ void expr_corrupted_node() noexcept {
 void Expr::release_slow(ExprNode* node) noexcept {
     NodeHeader* h = node_header(node);
     if (h->magic != kNodeMagic || h->pinned.load(std::memory_order_relaxed)) return;
+    // Read before giving up the reference: afterwards a collection may free
+    // the node at any moment.
+    const std::uint64_t hash = node->hash;
+    const NodeReleaseFn release_fn = h->release;
+    void* const release_arg = h->release_arg;
     const std::int32_t before = h->use_count.fetch_sub(1, std::memory_order_acq_rel);
     if (before != 1) {
         // Down to the table's own reference: tell the arena a collection
         // would now free this node.
-        if (before == 2 && h->release == &NodeArena::release)
-            static_cast<NodeArena*>(h->release_arg)->note_unreferenced(node->hash);
+        if (before == 2 && release_fn == &NodeArena::release)
+            static_cast<NodeArena*>(release_arg)->note_unreferenced(hash);
         return;
     }
 

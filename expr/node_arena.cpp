@@ -83,7 +83,12 @@ void NodeArena::push_free(char* slot) noexcept {
     }
 }
 
-char* NodeArena::pop_free() noexcept {
+char* NodeArena::pop_free() {
+    if ((free_list_.load(std::memory_order_acquire) & kPointerMask) == 0) return nullptr;
+    // Pops are serialised, so the head slot cannot be taken and reused by
+    // another thread while its link is read; pushes stay lock-free, and the
+    // tag makes the exchange fail when the head changed meanwhile.
+    std::lock_guard<std::mutex> g(pop_mutex_);
     std::uint64_t head = free_list_.load(std::memory_order_acquire);
     for (;;) {
         char* slot = reinterpret_cast<char*>(head & kPointerMask);

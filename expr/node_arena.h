@@ -72,7 +72,7 @@ private:
         std::atomic<std::uint32_t> used{0};
     };
     void push_free(char* slot) noexcept;
-    char* pop_free() noexcept;
+    char* pop_free();
     void add_block_locked(bool large);
     ExprNode* init_slot(char* slot) noexcept;
 
@@ -83,6 +83,7 @@ private:
     HintCounter unreferenced_[kHintStripes];
     const std::uint64_t uid_;  // unique per arena in the process
     mutable std::mutex mutex_;
+    std::mutex pop_mutex_;  // one popper at a time: a slot's link is read only while it is the head
     std::vector<std::unique_ptr<Block>> blocks_;
     // Memory obtained from the system: single blocks while the arena is
     // small, then 2 MiB chunks (advised for huge pages) cut into 64 KiB blocks.
