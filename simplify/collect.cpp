@@ -2,6 +2,7 @@
 #include "simplify/collect.h"
 
 #include <map>
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -79,23 +80,23 @@ private:
     // At most one number (not 1) and pairwise distinct bases.
     static bool nothing_to_combine(const Expr& p) {
         std::size_t numbers = 0;
-        std::unordered_set<const ExprNode*> bases;
+        std::vector<const ExprNode*> bases;
+        bases.reserve(p.operand_count());
         for (const Expr& f : p.operands()) {
             if (f.is_number()) {
                 if (++numbers > 1 || expr_numeric_value(f).is_one()) return false;
                 continue;
             }
             const Expr* base = &f;
-            if (f.is_pow() && f.operand(1).is_number()) {
-                Rational q = expr_numeric_value(f.operand(1));
-                if (q.is_integer()) {
-                    if (q.is_zero() || q.is_one()) return false;
-                    base = &f.operand(0);
-                }
+            if (f.is_pow() && f.operand(1).is_integer()) {
+                const mpz_class& q = f.operand(1).integer_value();
+                if (q == 0 || q == 1) return false;
+                base = &f.operand(0);
             }
-            if (!bases.insert(base->get()).second) return false;
+            bases.push_back(base->get());
         }
-        return true;
+        std::sort(bases.begin(), bases.end());
+        return std::adjacent_find(bases.begin(), bases.end()) == bases.end();
     }
 
     Expr combine(const Expr& p) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
+#include "expr/canonical_add.h"
 #include "poly/poly.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
@@ -146,8 +148,20 @@ public:
     std::vector<Expr> run(const Expr& e) {
         collect(e);
         for (std::size_t i = 0; i < atoms_.size(); ++i) names_.push_back("#" + std::to_string(i));
+        symbol_atoms_ = std::all_of(atoms_.begin(), atoms_.end(), [](const Expr& a) { return a.is_symbol(); });
         std::shared_ptr<const Poly<Rational>> p = convert(e);
         return terms_of(*p);
+    }
+
+    // The sum of the terms of run(). Over symbol atoms the terms are distinct
+    // monomials in canonical form, so the canonical sum is the plain node of
+    // the terms in canonical order (what make_add would build, without its
+    // search for like terms); otherwise make_add.
+    Expr sum(std::vector<Expr>&& terms) {
+        if (terms.size() == 1) return std::move(terms[0]);
+        if (!symbol_atoms_) return make_add(ctx_, std::move(terms));
+        canonical_order(terms);
+        return make_add_node(ctx_, std::move(terms));
     }
 
 private:
@@ -399,6 +413,14 @@ private:
         return r;
     }
 
+    const Expr& atom_power_expr(std::size_t i, uint32_t k) {
+        auto key = std::make_pair(i, k);
+        auto it = powers_.find(key);
+        if (it != powers_.end()) return it->second;
+        Expr p = make_pow(ctx_, atoms_[i], make_small_integer(ctx_, static_cast<long>(k)));
+        return powers_.emplace(key, std::move(p)).first->second;
+    }
+
     std::vector<Expr> terms_of(const Poly<Rational>& p) {
         std::vector<Expr> out;
         out.reserve(p.num_terms());
@@ -407,18 +429,26 @@ private:
             factors.clear();
             if (!t.coefficient.is_one()) factors.push_back(make_number_node(ctx_, t.coefficient));
             const uint32_t* ex = t.monomial.data();
+            // Powers of distinct symbols with one numeric coefficient: the
+            // canonical product is the plain node in canonical order.
+            bool plain = symbol_atoms_;
             for (std::size_t i = 0; i < t.monomial.count(); ++i) {
                 if (ex[i] == 0) continue;
                 if (ex[i] == 1) {
                     factors.push_back(atoms_[i]);
                 } else {
-                    factors.push_back(make_pow(ctx_, atoms_[i], make_small_integer(ctx_, static_cast<long>(ex[i]))));
+                    const Expr& f = atom_power_expr(i, ex[i]);
+                    if (!f.is_pow() || f.operand(0).get() != atoms_[i].get()) plain = false;
+                    factors.push_back(f);
                 }
             }
             if (factors.empty()) {
                 out.push_back(make_number_node(ctx_, t.coefficient));
             } else if (factors.size() == 1) {
                 out.push_back(std::move(factors[0]));
+            } else if (plain) {
+                canonical_order(factors);
+                out.push_back(make_mul_node(ctx_, factors));
             } else {
                 out.push_back(make_mul(ctx_, factors));
             }
@@ -437,6 +467,8 @@ private:
     std::unordered_map<const ExprNode*, std::size_t> node_atom_;
     std::unordered_map<const ExprNode*, PolyPtr> memo_;
     std::unordered_set<const ExprNode*> visited_;
+    std::map<std::pair<std::size_t, uint32_t>, Expr> powers_;
+    bool symbol_atoms_ = false;
 };
 
 }  // namespace
@@ -450,9 +482,11 @@ std::vector<Expr> expand_terms(Context& ctx, const Expr& e, std::size_t term_lim
 }
 
 Expr expand(Context& ctx, const Expr& e, std::size_t term_limit) {
-    std::vector<Expr> terms = expand_terms(ctx, e, term_limit);
-    if (terms.size() == 1 && ctx.canonicalise()) return std::move(terms[0]);
-    return make_add(ctx, std::move(terms));
+    if (!ctx.canonicalise()) return make_add(ctx, literal_terms(ctx, e, term_limit));
+    (void)e.kind();
+    if (e.operand_count() == 0) return e;
+    AtomExpansion run(ctx, term_limit);
+    return run.sum(run.run(e));
 }
 
 }  // namespace tovalix
