@@ -1,6 +1,8 @@
 // Tests of expansion, collection and the pipeline: values at random rational points, term limits, shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/error.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
@@ -62,6 +64,8 @@ TEST_F(ExpandTest, ExpansionKeepsTheValue) {
         "((x+1)*(y-1))^2",
         "exp(x)*(exp(x) + 1)^3",
         "(x+y)^2*(x+y)^(-1)",
+        "(1 + x + x^2)^7 - (1 - x^3)^2",
+        "(x*y + x^2 - 3)^4*(y - 1)",
     };
     for (const char* text : inputs) {
         SCOPED_TRACE(text);
@@ -90,6 +94,23 @@ TEST_F(ExpandTest, ShapesOfTheResult) {
     EXPECT_EQ(S(expand(ctx, P("sin((x+1)^2)"), 100)), S(P("sin(x^2 + 2*x + 1)")));
     EXPECT_TRUE(fully_expanded(expand(ctx, P("(x+y)^3*(x-y)^3*(1+z)"), 10000)));
     EXPECT_EQ(S(expand(ctx, P("(x+y)^3*(x-y)^3 - (x^2-y^2)^3"), 10000)), "0");
+}
+
+// The result over plain symbols is the very node the canonical builders make of its terms.
+TEST_F(ExpandTest, ResultIsTheCanonicalNodeOfItsTerms) {
+    for (const char* text : {"(1+x+y+z)^6", "(x - 2*y + 1/3)^5*(z+1)", "(a+b)^3 - (a-b)^3"}) {
+        SCOPED_TRACE(text);
+        Expr r = expand(ctx, P(text), 10000);
+        ASSERT_TRUE(r.is_add());
+        std::vector<Expr> rebuilt;
+        for (const Expr& t : r.operands()) {
+            std::vector<Expr> f = t.operands().to_vector();
+            std::reverse(f.begin(), f.end());
+            rebuilt.push_back(t.is_mul() ? make_mul(ctx, std::move(f)) : t);
+        }
+        std::reverse(rebuilt.begin(), rebuilt.end());
+        EXPECT_EQ(make_add(ctx, std::move(rebuilt)).get(), r.get());
+    }
 }
 
 TEST_F(ExpandTest, TermLimits) {
