@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,11 @@ using F = BigFloat;
 constexpr long kMaxSeriesTerms = 4000000;
 constexpr std::size_t kMaxGuardBits = std::size_t{1} << 20;
 constexpr long kMaxPolynomialDegree = 100000;
+constexpr long kMaxJacobiDegree = 1000;
+constexpr long kMaxBesselOrder = 1000000;
+// Largest |x| for which the Airy (and, four times it, Bessel) power series
+// are summed.
+constexpr unsigned long kMaxSeriesArgument = 300;
 
 [[noreturn]] void unsupported() { throw Error(error_code::kUnsupported, "numeric evaluation unsupported for expression"); }
 [[noreturn]] void no_convergence() { throw Error(error_code::kConvergenceFailure, "numeric series did not converge"); }
@@ -77,10 +83,14 @@ public:
     // scale of the rounding noise that cancellation can leave behind.
     long max_exponent() const { return max_exp_; }
 
+    // Shared sub-expressions are evaluated once (memo keyed by node), so a
+    // graph with many paths through shared nodes costs its number of nodes.
     F eval(const Expr& e) {
+        if (auto it = memo_.find(e.get()); it != memo_.end()) return it->second;
         WalkDepthGuard guard(4096);
         F r = eval_node(e);
         note(r);
+        if (!e.operands().empty()) memo_.emplace(e.get(), r);
         return r;
     }
 
@@ -337,6 +347,10 @@ private:
 
     F airy_bi(const F& x) {
         if (!x.is_finite()) return nan_value(w_);
+        // The Maclaurin terms grow like exp(2/3 |x|^(3/2)) before they fall:
+        // beyond this bound their number and the bits lost to cancellation
+        // are out of proportion.
+        if (mpfr_cmpabs_ui(x.get(), kMaxSeriesArgument) > 0) no_convergence();
         // Bi(x) = sqrt(3) (c1 f(x) + c2 g(x)), c1 = 1/(3^(2/3) Gamma(2/3)),
         // c2 = 1/(3^(1/3) Gamma(1/3)); f, g the Maclaurin series.
         return guarded_series([&](std::size_t p, long& max_term) {
@@ -650,6 +664,7 @@ private:
     F bessel(const std::string& name, const F& nu, const F& x) {
         if (!nu.is_finite() || !x.is_finite()) return nan_value(w_);
         std::optional<long> n = long_value(nu);
+        if (n && (*n > kMaxBesselOrder || *n < -kMaxBesselOrder)) unsupported();
         F r(w_);
         if (n && name == "BesselJ") {
             mpfr_jn(r.get(), *n, x.get(), MPFR_RNDN);
@@ -702,6 +717,7 @@ private:
             return r;
         }
         if (x.sign() < 0 && !is_integer_value(nu)) return nan_value(w_);
+        if (mpfr_cmpabs_ui(x.get(), 4 * kMaxSeriesArgument) > 0) no_convergence();
         return guarded_series([&](std::size_t p, long& max_term) {
             F h(p), h2(p), t(p), g(p), sum(0L, p), nup(p);
             mpfr_set(nup.get(), nu.get(), MPFR_RNDN);
@@ -913,7 +929,7 @@ private:
     // P_n^(alpha, beta)(x) = sum_s C(n+alpha, n-s) C(n+beta, s) ((x-1)/2)^s ((x+1)/2)^(n-s)
     F jacobi(const F& nv, const F& al, const F& be) {
         std::optional<long> n = long_value(nv);
-        if (!n || *n < 0 || *n > 10000) unsupported();
+        if (!n || *n < 0 || *n > kMaxJacobiDegree) unsupported();
         const std::size_t saved = w_;
         w_ = saved + 64;
         F x = lookup("x");
@@ -947,6 +963,7 @@ private:
     const NumericValues* dbl_;
     bool double_zeta_;
     long max_exp_ = std::numeric_limits<long>::min() / 4;
+    std::unordered_map<const ExprNode*, F> memo_;
 };
 
 // Agreement of two evaluations to `bits` bits relative to the second.

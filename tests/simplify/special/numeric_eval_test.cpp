@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "expr/builders.h"
 #include "expr/context.h"
 #include "expr/text/parser.h"
 #include "simplify/special/numeric_eval.h"
@@ -236,6 +237,26 @@ TEST_F(NumericEvalTest, Failures) {
     EXPECT_EQ(code_of("Hypergeometric2F1(1/3, 1/5, 1/7, 999999999999/1000000000000)").first, 600);
     EXPECT_THROW(evaluate_numeric_bigfloat(parse("x"), {}, 10), Error);
     EXPECT_THROW(evaluate_numeric_bigfloat(parse("1"), {}, BigFloat::kMaxPrecision + 1), Error);
+}
+
+TEST_F(NumericEvalTest, SharedGraphsAndHugeArguments) {
+    // 2^200 paths through shared nodes: each node is evaluated once.
+    Expr s = parse("x + 1");
+    for (int i = 0; i < 200; ++i) s = make_function_call(ctx, "atan2", {s, s});
+    BigFloatValues v{{"x", BigFloat("1", 64)}};
+    EXPECT_EQ(evaluate_numeric_text(s, v, 10), "0.7853981634");
+    // Arguments whose series cannot be summed in proportionate time are
+    // refused with a numeric error, never a hang.
+    for (const char* t : {"AiryBi(-100000)", "BesselJ(1/3, 100000)", "Erfi(1000000)", "Polygamma(3, 10^9)*0 + Zeta(10^9)",
+                          "BesselJ(10^15, 2)", "JacobiP(100000, 1, 2)"}) {
+        SCOPED_TRACE(t);
+        try {
+            std::string r = text(t, 20);
+            EXPECT_TRUE(r == "1.0000000000000000000" || r == "0") << r;
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.code() == 600 || e.code() == 601 || e.code() == 400) << e.code();
+        }
+    }
 }
 
 TEST_F(NumericEvalTest, ChosenPrecision) {
