@@ -1,6 +1,8 @@
 // All special-function passes of one simplification round, in the order the engine runs them.
 #include "simplify/special/special_passes.h"
 
+#include "simplify/sweep.h"
+
 namespace tovalix {
 
 const SpecialFunctionPassEntry special_function_pass_table[kSpecialFunctionPassCount] = {
@@ -25,5 +27,16 @@ Expr apply_special_passes(Context& ctx, const Expr& e) {
     for (const SpecialFunctionPassEntry& p : special_function_pass_table) r = p.pass(ctx, r);
     return r;
 }
+
+void register_special_passes() {
+    for (const SpecialFunctionPassEntry& p : special_function_pass_table) register_special_function_pass(p.name, p.pass);
+}
+
+namespace {
+
+// Registration at load time, as the canonical simplifier registers its services.
+const bool kRegistered = (register_special_passes(), true);
+
+}  // namespace
 
 }  // namespace tovalix

@@ -32,4 +32,10 @@ extern const SpecialFunctionPassEntry special_function_pass_table[kSpecialFuncti
 // of the one before. The input node comes back when no pass changes anything.
 Expr apply_special_passes(Context& ctx, const Expr& e);
 
+// Puts every pass of the table into its slot of the simplifier's sweep
+// (register_special_function_pass), so that run_special_function_rounds and
+// simplify_full run them. Done once when this library's pass table is linked
+// in; calling it again is harmless.
+void register_special_passes();
+
 }  // namespace tovalix

@@ -9,6 +9,7 @@
 #include "expr/builders.h"
 #include "simplify/special/bessel_j_numeric.h"
 #include "simplify/pipeline.h"
+#include "simplify/sweep.h"
 #include "simplify/special/special_passes.h"
 #include "special_pass_support.h"
 
@@ -254,6 +255,23 @@ TEST_F(SpecialPassTest, RoundsComeToRest) {
         }
         special_test::expect_same_value(original, e, {});
     }
+}
+
+// The passes sit in their slots of the simplifier's sweep, so the engine's
+// full simplification applies them.
+TEST_F(SpecialPassTest, RegisteredInTheSweep) {
+    register_special_passes();
+    std::size_t n = 0;
+    const NamedSimplifyPass* slots = special_function_passes(n);
+    ASSERT_EQ(n, kSpecialFunctionPassCount);
+    for (std::size_t i = 0; i < n; ++i) {
+        EXPECT_STREQ(slots[i].name, special_function_pass_table[i].name);
+        EXPECT_EQ(slots[i].pass, special_function_pass_table[i].pass) << slots[i].name;
+    }
+    EXPECT_EQ(expr_to_string(simplify_full(ctx, parse_expression(ctx, "Hypergeometric2F1(1, 1, 3, 1) + Beta(2, 3)"), nullptr)),
+              "25/12");
+    EXPECT_EQ(expr_to_string(simplify_full(ctx, parse_expression(ctx, "Hypergeometric2F1(1, 1, 3/2, 1)"), nullptr)),
+              "Hypergeometric2F1(1, 1, 3/2, 1)");
 }
 
 TEST_F(SpecialPassTest, HypergeometricPoleOfTheTerminatingSeries) {
