@@ -11,7 +11,9 @@
 
 namespace tovalix {
 
-// Indefinite integration: the antiderivative, or no value when no method succeeds.
+// Indefinite integration: the antiderivative, or no value when no method
+// succeeds (an integrate_basic result with ok clear maps to no value, whatever
+// it carries in value: the engine then answers the unevaluated Int(f, x)).
 using IntegrateService = std::optional<Expr> (*)(Context& ctx, const Expr& integrand, const std::string& var);
 // Taylor polynomial of e in var about point up to order.
 using SeriesService = Expr (*)(Context& ctx, const Expr& e, const std::string& var, const Rational& point,
