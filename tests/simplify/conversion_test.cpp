@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "base/error.h"
+#include "expr/cancel.h"
 #include "poly/poly_arith.h"
+#include "simplify/canonical_simplify.h"
 #include "poly/poly_mul.h"
 #include "simplify/collect.h"
 #include "simplify/expr_to_poly.h"
@@ -100,6 +102,21 @@ TEST_F(ConversionTest, PowersAreCheckedBeforeExpanding) {
         deep = make_add(deep_ctx, {make_small_integer(deep_ctx, 1), make_mul(deep_ctx, {make_symbol(deep_ctx, "y"), deep})});
     }
     EXPECT_THROW(expr_to_polynomial(ctx, deep), Error);
+}
+
+// The simplifier serves the expression layer's hooks: fraction cancellation and the warm-up.
+TEST_F(ConversionTest, ServicesOfTheExpressionLayer) {
+    register_simplifier_services();
+    auto [n, d] = cancel_fraction_in_x(ctx, P("x^2 - 1"), P("2*x - 2"));
+    Expr q = make_mul(ctx, {n, make_pow(ctx, d, P("-1"))});
+    Agreement a = compare_at_random_points(P("(x^2 - 1)/(2*x - 2)"), q, 10);
+    EXPECT_EQ(a.agreed, a.defined);
+    EXPECT_FALSE(expr_to_univariate_polynomial(ctx, d, "x") && expr_to_univariate_polynomial(ctx, d, "x")->num_terms() > 1);
+    auto [n2, d2] = cancel_fraction_in_x(ctx, P("sin(x)"), P("x"));
+    EXPECT_EQ(S(n2), "sin(x)");
+    EXPECT_EQ(S(d2), "x");
+    Context fresh;
+    EXPECT_NO_THROW(fresh.warm_up());
 }
 
 using SubstituteTest = SimplifyFixture;

@@ -1,6 +1,8 @@
 // Tests of the predicates, the elementary and trigonometric passes, the common denominator and the sweep.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "base/error.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
@@ -133,6 +135,53 @@ TEST_F(PassesTest, SweepKeepsTheValue) {
     ASSERT_EQ(n, 14u);
     EXPECT_STREQ(passes[0].name, "gamma");
     EXPECT_STREQ(passes[13].name, "step_functions");
+}
+
+// Random expressions over x and y: the full simplification keeps the value
+// wherever input and result are both defined.
+std::string random_expression(std::mt19937& gen, int depth) {
+    std::uniform_int_distribution<int> pick(0, depth <= 0 ? 2 : 11);
+    std::uniform_int_distribution<int> small(-3, 4);
+    switch (pick(gen)) {
+        case 0: return "x";
+        case 1: return "y";
+        case 2: return std::to_string(small(gen));
+        case 3: return "(" + random_expression(gen, depth - 1) + " + " + random_expression(gen, depth - 1) + ")";
+        case 4: return "(" + random_expression(gen, depth - 1) + " - " + random_expression(gen, depth - 1) + ")";
+        case 5: return "(" + random_expression(gen, depth - 1) + ")*(" + random_expression(gen, depth - 1) + ")";
+        case 6: return "(" + random_expression(gen, depth - 1) + ")/(" + random_expression(gen, depth - 1) + ")";
+        case 7: return "(" + random_expression(gen, depth - 1) + ")^" + std::to_string(std::abs(small(gen)) % 4);
+        case 8: return "sin(" + random_expression(gen, depth - 1) + ")^2";
+        case 9: return "cos(" + random_expression(gen, depth - 1) + ")";
+        case 10: return "exp(" + random_expression(gen, depth - 1) + ")";
+        default: return "sqrt((" + random_expression(gen, depth - 1) + ")^2)";
+    }
+}
+
+TEST_F(PassesTest, RandomExpressionsKeepTheirValue) {
+    std::mt19937 gen(20261213);
+    int checked = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::string text = random_expression(gen, i % 2 ? 3 : 4);
+        SCOPED_TRACE(text);
+        Expr in;
+        try {
+            in = P(text);
+        } catch (const Error&) {
+            continue;  // e.g. an explicit division by zero folded by the parser
+        }
+        Expr out;
+        try {
+            out = simplify_full(ctx, in, nullptr);
+        } catch (const Error& e) {
+            EXPECT_NE(e.code() / 100, 5) << e.what();  // never an internal error
+            continue;
+        }
+        Agreement a = compare_at_random_points(in, out, 6, static_cast<unsigned>(i));
+        EXPECT_EQ(a.agreed, a.defined) << S(out);
+        checked += a.defined;
+    }
+    EXPECT_GT(checked, 300);
 }
 
 // A registered pass runs in its slot during the rounds; unknown names are refused.
