@@ -176,7 +176,8 @@ Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
         }
     }
 
-    if (!c.is_one() || f.empty()) f.push_back(make_number_node(ctx, c));
+    // A product of no factors is its coefficient, which then carries the span.
+    if (!c.is_one() || f.empty()) f.push_back(make_number_node(ctx, c, f.empty() ? span : SourceSpan{}));
     if (f.size() == 1) return std::move(f[0]);
     canonical_order(f);
     ExprNode cand;
