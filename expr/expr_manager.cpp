@@ -292,6 +292,7 @@ std::size_t ExprManager::collect() {
     std::size_t before = 0;
     std::size_t removed = 0;
     for (std::size_t i = 0; i < kStripes; ++i) stripes_[i].lock.lock();
+    arena_.reset_unreferenced_hint();
     for (std::size_t i = 0; i < kShards; ++i) before += shards_[i].count;
     for (std::size_t i = 0; i < kShards; ++i) {
         Shard& s = shards_[i];

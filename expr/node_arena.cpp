@@ -213,8 +213,11 @@ std::uint64_t NodeArena::unreferenced_hint() const noexcept {
     return n;
 }
 
-void NodeArena::record_collection(double survival) {
+void NodeArena::reset_unreferenced_hint() noexcept {
     for (HintCounter& c : unreferenced_) c.value.store(0, std::memory_order_relaxed);
+}
+
+void NodeArena::record_collection(double survival) {
     std::lock_guard<std::mutex> g(mutex_);
     survival_[survival_index_] = survival;
     survival_index_ = (survival_index_ + 1) % 3;

@@ -60,6 +60,9 @@ public:
         unreferenced_[hash & (kHintStripes - 1)].value.fetch_add(1, std::memory_order_relaxed);
     }
     std::uint64_t unreferenced_hint() const noexcept;
+    // Called by a collection before it scans: nodes whose last reference
+    // goes during the scan count towards the next one.
+    void reset_unreferenced_hint() noexcept;
 
     // Called by the manager's collection.
     void advance_epoch() noexcept { epoch_.fetch_add(1, std::memory_order_acq_rel); }
