@@ -70,16 +70,17 @@ Expr simplify_pass_common_denominator(Context& ctx, const Expr& e) {
     Expr D = make_small_integer(ctx, 1);
     for (const Expr& d : dens) D = make_mul(ctx, {D, make_pow(ctx, d, make_small_integer(ctx, 1))});
     D = collect_like_terms(ctx, D);
-    Expr N = make_small_integer(ctx, 0);
+    // The numerator terms are gathered and summed once (summing one at a time
+    // re-sorts the growing sum for every fraction); collection follows anyway.
+    std::vector<Expr> numerator_terms{make_small_integer(ctx, 0)};
     for (const Fraction& f : fractions) {
         Expr m = make_small_integer(ctx, 1);
         for (const Expr& d : dens) {
             if (!(d == f.denominator)) m = make_mul(ctx, {m, make_pow(ctx, d, make_small_integer(ctx, 1))});
         }
-        Expr t = expand(ctx, make_mul(ctx, {f.numerator, m}), 10000);
-        N = make_add(ctx, {N, t});
+        numerator_terms.push_back(expand(ctx, make_mul(ctx, {f.numerator, m}), 10000));
     }
-    N = collect_like_terms(ctx, N);
+    Expr N = collect_like_terms(ctx, make_add(ctx, std::move(numerator_terms)));
     Expr F = make_mul(ctx, {N, make_pow(ctx, D, make_small_integer(ctx, -1))});
     std::vector<Expr> sum{F};
     sum.insert(sum.end(), others.begin(), others.end());
