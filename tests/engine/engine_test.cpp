@@ -113,6 +113,16 @@ TEST_F(EngineTest, AssumptionsBypassSimplifyCacheButNotDerivatives) {
     EXPECT_EQ(engine.simplify_cache_size(), 1u);
 }
 
+TEST_F(EngineTest, SimplifyRunsTheSpecialFunctionPasses) {
+    Engine engine;
+    EXPECT_EQ(expr_to_string(engine.simplify("Gamma(5) + ChebyshevT(2) + Heaviside(3)")),
+              expr_to_string(engine.simplify("2*x^2 + 24")));
+    // The pass writes P2 out; expanded once more it is (3x^2 - 1)/2.
+    const std::string p2 = expr_to_string(engine.simplify("LegendreP(2, x)"));
+    EXPECT_EQ(p2.find("LegendreP"), std::string::npos);
+    EXPECT_EQ(expr_to_string(engine.simplify(p2)), expr_to_string(engine.simplify("3/2*x^2 - 1/2")));
+}
+
 TEST_F(EngineTest, DifferentiateIsCachedAndChecked) {
     Engine engine;
     Expr d = engine.differentiate("sin(x)*x", "x");
