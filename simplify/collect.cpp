@@ -12,6 +12,7 @@
 #include "simplify/canonical_simplify.h"
 #include "simplify/depth_guard.h"
 #include "simplify/expand.h"
+#include "simplify/expand_detail.h"
 
 namespace tovalix {
 
@@ -211,7 +212,10 @@ Expr combine_like_factors(Context& ctx, const Expr& e) {
 }
 
 Expr expand_and_collect(Context& ctx, const Expr& e, std::size_t term_limit) {
-    Expr x = expand(ctx, e, term_limit);
+    bool collected = false;
+    Expr x = expand_reporting_collected(ctx, e, term_limit, collected);
+    // Both passes give such a result back as the same node.
+    if (collected) return x;
     x = combine_like_factors(ctx, x);
     return collect_like_terms(ctx, x);
 }

@@ -28,6 +28,7 @@
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
 #include "simplify/depth_guard.h"
+#include "simplify/expand_detail.h"
 
 namespace tovalix {
 
@@ -157,6 +158,8 @@ public:
     // monomials in canonical form, so the canonical sum is the plain node of
     // the terms in canonical order (what make_add would build, without its
     // search for like terms); otherwise make_add.
+    bool symbol_atoms() const noexcept { return symbol_atoms_; }
+
     Expr sum(std::vector<Expr>&& terms) {
         if (terms.size() == 1) return std::move(terms[0]);
         if (!symbol_atoms_) return make_add(ctx_, std::move(terms));
@@ -481,12 +484,20 @@ std::vector<Expr> expand_terms(Context& ctx, const Expr& e, std::size_t term_lim
     return run.run(e);
 }
 
-Expr expand(Context& ctx, const Expr& e, std::size_t term_limit) {
+Expr expand_reporting_collected(Context& ctx, const Expr& e, std::size_t term_limit, bool& collected) {
+    collected = false;
     if (!ctx.canonicalise()) return make_add(ctx, literal_terms(ctx, e, term_limit));
-    (void)e.kind();
+    (void)e.kind();  // an empty handle fails with Error 100
     if (e.operand_count() == 0) return e;
     AtomExpansion run(ctx, term_limit);
-    return run.sum(run.run(e));
+    Expr r = run.sum(run.run(e));
+    collected = run.symbol_atoms();
+    return r;
+}
+
+Expr expand(Context& ctx, const Expr& e, std::size_t term_limit) {
+    bool collected = false;
+    return expand_reporting_collected(ctx, e, term_limit, collected);
 }
 
 }  // namespace tovalix

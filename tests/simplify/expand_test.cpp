@@ -113,6 +113,16 @@ TEST_F(ExpandTest, ResultIsTheCanonicalNodeOfItsTerms) {
     }
 }
 
+// expand_and_collect skips the collection passes only where they change nothing.
+TEST_F(ExpandTest, CollectedExpansionEqualsThePasses) {
+    for (const char* text : {"(1+x+y+z)^5", "(x-y)^3 + (y-x)^3 + 7", "(x+1)^2 - x^2 - 2*x - 1", "sin(x)*(x+1)^2"}) {
+        SCOPED_TRACE(text);
+        Expr e = P(text);
+        Expr by_passes = collect_like_terms(ctx, combine_like_factors(ctx, expand(ctx, e, 10000)));
+        EXPECT_EQ(expand_and_collect(ctx, e, 10000).get(), by_passes.get());
+    }
+}
+
 TEST_F(ExpandTest, TermLimits) {
     expect_limit_error([&] { expand(ctx, P("(a+b)*(c+d)"), 3); });
     EXPECT_NO_THROW(expand(ctx, P("(a+b)*(c+d)"), 4));
