@@ -44,8 +44,7 @@ void advise_huge_pages(void* data, std::size_t bytes) {
     if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body,
-                std::function<void()> before_join = {});
+void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body);
 
 // Maps the pages of a large fresh buffer before it is filled, in slices on
 // several threads: one system call per slice instead of one page fault per
@@ -106,27 +105,33 @@ struct ChunkRun {
     }
 };
 
-// `before_join`, when given, runs on the calling thread after the helpers are
-// submitted and before it takes chunks itself; it must not throw.
-void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body,
-                std::function<void()> before_join) {
+// Submits up to `helpers` tasks running run->work(); a failed submission only
+// means fewer helpers, since the calling thread works through every chunk too.
+template <typename Run>
+void submit_helpers(const std::shared_ptr<Run>& run, std::size_t helpers) {
+#ifdef TOVALIX_POLY_HAVE_POOL
+    if (helpers == 0) return;
+    try {
+        ThreadPool& pool = ThreadPool::instance();
+        for (std::size_t h = 0; h < helpers; ++h) {
+            std::shared_ptr<Run> keep = run;
+            (void)pool.submit([keep]() { keep->work(); });
+        }
+    } catch (...) {
+    }
+#else
+    (void)run;
+    (void)helpers;
+#endif
+}
+
+void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body) {
     if (count == 0) return;
     auto run = std::make_shared<ChunkRun>();
     run->count = count;
     run->body = std::move(body);
     run->errors.resize(count);
-#ifdef TOVALIX_POLY_HAVE_POOL
-    if (helpers > 0 && count > 1) {
-        ThreadPool& pool = ThreadPool::instance();
-        for (std::size_t h = 0; h < std::min(helpers, count - 1); ++h) {
-            std::shared_ptr<ChunkRun> keep = run;
-            (void)pool.submit([keep]() { keep->work(); });
-        }
-    }
-#else
-    (void)helpers;
-#endif
-    if (before_join) before_join();
+    if (count > 1) submit_helpers(run, std::min(helpers, count - 1));
     run->work();
     {
         std::unique_lock<std::mutex> lock(run->mutex);
@@ -488,6 +493,62 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkO
     }
 }
 
+// Chunks that become claimable one by one as the calling thread (the
+// producer) prepares them. Helpers wait for the next chunk; the producer never
+// waits on itself (a helper run inline on its thread returns at once), and
+// after a failed preparation the remaining chunks are claimed and skipped.
+struct StagedRun {
+    std::size_t next = 0;
+    std::size_t count = 0;
+    std::size_t ready = 0;
+    bool abandoned = false;
+    std::size_t done = 0;
+    std::thread::id producer;
+    std::function<void(std::size_t)> body;
+    std::vector<std::exception_ptr> errors;
+    std::mutex mutex;
+    std::condition_variable changed;
+
+    void work() {
+        for (;;) {
+            std::size_t i;
+            bool skip;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                for (;;) {
+                    if (next >= count) return;
+                    if (next < ready || abandoned) break;
+                    if (std::this_thread::get_id() == producer) return;
+                    changed.wait(lock);
+                }
+                i = next++;
+                skip = abandoned && i >= ready;
+            }
+            if (!skip) {
+                try {
+                    body(i);
+                } catch (...) {
+                    errors[i] = std::current_exception();
+                }
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            if (++done == count) changed.notify_all();
+        }
+    }
+
+    void publish(std::size_t new_ready, bool failed) {
+        std::lock_guard<std::mutex> lock(mutex);
+        ready = new_ready;
+        abandoned = failed;
+        changed.notify_all();
+    }
+
+    void finish() {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return done == count; });
+    }
+};
+
 // Splits [0, count) into at most `parts` contiguous ranges of about equal work.
 std::vector<std::size_t> balance(const std::vector<uint64_t>& work, std::size_t parts) {
     uint64_t total = 0;
@@ -586,52 +647,36 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
         }
         std::vector<SmallOut>().swap(pieces[c].small);
     };
-    bool pipelined = helpers > 0 && nchunks > 1;
-#ifdef TOVALIX_POLY_HAVE_POOL
-    // On a pool worker the helpers would run inline before the terms exist.
-    if (ThreadPool::on_any_worker()) pipelined = false;
-#endif
-    if (!pipelined) {
+    if (helpers == 0 || nchunks < 2) {
         out.resize(offset[nchunks]);
         run_chunks(nchunks, helpers, fill);
         return true;
     }
     // Pipeline: the calling thread default-constructs the terms chunk by chunk
     // while the helpers fill the chunks already constructed.
-    struct Progress {
-        std::mutex mutex;
-        std::condition_variable advanced;
-        std::size_t ready = 0;  // chunks whose terms exist
-        bool failed = false;
-    } progress;
+    auto staged = std::make_shared<StagedRun>();
+    staged->count = nchunks;
+    staged->producer = std::this_thread::get_id();
+    staged->body = fill;
+    staged->errors.resize(nchunks);
+    submit_helpers(staged, std::min(helpers, nchunks - 1));
     std::exception_ptr construct_error;
-    run_chunks(
-        nchunks, helpers,
-        [&](std::size_t c) {
-            {
-                std::unique_lock<std::mutex> lock(progress.mutex);
-                progress.advanced.wait(lock, [&] { return progress.ready > c || progress.failed; });
-                if (progress.ready <= c) return;
-            }
-            fill(c);
-        },
-        [&]() {
-            for (std::size_t c = 0; c < nchunks; ++c) {
-                try {
-                    out.resize(offset[c + 1]);
-                } catch (...) {
-                    construct_error = std::current_exception();
-                    std::lock_guard<std::mutex> lock(progress.mutex);
-                    progress.failed = true;
-                    progress.advanced.notify_all();
-                    return;
-                }
-                std::lock_guard<std::mutex> lock(progress.mutex);
-                progress.ready = c + 1;
-                progress.advanced.notify_all();
-            }
-        });
+    for (std::size_t c = 0; c < nchunks; ++c) {
+        try {
+            out.resize(offset[c + 1]);
+        } catch (...) {
+            construct_error = std::current_exception();
+            staged->publish(c, true);
+            break;
+        }
+        staged->publish(c + 1, false);
+    }
+    staged->work();
+    staged->finish();
     if (construct_error) std::rethrow_exception(construct_error);
+    for (std::exception_ptr& e : staged->errors) {
+        if (e) std::rethrow_exception(e);
+    }
     return true;
 }
 
