@@ -104,7 +104,12 @@ private:
         return finite(out);
     }
 
-    static Status finite(const BigFloat& v) { return v.is_finite() ? Status::ok : Status::not_real; }
+    // NaN: the value left the real numbers. Infinity: the exponent range of
+    // MPFR overflowed (or a pole was hit exactly), so nothing is known.
+    static Status finite(const BigFloat& v) {
+        if (v.is_nan()) return Status::not_real;
+        return v.is_finite() ? Status::ok : Status::not_evaluable;
+    }
 
     Status call(const Expr& e, BigFloat& out) {
         const std::string& name = e.name();
@@ -134,6 +139,7 @@ private:
         if (!hit) return Status::not_evaluable;
         BigFloat a(bits_);
         if (Status s = eval(ops[0], a); s != Status::ok) return s;
+        if ((name == "log" && a.sign() <= 0) || (name == "sqrt" && a.sign() < 0)) return Status::not_real;
         out = BigFloat(bits_);
         hit->fn(out.get(), a.get(), MPFR_RNDN);
         return finite(out);

@@ -11,7 +11,7 @@ namespace tovalix {
 
 enum class ConstantValueStatus {
     ok,             // a real value
-    not_evaluable,  // a free symbol or a function the evaluator does not know
+    not_evaluable,  // a free symbol, a function the evaluator does not know, or an overflow
     not_real,       // leaves the real numbers (log of a negative, 0^-1, ...)
 };
 

@@ -154,6 +154,9 @@ TEST_F(RewriteTest, TinyValuesKeepTheirSign) {
     EXPECT_EQ(constant_sign(P("log(2) - 1/2"), 4096).sign, 1);
     EXPECT_EQ(constant_sign(P("y + 1"), 4096).status, ConstantValueStatus::not_evaluable);
     EXPECT_EQ(constant_sign(P("log(-2)"), 4096).status, ConstantValueStatus::not_real);
+    EXPECT_EQ(constant_sign(P("log(0*y)"), 4096).status, ConstantValueStatus::not_real);
+    // Beyond MPFR's exponent range nothing is claimed: a real candidate stays real.
+    EXPECT_EQ(constant_sign(P("exp(exp(100))"), 4096).status, ConstantValueStatus::not_evaluable);
     // sin(Pi) is 0 but evaluates to tiny values of changing size: undecided, never a wrong sign.
     ConstantSign s = constant_sign(P("sin(Pi)"), 4096);
     EXPECT_EQ(s.status, ConstantValueStatus::ok);
@@ -162,6 +165,7 @@ TEST_F(RewriteTest, TinyValuesKeepTheirSign) {
     Assumptions real;
     real.assume("x", K::real);
     EXPECT_TRUE(filter_by_assumptions(ctx, {P("log(-2)")}, "x", real).empty());
+    EXPECT_EQ(filter_by_assumptions(ctx, {P("exp(exp(100))")}, "x", real).size(), 1u);
 }
 
 }  // namespace
