@@ -130,6 +130,7 @@ TEST_F(ExpandTest, TermLimits) {
     expect_limit_error([&] { expand(ctx, P("a*b"), 0); });
     EXPECT_NO_THROW(expand(ctx, P("sin(x)"), 0));
     EXPECT_NO_THROW(expand(ctx, P("(a+b)^100"), 5));
+    EXPECT_NO_THROW(expand(ctx, P("(a+b)^6"), 0));
     // Like terms merge while the power grows: 55 terms, not 3^9.
     EXPECT_EQ(expand(ctx, P("(a+b+c)^9"), 10000).operand_count(), 55u);
     expect_limit_error([&] { expand(ctx, P("(a+b+c)^9"), 54); });

@@ -230,6 +230,26 @@ TEST_F(CanonicalTest, SecondCallIsTheCachedNode) {
     EXPECT_EQ(a, b);
 }
 
+// Several threads simplify overlapping expressions in one Context at once.
+TEST_F(CanonicalTest, ConcurrentCallsAgree) {
+    std::vector<Expr> inputs;
+    for (int i = 0; i < 40; ++i) {
+        inputs.push_back(P("sin(x" + std::to_string(i % 7) + ")^2 + cos(x" + std::to_string(i % 7) + ")^2 + tan(y)^" +
+                           std::to_string(i % 3 + 1)));
+    }
+    std::vector<std::vector<Expr>> results(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (const Expr& e : inputs) results[t].push_back(canonical_simplify(ctx, e));
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    for (int t = 1; t < 4; ++t) {
+        for (std::size_t i = 0; i < inputs.size(); ++i) EXPECT_EQ(results[t][i], results[0][i]);
+    }
+}
+
 TEST_F(CanonicalTest, BatchKeepsOrderAndReportsTheFirstFailure) {
     std::vector<Expr> in{P("sin(x)^2 + cos(x)^2"), P("tan(y)"), P("2*x*x^-1")};
     std::vector<Expr> out = canonical_simplify_batch(ctx, in);
