@@ -8,7 +8,6 @@
 #include "host/core_texts.h"
 #include "host/entry_frame.h"
 #include "host/entry_points.h"
-#include "host/expression_text.h"
 #include "host/host_values.h"
 
 namespace tovalix::host {
@@ -64,7 +63,7 @@ void fcn_sym(int nlhs, qvArray** plhs, int nrhs, const qvArray** prhs) {
         if (nlhs == 0 && nrhs != 1) throw HostMessage{"sym: need output argument(s)"};
         const qvArray* a = prhs[0];
         if (qvIsChar(a)) {
-            set_result(plhs, make_sym_var(normalize_expression_text(qvarr_to_string(a))));
+            set_result(plhs, make_sym_var(qvarr_to_string(a)));
         } else if (has_doubles(a)) {
             set_result(plhs, make_sym_expr(double_to_sym_str(a)));
         } else {
