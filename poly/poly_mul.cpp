@@ -493,62 +493,6 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkO
     }
 }
 
-// Chunks that become claimable one by one as the calling thread (the
-// producer) prepares them. Helpers wait for the next chunk; the producer never
-// waits on itself (a helper run inline on its thread returns at once), and
-// after a failed preparation the remaining chunks are claimed and skipped.
-struct StagedRun {
-    std::size_t next = 0;
-    std::size_t count = 0;
-    std::size_t ready = 0;
-    bool abandoned = false;
-    std::size_t done = 0;
-    std::thread::id producer;
-    std::function<void(std::size_t)> body;
-    std::vector<std::exception_ptr> errors;
-    std::mutex mutex;
-    std::condition_variable changed;
-
-    void work() {
-        for (;;) {
-            std::size_t i;
-            bool skip;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                for (;;) {
-                    if (next >= count) return;
-                    if (next < ready || abandoned) break;
-                    if (std::this_thread::get_id() == producer) return;
-                    changed.wait(lock);
-                }
-                i = next++;
-                skip = abandoned && i >= ready;
-            }
-            if (!skip) {
-                try {
-                    body(i);
-                } catch (...) {
-                    errors[i] = std::current_exception();
-                }
-            }
-            std::lock_guard<std::mutex> lock(mutex);
-            if (++done == count) changed.notify_all();
-        }
-    }
-
-    void publish(std::size_t new_ready, bool failed) {
-        std::lock_guard<std::mutex> lock(mutex);
-        ready = new_ready;
-        abandoned = failed;
-        changed.notify_all();
-    }
-
-    void finish() {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return done == count; });
-    }
-};
-
 // Splits [0, count) into at most `parts` contiguous ranges of about equal work.
 std::vector<std::size_t> balance(const std::vector<uint64_t>& work, std::size_t parts) {
     uint64_t total = 0;
@@ -647,36 +591,9 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
         }
         std::vector<SmallOut>().swap(pieces[c].small);
     };
-    if (helpers == 0 || nchunks < 2) {
-        out.resize(offset[nchunks]);
-        run_chunks(nchunks, helpers, fill);
-        return true;
-    }
-    // Pipeline: the calling thread default-constructs the terms chunk by chunk
-    // while the helpers fill the chunks already constructed.
-    auto staged = std::make_shared<StagedRun>();
-    staged->count = nchunks;
-    staged->producer = std::this_thread::get_id();
-    staged->body = fill;
-    staged->errors.resize(nchunks);
-    submit_helpers(staged, std::min(helpers, nchunks - 1));
-    std::exception_ptr construct_error;
-    for (std::size_t c = 0; c < nchunks; ++c) {
-        try {
-            out.resize(offset[c + 1]);
-        } catch (...) {
-            construct_error = std::current_exception();
-            staged->publish(c, true);
-            break;
-        }
-        staged->publish(c + 1, false);
-    }
-    staged->work();
-    staged->finish();
-    if (construct_error) std::rethrow_exception(construct_error);
-    for (std::exception_ptr& e : staged->errors) {
-        if (e) std::rethrow_exception(e);
-    }
+    // Constructing the terms is serial (one vector); filling them is shared out.
+    out.resize(offset[nchunks]);
+    run_chunks(nchunks, helpers, fill);
     return true;
 }
 
