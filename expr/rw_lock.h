@@ -1,6 +1,7 @@
 // RwLock: a reader-writer lock that retries temporary read failures and reports deadlocks.
 #pragma once
 
+#include <emmintrin.h>
 #include <pthread.h>
 
 #include <cerrno>
@@ -15,9 +16,20 @@ public:
     RwLock(const RwLock&) = delete;
     RwLock& operator=(const RwLock&) = delete;
 
+    // Holds are short (a table probe), so a contended lock is first retried
+    // for a few hundred cycles before the thread goes to sleep in the kernel,
+    // which costs far more than the wait itself.
+    static constexpr int kSpinRounds = 64;
+
     // Shared lock; a temporary failure (EAGAIN) is retried at once, a
     // deadlock report raises the standard system error.
     void lock_shared() {
+        for (int i = 0; i < kSpinRounds; ++i) {
+            int rc = pthread_rwlock_tryrdlock(&lock_);
+            if (rc == 0) return;
+            if (rc != EBUSY && rc != EAGAIN) throw std::system_error(rc, std::generic_category(), "reader-writer lock");
+            _mm_pause();
+        }
         for (;;) {
             int rc = pthread_rwlock_rdlock(&lock_);
             if (rc == 0) return;
@@ -28,6 +40,12 @@ public:
     void unlock_shared() noexcept { pthread_rwlock_unlock(&lock_); }
 
     void lock() {
+        for (int i = 0; i < kSpinRounds; ++i) {
+            int rc = pthread_rwlock_trywrlock(&lock_);
+            if (rc == 0) return;
+            if (rc != EBUSY) throw std::system_error(rc, std::generic_category(), "reader-writer lock");
+            _mm_pause();
+        }
         int rc = pthread_rwlock_wrlock(&lock_);
         if (rc != 0) throw std::system_error(rc, std::generic_category(), "reader-writer lock");
     }
