@@ -12,8 +12,9 @@ namespace tovalix::host {
 std::vector<std::string> split_variable_list(const char* text, std::size_t length);
 std::vector<std::string> split_variable_list(const std::string& text);
 
-// The pieces of a text cut at every "," and ";" (no bracket awareness);
-// empty pieces are dropped.
+// The components of a function list: cut at "," and ";" outside parentheses
+// and brackets, one pair of brackets around the whole list removed; empty
+// pieces are dropped.
 std::vector<std::string> split_component_list(const std::string& text);
 
 }  // namespace tovalix::host

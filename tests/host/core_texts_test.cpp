@@ -175,7 +175,12 @@ TEST(CoreTexts, VariableAndComponentLists) {
     EXPECT_EQ(split_variable_list("x\ty"), std::vector<std::string>{"x\ty"});
     EXPECT_TRUE(split_variable_list("").empty());
     EXPECT_TRUE(split_variable_list(nullptr, 3).empty());
-    EXPECT_EQ(host::split_component_list("f(x, y);g,,"), (std::vector<std::string>{"f(x", " y)", "g"}));
+    EXPECT_EQ(host::split_component_list("f(x, y);g,,"), (std::vector<std::string>{"f(x, y)", "g"}));
+    // The text host concatenation builds for [x*y, x+y].
+    EXPECT_EQ(host::split_component_list("[(x)*(y), (x)+(y)]"),
+              (std::vector<std::string>{"(x)*(y)", " (x)+(y)"}));
+    EXPECT_EQ(host::split_component_list("[a]*[b], c"), (std::vector<std::string>{"[a]*[b]", " c"}));
+    EXPECT_EQ(host::split_component_list("  "), (std::vector<std::string>{}));
 }
 
 TEST(CoreTexts, DerivativeMatrices) {
@@ -185,8 +190,10 @@ TEST(CoreTexts, DerivativeMatrices) {
     EXPECT_EQ(sym_jacobian_text("x*y, x + y", "x, y"), "[y, x; 1, 1]");
     EXPECT_EQ(sym_jacobian_text("x*y; x^2", "x"), "[y; 2*x]");
     EXPECT_EQ(sym_jacobian_text("x, y", ""), "[; ]");
+    // A list written as a host vector, and a call whose arguments hold commas.
+    EXPECT_EQ(sym_jacobian_text("[x*y, x + y]", "x, y"), "[y, x; 1, 1]");
+    EXPECT_EQ(sym_jacobian_text("[BesselJ(0, y); x]", "y"), "[1/2*(-BesselJ(1, y) + BesselJ(-1, y)); 0]");
     // Fallbacks: the first argument unchanged.
-    EXPECT_EQ(sym_jacobian_text("[x*y, x + y]", "x, y"), "[x*y, x + y]");
     EXPECT_EQ(sym_jacobian_text("f(x, y)", "x"), "f(x, y)");
     EXPECT_EQ(sym_gradient_text("x +", "x"), "x +");
     EXPECT_EQ(sym_hessian_text("floor(x)", "x"), "floor(x)");
