@@ -515,6 +515,71 @@ std::vector<std::size_t> balance(const std::vector<uint64_t>& work, std::size_t 
     return cuts;
 }
 
+const mpz_class& denom_of(const BlockJob& job) { return job.denom; }
+
+Rational small_coefficient(__int128 v, const mpz_class& denom) {
+    if (denom == 1 && v >= INT64_MIN && v <= INT64_MAX) return Rational(static_cast<long>(v));
+    return make_coefficient(mpz_from_i128(v), denom);
+}
+
+// Converts to the term it stands for; constructing a PolyTerm from it builds the
+// term directly in place.
+struct TermProxy {
+    const Layout* layout;
+    const mpz_class* denom;
+    const SmallOut* small;
+    BigOut* big;
+    operator PolyTerm<Rational>() const {
+        if (small) return PolyTerm<Rational>{decode(*layout, small->key, small->idx), small_coefficient(small->value, *denom)};
+        return PolyTerm<Rational>{decode(*layout, big->key, big->idx), make_coefficient(std::move(big->value), *denom)};
+    }
+};
+
+// Walks the compact outputs of all chunks in order (small ones, then big ones, per chunk).
+struct OutIterator {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = PolyTerm<Rational>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = TermProxy;
+
+    std::vector<ChunkOut>* pieces;
+    const Layout* layout;
+    const mpz_class* denom;
+    std::size_t chunk;
+    std::size_t index;
+
+    OutIterator(std::vector<ChunkOut>* p, const Layout* l, const mpz_class* d, std::size_t c, std::size_t i)
+        : pieces(p), layout(l), denom(d), chunk(c), index(i) {
+        skip_empty();
+    }
+    OutIterator() : pieces(nullptr), layout(nullptr), denom(nullptr), chunk(0), index(0) {}
+
+    void skip_empty() {
+        while (chunk < pieces->size() && index >= (*pieces)[chunk].size()) {
+            ++chunk;
+            index = 0;
+        }
+    }
+    TermProxy operator*() const {
+        ChunkOut& c = (*pieces)[chunk];
+        if (index < c.small.size()) return TermProxy{layout, denom, &c.small[index], nullptr};
+        return TermProxy{layout, denom, nullptr, &c.big[index - c.small.size()]};
+    }
+    OutIterator& operator++() {
+        ++index;
+        skip_empty();
+        return *this;
+    }
+    OutIterator operator++(int) {
+        OutIterator t = *this;
+        ++*this;
+        return t;
+    }
+    bool operator==(const OutIterator& o) const { return chunk == o.chunk && index == o.index; }
+    bool operator!=(const OutIterator& o) const { return !(*this == o); }
+};
+
 // Block kernel; false when the operands do not suit it (the caller falls back).
 bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layout& L,
                     std::size_t threads, TermVec& out) {
@@ -570,6 +635,13 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     out.reserve(offset[nchunks]);
     advise_huge_pages(out.data(), offset[nchunks] * sizeof(PolyTerm<Rational>));
     prefault(out.data(), offset[nchunks] * sizeof(PolyTerm<Rational>), helpers);
+    if (helpers == 0) {
+        // One pass builds every term in its final place (a proxy iterator, so
+        // no Rational is ever moved: moving one allocates).
+        out.assign(OutIterator{&pieces, &L, &denom_of(job), 0, 0},
+                   OutIterator{&pieces, &L, &denom_of(job), nchunks, 0});
+        return true;
+    }
     // The capacity is reserved, so growing the vector never moves its elements.
     PolyTerm<Rational>* const base = out.data();
     const mpz_class& denom = job.denom;
