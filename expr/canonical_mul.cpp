@@ -1,8 +1,10 @@
 // Canonical products and powers: exact coefficients, combined powers of one base, folded numeric powers.
 #include "expr/canonical_mul.h"
 
+#include <climits>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 
 #include "base/error.h"
 #include "expr/builders.h"
@@ -21,6 +23,9 @@ struct MulState {
     std::vector<std::pair<std::uint64_t, std::uint32_t>> table;
     std::uint64_t mask = 0;
     std::vector<Rational> totals;
+    std::vector<std::uint8_t> removed;
+    std::vector<std::uint8_t> summed;  // totals[i] holds a sum (set only for such i)
+    std::vector<std::uint32_t> firsts;
 
     void reset(std::size_t factors) {
         std::size_t cap = 16;
@@ -29,7 +34,9 @@ struct MulState {
         mask = cap - 1;
         for (std::size_t i = 0; i < cap; ++i) table[i] = {0, kNoPos};
         if (totals.size() < factors) totals.resize(factors);
-        for (std::size_t i = 0; i < factors; ++i) totals[i] = Rational();
+        removed.assign(factors, 0);
+        summed.assign(factors, 0);
+        firsts.clear();
     }
 };
 
@@ -67,10 +74,90 @@ Rational pow_by_integer(const Rational& base, const mpz_class& e) {
     return rational_pow(base, mpz_get_ui(mag.get_mpz_t()));
 }
 
+// The numeric coefficient of a product. It stays a pair of machine integers
+// (lowest terms, positive denominator) while the factors' values fit, so that
+// the common case multiplies without allocating; on any overflow, and for the
+// rarer factors, it becomes a Rational and continues exactly as one.
+class Coefficient {
+public:
+    bool is_zero() const noexcept { return big_ ? value_.is_zero() : num_ == 0; }
+    bool is_one() const noexcept { return big_ ? value_.is_one() : (num_ == 1 && den_ == 1); }
+
+    Rational& big() {
+        sole_ = nullptr;
+        factors_ = 2;
+        if (!big_) {
+            value_ = den_ == 1 ? Rational(num_) : Rational(num_, den_);
+            big_ = true;
+        }
+        return value_;
+    }
+
+    // Multiplies by the value of an Integer or Rational node.
+    void multiply_by(const Expr& number) {
+        sole_ = ++factors_ == 1 ? &number : nullptr;
+        if (!big_) {
+            long n = 0;
+            long d = 1;
+            if (small_value(*number.get(), n, d) && multiply_small(n, d)) return;
+        }
+        big() *= expr_numeric_value(number);
+    }
+
+    // The coefficient as a number node (the span as make_number_node gives it).
+    Expr node(Context& ctx, SourceSpan span) {
+        // One number node alone made the coefficient: interning its value
+        // would find that very node.
+        if (sole_) return *sole_;
+        if (big_) return make_number_node(ctx, value_, span);
+        if (den_ == 1) return make_small_integer(ctx, num_, span);
+        return make_number_node(ctx, Rational(num_, den_), span);
+    }
+
+private:
+    // The value of a number node as num/den when both fit (and negating them
+    // cannot overflow).
+    static bool small_value(const ExprNode& n, long& num, long& den) noexcept {
+        auto fits = [](const mpz_class& z, long& out) {
+            if (!mpz_fits_slong_p(z.get_mpz_t())) return false;
+            out = mpz_get_si(z.get_mpz_t());
+            return out != LONG_MIN;
+        };
+        if (n.kind == ExprKind::Integer) {
+            den = 1;
+            return fits(n.payload.integer(), num);
+        }
+        if (n.kind == ExprKind::Rational) return fits(n.payload.numerator(), num) && fits(n.payload.denominator(), den);
+        return false;
+    }
+
+    // num_/den_ *= n/d, both in lowest terms; false (unchanged) on overflow.
+    bool multiply_small(long n, long d) noexcept {
+        auto mag = [](long v) { return static_cast<unsigned long>(v < 0 ? -v : v); };
+        const long g1 = static_cast<long>(std::gcd(mag(num_), static_cast<unsigned long>(d)));
+        const long g2 = static_cast<long>(std::gcd(mag(n), static_cast<unsigned long>(den_)));
+        long rn = 0;
+        long rd = 0;
+        if (__builtin_mul_overflow(num_ / g1, n / g2, &rn) || __builtin_mul_overflow(den_ / g2, d / g1, &rd))
+            return false;
+        if (rn == LONG_MIN || rd == LONG_MIN) return false;
+        num_ = rn;
+        den_ = rd;
+        return true;
+    }
+
+    long num_ = 1;
+    long den_ = 1;
+    bool big_ = false;
+    unsigned factors_ = 0;          // numbers multiplied in
+    const Expr* sole_ = nullptr;    // the only one, while there is just one
+    Rational value_;
+};
+
 }  // namespace
 
 Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan span) {
-    Rational c(1L);
+    Coefficient c;
     std::vector<Expr> f;
     f.reserve(2 * operands.size());
     for (Expr& op : operands) {
@@ -79,20 +166,20 @@ Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
         if (n->kind == ExprKind::Mul) {
             for (const Expr& t : n->operands) {
                 if (t.is_number())
-                    c *= expr_numeric_value(t);
+                    c.multiply_by(t);
                 else
                     f.push_back(t);
             }
         } else if (n->flags & kNodeFlagNumber) {
-            c *= expr_numeric_value(op);
+            c.multiply_by(op);
         } else if (n->kind == ExprKind::Pow && n->operands.size() == 2 && n->operands[0].is_number() &&
                    n->operands[1].is_integer()) {
             const mpz_class& e = n->operands[1].get()->payload.integer();
             Rational p = pow_by_integer(expr_numeric_value(n->operands[0]), e);
             if (sgn(e) >= 0)
-                c *= p;
+                c.big() *= p;
             else
-                c /= p;  // Error 201 "division by zero" for a zero base
+                c.big() /= p;  // Error 201 "division by zero" for a zero base
         } else {
             f.push_back(std::move(op));
         }
@@ -103,8 +190,8 @@ Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
     if (f.size() >= 2) {
         StateHold st;
         st->reset(f.size());
-        std::vector<std::uint8_t> removed(f.size(), 0);
-        std::vector<std::uint32_t> firsts;
+        std::vector<std::uint8_t>& removed = st->removed;
+        std::vector<std::uint32_t>& firsts = st->firsts;
         for (std::uint32_t i = 0; i < f.size(); ++i) {
             const Expr* e = exponent_of(f[i]);
             if (e && !e->is_number()) continue;
@@ -114,15 +201,22 @@ Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
             for (;;) {
                 auto& entry = st->table[slot];
                 if (entry.second == kNoPos) {
+                    // The exponent total is only built once a second factor
+                    // of this base turns up.
                     entry = {h, i};
                     firsts.push_back(i);
-                    st->totals[i] = e ? expr_numeric_value(*e) : Rational(1L);
                     break;
                 }
                 // Equal hashes alone do not make equal bases (x^y and y^x
                 // share a hash): the bases must be the same expression.
                 if (entry.first == h && base_of(f[entry.second]) == b) {
-                    st->totals[entry.second] += e ? expr_numeric_value(*e) : Rational(1L);
+                    const std::uint32_t first = entry.second;
+                    if (!st->summed[first]) {
+                        const Expr* fe = exponent_of(f[first]);
+                        st->totals[first] = fe ? expr_numeric_value(*fe) : Rational(1L);
+                        st->summed[first] = 1;
+                    }
+                    st->totals[first] += e ? expr_numeric_value(*e) : Rational(1L);
                     removed[i] = 1;
                     break;
                 }
@@ -131,8 +225,15 @@ Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
         }
         if (firsts.size() != f.size()) {
             for (std::uint32_t p : firsts) {
-                const Rational& total = st->totals[p];
                 const Expr* own = exponent_of(f[p]);
+                if (!st->summed[p]) {
+                    // The only factor of its base: its total is its own
+                    // exponent, so it stays, unless that exponent is 0.
+                    if (own && own->is_integer() && sgn(own->get()->payload.integer()) == 0) removed[p] = 1;
+                    if (!removed[p] && (f[p].is_number() || f[p].is_mul())) refold = true;
+                    continue;
+                }
+                const Rational& total = st->totals[p];
                 const bool same = own ? expr_numeric_value(*own) == total : total.is_one();
                 if (total.is_zero()) {
                     removed[p] = 1;
@@ -164,7 +265,7 @@ Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
     if (refold && t_recombine_depth < 16) {
         // Fold the numbers and flatten the products that combining produced,
         // then combine again: one set of factors has one canonical form.
-        f.push_back(make_number_node(ctx, c));
+        f.push_back(c.node(ctx, SourceSpan{}));
         ++t_recombine_depth;
         try {
             Expr r = make_mul_canonical(ctx, std::move(f), span);
@@ -177,7 +278,7 @@ Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
     }
 
     // A product of no factors is its coefficient, which then carries the span.
-    if (!c.is_one() || f.empty()) f.push_back(make_number_node(ctx, c, f.empty() ? span : SourceSpan{}));
+    if (!c.is_one() || f.empty()) f.push_back(c.node(ctx, f.empty() ? span : SourceSpan{}));
     if (f.size() == 1) return std::move(f[0]);
     canonical_order(f);
     ExprNode cand;
@@ -189,6 +290,22 @@ Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
 
 Expr make_pow_canonical(Context& ctx, Expr& base, Expr& exponent, SourceSpan span) {
     if (!base || !exponent) throw Error(100, "invalid expression");
+    // The common case, a base that is no number, power or product raised to
+    // an integer that fits a long: the general path below reaches the same
+    // result, but reads the exponent into a Rational first.
+    if (exponent.is_integer() && !base.is_number() && !base.is_pow() && !base.is_mul()) {
+        const mpz_class& z = exponent.get()->payload.integer();
+        if (mpz_fits_slong_p(z.get_mpz_t())) {
+            const long e = mpz_get_si(z.get_mpz_t());
+            if (e == 0) return make_small_integer(ctx, 1, span);
+            if (e == 1) return base;
+            ExprNode cand;
+            cand.kind = ExprKind::Pow;
+            cand.operands = SmallOperands(std::move(base), std::move(exponent));
+            cand.set_span(span);
+            return ctx.intern(std::move(cand));
+        }
+    }
     // (a^p)^q = a^(p*q) holds for every a only when q is an integer or a is
     // a positive number; (x^2)^(1/2) is |x|, not x, and stays nested.
     while (base.is_pow() && exponent.is_number()) {

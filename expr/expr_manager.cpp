@@ -48,9 +48,11 @@ inline void ring_record(std::uint32_t manager, std::uint32_t epoch, ExprNode* no
     ++t_ring_counter;
 }
 
+// The tag comes from the top hash bits: the low bits select the shard (and,
+// above them, the probe start), so they are nearly constant within one shard
+// and would make most tags in a group match.
 inline std::uint8_t tag_of(std::uint64_t hash) noexcept {
-    std::uint8_t t = static_cast<std::uint8_t>((hash >> 7) & 0x7F);
-    return t == 0 ? 1 : t;
+    return static_cast<std::uint8_t>(hash >> 57);
 }
 
 // Probing starts from hash bits above the shard index, so that the entries of

@@ -307,14 +307,56 @@ Expr Parser::parse_primary() {
     return make_function_call(ctx_, std::string("not"), single(std::move(operand)), SourceSpan{});
 }
 
+namespace {
+
+constexpr std::size_t kLeafCacheSlots = 4096;
+// Leaves built before the cache is set up: short texts never pay for it.
+constexpr std::size_t kLeavesBeforeCache = 32;
+
+std::size_t leaf_slot(TokenKind kind, std::string_view text) noexcept {
+    std::uint64_t h = 0xCBF29CE484222325ull ^ static_cast<std::uint64_t>(kind);
+    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    return static_cast<std::size_t>(h ^ (h >> 29)) & (kLeafCacheSlots - 1);
+}
+
+}  // namespace
+
+// The node of a literal or a name depends on its text alone (the span a hit
+// returns is the one of the node's first creation either way), and an entry
+// holds its node, so the node found is the one interning would find.
+const Expr* Parser::cached_leaf(const Token& tok) noexcept {
+    if (leaf_cache_.empty()) return nullptr;
+    const LeafEntry& e = leaf_cache_[leaf_slot(tok.kind, tok.text)];
+    if (e.kind == tok.kind && e.value && e.text == tok.text) return &e.value;
+    return nullptr;
+}
+
+void Parser::remember_leaf(const Token& tok, const Expr& e) {
+    if (leaf_cache_.empty()) {
+        if (++leaves_ < kLeavesBeforeCache) return;
+        leaf_cache_.resize(kLeafCacheSlots);
+    }
+    LeafEntry& slot = leaf_cache_[leaf_slot(tok.kind, tok.text)];
+    slot.kind = tok.kind;
+    slot.text = tok.text;
+    slot.value = e;
+}
+
 [[gnu::noinline]] Expr Parser::primary_number() {
     const Token tok = current();
-    // The literal is read before the token is consumed, so an invalid literal
-    // leaves pos on it.
-    Rational value = read_numeric_literal(tok.text, tok.span);
-    advance();
-    Expr e = value.is_integer() ? make_integer_node(ctx_, value.numerator(), tok.span)
-                                : make_number_node(ctx_, value, tok.span);
+    Expr e;
+    if (const Expr* hit = cached_leaf(tok)) {
+        e = *hit;
+        advance();
+    } else {
+        // The literal is read before the token is consumed, so an invalid
+        // literal leaves pos on it.
+        Rational value = read_numeric_literal(tok.text, tok.span);
+        advance();
+        e = value.is_integer() ? make_integer_node(ctx_, value.numerator(), tok.span)
+                               : make_number_node(ctx_, value, tok.span);
+        remember_leaf(tok, e);
+    }
     if (current().kind == TokenKind::Bang) {
         advance();
         e = factorial_of(std::move(e));
@@ -337,7 +379,13 @@ Expr Parser::parse_primary() {
         advance();
         return make_call(name, parse_list(TokenKind::RParen, "function call arguments"));
     }
-    Expr e = make_named_symbol(name);
+    Expr e;
+    if (const Expr* hit = cached_leaf(name)) {
+        e = *hit;
+    } else {
+        e = make_named_symbol(name);
+        remember_leaf(name, e);
+    }
     if (current().kind == TokenKind::Bang) {
         advance();
         e = factorial_of(std::move(e));

@@ -72,12 +72,26 @@ private:
     Expr factorial_of(Expr e);
     [[noreturn]] void throw_no_primary() const;
 
+    // The node a number or symbol token's text was built into, or null; and
+    // the recording of one. A long text repeats the same few literals and
+    // names: a hit skips reading the literal and interning it again.
+    const Expr* cached_leaf(const Token& tok) noexcept;
+    void remember_leaf(const Token& tok, const Expr& e);
+
+    struct LeafEntry {
+        TokenKind kind = TokenKind::End;
+        std::string_view text;
+        Expr value;
+    };
+
     Context& ctx_;
     Lexer lexer_;
     Token current_;
     std::size_t pos_ = 0;
     std::size_t depth_ = 0;
     std::size_t max_depth_ = 0;
+    std::size_t leaves_ = 0;             // leaves built, counted until the cache starts
+    std::vector<LeafEntry> leaf_cache_;  // direct-mapped by text; empty for short texts
 };
 
 // The one way from expression text to an Expr in `ctx`. Every grammar error
