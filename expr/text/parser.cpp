@@ -206,7 +206,8 @@ Expr Parser::parse_term() {
             if (k == TokenKind::Star) {
                 multiply(std::move(right));
             } else if (k == TokenKind::Slash) {
-                multiply(make_pow(ctx_, std::move(right), minus_one(), SourceSpan{}));
+                multiply(right.is_number() ? reciprocal(std::move(right))
+                                           : make_pow(ctx_, std::move(right), minus_one(), SourceSpan{}));
             } else {
                 flush();
                 left = make_function_call(ctx_, std::string("mod"), pair(std::move(left), std::move(right)),
@@ -340,6 +341,24 @@ void Parser::remember_leaf(const Token& tok, const Expr& e) {
     slot.kind = tok.kind;
     slot.text = tok.text;
     slot.value = e;
+}
+
+// The power a number node raised to -1 gives depends on that node alone, and
+// an entry holds both nodes, so a hit returns what make_pow would.
+[[gnu::noinline]] Expr Parser::reciprocal(Expr n) {
+    constexpr std::size_t kSlots = 256;
+    if (reciprocals_.empty()) {
+        if (++divisions_ < kLeavesBeforeCache) return make_pow(ctx_, std::move(n), minus_one(), SourceSpan{});
+        reciprocals_.resize(kSlots);
+    }
+    const std::uint64_t h = n.hash();
+    std::pair<Expr, Expr>& slot = reciprocals_[static_cast<std::size_t>(h ^ (h >> 32)) & (kSlots - 1)];
+    if (slot.first.get() == n.get() && slot.second) return slot.second;
+    Expr key = n;
+    Expr r = make_pow(ctx_, std::move(n), minus_one(), SourceSpan{});
+    slot.first = std::move(key);
+    slot.second = r;
+    return r;
 }
 
 [[gnu::noinline]] Expr Parser::primary_number() {

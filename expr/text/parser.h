@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/source_span.h"
@@ -78,6 +79,10 @@ private:
     const Expr* cached_leaf(const Token& tok) noexcept;
     void remember_leaf(const Token& tok, const Expr& e);
 
+    // make_pow(n, -1) for a number node n, remembered per node: a long text
+    // divides by the same few literals again and again.
+    Expr reciprocal(Expr n);
+
     struct LeafEntry {
         TokenKind kind = TokenKind::End;
         std::string_view text;
@@ -92,6 +97,8 @@ private:
     std::size_t max_depth_ = 0;
     std::size_t leaves_ = 0;             // leaves built, counted until the cache starts
     std::vector<LeafEntry> leaf_cache_;  // direct-mapped by text; empty for short texts
+    std::vector<std::pair<Expr, Expr>> reciprocals_;  // number node -> its reciprocal, direct-mapped
+    std::size_t divisions_ = 0;                        // counted until reciprocals_ starts
 };
 
 // The one way from expression text to an Expr in `ctx`. Every grammar error
