@@ -249,6 +249,15 @@ Expr intern_node(ExprManager& m, ExprNode cand) {
 
     {
         ReadGuard g(stripe.lock);
+        // The control bytes and the slots of the first probed group are
+        // independent cache misses: start both before the ring is scanned,
+        // rather than one after the other in the probe.
+        if (shard.count != 0) {
+            const std::uint32_t group = probe_start(hash, shard.mask);
+            __builtin_prefetch(shard.ctrl + group);
+            __builtin_prefetch(shard.slots + group);
+            __builtin_prefetch(shard.slots + group + 8);
+        }
         const std::uint32_t epoch = m.arena_.epoch();
         for (RingEntry& e : t_ring) {
             if (e.manager != id || !e.node) continue;
