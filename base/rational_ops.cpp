@@ -140,20 +140,28 @@ bool operator==(const Rational& a, const Rational& b) {
     return mpz_cmp(an, bn) == 0;
 }
 
-Rational operator+(const Rational& a, const Rational& b) {
-    if (a.is_zero()) return b;
+namespace {
+
+// a + b or a - b: integers and shared denominators stay in mpz arithmetic,
+// machine-size operands take the small path, the rest goes through mpq.
+template <bool Subtract>
+Rational add_or_subtract(const Rational& a, const Rational& b) {
     if (b.is_zero()) return a;
-    mpz_srcptr ad = a.denominator().get_mpz_t(), bd = b.denominator().get_mpz_t();
+    if constexpr (!Subtract) {
+        if (a.is_zero()) return b;
+    }
+    constexpr auto mpz_op = Subtract ? &mpz_sub : &mpz_add;
+    constexpr auto mpq_op = Subtract ? &mpq_sub : &mpq_add;
     if (a.is_integer() && b.is_integer()) {
         mpz_class n;
-        mpz_add(n.get_mpz_t(), a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
+        mpz_op(n.get_mpz_t(), a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
         return RationalOps::trusted(std::move(n), mpz_class(1));
     }
     Small4 s;
-    if (small4(a, b, s)) return add_small(s.n1, s.d1, s.n2, s.d2);
-    if (mpz_cmp(ad, bd) == 0) {
+    if (small4(a, b, s)) return add_small(s.n1, s.d1, Subtract ? -s.n2 : s.n2, s.d2);
+    if (mpz_cmp(a.denominator().get_mpz_t(), b.denominator().get_mpz_t()) == 0) {
         mpz_class n;
-        mpz_add(n.get_mpz_t(), a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
+        mpz_op(n.get_mpz_t(), a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
         return normalise(std::move(n), mpz_class(a.denominator()));
     }
     __mpq_struct qa, qb;
@@ -161,36 +169,17 @@ Rational operator+(const Rational& a, const Rational& b) {
     RationalOps::view(qb, b);
     mpq_t r;
     mpq_init(r);
-    mpq_add(r, &qa, &qb);
+    mpq_op(r, &qa, &qb);
     Rational out = RationalOps::from_mpq(r);
     mpq_clear(r);
     return out;
 }
 
-Rational operator-(const Rational& a, const Rational& b) {
-    if (b.is_zero()) return a;
-    if (a.is_integer() && b.is_integer()) {
-        mpz_class n;
-        mpz_sub(n.get_mpz_t(), a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
-        return RationalOps::trusted(std::move(n), mpz_class(1));
-    }
-    Small4 s;
-    if (small4(a, b, s)) return add_small(s.n1, s.d1, -s.n2, s.d2);
-    if (mpz_cmp(a.denominator().get_mpz_t(), b.denominator().get_mpz_t()) == 0) {
-        mpz_class n;
-        mpz_sub(n.get_mpz_t(), a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
-        return normalise(std::move(n), mpz_class(a.denominator()));
-    }
-    __mpq_struct qa, qb;
-    RationalOps::view(qa, a);
-    RationalOps::view(qb, b);
-    mpq_t r;
-    mpq_init(r);
-    mpq_sub(r, &qa, &qb);
-    Rational out = RationalOps::from_mpq(r);
-    mpq_clear(r);
-    return out;
-}
+}  // namespace
+
+Rational operator+(const Rational& a, const Rational& b) { return add_or_subtract<false>(a, b); }
+
+Rational operator-(const Rational& a, const Rational& b) { return add_or_subtract<true>(a, b); }
 
 Rational operator-(const Rational& a) {
     mpz_class n;
