@@ -59,6 +59,33 @@ Rational parse_number(Cursor& c) {
     return parse_rational_literal(c.text.substr(start, c.pos - start));
 }
 
+// The comma-separated numbers of a bracketed list, read from just after its
+// "[" (and any spaces) through the closing "]"; appends them and returns how
+// many there were.
+std::size_t read_numbers_to_bracket(Cursor& c, std::vector<Rational>& out) {
+    if (!c.at_end() && c.peek() == ']') {
+        ++c.pos;
+        return 0;
+    }
+    std::size_t count = 0;
+    for (;;) {
+        c.skip_space();
+        out.push_back(parse_number(c));  // at the end of the text: "expected rational number"
+        ++count;
+        c.skip_space();
+        if (c.at_end()) syntax("expected ']'");
+        if (c.peek() == ',') {
+            ++c.pos;
+            continue;
+        }
+        if (c.peek() == ']') {
+            ++c.pos;
+            return count;
+        }
+        syntax("expected ']'");
+    }
+}
+
 RationalMatrix parse_literal_at(Cursor& c) {
     c.skip_space();
     if (c.at_end() || c.peek() != '[') syntax("expected '['");
@@ -76,28 +103,7 @@ RationalMatrix parse_literal_at(Cursor& c) {
         if (c.at_end() || c.peek() != '[') syntax("expected '['");
         ++c.pos;
         c.skip_space();
-        if (c.at_end()) syntax("expected rational number");
-        std::size_t count = 0;
-        if (c.peek() == ']') {
-            ++c.pos;
-        } else {
-            for (;;) {
-                c.skip_space();
-                entries.push_back(parse_number(c));
-                ++count;
-                c.skip_space();
-                if (c.at_end()) syntax("expected ']'");
-                if (c.peek() == ',') {
-                    ++c.pos;
-                    continue;
-                }
-                if (c.peek() == ']') {
-                    ++c.pos;
-                    break;
-                }
-                syntax("expected ']'");
-            }
-        }
+        const std::size_t count = read_numbers_to_bracket(c, entries);
         if (rows == 0)
             cols = count;
         else if (count != cols)
@@ -250,26 +256,7 @@ std::vector<Rational> parse_rational_vector(std::string_view text) {
     ++c.pos;
     c.skip_space();
     std::vector<Rational> out;
-    if (!c.at_end() && c.peek() == ']') {
-        ++c.pos;
-    } else {
-        for (;;) {
-            c.skip_space();
-            if (c.at_end()) syntax("expected rational number");
-            out.push_back(parse_number(c));
-            c.skip_space();
-            if (c.at_end()) syntax("expected ']'");
-            if (c.peek() == ',') {
-                ++c.pos;
-                continue;
-            }
-            if (c.peek() == ']') {
-                ++c.pos;
-                break;
-            }
-            syntax("expected ']'");
-        }
-    }
+    read_numbers_to_bracket(c, out);
     c.skip_space();
     if (!c.at_end()) syntax("trailing vector input");
     return out;
