@@ -11,10 +11,7 @@
 #include "host/core_engine.h"
 #include "host/core_texts.h"
 #include "host/variable_list.h"
-
-#if defined(TOVALIX_HOST_HAS_SIMPLIFY)
 #include "simplify/collect.h"
-#endif
 
 namespace tovalix::core {
 
@@ -27,12 +24,7 @@ namespace {
 // rules write every product rule term out, so without this an answer shows
 // "c*u - c*u" and the n-th derivative doubles its terms at every step.
 Expr tidy(Context& ctx, const Expr& e) {
-#if defined(TOVALIX_HOST_HAS_SIMPLIFY)
     return collect_like_terms(ctx, combine_like_factors(ctx, e));
-#else
-    (void)ctx;
-    return e;
-#endif
 }
 
 [[noreturn]] void throw_order_too_large(std::uint64_t order) {

@@ -1,5 +1,5 @@
 // Where the core commands compute: the default engine's Context, its parser and
-// its simplifier (a Context of the host's own while the engine is not built in).
+// its simplifier.
 #pragma once
 
 #include <string>
@@ -9,20 +9,19 @@
 
 namespace tovalix::host {
 
-// The Context of the core commands: the default engine's, or a host-owned one
-// built on first use.  Every Expr of a core command lives in it.
+// The Context of the core commands: the default engine's.  Every Expr of a core
+// command lives in it.
 Context& core_context();
 
 // The text parsed in core_context(); a syntax error throws Error 101.
 Expr core_parse(const std::string& text);
 
 // The text simplified by the default engine (parse, pipeline, special-function
-// passes, result cache).  Error 405 "not available yet" without the engine.
+// passes, result cache).
 Expr core_simplify(const std::string& text);
 
 // The Context and simplifier of the code-generation commands (ccode,
-// matlabFunction): the engine of their group.  Without the engine the text is
-// only parsed, in core_context(), into its canonical form.
+// matlabFunction): the engine of their group.
 Context& code_context();
 Expr code_simplify(const std::string& text);
 

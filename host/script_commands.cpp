@@ -1,13 +1,10 @@
 // Host entry points of the script converters magma2m, singular2m and macaulay22m.
 #include <string>
 
+#include "host/convert/script_converters.h"
 #include "host/entry_frame.h"
 #include "host/entry_points.h"
 #include "host/host_values.h"
-
-#if defined(TOVALIX_HOST_HAS_CONVERT)
-#include "host/convert/script_converters.h"
-#endif
 
 namespace tovalix::host {
 namespace {
@@ -20,20 +17,13 @@ void script_command(const char* command, const char* usage, const char* not_a_st
         require_args(nrhs, 1, usage);
         if (!qvIsChar(prhs[0])) throw HostMessage{not_a_string};
         const std::string script = qvarr_to_string(prhs[0]);
-        if (convert == nullptr) not_available();
         set_result(plhs, string_to_qvarr(convert(script)));
     });
 }
 
-#if defined(TOVALIX_HOST_HAS_CONVERT)
 constexpr Converter kMagma = magma_to_nuvalo_text;
 constexpr Converter kSingular = singular_to_nuvalo_text;
 constexpr Converter kMacaulay2 = macaulay2_to_nuvalo_text;
-#else
-constexpr Converter kMagma = nullptr;
-constexpr Converter kSingular = nullptr;
-constexpr Converter kMacaulay2 = nullptr;
-#endif
 
 }  // namespace
 }  // namespace tovalix::host

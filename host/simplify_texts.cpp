@@ -5,11 +5,7 @@
 #include "expr/text/infix_printer.h"
 #include "host/core_engine.h"
 #include "host/core_texts.h"
-#include "host/entry_frame.h"
-
-#if defined(TOVALIX_HOST_HAS_SIMPLIFY)
 #include "simplify/collect.h"
-#endif
 
 namespace tovalix::core {
 
@@ -25,15 +21,9 @@ std::string simplify(const std::string& e) {
 }
 
 std::string expand(const std::string& e) {
-#if defined(TOVALIX_HOST_HAS_SIMPLIFY)
     Context& ctx = host::core_context();
     const Expr parsed = host::core_parse(e);
     return expr_to_string(expand_and_collect(ctx, parsed, kExpandTermLimit));
-#else
-    (void)e;
-    (void)kExpandTermLimit;
-    host::not_available();
-#endif
 }
 
 }  // namespace tovalix::core

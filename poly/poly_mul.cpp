@@ -15,10 +15,7 @@
 
 #include <sys/mman.h>
 
-#if __has_include("base/thread_pool.h")
 #include "base/thread_pool.h"
-#define TOVALIX_POLY_HAVE_POOL 1
-#endif
 
 namespace tovalix {
 
@@ -109,7 +106,6 @@ struct ChunkRun {
 // means fewer helpers, since the calling thread works through every chunk too.
 template <typename Run>
 void submit_helpers(const std::shared_ptr<Run>& run, std::size_t helpers) {
-#ifdef TOVALIX_POLY_HAVE_POOL
     if (helpers == 0) return;
     try {
         ThreadPool& pool = ThreadPool::instance();
@@ -119,10 +115,6 @@ void submit_helpers(const std::shared_ptr<Run>& run, std::size_t helpers) {
         }
     } catch (...) {
     }
-#else
-    (void)run;
-    (void)helpers;
-#endif
 }
 
 void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body) {
@@ -797,10 +789,8 @@ Poly<Rational> multiply_impl(const Poly<Rational>& a, const Poly<Rational>& b, b
     std::size_t threads = 1;
     if (allow_parallel && std::min(na, nb) >= MultiplyTuning::instance().parallel_threshold) {
         threads = processor_count();
-#ifdef TOVALIX_POLY_HAVE_POOL
         // The calling thread works alongside the pool's workers.
         threads = std::min<std::size_t>(threads, ThreadPool::instance().worker_count() + 1);
-#endif
     }
     std::vector<uint64_t> bound = result_bounds(a, b);
     Layout L;
