@@ -16,6 +16,7 @@
 #include "calculus/derivative_rules.h"
 #include "expr/builders.h"
 #include "expr/context.h"
+#include "simplify/collect.h"
 
 namespace tovalix {
 namespace {
@@ -318,6 +319,10 @@ std::int64_t derivative_order_from_expr(const Expr& n) {
     return std::stoll(value.get_str());
 }
 
+Expr collect_derivative_terms(Context& ctx, const Expr& d) {
+    return collect_like_terms(ctx, combine_like_factors(ctx, d));
+}
+
 Expr differentiate_n(Context& ctx, const Expr& e, const std::string& var, std::int64_t n) {
     if (n < 0) throw_bad_order();
     if (n > max_derivative_order()) throw_order_too_large(std::to_string(n));
@@ -325,15 +330,19 @@ Expr differentiate_n(Context& ctx, const Expr& e, const std::string& var, std::i
     Expr result = e;
     for (std::int64_t i = 0; i < n; ++i) {
         if (result.is_number()) return make_small_integer(ctx, 0, SourceSpan{});
-        result = differentiate(ctx, result, var);
+        result = collect_derivative_terms(ctx, differentiate(ctx, result, var));
     }
     return result;
 }
 
 Expr differentiate_mixed(Context& ctx, const Expr& e, const std::vector<std::string>& vars) {
     if (!e) throw Error(error_code::kInvalidArgument, "invalid expression");
+    // Each entry is one derivative, so the list is bounded like an order.
+    if (vars.size() > static_cast<std::uint64_t>(max_derivative_order())) {
+        throw_order_too_large(std::to_string(vars.size()));
+    }
     Expr result = e;
-    for (const std::string& var : vars) result = differentiate(ctx, result, var);
+    for (const std::string& var : vars) result = collect_derivative_terms(ctx, differentiate(ctx, result, var));
     return result;
 }
 

@@ -35,12 +35,22 @@ std::int64_t max_derivative_order();
 // exceeds the limit of <max>" when it is too large, whatever its size.
 std::int64_t derivative_order_from_expr(const Expr& n);
 
-// The n-th derivative: differentiate applied n times in a row (n = 0 gives e).
-// The same errors as derivative_order_from_expr for a negative or too large n;
-// once a derivative is a number the remaining ones are 0 at once.
+// A derivative with equal factors merged into powers (combine_like_factors)
+// and like terms collected (collect_like_terms). The product rule writes every
+// term out, so a derivative shows "c*u - c*u" until this runs, and repeated
+// differentiation without it doubles the terms at every step.
+Expr collect_derivative_terms(Context& ctx, const Expr& d);
+
+// The n-th derivative: differentiate applied n times in a row (n = 0 gives e),
+// each derivative put through collect_derivative_terms before the next one is
+// taken. The same errors as derivative_order_from_expr for a negative or too
+// large n; once a derivative is a number the remaining ones are 0 at once.
 Expr differentiate_n(Context& ctx, const Expr& e, const std::string& var, std::int64_t n);
 
-// The mixed derivative: differentiate once by each variable, in list order.
+// The mixed derivative: differentiate once by each variable, in list order,
+// collected after each step as in differentiate_n. A list longer than
+// max_derivative_order() is refused before any work with the Error 300 of an
+// order that large.
 Expr differentiate_mixed(Context& ctx, const Expr& e, const std::vector<std::string>& vars);
 
 }  // namespace tovalix

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <chrono>
 #include <functional>
 #include <random>
 #include <string>
@@ -392,6 +393,47 @@ TEST(Differentiate, NthDerivatives) {
     EXPECT_EQ(code_of([&] { differentiate_n(ctx, b.call("sin", x), "x", top + 1); }), 300);
     EXPECT_EQ(code_of([&] { differentiate_n(ctx, b.call("sin", x), "x", 1000000000); }), 300);
     EXPECT_EQ(code_of([&] { differentiate_n(ctx, b.call("sin", x), "x", -1); }), 100);
+}
+
+// Fixed bug: the product rule doubled the terms at every step, so the 20th
+// derivative below took minutes and gigabytes before like terms were collected
+// between the steps.
+TEST(Differentiate, NthDerivativeStaysSmallAndRight) {
+    Context ctx;
+    B b{ctx};
+    const Expr x = b.sym("x");
+    const Expr f = b.mul({b.call("exp", x), b.pow(b.call("sin", x), b.num(2)), b.call("cos", x)});
+    const auto start = std::chrono::steady_clock::now();
+    const Expr d20 = differentiate_n(ctx, f, "x", 20);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(differentiate_mixed(ctx, f, std::vector<std::string>(20, "x")) == d20);
+    // f = exp(x)*(cos(x) - cos(3x))/4, and the n-th derivative of
+    // exp(x)*cos(a*x) is (1 + a^2)^(n/2)*exp(x)*cos(a*x + n*atan(a)):
+    // at n = 20, exp(x)*(-1024*cos(x) - 10^10*cos(3x + 20*atan(3)))/4.
+    const Mp at(0.7);
+    Mp angle, c1, c3, ex, expected;
+    mpfr_set_ui(angle.get(), 3, MPFR_RNDN);
+    mpfr_atan(angle.get(), angle.get(), MPFR_RNDN);
+    mpfr_mul_ui(angle.get(), angle.get(), 20, MPFR_RNDN);
+    mpfr_mul_ui(c3.get(), at.get(), 3, MPFR_RNDN);
+    mpfr_add(c3.get(), c3.get(), angle.get(), MPFR_RNDN);
+    mpfr_cos(c3.get(), c3.get(), MPFR_RNDN);
+    mpfr_mul_d(c3.get(), c3.get(), 1e10, MPFR_RNDN);
+    mpfr_cos(c1.get(), at.get(), MPFR_RNDN);
+    mpfr_mul_ui(c1.get(), c1.get(), 1024, MPFR_RNDN);
+    mpfr_add(expected.get(), c1.get(), c3.get(), MPFR_RNDN);
+    mpfr_exp(ex.get(), at.get(), MPFR_RNDN);
+    mpfr_mul(expected.get(), expected.get(), ex.get(), MPFR_RNDN);
+    mpfr_div_si(expected.get(), expected.get(), -4, MPFR_RNDN);
+    const Mp value = evaluate(d20, Point{{"x", at}});
+    EXPECT_TRUE(close_enough(value, expected)) << value.to_string() << " vs " << expected.to_string();
+}
+
+TEST(Differentiate, MixedListLongerThanTheOrderLimitIsRefused) {
+    Context ctx;
+    B b{ctx};
+    const std::vector<std::string> vars(static_cast<std::size_t>(max_derivative_order()) + 1, "x");
+    EXPECT_EQ(code_of([&] { differentiate_mixed(ctx, b.call("sin", b.sym("x")), vars); }), 300);
 }
 
 TEST(Differentiate, OrderReadFromAnExpression) {
