@@ -102,6 +102,19 @@ const std::unordered_map<std::string_view, Rule>& rule_table() {
         {"atan", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({du, b.pow(b.one_plus_sq(u), b.num(-1))});
          }}},
+        // acot(u) = atan(1/u), asec(u) = acos(1/u), acsc(u) = asin(1/u): the
+        // chain rule through 1/u keeps the factor u^-2 (1 - u^-2)^(-1/2), which
+        // holds for u of either sign, where |u| sqrt(u^2 - 1) would need |u|.
+        {"acot", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.num(-1), du, b.pow(b.one_plus_sq(u), b.num(-1))});
+         }}},
+        {"asec", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, b.pow(u, b.num(-2)), b.pow(b.one_minus_sq(b.pow(u, b.num(-1))), b.frac(-1, 2))});
+         }}},
+        {"acsc", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.num(-1), du, b.pow(u, b.num(-2)),
+                           b.pow(b.one_minus_sq(b.pow(u, b.num(-1))), b.frac(-1, 2))});
+         }}},
         {"sinh", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({b.call("cosh", u), du});
          }}},
@@ -132,6 +145,15 @@ const std::unordered_map<std::string_view, Rule>& rule_table() {
         {"acoth", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({du, b.pow(b.one_minus_sq(u), b.num(-1))});
          }}},
+        // asech(u) = acosh(1/u), acsch(u) = asinh(1/u), through 1/u as above.
+        {"asech", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.num(-1), du, b.pow(u, b.num(-2)),
+                           b.pow(b.sq_minus_one(b.pow(u, b.num(-1))), b.frac(-1, 2))});
+         }}},
+        {"acsch", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.num(-1), du, b.pow(u, b.num(-2)),
+                           b.pow(b.one_plus_sq(b.pow(u, b.num(-1))), b.frac(-1, 2))});
+         }}},
         // exp(u)' = exp(u)·u': the node itself, not a rebuilt exp(u).
         {"exp", {O::First, [](Build& b, const Expr& fn, const Expr&, const Expr& du) {
              return b.mul({fn, du});
@@ -150,6 +172,10 @@ const std::unordered_map<std::string_view, Rule>& rule_table() {
          }}},
         {"abs", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({b.call("sign", u), du});
+         }}},
+        // sign jumps by 2 at 0: its derivative is 2 Dirac(u), 0 wherever u != 0.
+        {"sign", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.num(2), b.call("Dirac", u), du});
          }}},
         {"Gamma", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({du, b.call("Gamma", u), b.call("Polygamma", {b.num(0), u})});

@@ -70,6 +70,10 @@ constexpr BuiltinRow kBuiltins[] = {
     {"acos", 1, 1, "\\arccos"},
     {"atan", 1, 1, "\\arctan"},
     {"atan2", 2, 2, "\\operatorname{atan2}"},
+    // The reciprocal inverses, which the host hands over with the others.
+    {"acot", 1, 1, "\\operatorname{arccot}"},
+    {"asec", 1, 1, "\\operatorname{arcsec}"},
+    {"acsc", 1, 1, "\\operatorname{arccsc}"},
     {"sinh", 1, 1, "\\sinh"},
     {"cosh", 1, 1, "\\cosh"},
     {"tanh", 1, 1, "\\tanh"},

@@ -217,11 +217,20 @@ private:
             {"asinh", mpfr_asinh}, {"acosh", mpfr_acosh}, {"atanh", mpfr_atanh}, {"exp", mpfr_exp},
             {"log", mpfr_log},     {"log2", mpfr_log2},   {"log10", mpfr_log10}, {"sqrt", mpfr_sqrt},
             {"abs", mpfr_abs},     {"Erf", mpfr_erf},     {"Erfc", mpfr_erfc},   {"Gamma", mpfr_gamma},
-            {"AiryAi", mpfr_ai},
+            {"AiryAi", mpfr_ai},   {"coth", mpfr_coth},   {"sech", mpfr_sech},   {"csch", mpfr_csch},
         };
         for (const auto& [fname, fn] : table) {
             if (name == fname) return apply(fn, x);
         }
+        // The reciprocal inverses: acot(x) = atan(1/x), and so on.
+        static const std::pair<const char*, Unary> reciprocal[] = {
+            {"acot", mpfr_atan},   {"asec", mpfr_acos},   {"acsc", mpfr_asin},
+            {"acoth", mpfr_atanh}, {"asech", mpfr_acosh}, {"acsch", mpfr_asinh},
+        };
+        for (const auto& [fname, fn] : reciprocal) {
+            if (name == fname) return apply(fn, from_long(1, w_) / x);
+        }
+        if (name == "sign") return step("Sign", x);
         if (name == "factorial") {
             F y = x + from_long(1, w_);
             return apply(mpfr_gamma, y);

@@ -25,9 +25,9 @@ using BigFloatValues = std::unordered_map<std::string, BigFloat>;
 // Symbols: "pi", "Pi", "PI", "e", "E", "EulerGamma", "Catalan" are constants
 // (a map entry under these names is never read); other symbols take their
 // value from the map. Calls: Pi(), EulerGamma(), eulergamma(), Catalan();
-// sin cos tan sec csc cot asin acos atan sinh cosh tanh asinh acosh atanh
-// exp log log2 log10 sqrt abs Erf Erfc Erfi Gamma factorial Zeta AiryAi
-// AiryBi Heaviside Sign Dirac EllipticK EllipticE Harmonic fibonacci
+// sin cos tan sec csc cot asin acos atan acot asec acsc sinh cosh tanh coth
+// sech csch asinh acosh atanh acoth asech acsch exp log log2 log10 sqrt abs
+// sign Erf Erfc Erfi Gamma factorial Zeta AiryAi AiryBi Heaviside Sign Dirac EllipticK EllipticE Harmonic fibonacci
 // BernoulliB DirichletEta DirichletBeta dilog ChebyshevT ChebyshevU HermiteH
 // LaguerreL (in the symbol x); atan2 pow BesselJ BesselY BesselI BesselK
 // Beta Polygamma Polylog LegendreP GegenbauerC; JacobiP;

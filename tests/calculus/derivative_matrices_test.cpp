@@ -106,7 +106,8 @@ TEST_F(DerivativeMatrices, ErrorsOfDifferentiationPropagate) {
         try {
             if (which == 0) jacobian_matrix(ctx, {y, bad}, {"y", "x"});
             if (which == 1) gradient_vector(ctx, bad, {"y", "x"});
-            if (which == 2) hessian_matrix(ctx, mul({x, call("abs", x)}), {"x"});
+            // The first derivative holds Polygamma, which has no rule.
+            if (which == 2) hessian_matrix(ctx, mul({x, call("Gamma", x)}), {"x"});
             ADD_FAILURE() << "no error for case " << which;
         } catch (const Error& e) {
             EXPECT_EQ(e.code(), 400);

@@ -47,6 +47,11 @@ const RuleCase kRuleCases[] = {
     {"BesselJ", -2, true, 1, 2},    {"BesselY", 0, true, 1, 2},    {"BesselY", 3, true, 1, 2},
     {"BesselI", 0, true, 1, 2},     {"BesselI", 2, true, 1, 2},    {"LegendreP", 0, true, -2, 5},
     {"LegendreP", 1, true, -2, 5},  {"LegendreP", 4, true, -2, 5}, {"LegendreP", -3, true, -2, 5},
+    // The reciprocal inverses on both sides of 0, and sign away from its jump.
+    {"acot", 0, false, 1, 4},       {"acot", 0, false, -1, 1},     {"asec", 0, false, 3, 2},
+    {"asec", 0, false, -3, 1},      {"acsc", 0, false, 3, 2},      {"acsc", 0, false, -3, 1},
+    {"asech", 0, false, 1, 10},     {"acsch", 0, false, 1, 4},     {"acsch", 0, false, -3, 1},
+    {"sign", 0, false, 1, 4},       {"sign", 0, false, -3, 1},
 };
 
 class DerivativeRules : public ::testing::Test {

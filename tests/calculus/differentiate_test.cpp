@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -249,35 +250,36 @@ TEST(Differentiate, FunctionsWithoutARuleFailWithCode400) {
     Context ctx;
     B b{ctx};
     const Expr x = b.sym("x"), y = b.sym("y");
-    const Expr cases[] = {
-        b.call("floor", x),
-        b.call("sign", b.pow(x, b.num(2))),
-        b.call("Polygamma", {b.num(1), x}),
-        b.call("BesselK", {b.num(0), x}),
-        b.call("atan2", {y, x}),
-        b.call("LambertW", x),
-        b.add({y, b.mul({b.num(3), b.call("floor", x)})}),      // deep inside a sum
-        b.call("Int", {b.mul({x, y}), y}),                       // Int not taken in x
-        b.call("Int", {b.call("floor", x), y}),
+    // Each failure names the function that has no rule.
+    const std::pair<Expr, const char*> cases[] = {
+        {b.call("floor", x), "floor"},
+        {b.call("Polygamma", {b.num(1), x}), "Polygamma"},
+        {b.call("BesselK", {b.num(0), x}), "BesselK"},
+        {b.call("atan2", {y, x}), "atan2"},
+        {b.call("LambertW", x), "LambertW"},
+        {b.add({y, b.mul({b.num(3), b.call("floor", x)})}), "floor"},  // deep inside a sum
+        {b.call("Int", {b.mul({x, y}), y}), "Int"},                     // Int not taken in x
+        {b.call("Int", {b.call("floor", x), y}), "Int"},
         // The order of these rules is held constant; it must not depend on x.
-        b.call("BesselJ", {x, b.num(2)}),
-        b.call("Polylog", {x, b.frac(1, 2)}),
-        b.call("LegendreP", {b.add({x, b.num(1)}), y}),
+        {b.call("BesselJ", {x, b.num(2)}), "BesselJ"},
+        {b.call("Polylog", {x, b.frac(1, 2)}), "Polylog"},
+        {b.call("LegendreP", {b.add({x, b.num(1)}), y}), "LegendreP"},
     };
-    for (const Expr& c : cases) {
+    for (const auto& [c, name] : cases) {
         try {
             differentiate(ctx, c, "x");
-            ADD_FAILURE() << "no error";
+            ADD_FAILURE() << "no error for " << name;
         } catch (const Error& e) {
             EXPECT_EQ(e.code(), 400);
-            EXPECT_STREQ(e.what(), "derivative rule not implemented for Function");
+            EXPECT_EQ(std::string(e.what()), std::string("derivative rule not implemented for ") + name);
         }
     }
-    // Results that hold sign or Polygamma cannot be differentiated again.
+    // Results that hold Polygamma cannot be differentiated again.
     const Expr gamma1 = differentiate(ctx, b.call("Gamma", x), "x");
     EXPECT_EQ(code_of([&] { differentiate(ctx, gamma1, "x"); }), 400);
+    // abs'' = sign' = 2 Dirac: the jump of sign at 0 is kept, not lost as 0.
     const Expr abs1 = differentiate(ctx, b.call("abs", x), "x");
-    EXPECT_EQ(code_of([&] { differentiate(ctx, abs1, "x"); }), 400);
+    EXPECT_EQ(differentiate(ctx, abs1, "x"), b.mul({b.num(2), b.call("Dirac", x)}));
 }
 
 TEST(Differentiate, IntegralInTheVariableGivesTheIntegrand) {

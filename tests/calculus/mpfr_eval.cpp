@@ -173,6 +173,15 @@ const std::unordered_map<std::string, Unary>& unary_table() {
     return table;
 }
 
+// acot, asec, acsc, acoth, asech, acsch: the inverse of the reciprocal function at 1/u.
+const std::unordered_map<std::string, Unary>& reciprocal_table() {
+    static const std::unordered_map<std::string, Unary> table = {
+        {"acot", mpfr_atan},   {"asec", mpfr_acos},   {"acsc", mpfr_asin},
+        {"acoth", mpfr_atanh}, {"asech", mpfr_acosh}, {"acsch", mpfr_asinh},
+    };
+    return table;
+}
+
 class Evaluator {
 public:
     explicit Evaluator(const Point& point) : point_(point) {}
@@ -242,13 +251,19 @@ private:
                 it->second(r.get(), u.get(), MPFR_RNDN);
                 return r;
             }
-            if (name == "acoth") {
+            // The reciprocal inverses: f(u) = g(1/u).
+            if (auto it = reciprocal_table().find(name); it != reciprocal_table().end()) {
                 mpfr_ui_div(r.get(), 1, u.get(), MPFR_RNDN);
-                mpfr_atanh(r.get(), r.get(), MPFR_RNDN);
+                it->second(r.get(), r.get(), MPFR_RNDN);
                 return r;
             }
             if (name == "sign") {
                 mpfr_set_si(r.get(), mpfr_sgn(u.get()), MPFR_RNDN);
+                return r;
+            }
+            // Dirac has no value at 0; elsewhere it is 0.
+            if (name == "Dirac") {
+                if (mpfr_zero_p(u.get())) fail("Dirac at 0");
                 return r;
             }
             if (name == "Erfi") return erfi(u);

@@ -37,8 +37,8 @@ using Point = std::map<std::string, Mp>;
 
 // The value of e at the point: numbers, symbols of the point, sums, products,
 // powers and the named functions that have derivative rules, with Pi,
-// EulerGamma, sign and Polygamma(0, .). Throws std::runtime_error for anything
-// else, and for a result that is not a finite number.
+// EulerGamma, sign, Dirac (0 away from 0) and Polygamma(0, .). Throws
+// std::runtime_error for anything else, and for a result that is not finite.
 Mp evaluate(const Expr& e, const Point& point);
 
 // The derivative of f in var at the point by a five-point central difference
