@@ -1,13 +1,93 @@
 // C code printer: an expression as a C expression in double arithmetic.
 #include "expr/text/c_printer.h"
 
+#include <string_view>
+
+#include "base/error.h"
 #include "expr/text/print_walk.h"
 
 namespace tovalix {
 
 namespace {
 
+// How a call is written in C99 with <math.h>; a name with no row has no C
+// form, and printing it raises an Error that names it.
+enum class CForm {
+    Same,        // the C function of the same name
+    Renamed,     // another C function (abs -> fabs, Gamma -> tgamma)
+    Reciprocal,  // 1.0/g(u): sec, csc, cot, sech, csch, coth
+    OfInverse,   // g(1.0/u): acot, asec, acsc, acoth, asech, acsch
+    Sign,        // ((double)((u > 0) - (u < 0)))
+    Factorial,   // tgamma(u + 1.0)
+    Extremum,    // min, max: nested fmin, fmax
+    Not,         // ((double)!(u))
+    Constant,    // Pi, EulerGamma, Catalan: a literal
+    Vector,      // an initializer list {a, b}
+};
+
+struct CFormRow {
+    std::string_view name;
+    std::size_t arity;  // operands the form is written for (Extremum, Vector: any)
+    CForm form;
+    std::string_view c;  // the C function or literal
+};
+
+// C99 math functions where they exist; the reciprocal functions and their
+// inverses through them. Constants carry 21 significant digits, enough for
+// any double and for long double on common platforms.
+constexpr CFormRow kCForms[] = {
+    {"sin", 1, CForm::Same, ""},          {"cos", 1, CForm::Same, ""},
+    {"tan", 1, CForm::Same, ""},          {"asin", 1, CForm::Same, ""},
+    {"acos", 1, CForm::Same, ""},         {"atan", 1, CForm::Same, ""},
+    {"atan2", 2, CForm::Same, ""},        {"sinh", 1, CForm::Same, ""},
+    {"cosh", 1, CForm::Same, ""},         {"tanh", 1, CForm::Same, ""},
+    {"asinh", 1, CForm::Same, ""},        {"acosh", 1, CForm::Same, ""},
+    {"atanh", 1, CForm::Same, ""},        {"exp", 1, CForm::Same, ""},
+    {"log", 1, CForm::Same, ""},          {"log2", 1, CForm::Same, ""},
+    {"log10", 1, CForm::Same, ""},        {"sqrt", 1, CForm::Same, ""},
+    {"floor", 1, CForm::Same, ""},        {"ceil", 1, CForm::Same, ""},
+    {"round", 1, CForm::Same, ""},        {"abs", 1, CForm::Renamed, "fabs"},
+    {"Gamma", 1, CForm::Renamed, "tgamma"}, {"Erf", 1, CForm::Renamed, "erf"},
+    {"Erfc", 1, CForm::Renamed, "erfc"},  {"sec", 1, CForm::Reciprocal, "cos"},
+    {"csc", 1, CForm::Reciprocal, "sin"}, {"cot", 1, CForm::Reciprocal, "tan"},
+    {"sech", 1, CForm::Reciprocal, "cosh"}, {"csch", 1, CForm::Reciprocal, "sinh"},
+    {"coth", 1, CForm::Reciprocal, "tanh"}, {"acot", 1, CForm::OfInverse, "atan"},
+    {"asec", 1, CForm::OfInverse, "acos"}, {"acsc", 1, CForm::OfInverse, "asin"},
+    {"acoth", 1, CForm::OfInverse, "atanh"}, {"asech", 1, CForm::OfInverse, "acosh"},
+    {"acsch", 1, CForm::OfInverse, "asinh"}, {"sign", 1, CForm::Sign, ""},
+    {"Sign", 1, CForm::Sign, ""},         {"factorial", 1, CForm::Factorial, ""},
+    {"min", 0, CForm::Extremum, "fmin"},  {"max", 0, CForm::Extremum, "fmax"},
+    {"not", 1, CForm::Not, ""},           {"Pi", 0, CForm::Constant, "3.14159265358979323846"},
+    {"EulerGamma", 0, CForm::Constant, "0.577215664901532860607"},
+    {"eulergamma", 0, CForm::Constant, "0.577215664901532860607"},
+    {"Catalan", 0, CForm::Constant, "0.915965594177219015055"},
+    {"Vector", 0, CForm::Vector, ""},
+};
+
+const CFormRow* c_form_of(const Expr& e) {
+    const std::string& name = e.name();
+    const std::size_t n = e.operand_count();
+    for (const CFormRow& row : kCForms) {
+        if (row.name != name) continue;
+        const bool any_arity = row.form == CForm::Extremum || row.form == CForm::Vector;
+        if (any_arity ? (row.form != CForm::Extremum || n >= 1) : n == row.arity) return &row;
+    }
+    return nullptr;
+}
+
+[[noreturn]] void no_c_form(const Expr& e) {
+    throw Error(error_code::kUnsupported, "ccode: no C form for " + e.name());
+}
+
 class CWalk final : public PrintWalk {
+public:
+    // Vectors are C initializer lists, valid only as a whole initializer: the
+    // root, or an element of a vector that is itself one (a matrix).
+    void print_root(const Expr& e, int min_prec) {
+        check_vectors(e, true);
+        print(e, min_prec);
+    }
+
 protected:
     void print_integer(const mpz_class& v) override {
         append_integer(out_, v);
@@ -22,9 +102,64 @@ protected:
         out_ += ".0)";
     }
 
-    void function_head(const Expr& e) override {
-        const std::string& name = e.name();
-        out_ += name == "abs" ? "fabs" : name;
+    void print_function(const Expr& e) override {
+        const CFormRow* row = c_form_of(e);
+        if (row == nullptr) no_c_form(e);
+        const SmallOperands& ops = e.operands();
+        switch (row->form) {
+            case CForm::Same: PrintWalk::print_function(e); return;
+            case CForm::Renamed: call(row->c, ops); return;
+            case CForm::Reciprocal:
+                out_ += "(1.0/";
+                call(row->c, ops);
+                out_ += ')';
+                return;
+            case CForm::OfInverse:
+                out_ += row->c;
+                out_ += "(1.0/";
+                print(ops[0], kPrecAtom);
+                out_ += ')';
+                return;
+            case CForm::Sign:
+                // Comparisons bind more loosely than every operator written
+                // here, so the operand needs no brackets of its own.
+                out_ += "((double)((";
+                print(ops[0], 0);
+                out_ += " > 0) - (";
+                print(ops[0], 0);
+                out_ += " < 0)))";
+                return;
+            case CForm::Factorial:
+                out_ += "tgamma(";
+                print(ops[0], kPrecAdd);
+                out_ += " + 1.0)";
+                return;
+            case CForm::Extremum:
+                // fmin(a, fmin(b, c)): C's fmin and fmax take two arguments.
+                for (std::size_t i = 0; i + 1 < ops.size(); ++i) {
+                    out_ += row->c;
+                    out_ += '(';
+                    print(ops[i], 0);
+                    out_ += ", ";
+                }
+                print(ops.back(), 0);
+                out_.append(ops.size() - 1, ')');
+                return;
+            case CForm::Not:
+                out_ += "((double)!(";
+                print(ops[0], 0);
+                out_ += "))";
+                return;
+            case CForm::Constant: out_ += row->c; return;
+            case CForm::Vector:
+                out_ += '{';
+                for (std::size_t i = 0; i < ops.size(); ++i) {
+                    if (i > 0) out_ += ", ";
+                    print(ops[i], 0);
+                }
+                out_ += '}';
+                return;
+        }
     }
 
     void print_pow(const Expr& e) override {
@@ -35,6 +170,14 @@ protected:
         out_ += ", ";
         print(ops[1], 0);
         out_ += ')';
+    }
+
+    // As the shared product, but "-" before a factor that itself begins with
+    // "-" is kept apart: "--" is C's decrement operator.
+    void print_mul(const Expr& e) override {
+        const std::size_t at = out_.size();
+        PrintWalk::print_mul(e);
+        if (out_.compare(at, 2, "--") == 0) out_.insert(at + 1, 1, ' ');
     }
 
     bool subtracts() const override { return true; }
@@ -59,13 +202,32 @@ protected:
             print(ops[i], kPrecMul);
         }
     }
+
+private:
+    void call(std::string_view c_name, const SmallOperands& ops) {
+        out_ += c_name;
+        out_ += '(';
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            if (i > 0) out_ += ", ";
+            print(ops[i], 0);
+        }
+        out_ += ')';
+    }
+
+    static void check_vectors(const Expr& e, bool may_be_vector) {
+        const bool is_vector = e.is_function() && e.name() == "Vector";
+        if (is_vector && !may_be_vector) {
+            throw Error(error_code::kUnsupported, "ccode: a vector inside an expression has no C form");
+        }
+        for (const Expr& op : e.operands()) check_vectors(op, is_vector && may_be_vector);
+    }
 };
 
 }  // namespace
 
 std::string print_ccode(const Expr& e, int min_prec) {
     CWalk walk;
-    walk.print(e, min_prec);
+    walk.print_root(e, min_prec);
     return walk.take();
 }
 

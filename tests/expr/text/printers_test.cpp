@@ -130,14 +130,14 @@ TEST_F(Printers, NumbersSymbolsAndFunctions) {
              "-123456789012345678901234567890"},
             {b.S("alpha"), "alpha", "alpha", "alpha", "alpha"},
             {b.S("x_1"), "x_1", "x_1", "x_1", "x_1"},
-            {b.fn("sin", {b.add({x, b.N(1)})}), "sin(x + 1)", "sin\\left(x + 1\\right)", "sin(x + 1.0)",
+            {b.fn("sin", {b.add({x, b.N(1)})}), "sin(x + 1)", "\\operatorname{sin}\\left(x + 1\\right)", "sin(x + 1.0)",
              "sin(x + 1)"},
-            {b.fn("atan2", {y, x}), "atan2(y, x)", "atan2\\left(y, x\\right)", "atan2(y, x)", "atan2(y, x)"},
-            {b.fn("abs", {x}), "abs(x)", "abs\\left(x\\right)", "fabs(x)", "abs(x)"},
-            {b.fn("sqrt", {b.add({x, b.N(1)})}), "sqrt(x + 1)", "sqrt\\left(x + 1\\right)", "sqrt(x + 1.0)",
+            {b.fn("atan2", {y, x}), "atan2(y, x)", "\\operatorname{atan2}\\left(y, x\\right)", "atan2(y, x)", "atan2(y, x)"},
+            {b.fn("abs", {x}), "abs(x)", "\\operatorname{abs}\\left(x\\right)", "fabs(x)", "abs(x)"},
+            {b.fn("sqrt", {b.add({x, b.N(1)})}), "sqrt(x + 1)", "\\operatorname{sqrt}\\left(x + 1\\right)", "sqrt(x + 1.0)",
              "\u221A(x + 1)"},
-            {b.fn("Pi", {}), "Pi()", "Pi\\left(\\right)", "Pi()", "Pi()"},
-            {b.fn("max", {b.add({a, bb}), c}), "max(a + b, c)", "max\\left(a + b, c\\right)", "max(a + b, c)",
+            {b.fn("Pi", {}), "Pi()", "\\operatorname{Pi}", "3.14159265358979323846", "Pi()"},
+            {b.fn("max", {b.add({a, bb}), c}), "max(a + b, c)", "\\operatorname{max}\\left(a + b, c\\right)", "fmax(a + b, c)",
              "max(a + b, c)"},
         },
         nullptr);
@@ -148,7 +148,93 @@ TEST_F(Printers, LatexTakesFunctionFormsFromTheRegistry) {
     EXPECT_EQ(expr_to_latex(b.fn("sin", {b.add({x, b.N(1)})}), reg), "\\sin\\left(x + 1\\right)");
     EXPECT_EQ(expr_to_latex(b.fn("atan", {x}), reg), "\\arctan\\left(x\\right)");
     EXPECT_EQ(expr_to_latex(b.fn("atan2", {y, x}), &reg), "\\operatorname{atan2}\\left(y, x\\right)");
-    EXPECT_EQ(expr_to_latex(b.fn("sin", {x}), nullptr), "sin\\left(x\\right)");
+    EXPECT_EQ(expr_to_latex(b.fn("sin", {x}), nullptr), "\\operatorname{sin}\\left(x\\right)");
+}
+
+// Forms that are not a name before an argument list, and names that must
+// not print as products of italic letters.
+TEST_F(Printers, LatexLaysOutRootsVectorsAndOperators) {
+    const FunctionRegistry& reg = ctx.function_registry();
+    const struct {
+        Expr e;
+        const char* latex;
+    } rows[] = {
+        {b.fn("sqrt", {b.add({x, b.N(1)})}), "\\sqrt{x + 1}"},
+        {b.pow(b.fn("sqrt", {x}), b.N(3)), "\\sqrt{x}^{3}"},
+        {b.fn("exp", {x}), "\\exp\\left(x\\right)"},
+        {b.fn("Vector", {x, y}), "\\left[x, y\\right]"},
+        {b.fn("Vector", {b.fn("Vector", {x, y}), b.fn("Vector", {a, c})}),
+         "\\left[\\left[x, y\\right], \\left[a, c\\right]\\right]"},
+        {b.fn("floor", {b.mul({b.N(2), x})}), "\\left\\lfloor 2 x\\right\\rfloor"},
+        {b.fn("ceil", {x}), "\\left\\lceil x\\right\\rceil"},
+        {b.fn("factorial", {n}), "n!"},
+        {b.fn("factorial", {b.add({n, b.N(1)})}), "\\left(n + 1\\right)!"},
+        {b.pow(b.fn("factorial", {n}), b.N(2)), "\\left(n!\\right)^{2}"},
+        {b.fn("mod", {a, n}), "\\left(a \\bmod n\\right)"},
+        {b.fn("diff", {b.fn("sin", {x}), x}), "\\frac{d}{d x}\\left(\\sin\\left(x\\right)\\right)"},
+        {b.fn("diff", {y, x, b.N(2)}), "\\frac{d^{2}}{d x^{2}}\\left(y\\right)"},
+        {b.fn("Int", {b.add({x, b.N(1)}), x}), "\\int \\left(x + 1\\right)\\,dx"},
+        {b.fn("Pi", {}), "\\pi"},
+        {b.mul({b.N(2), b.fn("Pi", {})}), "2 \\pi"},
+        {b.fn("acot", {x}), "\\operatorname{arccot}\\left(x\\right)"},
+        {b.fn("FresnelS", {x}), "\\operatorname{S}\\left(x\\right)"},
+        // Factors that begin like a number are set apart: not 23^x, not a mixed number.
+        {b.mul({b.N(2), b.pow(b.N(3), x)}), "2 \\cdot 3^{x}"},
+        {b.mul({x, b.Q(1, 2)}), "x \\cdot \\frac{1}{2}"},
+        // Subscripts that LaTeX would misread or refuse.
+        {b.S("x_12"), "x_{12}"},
+        {b.S("a_b_c"), "a\\_b\\_c"},
+        {b.S("x_"), "x\\_"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.latex);
+        EXPECT_EQ(expr_to_latex(r.e, reg), r.latex);
+    }
+}
+
+// Every call is C99 with <math.h>; compiling them is checked in the calculus tests.
+TEST_F(Printers, CCodeWritesFunctionsThatCHas) {
+    const struct {
+        Expr e;
+        const char* c;
+    } rows[] = {
+        {b.fn("sign", {b.add({x, b.N(1)})}), "((double)((x + 1.0 > 0) - (x + 1.0 < 0)))"},
+        {b.fn("coth", {x}), "(1.0/tanh(x))"},
+        {b.fn("sec", {x}), "(1.0/cos(x))"},
+        {b.fn("acsch", {b.mul({b.N(2), x})}), "asinh(1.0/(2.0*x))"},
+        {b.fn("acot", {x}), "atan(1.0/x)"},
+        {b.fn("Gamma", {x}), "tgamma(x)"},
+        {b.fn("factorial", {x}), "tgamma(x + 1.0)"},
+        {b.fn("min", {x, y, z}), "fmin(x, fmin(y, z))"},
+        {b.fn("Vector", {x, b.pow(y, b.N(2))}), "{x, pow(y, 2.0)}"},
+        {b.fn("Vector", {b.fn("Vector", {x, y}), b.fn("Vector", {a, c})}), "{{x, y}, {a, c}}"},
+        {b.mul({m1, b.N(-3)}), "- -3.0"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.c);
+        EXPECT_EQ(expr_to_ccode(r.e), r.c);
+    }
+}
+
+TEST_F(Printers, CCodeRefusesWhatCCannotExpress) {
+    const struct {
+        Expr e;
+        const char* message;
+    } rows[] = {
+        {b.fn("BesselK", {n, x}), "ccode: no C form for BesselK"},
+        {b.add({x, b.fn("LambertW", {x})}), "ccode: no C form for LambertW"},
+        {b.mul({b.N(2), b.fn("Vector", {x, y})}), "ccode: a vector inside an expression has no C form"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.message);
+        try {
+            expr_to_ccode(r.e);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), 400);
+            EXPECT_EQ(std::string(e.what()), r.message);
+        }
+    }
 }
 
 // Degenerate plain nodes still print as text that means their value.
