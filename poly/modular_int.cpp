@@ -164,6 +164,42 @@ int64_t common_modulus(const ModularIntRT& a, const ModularIntRT& b) {
 
 }  // namespace
 
+void ModularRing::set(uint64_t p) noexcept {
+    p_ = p;
+    shift_ = static_cast<unsigned>(__builtin_clzll(p));
+    d_ = p << shift_;
+    // The quotient lies in [2^64, 2^65); keeping the low word subtracts 2^64.
+    dinv_ = static_cast<uint64_t>(~static_cast<unsigned __int128>(0) / d_);
+}
+
+ModularRing::ModularRing(int64_t p, const char* where) {
+    require_prime_modulus(p, where);
+    set(static_cast<uint64_t>(p));
+}
+
+ModularRing ModularRing::of_known_prime(uint64_t p) noexcept {
+    ModularRing r;
+    r.set(p);
+    return r;
+}
+
+uint64_t ModularRing::inv(uint64_t a) const noexcept {
+    if (a == 0) return 0;
+    // Invariants: t * a == r and new_t * a == new_r (mod p); |t| stays below p.
+    int64_t t = 0, new_t = 1;
+    uint64_t r = p_, new_r = a;
+    while (new_r != 0) {
+        const uint64_t q = r / new_r;
+        const int64_t nt = t - static_cast<int64_t>(q) * new_t;
+        t = new_t;
+        new_t = nt;
+        const uint64_t nr = r - q * new_r;
+        r = new_r;
+        new_r = nr;
+    }
+    return t < 0 ? static_cast<uint64_t>(t + static_cast<int64_t>(p_)) : static_cast<uint64_t>(t);
+}
+
 int64_t current_modulus() noexcept { return tl_current_modulus; }
 
 void require_prime_modulus(int64_t p, const char* where) {

@@ -39,6 +39,72 @@ inline int64_t reduce_mod(int64_t x, int64_t m) noexcept {
     return r < 0 ? r + m : r;
 }
 
+// The prime field GF(p) as an explicit context, for p a prime below 2^63.
+// Products are reduced by multiplying with a reciprocal of p computed once
+// (division of a two-word number by a precomputed inverse, after Moeller and
+// Granlund), so no hardware division runs per operation. Residues are
+// unsigned and kept in [0, p). A default-made ring has modulus 0: no field
+// chosen yet.
+class ModularRing {
+public:
+    ModularRing() = default;
+    // Error 200 "<where>: modulus <p> is not a prime" unless p is a prime below 2^63.
+    explicit ModularRing(int64_t p, const char* where = "ModularRing");
+    // For a p already known to be a prime below 2^63 (the word-prime table): no test.
+    static ModularRing of_known_prime(uint64_t p) noexcept;
+
+    uint64_t modulus() const noexcept { return p_; }
+
+    // (hi * 2^64 + lo) mod p; requires hi < p.
+    uint64_t reduce(uint64_t hi, uint64_t lo) const noexcept {
+        // Work with the divisor shifted so that its top bit is set.
+        const uint64_t u1 = shift_ ? (hi << shift_) | (lo >> (64 - shift_)) : hi;
+        const uint64_t u0 = lo << shift_;
+        const unsigned __int128 q = static_cast<unsigned __int128>(dinv_) * u1 +
+                                    ((static_cast<unsigned __int128>(u1) << 64) | u0);
+        const uint64_t q1 = static_cast<uint64_t>(q >> 64) + 1;
+        const uint64_t q0 = static_cast<uint64_t>(q);
+        uint64_t r = u0 - q1 * d_;
+        if (r > q0) r += d_;
+        if (r >= d_) r -= d_;
+        return r >> shift_;
+    }
+    // x mod p for a double-word x below p * 2^64.
+    uint64_t reduce(unsigned __int128 x) const noexcept {
+        return reduce(static_cast<uint64_t>(x >> 64), static_cast<uint64_t>(x));
+    }
+    // x mod p for any single word.
+    uint64_t reduce_word(uint64_t x) const noexcept { return x < p_ ? x : reduce(0, x); }
+    // The residue of a signed value.
+    uint64_t from_signed(int64_t v) const noexcept {
+        if (v >= 0) return reduce_word(static_cast<uint64_t>(v));
+        const uint64_t r = reduce_word(uint64_t(0) - static_cast<uint64_t>(v));
+        return r == 0 ? 0 : p_ - r;
+    }
+    // Operands below are residues in [0, p).
+    uint64_t mul(uint64_t a, uint64_t b) const noexcept {
+        return reduce(static_cast<unsigned __int128>(a) * b);
+    }
+    uint64_t add(uint64_t a, uint64_t b) const noexcept {
+        const uint64_t s = a + b;
+        return s >= p_ ? s - p_ : s;
+    }
+    uint64_t sub(uint64_t a, uint64_t b) const noexcept { return a >= b ? a - b : a - b + p_; }
+    uint64_t neg(uint64_t a) const noexcept { return a == 0 ? 0 : p_ - a; }
+    // The inverse of a by the extended Euclidean algorithm (p is a prime, so
+    // no test is needed); 0 for a = 0.
+    uint64_t inv(uint64_t a) const noexcept;
+
+    friend bool operator==(const ModularRing& a, const ModularRing& b) noexcept { return a.p_ == b.p_; }
+
+private:
+    uint64_t p_ = 0;
+    uint64_t d_ = 0;     // p << shift_
+    uint64_t dinv_ = 0;  // floor((2^128 - 1) / d_) - 2^64
+    unsigned shift_ = 0;
+    void set(uint64_t p) noexcept;
+};
+
 // An element of GF(p): value in [0, modulus), modulus a prime.
 struct ModularIntRT {
     int64_t value;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "poly/modular_int.h"
 #include "poly/poly_arith.h"
@@ -38,56 +39,283 @@ bool divides_exactly(const Poly<Rational>& d, const Poly<Rational>& p) {
     return divide_univariate(p, d).second.terms.empty();
 }
 
-std::size_t max_coefficient_bits(const Poly<Rational>& p) {
-    std::size_t e = 0;
+// --- The modular algorithm -------------------------------------------------
+//
+// For primitive A, B in Z[x] with gamma = gcd(lc A, lc B), the monic gcd g
+// times gamma is an integer polynomial H (the leading coefficient of the
+// primitive gcd divides gamma). Modulo each word prime p that divides
+// neither leading coefficient the monic gcd of the images has degree at least
+// deg g, with equality except for the finitely many primes that divide a
+// resultant; images of larger degree are discarded and a smaller degree
+// restarts the collection. H and the cofactors Abar = A/g, Bbar = B/g are
+// rebuilt by Chinese remaindering; then H*Abar == gamma*A holds modulo M, the
+// product of the primes. Once M/2 exceeds both |gamma*A| and the bound
+// |H|_1*|Abar|_inf on the coefficients of H*Abar (and the same for B), the
+// congruence is an identity over Z, so the primitive part of H divides A and
+// B; having degree deg g it is the gcd. No trial division is needed.
+
+// Coefficients by exponent; the last one nonzero.
+using IntegerPoly = std::vector<mpz_class>;
+// Residues modulo one prime by exponent; trimmed to a nonzero last entry.
+using Residues = std::vector<uint64_t>;
+
+constexpr std::size_t kNoVariable = static_cast<std::size_t>(-1);
+
+// Dense vectors are sized by the degree: beyond this the polynomial is left
+// to the sparse Euclidean algorithm.
+constexpr uint32_t kMaxDenseDegree = 1u << 20;
+
+// Checks that at most one variable occurs in p, and that it is `var` when
+// `var` is already set (sets it otherwise).
+bool single_variable(const Poly<Rational>& p, std::size_t& var) {
     for (const PolyTerm<Rational>& t : p.terms) {
-        e = std::max<std::size_t>(e, mpz_sizeinbase(t.coefficient.numerator().get_mpz_t(), 2));
-        e = std::max<std::size_t>(e, mpz_sizeinbase(t.coefficient.denominator().get_mpz_t(), 2));
+        const uint32_t* e = t.monomial.data();
+        for (std::size_t i = 0; i < t.monomial.count(); ++i) {
+            if (e[i] == 0) continue;
+            if (var == kNoVariable) {
+                var = i;
+            } else if (var != i) {
+                return false;
+            }
+        }
     }
-    return e;
+    return true;
 }
 
-// Dense coefficient vectors over GF(p), index = exponent.
-using Dense = std::vector<int64_t>;
+// p divided by its content, as integers by exponent of variable `var`.
+IntegerPoly integer_primitive_part(const Poly<Rational>& p, std::size_t var, uint32_t degree) {
+    const Rational c = content(p);
+    const mpz_class& g = c.numerator();
+    const mpz_class& lcm = c.denominator();
+    IntegerPoly out(std::size_t(degree) + 1);
+    mpz_class s;
+    for (const PolyTerm<Rational>& t : p.terms) {
+        const std::size_t k = t.monomial.exponent_or_zero(var);
+        const Rational& q = t.coefficient;
+        if (lcm == 1) {
+            mpz_divexact(out[k].get_mpz_t(), q.numerator().get_mpz_t(), g.get_mpz_t());
+        } else {
+            mpz_divexact(s.get_mpz_t(), lcm.get_mpz_t(), q.denominator().get_mpz_t());
+            s *= q.numerator();
+            mpz_divexact(out[k].get_mpz_t(), s.get_mpz_t(), g.get_mpz_t());
+        }
+    }
+    return out;
+}
 
-void trim(Dense& v) {
+void trim(Residues& v) {
     while (!v.empty() && v.back() == 0) v.pop_back();
 }
 
-Dense gcd_mod_p(Dense a, Dense b, int64_t p) {
-    trim(a);
-    trim(b);
-    while (!b.empty()) {
-        // a := a mod b
-        const int64_t inv = mod_inverse_prime(b.back(), p);
-        while (a.size() >= b.size()) {
-            const int64_t f = mul_mod(a.back(), inv, p);
-            const std::size_t shift = a.size() - b.size();
-            if (f != 0) {
-                for (std::size_t i = 0; i < b.size(); ++i) {
-                    const int64_t t = mul_mod(f, b[i], p);
-                    int64_t& x = a[i + shift];
-                    x = x >= t ? x - t : x - t + p;
-                }
-            }
-            a.pop_back();
-            trim(a);
-        }
-        std::swap(a, b);
-    }
-    if (!a.empty()) {
-        const int64_t inv = mod_inverse_prime(a.back(), p);
-        for (int64_t& c : a) c = mul_mod(c, inv, p);
-    }
-    return a;
+void reduce_image(const IntegerPoly& a, uint64_t p, Residues& out) {
+    out.resize(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) out[i] = mpz_fdiv_ui(a[i].get_mpz_t(), p);
+    trim(out);
 }
 
-bool image_mod_p(const Poly<Rational>& f, int64_t p, Dense& out) {
-    std::vector<std::pair<uint32_t, int64_t>> terms;
-    if (!f.to_modular_terms(mpz_class(static_cast<long>(p)), terms)) return false;
-    out.assign(terms.empty() ? 0 : terms.front().first + 1u, 0);
-    for (const auto& [e, r] : terms) out[e] = r;
-    return true;
+// Montgomery's reduction x / 2^64 mod p for x < 3p^2, with p < 2^62 odd and
+// neg_inv = -1/p mod 2^64. The result carries an extra factor 2^-64; where
+// every coefficient of a remainder gets the same factor it is only a unit.
+struct Montgomery {
+    uint64_t p;
+    uint64_t neg_inv;
+    explicit Montgomery(uint64_t prime) : p(prime) {
+        uint64_t inv = prime;  // correct to 3 bits; each Newton step doubles that
+        for (int i = 0; i < 5; ++i) inv *= 2 - prime * inv;
+        neg_inv = uint64_t(0) - inv;
+    }
+    uint64_t reduce(unsigned __int128 x) const noexcept {
+        const uint64_t m = static_cast<uint64_t>(x) * neg_inv;
+        const uint64_t t = static_cast<uint64_t>((x + static_cast<unsigned __int128>(m) * p) >> 64);
+        return t >= p ? t - p : t;
+    }
+};
+
+// a := a mod b up to a nonzero constant factor, which the gcd does not see
+// (deg b >= 1). The usual step of the remainder sequence has a quotient of
+// two terms; it runs as one pass with three products summed before a single
+// reduction (3p^2 < p*2^64 for the primes below 2^62), without inverse.
+void remainder_up_to_unit(Residues& a, const Residues& b, const ModularRing& R, const Montgomery& mont) {
+    const std::size_t n = b.size() - 1;
+    const uint64_t lb = b[n];
+    using u128 = unsigned __int128;
+    if (a.size() == n + 2) {
+        const uint64_t top = a[n + 1];
+        // lb*a - top*x*b cancels x^(n+1); its x^n coefficient is u (all three
+        // multipliers carry the same factor 2^-64).
+        const uint64_t u = mont.reduce(u128(lb) * a[n] + u128(R.neg(top)) * b[n - 1]);
+        const uint64_t c0 = mont.reduce(u128(lb) * lb), c1 = R.neg(mont.reduce(u128(lb) * top)), c2 = R.neg(u);
+        a[0] = mont.reduce(u128(c0) * a[0] + u128(c2) * b[0]);
+        for (std::size_t j = 1; j < n; ++j) {
+            a[j] = mont.reduce(u128(c0) * a[j] + u128(c1) * b[j - 1] + u128(c2) * b[j]);
+        }
+    } else if (a.size() == n + 1) {
+        const uint64_t c2 = R.neg(a[n]);
+        for (std::size_t j = 0; j < n; ++j) a[j] = mont.reduce(u128(lb) * a[j] + u128(c2) * b[j]);
+    } else if (a.size() > n + 2) {
+        // A long quotient: plain division by the monic multiple of b.
+        const uint64_t inv = R.inv(lb);
+        for (std::size_t m = a.size() - 1; m >= n; --m) {
+            const uint64_t c = R.neg(R.mul(a[m], inv));
+            if (c != 0) {
+                uint64_t* row = a.data() + (m - n);
+                for (std::size_t i = 0; i < n; ++i) row[i] = R.reduce(u128(c) * b[i] + row[i]);
+            }
+        }
+    } else {
+        return;  // already of smaller degree
+    }
+    a.resize(n);
+    trim(a);
+}
+
+// The monic gcd of two nonzero images.
+Residues gcd_of_images(Residues a, Residues b, const ModularRing& R) {
+    const Montgomery mont(R.modulus());
+    if (a.size() < b.size()) std::swap(a, b);
+    while (b.size() > 1) {
+        remainder_up_to_unit(a, b, R, mont);
+        if (a.empty()) break;
+        std::swap(a, b);
+    }
+    if (b.size() == 1) return Residues{1};
+    const uint64_t inv = R.inv(b.back());
+    for (uint64_t& c : b) c = R.mul(c, inv);
+    return b;
+}
+
+// (hi, lo) mod p for any double word.
+uint64_t reduce_any(unsigned __int128 x, const ModularRing& R) {
+    return R.reduce(R.reduce_word(static_cast<uint64_t>(x >> 64)), static_cast<uint64_t>(x));
+}
+
+// a / g for a monic g that divides a modulo p. Each quotient coefficient is
+// one dot product; products below p^2 < 2^124 are summed eight at a time in
+// 128 bits before a reduction.
+Residues exact_quotient(const Residues& a, const Residues& g, const ModularRing& R) {
+    const std::size_t d = g.size() - 1;
+    const std::size_t m = a.size() - 1 - d;
+    Residues q(m + 1);
+    for (std::size_t k = m + 1; k-- > 0;) {
+        const std::size_t len = std::min(d, m - k);
+        unsigned __int128 acc = 0;
+        uint64_t folded = 0;
+        for (std::size_t i = 1; i <= len; ++i) {
+            acc += static_cast<unsigned __int128>(g[d - i]) * q[k + i];
+            if ((i & 7) == 0) {
+                folded = R.add(folded, reduce_any(acc, R));
+                acc = 0;
+            }
+        }
+        folded = R.add(folded, reduce_any(acc, R));
+        q[k] = R.sub(a[k + d], folded);
+    }
+    return q;
+}
+
+// Chinese remaindering of one more image into values kept in [0, M).
+void crt_accumulate(IntegerPoly& x, const Residues& r, const mpz_class& M, uint64_t m_inv, const ModularRing& R) {
+    if (x.size() < r.size()) x.resize(r.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const uint64_t ri = i < r.size() ? r[i] : 0;
+        const uint64_t xi = mpz_fdiv_ui(x[i].get_mpz_t(), R.modulus());
+        const uint64_t t = R.mul(R.sub(ri, xi), m_inv);
+        if (t != 0) mpz_addmul_ui(x[i].get_mpz_t(), M.get_mpz_t(), t);
+    }
+}
+
+void assign_image(IntegerPoly& x, const Residues& r) {
+    x.assign(r.size(), mpz_class());
+    for (std::size_t i = 0; i < r.size(); ++i) mpz_set_ui(x[i].get_mpz_t(), r[i]);
+}
+
+// Bit sizes of the sum and of the largest of the absolute values of x taken
+// in the symmetric range modulo M.
+void symmetric_norms(const IntegerPoly& x, const mpz_class& M, const mpz_class& half, std::size_t& bits_sum,
+                     std::size_t& bits_max) {
+    mpz_class sum, largest, v;
+    for (const mpz_class& c : x) {
+        if (c > half) {
+            mpz_sub(v.get_mpz_t(), M.get_mpz_t(), c.get_mpz_t());
+        } else {
+            v = c;
+        }
+        sum += v;
+        if (v > largest) largest = v;
+    }
+    bits_sum = mpz_sizeinbase(sum.get_mpz_t(), 2);
+    bits_max = mpz_sizeinbase(largest.get_mpz_t(), 2);
+}
+
+std::size_t max_bits(const IntegerPoly& x) {
+    std::size_t b = 0;
+    for (const mpz_class& c : x) b = std::max(b, mpz_sizeinbase(c.get_mpz_t(), 2));
+    return b;
+}
+
+// True when M proves H * cofactor == gamma * F over Z (see above): 2*bound < M.
+bool product_is_exact(std::size_t bits_gamma_f, std::size_t h_sum, std::size_t h_max, std::size_t c_sum,
+                      std::size_t c_max, std::size_t m_bits) {
+    const std::size_t product = std::min(h_sum + c_max, h_max + c_sum);
+    return std::max(bits_gamma_f, product) + 2 <= m_bits;
+}
+
+// The gcd of primitive A and B of positive degree: false when they are
+// coprime; otherwise H = gamma * (monic gcd), gamma = gcd(lc A, lc B) > 0.
+bool modular_gcd(const IntegerPoly& A, const IntegerPoly& B, mpz_class& gamma, IntegerPoly& H) {
+    mpz_gcd(gamma.get_mpz_t(), A.back().get_mpz_t(), B.back().get_mpz_t());
+    const std::size_t bits_gamma_a = mpz_sizeinbase(gamma.get_mpz_t(), 2) + max_bits(A);
+    const std::size_t bits_gamma_b = mpz_sizeinbase(gamma.get_mpz_t(), 2) + max_bits(B);
+    IntegerPoly Abar, Bbar;
+    mpz_class M, half;
+    std::size_t degree = 0;
+    bool started = false;
+    Residues ia, ib;
+    for (std::size_t index = 0;; ++index) {
+        check_wall_clock_limit();
+        const uint64_t p = word_prime(index);
+        if (mpz_divisible_ui_p(A.back().get_mpz_t(), p) || mpz_divisible_ui_p(B.back().get_mpz_t(), p)) continue;
+        const ModularRing R = ModularRing::of_known_prime(p);
+        reduce_image(A, p, ia);
+        reduce_image(B, p, ib);
+        const Residues g = gcd_of_images(ia, ib, R);
+        const std::size_t delta = g.size() - 1;
+        if (delta == 0) return false;
+        if (started && delta > degree) continue;  // p divides a resultant: unlucky
+        const uint64_t gp = mpz_fdiv_ui(gamma.get_mpz_t(), p);
+        Residues h(g);
+        for (uint64_t& c : h) c = R.mul(c, gp);
+        const Residues abar = exact_quotient(ia, g, R);
+        const Residues bbar = exact_quotient(ib, g, R);
+        if (!started || delta < degree) {
+            started = true;
+            degree = delta;
+            assign_image(H, h);
+            assign_image(Abar, abar);
+            assign_image(Bbar, bbar);
+            M = p;
+        } else {
+            const uint64_t m_inv = R.inv(mpz_fdiv_ui(M.get_mpz_t(), p));
+            crt_accumulate(H, h, M, m_inv, R);
+            crt_accumulate(Abar, abar, M, m_inv, R);
+            crt_accumulate(Bbar, bbar, M, m_inv, R);
+            M *= p;
+        }
+        half = M / 2;
+        const std::size_t m_bits = mpz_sizeinbase(M.get_mpz_t(), 2);
+        if (std::max(bits_gamma_a, bits_gamma_b) + 2 > m_bits) continue;
+        std::size_t h_sum, h_max, a_sum, a_max, b_sum, b_max;
+        symmetric_norms(H, M, half, h_sum, h_max);
+        symmetric_norms(Abar, M, half, a_sum, a_max);
+        symmetric_norms(Bbar, M, half, b_sum, b_max);
+        if (product_is_exact(bits_gamma_a, h_sum, h_max, a_sum, a_max, m_bits) &&
+            product_is_exact(bits_gamma_b, h_sum, h_max, b_sum, b_max, m_bits)) {
+            for (mpz_class& c : H) {
+                if (c > half) c -= M;
+            }
+            return true;
+        }
+    }
 }
 
 Poly<Rational> euclid_core(Poly<Rational> a, Poly<Rational> b) {
@@ -128,109 +356,44 @@ Poly<Rational> univariate_gcd_euclidean(Poly<Rational> a, Poly<Rational> b) {
 Poly<Rational> univariate_gcd(Poly<Rational> a, Poly<Rational> b) {
     if (a.terms.empty()) return b.terms.empty() ? a : make_monic(b);
     if (b.terms.empty()) return make_monic(a);
-    const std::size_t e = std::max(max_coefficient_bits(a), max_coefficient_bits(b));
-    const bool low_degree = total_degree(a) <= 500 && total_degree(b) <= 500;
-    const bool modular = low_degree ? e > 256 : e > 128;
-    if (modular) return univariate_gcd_modular(std::move(a), std::move(b));
-    return univariate_gcd_euclidean(std::move(a), std::move(b));
+    return univariate_gcd_modular(std::move(a), std::move(b));
 }
 
 Poly<Rational> univariate_gcd_modular(Poly<Rational> a, Poly<Rational> b) {
-    if (a.terms.empty() || b.terms.empty()) return univariate_gcd_euclidean(std::move(a), std::move(b));
+    if (a.terms.empty() || b.terms.empty() || a.variables != b.variables) {
+        return univariate_gcd_euclidean(std::move(a), std::move(b));
+    }
+    std::size_t var = kNoVariable;
+    if (!single_variable(a, var) || !single_variable(b, var)) {
+        return univariate_gcd_euclidean(std::move(a), std::move(b));
+    }
+    const uint32_t da = var == kNoVariable ? 0 : degree_in(a, var);
+    const uint32_t db = var == kNoVariable ? 0 : degree_in(b, var);
+    if (std::max(da, db) > kMaxDenseDegree) return univariate_gcd_euclidean(std::move(a), std::move(b));
     const Rational cg = content_factor(a, b);
-    a = primitive_part(a);
-    b = primitive_part(b);
-    auto euclid_fallback = [&]() {
-        return univariate_gcd_euclidean(scale(a, cg), scale(b, cg));
+    auto constant = [&]() {
+        Poly<Rational> r = a.empty_like();
+        r.add_term(Monomial::zeros(a.variables.size()), cg);
+        return r;
     };
-    // The images read the first exponent only: any other variable in use goes to Euclid.
-    for (const Poly<Rational>* f : {&a, &b}) {
-        for (const PolyTerm<Rational>& t : f->terms) {
-            for (std::size_t i = 1; i < t.monomial.count(); ++i) {
-                if (t.monomial.data()[i] != 0) return euclid_fallback();
-            }
-        }
+    if (da == 0 || db == 0) return constant();
+    const IntegerPoly A = integer_primitive_part(a, var, da);
+    const IntegerPoly B = integer_primitive_part(b, var, db);
+    mpz_class gamma;
+    IntegerPoly H;
+    if (!modular_gcd(A, B, gamma, H)) return constant();
+    // H = gamma times the monic gcd of the primitive parts.
+    Poly<Rational> r = a.empty_like();
+    r.terms.reserve(H.size());
+    mpz_class num;
+    for (std::size_t k = 0; k < H.size(); ++k) {
+        if (sgn(H[k]) == 0) continue;
+        Monomial m = Monomial::zeros(a.variables.size());
+        if (k != 0) m.set_exponent(var, static_cast<uint32_t>(k));
+        mpz_mul(num.get_mpz_t(), H[k].get_mpz_t(), cg.numerator().get_mpz_t());
+        r.append_term(std::move(m), Rational(num, gamma));
     }
-    if (a.variables != b.variables) return euclid_fallback();
-    const uint32_t dA = total_degree(a), dB = total_degree(b);
-    // Bound in bits from exact integer sizes: ||a||*||b||*2^min(dA,dB) with
-    // the norms from the sums of squared coefficients (no floating point).
-    mpz_class na2 = 0, nb2 = 0;
-    for (const auto& t : a.terms) na2 += t.coefficient.numerator() * t.coefficient.numerator();
-    for (const auto& t : b.terms) nb2 += t.coefficient.numerator() * t.coefficient.numerator();
-    mpz_class prod = na2 * nb2;
-    uint64_t B = (mpz_sizeinbase(prod.get_mpz_t(), 2) + 1) / 2 + std::min(dA, dB) + 2;
-    if (B > 8192) B = 8192;
-
-    const mpz_class lca = a.terms.back().coefficient.numerator();
-    const mpz_class lcb = b.terms.back().coefficient.numerator();
-    std::vector<int64_t> primes;
-    std::vector<Dense> images;
-    bool recorded = false;
-    std::size_t d = 0;
-    mpz_class M = 1;
-    for (int attempt = 0; attempt < 200 && primes.size() < 32; ++attempt) {
-        const int64_t p = static_cast<int64_t>(random_prime_in_range((1u << 29) + 1, (1u << 30) - 1));
-        if (mpz_divisible_ui_p(lca.get_mpz_t(), static_cast<unsigned long>(p)) ||
-            mpz_divisible_ui_p(lcb.get_mpz_t(), static_cast<unsigned long>(p))) {
-            continue;
-        }
-        if (std::find(primes.begin(), primes.end(), p) != primes.end()) continue;
-        Dense ia, ib;
-        if (!image_mod_p(a, p, ia) || !image_mod_p(b, p, ib)) continue;
-        Dense g = gcd_mod_p(std::move(ia), std::move(ib), p);
-        const std::size_t delta = g.empty() ? 0 : g.size() - 1;
-        if (!recorded) {
-            d = delta;
-            recorded = true;
-        } else if (delta != d) {
-            // A smaller degree means every earlier prime was unlucky: start over.
-            if (delta > d) continue;
-            d = delta;
-            primes.clear();
-            images.clear();
-            M = 1;
-        }
-        if (delta == 0) {
-            Poly<Rational> r(cg.is_zero() ? Rational(1) : cg, a.variables);
-            r.order_kind = a.order_kind;
-            r.reserved = a.reserved;
-            return r;
-        }
-        primes.push_back(p);
-        images.push_back(std::move(g));
-        M *= static_cast<unsigned long>(p);
-        if (mpz_sizeinbase(M.get_mpz_t(), 2) >= B && primes.size() >= 3) break;
-    }
-    if (primes.empty()) return euclid_fallback();
-
-    // Chinese remaindering of each coefficient, result in the symmetric range.
-    Poly<Rational> cand = a.empty_like();
-    const mpz_class half = M / 2;
-    for (std::size_t k = 0; k <= d; ++k) {
-        mpz_class c = 0, m = 1;
-        for (std::size_t j = 0; j < primes.size(); ++j) {
-            const int64_t p = primes[j];
-            const long r = static_cast<long>(images[j][k]);
-            // c := c + m * ((r - c) * m^{-1} mod p)
-            const long cm = static_cast<long>(mpz_fdiv_ui(c.get_mpz_t(), static_cast<unsigned long>(p)));
-            const long mm = static_cast<long>(mpz_fdiv_ui(m.get_mpz_t(), static_cast<unsigned long>(p)));
-            const int64_t diff = reduce_mod(r - cm, p);
-            const int64_t h = mul_mod(diff, mod_inverse_prime(mm, p), p);
-            c += m * static_cast<unsigned long>(h);
-            m *= static_cast<unsigned long>(p);
-        }
-        if (c > half) c -= M;
-        if (sgn(c) != 0) {
-            Monomial mono = Monomial::zeros(a.variables.size());
-            if (!a.variables.empty()) mono.set_exponent(0, static_cast<uint32_t>(k));
-            cand.terms.push_back(PolyTerm<Rational>{std::move(mono), Rational(std::move(c))});
-        }
-    }
-    if (a.variables.empty() || cand.terms.empty()) return euclid_fallback();
-    cand = make_monic(cand);
-    if (divides_exactly(cand, a) && divides_exactly(cand, b)) return times_constant(std::move(cand), cg);
-    return euclid_fallback();
+    return r;
 }
 
 ExtendedGcdResult extended_gcd_univariate(const Poly<Rational>& a, const Poly<Rational>& b) {

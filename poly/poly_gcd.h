@@ -9,8 +9,8 @@ namespace tovalix {
 // primitive parts, cg the integer gcd of the numerators of the two contents;
 // with one operand zero, the other made monic; both zero, the zero polynomial.
 
-// Dispatcher: modular for large coefficients (above 256 bits, or 128 bits when
-// a degree exceeds 500), Euclidean otherwise.
+// Dispatcher: the modular algorithm whenever both operands are nonzero (it is
+// faster than Euclid at every size); it hands other shapes to Euclid.
 Poly<Rational> univariate_gcd(Poly<Rational> a, Poly<Rational> b);
 
 // Euclid's algorithm on primitive remainders. Operands in several variables
@@ -18,8 +18,13 @@ Poly<Rational> univariate_gcd(Poly<Rational> a, Poly<Rational> b);
 // constant cg, which divides both.
 Poly<Rational> univariate_gcd_euclidean(Poly<Rational> a, Poly<Rational> b);
 
-// Modular algorithm (random 30-bit primes, Chinese remaindering, check by
-// division); falls back to Euclid whenever it cannot conclude.
+// Modular algorithm on the primitive parts over Z: images modulo the fixed
+// list of word primes (word_prime), the leading coefficients' gcd put on each
+// monic image, Chinese remaindering of the gcd and both cofactors, and an
+// exact end test (the cofactor identity holds over Z once the product of the
+// primes exceeds twice a norm bound), so the result never depends on luck
+// and needs no trial division. Operands over different variable lists, with
+// two or more variables in use, or of degree above 2^20 go to Euclid.
 Poly<Rational> univariate_gcd_modular(Poly<Rational> a, Poly<Rational> b);
 
 // s*a + t*b = g; g monic unless b is zero (then g = a, s = 1, t = 0).

@@ -1,8 +1,10 @@
 // Deterministic 64-bit primality, random primes and the integer gcd.
 #include "poly/primes.h"
 
+#include <mutex>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "base/scratch_mpz.h"
@@ -61,6 +63,21 @@ bool is_prime_u64_deterministic(uint64_t n) noexcept {
         if (!passed) return false;
     }
     return true;
+}
+
+uint64_t word_prime(std::size_t index) {
+    static std::mutex lock;
+    static std::vector<uint64_t> primes;
+    std::lock_guard<std::mutex> guard(lock);
+    if (primes.size() <= index) {
+        uint64_t c = primes.empty() ? (uint64_t(1) << 62) - 1 : primes.back() - 2;
+        primes.reserve(index + 32);
+        while (primes.size() < index + 32) {
+            if (is_prime_u64_deterministic(c)) primes.push_back(c);
+            c -= 2;
+        }
+    }
+    return primes[index];
 }
 
 uint64_t random_prime_in_range(uint64_t lo, uint64_t hi) {

@@ -3,6 +3,7 @@
 
 #include <gmpxx.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tovalix {
@@ -10,6 +11,11 @@ namespace tovalix {
 // Exact primality test for every unsigned 64-bit n (Miller-Rabin with the
 // bases 2, 325, 9375, 28178, 450775, 9780504, 1795265022; 128-bit products).
 bool is_prime_u64_deterministic(uint64_t n) noexcept;
+
+// The primes below 2^62, from the largest down: word_prime(0) is the largest.
+// The list is fixed, so modular algorithms that walk it are reproducible; it
+// is extended on demand under a lock (about 44 candidates per prime).
+uint64_t word_prime(std::size_t index);
 
 // A prime of exactly `bits` bits (bits <= 1 gives 2, bits above 256 count as 256).
 // Always a prime: after the random draws it searches upward deterministically.

@@ -17,7 +17,7 @@ RationalFunction::RationalFunction(Poly<Rational>&& numerator, Poly<Rational>&& 
 
 void RationalFunction::normalize() {
     if (denominator_.terms.empty()) throw Error(201, "zero rational-function denominator");
-    Poly<Rational> g = univariate_gcd_euclidean(numerator_, denominator_);
+    Poly<Rational> g = univariate_gcd(numerator_, denominator_);
     bool is_one = true;
     if (!g.terms.empty()) {
         for (const PolyTerm<Rational>& t : g.terms) {

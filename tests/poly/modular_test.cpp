@@ -3,6 +3,8 @@
 
 #include <gmpxx.h>
 
+#include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -95,6 +97,45 @@ TEST(ModularIntRT, InverseCacheIsSafeAcrossThreads) {
     }
     for (auto& th : threads) th.join();
     for (int f : failures) EXPECT_EQ(f, 0);
+}
+
+// Reduction by the precomputed reciprocal against GMP, over the whole range
+// of double words it accepts (high word below p) and for moduli of every size.
+TEST(ModularRing, ReductionAndInverseAgreeWithGmp) {
+    const uint64_t seed = 4242;
+    std::mt19937_64 gen(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const uint64_t primes[] = {2, 3, 65537, 2147483647, 3037000493, (1ull << 61) - 1, word_prime(0), word_prime(5),
+                               9223372036854775783ull};
+    for (uint64_t p : primes) {
+        SCOPED_TRACE(p);
+        const ModularRing R(static_cast<int64_t>(p));
+        const mpz_class P(std::to_string(p));
+        for (int k = 0; k < 2000; ++k) {
+            uint64_t hi = k == 0 ? p - 1 : gen() % p, lo = k == 0 ? ~0ull : gen();
+            if (k == 1) hi = 0, lo = 0;
+            mpz_class x = (mpz_class(std::to_string(hi)) << 64) + mpz_class(std::to_string(lo));
+            mpz_class r = x % P;
+            ASSERT_EQ(R.reduce(hi, lo), std::stoull(r.get_str())) << hi << " " << lo;
+            const uint64_t a = gen() % p;
+            const uint64_t inv = R.inv(a);
+            ASSERT_EQ(a == 0 ? 0 : R.mul(a, inv), a == 0 ? 0u : 1u) << a;
+        }
+        EXPECT_EQ(R.from_signed(-1), p - 1);
+    }
+    EXPECT_THROW(ModularRing(15), Error);
+    EXPECT_THROW(ModularRing(-7), Error);
+}
+
+TEST(Primes, WordPrimesDescendBelowTwoToThe62) {
+    uint64_t previous = 1ull << 62;
+    for (std::size_t i = 0; i < 100; ++i) {
+        const uint64_t p = word_prime(i);
+        ASSERT_LT(p, previous);
+        ASSERT_TRUE(is_prime_u64_deterministic(p));
+        for (uint64_t c = p + 2; c < previous; c += 2) ASSERT_FALSE(is_prime_u64_deterministic(c)) << c;
+        previous = p;
+    }
 }
 
 TEST(Primes, DeterministicTest) {

@@ -7,6 +7,7 @@
 #include "poly/poly_division.h"
 #include "poly/poly_gcd.h"
 #include "poly/poly_mul.h"
+#include "poly/primes.h"
 #include "poly_test_util.h"
 
 namespace tovalix {
@@ -61,6 +62,42 @@ TEST(Gcd, RandomCommonFactors) {
     }
 }
 
+// The modular gcd against Euclid on random operands with a common factor of
+// random leading coefficient (so the gcd of the primitive parts is rarely
+// monic), rational coefficients and occasional repeated or shared factors.
+TEST(Gcd, ModularAgreesWithEuclidOnRandomOperands) {
+    const uint64_t seed = 20261214;
+    std::mt19937_64 gen(seed);
+    for (int trial = 0; trial < 200; ++trial) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", trial " + std::to_string(trial));
+        const int terms = 1 + trial % 7;
+        Poly<Rational> g = random_poly(gen, {"x"}, terms, 1 + trial % 9, 1 + trial * 37 % 1000, 1 + trial % 4);
+        Poly<Rational> u = random_poly(gen, {"x"}, 1 + trial % 5, 1 + trial % 11, 30, 3);
+        Poly<Rational> v = random_poly(gen, {"x"}, 1 + trial % 6, 1 + trial % 8, 30, 2);
+        if (trial % 10 == 3) v = v * u;  // u shared beyond g
+        if (trial % 10 == 7) u = u * g;  // g repeated in a
+        Poly<Rational> a = g * u, b = g * v;
+        Poly<Rational> e = univariate_gcd_euclidean(a, b);
+        ASSERT_EQ(univariate_gcd_modular(a, b), e) << a.to_string() << " ; " << b.to_string();
+        ASSERT_EQ(univariate_gcd(a, b), e);
+        if (!a.terms.empty() && !b.terms.empty()) expect_gcd(a, b, e);
+    }
+}
+
+// A first prime that divides a resultant of the cofactors gives an image of
+// too large a degree; one that divides a leading coefficient is passed over.
+TEST(Gcd, UnluckyPrimesAreDiscarded) {
+    const Rational p0(static_cast<unsigned long>(word_prime(0)));
+    Poly<Rational> x = px({{1, {1}}});
+    Poly<Rational> g = px({{3, {2}}, {-5, {1}}, {7, {0}}});
+    // Modulo p0 the cofactors x and x + p0 agree.
+    Poly<Rational> a = g * x, b = g * px({{1, {1}}, {p0, {0}}});
+    EXPECT_EQ(univariate_gcd(a, b), make_monic(g));
+    // p0 divides both leading coefficients.
+    Poly<Rational> c = g * px({{p0, {1}}, {1, {0}}}), d = g * px({{p0 * p0, {2}}, {-1, {0}}});
+    EXPECT_EQ(univariate_gcd(c, d), univariate_gcd_euclidean(c, d));
+}
+
 TEST(Gcd, ModularPathAgreesOnLargeCoefficients) {
     std::mt19937_64 gen(77);
     const mpz_class big = (mpz_class(1) << 300) + 12345;
@@ -71,7 +108,7 @@ TEST(Gcd, ModularPathAgreesOnLargeCoefficients) {
     Poly<Rational> e = univariate_gcd_euclidean(a, b);
     expect_gcd(a, b, e);
     EXPECT_EQ(univariate_gcd(a, b), e);          // dispatches to the modular algorithm
-    EXPECT_EQ(univariate_gcd_modular(a, b), e);  // images fail: Euclid decides
+    EXPECT_EQ(univariate_gcd_modular(a, b), e);
     // Coprime operands with small primitive parts end at the first image of degree 0.
     Poly<Rational> u = scale(px({{1, {2}}, {1, {0}}}), Rational(6)), w = scale(px({{1, {1}}, {3, {0}}}), Rational(4));
     EXPECT_EQ(univariate_gcd_modular(u, w), px({{2, {0}}}));
