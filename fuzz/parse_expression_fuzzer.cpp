@@ -65,7 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string infix = expr_to_string(e);
     (void)expr_to_latex(e, ctx.function_registry());
-    (void)expr_to_ccode(e);
+    try {
+        (void)expr_to_ccode(e);
+    } catch (const Error&) {
+        // C cannot express every function (BesselK, a vector inside a sum): refused, not a crash.
+    }
     (void)expr_to_unicode(e);
     if (!builders_keep(ctx, e)) return 0;
     try {

@@ -2,6 +2,8 @@
 #include "expr/text/c_printer.h"
 
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "base/error.h"
 #include "expr/text/print_walk.h"
@@ -65,14 +67,20 @@ constexpr CFormRow kCForms[] = {
 };
 
 const CFormRow* c_form_of(const Expr& e) {
-    const std::string& name = e.name();
+    static const std::unordered_map<std::string_view, const CFormRow*> by_name = [] {
+        std::unordered_map<std::string_view, const CFormRow*> m;
+        for (const CFormRow& row : kCForms) m.emplace(row.name, &row);
+        return m;
+    }();
+    const auto it = by_name.find(e.name());
+    if (it == by_name.end()) return nullptr;
+    const CFormRow* row = it->second;
     const std::size_t n = e.operand_count();
-    for (const CFormRow& row : kCForms) {
-        if (row.name != name) continue;
-        const bool any_arity = row.form == CForm::Extremum || row.form == CForm::Vector;
-        if (any_arity ? (row.form != CForm::Extremum || n >= 1) : n == row.arity) return &row;
+    switch (row->form) {
+        case CForm::Vector: return row;
+        case CForm::Extremum: return n >= 1 ? row : nullptr;
+        default: return n == row->arity ? row : nullptr;
     }
-    return nullptr;
 }
 
 [[noreturn]] void no_c_form(const Expr& e) {
@@ -84,7 +92,7 @@ public:
     // Vectors are C initializer lists, valid only as a whole initializer: the
     // root, or an element of a vector that is itself one (a matrix).
     void print_root(const Expr& e, int min_prec) {
-        check_vectors(e, true);
+        vector_allowed_ = true;
         print(e, min_prec);
     }
 
@@ -106,6 +114,7 @@ protected:
         const CFormRow* row = c_form_of(e);
         if (row == nullptr) no_c_form(e);
         const SmallOperands& ops = e.operands();
+        const bool vector_allowed = std::exchange(vector_allowed_, false);
         switch (row->form) {
             case CForm::Same: PrintWalk::print_function(e); return;
             case CForm::Renamed: call(row->c, ops); return;
@@ -152,9 +161,13 @@ protected:
                 return;
             case CForm::Constant: out_ += row->c; return;
             case CForm::Vector:
+                if (!vector_allowed) {
+                    throw Error(error_code::kUnsupported, "ccode: a vector inside an expression has no C form");
+                }
                 out_ += '{';
                 for (std::size_t i = 0; i < ops.size(); ++i) {
                     if (i > 0) out_ += ", ";
+                    vector_allowed_ = true;
                     print(ops[i], 0);
                 }
                 out_ += '}';
@@ -165,6 +178,7 @@ protected:
     void print_pow(const Expr& e) override {
         const SmallOperands& ops = e.operands();
         if (ops.size() != 2) return;
+        vector_allowed_ = false;
         out_ += "pow(";
         print(ops[0], 0);
         out_ += ", ";
@@ -175,9 +189,15 @@ protected:
     // As the shared product, but "-" before a factor that itself begins with
     // "-" is kept apart: "--" is C's decrement operator.
     void print_mul(const Expr& e) override {
+        vector_allowed_ = false;
         const std::size_t at = out_.size();
         PrintWalk::print_mul(e);
         if (out_.compare(at, 2, "--") == 0) out_.insert(at + 1, 1, ' ');
+    }
+
+    void print_add(const Expr& e) override {
+        vector_allowed_ = false;
+        PrintWalk::print_add(e);
     }
 
     bool subtracts() const override { return true; }
@@ -214,13 +234,9 @@ private:
         out_ += ')';
     }
 
-    static void check_vectors(const Expr& e, bool may_be_vector) {
-        const bool is_vector = e.is_function() && e.name() == "Vector";
-        if (is_vector && !may_be_vector) {
-            throw Error(error_code::kUnsupported, "ccode: a vector inside an expression has no C form");
-        }
-        for (const Expr& op : e.operands()) check_vectors(op, is_vector && may_be_vector);
-    }
+    // Whether the node printed next may be a vector; every node other than a
+    // vector clears it for its operands.
+    bool vector_allowed_ = true;
 };
 
 }  // namespace
