@@ -5,30 +5,21 @@
 
 #include "base/error.h"
 #include "calculus/differentiate.h"
-#include "engine/engine_services.h"
-#include "engine/special_passes.h"
 #include "expr/builders.h"
+#include "expr/services.h"
 #include "expr/text/infix_printer.h"
 #include "expr/text/parser.h"
 #include "simplify/assumption_rewrite.h"
 #include "simplify/canonical_simplify.h"
-#include "simplify/common_denominator.h"
 #include "simplify/pipeline.h"
+#include "simplify/special/sweep.h"
 
 namespace tovalix {
 
 namespace {
 
-SimplifyOptions options(bool expand, std::uint64_t term_limit) {
-    SimplifyOptions o;
-    o.canonical = true;
-    o.collect_terms = true;
-    o.expand = expand;
-    o.combine_factors = true;
-    o.expand_term_limit = term_limit;
-    o.fixpoint = false;
-    return o;
-}
+// The pipeline that tidies a derivative: no expansion.
+constexpr SimplifyOptions kDerivativeTidy{true, true, false, true, 10000, false};
 
 template <class V>
 std::optional<V> locked_get(RwLock& lock, LruCache<V>& cache, const std::string& key) {
@@ -61,16 +52,7 @@ Expr Engine::simplify(const std::string& text) {
     if (use_cache) {
         if (auto hit = locked_get(cache_lock_, simplify_cache_, text)) return std::move(*hit);
     }
-    Expr e = parse(text);
-    e = simplify_pipeline(context_, e, options(true, 100000));
-    for (int iteration = 0; iteration < 3; ++iteration) {
-        const Expr start = e;
-        e = apply_special_function_passes(context_, e);
-        e = simplify_pipeline(context_, e, options(false, 10000));
-        if (e == start) break;
-    }
-    if (assumptions_.consistent()) e = simplify_with_assumptions(context_, e, assumptions_);
-    e = simplify_pass_common_denominator(context_, e);
+    Expr e = simplify_full(context_, parse(text), &assumptions_);
     if (use_cache) locked_put(cache_lock_, simplify_cache_, text, e);
     return e;
 }
@@ -79,7 +61,7 @@ Expr Engine::differentiate(const std::string& text, const std::string& var) {
     const std::string key = text + "@" + var;
     if (auto hit = locked_get(cache_lock_, derivative_cache_, key)) return std::move(*hit);
     Expr d = tovalix::differentiate(context_, parse(text), var);
-    d = simplify_pipeline(context_, d, options(false, 10000));
+    d = simplify_pipeline(context_, d, kDerivativeTidy);
     locked_put(cache_lock_, derivative_cache_, key, d);
     return d;
 }
@@ -179,5 +161,10 @@ Engine& engine_for(EngineGroup group) {
 }
 
 Engine& default_engine() { return engine_for(EngineGroup::core); }
+
+void register_library_services() {
+    register_parse_expression_service(&parse_expression);
+    register_simplifier_services();
+}
 
 }  // namespace tovalix

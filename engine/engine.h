@@ -106,4 +106,13 @@ Engine& engine_for(EngineGroup group);
 // The engine of the core text commands.
 Engine& default_engine();
 
+// Fills the service registry (expr/services.h) with the parser, the canonical
+// simplifier and the polynomial fraction cancellation, so that Context::warm_up
+// and cancel_fraction_in_x work. No area registers itself at load: static
+// initialisers in a static library are dropped by the linker when nothing
+// else in their object file is used. The plug-in calls this when it is
+// loaded; calling it again is harmless. Integration, series and limits have
+// no slot filled yet: the engine answers Error 400 for them.
+void register_library_services();
+
 }  // namespace tovalix

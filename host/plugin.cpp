@@ -1,6 +1,7 @@
 // qvPluginInit and the other plug-in entry points: type, operators, overloads, table.
 #include "host/plugin.h"
 
+#include "engine/engine.h"
 #include "host/command_table.h"
 #include "host/entry_points.h"
 #include "host/sym_expr.h"
@@ -152,6 +153,7 @@ int register_sym_type() {
 using namespace tovalix;
 
 extern "C" int qvPluginInit(void) {
+    register_library_services();
     if (register_sym_type() < 0) return -1;
     // A refused operator or overload leaves the others in place.
     for (const OperatorBySymbol& op : kOperators)

@@ -244,8 +244,6 @@ std::optional<std::pair<Expr, Expr>> cancel_fraction_service(Context& ctx, const
     return std::make_pair(polynomial_to_expr(ctx, qa), polynomial_to_expr(ctx, qb));
 }
 
-const bool kServicesRegistered = (register_simplifier_services(), true);
-
 }  // namespace
 
 void register_simplifier_services() {
@@ -261,7 +259,6 @@ std::optional<Expr> match_fourth_power(const Expr& e, const std::string& name) {
 }
 
 Expr canonical_simplify(Context& ctx, const Expr& e) {
-    (void)kServicesRegistered;
     if (auto hit = SimplifyCache::lookup(ctx, e)) return std::move(*hit);
     NestingCount count(ctx.limits().max_depth);
     Expr r = compute(ctx, e);

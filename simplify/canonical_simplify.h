@@ -25,8 +25,8 @@ std::optional<Expr> match_fourth_power(const Expr& e, const std::string& name);
 // after every task has finished.
 std::vector<Expr> canonical_simplify_batch(Context& ctx, const std::vector<Expr>& exprs);
 
-// Registers canonical_simplify and the polynomial fraction cancellation with
-// the expression layer's service hooks (also done at load time).
+// Registers canonical_simplify and the polynomial fraction cancellation in
+// the service registry (expr/services.h); register_library_services calls it.
 void register_simplifier_services();
 
 }  // namespace tovalix

@@ -1,4 +1,6 @@
 // The configurable simplification pipeline: canonical form, expansion, factor combination, term collection.
+// Which of canonical_simplify, this pipeline, the whole simplification and the
+// special-function passes a component calls: see simplify/special/sweep.h.
 #pragma once
 
 #include <cstdint>

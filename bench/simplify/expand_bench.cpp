@@ -8,7 +8,7 @@
 #include "expr/text/parser.h"
 #include "simplify/collect.h"
 #include "simplify/expand.h"
-#include "simplify/sweep.h"
+#include "simplify/special/sweep.h"
 
 namespace tovalix {
 namespace {

@@ -7,7 +7,6 @@
 #include "base/error.h"
 #include "base/resource_limits.h"
 #include "expr/builders.h"
-#include "expr/services.h"
 #include "expr/text/numeric_literal.h"
 #include "expr/text/stack_guard.h"
 
@@ -483,11 +482,4 @@ Expr parse_expression(Context& ctx, std::string_view text) {
     throw Error(error_code::kParseError, text_out, SourceSpan{});
 }
 
-}  // namespace tovalix
-
-namespace tovalix {
-namespace {
-// Lets the expression layer (Context::warm_up) reach the parser without linking to it.
-const bool kParseServiceRegistered = (register_parse_expression_service(&parse_expression), true);
-}  // namespace
 }  // namespace tovalix

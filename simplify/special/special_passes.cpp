@@ -1,7 +1,5 @@
-// All special-function passes of one simplification round, in the order the engine runs them.
+// All special-function passes of one simplification round, in the order the simplifier runs them.
 #include "simplify/special/special_passes.h"
-
-#include "simplify/sweep.h"
 
 namespace tovalix {
 
@@ -27,16 +25,5 @@ Expr apply_special_passes(Context& ctx, const Expr& e) {
     for (const SpecialFunctionPassEntry& p : special_function_pass_table) r = p.pass(ctx, r);
     return r;
 }
-
-void register_special_passes() {
-    for (const SpecialFunctionPassEntry& p : special_function_pass_table) register_special_function_pass(p.name, p.pass);
-}
-
-namespace {
-
-// Registration at load time, as the canonical simplifier registers its services.
-const bool kRegistered = (register_special_passes(), true);
-
-}  // namespace
 
 }  // namespace tovalix

@@ -1,4 +1,4 @@
-// All special-function passes of one simplification round, in the order the engine runs them.
+// All special-function passes of one simplification round, in the order the simplifier runs them.
 #pragma once
 
 #include <cstddef>
@@ -30,12 +30,7 @@ extern const SpecialFunctionPassEntry special_function_pass_table[kSpecialFuncti
 
 // One application of the fourteen passes in table order, each to the result
 // of the one before. The input node comes back when no pass changes anything.
+// The rounds of the whole simplification (simplify/special/sweep.h) call it.
 Expr apply_special_passes(Context& ctx, const Expr& e);
-
-// Puts every pass of the table into its slot of the simplifier's sweep
-// (register_special_function_pass), so that run_special_function_rounds and
-// simplify_full run them. Done once when this library's pass table is linked
-// in; calling it again is harmless.
-void register_special_passes();
 
 }  // namespace tovalix

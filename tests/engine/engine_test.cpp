@@ -12,8 +12,11 @@
 
 #include "base/error.h"
 #include "engine/engine.h"
-#include "engine/engine_services.h"
+#include "expr/services.h"
 #include "expr/builders.h"
+#include "expr/cancel.h"
+#include "expr/simplify_cache.h"
+#include "expr/text/parser.h"
 #include "expr/text/infix_printer.h"
 #include "matrix/matrix_expression.h"
 #include "simplify/canonical_simplify.h"
@@ -188,6 +191,28 @@ TEST_F(EngineTest, ContradictionStopsSimplifyRewritingButNotIntegrate) {
     EXPECT_FALSE(g_last_integrand.is_function());
     EXPECT_EQ(r.name(), "Int");
     EXPECT_TRUE(r.operand(0) == g_last_integrand);
+}
+
+// Nothing registers itself at load: the registry is filled by the explicit
+// call the plug-in makes, after which the warm-up of a Context really parses
+// and simplifies its texts into the cache.
+TEST(LibraryServices, RegisteredByTheExplicitCall) {
+    EXPECT_EQ(parse_expression_service(), nullptr);
+    EXPECT_EQ(canonical_simplify_service(), nullptr);
+    EXPECT_EQ(fraction_cancel_service(), nullptr);
+    register_library_services();
+    EXPECT_EQ(parse_expression_service(), &parse_expression);
+    EXPECT_EQ(canonical_simplify_service(), &canonical_simplify);
+    ASSERT_NE(fraction_cancel_service(), nullptr);
+    Context ctx;
+    ctx.warm_up();
+    const Expr xx = parse_expression(ctx, "x+x");
+    const std::uint64_t hits = SimplifyCache::stats(ctx.simplify_cache()).hits;
+    (void)canonical_simplify(ctx, xx);
+    EXPECT_EQ(SimplifyCache::stats(ctx.simplify_cache()).hits, hits + 1);
+    auto [n, d] = cancel_fraction_in_x(ctx, parse_expression(ctx, "x^2 - 1"), parse_expression(ctx, "x - 1"));
+    EXPECT_EQ(expr_to_string(n), "1 + x");
+    EXPECT_EQ(expr_to_string(d), "1");
 }
 
 TEST_F(EngineTest, MissingServicesAndBatch) {

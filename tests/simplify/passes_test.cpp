@@ -9,7 +9,7 @@
 #include "simplify/common_denominator.h"
 #include "simplify/elementary_passes.h"
 #include "simplify/predicates.h"
-#include "simplify/sweep.h"
+#include "simplify/special/sweep.h"
 #include "simplify/trig_product_to_sum.h"
 #include "support/eval.h"
 #include "support/fixture.h"
@@ -130,11 +130,6 @@ TEST_F(PassesTest, SweepKeepsTheValue) {
     Assumptions neg;
     neg.assume("x", AssumptionKind::negative);
     EXPECT_EQ(S(simplify_full(ctx, P("sqrt(x^2) + x"), &neg)), "0");
-    std::size_t n = 0;
-    const NamedSimplifyPass* passes = special_function_passes(n);
-    ASSERT_EQ(n, 14u);
-    EXPECT_STREQ(passes[0].name, "gamma");
-    EXPECT_STREQ(passes[13].name, "step_functions");
 }
 
 // Random expressions over x and y: the full simplification keeps the value
@@ -182,22 +177,6 @@ TEST_F(PassesTest, RandomExpressionsKeepTheirValue) {
         checked += a.defined;
     }
     EXPECT_GT(checked, 300);
-}
-
-// A registered pass runs in its slot during the rounds; unknown names are refused.
-Expr rename_q_to_r(Context& ctx, const Expr& e) {
-    if (e.is_symbol() && e.name() == "q") return make_symbol(ctx, "r");
-    return e;
-}
-
-TEST_F(PassesTest, RegisteredPassRunsInTheRounds) {
-    EXPECT_THROW(register_special_function_pass("no_such_pass", &rename_q_to_r), Error);
-    register_special_function_pass("zeta", &rename_q_to_r);
-    std::size_t n = 0;
-    EXPECT_EQ(special_function_passes(n)[2].pass, &rename_q_to_r);
-    EXPECT_EQ(S(run_special_function_rounds(ctx, P("q"))), "r");
-    register_special_function_pass("zeta", nullptr);
-    EXPECT_EQ(S(run_special_function_rounds(ctx, P("q"))), "q");
 }
 
 }  // namespace

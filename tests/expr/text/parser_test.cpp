@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/error.h"
-#include "expr/services.h"
 #include "tests/expr/text/test_exprs.h"
 
 namespace tovalix {
@@ -112,10 +111,6 @@ TEST_F(ParserCanonical, ChainsAreBuiltInOneCall) {
     std::string long_sum = "x0";
     for (int i = 1; i < 20000; ++i) long_sum += (i % 3 ? " + x" : " - x") + std::to_string(i);
     EXPECT_EQ(parse_expression(ctx, long_sum).operands().size(), 20000u);
-}
-
-TEST_F(ParserCanonical, RegisteredAsTheParseService) {
-    EXPECT_EQ(parse_expression_service(), &parse_expression);
 }
 
 TEST_F(ParserCanonical, ThreadsParseIntoOneContext) {

@@ -9,7 +9,7 @@
 #include "expr/builders.h"
 #include "simplify/special/bessel_j_numeric.h"
 #include "simplify/pipeline.h"
-#include "simplify/sweep.h"
+#include "simplify/special/sweep.h"
 #include "simplify/special/special_passes.h"
 #include "special_pass_support.h"
 
@@ -257,16 +257,31 @@ TEST_F(SpecialPassTest, RoundsComeToRest) {
     }
 }
 
-// The passes sit in their slots of the simplifier's sweep, so the engine's
-// full simplification applies them.
-TEST_F(SpecialPassTest, RegisteredInTheSweep) {
-    register_special_passes();
-    std::size_t n = 0;
-    const NamedSimplifyPass* slots = special_function_passes(n);
-    ASSERT_EQ(n, kSpecialFunctionPassCount);
-    for (std::size_t i = 0; i < n; ++i) {
-        EXPECT_STREQ(slots[i].name, special_function_pass_table[i].name);
-        EXPECT_EQ(slots[i].pass, special_function_pass_table[i].pass) << slots[i].name;
+// The whole simplification runs every pass of the table: one input per pass
+// that only that pass simplifies (the pipeline alone leaves it as it is).
+TEST_F(SpecialPassTest, WholeSimplificationRunsEveryPass) {
+    const std::pair<const char*, const char*> needs[kSpecialFunctionPassCount] = {
+        {"Gamma(5)", "24"},
+        {"Erf(0)", "0"},
+        {"Zeta(2)", "1/6*Pi()^2"},
+        {"BesselJ(0, 0)", "1"},
+        {"Hypergeometric2F1(1, 1, 3, 1)", "2"},
+        {"LegendreP(2, y)", "1/2*(-1 + 3*y^2)"},
+        {"AiryAi(0)", "Gamma(2/3)^-1*3^(-2/3)"},
+        {"Polylog(2, 1)", "1/6*Pi()^2"},
+        {"Polygamma(1, 1)", "1/6*Pi()^2"},
+        {"Beta(2, 3)", "1/12"},
+        {"fibonacci(10)", "55"},
+        {"ChebyshevT(2)", "-1 + 2*x^2"},
+        {"EllipticK(0)", "1/2*Pi()"},
+        {"Heaviside(2)", "1"},
+    };
+    for (std::size_t i = 0; i < kSpecialFunctionPassCount; ++i) {
+        const auto& [in, expected] = needs[i];
+        SCOPED_TRACE(special_function_pass_table[i].name);
+        const Expr e = parse_expression(ctx, in);
+        EXPECT_NE(expr_to_string(simplify_pipeline(ctx, e, SimplifyOptions{})), expected);
+        EXPECT_EQ(expr_to_string(simplify_full(ctx, e, nullptr)), expected) << in;
     }
     EXPECT_EQ(expr_to_string(simplify_full(ctx, parse_expression(ctx, "Hypergeometric2F1(1, 1, 3, 1) + Beta(2, 3)"), nullptr)),
               "25/12");
