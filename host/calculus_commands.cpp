@@ -1,12 +1,14 @@
-// Host entry points of the calculus, algebra and matrix commands: count check,
-// argument texts, the core computation, the result as a host value.
+// Host entry points of the calculus and algebra commands whose arguments are
+// read in a way of their own (orders, bounds, lists of expressions); the
+// others run in the common frame of host/command_frame.h.
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "calculus/differentiate.h"
 #include "host/argument_readers.h"
-#include "host/core_texts.h"
+#include "commands/core_texts.h"
+#include "host/command_frame.h"
 #include "host/entry_frame.h"
 #include "host/entry_points.h"
 #include "host/host_values.h"
@@ -16,41 +18,6 @@ namespace {
 
 // Taylor expansions beyond this order are refused instead of running for hours.
 constexpr long long kMaxTaylorOrder = 10000;
-
-// One expression argument in, one sym value out.
-template <class Compute>
-void unary_sym_command(const char* command, const char* usage, qvArray** plhs, int nrhs,
-                       const qvArray** prhs, Compute compute) {
-    run_entry(command, [&] {
-        require_args(nrhs, 1, usage);
-        const std::string e = expression_arg(prhs[0]);
-        set_result(plhs, make_sym_expr(compute(e)));
-    });
-}
-
-// Two expression arguments in, one sym value out.
-template <class Compute>
-void binary_sym_command(const char* command, const char* usage, qvArray** plhs, int nrhs,
-                        const qvArray** prhs, Compute compute) {
-    run_entry(command, [&] {
-        require_args(nrhs, 2, usage);
-        const std::string p = expression_arg(prhs[0]);
-        const std::string q = expression_arg(prhs[1]);
-        set_result(plhs, make_sym_expr(compute(p, q)));
-    });
-}
-
-// An expression and a name (variables, a variable list) in, one sym value out.
-template <class Compute>
-void expr_name_command(const char* command, const char* usage, qvArray** plhs, int nrhs,
-                       const qvArray** prhs, Compute compute) {
-    run_entry(command, [&] {
-        require_args(nrhs, 2, usage);
-        const std::string f = expression_arg(prhs[0]);
-        const std::string name = qvarr_to_string(prhs[1]);
-        set_result(plhs, make_sym_expr(compute(f, name)));
-    });
-}
 
 }  // namespace
 }  // namespace tovalix::host
@@ -63,39 +30,14 @@ extern "C" {
 void fcn_simplify(int nlhs, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("simplify", [&] {
         if (nlhs > 1) throw HostMessage{"simplify: too many output arguments"};
-        require_args(nrhs, 1, "simplify: usage: simplify(expr)");
+        require_args(nrhs, 1, info::fcn_simplify.usage);
         set_result(plhs, make_sym_expr(core::simplify(expression_arg(prhs[0]))));
-    });
-}
-
-void fcn_gradient(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    expr_name_command("gradient", "gradient: usage: gradient(f, 'x, y, ...')", plhs, nrhs, prhs,
-                      core::gradient);
-}
-
-void fcn_jacobian(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    expr_name_command("jacobian", "jacobian: usage: jacobian('f, g, ...', 'x, y, ...')", plhs, nrhs,
-                      prhs, core::jacobian);
-}
-
-void fcn_hessian(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    expr_name_command("hessian", "hessian: usage: hessian(f, 'x, y, ...')", plhs, nrhs, prhs,
-                      core::hessian);
-}
-
-void fcn_limit(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("limit", [&] {
-        require_args(nrhs, 3, "limit: usage: limit(f, x, a)");
-        const std::string f = expression_arg(prhs[0]);
-        const std::string x = qvarr_to_string(prhs[1]);
-        const std::string a = qvarr_to_string(prhs[2]);
-        set_result(plhs, make_sym_expr(core::limit(f, x, a)));
     });
 }
 
 void fcn_taylor(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("taylor", [&] {
-        require_args(nrhs, 2, "taylor: usage: taylor(f, x, a, 'Order', n)");
+        require_args(nrhs, 2, info::fcn_taylor.usage);
         const std::string f = expression_arg(prhs[0]);
         const std::string x = qvarr_to_string(prhs[1]);
         unsigned order = 6;
@@ -108,7 +50,7 @@ void fcn_taylor(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 
 void fcn_diff(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("diff", [&] {
-        require_args(nrhs, 2, "diff: usage: diff(f, x) / diff(f, x, n) / diff(f, x, y, ...)");
+        require_args(nrhs, 2, info::fcn_diff.usage);
         const std::string f = expression_arg(prhs[0]);
         // Each unit of order is one more entry in the list of variables; the
         // list is bounded by the derivative order limit before it is built.
@@ -139,7 +81,7 @@ void fcn_diff(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 }
 
 void fcn_int(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    static const char* const usage = "int: usage: int(f, x) / int(f, x, a, b) / int(f, x, y, ...)";
+    const char* const usage = info::fcn_int.usage;
     run_entry("int", [&] {
         require_args(nrhs, 2, usage);
         const std::string f = expression_arg(prhs[0]);
@@ -169,76 +111,9 @@ void fcn_int(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     });
 }
 
-void fcn_factor(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    unary_sym_command("factor", "factor: usage: factor(p)", plhs, nrhs, prhs, core::factor);
-}
-
-void fcn_expand(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    unary_sym_command("expand", "expand: usage: expand(expr)", plhs, nrhs, prhs, core::expand);
-}
-
-void fcn_gcd(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    binary_sym_command("gcd", "gcd: usage: gcd(p, q)", plhs, nrhs, prhs, core::gcd);
-}
-
-void fcn_lcm(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    binary_sym_command("lcm", "lcm: usage: lcm(p, q)", plhs, nrhs, prhs, core::lcm);
-}
-
-void fcn_gcd_cap(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    binary_sym_command("Gcd", "Gcd: usage: Gcd(p, q)", plhs, nrhs, prhs, core::gcd);
-}
-
-void fcn_lcm_cap(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    binary_sym_command("Lcm", "Lcm: usage: Lcm(p, q)", plhs, nrhs, prhs, core::lcm);
-}
-
-void fcn_resultant(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("resultant", [&] {
-        require_args(nrhs, 3, "resultant: usage: resultant(p, q, x)");
-        const std::string p = expression_arg(prhs[0]);
-        const std::string q = expression_arg(prhs[1]);
-        const std::string x = qvarr_to_string(prhs[2]);
-        set_result(plhs, make_sym_expr(core::resultant(p, q, x)));
-    });
-}
-
-void fcn_coeffs(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("coeffs", [&] {
-        require_args(nrhs, 1, "coeffs: usage: coeffs(p, x)");
-        const std::string p = expression_arg(prhs[0]);
-        const std::string x = nrhs > 1 ? qvarr_to_string(prhs[1]) : std::string("x");
-        // The call itself, evaluated when a later command works on it.
-        set_result(plhs, make_sym_expr("coeffs(" + p + ", " + x + ")"));
-    });
-}
-
-void fcn_solve(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    expr_name_command("solve", "solve: usage: solve(eqn, var)", plhs, nrhs, prhs, core::solve);
-}
-
-void fcn_roots(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("roots", [&] {
-        require_args(nrhs, 2, "roots: usage: roots(poly, var)");
-        const std::string p = expression_arg(prhs[0]);
-        const std::string var = qvarr_to_string(prhs[1]);
-        set_result(plhs, string_to_qvarr(core::roots(p, var)));
-    });
-}
-
-void fcn_factor_over(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("factor_over", [&] {
-        require_args(nrhs, 3, "factor_over: usage: factor_over(poly, var, d) —— 在 Q(√d) 上分解");
-        const std::string p = expression_arg(prhs[0]);
-        const std::string var = qvarr_to_string(prhs[1]);
-        const std::string d = qvarr_to_string(prhs[2]);
-        set_result(plhs, make_sym_expr(core::factor_over(p, var, d)));
-    });
-}
-
 void fcn_subs(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("subs", [&] {
-        require_args(nrhs, 3, "subs: usage: subs(expr, old, new)");
+        require_args(nrhs, 3, info::fcn_subs.usage);
         const std::string e = expression_arg(prhs[0]);
         bool ok = false;
         const std::string old_text = sym_argument_to_text(prhs[1], ok);
@@ -247,43 +122,9 @@ void fcn_subs(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     });
 }
 
-void fcn_discriminant(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    expr_name_command("symdisc", "symdisc: usage: symdisc(f, var)", plhs, nrhs, prhs,
-                      core::discriminant);
-}
-
-void fcn_det(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    unary_sym_command("det", "det: usage: det(A)", plhs, nrhs, prhs, core::det);
-}
-
-void fcn_inv(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    unary_sym_command("inv", "inv: usage: inv(A)", plhs, nrhs, prhs, core::inv);
-}
-
-void fcn_rref(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    unary_sym_command("rref", "rref: usage: rref(A)", plhs, nrhs, prhs, core::rref);
-}
-
-void fcn_eig(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    unary_sym_command("eig", "eig: usage: eig(A)", plhs, nrhs, prhs, core::eig);
-}
-
-void fcn_rank(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    unary_sym_command("rank", "rank: usage: rank(A)", plhs, nrhs, prhs, core::rank);
-}
-
-void fcn_trace(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    unary_sym_command("trace", "trace: usage: trace(A)", plhs, nrhs, prhs, core::trace);
-}
-
-void fcn_poly_det(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    unary_sym_command("poly_det", "poly_det: usage: poly_det(matrix_expr)", plhs, nrhs, prhs,
-                      core::poly_det);
-}
-
 void fcn_groebner(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("groebner", [&] {
-        require_args(nrhs, 1, "groebner: usage: groebner(expr1, expr2, ...)");
+        require_args(nrhs, 1, info::fcn_groebner.usage);
         std::string list;
         for (int i = 0; i < nrhs; ++i) {
             if (i > 0) list += ", ";

@@ -16,10 +16,6 @@ std::string expression_arg(const qvArray* a) {
     return text;
 }
 
-void not_available() {
-    throw Error(error_code::kNotImplemented, "not available yet");
-}
-
 void set_result(qvArray** plhs, qvArray* value) {
     // A result the host could not make must not pass for an answer.
     if (value == nullptr)

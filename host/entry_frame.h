@@ -27,10 +27,6 @@ void require_args(int nrhs, int least, const char* usage);
 // The text of an expression argument; an argument of another kind declines the call.
 std::string expression_arg(const qvArray* a);
 
-// The computation exists but its algorithms are not built yet: Error 405
-// "not available yet", reported by the host entry point as "<command>: not available yet".
-[[noreturn]] void not_available();
-
 // Stores a result in the first output slot (the host always passes one); a
 // null value (the host refused to create it) is reported as an error.
 void set_result(qvArray** plhs, qvArray* value);

@@ -6,7 +6,7 @@
 #include "host/entry_frame.h"
 #include "host/entry_points.h"
 #include "host/host_values.h"
-#include "host/padic_text.h"
+#include "commands/padic_text.h"
 
 namespace tovalix::host {
 
@@ -143,37 +143,6 @@ void op_uplus(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     void fcn_##name(int, qvArray** plhs, int nrhs, const qvArray** prhs) {          \
         elementary_function_call(#name, plhs, nrhs, prhs);                          \
     }
-TOVALIX_ELEMENTARY(sin)
-TOVALIX_ELEMENTARY(cos)
-TOVALIX_ELEMENTARY(tan)
-TOVALIX_ELEMENTARY(cot)
-TOVALIX_ELEMENTARY(sec)
-TOVALIX_ELEMENTARY(csc)
-TOVALIX_ELEMENTARY(asin)
-TOVALIX_ELEMENTARY(acos)
-TOVALIX_ELEMENTARY(atan)
-TOVALIX_ELEMENTARY(acot)
-TOVALIX_ELEMENTARY(asec)
-TOVALIX_ELEMENTARY(acsc)
-TOVALIX_ELEMENTARY(sinh)
-TOVALIX_ELEMENTARY(cosh)
-TOVALIX_ELEMENTARY(tanh)
-TOVALIX_ELEMENTARY(coth)
-TOVALIX_ELEMENTARY(sech)
-TOVALIX_ELEMENTARY(csch)
-TOVALIX_ELEMENTARY(asinh)
-TOVALIX_ELEMENTARY(acosh)
-TOVALIX_ELEMENTARY(atanh)
-TOVALIX_ELEMENTARY(acoth)
-TOVALIX_ELEMENTARY(asech)
-TOVALIX_ELEMENTARY(acsch)
-TOVALIX_ELEMENTARY(exp)
-TOVALIX_ELEMENTARY(log)
-TOVALIX_ELEMENTARY(log2)
-TOVALIX_ELEMENTARY(log10)
-TOVALIX_ELEMENTARY(sqrt)
-TOVALIX_ELEMENTARY(abs)
-TOVALIX_ELEMENTARY(sign)
-#undef TOVALIX_ELEMENTARY
+#include "commands/command_list.inc"
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "host/convert/script_converters.h"
+#include "host/command_frame.h"
 #include "host/entry_frame.h"
 #include "host/entry_points.h"
 #include "host/host_values.h"
@@ -33,17 +34,17 @@ using namespace tovalix::host;
 extern "C" {
 
 void fcn_magma2m(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    script_command("magma2m", "magma2m: usage: magma2m(script)",
+    script_command("magma2m", info::fcn_magma2m.usage,
                    "magma2m: first argument must be a string", kMagma, plhs, nrhs, prhs);
 }
 
 void fcn_singular2m(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    script_command("singular2m", "singular2m: usage: singular2m(script)",
+    script_command("singular2m", info::fcn_singular2m.usage,
                    "singular2m: first argument must be a string", kSingular, plhs, nrhs, prhs);
 }
 
 void fcn_macaulay22m(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    script_command("macaulay22m", "macaulay22m: usage: macaulay22m(script)",
+    script_command("macaulay22m", info::fcn_macaulay22m.usage,
                    "macaulay22m: first argument must be a string", kMacaulay2, plhs, nrhs, prhs);
 }
 

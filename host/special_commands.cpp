@@ -1,11 +1,13 @@
-// Host entry points of the transform, ODE, Galois, p-adic, LaTeX and code
-// commands, and of sym and char.
+// Host entry points of sym and char, and of the ODE, p-adic and LaTeX commands
+// whose arguments are read in a way of their own; the others run in the
+// common frame of host/command_frame.h.
 #include <cstdlib>
 #include <limits>
 #include <string>
 
 #include "host/argument_readers.h"
-#include "host/core_texts.h"
+#include "commands/core_texts.h"
+#include "host/command_frame.h"
 #include "host/entry_frame.h"
 #include "host/entry_points.h"
 #include "host/host_values.h"
@@ -13,40 +15,11 @@
 namespace tovalix::host {
 namespace {
 
-template <class Compute>
-void transform_command(const char* command, const char* usage, const char* default_var,
-                       qvArray** plhs, int nrhs, const qvArray** prhs, Compute compute) {
-    run_entry(command, [&] {
-        require_args(nrhs, 1, usage);
-        const std::string f = expression_arg(prhs[0]);
-        const std::string var = nrhs > 1 ? qvarr_to_string(prhs[1]) : std::string(default_var);
-        set_result(plhs, make_sym_expr(compute(f, var)));
-    });
-}
-
-template <class Compute>
-void padic_unary_command(const char* command, const char* usage, qvArray** plhs, int nrhs,
-                         const qvArray** prhs, Compute compute) {
-    run_entry(command, [&] {
-        require_args(nrhs, 1, usage);
-        set_result(plhs, make_sym_expr(compute(expression_arg(prhs[0]))));
-    });
-}
-
 // The first argument of latex and latex_png: a sym value or a numeric array.
 std::optional<std::string> latex_argument(const qvArray* a) {
     if (const SymExpr* sym = qvarr_to_sym(a)) return std::string(*sym);
     if (has_doubles(a)) return double_to_sym_str(a);
     return std::nullopt;
-}
-
-template <class Compute>
-void code_command(const char* command, const char* usage, qvArray** plhs, int nrhs,
-                  const qvArray** prhs, Compute compute) {
-    run_entry(command, [&] {
-        require_args(nrhs, 1, usage);
-        set_result(plhs, string_to_qvarr(compute(expression_arg(prhs[0]))));
-    });
 }
 
 }  // namespace
@@ -59,7 +32,7 @@ extern "C" {
 
 void fcn_sym(int nlhs, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("sym", [&] {
-        if (nrhs < 1) throw HostMessage{"sym: expected at least one argument"};
+        if (nrhs < 1) throw HostMessage{info::fcn_sym.usage};
         if (nlhs == 0 && nrhs != 1) throw HostMessage{"sym: need output argument(s)"};
         const qvArray* a = prhs[0];
         if (qvIsChar(a)) {
@@ -80,29 +53,9 @@ void fcn_char(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     });
 }
 
-void fcn_laplace(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    transform_command("laplace", "laplace: usage: laplace(f, t, s)", "t", plhs, nrhs, prhs,
-                      core::laplace);
-}
-
-void fcn_ilaplace(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    transform_command("ilaplace", "ilaplace: usage: ilaplace(F, s, t)", "s", plhs, nrhs, prhs,
-                      core::ilaplace);
-}
-
-void fcn_fourier(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    transform_command("fourier", "fourier: usage: fourier(f, t, w)", "t", plhs, nrhs, prhs,
-                      core::fourier);
-}
-
-void fcn_ifourier(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    transform_command("ifourier", "ifourier: usage: ifourier(F, w, t)", "w", plhs, nrhs, prhs,
-                      core::ifourier);
-}
-
 void fcn_dsolve(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("dsolve", [&] {
-        require_args(nrhs, 2, "dsolve: usage: dsolve(ode, var[, conds...])");
+        require_args(nrhs, 2, info::fcn_dsolve.usage);
         std::string text = expression_arg(prhs[0]);
         const std::string var = qvarr_to_string(prhs[1]);
         std::string conditions;
@@ -120,27 +73,8 @@ void fcn_dsolve(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     });
 }
 
-void fcn_galois_group(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("GaloisGroup", [&] {
-        require_args(nrhs, 1, "GaloisGroup: usage: GaloisGroup(f[, x])");
-        const std::string f = expression_arg(prhs[0]);
-        const std::string given = nrhs != 1 ? qvarr_to_string(prhs[1]) : std::string();
-        const std::string x = given.empty() ? std::string("x") : given;
-        set_result(plhs, string_to_qvarr(core::galois_group(f, x)));
-    });
-}
-
-void fcn_padic_field(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("pAdicField", [&] {
-        require_args(nrhs, 2, "pAdicField: usage: pAdicField(p, r)");
-        const std::string p = expression_arg(prhs[0]);
-        const std::string r = expression_arg(prhs[1]);
-        set_result(plhs, make_sym_expr(core::padic_field(p, r)));
-    });
-}
-
 void fcn_padic(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    static const char* const usage = "padic: usage: padic(p, r, x) or padic(K, x)";
+    const char* const usage = info::fcn_padic.usage;
     run_entry("padic", [&] {
         std::string p, r, x;
         if (nrhs == 3) {
@@ -174,21 +108,9 @@ void fcn_padic(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     });
 }
 
-void fcn_padic_log(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    padic_unary_command("Log", "Log: usage: Log(x)", plhs, nrhs, prhs, core::padic_log);
-}
-
-void fcn_padic_exp(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    padic_unary_command("Exp", "Exp: usage: Exp(x)", plhs, nrhs, prhs, core::padic_exp);
-}
-
-void fcn_padic_sqrt(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    padic_unary_command("Sqrt", "Sqrt: usage: Sqrt(x)", plhs, nrhs, prhs, core::padic_sqrt);
-}
-
 void fcn_padic_valuation(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("Valuation", [&] {
-        require_args(nrhs, 1, "Valuation: usage: Valuation(x)");
+        require_args(nrhs, 1, info::fcn_padic_valuation.usage);
         const std::string text = core::padic_valuation(expression_arg(prhs[0]));
         set_result(plhs, qvCreateDoubleScalar(std::strtod(text.c_str(), nullptr)));
     });
@@ -196,7 +118,7 @@ void fcn_padic_valuation(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 
 void fcn_latex(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("latex", [&] {
-        require_args(nrhs, 1, "latex: usage: latex(f)");
+        require_args(nrhs, 1, info::fcn_latex.usage);
         const std::optional<std::string> f = latex_argument(prhs[0]);
         if (!f) throw DeclineCall{};
         set_result(plhs, string_to_qvarr(core::latex(*f)));
@@ -205,7 +127,7 @@ void fcn_latex(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 
 void fcn_latex_png(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("latex_png", [&] {
-        require_args(nrhs, 2, "latex_png: usage: latex_png(f, path[, dpi])");
+        require_args(nrhs, 2, info::fcn_latex_png.usage);
         const std::optional<std::string> f = latex_argument(prhs[0]);
         if (!f) throw HostMessage{"latex_png: first argument must be a sym expression"};
         const std::string path = qvarr_to_string(prhs[1]);
@@ -216,15 +138,6 @@ void fcn_latex_png(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
         const bool written = core::latex_png(*f, path, dpi);
         set_result(plhs, qvCreateDoubleScalar(written ? 1.0 : 0.0));
     });
-}
-
-void fcn_ccode(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    code_command("ccode", "ccode: usage: ccode(f)", plhs, nrhs, prhs, core::ccode);
-}
-
-void fcn_matlab_function(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    code_command("matlabFunction", "matlabFunction: usage: matlabFunction(f)", plhs, nrhs, prhs,
-                 core::matlab_function);
 }
 
 }  // extern "C"

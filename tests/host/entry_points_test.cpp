@@ -55,6 +55,8 @@ TEST_F(EntryPoints, CellsAreNeverTakenAsExpressions) {
 
 TEST_F(EntryPoints, NumbersGiveAnAnswerOrAReportedError) {
     for (qvFunction fn : distinct_entries()) {
+        // latex_png would write a file named by its second argument ("3").
+        if (fn == fcn_latex_png) continue;
         for (int count = 1; count <= 9; ++count) {
             test::Arrays arrays;
             std::vector<qvArray*> args;
@@ -66,7 +68,7 @@ TEST_F(EntryPoints, NumbersGiveAnAnswerOrAReportedError) {
                 EXPECT_FALSE(r.message.empty());
             } else {
                 // Only overloads of the host's own functions decline numbers.
-                EXPECT_TRUE(fn == fcn_char || fn == fcn_latex_png) << count;
+                EXPECT_TRUE(fn == fcn_char) << count;
             }
         }
     }

@@ -5,7 +5,7 @@
 
 #include "host/entry_points.h"
 #include "host/operators.h"
-#include "host/padic_text.h"
+#include "commands/padic_text.h"
 #include "host_test_support.h"
 
 namespace tovalix {

@@ -7,10 +7,10 @@
 #include "expr/context.h"
 #include "expr/expr.h"
 
-namespace tovalix::host {
+namespace tovalix::core {
 
-// The Context of the core commands: the default engine's.  Every Expr of a core
-// command lives in it.
+// The Context of the core commands: the default engine's.  Every Expr of a
+// core command lives in it.
 Context& core_context();
 
 // The text parsed in core_context(); a syntax error throws Error 101.
@@ -29,4 +29,4 @@ Expr code_simplify(const std::string& text);
 // recursive walk over it: Error 301 "expression nesting too deep (> N)".
 void check_depth(const Context& ctx, const Expr& e);
 
-}  // namespace tovalix::host
+}  // namespace tovalix::core

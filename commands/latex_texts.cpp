@@ -7,13 +7,11 @@
 #include "expr/builders.h"
 #include "expr/text/latex_png.h"
 #include "expr/text/latex_printer.h"
-#include "host/core_engine.h"
-#include "host/core_texts.h"
+#include "commands/core_engine.h"
+#include "commands/core_texts.h"
 
 namespace tovalix::core {
 
-using host::core_context;
-using host::core_parse;
 
 namespace {
 
@@ -70,7 +68,7 @@ Expr light_normalize(Context& ctx, const Expr& e) {
 Expr normalized(const std::string& text) {
     Context& ctx = core_context();
     const Expr e = core_parse(text);
-    host::check_depth(ctx, e);
+    check_depth(ctx, e);
     return light_normalize(ctx, e);
 }
 
@@ -108,7 +106,7 @@ std::string latex(const std::string& f) {
     Context& ctx = core_context();
     const Expr e = core_parse(f);
     if (e.is_number() && f.find('*') != std::string::npos) return typeset_written_product(f);
-    host::check_depth(ctx, e);
+    check_depth(ctx, e);
     return expr_to_latex(light_normalize(ctx, e), ctx.function_registry());
 }
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/core_texts.h"
-#include "host/text_entry_points.h"
+#include "commands/core_texts.h"
+#include "commands/text_entry_points.h"
 
 namespace tovalix {
 namespace {

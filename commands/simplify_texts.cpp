@@ -3,8 +3,9 @@
 #include <string>
 
 #include "expr/text/infix_printer.h"
-#include "host/core_engine.h"
-#include "host/core_texts.h"
+#include "commands/core_engine.h"
+#include "commands/core_texts.h"
+
 #include "simplify/collect.h"
 
 namespace tovalix::core {
@@ -17,12 +18,12 @@ constexpr std::size_t kExpandTermLimit = 10000;
 }  // namespace
 
 std::string simplify(const std::string& e) {
-    return expr_to_string(host::core_simplify(e));
+    return expr_to_string(core_simplify(e));
 }
 
 std::string expand(const std::string& e) {
-    Context& ctx = host::core_context();
-    const Expr parsed = host::core_parse(e);
+    Context& ctx = core_context();
+    const Expr parsed = core_parse(e);
     return expr_to_string(expand_and_collect(ctx, parsed, kExpandTermLimit));
 }
 

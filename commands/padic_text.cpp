@@ -1,11 +1,11 @@
 // Reader of p-adic texts and the two-operand p-adic text entry points.
-#include "host/padic_text.h"
+#include "commands/padic_text.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
 
-#include "host/entry_frame.h"
+#include "commands/core_texts.h"
 
 namespace tovalix {
 namespace {
@@ -21,7 +21,7 @@ enum class PAdicOp { Add, Sub, Mul, Div };
 
 // The arithmetic itself belongs to the p-adic numbers, which are not built yet.
 std::string padic_arithmetic(const ParsedPAdicText&, const ParsedPAdicText&, PAdicOp) {
-    host::not_available();
+    core::not_available();
 }
 
 std::string padic_two_operand_text(const std::string& a, const std::string& b, PAdicOp op) {

@@ -17,8 +17,8 @@
 #include "calculus/differentiate.h"
 #include "expr/context.h"
 #include "expr/text/parser.h"
-#include "host/text_entry_points.h"
-#include "host/variable_list.h"
+#include "commands/text_entry_points.h"
+#include "commands/variable_list.h"
 
 namespace tovalix {
 namespace {
@@ -169,18 +169,18 @@ TEST(CoreTexts, ManyDerivativesStayCollected) {
 }
 
 TEST(CoreTexts, VariableAndComponentLists) {
-    using host::split_variable_list;
+    using core::split_variable_list;
     const std::vector<std::string> xy = {"x", "y"};
     for (const char* text : {"x,y", "x y", "x; y", "x , y", " ,x;;y, "}) EXPECT_EQ(split_variable_list(text), xy);
     EXPECT_EQ(split_variable_list("x\ty"), std::vector<std::string>{"x\ty"});
     EXPECT_TRUE(split_variable_list("").empty());
     EXPECT_TRUE(split_variable_list(nullptr, 3).empty());
-    EXPECT_EQ(host::split_component_list("f(x, y);g,,"), (std::vector<std::string>{"f(x, y)", "g"}));
+    EXPECT_EQ(core::split_component_list("f(x, y);g,,"), (std::vector<std::string>{"f(x, y)", "g"}));
     // The text host concatenation builds for [x*y, x+y].
-    EXPECT_EQ(host::split_component_list("[(x)*(y), (x)+(y)]"),
+    EXPECT_EQ(core::split_component_list("[(x)*(y), (x)+(y)]"),
               (std::vector<std::string>{"(x)*(y)", " (x)+(y)"}));
-    EXPECT_EQ(host::split_component_list("[a]*[b], c"), (std::vector<std::string>{"[a]*[b]", " c"}));
-    EXPECT_EQ(host::split_component_list("  "), (std::vector<std::string>{}));
+    EXPECT_EQ(core::split_component_list("[a]*[b], c"), (std::vector<std::string>{"[a]*[b]", " c"}));
+    EXPECT_EQ(core::split_component_list("  "), (std::vector<std::string>{}));
 }
 
 TEST(CoreTexts, DerivativeMatrices) {

@@ -4,17 +4,17 @@
 
 #include "expr/text/c_printer.h"
 #include "expr/text/infix_printer.h"
-#include "host/core_engine.h"
-#include "host/core_texts.h"
+#include "commands/core_engine.h"
+#include "commands/core_texts.h"
 
 namespace tovalix::core {
 
 std::string ccode(const std::string& f) {
-    return expr_to_ccode(host::code_simplify(f));
+    return expr_to_ccode(code_simplify(f));
 }
 
 std::string matlab_function(const std::string& f) {
-    return expr_to_matlab(host::code_simplify(f));
+    return expr_to_matlab(code_simplify(f));
 }
 
 }  // namespace tovalix::core

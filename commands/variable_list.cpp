@@ -1,7 +1,7 @@
 // Splitting variable lists and component lists at their separators.
-#include "host/variable_list.h"
+#include "commands/variable_list.h"
 
-namespace tovalix::host {
+namespace tovalix::core {
 
 namespace {
 
@@ -83,4 +83,4 @@ std::vector<std::string> split_component_list(const std::string& text) {
     return pieces;
 }
 
-}  // namespace tovalix::host
+}  // namespace tovalix::core

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tovalix::host {
+namespace tovalix::core {
 
 // The names of a variable list: separated by space, "," or ";" (other
 // characters, tabs among them, belong to a name); empty names are dropped.
@@ -17,4 +17,4 @@ std::vector<std::string> split_variable_list(const std::string& text);
 // pieces are dropped.
 std::vector<std::string> split_component_list(const std::string& text);
 
-}  // namespace tovalix::host
+}  // namespace tovalix::core

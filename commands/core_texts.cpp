@@ -1,16 +1,18 @@
 // The throwing core computations whose algorithms are not built yet (they
 // answer "not available yet"), and the textual substitution of subs.  The
-// built ones live in calculus_texts.cpp, simplify_texts.cpp, latex_texts.cpp
-// and code_texts.cpp.
-#include "host/core_texts.h"
+// built ones live in calculus_texts.cpp, simplify_texts.cpp, latex_texts.cpp,
+// code_texts.cpp and coefficient_texts.cpp.
+#include "commands/core_texts.h"
 
 #include <cctype>
 
-#include "host/entry_frame.h"
+#include "base/error.h"
 
 namespace tovalix::core {
 
-using host::not_available;
+void not_available() {
+    throw Error(error_code::kNotImplemented, "not available yet");
+}
 
 namespace {
 

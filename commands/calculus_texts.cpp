@@ -1,0 +1,81 @@
+// The core derivative commands as throwing text functions: diff in its forms,
+// gradient, jacobian and hessian, computed in the core Context and printed infix.
+#include <string>
+#include <vector>
+
+#include "calculus/derivative_matrices.h"
+#include "calculus/differentiate.h"
+#include "expr/text/infix_printer.h"
+#include "commands/core_engine.h"
+#include "commands/core_texts.h"
+#include "commands/variable_list.h"
+
+namespace tovalix::core {
+
+namespace {
+
+// The derivative matrices are built from plain derivatives: each entry is
+// collected as the n-th derivative collects its steps.
+ExprMatrix collect_all(Context& ctx, ExprMatrix rows) {
+    for (auto& row : rows)
+        for (Expr& entry : row) entry = collect_derivative_terms(ctx, entry);
+    return rows;
+}
+
+std::string print_list(const std::vector<Expr>& entries) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += expr_to_string(entries[i]);
+    }
+    out += "]";
+    return out;
+}
+
+std::string print_matrix(const ExprMatrix& rows) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) out += "; ";
+        for (std::size_t j = 0; j < rows[i].size(); ++j) {
+            if (j > 0) out += ", ";
+            out += expr_to_string(rows[i][j]);
+        }
+    }
+    out += "]";
+    return out;
+}
+
+}  // namespace
+
+std::string diff(const std::string& f, const std::string& var, int n) {
+    // n <= 0: nothing to differentiate, the parsed text is printed again.
+    if (n <= 0) return expr_to_string(core_parse(f));
+    return expr_to_string(differentiate_n(core_context(), core_parse(f), var, n));
+}
+
+std::string diff_mixed(const std::string& f, const std::vector<std::string>& vars) {
+    return expr_to_string(differentiate_mixed(core_context(), core_parse(f), vars));
+}
+
+std::string gradient(const std::string& f, const std::string& vars) {
+    Context& ctx = core_context();
+    const Expr e = core_parse(f);
+    std::vector<Expr> g = gradient_vector(ctx, e, split_variable_list(vars));
+    for (Expr& entry : g) entry = collect_derivative_terms(ctx, entry);
+    return print_list(g);
+}
+
+std::string jacobian(const std::string& fs, const std::string& vars) {
+    Context& ctx = core_context();
+    std::vector<Expr> functions;
+    for (const std::string& piece : split_component_list(fs)) functions.push_back(core_parse(piece));
+    return print_matrix(collect_all(ctx, jacobian_matrix(ctx, functions, split_variable_list(vars))));
+}
+
+std::string hessian(const std::string& f, const std::string& vars) {
+    Context& ctx = core_context();
+    const Expr e = core_parse(f);
+    return print_matrix(collect_all(ctx, hessian_matrix(ctx, e, split_variable_list(vars))));
+}
+
+}  // namespace tovalix::core

@@ -1,0 +1,31 @@
+// The core commands as text functions that throw: the one computation behind
+// both the host entry point (which reports "<command>: " + the Error's message)
+// and the exported text entry point (which catches and answers its fallback).
+// One declaration per TOVALIX_TEXT descriptor of commands/command_list.inc.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tovalix::core {
+
+// Each function throws Error on failure; commands whose algorithms are not
+// built yet throw Error 405 "not available yet".
+#define TOVALIX_TEXT(text_function, computation, fallback, parameters, arguments) \
+    std::string computation parameters;
+#include "commands/command_list.inc"
+
+// The textual substitution step of subs alone: the whole-word occurrences of
+// var replaced by "(" + value + ")"; an empty var changes nothing.
+std::string substitute_text(const std::string& e, const std::string& var, const std::string& value);
+
+// Renders the formula to a PNG file at path: true when the file was written,
+// false when the renderer could not (no latex, a bad path or resolution);
+// throws when the text does not parse.
+bool latex_png(const std::string& f, const std::string& path, int dpi);
+
+// The computation exists but its algorithms are not built yet: Error 405
+// "not available yet", reported by a host entry point as "<command>: not available yet".
+[[noreturn]] void not_available();
+
+}  // namespace tovalix::core

@@ -1,0 +1,91 @@
+// The common frame of the host commands described in commands/command_list.inc:
+// count check, one reading per argument, the core computation, the answer as
+// a host value.  Commands with frames of their own read their usage from here.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "host/entry_frame.h"
+#include "host/host_values.h"
+#include "qve/qve.h"
+
+namespace tovalix::host {
+
+// How one argument of a command becomes text.
+struct ArgKind {
+    enum class Reading {
+        expression,  // sym value, numbers or characters; other kinds decline the call
+        name,        // the text of any value (empty for unsupported kinds)
+        name_or,     // as name, or `fallback` when the argument is absent
+        nonempty_name_or,  // as name_or, and `fallback` also for an empty text
+    } reading;
+    const char* fallback = nullptr;
+};
+
+namespace arg_kinds {
+inline constexpr ArgKind expr{ArgKind::Reading::expression};
+inline constexpr ArgKind name{ArgKind::Reading::name};
+constexpr ArgKind name_or(const char* fallback) { return {ArgKind::Reading::name_or, fallback}; }
+constexpr ArgKind nonempty_name_or(const char* fallback) {
+    return {ArgKind::Reading::nonempty_name_or, fallback};
+}
+}  // namespace arg_kinds
+
+enum class ResultKind { sym, chars };
+
+template <std::size_t N>
+struct CommandFrame {
+    const char* command;
+    const char* usage;
+    int least;
+    ResultKind result;
+    std::array<ArgKind, N> args;
+};
+
+template <class... Kinds>
+constexpr auto make_frame(const char* command, const char* usage, int least, ResultKind result,
+                          Kinds... kinds) {
+    return CommandFrame<sizeof...(Kinds)>{command, usage, least, result, {kinds...}};
+}
+
+// The text of argument i read by its kind (i may be past the last argument).
+std::string read_argument(const ArgKind& kind, int i, int nrhs, const qvArray** prhs);
+
+// Runs a command through the common frame: Compute takes the N argument texts.
+template <auto Compute, std::size_t N>
+void run_command(const CommandFrame<N>& frame, qvArray** plhs, int nrhs,
+                 const qvArray** prhs) noexcept {
+    run_entry(frame.command, [&] {
+        require_args(nrhs, frame.least, frame.usage);
+        std::array<std::string, N> texts;
+        for (std::size_t i = 0; i < N; ++i)
+            texts[i] = read_argument(frame.args[i], static_cast<int>(i), nrhs, prhs);
+        const std::string answer = std::apply(Compute, texts);
+        set_result(plhs, frame.result == ResultKind::sym ? make_sym_expr(answer)
+                                                         : string_to_qvarr(answer));
+    });
+}
+
+// Checks the argument count (usage message), converts the first `least`
+// arguments as expressions (declining the call for other kinds) and answers
+// "<command>: not available yet" through the host.
+void pending_command(const char* command, int least, const char* usage, qvArray** plhs, int nrhs,
+                     const qvArray** prhs) noexcept;
+
+// The name and usage message of a command with a frame of its own.
+struct CommandInfo {
+    const char* name;
+    const char* usage;
+};
+
+namespace info {
+#define TOVALIX_CUSTOM_COMMAND(entry, name, reach, help, usage) \
+    inline constexpr CommandInfo entry{name, usage};
+#include "commands/command_list.inc"
+}  // namespace info
+
+}  // namespace tovalix::host
