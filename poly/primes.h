@@ -13,8 +13,8 @@ namespace tovalix {
 bool is_prime_u64_deterministic(uint64_t n) noexcept;
 
 // The primes below 2^62, from the largest down: word_prime(0) is the largest.
-// The list is fixed, so modular algorithms that walk it are reproducible; it
-// is extended on demand under a lock (about 44 candidates per prime).
+// The list is fixed, so modular algorithms that walk it are reproducible. The
+// first 64 are a table; later ones are found on demand under a lock.
 uint64_t word_prime(std::size_t index);
 
 // A prime of exactly `bits` bits (bits <= 1 gives 2, bits above 256 count as 256).

@@ -129,7 +129,7 @@ TEST(ModularRing, ReductionAndInverseAgreeWithGmp) {
 
 TEST(Primes, WordPrimesDescendBelowTwoToThe62) {
     uint64_t previous = 1ull << 62;
-    for (std::size_t i = 0; i < 100; ++i) {
+    for (std::size_t i = 0; i < 150; ++i) {
         const uint64_t p = word_prime(i);
         ASSERT_LT(p, previous);
         ASSERT_TRUE(is_prime_u64_deterministic(p));
