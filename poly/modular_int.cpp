@@ -11,8 +11,6 @@ namespace tovalix {
 
 namespace {
 
-thread_local int64_t tl_current_modulus = 2;
-
 // Moduli this thread has already checked; a small ring buffer.
 struct CheckedModuli {
     std::array<int64_t, 8> values{2, 2, 2, 2, 2, 2, 2, 2};
@@ -200,8 +198,6 @@ uint64_t ModularRing::inv(uint64_t a) const noexcept {
     return t < 0 ? static_cast<uint64_t>(t + static_cast<int64_t>(p_)) : static_cast<uint64_t>(t);
 }
 
-int64_t current_modulus() noexcept { return tl_current_modulus; }
-
 void require_prime_modulus(int64_t p, const char* where) {
     if (p >= 2 && tl_checked.contains(p)) return;
     if (p < 2 || !is_prime_u64_deterministic(static_cast<uint64_t>(p))) {
@@ -210,24 +206,16 @@ void require_prime_modulus(int64_t p, const char* where) {
     tl_checked.add(p);
 }
 
-void set_current_modulus(int64_t p) {
-    require_prime_modulus(p, "set_current_modulus");
-    tl_current_modulus = p;
-}
-
 int64_t mod_inverse_prime(int64_t a, int64_t p) {
     require_prime_modulus(p, "mod_inverse_prime");
     if (a == 0) return 0;
     return inverse_steps(a, p);
 }
 
-ModularIntRT::ModularIntRT() noexcept : value(0), modulus(tl_current_modulus) {}
-
 ModularIntRT::ModularIntRT(int64_t v, int64_t p) {
     require_prime_modulus(p, "ModularIntRT");
     value = reduce_mod(v, p);
     modulus = p;
-    tl_current_modulus = p;
 }
 
 ModularIntRT ModularIntRT::inv(const ModularIntRT& a) {
@@ -235,7 +223,6 @@ ModularIntRT ModularIntRT::inv(const ModularIntRT& a) {
     ModularIntRT r;
     r.value = inverse_steps(a.value, a.modulus);
     r.modulus = a.modulus;
-    tl_current_modulus = a.modulus;
     return r;
 }
 
@@ -243,7 +230,6 @@ ModularIntRT operator+(const ModularIntRT& a, const ModularIntRT& b) {
     ModularIntRT r;
     r.modulus = common_modulus(a, b);
     r.value = add_mod(a.value, b.value, r.modulus);
-    tl_current_modulus = r.modulus;
     return r;
 }
 
@@ -251,7 +237,6 @@ ModularIntRT operator-(const ModularIntRT& a) {
     ModularIntRT r;
     r.modulus = a.modulus;
     r.value = a.value == 0 ? 0 : a.modulus - a.value;
-    tl_current_modulus = r.modulus;
     return r;
 }
 
@@ -260,8 +245,8 @@ ModularIntRT operator-(const ModularIntRT& a, const ModularIntRT& b) { return a 
 ModularIntRT operator*(const ModularIntRT& a, const ModularIntRT& b) {
     ModularIntRT r;
     r.modulus = common_modulus(a, b);
-    r.value = mul_mod(a.value, b.value, r.modulus);
-    tl_current_modulus = r.modulus;
+    // Two zeros of no field yet multiply to the same.
+    r.value = a.value == 0 || b.value == 0 ? 0 : mul_mod(a.value, b.value, r.modulus);
     return r;
 }
 

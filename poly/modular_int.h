@@ -5,13 +5,6 @@
 
 namespace tovalix {
 
-// The calling thread's current modulus (2 when the thread starts). Every
-// ModularIntRT operation records its result's modulus here; a value made
-// without operands (a zero) takes it.
-int64_t current_modulus() noexcept;
-// Sets the current modulus after checking that p is a prime (Error 200 otherwise).
-void set_current_modulus(int64_t p);
-
 // Checks that p is a prime of at least 2 (deterministic for every 64-bit value)
 // and raises Error 200 "<where>: modulus <p> is not a prime" otherwise.
 // Recently accepted moduli are remembered per thread, so repeated checks are cheap.
@@ -105,15 +98,22 @@ private:
     void set(uint64_t p) noexcept;
 };
 
-// An element of GF(p): value in [0, modulus), modulus a prime.
+// An element of GF(p): value in [0, modulus), modulus a prime. Each value
+// carries its modulus, so arithmetic needs no ambient state; constants made
+// without an operand (zero, one, variables) take the field from the
+// polynomial's ring context (RingTraits<ModularIntRT>::Context).
 struct ModularIntRT {
     int64_t value;
     int64_t modulus;
 
-    // Zero modulo the thread's current modulus.
-    ModularIntRT() noexcept;
-    // v mod p; Error 200 when p is not a prime. Records p as the current modulus.
+    // The zero of no field yet (modulus 0); in an operation it takes the
+    // other operand's modulus.
+    ModularIntRT() noexcept : value(0), modulus(0) {}
+    // v mod p; Error 200 when p is not a prime.
     ModularIntRT(int64_t v, int64_t p);
+    // v mod the field's modulus (already known to be a prime).
+    ModularIntRT(int64_t v, const ModularRing& field) noexcept
+        : value(static_cast<int64_t>(field.from_signed(v))), modulus(static_cast<int64_t>(field.modulus())) {}
 
     bool is_zero() const noexcept { return value == 0; }
     bool is_one() const noexcept { return value == 1; }

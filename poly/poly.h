@@ -35,18 +35,29 @@ public:
     uint64_t reserved = 2;
     uint32_t block_size = 0;
     std::vector<PolyTerm<T>> terms;
+    // The coefficient ring's context (for GF(p) the field), kept with the
+    // polynomial so that constants made anywhere, a pool task included, land
+    // in its ring. May be left unset when there are terms (see ring_context).
+    using RingContext = typename RingTraits<T>::Context;
+    [[no_unique_address]] RingContext ring{};
 
     // The zero polynomial over no variables.
     Poly() = default;
 
     // The constant `value` over `variables` (no term when the value is zero).
-    Poly(T value, std::vector<std::string> vars) : variables(std::move(vars)) {
+    Poly(T value, std::vector<std::string> vars)
+        : variables(std::move(vars)), ring(RingTraits<T>::context_of(value)) {
         if (RingTraits<T>::is_zero(value)) return;
         add_term(Monomial::zeros(variables.size()), std::move(value));
     }
 
     // The variable x_i over `variables`; Error 100 when i is not below their number.
-    Poly(std::size_t variable_index, std::vector<std::string> vars) : variables(std::move(vars)) {
+    Poly(std::size_t variable_index, std::vector<std::string> vars)
+        requires(!std::is_same_v<T, ModularIntRT>)
+        : Poly(variable_index, std::move(vars), RingContext{}) {}
+    // The same in the ring `r` (over GF(p), Error 100 when r has no field).
+    Poly(std::size_t variable_index, std::vector<std::string> vars, RingContext r)
+        : variables(std::move(vars)), ring(r) {
         if (variable_index >= variables.size()) {
             throw Error(100, "Poly: variable index " + std::to_string(variable_index) +
                                  " out of range (" + std::to_string(variables.size()) +
@@ -54,7 +65,7 @@ public:
         }
         Monomial m = Monomial::zeros(variables.size());
         m.set_exponent(variable_index, 1);
-        T one = RingTraits<T>::one();
+        T one = RingTraits<T>::one(ring);
         add_term(std::move(m), std::move(one));
     }
 
@@ -66,8 +77,8 @@ public:
     // GF(p) constant: value mod p over `variables` (Error 200 when p is not a prime).
     Poly(int64_t value, int64_t modulus, std::vector<std::string> vars)
         requires std::is_same_v<T, ModularIntRT>
-        : variables(std::move(vars)) {
-        ModularIntRT c(value, modulus);
+        : variables(std::move(vars)), ring(modulus, "ModularIntRT") {
+        ModularIntRT c(value, ring);
         if (c.value == 0) return;
         add_term(Monomial::zeros(variables.size()), std::move(c));
     }
@@ -84,6 +95,7 @@ public:
             order_kind = other.order_kind;
             reserved = other.reserved;
             block_size = other.block_size;
+            ring = other.ring;
         }
         return *this;
     }
@@ -98,7 +110,14 @@ public:
         r.variables = variables;
         r.order_kind = order_kind;
         r.reserved = reserved;
+        r.ring = ring_context();
         return r;
+    }
+
+    // The recorded ring context, or when none is recorded that of the first coefficient.
+    RingContext ring_context() const {
+        if (RingTraits<T>::has_context(ring) || terms.empty()) return ring;
+        return RingTraits<T>::context_of(terms.front().coefficient);
     }
 
     // Adds c*m, keeping the terms sorted and merged; a sum that cancels removes
@@ -246,6 +265,7 @@ Poly<T> change_variables(const Poly<T>& p, const std::vector<std::string>& list)
     r.variables = list;
     r.order_kind = p.order_kind;
     r.reserved = p.reserved;
+    r.ring = p.ring;
     r.terms.reserve(p.terms.size());
     for (const PolyTerm<T>& t : p.terms) {
         Monomial m = Monomial::zeros(list.size());

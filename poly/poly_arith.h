@@ -52,6 +52,7 @@ Poly<T> add_or_subtract(const Poly<T>& a, const Poly<T>& b, bool subtract) {
         r.order_kind = a.order_kind;
         r.reserved = a.reserved;
         r.block_size = a.block_size;
+        r.ring = a.ring_context();
         merge_sorted_terms(a.terms, b.terms, subtract, r.terms);
         return r;
     }
@@ -62,6 +63,7 @@ Poly<T> add_or_subtract(const Poly<T>& a, const Poly<T>& b, bool subtract) {
     r.variables = std::move(m);
     r.order_kind = a.order_kind;
     r.reserved = a.reserved;
+    r.ring = a.ring_context();
     merge_sorted_terms(ca.terms, cb.terms, subtract, r.terms);
     return r;
 }
@@ -143,7 +145,7 @@ const PolyTerm<T>* leading_term(const Poly<T>& p) {
 template <typename T>
 T leading_coefficient(const Poly<T>& p) {
     const PolyTerm<T>* t = poly_detail::leading_term(p);
-    return t ? t->coefficient : T(RingTraits<T>::zero());
+    return t ? t->coefficient : T(RingTraits<T>::zero(p.ring_context()));
 }
 
 // Monomial of the greatest term under p's own order; empty for the zero polynomial.
@@ -169,6 +171,7 @@ Poly<T> drop_zero_terms(const Poly<T>& p) {
     r.variables = p.variables;
     r.order_kind = p.order_kind;
     r.reserved = p.reserved;
+    r.ring = p.ring_context();
     r.terms.reserve(p.terms.size());
     for (const PolyTerm<T>& t : p.terms) {
         if (!RingTraits<T>::is_zero(t.coefficient)) r.terms.push_back(t);

@@ -88,7 +88,7 @@ Poly<T> poly_pow(const Poly<T>& p, uint64_t e) {
         throw Error(300, "poly_pow: exponent " + std::to_string(e) + " exceeds maximum 2147483647");
     }
     if (e == 0) {
-        Poly<T> one(T(RingTraits<T>::one()), p.variables);
+        Poly<T> one(T(RingTraits<T>::one(p.ring_context())), p.variables);
         one.order_kind = p.order_kind;
         one.reserved = p.reserved;
         return one;

@@ -29,6 +29,14 @@ Rational RingTraits<Rational>::inv(const Rational& a) {
     return one() / a;
 }
 
+ModularIntRT RingTraits<ModularIntRT>::one(const Context& field) {
+    if (field.modulus() == 0) throw Error(100, "ModularIntRT: no field chosen");
+    ModularIntRT r;
+    r.modulus = static_cast<int64_t>(field.modulus());
+    r.value = 1;
+    return r;
+}
+
 const mpz_class& RingTraits<mpz_class>::zero() {
     static const mpz_class z = 0;
     return z;

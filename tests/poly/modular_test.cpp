@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/thread_pool.h"
 #include "poly/modular_int.h"
 #include "poly/poly.h"
 #include "poly/poly_arith.h"
@@ -38,7 +39,6 @@ TEST(ModularIntRT, ProductsAreExactForLargeModuli) {
         EXPECT_EQ((x * ModularIntRT::inv(x)).value, 1);
         EXPECT_EQ((x - x).value, 0);
         EXPECT_EQ((-x + x).value, 0);
-        EXPECT_EQ(current_modulus(), p);
     }
 }
 
@@ -47,7 +47,7 @@ TEST(ModularIntRT, EveryModulusEntryChecksPrimality) {
     for (int64_t m : bad) {
         SCOPED_TRACE(m);
         EXPECT_THROW(ModularIntRT(1, m), Error);
-        EXPECT_THROW(set_current_modulus(m), Error);
+        EXPECT_THROW(ModularRing{m}, Error);
         EXPECT_THROW(mod_inverse_prime(3, m), Error);
         EXPECT_THROW(Poly<ModularIntRT>(int64_t{1}, m, {"x"}), Error);
     }
@@ -57,8 +57,10 @@ TEST(ModularIntRT, EveryModulusEntryChecksPrimality) {
     } catch (const Error& e) {
         EXPECT_EQ(e.code(), 200);
     }
-    set_current_modulus(7);
-    EXPECT_EQ(ModularIntRT().modulus, 7);
+    // A zero made without a field takes the other operand's.
+    EXPECT_EQ((ModularIntRT() + ModularIntRT(3, 7)).modulus, 7);
+    EXPECT_EQ((ModularIntRT() * ModularIntRT()).value, 0);
+    EXPECT_THROW(RingTraits<ModularIntRT>::one(ModularRing()), Error);
 }
 
 TEST(ModularIntRT, InverseEdgeCases) {
@@ -123,8 +125,8 @@ TEST(ModularRing, ReductionAndInverseAgreeWithGmp) {
         }
         EXPECT_EQ(R.from_signed(-1), p - 1);
     }
-    EXPECT_THROW(ModularRing(15), Error);
-    EXPECT_THROW(ModularRing(-7), Error);
+    EXPECT_THROW(ModularRing{15}, Error);
+    EXPECT_THROW(ModularRing{-7}, Error);
 }
 
 TEST(Primes, WordPrimesDescendBelowTwoToThe62) {
@@ -200,8 +202,8 @@ TEST(Primes, RandomPrimeIsAlwaysPrimeWithTheRightSize) {
 TEST(ModularPoly, ArithmeticOverGFp) {
     const int64_t p = 1000000007;
     std::vector<std::string> v{"x", "y"};
-    set_current_modulus(p);  // variables take their coefficient 1 modulo the current modulus
-    Poly<ModularIntRT> x(std::size_t{0}, v), y(std::size_t{1}, v);
+    const ModularRing F(p);
+    Poly<ModularIntRT> x(std::size_t{0}, v, F), y(std::size_t{1}, v, F);
     Poly<ModularIntRT> one(int64_t{1}, p, v);
     Poly<ModularIntRT> s = x + y + one;
     Poly<ModularIntRT> sq = s * s;
@@ -210,12 +212,42 @@ TEST(ModularPoly, ArithmeticOverGFp) {
     Poly<ModularIntRT> diff = sq - s * s;
     EXPECT_TRUE(diff.is_zero());
     // (x + y)^p = x^p + y^p in characteristic p, checked for p = 5.
-    set_current_modulus(5);
-    Poly<ModularIntRT> x5(std::size_t{0}, v), y5(std::size_t{1}, v);
+    const ModularRing F5(5);
+    Poly<ModularIntRT> x5(std::size_t{0}, v, F5), y5(std::size_t{1}, v, F5);
     Poly<ModularIntRT> f = poly_pow(x5 + y5, 5);
     EXPECT_EQ(f.terms.size(), 2u);
     Poly<ModularIntRT> m = make_monic(scale(f, ModularIntRT(3, 5)));
     EXPECT_TRUE(RingTraits<ModularIntRT>::is_one(leading_coefficient(m)));
+}
+
+// Work over GF(p) handed to the worker pool computes in the polynomial's
+// field, not in whatever a worker thread last used: each task builds its
+// variables and the power p^0 from the ring carried by the operands.
+TEST(ModularPoly, ProductsOnThePoolStayInTheirField) {
+    const std::vector<std::string> v{"x", "y"};
+    const int64_t moduli[] = {5, 7, 1000000007, 2147483647};
+    auto work = [&v](const Poly<ModularIntRT>& s) {
+        Poly<ModularIntRT> x(std::size_t{0}, v, s.ring_context());
+        Poly<ModularIntRT> f = poly_pow(s, 0) + poly_pow(s * x, 3);
+        return f * (f + s) - poly_pow(s - s, 0);
+    };
+    ThreadPool pool(4);
+    std::vector<Poly<ModularIntRT>> operands, expected;
+    for (int64_t p : moduli) {
+        const ModularRing F(p);
+        Poly<ModularIntRT> s = Poly<ModularIntRT>(std::size_t{1}, v, F) + Poly<ModularIntRT>(int64_t{3}, p, v);
+        operands.push_back(s);
+        expected.push_back(work(s));
+    }
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::future<Poly<ModularIntRT>>> results;
+        for (const Poly<ModularIntRT>& s : operands) results.push_back(pool.submit([&work, &s] { return work(s); }));
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            Poly<ModularIntRT> r = pool.wait(results[i]);
+            EXPECT_EQ(r, expected[i]) << moduli[i];
+            for (const PolyTerm<ModularIntRT>& t : r.terms) ASSERT_EQ(t.coefficient.modulus, moduli[i]);
+        }
+    }
 }
 
 }  // namespace
