@@ -60,7 +60,7 @@ std::string diff_mixed(const std::string& f, const std::vector<std::string>& var
 std::string gradient(const std::string& f, const std::string& vars) {
     Context& ctx = core_context();
     const Expr e = core_parse(f);
-    std::vector<Expr> g = gradient_vector(ctx, e, split_variable_list(vars));
+    std::vector<Expr> g = gradient_vector(ctx, e, read_variable_list(vars));
     for (Expr& entry : g) entry = collect_derivative_terms(ctx, entry);
     return print_list(g);
 }
@@ -69,13 +69,13 @@ std::string jacobian(const std::string& fs, const std::string& vars) {
     Context& ctx = core_context();
     std::vector<Expr> functions;
     for (const std::string& piece : split_component_list(fs)) functions.push_back(core_parse(piece));
-    return print_matrix(collect_all(ctx, jacobian_matrix(ctx, functions, split_variable_list(vars))));
+    return print_matrix(collect_all(ctx, jacobian_matrix(ctx, functions, read_variable_list(vars))));
 }
 
 std::string hessian(const std::string& f, const std::string& vars) {
     Context& ctx = core_context();
     const Expr e = core_parse(f);
-    return print_matrix(collect_all(ctx, hessian_matrix(ctx, e, split_variable_list(vars))));
+    return print_matrix(collect_all(ctx, hessian_matrix(ctx, e, read_variable_list(vars))));
 }
 
 }  // namespace tovalix::core

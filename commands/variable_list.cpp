@@ -1,50 +1,39 @@
-// Splitting variable lists and component lists at their separators.
+// The variable-list reader and the splitting of expression lists.
 #include "commands/variable_list.h"
+
+#include "base/error.h"
 
 namespace tovalix::core {
 
 namespace {
 
-std::vector<std::string> split_at(const char* text, std::size_t length, const char* separators) {
-    std::vector<std::string> pieces;
-    std::string current;
-    for (std::size_t i = 0; i < length; ++i) {
-        const char c = text[i];
-        bool is_separator = false;
-        for (const char* s = separators; *s != '\0'; ++s)
-            if (c == *s) is_separator = true;
-        if (!is_separator) {
-            current += c;
-            continue;
-        }
-        if (!current.empty()) pieces.push_back(std::move(current));
-        current.clear();
-    }
-    if (!current.empty()) pieces.push_back(std::move(current));
-    return pieces;
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-}  // namespace
-
-std::vector<std::string> split_variable_list(const char* text, std::size_t length) {
-    if (text == nullptr) return {};
-    return split_at(text, length, " ,;");
+bool is_name_start(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-std::vector<std::string> split_variable_list(const std::string& text) {
-    return split_variable_list(text.data(), text.size());
+bool is_name_char(char c) {
+    return is_name_start(c) || (c >= '0' && c <= '9');
 }
 
-namespace {
+bool is_open(char c) {
+    return c == '[' || c == '(' || c == '{';
+}
 
-// True when the bracket at `open` closes at the last character of the text,
-// so the pair encloses the whole list ("[f, g]" but not "[a]*[b]").
+bool is_close(char c) {
+    return c == ']' || c == ')' || c == '}';
+}
+
+// True when the bracket at `open` closes at `last`, so the pair encloses the
+// whole list ("[f, g]" but not "[a]*[b]").
 bool encloses_whole_text(const std::string& text, std::size_t open, std::size_t last) {
     int depth = 0;
     for (std::size_t i = open; i <= last; ++i) {
-        const char c = text[i];
-        if (c == '[' || c == '(') ++depth;
-        if (c == ']' || c == ')') {
+        if (is_open(text[i])) ++depth;
+        if (is_close(text[i])) {
             --depth;
             if (depth == 0) return i == last;
         }
@@ -52,26 +41,78 @@ bool encloses_whole_text(const std::string& text, std::size_t open, std::size_t 
     return false;
 }
 
+// [begin, end] of the text without surrounding blanks and without one pair of
+// brackets or braces around the whole of it; begin > end for an empty list.
+std::pair<std::size_t, std::size_t> list_body(const std::string& text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && is_blank(text[begin])) ++begin;
+    while (end > begin && is_blank(text[end - 1])) --end;
+    if (end - begin >= 2) {
+        const char open = text[begin];
+        const char close = text[end - 1];
+        if (((open == '[' && close == ']') || (open == '{' && close == '}')) &&
+            encloses_whole_text(text, begin, end - 1)) {
+            ++begin;
+            --end;
+        }
+    }
+    return {begin, end};
+}
+
 }  // namespace
+
+bool is_variable_name(const std::string& text) {
+    if (text.empty() || !is_name_start(text[0])) return false;
+    for (char c : text)
+        if (!is_name_char(c)) return false;
+    return true;
+}
+
+std::vector<std::string> read_variable_list(const std::string& text) {
+    const auto [begin, end] = list_body(text);
+    std::vector<std::string> names;
+    std::string current;
+    const auto finish = [&] {
+        if (current.empty()) return;
+        if (!is_variable_name(current))
+            throw Error(error_code::kInvalidArgument, "'" + current + "' is not a variable name");
+        names.push_back(std::move(current));
+        current.clear();
+    };
+    for (std::size_t i = begin; i < end; ++i) {
+        const char c = text[i];
+        if (is_blank(c) || c == ',' || c == ';') {
+            finish();
+        } else {
+            current += c;
+        }
+    }
+    finish();
+    return names;
+}
+
+std::string read_variable(const std::string& text) {
+    std::vector<std::string> names = read_variable_list(text);
+    if (names.empty()) throw Error(error_code::kInvalidArgument, "no variable given");
+    if (names.size() > 1)
+        throw Error(error_code::kInvalidArgument, "'" + text + "' is more than one variable");
+    return std::move(names.front());
+}
 
 std::vector<std::string> split_component_list(const std::string& text) {
     // A list written as a host vector, "[f, g]" (the text the host's
-    // concatenation builds), loses its enclosing brackets; separators inside
-    // parentheses or brackets belong to their component (f(x, y) stays whole).
-    std::size_t begin = text.find_first_not_of(" \t");
-    std::size_t end = text.find_last_not_of(" \t");
-    if (begin == std::string::npos) return {};
-    if (text[begin] == '[' && text[end] == ']' && encloses_whole_text(text, begin, end)) {
-        ++begin;
-        --end;
-    }
+    // concatenation builds), or a cell, "{f, g}", loses its enclosing pair;
+    // separators inside parentheses, brackets or braces belong to their
+    // component (f(x, y) stays whole).
+    const auto [begin, end] = list_body(text);
     std::vector<std::string> pieces;
     std::string current;
     int depth = 0;
-    for (std::size_t i = begin; i <= end && i < text.size(); ++i) {
+    for (std::size_t i = begin; i < end; ++i) {
         const char c = text[i];
-        if (c == '(' || c == '[') ++depth;
-        if ((c == ')' || c == ']') && depth > 0) --depth;
+        if (is_open(c)) ++depth;
+        if (is_close(c) && depth > 0) --depth;
         if (depth == 0 && (c == ',' || c == ';')) {
             if (!current.empty()) pieces.push_back(std::move(current));
             current.clear();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/error.h"
 #include "base/rational.h"
 #include "calculus/differentiate.h"
 #include "expr/context.h"
@@ -168,17 +169,53 @@ TEST(CoreTexts, ManyDerivativesStayCollected) {
     expect_close(central_difference(ev, d59, 0.7L, 0, false), ev.at(d, 0.7L), d);
 }
 
-TEST(CoreTexts, VariableAndComponentLists) {
-    using core::split_variable_list;
+TEST(CoreTexts, VariableListsAsUsersWriteThem) {
     const std::vector<std::string> xy = {"x", "y"};
-    for (const char* text : {"x,y", "x y", "x; y", "x , y", " ,x;;y, "}) EXPECT_EQ(split_variable_list(text), xy);
-    EXPECT_EQ(split_variable_list("x\ty"), std::vector<std::string>{"x\ty"});
-    EXPECT_TRUE(split_variable_list("").empty());
-    EXPECT_TRUE(split_variable_list(nullptr, 3).empty());
+    for (const char* text : {"x,y", "x y", "x; y", "x , y", " ,x;;y, ", "x\ty", "[x, y]", "[x y]",
+                             "{x, y}", " [x;y] ", "[(x), y]"}) {
+        SCOPED_TRACE(text);
+        if (std::string(text) == "[(x), y]") {
+            EXPECT_THROW(core::read_variable_list(text), Error);
+        } else {
+            EXPECT_EQ(core::read_variable_list(text), xy);
+        }
+    }
+    EXPECT_EQ(core::read_variable_list("[x y z]"), (std::vector<std::string>{"x", "y", "z"}));
+    EXPECT_EQ(core::read_variable_list("x_1, _t2"), (std::vector<std::string>{"x_1", "_t2"}));
+    EXPECT_TRUE(core::read_variable_list("").empty());
+    EXPECT_TRUE(core::read_variable_list("[]").empty());
+    // A piece that is not a name is named in the error, never read as a name.
+    const struct {
+        const char* text;
+        const char* message;
+    } refused[] = {
+        {"[x, y", "'[x' is not a variable name"},
+        {"x, y]", "'y]' is not a variable name"},
+        {"2x", "'2x' is not a variable name"},
+        {"sin(x)", "'sin(x)' is not a variable name"},
+        {"x+y", "'x+y' is not a variable name"},
+        {"\xC3\xA9t\xC3\xA9", "'\xC3\xA9t\xC3\xA9' is not a variable name"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.text);
+        try {
+            core::read_variable_list(r.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), r.message);
+        }
+    }
+    EXPECT_EQ(core::read_variable(" [t] "), "t");
+    EXPECT_THROW(core::read_variable(""), Error);
+    EXPECT_THROW(core::read_variable("x, y"), Error);
+}
+
+TEST(CoreTexts, ComponentLists) {
     EXPECT_EQ(core::split_component_list("f(x, y);g,,"), (std::vector<std::string>{"f(x, y)", "g"}));
-    // The text host concatenation builds for [x*y, x+y].
+    // The text host concatenation builds for [x*y, x+y], and a cell's text.
     EXPECT_EQ(core::split_component_list("[(x)*(y), (x)+(y)]"),
               (std::vector<std::string>{"(x)*(y)", " (x)+(y)"}));
+    EXPECT_EQ(core::split_component_list("{1, [2, 3]}"), (std::vector<std::string>{"1", " [2, 3]"}));
     EXPECT_EQ(core::split_component_list("[a]*[b], c"), (std::vector<std::string>{"[a]*[b]", " c"}));
     EXPECT_EQ(core::split_component_list("  "), (std::vector<std::string>{}));
 }

@@ -196,9 +196,10 @@ TEST_F(CoreCommands, AResultTheHostCannotMakeIsAnError) {
 }
 
 TEST_F(CoreCommands, CoeffsAndPAdicFieldAnswerNow) {
-    EXPECT_EQ(test::call(fcn_coeffs, {arrays.sym("x^2 + 3")}).text, "coeffs(x^2 + 3, x)");
-    EXPECT_EQ(test::call(fcn_coeffs, {arrays.sym("y^2"), arrays.chars("y")}).text, "coeffs(y^2, y)");
-    EXPECT_EQ(test::call(fcn_coeffs, {arrays.sym("y^2"), arrays.chars("")}).text, "coeffs(y^2, )");
+    EXPECT_EQ(test::call(fcn_coeffs, {arrays.sym("x^2 + 3")}).text, "[3, 0, 1]");
+    EXPECT_EQ(test::call(fcn_coeffs, {arrays.sym("y^2"), arrays.chars("y")}).text, "[0, 0, 1]");
+    EXPECT_EQ(test::call(fcn_coeffs, {arrays.sym("y^2"), arrays.chars("")}).message,
+              "coeffs: no variable given");
     const test::CallResult k = test::call(fcn_padic_field, {arrays.num(5), arrays.num(10)});
     EXPECT_EQ(k.klass, "sym");
     EXPECT_EQ(k.text, "pAdicField(5, 10)");
