@@ -2,7 +2,6 @@
 #include "poly/primes.h"
 
 #include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -26,12 +25,6 @@ uint64_t powmod_u64(uint64_t a, uint64_t e, uint64_t n) noexcept {
         e >>= 1;
     }
     return r;
-}
-
-// The per-thread non-deterministic source; each use seeds a fresh MT19937-64.
-std::mt19937_64 fresh_generator() {
-    thread_local std::random_device device("default");
-    return std::mt19937_64(static_cast<uint64_t>(device()));
 }
 
 }  // namespace
@@ -105,16 +98,14 @@ uint64_t word_prime(std::size_t index) {
     return more[i];
 }
 
-uint64_t random_prime_in_range(uint64_t lo, uint64_t hi) {
+uint64_t random_prime_in_range(uint64_t lo, uint64_t hi, RandomSource& random) {
     if (lo > hi) throw Error(200, "random_prime_in_range: empty range");
-    std::mt19937_64 gen = fresh_generator();
-    std::uniform_int_distribution<uint64_t> dist(lo, hi);
     for (int i = 0; i < 10000; ++i) {
-        uint64_t c = dist(gen);
+        uint64_t c = random.uniform(lo, hi);
         if (is_prime_u64_deterministic(c)) return c;
     }
     // Deterministic search from a random point upward, wrapping to lo once.
-    uint64_t start = dist(gen);
+    uint64_t start = random.uniform(lo, hi);
     for (uint64_t c = start;; ++c) {
         if (is_prime_u64_deterministic(c)) return c;
         if (c == hi) break;
@@ -126,44 +117,33 @@ uint64_t random_prime_in_range(uint64_t lo, uint64_t hi) {
                          std::to_string(hi) + "]");
 }
 
-mpz_class random_integer_with_bits(unsigned bits) {
+mpz_class random_integer_with_bits(unsigned bits, RandomSource& random) {
     if (bits == 0) return 0;
-    std::mt19937_64 gen = fresh_generator();
-    unsigned words = (bits + 63) / 64;
-    mpz_class sum = 0;
-    for (unsigned i = 0; i < words; ++i) {
-        uint64_t w = gen();
-        mpz_class part;
-        mpz_import(part.get_mpz_t(), 1, -1, sizeof(w), 0, 0, &w);
-        sum += part << (64 * i);
-    }
-    mpz_class mask = (mpz_class(1) << bits) - 1;
-    sum &= mask;
-    mpz_class low = mpz_class(1) << (bits - 1);
-    if (sum < low) sum += low;
-    return sum;
+    mpz_class r = random.integer_bits(bits - 1);
+    mpz_setbit(r.get_mpz_t(), bits - 1);
+    return r;
 }
 
-mpz_class random_prime(unsigned bits) {
+mpz_class random_prime(unsigned bits, RandomSource& random) {
     if (bits <= 1) return 2;
     if (bits > 256) bits = 256;
     if (bits <= 64) {
         uint64_t lo = (uint64_t(1) << (bits - 1)) + 1;
         uint64_t hi = bits == 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
         if (bits == 2) lo = 3;  // the only 2-bit prime above 2^(bits-1) is 3
-        uint64_t p = random_prime_in_range(lo, hi);
+        uint64_t p = random_prime_in_range(lo, hi, random);
         mpz_class r;
         mpz_import(r.get_mpz_t(), 1, -1, sizeof(p), 0, 0, &p);
         return r;
     }
     mpz_class limit = mpz_class(1) << bits;
-    mpz_class q = random_integer_with_bits(bits);
+    mpz_class q = random_integer_with_bits(bits, random);
     mpz_setbit(q.get_mpz_t(), 0);
     for (int i = 0; i < 500; ++i) {
         if (mpz_probab_prime_p(q.get_mpz_t(), 25) > 0) return q;
         q += 2;
         if (q >= limit) {
-            q = random_integer_with_bits(bits);
+            q = random_integer_with_bits(bits, random);
             mpz_setbit(q.get_mpz_t(), 0);
         }
     }
@@ -172,7 +152,7 @@ mpz_class random_prime(unsigned bits) {
     for (;;) {
         mpz_nextprime(q.get_mpz_t(), q.get_mpz_t());
         if (q < limit) return q;
-        q = random_integer_with_bits(bits);
+        q = random_integer_with_bits(bits, random);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/random.h"
+
 namespace tovalix {
 
 // Exact primality test for every unsigned 64-bit n (Miller-Rabin with the
@@ -17,16 +19,19 @@ bool is_prime_u64_deterministic(uint64_t n) noexcept;
 // first 64 are a table; later ones are found on demand under a lock.
 uint64_t word_prime(std::size_t index);
 
+// The random ones below draw from the caller's source, so the same seed gives
+// the same primes.
+
 // A prime of exactly `bits` bits (bits <= 1 gives 2, bits above 256 count as 256).
 // Always a prime: after the random draws it searches upward deterministically.
-mpz_class random_prime(unsigned bits);
+mpz_class random_prime(unsigned bits, RandomSource& random);
 
-// A random integer with exactly `bits` bits (bits >= 1).
-mpz_class random_integer_with_bits(unsigned bits);
+// A random integer with exactly `bits` bits (0 for bits = 0).
+mpz_class random_integer_with_bits(unsigned bits, RandomSource& random);
 
 // A random prime in [lo, hi] (both below 2^64, lo <= hi, the range holding a prime);
 // Error 200 when the range holds no prime.
-uint64_t random_prime_in_range(uint64_t lo, uint64_t hi);
+uint64_t random_prime_in_range(uint64_t lo, uint64_t hi, RandomSource& random);
 
 // gcd(a, b) >= 0.
 mpz_class integer_gcd(const mpz_class& a, const mpz_class& b);

@@ -181,22 +181,27 @@ TEST(Primes, AgreesWithTrialDivisionBelowTwoHundredThousand) {
 }
 
 TEST(Primes, RandomPrimeIsAlwaysPrimeWithTheRightSize) {
-    EXPECT_EQ(random_prime(0), 2);
-    EXPECT_EQ(random_prime(1), 2);
-    EXPECT_EQ(random_prime(2), 3);
+    RandomSource random(RandomSource::kDefaultSeed);
+    SCOPED_TRACE("seed " + std::to_string(random.seed()));
+    EXPECT_EQ(random_prime(0, random), 2);
+    EXPECT_EQ(random_prime(1, random), 2);
+    EXPECT_EQ(random_prime(2, random), 3);
     for (unsigned bits : {3u, 5u, 17u, 31u, 62u, 64u, 65u, 100u, 300u}) {
         SCOPED_TRACE(bits);
-        mpz_class p = random_prime(bits);
+        mpz_class p = random_prime(bits, random);
         EXPECT_GT(mpz_probab_prime_p(p.get_mpz_t(), 30), 0);
         EXPECT_EQ(mpz_sizeinbase(p.get_mpz_t(), 2), std::min(bits, 256u));
     }
     // A range holding exactly one prime is found even when random draws miss it.
-    EXPECT_EQ(random_prime_in_range(24, 30), 29u);
-    EXPECT_THROW(random_prime_in_range(24, 28), Error);
+    EXPECT_EQ(random_prime_in_range(24, 30, random), 29u);
+    EXPECT_THROW(random_prime_in_range(24, 28, random), Error);
     EXPECT_EQ(integer_gcd(0, 0), 0);
     EXPECT_EQ(integer_gcd(-4, 6), 2);
-    mpz_class r = random_integer_with_bits(130);
+    mpz_class r = random_integer_with_bits(130, random);
     EXPECT_EQ(mpz_sizeinbase(r.get_mpz_t(), 2), 130u);
+    // The same seed gives the same primes.
+    RandomSource first(7), second(7);
+    for (unsigned bits : {20u, 61u, 200u}) EXPECT_EQ(random_prime(bits, first), random_prime(bits, second));
 }
 
 TEST(ModularPoly, ArithmeticOverGFp) {
