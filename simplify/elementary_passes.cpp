@@ -8,6 +8,7 @@
 #include "simplify/collect.h"
 #include "simplify/depth_guard.h"
 #include "simplify/predicates.h"
+#include "simplify/rewrite_walk.h"
 
 namespace tovalix {
 
@@ -17,18 +18,7 @@ using Pass = Expr (*)(Context&, const Expr&);
 
 // Every operand through the pass; the node rebuilt only when one changed.
 Expr rebuild_on_change(Context& ctx, const Expr& e, Pass pass) {
-    const SmallOperands& ops = e.operands();
-    if (ops.empty()) return e;
-    WalkDepthGuard guard(ctx.limits().max_depth);
-    std::vector<Expr> out;
-    out.reserve(ops.size());
-    bool changed = false;
-    for (const Expr& op : ops) {
-        out.push_back(pass(ctx, op));
-        if (out.back().get() != op.get()) changed = true;
-    }
-    if (!changed) return e;
-    return rebuild_with_operands(ctx, e, std::move(out));
+    return rebuild_if_operands_changed(ctx, e, [&ctx, pass](const Expr& op) { return pass(ctx, op); });
 }
 
 bool number_equals(const Expr& e, const Rational& v) { return e.is_number() && expr_numeric_value(e) == v; }

@@ -1,31 +1,17 @@
 // Substitution of values for symbols, and replacement of subexpressions with a count limit.
 #include "simplify/substitute.h"
 
+#include <optional>
 #include <vector>
 
 #include "base/error.h"
 #include "expr/builders.h"
 #include "simplify/depth_guard.h"
+#include "simplify/rewrite_walk.h"
 
 namespace tovalix {
 
 namespace {
-
-Expr substitute_variable_walk(Context& ctx, const Expr& e, const std::string& var, const Expr& value) {
-    if (e.is_symbol() && e.name() == var) return value;
-    const SmallOperands& ops = e.operands();
-    if (ops.empty()) return e;
-    WalkDepthGuard guard(ctx.limits().max_depth);
-    std::vector<Expr> out;
-    out.reserve(ops.size());
-    bool changed = false;
-    for (const Expr& op : ops) {
-        out.push_back(substitute_variable_walk(ctx, op, var, value));
-        if (out.back().get() != op.get()) changed = true;
-    }
-    if (!changed) return e;
-    return rebuild_with_operands(ctx, e, std::move(out));
-}
 
 Expr substitute_symbols_walk(Context& ctx, const Expr& e, const std::unordered_map<std::string, Expr>& values) {
     if (e.is_symbol()) {
@@ -42,7 +28,13 @@ Expr substitute_symbols_walk(Context& ctx, const Expr& e, const std::unordered_m
 }  // namespace
 
 Expr substitute_variable(Context& ctx, const Expr& e, const std::string& var, const Expr& value) {
-    return substitute_variable_walk(ctx, e, var, value);
+    auto replace = [&](const Expr& x) -> std::optional<Expr> {
+        if (x.is_symbol() && x.name() == var) return value;
+        if (x.operands().empty()) return x;
+        return std::nullopt;
+    };
+    auto keep = [](Context&, const Expr&) -> std::optional<Expr> { return std::nullopt; };
+    return rewrite_bottom_up(ctx, e, replace, keep);
 }
 
 Expr substitute_symbols(Context& ctx, const Expr& e, const std::unordered_map<std::string, Expr>& values) {

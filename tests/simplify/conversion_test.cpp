@@ -121,6 +121,18 @@ TEST_F(ConversionTest, ServicesOfTheExpressionLayer) {
 
 using SubstituteTest = SimplifyFixture;
 
+// A graph that shares its nodes at every level (2^60 paths) is walked once per node.
+TEST_F(SubstituteTest, SharedGraphIsWalkedOncePerNode) {
+    Expr s = P("x + y");
+    for (int i = 0; i < 60; ++i) s = make_function_call(ctx, "atan2", {s, s});
+    Expr r = substitute_variable(ctx, s, "x", P("2"));
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_EQ(r.operand(0).get(), r.operand(1).get());
+        r = r.operand(0);
+    }
+    EXPECT_EQ(S(r), S(P("2 + y")));
+}
+
 TEST_F(SubstituteTest, VariablesSymbolsAndLimitedReplacement) {
     Expr e = P("x^2 + sin(y)");
     EXPECT_EQ(substitute_variable(ctx, e, "z", P("1")).get(), e.get());
