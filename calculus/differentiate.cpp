@@ -17,6 +17,7 @@
 #include "expr/builders.h"
 #include "expr/context.h"
 #include "simplify/collect.h"
+#include "simplify/depth_guard.h"
 
 namespace tovalix {
 namespace {
@@ -282,10 +283,7 @@ void check_arguments(Context& ctx, const Expr& e, const std::string& var) {
     if (!e) throw Error(error_code::kInvalidArgument, "invalid expression");
     if (var.empty()) throw Error(error_code::kInvalidArgument, "differentiation variable name must not be empty");
     const std::size_t max_depth = ctx.limits().max_depth;
-    if (max_depth != 0 && e.node().depth > max_depth) {
-        throw Error(error_code::kResourceLimit,
-                    "expression nesting too deep (> " + std::to_string(max_depth) + ")");
-    }
+    if (max_depth != 0 && e.node().depth > max_depth) throw_nesting_too_deep(max_depth);
 }
 
 [[noreturn]] void throw_order_too_large(const std::string& order) {

@@ -3,6 +3,7 @@
 
 #include "base/error.h"
 #include "engine/engine.h"
+#include "simplify/depth_guard.h"
 
 namespace tovalix::core {
 
@@ -41,9 +42,7 @@ Expr code_simplify(const std::string& text) {
 void check_depth(const Context& ctx, const Expr& e) {
     if (!e) throw Error(error_code::kInvalidArgument, "invalid expression");
     const std::size_t max_depth = ctx.limits().max_depth;
-    if (max_depth != 0 && e.node().depth > max_depth)
-        throw Error(error_code::kMaxDepthExceeded,
-                    "expression nesting too deep (> " + std::to_string(max_depth) + ")");
+    if (max_depth != 0 && e.node().depth > max_depth) throw_nesting_too_deep(max_depth);
 }
 
 }  // namespace tovalix::core

@@ -26,7 +26,7 @@ Context& code_context();
 Expr code_simplify(const std::string& text);
 
 // Refuses an expression taller than the Context's depth limit before a
-// recursive walk over it: Error 301 "expression nesting too deep (> N)".
+// recursive walk over it: Error 300 "expression nesting too deep (> N)".
 void check_depth(const Context& ctx, const Expr& e);
 
 }  // namespace tovalix::core
