@@ -1,6 +1,7 @@
-// is_free_of_variable by an explicit-stack walk (deep expressions cannot overflow the call stack).
+// is_free_of_variable and free_symbol_names by explicit-stack walks (deep expressions cannot overflow the call stack).
 #include "poly/expr_predicates.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace tovalix {
@@ -21,6 +22,25 @@ bool is_free_of_variable(const Expr& e, const std::string& var) {
         for (const Expr& op : x->operands()) stack.push_back(&op);
     }
     return true;
+}
+
+std::set<std::string> free_symbol_names(const Expr& e) {
+    std::set<std::string> names;
+    if (!e) return names;
+    std::unordered_set<const ExprNode*> seen;
+    std::vector<const Expr*> stack{&e};
+    while (!stack.empty()) {
+        const Expr* x = stack.back();
+        stack.pop_back();
+        if (!*x) continue;
+        if (x->is_symbol()) {
+            names.insert(x->name());
+            continue;
+        }
+        if (x->operands().empty() || !seen.insert(x->get()).second) continue;
+        for (const Expr& op : x->operands()) stack.push_back(&op);
+    }
+    return names;
 }
 
 }  // namespace tovalix

@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
+#include "poly/expr_predicates.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
 #include "simplify/canonical_simplify.h"
@@ -19,22 +20,6 @@
 namespace tovalix {
 
 namespace {
-
-void collect_symbols(const Expr& e, std::set<std::string>& out) {
-    if (e.is_symbol()) {
-        out.insert(e.name());
-        return;
-    }
-    for (const Expr& op : e.operands()) collect_symbols(op, out);
-}
-
-bool free_of(const Expr& e, const std::string& var) {
-    if (e.is_symbol()) return e.name() != var;
-    for (const Expr& op : e.operands()) {
-        if (!free_of(op, var)) return false;
-    }
-    return true;
-}
 
 // Degree of a term in var: var, var^k (k a natural number) and factors free
 // of var; nothing for any other shape.
@@ -54,7 +39,7 @@ std::optional<unsigned long> term_degree(const Expr& t, const std::string& var) 
         }
         return d;
     }
-    if (free_of(t, var)) return 0;
+    if (is_free_of_variable(t, var)) return 0;
     return std::nullopt;
 }
 
@@ -105,8 +90,7 @@ Expr series_inverse(Context& ctx, const Expr& f, const std::string& var, unsigne
     const Rational c = Rational(1) / a0;
 
     // A polynomial in var (and other symbols as coefficients).
-    std::set<std::string> names;
-    collect_symbols(s, names);
+    std::set<std::string> names = free_symbol_names(s);
     names.erase(var);
     std::vector<std::string> vars{var};
     vars.insert(vars.end(), names.begin(), names.end());
