@@ -1,6 +1,7 @@
 // Benchmarks of differentiation: wide products, shared subexpressions, repeated derivatives, Hessians.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,25 @@ void BM_NthDerivative(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(differentiate_n(ctx, f, "x", state.range(0)));
 }
 BENCHMARK(BM_NthDerivative)->Arg(4)->Arg(8);
+
+// The n-th derivative of exp(x)*sin(x)^2*cos(x): like terms are collected
+// after every step, so the work grows with n instead of doubling with it.
+void BM_NthDerivativeOfTrigProduct(benchmark::State& state) {
+    Context ctx;
+    const Expr x = make_symbol(ctx, "x");
+    const Expr f = make_mul(ctx, {make_function_call(ctx, "exp", {x}),
+                                  make_pow(ctx, make_function_call(ctx, "sin", {x}), make_small_integer(ctx, 2)),
+                                  make_function_call(ctx, "cos", {x})});
+    const std::int64_t n = state.range(0);
+    // Checked once: taking the order in two halves gives the same expression.
+    if (!(differentiate_n(ctx, f, "x", n) == differentiate_n(ctx, differentiate_n(ctx, f, "x", n / 2), "x", n - n / 2))) {
+        state.SkipWithError("the two ways to the n-th derivative differ");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(differentiate_n(ctx, f, "x", n));
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_NthDerivativeOfTrigProduct)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Complexity()->Unit(benchmark::kMillisecond);
 
 // Hessian of exp(x1·x2·…·xn)·(x1 + … + xn)^3 in n variables.
 void BM_Hessian(benchmark::State& state) {
