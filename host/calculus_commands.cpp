@@ -88,7 +88,7 @@ void fcn_int(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
         std::vector<std::string> bounds, vars;
         for (int i = 1; i < nrhs; ++i) {
             if (has_doubles(prhs[i])) {
-                bounds.push_back(double_to_sym_str(prhs[i]));
+                bounds.push_back(double_to_point_text(prhs[i]));
             } else {
                 const std::string name = qvarr_to_string(prhs[i]);
                 vars.push_back(name.empty() ? std::string("x") : name);

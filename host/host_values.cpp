@@ -37,23 +37,35 @@ qvArray* string_to_qvarr(const std::string& text) {
     return qvCreateString(text.c_str());
 }
 
-std::string double_to_sym_str(const qvArray* a) {
+namespace {
+
+std::string numbers_to_text(const qvArray* a, std::string (*element)(double)) {
     if (a == nullptr) return "0";
     const double* data = qvGetDoublesRO(a);
     if (data == nullptr) return "0";
     const std::size_t m = qvGetM(a);
     const std::size_t n = qvGetN(a);
-    if (m == 1 && n == 1) return number_to_text(data[0]);
+    if (m == 1 && n == 1) return element(data[0]);
     std::string text = "[";
     for (std::size_t i = 0; i < m; ++i) {
         if (i > 0) text += ';';
         for (std::size_t j = 0; j < n; ++j) {
             if (j > 0) text += ',';
-            text += number_to_text(data[i + j * m]);
+            text += element(data[i + j * m]);
         }
     }
     text += ']';
     return text;
+}
+
+}  // namespace
+
+std::string double_to_sym_str(const qvArray* a) {
+    return numbers_to_text(a, finite_number_to_text);
+}
+
+std::string double_to_point_text(const qvArray* a) {
+    return numbers_to_text(a, number_to_text);
 }
 
 std::string qvarr_to_string(const qvArray* a) {
@@ -67,7 +79,7 @@ std::string qvarr_to_string(const qvArray* a) {
         return text;
     }
     if (const SymExpr* sym = qvarr_to_sym(a)) return *sym;
-    if (qvGetDoublesRO(a) != nullptr) return double_to_sym_str(a);
+    if (qvGetDoublesRO(a) != nullptr) return double_to_point_text(a);
     return std::string();
 }
 

@@ -22,14 +22,21 @@ qvArray* sym_to_qvarr(const SymExpr& value);
 // A new host character array holding the text up to its first NUL byte.
 qvArray* string_to_qvarr(const std::string& text);
 
-// A numeric array as expression text: a 1x1 array as number_to_text of its
-// value; any other shape as "[" rows joined by ";" "]", the elements of a row
-// joined by "," (column-major storage); "0" when the array has no doubles.
+// A numeric array as expression text: a 1x1 array as finite_number_to_text
+// of its value; any other shape as "[" rows joined by ";" "]", the elements of
+// a row joined by "," (column-major storage); "0" when the array has no
+// doubles.  Inf and NaN are refused (HostMessage "sym: Inf and NaN have no
+// exact value").
 std::string double_to_sym_str(const qvArray* a);
 
+// The same for a point or bound: Inf and NaN give the markers "infinity",
+// "-infinity" and "NaN" of number_to_text.
+std::string double_to_point_text(const qvArray* a);
+
 // The text of any host argument: the characters of a character array (NUL
-// bytes dropped), the text of a sym value, the numbers of a numeric array,
-// otherwise the empty text.  Used for names, points, options and paths.
+// bytes dropped), the text of a sym value, the numbers of a numeric array (as
+// double_to_point_text), otherwise the empty text.  Used for names, points,
+// options and paths.
 std::string qvarr_to_string(const qvArray* a);
 
 // The text of an expression argument: a sym value, a numeric array or a

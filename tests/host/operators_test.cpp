@@ -28,7 +28,7 @@ TEST_F(Operators, ArithmeticAndComparisonTexts) {
     } cases[] = {
         {op_add, x, arrays.num(1), "(x)+(1)"},
         {op_add, x, arrays.num(1000003), "(x)+(1000003)"},
-        {op_add, x, arrays.num(0.1), "(x)+(0.10000000000000001)"},
+        {op_add, x, arrays.num(0.1), "(x)+(0.1)"},
         {op_sub, arrays.num(2.5), x, "(2.5)-(x)"},
         {op_mul, arrays.num(2), x, "(2)*(x)"},
         {op_div, x, y, "(x)/(y)"},
