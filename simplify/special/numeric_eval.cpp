@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/bigfloat_functions.h"
 #include "base/deadline.h"
 #include "base/error.h"
 #include "simplify/depth_guard.h"
@@ -72,7 +73,134 @@ Rational cached_bernoulli(unsigned long n) {
     return it->second;
 }
 
+// The exact value of a number node, read from the node itself: the shared
+// table of small fractions behind expr_numeric_value costs more to build on
+// first use than a whole evaluation.
+Rational number_value(const Expr& e) {
+    const NodePayload& p = e.get()->payload;
+    if (e.kind() == ExprKind::Integer) return Rational(p.integer());
+    return Rational(p.numerator(), p.denominator());
+}
+
 double to_double_upper(const F& x) { return std::fabs(mpfr_get_d(x.get(), MPFR_RNDA)); }
+
+constexpr double kExactValue = -std::numeric_limits<double>::infinity();
+constexpr double kUnknownError = std::numeric_limits<double>::infinity();
+
+// log2(2^a + 2^b), for adding error bounds kept as base-2 logarithms.
+double log2_sum(double a, double b) {
+    if (a == kExactValue) return b;
+    if (b == kExactValue) return a;
+    if (a == kUnknownError || b == kUnknownError) return kUnknownError;
+    const double hi = std::max(a, b), lo = std::min(a, b);
+    return hi + std::log2(1 + std::exp2(lo - hi));
+}
+
+// log2 |v| for a finite nonzero v (in the double range whatever the exponent).
+double log2_abs(const F& v) {
+    long e = 0;
+    const double m = mpfr_get_d_2exp(&e, v.get(), MPFR_RNDN);
+    return static_cast<double>(e) + std::log2(std::fabs(m));
+}
+
+// Slopes of the one-argument functions: log2 of a bound on |f'| near x, from
+// x and r = f(x); NaN or an infinity where no bound is found.
+using Slope = double (*)(const F& x, const F& r);
+
+double log2_of(double v) { return std::log2(std::fabs(v)); }
+double slope_one(const F&, const F&) { return 0; }
+double slope_value(const F&, const F& r) { return log2_abs(r); }
+double slope_value_plus_one(const F&, const F& r) { return std::max(log2_abs(r), 0.0) + 1; }
+double slope_value_squared(const F&, const F& r) { return std::max(2 * log2_abs(r), 0.0) + 1; }
+double slope_reciprocal(const F& x, const F&) { return -log2_abs(x) + 0.53; }
+double slope_sqrt(const F&, const F& r) { return -log2_abs(r) - 1; }
+double slope_arcsine(const F& x, const F&) {
+    const double d = x.to_double();
+    return -0.5 * log2_of(1 - d * d);
+}
+double slope_arccosh(const F& x, const F&) {
+    const double d = x.to_double();
+    return -0.5 * log2_of(d * d - 1);
+}
+double slope_artanh(const F& x, const F&) {
+    const double d = x.to_double();
+    return -log2_of(1 - d * d);
+}
+double slope_arcsec(const F& x, const F& r) { return -log2_abs(x) + slope_arccosh(x, r); }
+double slope_arcsech(const F& x, const F& r) { return -log2_abs(x) + slope_arcsine(x, r); }
+double slope_arcsch(const F& x, const F&) {
+    const double d = x.to_double();
+    return -log2_abs(x) - 0.5 * std::log2(1 + d * d);
+}
+double slope_erf(const F&, const F&) { return 0.2; }
+// Gamma' = Gamma psi, with |psi(x)| <= |log x| + 1/x + 1 for x > 0 and, by
+// the reflection formula, |psi(1 - x)| + pi |cot(pi x)| below.
+double slope_gamma(const F& x, const F& r) {
+    const double d = x.to_double();
+    double psi = 0;
+    if (d > 0) {
+        psi = std::fabs(std::log(d)) + 1 / d + 1;
+    } else {
+        const double frac = std::fabs(d - std::round(d));
+        if (frac < 1e-6) return std::numeric_limits<double>::quiet_NaN();
+        psi = std::log(2 - d) + 2 + 1 / frac;
+    }
+    return log2_abs(r) + std::log2(psi);
+}
+
+// The one-argument functions MPFR rounds correctly, with their slopes; the
+// reciprocal inverses (acot(x) = atan(1/x), ...) apply the function to 1/x.
+// Adding a function here is one line.
+struct UnaryInfo {
+    const char* name;
+    int (*fn)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+    Slope slope;
+    bool reciprocal = false;
+};
+
+const UnaryInfo kUnaryFunctions[] = {
+    {"sin", mpfr_sin, slope_one},
+    {"cos", mpfr_cos, slope_one},
+    {"tan", mpfr_tan, slope_value_squared},
+    {"sec", mpfr_sec, slope_value_squared},
+    {"csc", mpfr_csc, slope_value_squared},
+    {"cot", mpfr_cot, slope_value_squared},
+    {"asin", mpfr_asin, slope_arcsine},
+    {"acos", mpfr_acos, slope_arcsine},
+    {"atan", mpfr_atan, slope_one},
+    {"sinh", mpfr_sinh, slope_value_plus_one},
+    {"cosh", mpfr_cosh, slope_value_plus_one},
+    {"tanh", mpfr_tanh, slope_one},
+    {"coth", mpfr_coth, slope_value_squared},
+    {"sech", mpfr_sech, slope_value_plus_one},
+    {"csch", mpfr_csch, slope_value_squared},
+    {"asinh", mpfr_asinh, slope_one},
+    {"acosh", mpfr_acosh, slope_arccosh},
+    {"atanh", mpfr_atanh, slope_artanh},
+    {"exp", mpfr_exp, slope_value},
+    {"log", mpfr_log, slope_reciprocal},
+    {"log2", mpfr_log2, slope_reciprocal},
+    {"log10", mpfr_log10, slope_reciprocal},
+    {"sqrt", mpfr_sqrt, slope_sqrt},
+    {"abs", mpfr_abs, slope_one},
+    {"Erf", mpfr_erf, slope_erf},
+    {"Erfc", mpfr_erfc, slope_erf},
+    {"Gamma", mpfr_gamma, slope_gamma},
+    {"AiryAi", mpfr_ai, nullptr},
+    {"acot", mpfr_atan, slope_one, true},
+    {"asec", mpfr_acos, slope_arcsec, true},
+    {"acsc", mpfr_asin, slope_arcsec, true},
+    {"acoth", mpfr_atanh, slope_artanh, true},
+    {"asech", mpfr_acosh, slope_arcsech, true},
+    {"acsch", mpfr_asinh, slope_arcsch, true},
+};
+
+const UnaryInfo* unary_info(const std::string& name) {
+    for (const UnaryInfo& u : kUnaryFunctions) {
+        if (name == u.name) return &u;
+    }
+    return nullptr;
+}
 
 class Evaluator {
 public:
@@ -85,35 +213,88 @@ public:
 
     // Shared sub-expressions are evaluated once (memo keyed by node), so a
     // graph with many paths through shared nodes costs its number of nodes.
+    // Each value carries a bound on its absolute error (see error()).
     F eval(const Expr& e) {
-        if (auto it = memo_.find(e.get()); it != memo_.end()) return it->second;
+        if (auto it = memo_.find(e.get()); it != memo_.end()) {
+            err_ = it->second.err;
+            return it->second.value;
+        }
         WalkDepthGuard guard(4096);
         F r = eval_node(e);
         note(r);
-        if (!e.operands().empty()) memo_.emplace(e.get(), r);
+        if (!r.is_finite()) err_ = kUnknownError;
+        if (!e.operands().empty()) memo_.emplace(e.get(), Memo{r, err_});
         return r;
     }
 
+    // log2 of a bound on the absolute error of the last value eval returned:
+    // kExactValue when it is exact, kUnknownError where no bound is known (a
+    // series function of an inexact argument, a value near a singularity).
+    double error() const { return err_; }
+
 private:
+    struct Memo {
+        F value;
+        double err;
+    };
+
     void note(const F& v) {
         if (v.is_finite() && !v.is_zero()) max_exp_ = std::max(max_exp_, exponent_of(v));
+    }
+
+    // One unit in the last place of v at its precision (log2), the bound
+    // taken for every correctly rounded operation.
+    static double ulp(const F& v) {
+        if (v.is_zero() || !v.is_finite()) return kExactValue;
+        return static_cast<double>(exponent_of(v)) - static_cast<double>(mpfr_get_prec(v.get()));
+    }
+
+    // log2 of a relative error bound, from the absolute one; unknown when the
+    // value is zero or the bound is not small against it.
+    static double relative(const F& v, double err) {
+        if (err == kExactValue) return kExactValue;
+        if (v.is_zero() || !v.is_finite()) return kUnknownError;
+        double rel = err - (static_cast<double>(exponent_of(v)) - 1);
+        return rel < -8 ? rel : kUnknownError;
     }
 
     F eval_node(const Expr& e) {
         switch (e.kind()) {
             case ExprKind::Integer:
-            case ExprKind::Rational:
-                return F(expr_numeric_value(e), w_);
+            case ExprKind::Rational: {
+                const Rational q = number_value(e);
+                F r(q, w_);
+                err_ = exact_in(q, r) ? kExactValue : ulp(r);
+                return r;
+            }
             case ExprKind::Symbol:
                 return symbol(e.name());
             case ExprKind::Add: {
                 F acc(0L, w_);
-                for (const Expr& op : e.operands()) acc += eval(op);
+                double err = kExactValue;
+                bool first = true;
+                for (const Expr& op : e.operands()) {
+                    const F& v = eval(op);
+                    err = log2_sum(err, err_);
+                    acc += v;
+                    if (!first) err = log2_sum(err, ulp(acc));
+                    first = false;
+                }
+                err_ = err;
                 return acc;
             }
             case ExprKind::Mul: {
                 F acc(1L, w_);
-                for (const Expr& op : e.operands()) acc *= eval(op);
+                double rel = kExactValue;
+                bool zero = false;
+                for (const Expr& op : e.operands()) {
+                    const F& v = eval(op);
+                    if (v.is_zero() && err_ == kExactValue) zero = true;
+                    rel = log2_sum(rel, relative(v, err_));
+                    acc *= v;
+                    rel = log2_sum(rel, 1 - static_cast<double>(w_));
+                }
+                err_ = zero ? kExactValue : scaled(rel, acc);
                 return acc;
             }
             case ExprKind::Pow:
@@ -125,27 +306,31 @@ private:
         unsupported();
     }
 
-    std::optional<F> constant(const std::string& name) {
-        F r(w_);
-        if (name == "pi" || name == "Pi" || name == "PI") {
-            mpfr_const_pi(r.get(), MPFR_RNDN);
-        } else if (name == "e" || name == "E") {
-            mpfr_set_ui(r.get(), 1, MPFR_RNDN);
-            mpfr_exp(r.get(), r.get(), MPFR_RNDN);
-        } else if (name == "EulerGamma" || name == "eulergamma") {
-            mpfr_const_euler(r.get(), MPFR_RNDN);
-        } else if (name == "Catalan") {
-            mpfr_const_catalan(r.get(), MPFR_RNDN);
-        } else {
-            return std::nullopt;
-        }
+    // The value holds q exactly (an integer or a dyadic fraction that fits).
+    static bool exact_in(const Rational& q, const F& r) {
+        if (!mpz_fits_slong_p(q.denominator().get_mpz_t()) || mpz_popcount(q.denominator().get_mpz_t()) != 1)
+            return false;
+        if (mpz_sizeinbase(q.numerator().get_mpz_t(), 2) > static_cast<std::size_t>(mpfr_get_prec(r.get()))) return false;
+        return true;
+    }
+
+    // An absolute bound from a relative one (1% margin for the first-order
+    // estimate).
+    static double scaled(double rel, const F& v) {
+        if (rel == kExactValue) return kExactValue;
+        if (rel == kUnknownError || rel > -8 || !v.is_finite()) return kUnknownError;
+        if (v.is_zero()) return kExactValue;
+        return rel + 0.02 + static_cast<double>(exponent_of(v));
+    }
+
+    F constant(NamedConstant c) {
+        F r = constant_value(c, w_);
+        err_ = ulp(r);
         return r;
     }
 
     F symbol(const std::string& name) {
-        if (name != "eulergamma") {
-            if (std::optional<F> c = constant(name)) return std::move(*c);
-        }
+        if (std::optional<NamedConstant> c = constant_symbol(name)) return constant(*c);
         return lookup(name);
     }
 
@@ -154,12 +339,14 @@ private:
         if (big_) {
             if (auto it = big_->find(name); it != big_->end()) {
                 mpfr_set(r.get(), it->second.get(), MPFR_RNDN);
+                err_ = mpfr_get_prec(it->second.get()) <= mpfr_get_prec(r.get()) ? kExactValue : ulp(r);
                 return r;
             }
         }
         if (dbl_) {
             if (auto it = dbl_->find(name); it != dbl_->end()) {
                 mpfr_set_d(r.get(), it->second, MPFR_RNDN);
+                err_ = w_ >= 53 ? kExactValue : ulp(r);
                 return r;
             }
         }
@@ -167,20 +354,40 @@ private:
     }
 
     F power(const F& base, const Expr& exponent) {
+        const double base_rel = relative(base, err_);
+        const bool base_exact = err_ == kExactValue;
         F r(w_);
         if (exponent.is_number()) {
-            Rational q = expr_numeric_value(exponent);
+            Rational q = number_value(exponent);
             if (q.is_integer()) {
                 mpfr_pow_z(r.get(), base.get(), q.numerator().get_mpz_t(), MPFR_RNDN);
+                if (q.is_zero() || (base_exact && base.is_zero())) {
+                    err_ = kExactValue;
+                } else {
+                    const auto n = static_cast<double>(mpz_sizeinbase(q.numerator().get_mpz_t(), 2));
+                    err_ = scaled(log2_sum(base_exact ? kExactValue : n + base_rel, 1 - static_cast<double>(w_)), r);
+                }
                 return r;
             }
             if (q.is_one_half()) {
                 mpfr_sqrt(r.get(), base.get(), MPFR_RNDN);
+                err_ = base_exact ? ulp(r) : scaled(log2_sum(base_rel - 1, 1 - static_cast<double>(w_)), r);
                 return r;
             }
         }
         F x = eval(exponent);
+        const double x_err = err_;
         mpfr_pow(r.get(), base.get(), x.get(), MPFR_RNDN);
+        if (base_exact && x_err == kExactValue) {
+            err_ = ulp(r);
+        } else if (base.sign() <= 0 || !x.is_finite()) {
+            err_ = kUnknownError;
+        } else {
+            // d(b^y) = b^y (y db/b + log(b) dy)
+            const double lx = x.is_zero() ? kExactValue : log2_abs(x);
+            const double lnb = std::log2(std::fabs(log2_abs(base)) * 0.6931471805599453 + 1e-300);
+            err_ = scaled(log2_sum(log2_sum(lx + base_rel, lnb + x_err), 1 - static_cast<double>(w_)), r);
+        }
         return r;
     }
 
@@ -196,39 +403,79 @@ private:
         const std::string& name = e.name();
         const std::size_t n = e.operand_count();
         if (n == 0) {
-            if (name == "Pi" || name == "EulerGamma" || name == "eulergamma" || name == "Catalan") return *constant(name);
+            if (std::optional<NamedConstant> c = constant_call(name)) return constant(*c);
             unsupported();
         }
         std::vector<F> a;
         a.reserve(n);
-        for (const Expr& op : e.operands()) a.push_back(eval(op));
-        if (n == 1) return call1(name, a[0]);
-        if (n == 2) return call2(name, a[0], a[1]);
-        if (n == 3 && name == "JacobiP") return jacobi(a[0], a[1], a[2]);
-        if (n == 4 && name == "Hypergeometric2F1") return hyp2f1(a[0], a[1], a[2], a[3]);
-        unsupported();
+        double in_err = kExactValue;
+        for (const Expr& op : e.operands()) {
+            a.push_back(eval(op));
+            in_err = log2_sum(in_err, err_);
+        }
+        if (n == 1) {
+            // Gamma at an exact rational has a fast series of its own.
+            if (name == "Gamma" && e.operand(0).is_number() && !e.operand(0).is_integer()) {
+                F r = tovalix::gamma(number_value(e.operand(0)), w_);
+                err_ = ulp(r);
+                return r;
+            }
+            F r = call1(name, a[0]);
+            err_ = unary_error(name, a[0], in_err, r);
+            return r;
+        }
+        F r = [&] {
+            if (n == 2) return call2(name, a[0], a[1]);
+            if (n == 3 && name == "JacobiP") return jacobi(a[0], a[1], a[2]);
+            if (n == 4 && name == "Hypergeometric2F1") return hyp2f1(a[0], a[1], a[2], a[3]);
+            unsupported();
+        }();
+        // Correctly rounded two-argument functions of exact arguments.
+        err_ = in_err == kExactValue && (name == "atan2" || name == "pow") ? ulp(r) : kUnknownError;
+        return r;
+    }
+
+    // Error bound of a one-argument function value r = f(x), x known within
+    // 2^x_err: the rounding of f (one ulp; the functions computed here by
+    // series are trusted only at exact arguments through the comparison of
+    // two precisions, so they report no bound) plus the slope of f times the
+    // argument's error, where the slope is known and the argument's error is
+    // small against its distance from any singularity.
+    static bool step_function(const std::string& name) {
+        return name == "Heaviside" || name == "Sign" || name == "sign" || name == "Dirac";
+    }
+
+    // Functions outside the table whose values at exact arguments are
+    // correctly rounded.
+    static bool rounded_at_exact_argument(const std::string& name) {
+        return name == "Zeta" || name == "dilog" || name == "BernoulliB";
+    }
+
+    double unary_error(const std::string& name, const F& x, double x_err, const F& r) const {
+        if (!r.is_finite()) return kUnknownError;
+        const UnaryInfo* info = unary_info(name);
+        if (step_function(name)) {
+            // Exact values, decided by the sign of x.
+            if (x_err == kExactValue || (!x.is_zero() && x_err < static_cast<double>(exponent_of(x)) - 2))
+                return kExactValue;
+            return kUnknownError;
+        }
+        if (x_err == kExactValue && rounded_at_exact_argument(name)) return ulp(r);
+        if (!info) return kUnknownError;
+        if (x_err == kExactValue && !info->reciprocal) return ulp(r);
+        if (x_err != kExactValue && relative(x, x_err) > -24) return kUnknownError;
+        if (!info->slope) return kUnknownError;
+        // 1/x is rounded before the function of the reciprocal is applied.
+        if (info->reciprocal) x_err = log2_sum(x_err, ulp(x) + 1);
+        const double s = info->slope(x, r);
+        if (!std::isfinite(s)) return kUnknownError;
+        return log2_sum(s + 2 + x_err, ulp(r));
     }
 
     F call1(const std::string& name, const F& x) {
-        static const std::pair<const char*, Unary> table[] = {
-            {"sin", mpfr_sin},     {"cos", mpfr_cos},     {"tan", mpfr_tan},     {"sec", mpfr_sec},
-            {"csc", mpfr_csc},     {"cot", mpfr_cot},     {"asin", mpfr_asin},   {"acos", mpfr_acos},
-            {"atan", mpfr_atan},   {"sinh", mpfr_sinh},   {"cosh", mpfr_cosh},   {"tanh", mpfr_tanh},
-            {"asinh", mpfr_asinh}, {"acosh", mpfr_acosh}, {"atanh", mpfr_atanh}, {"exp", mpfr_exp},
-            {"log", mpfr_log},     {"log2", mpfr_log2},   {"log10", mpfr_log10}, {"sqrt", mpfr_sqrt},
-            {"abs", mpfr_abs},     {"Erf", mpfr_erf},     {"Erfc", mpfr_erfc},   {"Gamma", mpfr_gamma},
-            {"AiryAi", mpfr_ai},   {"coth", mpfr_coth},   {"sech", mpfr_sech},   {"csch", mpfr_csch},
-        };
-        for (const auto& [fname, fn] : table) {
-            if (name == fname) return apply(fn, x);
-        }
-        // The reciprocal inverses: acot(x) = atan(1/x), and so on.
-        static const std::pair<const char*, Unary> reciprocal[] = {
-            {"acot", mpfr_atan},   {"asec", mpfr_acos},   {"acsc", mpfr_asin},
-            {"acoth", mpfr_atanh}, {"asech", mpfr_acosh}, {"acsch", mpfr_asinh},
-        };
-        for (const auto& [fname, fn] : reciprocal) {
-            if (name == fname) return apply(fn, from_long(1, w_) / x);
+        if (const UnaryInfo* u = unary_info(name)) {
+            if (u->reciprocal) return apply(u->fn, from_long(1, w_) / x);
+            return apply(u->fn, x);
         }
         if (name == "sign") return step("Sign", x);
         if (name == "factorial") {
@@ -321,7 +568,7 @@ private:
             if (!s.is_finite() || !is_integer_value(s) || mpfr_cmp_ui(s.get(), 2) < 0) return nan_value(w_);
         }
         if (mpfr_cmp_ui(s.get(), 1) == 0) return nan_value(w_);
-        return apply(mpfr_zeta, s);
+        return tovalix::zeta(s, w_);
     }
 
     F erfi(const F& x) {
@@ -603,7 +850,7 @@ private:
         F e = one - s;
         F two(2L, w_), t(w_);
         mpfr_pow(t.get(), two.get(), e.get(), MPFR_RNDN);
-        return (one - t) * apply(mpfr_zeta, s);
+        return (one - t) * tovalix::zeta(s, w_);
     }
 
     F dirichlet_beta(const F& s) {
@@ -646,7 +893,7 @@ private:
         }
         if (*s == 2) return dilog(x);
         if (*s > 2) {
-            if (mpfr_cmp_ui(x.get(), 1) == 0) return apply(mpfr_zeta, sv);
+            if (mpfr_cmp_ui(x.get(), 1) == 0) return tovalix::zeta(sv, w_);
             F ax = abs(x);
             if (mpfr_cmp_d(ax.get(), 0.75) > 0) unsupported();
             // sum x^k / k^s; the ratio of terms is below |x| <= 3/4
@@ -972,7 +1219,8 @@ private:
     const NumericValues* dbl_;
     bool double_zeta_;
     long max_exp_ = std::numeric_limits<long>::min() / 4;
-    std::unordered_map<const ExprNode*, F> memo_;
+    double err_ = kExactValue;
+    std::unordered_map<const ExprNode*, Memo> memo_;
 };
 
 // Agreement of two evaluations to `bits` bits relative to the second.
@@ -987,18 +1235,59 @@ bool agree(const F& a, const F& b, std::size_t bits) {
     return exponent_of(d) < exponent_of(b) - static_cast<long>(bits);
 }
 
-// Ziv's loop: evaluations at growing precision until two agree.
-F evaluate_to_precision(const Expr& e, const BigFloatValues* big, const NumericValues* dbl, std::size_t target,
-                        bool double_zeta) {
-    if (target < 2) target = 2;
-    if (target > BigFloat::kMaxPrecision) {
-        throw Error(error_code::kResourceLimit, "BigFloat precision too large: " + std::to_string(target) + " bits");
-    }
-    const std::size_t ceiling = std::min<std::size_t>(BigFloat::kMaxPrecision, target * 16 + 8192);
+// An evaluation at one working precision, with its error bound.
+struct Bounded {
+    F value;
+    double err;
+    long scale;  // largest exponent of an intermediate value
+};
+
+Bounded evaluate_once(const Expr& e, const BigFloatValues* big, const NumericValues* dbl, std::size_t w,
+                      bool double_zeta) {
+    Evaluator ev(w, big, dbl, double_zeta);
+    F v = ev.eval(e);
+    return {std::move(v), ev.error(), ev.max_exponent()};
+}
+
+// Bounds below and above that enclose the exact value; none where the
+// evaluation gave no error bound or no finite value.
+std::optional<std::pair<F, F>> enclosure(const Bounded& b) {
+    if (!b.value.is_finite() || b.err == kUnknownError) return std::nullopt;
+    if (b.err == kExactValue) return std::make_pair(b.value, b.value);
+    F radius(16);
+    mpfr_set_ui_2exp(radius.get(), 1, static_cast<mpfr_exp_t>(std::ceil(b.err)) + 1, MPFR_RNDU);
+    const std::size_t p = mpfr_get_prec(b.value.get()) + 8;
+    F lo(p), hi(p);
+    mpfr_sub(lo.get(), b.value.get(), radius.get(), MPFR_RNDD);
+    mpfr_add(hi.get(), b.value.get(), radius.get(), MPFR_RNDU);
+    return std::make_pair(std::move(lo), std::move(hi));
+}
+
+// Bits the error bound of b falls short of `bits` correct bits (at most 0
+// when it reaches them); none when there is no bound to improve on or most
+// bits are lost (a value at or near zero, or a singularity), which the
+// comparison of two precisions decides.
+std::optional<std::size_t> bits_short(const Bounded& b, std::size_t bits) {
+    if (!b.value.is_finite() || b.value.is_zero() || b.err == kUnknownError) return std::nullopt;
+    const double short_by = b.err - (log2_abs(b.value) - static_cast<double>(bits));
+    if (short_by > static_cast<double>(bits)) return std::nullopt;
+    return short_by > 0 ? static_cast<std::size_t>(std::ceil(short_by)) : 0;
+}
+
+std::size_t precision_ceiling(std::size_t target) {
+    return std::min<std::size_t>(BigFloat::kMaxPrecision, target * 16 + 8192);
+}
+
+// Evaluations at doubling precision until two agree: the check for values
+// without an error bound. `first` is an evaluation already made at
+// target + 32 bits.
+F compare_precisions(const Expr& e, const BigFloatValues* big, const NumericValues* dbl, std::size_t target,
+                     bool double_zeta, std::optional<Bounded> first) {
+    const std::size_t ceiling = precision_ceiling(target);
     std::size_t w = target + 32;
-    Evaluator first(w, big, dbl, double_zeta);
-    F prev = first.eval(e);
-    long prev_scale = first.max_exponent();
+    if (!first) first = evaluate_once(e, big, dbl, w, double_zeta);
+    F prev = std::move(first->value);
+    long prev_scale = first->scale;
     std::size_t prev_w = w;
     for (;;) {
         std::size_t next = std::min(ceiling, w * 2);
@@ -1029,6 +1318,42 @@ F evaluate_to_precision(const Expr& e, const BigFloatValues* big, const NumericV
     }
 }
 
+void check_target(std::size_t target) {
+    if (target > BigFloat::kMaxPrecision) {
+        throw Error(error_code::kResourceLimit, "BigFloat precision too large: " + std::to_string(target) + " bits");
+    }
+}
+
+// One evaluation with its error bound usually settles the value rounded to
+// `target` bits: when every point of its enclosure rounds to the same
+// number, that number is the correctly rounded value. Cancellation shows as
+// a bound too wide, and the next evaluation adds the missing bits. Values
+// without a bound, or that keep straddling a rounding boundary, go to the
+// comparison of two precisions, which reuses the first evaluation.
+F evaluate_to_precision(const Expr& e, const BigFloatValues* big, const NumericValues* dbl, std::size_t target,
+                        bool double_zeta) {
+    if (target < 2) target = 2;
+    check_target(target);
+    const std::size_t ceiling = precision_ceiling(target);
+    std::optional<Bounded> first;
+    std::size_t w = target + 32;
+    for (int round = 0; round < 3 && w <= ceiling; ++round) {
+        Bounded b = evaluate_once(e, big, dbl, w, double_zeta);
+        std::optional<std::pair<F, F>> enc = enclosure(b);
+        std::optional<std::size_t> missing = bits_short(b, target + 2);
+        if (enc) {
+            F lo(target), hi(target);
+            mpfr_set(lo.get(), enc->first.get(), MPFR_RNDN);
+            mpfr_set(hi.get(), enc->second.get(), MPFR_RNDN);
+            if (mpfr_equal_p(lo.get(), hi.get()) && (!lo.is_zero() || b.err == kExactValue)) return lo;
+        }
+        if (round == 0) first = std::move(b);
+        if (!enc || !missing) break;
+        w += *missing + 32;
+    }
+    return compare_precisions(e, big, dbl, target, double_zeta, std::move(first));
+}
+
 }  // namespace
 
 double evaluate_numeric(const Expr& e, const NumericValues& values) {
@@ -1046,7 +1371,21 @@ std::string evaluate_numeric_text(const Expr& e, const BigFloatValues& values, s
         throw Error(error_code::kResourceLimit, "too many digits requested: " + std::to_string(digits));
     }
     std::size_t bits = static_cast<std::size_t>(std::ceil(static_cast<double>(digits) * 3.3219280948873623)) + 16;
+    // The digits are settled when both ends of the enclosure print the same.
+    std::size_t w = bits + 32;
+    for (int round = 0; round < 3 && w <= precision_ceiling(bits); ++round) {
+        Bounded b = evaluate_once(e, &values, nullptr, w, false);
+        std::optional<std::pair<F, F>> enc = enclosure(b);
+        if (!enc) break;
+        std::string lo = enc->first.to_string(digits);
+        if (lo == enc->second.to_string(digits) && (!b.value.is_zero() || b.err == kExactValue)) return lo;
+        std::optional<std::size_t> missing = bits_short(b, bits);
+        if (!missing) break;
+        // Near a decimal rounding boundary the bound must shrink further.
+        w += std::max<std::size_t>(*missing + 32, w);
+    }
     for (int attempt = 0; attempt < 8; ++attempt) {
+        check_target(bits + 64);
         F a = evaluate_to_precision(e, &values, nullptr, bits, false);
         F b = evaluate_to_precision(e, &values, nullptr, bits + 64, false);
         std::string sa = a.to_string(digits), sb = b.to_string(digits);

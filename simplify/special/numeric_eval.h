@@ -13,14 +13,20 @@ namespace tovalix {
 using NumericValues = std::unordered_map<std::string, double>;
 using BigFloatValues = std::unordered_map<std::string, BigFloat>;
 
-// Every value returned here carries only correct bits: the expression is
-// evaluated at a working precision above the requested one and again at a
-// higher one, and the precision grows until both agree to the requested
-// number of bits (or both are indistinguishable from zero at a very high
-// precision, which gives an exact 0). Series are summed until their
-// remainder, bounded from the ratio of their terms, lies below the working
-// precision. Constants (pi, e, Euler's gamma, Catalan's constant) come from
-// MPFR at the working precision.
+// Every value returned here carries only correct bits. The expression is
+// evaluated at a working precision a little above the requested one, and
+// every intermediate value carries a bound on its error (one unit in the last
+// place per correctly rounded operation, propagated through sums, products,
+// powers and the slopes of the elementary functions); when every number
+// within the bound rounds to the same result, that result is returned.
+// Cancellation widens the bound, and the next evaluation adds the bits it
+// cost. Values without such a bound (the series functions at inexact
+// arguments) are confirmed by agreement of evaluations at two precisions,
+// the precision growing until they agree (or both are indistinguishable from
+// zero at a very high precision, which gives an exact 0). Series are summed
+// until their remainder, bounded from the ratio of their terms, lies below
+// the working precision. Constants (pi, e, Euler's gamma, Catalan's
+// constant) come from MPFR at the working precision.
 //
 // Symbols: "pi", "Pi", "PI", "e", "E", "EulerGamma", "Catalan" are constants
 // (a map entry under these names is never read); other symbols take their
@@ -52,7 +58,8 @@ double evaluate_numeric(const Expr& e, const NumericValues& values);
 BigFloat evaluate_numeric_bigfloat(const Expr& e, const BigFloatValues& values, std::size_t precision);
 
 // e as positional decimal text with `digits` significant digits (at least 1),
-// every one of them correct: the text is confirmed at two precisions, so a
+// every one of them correct: both ends of the value's error bound must print
+// the same digits (or, without a bound, evaluations at two precisions), so a
 // value near a rounding boundary is computed further until its digits are
 // settled. "nan", "inf" and "-inf" for those values.
 std::string evaluate_numeric_text(const Expr& e, const BigFloatValues& values, std::size_t digits);

@@ -1,6 +1,9 @@
 // Benchmarks: one round of the special-function passes, orthogonal polynomials of high degree, numeric evaluation.
 #include <benchmark/benchmark.h>
+#include <mpfr.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "expr/context.h"
@@ -56,6 +59,43 @@ void BM_NumericDouble(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(evaluate_numeric(e, v));
 }
 BENCHMARK(BM_NumericDouble);
+
+// The decimal text of an MPFR value at 4000 bits: the reference the
+// evaluator's 1000 digits are checked against before timing.
+std::string reference_digits(const std::function<void(mpfr_ptr)>& f, std::size_t digits) {
+    BigFloat r(4000);
+    f(r.get());
+    return r.to_string(digits);
+}
+
+void check_digits(const std::string& got, const std::string& expected) {
+    if (got != expected) throw std::runtime_error("wrong digits: " + got.substr(0, 40));
+}
+
+// Zeta at an integer to 1000 digits.
+void BM_ZetaThreeTo1000Digits(benchmark::State& state) {
+    Context ctx;
+    Expr e = parse_expression(ctx, "Zeta(3)");
+    check_digits(evaluate_numeric_text(e, {}, 1000),
+                 reference_digits([](mpfr_ptr r) { mpfr_zeta_ui(r, 3, MPFR_RNDN); }, 1000));
+    for (auto _ : state) benchmark::DoNotOptimize(evaluate_numeric_text(e, {}, 1000));
+}
+BENCHMARK(BM_ZetaThreeTo1000Digits)->Unit(benchmark::kMillisecond);
+
+// Gamma at a rational to 1000 digits.
+void BM_GammaOneThirdTo1000Digits(benchmark::State& state) {
+    Context ctx;
+    Expr e = parse_expression(ctx, "Gamma(1/3)");
+    check_digits(evaluate_numeric_text(e, {}, 1000), reference_digits(
+                                                        [](mpfr_ptr r) {
+                                                            BigFloat x(1L, 4100);
+                                                            mpfr_div_ui(x.get(), x.get(), 3, MPFR_RNDN);
+                                                            mpfr_gamma(r, x.get(), MPFR_RNDN);
+                                                        },
+                                                        1000));
+    for (auto _ : state) benchmark::DoNotOptimize(evaluate_numeric_text(e, {}, 1000));
+}
+BENCHMARK(BM_GammaOneThirdTo1000Digits)->Unit(benchmark::kMillisecond);
 
 void BM_SeriesInverse(benchmark::State& state) {
     Context ctx;

@@ -1,0 +1,165 @@
+// Special functions on BigFloat, for code that needs their values without building an expression.
+#include "base/bigfloat_functions.h"
+
+#include <gmpxx.h>
+#include <mpfr.h>
+
+#include <cmath>
+
+#include "base/deadline.h"
+
+namespace tovalix {
+
+namespace {
+
+// Gamma(a/q) for 0 < a < q by Gamma(x) = gamma(x, N) + Gamma(x, N), where
+// gamma(x, N) = N^x e^-N sum_k N^k / (x (x+1) ... (x+k)) and the omitted
+// upper part Gamma(x, N) <= N^(x-1) e^-N. With Gamma(x) >= 1 on (0, 1),
+// N = (p + 8) log 2 leaves a relative tail below 2^-(p+8). The terms are all
+// positive, so the sum loses no bits to cancellation; each one costs a
+// multiplication and a division by a word. `work` bits absorb the roundings
+// of the at most a few times N terms.
+BigFloat gamma_of_proper_fraction(unsigned long a, unsigned long q, std::size_t p) {
+    const auto n_cut = static_cast<unsigned long>(std::ceil((static_cast<double>(p) + 8) * 0.6931471805599453)) + 2;
+    const auto work = static_cast<mpfr_prec_t>(p + 48 + static_cast<std::size_t>(std::log2(16.0 * n_cut)));
+    BigFloat term(work), sum(work);
+    mpfr_set_ui(term.get(), q, MPFR_RNDN);
+    mpfr_div_ui(term.get(), term.get(), a, MPFR_RNDN);  // 1/x
+    mpfr_set(sum.get(), term.get(), MPFR_RNDN);
+    const unsigned long nq = n_cut * q;
+    for (unsigned long k = 1;; ++k) {
+        if ((k & 1023) == 0) check_wall_clock_limit();
+        mpfr_mul_ui(term.get(), term.get(), nq, MPFR_RNDN);
+        mpfr_div_ui(term.get(), term.get(), a + k * q, MPFR_RNDN);
+        mpfr_add(sum.get(), sum.get(), term.get(), MPFR_RNDN);
+        // Past k = 2N the ratio of terms is below 1/2, so the rest is below the last term.
+        if (k > 2 * n_cut && mpfr_get_exp(term.get()) < mpfr_get_exp(sum.get()) - static_cast<mpfr_exp_t>(work)) break;
+    }
+    BigFloat scale(work);
+    mpfr_log_ui(scale.get(), n_cut, MPFR_RNDN);
+    mpfr_mul_ui(scale.get(), scale.get(), a, MPFR_RNDN);
+    mpfr_div_ui(scale.get(), scale.get(), q, MPFR_RNDN);
+    mpfr_sub_ui(scale.get(), scale.get(), n_cut, MPFR_RNDN);
+    mpfr_exp(scale.get(), scale.get(), MPFR_RNDN);  // N^x e^-N
+    mpfr_mul(sum.get(), sum.get(), scale.get(), MPFR_RNDN);
+    return sum;
+}
+
+struct ConstantName {
+    std::string_view name;
+    NamedConstant value;
+    bool symbol;  // read as a symbol
+    bool call;    // read as a call without arguments
+};
+
+constexpr ConstantName kConstantNames[] = {
+    {"pi", NamedConstant::pi, true, false},
+    {"Pi", NamedConstant::pi, true, true},
+    {"PI", NamedConstant::pi, true, false},
+    {"e", NamedConstant::e, true, false},
+    {"E", NamedConstant::e, true, false},
+    {"EulerGamma", NamedConstant::euler_gamma, true, true},
+    {"eulergamma", NamedConstant::euler_gamma, false, true},
+    {"Catalan", NamedConstant::catalan, true, true},
+};
+
+}  // namespace
+
+std::optional<NamedConstant> constant_symbol(std::string_view name) {
+    for (const ConstantName& c : kConstantNames) {
+        if (c.symbol && c.name == name) return c.value;
+    }
+    return std::nullopt;
+}
+
+std::optional<NamedConstant> constant_call(std::string_view name) {
+    for (const ConstantName& c : kConstantNames) {
+        if (c.call && c.name == name) return c.value;
+    }
+    return std::nullopt;
+}
+
+BigFloat constant_value(NamedConstant c, std::size_t precision) {
+    BigFloat r(precision);
+    switch (c) {
+        case NamedConstant::pi:
+            mpfr_const_pi(r.get(), MPFR_RNDN);
+            break;
+        case NamedConstant::e:
+            mpfr_set_ui(r.get(), 1, MPFR_RNDN);
+            mpfr_exp(r.get(), r.get(), MPFR_RNDN);
+            break;
+        case NamedConstant::euler_gamma:
+            mpfr_const_euler(r.get(), MPFR_RNDN);
+            break;
+        case NamedConstant::catalan:
+            mpfr_const_catalan(r.get(), MPFR_RNDN);
+            break;
+    }
+    return r;
+}
+
+BigFloat zeta(unsigned long s, std::size_t precision) {
+    BigFloat r(precision);
+    if (s == 1) {
+        mpfr_set_nan(r.get());
+    } else {
+        mpfr_zeta_ui(r.get(), s, MPFR_RNDN);
+    }
+    return r;
+}
+
+BigFloat zeta(const BigFloat& s, std::size_t precision) {
+    if (mpfr_integer_p(s.get()) && mpfr_fits_ulong_p(s.get(), MPFR_RNDN) && mpfr_cmp_ui(s.get(), 1) >= 0) {
+        return zeta(mpfr_get_ui(s.get(), MPFR_RNDN), precision);
+    }
+    BigFloat r(precision);
+    mpfr_zeta(r.get(), s.get(), MPFR_RNDN);
+    return r;
+}
+
+BigFloat gamma(const Rational& x, std::size_t precision) {
+    // Limits of the word-sized series: denominators whose multiples stay in a
+    // word, integer parts whose shift product stays small, and precisions at
+    // which a few times (p log 2) terms are still cheaper than MPFR's method.
+    constexpr unsigned long kMaxDenominator = 1UL << 24;
+    constexpr long kMaxShift = 10000;
+    constexpr std::size_t kMaxSeriesPrecision = std::size_t{1} << 16;
+    const mpz_class& num = x.numerator();
+    const mpz_class& den = x.denominator();
+    const bool series = !x.is_integer() && den <= kMaxDenominator && precision <= kMaxSeriesPrecision;
+    mpz_class whole;
+    mpz_fdiv_q(whole.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
+    if (!series || whole > kMaxShift || whole < -kMaxShift) {
+        BigFloat v(x, 0);
+        BigFloat r(precision);
+        mpfr_gamma(r.get(), v.get(), MPFR_RNDN);
+        return r;
+    }
+    const unsigned long q = den.get_ui();
+    const long n = whole.get_si();
+    const mpz_class rest = num - whole * den;  // 0 < rest < q
+    const unsigned long a = rest.get_ui();
+    BigFloat g = gamma_of_proper_fraction(a, q, precision);
+    // Gamma(f + n) = Gamma(f) prod_{j=0}^{n-1} (f + j) for n >= 0, and
+    // Gamma(f) / prod_{j=n}^{-1} (f + j) below; f + j = (a + j q) / q.
+    mpz_class prod = 1, qpow;
+    if (n >= 0) {
+        for (long j = 0; j < n; ++j) prod *= mpz_class(a) + mpz_class(q) * j;
+    } else {
+        for (long j = n; j < 0; ++j) prod *= mpz_class(a) + mpz_class(q) * j;
+    }
+    mpz_ui_pow_ui(qpow.get_mpz_t(), q, static_cast<unsigned long>(n >= 0 ? n : -n));
+    if (n >= 0) {
+        mpfr_mul_z(g.get(), g.get(), prod.get_mpz_t(), MPFR_RNDN);
+        mpfr_div_z(g.get(), g.get(), qpow.get_mpz_t(), MPFR_RNDN);
+    } else {
+        mpfr_mul_z(g.get(), g.get(), qpow.get_mpz_t(), MPFR_RNDN);
+        mpfr_div_z(g.get(), g.get(), prod.get_mpz_t(), MPFR_RNDN);
+    }
+    BigFloat r(precision);
+    mpfr_set(r.get(), g.get(), MPFR_RNDN);
+    return r;
+}
+
+}  // namespace tovalix
