@@ -27,7 +27,7 @@ protected:
 
 // The decimal text of an MPFR computation at 2000 bits, to `digits` digits.
 std::string mpfr_reference(const std::function<void(mpfr_ptr)>& f, std::size_t digits) {
-    BigFloat r(2000);
+    BigFloat r(digits > 400 ? 4000 : 2000);
     f(r.get());
     return r.to_string(digits);
 }
@@ -196,6 +196,36 @@ TEST_F(NumericEvalTest, CancellationNeverPrintsWrongDigits) {
     // decimal rounding boundaries: 1/8 to two digits is the tie 0.125
     EXPECT_EQ(text("1/8", 2), "0.12");
     EXPECT_EQ(text("1/3", 3), "0.333");
+    // Ramanujan's near-integer: 30 of its first digits cancel.
+    EXPECT_EQ(text("exp(Pi*sqrt(163)) - 640320^3 - 744", 10), "-0.0000000000007499274028");
+    // Errors amplified without cancellation: a high power, exp of a large argument.
+    const BigFloatValues x{{"x", BigFloat("1.000001", 80)}};
+    EXPECT_EQ(text("x^100000", 30, x), mpfr_reference([](mpfr_ptr r) {
+                  BigFloat b("1.000001", 80);
+                  mpfr_pow_ui(r, b.get(), 100000, MPFR_RNDN);
+              }, 30));
+    EXPECT_EQ(text("exp(10^6*Pi)", 25), mpfr_reference([](mpfr_ptr r) {
+                  mpfr_const_pi(r, MPFR_RNDN);
+                  mpfr_mul_ui(r, r, 1000000, MPFR_RNDN);
+                  mpfr_exp(r, r, MPFR_RNDN);
+              }, 25));
+}
+
+TEST_F(NumericEvalTest, ThousandDigitsOfIntegerZetaAndRationalGamma) {
+    EXPECT_EQ(text("Zeta(3)", 1000), mpfr_reference([](mpfr_ptr r) { mpfr_zeta_ui(r, 3, MPFR_RNDN); }, 1000));
+    EXPECT_EQ(text("Zeta(12)/Pi^12", 300), mpfr_reference([](mpfr_ptr r) {
+                  // zeta(12) = 691 pi^12 / 638512875
+                  mpfr_set_ui(r, 691, MPFR_RNDN);
+                  mpfr_div_ui(r, r, 638512875, MPFR_RNDN);
+              }, 300));
+    for (const auto& [p, q] : {std::pair{1L, 3L}, {-7L, 4L}, {50L, 7L}}) {
+        const std::string arg = std::to_string(p) + "/" + std::to_string(q);
+        EXPECT_EQ(text("Gamma(" + arg + ")", 1000), mpfr_reference([p = p, q = q](mpfr_ptr r) {
+                      BigFloat x(p, 4000);
+                      mpfr_div_si(x.get(), x.get(), q, MPFR_RNDN);
+                      mpfr_gamma(r, x.get(), MPFR_RNDN);
+                  }, 1000)) << arg;
+    }
 }
 
 TEST_F(NumericEvalTest, DoubleEvaluatorEdgeCases) {
