@@ -52,7 +52,10 @@ bool divides_exactly(const Poly<Rational>& d, const Poly<Rational>& p) {
 // product of the primes. Once M/2 exceeds both |gamma*A| and the bound
 // |H|_1*|Abar|_inf on the coefficients of H*Abar (and the same for B), the
 // congruence is an identity over Z, so the primitive part of H divides A and
-// B; having degree deg g it is the gcd. No trial division is needed.
+// B; having degree deg g it is the gcd. No trial division over Z is needed.
+// The argument asks only that h*abar == gamma*a modulo each prime: so once H
+// has settled, a later prime may take H's image itself, checked by exact
+// division modulo p, in place of a gcd of the images.
 
 // Coefficients by exponent; the last one nonzero.
 using IntegerPoly = std::vector<mpz_class>;
@@ -184,33 +187,39 @@ Residues gcd_of_images(Residues a, Residues b, const ModularRing& R) {
     return b;
 }
 
-// (hi, lo) mod p for any double word.
-uint64_t reduce_any(unsigned __int128 x, const ModularRing& R) {
-    return R.reduce(R.reduce_word(static_cast<uint64_t>(x >> 64)), static_cast<uint64_t>(x));
-}
-
-// a / g for a monic g that divides a modulo p. Each quotient coefficient is
-// one dot product; products below p^2 < 2^124 are summed eight at a time in
-// 128 bits before a reduction.
-Residues exact_quotient(const Residues& a, const Residues& g, const ModularRing& R) {
+// q = a / g for a monic g; true when the division leaves no remainder (when
+// the caller knows g divides a, `check` false skips that test). Each
+// coefficient of the quotient, then of the remainder, is one dot product
+// summed exactly in three words and reduced once.
+bool divide_by_monic(const Residues& a, const Residues& g, const ModularRing& R, Residues& q, bool check) {
     const std::size_t d = g.size() - 1;
     const std::size_t m = a.size() - 1 - d;
-    Residues q(m + 1);
-    for (std::size_t k = m + 1; k-- > 0;) {
-        const std::size_t len = std::min(d, m - k);
-        unsigned __int128 acc = 0;
-        uint64_t folded = 0;
-        for (std::size_t i = 1; i <= len; ++i) {
-            acc += static_cast<unsigned __int128>(g[d - i]) * q[k + i];
-            if ((i & 7) == 0) {
-                folded = R.add(folded, reduce_any(acc, R));
-                acc = 0;
-            }
+    q.assign(m + 1, 0);
+    auto dot = [&](std::size_t k, std::size_t from, std::size_t to) {
+        // sum of g[k - j] * q[j] for j in [from, to], in three words
+        uint64_t lo = 0, hi = 0, top = 0;
+        for (std::size_t j = from; j <= to; ++j) {
+            const unsigned __int128 prod = static_cast<unsigned __int128>(g[k - j]) * q[j];
+            const unsigned __int128 sum = ((static_cast<unsigned __int128>(hi) << 64) | lo) + prod;
+            top += sum < prod;
+            hi = static_cast<uint64_t>(sum >> 64);
+            lo = static_cast<uint64_t>(sum);
         }
-        folded = R.add(folded, reduce_any(acc, R));
-        q[k] = R.sub(a[k + d], folded);
+        return R.reduce(R.reduce(R.reduce_word(top), hi), lo);
+    };
+    for (std::size_t k = m + 1; k-- > 0;) {
+        // a[k + d] = q[k] + sum of g[k + d - j] * q[j] for j in (k, min(m, k + d)]
+        const std::size_t to = std::min(m, k + d);
+        q[k] = R.sub(a[k + d], to > k ? dot(k + d, k + 1, to) : 0);
     }
-    return q;
+    if (!check) return true;
+    // The remainder, from its top coefficient (where a wrong divisor shows first).
+    for (std::size_t k = d; k-- > 0;) {
+        const std::size_t from = k > d ? k - d : 0;
+        const std::size_t to = std::min(m, k);
+        if (R.sub(a[k], dot(k, from, to)) != 0) return false;
+    }
+    return true;
 }
 
 // Chinese remaindering of one more image into values kept in [0, M).
@@ -253,6 +262,10 @@ std::size_t max_bits(const IntegerPoly& x) {
     return b;
 }
 
+// Bits of headroom below the modulus that mark a rebuilt gcd as settled: a
+// rebuild that is still wrong has coefficients spread over the whole range.
+constexpr std::size_t kSettledMargin = 4;
+
 // True when M proves H * cofactor == gamma * F over Z (see above): 2*bound < M.
 bool product_is_exact(std::size_t bits_gamma_f, std::size_t h_sum, std::size_t h_max, std::size_t c_sum,
                       std::size_t c_max, std::size_t m_bits) {
@@ -270,7 +283,11 @@ bool modular_gcd(const IntegerPoly& A, const IntegerPoly& B, mpz_class& gamma, I
     mpz_class M, half;
     std::size_t degree = 0;
     bool started = false;
-    Residues ia, ib;
+    Residues ia, ib, g, h, abar, bbar;
+    // Once the rebuilt gcd stops filling the modulus it has likely settled:
+    // later primes then only check that its image divides both images,
+    // instead of running Euclid. A check that fails costs one division.
+    bool settled = false;
     for (std::size_t index = 0;; ++index) {
         check_wall_clock_limit();
         const uint64_t p = word_prime(index);
@@ -278,34 +295,65 @@ bool modular_gcd(const IntegerPoly& A, const IntegerPoly& B, mpz_class& gamma, I
         const ModularRing R = ModularRing::of_known_prime(p);
         reduce_image(A, p, ia);
         reduce_image(B, p, ib);
-        const Residues g = gcd_of_images(ia, ib, R);
-        const std::size_t delta = g.size() - 1;
-        if (delta == 0) return false;
-        if (started && delta > degree) continue;  // p divides a resultant: unlucky
         const uint64_t gp = mpz_fdiv_ui(gamma.get_mpz_t(), p);
-        Residues h(g);
-        for (uint64_t& c : h) c = R.mul(c, gp);
-        const Residues abar = exact_quotient(ia, g, R);
-        const Residues bbar = exact_quotient(ib, g, R);
-        if (!started || delta < degree) {
-            started = true;
-            degree = delta;
-            assign_image(H, h);
-            assign_image(Abar, abar);
-            assign_image(Bbar, bbar);
-            M = p;
+        bool divides = false;
+        if (settled) {
+            // The image of H taken in the symmetric range modulo M.
+            const uint64_t mp = mpz_fdiv_ui(M.get_mpz_t(), p);
+            h.resize(H.size());
+            for (std::size_t i = 0; i < H.size(); ++i) {
+                h[i] = mpz_fdiv_ui(H[i].get_mpz_t(), p);
+                if (H[i] > half) h[i] = R.sub(h[i], mp);
+            }
+            // The leading coefficient of H is gamma; then g = h / gamma is monic
+            // and h * abar == gamma * a holds exactly when the divisions do.
+            if (h.back() == gp) {
+                g = h;
+                const uint64_t inv = R.inv(gp);
+                for (uint64_t& c : g) c = R.mul(c, inv);
+                divides = divide_by_monic(ia, g, R, abar, true) && divide_by_monic(ib, g, R, bbar, true);
+            }
+        }
+        if (!divides) {
+            g = gcd_of_images(ia, ib, R);
+            const std::size_t delta = g.size() - 1;
+            if (delta == 0) return false;
+            if (started && delta > degree) continue;  // p divides a resultant: unlucky
+            h = g;
+            for (uint64_t& c : h) c = R.mul(c, gp);
+            divide_by_monic(ia, g, R, abar, false);
+            divide_by_monic(ib, g, R, bbar, false);
+            if (!started || delta < degree) {
+                started = true;
+                degree = delta;
+                assign_image(H, h);
+                assign_image(Abar, abar);
+                assign_image(Bbar, bbar);
+                M = p;
+            } else {
+                const uint64_t m_inv = R.inv(mpz_fdiv_ui(M.get_mpz_t(), p));
+                crt_accumulate(H, h, M, m_inv, R);
+                crt_accumulate(Abar, abar, M, m_inv, R);
+                crt_accumulate(Bbar, bbar, M, m_inv, R);
+                M *= p;
+            }
         } else {
+            // H is its own image here: only the cofactors gain a residue, and
+            // H's negative entries move to the representative below M*p.
             const uint64_t m_inv = R.inv(mpz_fdiv_ui(M.get_mpz_t(), p));
-            crt_accumulate(H, h, M, m_inv, R);
             crt_accumulate(Abar, abar, M, m_inv, R);
             crt_accumulate(Bbar, bbar, M, m_inv, R);
+            for (mpz_class& c : H) {
+                if (c > half) mpz_addmul_ui(c.get_mpz_t(), M.get_mpz_t(), p - 1);
+            }
             M *= p;
         }
         half = M / 2;
         const std::size_t m_bits = mpz_sizeinbase(M.get_mpz_t(), 2);
-        if (std::max(bits_gamma_a, bits_gamma_b) + 2 > m_bits) continue;
         std::size_t h_sum, h_max, a_sum, a_max, b_sum, b_max;
         symmetric_norms(H, M, half, h_sum, h_max);
+        settled = h_max + kSettledMargin < m_bits;
+        if (std::max(bits_gamma_a, bits_gamma_b) + 2 > m_bits) continue;
         symmetric_norms(Abar, M, half, a_sum, a_max);
         symmetric_norms(Bbar, M, half, b_sum, b_max);
         if (product_is_exact(bits_gamma_a, h_sum, h_max, a_sum, a_max, m_bits) &&

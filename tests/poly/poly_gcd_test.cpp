@@ -74,6 +74,13 @@ TEST(Gcd, ModularAgreesWithEuclidOnRandomOperands) {
         Poly<Rational> g = random_poly(gen, {"x"}, terms, 1 + trial % 9, 1 + trial * 37 % 1000, 1 + trial % 4);
         Poly<Rational> u = random_poly(gen, {"x"}, 1 + trial % 5, 1 + trial % 11, 30, 3);
         Poly<Rational> v = random_poly(gen, {"x"}, 1 + trial % 6, 1 + trial % 8, 30, 2);
+        if (trial % 4 == 1) {
+            // A coefficient of 64 to 1000 bits: many primes, and rebuilds
+            // that look settled before they are.
+            mpz_class big = 1;
+            for (int w = 0; w <= trial % 16; ++w) big = (big << 62) + static_cast<unsigned long>(gen() >> 2);
+            g.add_term(Monomial(std::vector<uint32_t>{static_cast<uint32_t>(trial % 3)}), Rational(big));
+        }
         if (trial % 10 == 3) v = v * u;  // u shared beyond g
         if (trial % 10 == 7) u = u * g;  // g repeated in a
         Poly<Rational> a = g * u, b = g * v;
