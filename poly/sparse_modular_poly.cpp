@@ -1,0 +1,263 @@
+// Sparse images modulo a word prime, dense residue arithmetic, Newton
+// interpolation and Chinese remaindering for the modular multivariate algorithms.
+#include "poly/sparse_modular_poly.h"
+
+#include <algorithm>
+
+#include "base/error.h"
+
+namespace tovalix {
+
+SparseModularPoly sparse_modular_image(const Poly<Rational>& p, const ModularRing& ring) {
+    SparseModularPoly r;
+    r.nvars = p.variables.size();
+    r.exps.reserve(p.terms.size() * r.nvars);
+    r.coeffs.reserve(p.terms.size());
+    const unsigned long m = static_cast<unsigned long>(ring.modulus());
+    std::vector<uint32_t> row(r.nvars);
+    for (const PolyTerm<Rational>& t : p.terms) {
+        const uint64_t c = mpz_fdiv_ui(t.coefficient.numerator().get_mpz_t(), m);
+        if (c == 0) continue;
+        for (std::size_t i = 0; i < r.nvars; ++i) row[i] = t.monomial.exponent_or_zero(i);
+        r.push(row.data(), c);
+    }
+    return r;
+}
+
+int compare_exponents(const uint32_t* a, const uint32_t* b, std::size_t n) noexcept {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+uint32_t sparse_degree_in(const SparseModularPoly& p, std::size_t i) noexcept {
+    uint32_t d = 0;
+    for (std::size_t t = 0; t < p.size(); ++t) d = std::max(d, p.exponents(t)[i]);
+    return d;
+}
+
+SparseModularPoly evaluate_last_variable(const SparseModularPoly& p, uint64_t a, const ModularRing& ring) {
+    SparseModularPoly r;
+    if (p.nvars == 0) return p;
+    const std::size_t n = p.nvars, k = n - 1;
+    r.nvars = k;
+    const uint32_t d = sparse_degree_in(p, k);
+    std::vector<uint64_t> power(d + 1);
+    power[0] = 1;
+    for (uint32_t e = 1; e <= d; ++e) power[e] = ring.mul(power[e - 1], a);
+    std::size_t t = 0;
+    while (t < p.size()) {
+        const uint32_t* head = p.exponents(t);
+        uint64_t sum = 0;
+        std::size_t u = t;
+        while (u < p.size() && compare_exponents(p.exponents(u), head, k) == 0) {
+            sum = ring.add(sum, ring.mul(p.coeffs[u], power[p.exponents(u)[k]]));
+            ++u;
+        }
+        if (sum != 0) r.push(head, sum);
+        t = u;
+    }
+    return r;
+}
+
+void trim(DenseResidues& a) noexcept {
+    while (!a.empty() && a.back() == 0) a.pop_back();
+}
+
+uint64_t dense_evaluate(const DenseResidues& a, uint64_t x, const ModularRing& ring) noexcept {
+    uint64_t v = 0;
+    for (std::size_t i = a.size(); i-- > 0;) v = ring.add(ring.mul(v, x), a[i]);
+    return v;
+}
+
+namespace {
+
+// a := a mod b, b nonzero and trimmed.
+void reduce_in_place(DenseResidues& a, const DenseResidues& b, uint64_t inv_lead, const ModularRing& ring) {
+    const std::size_t db = b.size() - 1;
+    while (a.size() > db) {
+        const std::size_t da = a.size() - 1;
+        const uint64_t g = ring.mul(a.back(), inv_lead);
+        const std::size_t shift = da - db;
+        for (std::size_t j = 0; j < db; ++j) a[shift + j] = ring.sub(a[shift + j], ring.mul(g, b[j]));
+        a.pop_back();
+        trim(a);
+    }
+}
+
+void make_monic_dense(DenseResidues& a, const ModularRing& ring) {
+    if (a.empty() || a.back() == 1) return;
+    const uint64_t inv = ring.inv(a.back());
+    for (uint64_t& c : a) c = ring.mul(c, inv);
+}
+
+}  // namespace
+
+DenseResidues dense_gcd(DenseResidues a, DenseResidues b, const ModularRing& ring) {
+    trim(a);
+    trim(b);
+    while (!b.empty()) {
+        reduce_in_place(a, b, ring.inv(b.back()), ring);
+        std::swap(a, b);
+    }
+    make_monic_dense(a, ring);
+    return a;
+}
+
+DenseResidues dense_quotient(const DenseResidues& a, const DenseResidues& b, const ModularRing& ring) {
+    if (a.size() < b.size()) return {};
+    DenseResidues r = a;
+    const std::size_t db = b.size() - 1;
+    DenseResidues q(a.size() - db, 0);
+    const uint64_t inv = ring.inv(b.back());
+    while (r.size() > db) {
+        const std::size_t shift = r.size() - 1 - db;
+        const uint64_t g = ring.mul(r.back(), inv);
+        q[shift] = g;
+        for (std::size_t j = 0; j < db; ++j) r[shift + j] = ring.sub(r[shift + j], ring.mul(g, b[j]));
+        r.pop_back();
+        // Keep the length in step with the quotient position even when
+        // leading entries cancel.
+    }
+    trim(q);
+    return q;
+}
+
+// res(A, B) = (-1)^(dA dB) lc(B)^(dA - dR) res(B, R), R = A mod B, and
+// res(A, b) = b^dA for a nonzero constant b.
+uint64_t dense_resultant(DenseResidues a, DenseResidues b, const ModularRing& ring) {
+    trim(a);
+    trim(b);
+    if (a.empty() || b.empty()) return 0;
+    uint64_t c = 1;
+    while (b.size() > 1) {
+        const std::size_t da = a.size() - 1, db = b.size() - 1;
+        const uint64_t lead = b.back();
+        if (da < db) {
+            if ((da & db & 1) != 0) c = ring.neg(c);
+            std::swap(a, b);
+            continue;
+        }
+        reduce_in_place(a, b, ring.inv(lead), ring);
+        if (a.empty()) return 0;
+        const std::size_t dr = a.size() - 1;
+        for (std::size_t i = 0; i < da - dr; ++i) c = ring.mul(c, lead);
+        if ((da & db & 1) != 0) c = ring.neg(c);
+        std::swap(a, b);
+    }
+    // b is a nonzero constant: res(a, b) = b^deg a.
+    const std::size_t da = a.size() - 1;
+    for (std::size_t i = 0; i < da; ++i) c = ring.mul(c, b[0]);
+    return c;
+}
+
+NewtonInterpolator::NewtonInterpolator(const std::vector<uint64_t>& points, const ModularRing& ring)
+    : ring_(ring), points_(points) {
+    const std::size_t n = points.size();
+    inverse_differences_.assign(n, {});
+    for (std::size_t j = 1; j < n; ++j) {
+        inverse_differences_[j].assign(n, 0);
+        for (std::size_t i = j; i < n; ++i) {
+            inverse_differences_[j][i] = ring.inv(ring.sub(points[i], points[i - j]));
+        }
+    }
+}
+
+DenseResidues NewtonInterpolator::interpolate(std::vector<uint64_t> c) const {
+    const std::size_t n = points_.size();
+    for (std::size_t j = 1; j < n; ++j) {
+        for (std::size_t i = n - 1; i >= j; --i) {
+            c[i] = ring_.mul(ring_.sub(c[i], c[i - 1]), inverse_differences_[j][i]);
+        }
+    }
+    // Horner on the Newton form: r = c[n-1]; r = r*(x - x_i) + c[i].
+    DenseResidues r;
+    if (n == 0) return r;
+    r.assign(n, 0);
+    std::size_t len = 1;
+    r[0] = c[n - 1];
+    for (std::size_t i = n - 1; i-- > 0;) {
+        const uint64_t xi = ring_.neg(points_[i]);
+        // r := r*(x - x_i)
+        r[len] = r[len - 1];
+        for (std::size_t k = len - 1; k > 0; --k) r[k] = ring_.add(r[k - 1], ring_.mul(r[k], xi));
+        r[0] = ring_.mul(r[0], xi);
+        ++len;
+        r[0] = ring_.add(r[0], c[i]);
+    }
+    trim(r);
+    return r;
+}
+
+void SparseCrtAccumulator::add_image(const SparseModularPoly& image, uint64_t p) {
+    const unsigned long pl = static_cast<unsigned long>(p);
+    std::vector<uint32_t> exps;
+    std::vector<mpz_class> values;
+    exps.reserve(std::max(exps_.size(), image.exps.size()));
+    values.reserve(std::max(values_.size(), image.coeffs.size()));
+    const ModularRing ring = ModularRing::of_known_prime(p);
+    // M^-1 mod p.
+    const uint64_t m_inv = ring.inv(mpz_fdiv_ui(modulus_.get_mpz_t(), pl));
+    mpz_class t;
+    auto merge = [&](const uint32_t* e, const mpz_class* old, uint64_t residue) {
+        // x = old + M * ((residue - old) * M^-1 mod p)
+        const uint64_t old_mod = old ? mpz_fdiv_ui(old->get_mpz_t(), pl) : 0;
+        const uint64_t delta = ring.mul(ring.sub(residue, old_mod), m_inv);
+        if (old == nullptr && delta == 0) return;
+        mpz_class v = old ? *old : mpz_class(0);
+        t = modulus_;
+        t *= static_cast<unsigned long>(delta);
+        v += t;
+        if (v == 0) return;
+        exps.insert(exps.end(), e, e + nvars_);
+        values.push_back(std::move(v));
+    };
+    std::size_t i = 0, j = 0;
+    const std::size_t na = values_.size(), nb = image.size();
+    while (i < na || j < nb) {
+        int c;
+        if (i == na) c = 1;
+        else if (j == nb) c = -1;
+        else c = compare_exponents(exps_.data() + i * nvars_, image.exponents(j), nvars_);
+        if (c < 0) {
+            merge(exps_.data() + i * nvars_, &values_[i], 0);
+            ++i;
+        } else if (c > 0) {
+            merge(image.exponents(j), nullptr, image.coeffs[j]);
+            ++j;
+        } else {
+            merge(exps_.data() + i * nvars_, &values_[i], image.coeffs[j]);
+            ++i;
+            ++j;
+        }
+    }
+    exps_ = std::move(exps);
+    values_ = std::move(values);
+    modulus_ *= static_cast<unsigned long>(p);
+    ++primes_;
+}
+
+Poly<Rational> SparseCrtAccumulator::lift(const std::vector<std::string>& variables) const {
+    Poly<Rational> r(Rational(0), variables);
+    const mpz_class half = modulus_ / 2;
+    r.terms.reserve(values_.size());
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        mpz_class v = values_[i];
+        if (v > half) v -= modulus_;
+        r.terms.push_back(PolyTerm<Rational>{Monomial(exps_.data() + i * nvars_, nvars_), Rational(std::move(v))});
+    }
+    return r;
+}
+
+std::size_t SparseCrtAccumulator::max_lifted_bits() const {
+    const mpz_class half = modulus_ / 2;
+    std::size_t bits = 0;
+    for (const mpz_class& v0 : values_) {
+        mpz_class v = v0 > half ? mpz_class(modulus_ - v0) : v0;
+        bits = std::max<std::size_t>(bits, mpz_sizeinbase(v.get_mpz_t(), 2));
+    }
+    return bits;
+}
+
+}  // namespace tovalix

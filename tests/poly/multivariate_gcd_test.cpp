@@ -1,0 +1,174 @@
+// Tests of the multivariate gcd, exact and pseudo-division, and evaluation of one variable.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "poly/multivariate_division.h"
+#include "poly/multivariate_gcd.h"
+#include "poly/poly_content.h"
+#include "poly/poly_mul.h"
+#include "poly/sample_values.h"
+#include "poly_test_util.h"
+
+namespace tovalix {
+namespace {
+
+using namespace testing_poly;
+
+const std::vector<std::string> XY = {"x", "y"};
+const std::vector<std::string> XYZ = {"x", "y", "z"};
+
+bool is_constant(const Poly<Rational>& p) { return total_degree(p) == 0; }
+
+// g divides a and b exactly and the cofactors have only constant common divisors.
+void expect_gcd(const Poly<Rational>& a, const Poly<Rational>& b, const Poly<Rational>& g) {
+    SCOPED_TRACE("a = " + a.to_string() + ", b = " + b.to_string() + ", g = " + g.to_string());
+    ASSERT_FALSE(g.terms.empty());
+    auto ca = try_exact_divide_multivariate(a, g);
+    auto cb = try_exact_divide_multivariate(b, g);
+    ASSERT_TRUE(ca.has_value());
+    ASSERT_TRUE(cb.has_value());
+    EXPECT_TRUE(is_constant(gcd_multivariate(*ca, *cb)));
+}
+
+// Cases that a gcd working only through the first variable got wrong, and
+// the normal form (integer content gcd times the monic gcd).
+TEST(MultivariateGcd, KnownAnswers) {
+    const auto x = var(0, XY), y = var(1, XY), one = cst(1, XY);
+    struct Case {
+        const char* note;
+        Poly<Rational> a, b, g;
+    };
+    const Case cases[] = {
+        {"factor free of the first variable", x * y + x, y + one, y + one},
+        {"content gcd times the monic gcd", cst(2, XY) * x * (y * y + one), cst(4, XY) * x * (y * y + one),
+         cst(2, XY) * x * (y * y + one)},
+        {"a common factor y (x + 1)", x * x * y - y, x * y + y, x * y + y},
+        {"interpolated in the second variable", (x + y) * (x - y), (x + y) * (x + cst(2, XY) * y + one), x + y},
+        {"a square in the second variable", (x + y * y) * (x - y), (x + y * y) * (x + y + one), x + y * y},
+        {"coprime", x * x + y * y + one, x, one},
+        {"coprime with a content", cst(2, XY) * (x * x + y * y + one), cst(4, XY) * x, cst(2, XY)},
+        {"equal operands", cst(2, XY) * (x + y), cst(2, XY) * (x + y), cst(2, XY) * (x + y)},
+        {"rational coefficients", cst(1, XY, 2) * (x + y), cst(1, XY, 3) * (x + y) * (x - one), x + y},
+        {"one operand zero", cst(0, XY), cst(3, XY) * x * y + y, x * y + cst(1, XY, 3) * y},
+        {"a pair Euclid cycles on", (x + y) * (x - y), (x + y) * (x + cst(2, XY) * y), x + y},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        const Poly<Rational> g = gcd_multivariate(c.a, c.b);
+        EXPECT_EQ(g, c.g) << g.to_string();
+    }
+    EXPECT_TRUE(gcd_multivariate(cst(0, XY), cst(0, XY)).terms.empty());
+}
+
+TEST(MultivariateGcd, ThreeVariables) {
+    const auto x = var(0, XYZ), y = var(1, XYZ), z = var(2, XYZ), one = cst(1, XYZ);
+    EXPECT_EQ(gcd_multivariate((x + one) * (x * x + y * y + z * z + one), x * x + x), x + one);
+    // Contents in the last variables and leading coefficients that are polynomials.
+    const Poly<Rational> g = (y * z + one) * x * x + z;
+    const Poly<Rational> a = g * (z * x + y) * (z + one), b = g * (y * x - z * z) * (z + one);
+    EXPECT_EQ(gcd_multivariate(a, b), make_monic(g * (z + one)));
+}
+
+// Random common factors in three and four variables: the result divides
+// both operands with coprime cofactors and is a multiple of the planted factor.
+TEST(MultivariateGcd, RandomPlantedFactors) {
+    const uint64_t seed = 1712202601;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    const std::vector<std::vector<std::string>> lists = {XYZ, {"a", "b", "c", "d"}};
+    for (const auto& vars : lists) {
+        for (int round = 0; round < 6; ++round) {
+            const Poly<Rational> g = random_poly(gen, vars, 4, 3, 20) + cst(1, vars);
+            const Poly<Rational> f1 = random_poly(gen, vars, 4, 3, 20, 3);
+            const Poly<Rational> f2 = random_poly(gen, vars, 4, 3, 20) + var(0, vars);
+            const Poly<Rational> a = g * f1, b = g * f2;
+            if (a.terms.empty() || b.terms.empty()) continue;
+            const Poly<Rational> r = gcd_multivariate(a, b);
+            expect_gcd(a, b, r);
+            EXPECT_TRUE(try_exact_divide_multivariate(r, g).has_value()) << g.to_string();
+        }
+    }
+}
+
+TEST(ExactDivision, Table) {
+    const auto x = var(0, XY), y = var(1, XY), one = cst(1, XY);
+    EXPECT_EQ(exact_divide_multivariate(x * x - y * y, x - y), x + y);
+    EXPECT_TRUE(exact_divide_multivariate(cst(0, XY), x).terms.empty());
+    const Poly<Rational> over_y = Poly<Rational>(std::size_t{0}, {"y"}) + Poly<Rational>(Rational(1), {"y"});
+    EXPECT_EQ(exact_divide_multivariate(x * y + x, over_y), x);
+    try {
+        exact_divide_multivariate(x * x + one, x);
+        FAIL() << "x does not divide x^2 + 1";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 200);
+        EXPECT_STREQ(e.what(), "exact_divide_multivariate: not an exact division");
+    }
+    try {
+        exact_divide_multivariate(x, cst(0, XY));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 201);
+    }
+}
+
+// A large exact division (thousands of quotient terms) is not taken for an
+// inexact one because a step budget ran out.
+TEST(ExactDivision, LargeQuotient) {
+    const std::vector<std::string> v = {"a", "b", "c", "d", "e"};
+    Poly<Rational> s = cst(1, v);
+    for (std::size_t i = 0; i < v.size(); ++i) s = s + cst(static_cast<long>(2 * i + 3), v) * var(i, v);
+    const Poly<Rational> q = poly_pow(s, 6), b = poly_pow(s, 3) + cst(5, v);
+    ASSERT_GT(q.terms.size(), 400u);
+    EXPECT_EQ(exact_divide_multivariate(q * b, b), q);
+    EXPECT_FALSE(try_exact_divide_multivariate(q * b + cst(1, v), b).has_value());
+}
+
+// lc^(da - db + 1) a = q b + r with deg r < deg b in the variable, also for a
+// divisor whose leading coefficient is a polynomial.
+TEST(PseudoDivision, Identity) {
+    const auto x = var(0, XY), y = var(1, XY), one = cst(1, XY);
+    {
+        const auto [q, r] = divide_multivariate(x * x + one, cst(2, XY) * x + one, 0);
+        EXPECT_EQ(q, cst(2, XY) * x - one);
+        EXPECT_EQ(r, cst(5, XY));
+        EXPECT_EQ(pseudo_remainder_multivariate(x, x * x, 0), x);
+        EXPECT_TRUE(pseudo_remainder_multivariate(cst(3, XY) * x, x, 0).terms.empty());
+    }
+    const uint64_t seed = 99;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    for (int round = 0; round < 10; ++round) {
+        const Poly<Rational> a = random_poly(gen, XY, 6, 5, 10, 2);
+        const Poly<Rational> b = (y + cst(round, XY)) * x * x + random_poly(gen, XY, 3, 2, 10);
+        for (std::size_t i : {std::size_t{0}, std::size_t{1}}) {
+            const auto [q, r] = divide_multivariate(a, b, i);
+            const uint32_t da = degree_in(a, i), db = degree_in(b, i);
+            if (da < db) continue;
+            const Poly<Rational> lead = coefficient_of_power(b, i, db);
+            EXPECT_EQ(poly_pow(lead, da - db + 1) * a, q * b + r);
+            EXPECT_LT(degree_in(r, i), db);
+        }
+    }
+}
+
+TEST(EvaluateAndDrop, Table) {
+    const auto x = var(0, XY), y = var(1, XY);
+    const Poly<Rational> px = Poly<Rational>(std::size_t{0}, {"x"});
+    const Poly<Rational> p1 = cst(3, {"x"}) * px * px + cst(5, {"x"}) * px;
+    EXPECT_EQ(evaluate_and_drop_variable(p1, 0, Rational(2)), cst(22, {"x"}));
+    const Poly<Rational> p2 = evaluate_and_drop_variable(x * y + y, 0, Rational(-1));
+    EXPECT_TRUE(p2.terms.empty());
+    EXPECT_EQ(p2.variables, std::vector<std::string>{"y"});
+    const Poly<Rational> p3 = evaluate_and_drop_variable(x * x * y + x * y * y, 1, Rational(3));
+    EXPECT_EQ(p3, cst(3, {"x"}) * px * px + cst(9, {"x"}) * px);
+    EXPECT_EQ(evaluate_and_drop_variable(x * y, 5, Rational(3)), x * y);
+    for (int i = 0; i < 1000; ++i) {
+        const Rational r8 = random_signed_integer(8), r10 = random_signed_integer(10);
+        ASSERT_TRUE(Rational::compare(r8, Rational(-128)) >= 0 && Rational::compare(r8, Rational(127)) <= 0);
+        ASSERT_TRUE(Rational::compare(r10, Rational(-512)) >= 0 && Rational::compare(r10, Rational(511)) <= 0);
+    }
+}
+
+}  // namespace
+}  // namespace tovalix
