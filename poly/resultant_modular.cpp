@@ -1,0 +1,224 @@
+// Resultants by evaluation, interpolation and Chinese remaindering.
+#include "poly/resultant_modular.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "base/deadline.h"
+#include "base/error.h"
+#include "poly/poly_arith.h"
+#include "poly/primes.h"
+#include "poly/resultant.h"
+#include "poly/sparse_modular_poly.h"
+
+namespace tovalix {
+
+namespace {
+
+using SMP = SparseModularPoly;
+
+DenseResidues dense_in_first(const SMP& p) {
+    DenseResidues d;
+    for (std::size_t t = 0; t < p.size(); ++t) {
+        const uint32_t e = p.exponents(t)[0];
+        if (d.size() <= e) d.resize(e + 1, 0);
+        d[e] = p.coeffs[t];
+    }
+    return d;
+}
+
+class ModularResultant {
+public:
+    ModularResultant(const ModularRing& ring, const std::vector<uint32_t>& bounds, uint32_t m, uint32_t n)
+        : ring_(ring), bounds_(bounds), m_(m), n_(n) {}
+
+    // The image of the resultant in x (variable 0) of A and B over
+    // [x, y1..yj], a polynomial over [y1..yj]; A and B keep their degrees m
+    // and n in x.
+    SMP image(const SMP& A, const SMP& B) {
+        check_wall_clock_limit();
+        const std::size_t j = A.nvars - 1;
+        SMP r;
+        r.nvars = j;
+        if (j == 0) {
+            const uint64_t v = dense_resultant(dense_in_first(A), dense_in_first(B), ring_);
+            if (v != 0) r.push(nullptr, v);
+            return r;
+        }
+        const std::size_t needed = bounds_[j - 1] + 1;
+        std::vector<uint64_t> points;
+        std::vector<SMP> images;
+        for (uint64_t a = 1; images.size() < needed; ++a) {
+            if (a >= ring_.modulus()) throw Error(500, "resultant_modular: evaluation points exhausted");
+            SMP Aa = evaluate_last_variable(A, a, ring_);
+            if (sparse_degree_in(Aa, 0) != m_ || (m_ == 0 && Aa.is_zero())) continue;
+            SMP Ba = evaluate_last_variable(B, a, ring_);
+            if (sparse_degree_in(Ba, 0) != n_ || (n_ == 0 && Ba.is_zero())) continue;
+            points.push_back(a);
+            images.push_back(image(Aa, Ba));
+        }
+        return interpolate(images, points, j);
+    }
+
+private:
+    const ModularRing& ring_;
+    const std::vector<uint32_t>& bounds_;
+    uint32_t m_, n_;
+
+    SMP interpolate(const std::vector<SMP>& images, const std::vector<uint64_t>& points, std::size_t v) {
+        const std::size_t k = v - 1;
+        std::vector<uint32_t> support;
+        std::size_t count = 0;
+        for (const SMP& im : images) {
+            std::vector<uint32_t> merged;
+            std::size_t i = 0, jx = 0, added = 0;
+            while (i < count || jx < im.size()) {
+                int cmp;
+                if (i == count) cmp = 1;
+                else if (jx == im.size()) cmp = -1;
+                else cmp = compare_exponents(support.data() + i * k, im.exponents(jx), k);
+                const uint32_t* src = cmp <= 0 ? support.data() + i * k : im.exponents(jx);
+                merged.insert(merged.end(), src, src + k);
+                ++added;
+                if (cmp <= 0) ++i;
+                if (cmp >= 0) ++jx;
+            }
+            support = std::move(merged);
+            count = added;
+        }
+        const std::size_t np = images.size();
+        std::vector<uint64_t> values(count * np, 0);
+        for (std::size_t m = 0; m < np; ++m) {
+            std::size_t i = 0;
+            for (std::size_t t = 0; t < images[m].size(); ++t) {
+                while (compare_exponents(support.data() + i * k, images[m].exponents(t), k) != 0) ++i;
+                values[i * np + m] = images[m].coeffs[t];
+            }
+        }
+        NewtonInterpolator newton(points, ring_);
+        SMP r;
+        r.nvars = v;
+        std::vector<uint32_t> row(v);
+        for (std::size_t i = 0; i < count; ++i) {
+            const DenseResidues d =
+                newton.interpolate(std::vector<uint64_t>(values.begin() + i * np, values.begin() + (i + 1) * np));
+            std::copy(support.data() + i * k, support.data() + (i + 1) * k, row.begin());
+            for (std::size_t e = 0; e < d.size(); ++e) {
+                if (d[e] == 0) continue;
+                row[k] = static_cast<uint32_t>(e);
+                r.push(row.data(), d[e]);
+            }
+        }
+        return r;
+    }
+};
+
+mpz_class denominator_lcm(const Poly<Rational>& p) {
+    mpz_class l = 1;
+    for (const PolyTerm<Rational>& t : p.terms) mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
+    return l;
+}
+
+// log2 of sqrt(sum_k ||p_k||_1^2) over the coefficients p_k of p in variable 0.
+double log2_row_norm(const Poly<Rational>& p) {
+    std::vector<mpz_class> norms(degree_in(p, 0) + 1, 0);
+    for (const PolyTerm<Rational>& t : p.terms) {
+        norms[t.monomial.exponent_or_zero(0)] += abs(t.coefficient.numerator());
+    }
+    mpz_class sum = 0;
+    for (const mpz_class& v : norms) sum += v * v;
+    if (sum == 0) return 0;
+    long exp = 0;
+    const double mant = mpz_get_d_2exp(&exp, sum.get_mpz_t());
+    return 0.5 * (std::log2(mant) + static_cast<double>(exp));
+}
+
+}  // namespace
+
+Poly<Rational> resultant_modular(const Poly<Rational>& a0, const Poly<Rational>& b0) {
+    std::vector<std::string> rest(a0.variables.begin() + (a0.variables.empty() ? 0 : 1), a0.variables.end());
+    if (a0.terms.empty() || b0.terms.empty()) return Poly<Rational>(Rational(0), rest);
+    const uint32_t m = degree_in(a0, 0), n = degree_in(b0, 0);
+    if (m + n == 0) return Poly<Rational>(Rational(1), rest);
+    if (a0.variables.empty()) {
+        // Constants over no variables: res(a, b) = a^n b^m with m = n = 0 handled above.
+        return Poly<Rational>(Rational(1), rest);
+    }
+    const mpz_class ca = denominator_lcm(a0), cb = denominator_lcm(b0);
+    const Poly<Rational> A = scale(a0, Rational(ca)), B = scale(b0, Rational(cb));
+    const std::size_t nv = A.variables.size();
+
+    std::vector<uint32_t> bounds(nv - 1);
+    for (std::size_t j = 1; j < nv; ++j) {
+        const uint64_t d = uint64_t(n) * degree_in(A, j) + uint64_t(m) * degree_in(B, j);
+        if (d > 1u << 24) throw Error(300, "resultant: degree bound " + std::to_string(d) + " too large");
+        bounds[j - 1] = static_cast<uint32_t>(d);
+    }
+    const double bits_needed = n * log2_row_norm(A) + m * log2_row_norm(B) + 2.0;
+
+    SparseCrtAccumulator acc(nv - 1);
+    double bits_covered = 0;
+    const Poly<Rational> lead_a = [&] {
+        Poly<Rational> l = A.empty_like();
+        for (const PolyTerm<Rational>& t : A.terms) {
+            if (t.monomial.exponent_or_zero(0) == m) l.terms.push_back(t);
+        }
+        return l;
+    }();
+    const Poly<Rational> lead_b = [&] {
+        Poly<Rational> l = B.empty_like();
+        for (const PolyTerm<Rational>& t : B.terms) {
+            if (t.monomial.exponent_or_zero(0) == n) l.terms.push_back(t);
+        }
+        return l;
+    }();
+    for (std::size_t index = 0; bits_covered <= bits_needed; ++index) {
+        check_wall_clock_limit();
+        const uint64_t p = word_prime(index);
+        const ModularRing ring = ModularRing::of_known_prime(p);
+        // A prime that kills a leading coefficient in x changes the degree: unlucky.
+        if (sparse_modular_image(lead_a, ring).is_zero() || sparse_modular_image(lead_b, ring).is_zero()) continue;
+        ModularResultant engine(ring, bounds, m, n);
+        acc.add_image(engine.image(sparse_modular_image(A, ring), sparse_modular_image(B, ring)), p);
+        bits_covered += std::log2(static_cast<double>(p)) - 1e-9;
+    }
+    Poly<Rational> r = acc.lift(rest);
+    mpz_class scale_back = 1, t;
+    mpz_pow_ui(t.get_mpz_t(), ca.get_mpz_t(), n);
+    scale_back *= t;
+    mpz_pow_ui(t.get_mpz_t(), cb.get_mpz_t(), m);
+    scale_back *= t;
+    if (scale_back != 1) r = scale(r, Rational(mpz_class(1), scale_back));
+    r.order_kind = a0.order_kind;
+    r.reserved = a0.reserved;
+    return r;
+}
+
+std::vector<int64_t> poly_residues_mod_prime(const Poly<Rational>& P, int64_t p) {
+    const ModularRing ring(p, "poly_residues_mod_prime");
+    std::vector<int64_t> r(total_degree(P) + 1, 0);
+    const unsigned long pl = static_cast<unsigned long>(p);
+    for (const PolyTerm<Rational>& t : P.terms) {
+        const uint64_t num = mpz_fdiv_ui(t.coefficient.numerator().get_mpz_t(), pl);
+        const uint64_t den = mpz_fdiv_ui(t.coefficient.denominator().get_mpz_t(), pl);
+        const uint32_t e = t.monomial.exponent_or_zero(0);
+        r[e] = den == 0 ? 0 : static_cast<int64_t>(ring.mul(num, ring.inv(den)));
+    }
+    return r;
+}
+
+int64_t resultant_mod_prime(std::vector<int64_t> A, std::vector<int64_t> B, int64_t p) {
+    const ModularRing ring(p, "resultant_mod_prime");
+    DenseResidues a, b;
+    for (int64_t v : A) a.push_back(ring.from_signed(v));
+    for (int64_t v : B) b.push_back(ring.from_signed(v));
+    return static_cast<int64_t>(dense_resultant(std::move(a), std::move(b), ring));
+}
+
+Rational integrate_rational_resultant(const Poly<Rational>& P, const Poly<Rational>& Q) {
+    // Both paths are exact: the small cases take the same modular route.
+    return resultant(P, Q);
+}
+
+}  // namespace tovalix

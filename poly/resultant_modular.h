@@ -1,0 +1,41 @@
+// Resultants by evaluation, interpolation and Chinese remaindering over word primes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "poly/poly.h"
+
+namespace tovalix {
+
+// res_x(a, b) for a and b over the same variable list [x, y1, ..., yk]
+// (x first), as a polynomial over [y1, ..., yk]: the determinant of the
+// Sylvester matrix in x, a of degree m and b of degree n in x (an operand
+// free of x counts as degree 0; m = n = 0 gives 1, a zero operand 0).
+//
+// Denominators are cleared first (res(c a, b) = c^n res(a, b)). Modulo each
+// word prime that leaves both leading coefficients in x nonzero, the image
+// is built recursively: the last variable is set to points where neither
+// leading coefficient vanishes (there the resultant of the images is the
+// image of the resultant), through n deg_y(a) + m deg_y(b) + 1 points, and
+// interpolated. Primes are taken until their product exceeds twice the
+// Hadamard-type bound prod_rows ||row||_2 (entries measured by the sum of
+// their absolute coefficients), which bounds every coefficient of the
+// determinant; the symmetric lift is then exact. Error 304 at the deadline.
+Poly<Rational> resultant_modular(const Poly<Rational>& a, const Poly<Rational>& b);
+
+// Residues by exponent of a polynomial in its first variable modulo p:
+// n * d^-1 mod p in [0, p) for each coefficient n/d; a denominator divisible
+// by p gives 0 (callers clear denominators first). Error 200 for p not a prime.
+std::vector<int64_t> poly_residues_mod_prime(const Poly<Rational>& P, int64_t p);
+
+// The resultant of two residue polynomials (trailing zeros ignored) modulo
+// the prime p, in [0, p); 0 when either is zero. Error 200 for p not a prime.
+int64_t resultant_mod_prime(std::vector<int64_t> A, std::vector<int64_t> B, int64_t p);
+
+// The exact resultant of two univariate P and Q, for the logarithmic part of
+// rational integration: the same value as `resultant`, through the modular
+// path above for large degrees.
+Rational integrate_rational_resultant(const Poly<Rational>& P, const Poly<Rational>& Q);
+
+}  // namespace tovalix

@@ -1,0 +1,180 @@
+// Tests of resultants and discriminants: univariate, modular, in a named variable.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "poly/multivariate_gcd.h"
+#include "poly/poly_mul.h"
+#include "poly/resultant.h"
+#include "poly/resultant_modular.h"
+#include "poly/sample_values.h"
+#include "poly_test_util.h"
+
+namespace tovalix {
+namespace {
+
+using namespace testing_poly;
+
+const std::vector<std::string> X = {"x"};
+
+Poly<Rational> px(std::vector<std::pair<Rational, std::vector<uint32_t>>> t) { return poly(X, t); }
+
+// c * prod (x - r) over ["x"].
+Poly<Rational> from_roots(const Rational& c, const std::vector<Rational>& roots) {
+    Poly<Rational> p = Poly<Rational>(c, X);
+    for (const Rational& r : roots) p = p * (var(0, X) - Poly<Rational>(r, X));
+    return p;
+}
+
+template <typename F>
+int error_code(F&& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+TEST(Resultant, KnownValues) {
+    const auto x = var(0, X);
+    const Poly<Rational> y = Poly<Rational>(std::size_t{0}, {"y"});
+    struct Case {
+        Poly<Rational> a, b;
+        long expected;
+    };
+    const Case cases[] = {
+        {x - cst(1, X), x - cst(2, X), -1},
+        {x - cst(2, X), x - cst(1, X), 1},
+        {x * x - cst(1, X), x - cst(2, X), 3},
+        {cst(3, X), x - cst(2, X), 3},
+        {x - cst(2, X), cst(3, X), 3},
+        {cst(2, X), x * x + cst(1, X), 4},
+        {cst(2, X), cst(5, X), 1},
+        {cst(0, X), x + cst(1, X), 0},
+        {x - cst(1, X), y - Poly<Rational>(Rational(2), {"y"}), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a.to_string() + " , " + c.b.to_string());
+        EXPECT_EQ(resultant(c.a, c.b), Rational(c.expected));
+    }
+    EXPECT_EQ(error_code([] { resultant(Poly<Rational>(Rational(0), {}), var(0, X)); }), 400);
+    EXPECT_EQ(error_code([] { resultant(var(0, {"x", "y"}), var(0, X)); }), 400);
+}
+
+TEST(Discriminant, KnownValues) {
+    struct Case {
+        Poly<Rational> f;
+        long expected;
+    };
+    const Case cases[] = {
+        {px({{1, {2}}, {1, {1}}, {1, {0}}}), -3}, {px({{2, {2}}, {3, {1}}, {1, {0}}}), 1},
+        {px({{1, {3}}, {-1, {1}}}), 4},           {px({{1, {4}}, {1, {0}}}), 256},
+        {px({{3, {4}}, {2, {1}}, {1, {0}}}), 3024}, {px({{1, {5}}, {-1, {0}}}), 3125},
+        {px({{1, {6}}, {-1, {0}}}), 46656},       {px({{2, {1}}, {1, {0}}}), 0},
+        {px({{5, {0}}}), 0},                      {px({}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f.to_string());
+        EXPECT_EQ(discriminant(c.f), Rational(c.expected));
+    }
+    EXPECT_EQ(error_code([] { discriminant(var(0, {"x", "y"})); }), 400);
+}
+
+// Res(a, b) = c^n d^m prod (alpha - beta) for a = c prod (x - alpha) of degree
+// m and b = d prod (x - beta) of degree n: zero exactly when a root is shared.
+// Large roots and leading coefficients push the value far past 2^93 (where
+// a reconstruction from three fixed primes wraps around); rational roots and
+// leading coefficients divisible by such a prime need their denominators cleared.
+TEST(Resultant, ProductOverRoots) {
+    const uint64_t seed = 2026121301;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    std::uniform_int_distribution<long> root(-40, 40), den(1, 6), deg(1, 9);
+    for (int round = 0; round < 30; ++round) {
+        const long scale = round < 10 ? 1 : (round < 20 ? 1000003 : 2147483629L);
+        std::vector<Rational> ra, rb;
+        const long m = deg(gen), n = deg(gen);
+        for (long i = 0; i < m; ++i) ra.push_back(Rational(root(gen) * scale, den(gen)));
+        for (long i = 0; i < n; ++i) rb.push_back(Rational(root(gen) * scale, den(gen)));
+        if (round % 5 == 4) rb[0] = ra[0];  // a shared root
+        const Rational c(2147483629L, den(gen)), d(-3, den(gen));
+        Rational expected = rational_pow(c, n) * rational_pow(d, m);
+        for (const Rational& alpha : ra) {
+            for (const Rational& beta : rb) expected *= alpha - beta;
+        }
+        const Poly<Rational> a = from_roots(c, ra), b = from_roots(d, rb);
+        SCOPED_TRACE("a = " + a.to_string() + ", b = " + b.to_string());
+        EXPECT_EQ(resultant(a, b), expected);
+        EXPECT_EQ(integrate_rational_resultant(a, b), expected);
+        EXPECT_EQ(expected.is_zero(), total_degree(gcd_multivariate(a, b)) > 0);
+        // Swapping multiplies by (-1)^(mn).
+        EXPECT_EQ(resultant(b, a), (m * n) % 2 ? -expected : expected);
+    }
+}
+
+TEST(ResultantModular, ResidueHelpers) {
+    const int64_t p = 2147483629;
+    const Poly<Rational> f = px({{Rational(1, 2), {2}}, {-3, {0}}});
+    const std::vector<int64_t> r = poly_residues_mod_prime(f, p);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[2] * 2 % p, 1);
+    EXPECT_EQ(r[0], p - 3);
+    EXPECT_EQ(r[1], 0);
+    // res(x^2 - 1, x - 2) = 3; res(3, deg 7) = 3^7 through the swap.
+    EXPECT_EQ(resultant_mod_prime({-1, 0, 1}, {-2, 1}, p), 3);
+    EXPECT_EQ(resultant_mod_prime({3}, {1, 2, 3, 4, 5, 6, 7, 8}, p), 2187);
+    EXPECT_EQ(resultant_mod_prime({}, {1, 2, 3, 4, 5, 6, 7, 8}, p), 0);
+}
+
+TEST(ResultantInVariable, KnownValues) {
+    const std::vector<std::string> XY = {"x", "y"};
+    const auto x = var(0, XY), y = var(1, XY), one = cst(1, XY);
+    const Poly<Rational> Y = Poly<Rational>(std::size_t{0}, {"y"}), oneY = Poly<Rational>(Rational(1), {"y"});
+    EXPECT_EQ(resultant_sylvester(x * x + y, x - y, "x"), Y * Y + Y);
+    EXPECT_EQ(resultant_sylvester(x * x + y, x - y, "x").variables, std::vector<std::string>{"y"});
+    EXPECT_EQ(discriminant_in_variable(x * x + y * x + one, 0), Y * Y - Poly<Rational>(Rational(4), {"y"}));
+    // The leading coefficient y is divided out exactly: 1 - 4y, not y - 4y^2.
+    EXPECT_EQ(discriminant_in_variable(y * x * x + x + one, 0), oneY - Poly<Rational>(Rational(4), {"y"}) * Y);
+    EXPECT_EQ(discriminant_in_variable(y * x + one, 0), Poly<Rational>(Rational(0), {"y"}));
+    EXPECT_TRUE(discriminant_in_variable(x, 5).variables.empty());
+    // A name neither operand holds gives 1; one only p holds gives q^m.
+    EXPECT_EQ(resultant_sylvester(x + y, x * y, "z"), one);
+    EXPECT_EQ(resultant_sylvester(x * x + one, y + one, "x"), (Y + oneY) * (Y + oneY));
+    EXPECT_TRUE(resultant_sylvester(cst(0, XY), x, "x").terms.empty());
+    EXPECT_EQ(merge_variable_lists_except(x, Poly<Rational>(std::size_t{0}, {"y", "z"}), "y"),
+              (std::vector<std::string>{"x", "z"}));
+    const auto coeffs = coefficients_in_variable(x * x * y + cst(3, XY) * x + y - one, 0, {"y"});
+    ASSERT_EQ(coeffs.size(), 3u);
+    EXPECT_EQ(coeffs[0], Y - oneY);
+    EXPECT_EQ(coeffs[1], Poly<Rational>(Rational(3), {"y"}));
+    EXPECT_EQ(coeffs[2], Y);
+    const auto whole = coefficients_in_variable(x * x * y + cst(3, XY) * x + y - one, std::nullopt, {"y"});
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0], Poly<Rational>(Rational(2), {"y"}) * Y + Poly<Rational>(Rational(2), {"y"}));
+}
+
+// The resultant in x of polynomials in x, y, z agrees with the univariate
+// resultant of their specialisations at random (y, z) where the leading
+// coefficients in x stay nonzero.
+TEST(ResultantInVariable, AgreesWithSpecialisations) {
+    const uint64_t seed = 31415;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    const std::vector<std::string> XYZ = {"x", "y", "z"};
+    for (int round = 0; round < 6; ++round) {
+        const Poly<Rational> a = random_poly(gen, XYZ, 6, 4, 9, 2) + var(0, XYZ) * var(0, XYZ) * var(0, XYZ);
+        const Poly<Rational> b = random_poly(gen, XYZ, 5, 3, 9) + var(1, XYZ) * var(0, XYZ) * var(0, XYZ);
+        const Poly<Rational> r = resultant_sylvester(a, b, "x");
+        for (int k = 0; k < 3; ++k) {
+            const std::vector<Rational> pt = random_point(gen, 2);
+            const Poly<Rational> as = evaluate_and_drop_variable(evaluate_and_drop_variable(a, 2, pt[1]), 1, pt[0]);
+            const Poly<Rational> bs = evaluate_and_drop_variable(evaluate_and_drop_variable(b, 2, pt[1]), 1, pt[0]);
+            if (degree_in(as, 0) != degree_in(a, 0) || degree_in(bs, 0) != degree_in(b, 0)) continue;
+            EXPECT_EQ(evaluate_polynomial(r, pt), resultant(as, bs)) << a.to_string() << " ; " << b.to_string();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tovalix
