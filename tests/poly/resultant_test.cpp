@@ -8,6 +8,7 @@
 #include "poly/resultant.h"
 #include "poly/resultant_modular.h"
 #include "poly/sample_values.h"
+#include "poly/subresultant.h"
 #include "poly_test_util.h"
 
 namespace tovalix {
@@ -173,6 +174,40 @@ TEST(ResultantInVariable, AgreesWithSpecialisations) {
             if (degree_in(as, 0) != degree_in(a, 0) || degree_in(bs, 0) != degree_in(b, 0)) continue;
             EXPECT_EQ(evaluate_polynomial(r, pt), resultant(as, bs)) << a.to_string() << " ; " << b.to_string();
         }
+    }
+}
+
+TEST(SubresultantChain, KnownChains) {
+    const auto a = px({{2, {4}}, {3, {1}}, {1, {0}}}), b = px({{3, {2}}, {1, {1}}, {2, {0}}});
+    const SubresultantChain c = subresultant_chain(a, b);
+    ASSERT_EQ(c.polynomials.size(), 4u);
+    EXPECT_EQ(c.polynomials[2], px({{Rational(103, 2), {1}}, {Rational(47, 2), {0}}}));
+    EXPECT_EQ(c.polynomials[3], px({{Rational(1917, 4), {0}}}));
+    ASSERT_EQ(c.leading_coefficients.size(), 2u);
+    EXPECT_EQ(c.leading_coefficients[1], Rational(1917, 4));
+    const SubresultantChain d = subresultant_chain(px({{1, {4}}, {1, {0}}}), px({{1, {2}}, {1, {1}}}));
+    ASSERT_EQ(d.polynomials.size(), 4u);
+    EXPECT_EQ(d.polynomials[2], px({{-1, {1}}, {1, {0}}}));
+    EXPECT_EQ(d.polynomials[3], px({{2, {0}}}));
+    EXPECT_EQ(univariate_gcd_subresultant(px({{2, {2}}, {-2, {0}}}), px({{4, {1}}, {-4, {0}}})),
+              px({{1, {1}}, {-1, {0}}}));
+    EXPECT_EQ(univariate_gcd_subresultant(px({}), px({{1, {2}}, {1, {0}}})), px({{1, {2}}, {1, {0}}}));
+    EXPECT_EQ(univariate_gcd_subresultant(px({}), px({{5, {0}}})), px({{1, {0}}}));
+    EXPECT_TRUE(univariate_gcd_subresultant(px({}), px({})).terms.empty());
+    EXPECT_EQ(error_code([] { subresultant_chain(var(0, {"x", "y"}), var(0, X)); }), 400);
+}
+
+// The last entry of the chain is a gcd: it divides both and the cofactors are coprime.
+TEST(SubresultantChain, LastEntryIsAGcd) {
+    const uint64_t seed = 271828;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    for (int round = 0; round < 10; ++round) {
+        const Poly<Rational> g = random_poly(gen, X, 3, 4, 9) + var(0, X);
+        const Poly<Rational> a = g * random_poly(gen, X, 4, 5, 9, 3), b = g * random_poly(gen, X, 4, 5, 9);
+        if (a.terms.empty() || b.terms.empty()) continue;
+        EXPECT_EQ(univariate_gcd_subresultant(a, b), gcd_multivariate(a, b) == cst(0, X) ? cst(0, X)
+                                                                                          : make_monic(gcd_multivariate(a, b)));
     }
 }
 
