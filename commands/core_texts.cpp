@@ -62,10 +62,6 @@ std::string solve(const std::string&, const std::string&) { not_available(); }
 std::string dsolve(const std::string&, const std::string&) { not_available(); }
 
 std::string factor(const std::string&) { not_available(); }
-std::string gcd(const std::string&, const std::string&) { not_available(); }
-std::string lcm(const std::string&, const std::string&) { not_available(); }
-std::string resultant(const std::string&, const std::string&, const std::string&) { not_available(); }
-std::string discriminant(const std::string&, const std::string&) { not_available(); }
 std::string roots(const std::string&, const std::string&) { not_available(); }
 std::string det(const std::string&) { not_available(); }
 std::string inv(const std::string&) { not_available(); }

@@ -97,6 +97,11 @@ TEST(CommandTableGolden, RowsOverloadsAndUsageMessagesAreUnchanged) {
                        describe(test::call(fn, {arrays.sym("x^2*y"), arrays.chars("x, y")})));
     }
 
+    // A message of several lines (a parse error) stays one line of the file.
+    for (std::string& line : dump) {
+        for (std::size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at + 2))
+            line.replace(at, 1, "\\n");
+    }
     if (const char* update = std::getenv("TOVALIX_UPDATE_GOLDEN"); update && *update == '1') {
         std::ofstream out(kGolden);
         for (const std::string& line : dump) out << line << '\n';

@@ -1,0 +1,87 @@
+// gcd, lcm, resultant and discriminant of polynomials given as text, over all
+// the symbols of their arguments.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "commands/core_engine.h"
+#include "commands/core_texts.h"
+#include "commands/variable_list.h"
+#include "expr/text/infix_printer.h"
+#include "poly/multivariate_division.h"
+#include "poly/multivariate_gcd.h"
+#include "poly/poly_mul.h"
+#include "poly/resultant.h"
+#include "simplify/expr_to_poly.h"
+#include "simplify/poly_to_expr.h"
+
+namespace tovalix::core {
+
+namespace {
+
+// The arguments as polynomials over one list: the sorted names of all their
+// symbols and of `extra` ("x" when there are none). An argument that is no
+// polynomial in its symbols is an Error naming it.
+std::vector<Poly<Rational>> common_polynomials(const std::vector<std::string>& texts,
+                                               const std::vector<std::string>& extra = {}) {
+    Context& ctx = core_context();
+    std::vector<Expr> exprs;
+    std::vector<std::string> names = extra;
+    for (const std::string& text : texts) {
+        const Expr e = core_parse(text);
+        check_depth(ctx, e);
+        if (std::optional<Poly<Rational>> p = expr_to_polynomial(ctx, e)) {
+            names.insert(names.end(), p->variables.begin(), p->variables.end());
+        } else if (!expr_to_univariate_polynomial(ctx, e, "x")) {
+            // Not even a number: a call, another symbol in a power, ...
+            throw Error(error_code::kInvalidArgument, expr_to_string(e) + " is not a polynomial");
+        }
+        exprs.push_back(e);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    if (names.empty()) names.push_back("x");
+    std::vector<Poly<Rational>> out;
+    for (const Expr& e : exprs) {
+        std::optional<Poly<Rational>> p = expr_to_polynomial_in_variables(ctx, e, names);
+        if (!p) throw Error(error_code::kInvalidArgument, expr_to_string(e) + " is not a polynomial");
+        out.push_back(std::move(*p));
+    }
+    return out;
+}
+
+std::string print(const Poly<Rational>& p) { return expr_to_string(polynomial_to_expr(core_context(), p)); }
+
+}  // namespace
+
+// The gcd in normal form: the integer gcd of the contents times the monic gcd.
+std::string gcd(const std::string& p, const std::string& q) {
+    const std::vector<Poly<Rational>> pq = common_polynomials({p, q});
+    return print(gcd_multivariate(pq[0], pq[1]));
+}
+
+// p*q divided by their gcd: the lcm of 2x and 3x is 6x.
+std::string lcm(const std::string& p, const std::string& q) {
+    const std::vector<Poly<Rational>> pq = common_polynomials({p, q});
+    if (pq[0].terms.empty() || pq[1].terms.empty()) return print(pq[0].empty_like());
+    return print(exact_divide_multivariate(pq[0] * pq[1], gcd_multivariate(pq[0], pq[1])));
+}
+
+// The resultant in x, a polynomial in the other symbols.
+std::string resultant(const std::string& p, const std::string& q, const std::string& variable) {
+    const std::string x = read_variable(variable);
+    const std::vector<Poly<Rational>> pq = common_polynomials({p, q}, {x});
+    return print(resultant_sylvester(pq[0], pq[1], x));
+}
+
+// The discriminant in the variable, a polynomial in the other symbols.
+std::string discriminant(const std::string& f, const std::string& variable) {
+    const std::string x = read_variable(variable);
+    const Poly<Rational> F = common_polynomials({f}, {x})[0];
+    const auto it = std::find(F.variables.begin(), F.variables.end(), x);
+    return print(discriminant_in_variable(F, static_cast<std::size_t>(it - F.variables.begin())));
+}
+
+}  // namespace tovalix::core
