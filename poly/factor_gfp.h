@@ -1,0 +1,78 @@
+// Dense univariate polynomials over GF(p) and their factorisation into irreducible factors.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "poly/modular_int.h"
+
+namespace tovalix::gfp {
+
+// Coefficient i is that of x^i, a residue in [0, p); no trailing zeros, so
+// the zero polynomial is empty and the degree is size() - 1. The factoriser
+// works on this dense form because every stage (powers modulo f, gcds) touches
+// all coefficients anyway.
+using Coeffs = std::vector<uint64_t>;
+
+// The deterministic word generator of the splitting stage (SplitMix64): the
+// same input always gives the same factors in the same order.
+class SplitMix {
+public:
+    explicit SplitMix(uint64_t seed = 0x9e3779b97f4a7c15ULL) : state_(seed) {}
+    uint64_t next() noexcept {
+        uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+
+private:
+    uint64_t state_;
+};
+
+inline long degree(const Coeffs& a) noexcept { return static_cast<long>(a.size()) - 1; }
+void trim(Coeffs& a) noexcept;
+
+Coeffs add(const ModularRing& F, const Coeffs& a, const Coeffs& b);
+Coeffs sub(const ModularRing& F, const Coeffs& a, const Coeffs& b);
+Coeffs mul(const ModularRing& F, const Coeffs& a, const Coeffs& b);
+Coeffs scale(const ModularRing& F, const Coeffs& a, uint64_t c);
+// a = q*b + r with deg r < deg b; Error 201 "gfp: division by zero" for b = 0.
+void divide(const ModularRing& F, const Coeffs& a, const Coeffs& b, Coeffs* q, Coeffs* r);
+Coeffs rem(const ModularRing& F, const Coeffs& a, const Coeffs& b);
+Coeffs quotient(const ModularRing& F, const Coeffs& a, const Coeffs& b);
+// a divided by its leading coefficient (the zero polynomial stays zero).
+Coeffs monic(const ModularRing& F, const Coeffs& a);
+// The monic gcd; zero only when both operands are zero.
+Coeffs gcd(const ModularRing& F, Coeffs a, Coeffs b);
+// s*a + t*b = g, g the monic gcd (a, b not both zero).
+void extended_gcd(const ModularRing& F, const Coeffs& a, const Coeffs& b, Coeffs* g, Coeffs* s, Coeffs* t);
+Coeffs derivative(const ModularRing& F, const Coeffs& a);
+// base^e mod m (m of positive degree), square-and-multiply.
+Coeffs powmod(const ModularRing& F, const Coeffs& base, const mpz_class& e, const Coeffs& m);
+
+// Monic square-free parts with their multiplicities (multiplicities increase
+// within each p-th-power level; the product of part^multiplicity is monic(f)).
+// f of positive degree. Error 303 when a multiplicity passes 2^31 - 1.
+std::vector<std::pair<Coeffs, int>> square_free(const ModularRing& F, const Coeffs& f);
+
+// For monic square-free f: (d, product of the irreducible factors of degree d), d increasing.
+std::vector<std::pair<int, Coeffs>> distinct_degree(const ModularRing& F, const Coeffs& f);
+
+// Splits g, monic square-free with every irreducible factor of degree d, into
+// those factors, appended to `out`. Odd p: Cantor-Zassenhaus with the power
+// (p^d - 1)/2; p = 2: the trace map r + r^2 + ... + r^(2^(d-1)). A piece is
+// never dropped.
+void equal_degree(const ModularRing& F, const Coeffs& g, int d, SplitMix& random, std::vector<Coeffs>& out);
+
+// Monic irreducible factors of a monic square-free f, grouped by increasing degree.
+std::vector<Coeffs> factor_square_free(const ModularRing& F, const Coeffs& f);
+
+// Complete factorisation of f (positive degree): monic irreducible factors with
+// multiplicities, the leading coefficient left out.
+std::vector<std::pair<Coeffs, int>> factor(const ModularRing& F, const Coeffs& f);
+
+}  // namespace tovalix::gfp

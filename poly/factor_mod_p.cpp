@@ -1,0 +1,226 @@
+#include "poly/factor_mod_p.h"
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "poly/poly_arith.h"
+
+namespace tovalix {
+
+namespace {
+
+// The exponent of the first variable of a term; Error 100 when another variable occurs.
+uint32_t univariate_exponent(const Monomial& m, const char* where) {
+    for (std::size_t i = 1; i < m.count(); ++i) {
+        if (m.data()[i] != 0) {
+            throw Error(error_code::kInvalidArgument, std::string(where) + ": polynomial in more than one variable");
+        }
+    }
+    return m.exponent_or_zero(0);
+}
+
+ModularRing ring_of(const Poly<ModularIntRT>& f) {
+    const int64_t p = poly_modulus(f);
+    return ModularRing::of_known_prime(static_cast<uint64_t>(p));
+}
+
+gfp::Coeffs dense_of(const Poly<ModularIntRT>& f, const char* where) {
+    gfp::Coeffs a;
+    for (const auto& t : f.terms) {
+        const uint32_t e = univariate_exponent(t.monomial, where);
+        if (a.size() <= e) a.resize(e + 1, 0);
+        a[e] = static_cast<uint64_t>(t.coefficient.value);
+    }
+    gfp::trim(a);
+    return a;
+}
+
+Poly<ModularIntRT> sparse_of(const gfp::Coeffs& a, const ModularRing& F, const Poly<ModularIntRT>& like) {
+    Poly<ModularIntRT> r = like.empty_like();
+    r.ring = F;
+    const std::size_t n = like.variables.size();
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == 0) continue;
+        Monomial m = Monomial::zeros(std::max<std::size_t>(n, 1));
+        m.set_exponent(0, static_cast<uint32_t>(i));
+        ModularIntRT c;
+        c.value = static_cast<int64_t>(a[i]);
+        c.modulus = static_cast<int64_t>(F.modulus());
+        r.append_term(std::move(m), std::move(c));
+    }
+    if (n == 0 && !r.terms.empty()) r.variables = {"x"};
+    return r;
+}
+
+bool text_less(const Poly<ModularIntRT>& a, const Poly<ModularIntRT>& b) { return a.to_string() < b.to_string(); }
+
+}  // namespace
+
+Poly<ModularIntRT> modular_poly_from_coefficients(const std::vector<int64_t>& coefficients, int64_t p,
+                                                  std::vector<std::string> variables) {
+    const ModularRing F(p, "modular_poly_from_coefficients");
+    if (variables.empty()) variables = {"x"};
+    Poly<ModularIntRT> r;
+    r.variables = std::move(variables);
+    r.ring = F;
+    gfp::Coeffs a(coefficients.size());
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] = F.from_signed(coefficients[i]);
+    gfp::trim(a);
+    return sparse_of(a, F, r);
+}
+
+int64_t poly_modulus(const Poly<ModularIntRT>& f) {
+    for (const auto& t : f.terms) {
+        if (t.coefficient.value != 0 && t.coefficient.modulus > 1) return t.coefficient.modulus;
+    }
+    if (f.ring.modulus() > 1) return static_cast<int64_t>(f.ring.modulus());
+    return 2;
+}
+
+std::vector<std::pair<Poly<ModularIntRT>, int>> mod_square_free(const Poly<ModularIntRT>& f) {
+    std::vector<std::pair<Poly<ModularIntRT>, int>> out;
+    if (f.is_zero()) return out;
+    const gfp::Coeffs a = dense_of(f, "mod_square_free");
+    if (a.size() < 2) {
+        out.emplace_back(f, 1);
+        return out;
+    }
+    const ModularRing F = ring_of(f);
+    for (auto& [part, k] : gfp::square_free(F, a)) out.emplace_back(sparse_of(part, F, f), k);
+    return out;
+}
+
+std::vector<Poly<ModularIntRT>> mod_equal_degree_split(const Poly<ModularIntRT>& f, int d) {
+    if (d < 1) throw Error(error_code::kInvalidArgument, "mod_equal_degree_split: degree must be at least 1");
+    const gfp::Coeffs a = dense_of(f, "mod_equal_degree_split");
+    if (a.empty()) throw Error(error_code::kInvalidArgument, "mod_equal_degree_split: zero polynomial");
+    const ModularRing F = ring_of(f);
+    const gfp::Coeffs g = gfp::monic(F, a);
+    if (gfp::degree(g) <= d) return {sparse_of(g, F, f)};
+    // Check the precondition rather than loop on a piece that cannot split.
+    const auto dd = gfp::distinct_degree(F, g);
+    if (gfp::gcd(F, g, gfp::derivative(F, g)).size() > 1 || dd.size() != 1 || dd.front().first != d) {
+        throw Error(error_code::kDomainError,
+                    "mod_equal_degree_split: the polynomial is not a square-free product of factors of degree " +
+                        std::to_string(d));
+    }
+    std::vector<gfp::Coeffs> pieces;
+    gfp::SplitMix random;
+    gfp::equal_degree(F, g, d, random, pieces);
+    std::vector<Poly<ModularIntRT>> out;
+    for (const auto& c : pieces) out.push_back(sparse_of(c, F, f));
+    std::sort(out.begin(), out.end(), text_less);
+    return out;
+}
+
+std::vector<Poly<ModularIntRT>> mod_factor_by_equal_degree(const Poly<ModularIntRT>& f) {
+    const gfp::Coeffs a = dense_of(f, "mod_factor_by_equal_degree");
+    if (a.size() < 2) return {f};
+    const ModularRing F = ring_of(f);
+    const gfp::Coeffs g = gfp::monic(F, a);
+    if (gfp::gcd(F, g, gfp::derivative(F, g)).size() > 1) return {sparse_of(g, F, f)};
+    std::vector<Poly<ModularIntRT>> out;
+    for (const auto& c : gfp::factor_square_free(F, g)) out.push_back(sparse_of(c, F, f));
+    std::stable_sort(out.begin(), out.end(), [](const Poly<ModularIntRT>& x, const Poly<ModularIntRT>& y) {
+        const uint32_t dx = total_degree(x), dy = total_degree(y);
+        return dx != dy ? dx < dy : text_less(x, y);
+    });
+    return out;
+}
+
+gfp::Coeffs dense_image(const Poly<Rational>& f, const ModularRing& F) {
+    gfp::Coeffs a;
+    const mpz_class p(static_cast<unsigned long>(F.modulus()));
+    mpz_class r;
+    for (const auto& t : f.terms) {
+        const uint32_t e = univariate_exponent(t.monomial, "factor_mod_p");
+        if (a.size() <= e) a.resize(e + 1, 0);
+        mpz_fdiv_r(r.get_mpz_t(), t.coefficient.numerator().get_mpz_t(), p.get_mpz_t());
+        a[e] = r.get_ui();
+    }
+    gfp::trim(a);
+    return a;
+}
+
+Poly<Rational> symmetric_poly(const gfp::Coeffs& a, const ModularRing& F, const std::vector<std::string>& vars) {
+    Poly<Rational> r(Rational(0), vars.empty() ? std::vector<std::string>{"x"} : vars);
+    const uint64_t p = F.modulus(), half = p / 2;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == 0) continue;
+        Monomial m = Monomial::zeros(r.variables.size());
+        m.set_exponent(0, static_cast<uint32_t>(i));
+        Rational c = a[i] > half ? Rational(-static_cast<long>(p - a[i])) : Rational(static_cast<unsigned long>(a[i]));
+        r.append_term(std::move(m), std::move(c));
+    }
+    return r;
+}
+
+namespace {
+ModularRing checked_ring(int64_t p, const char* where) { return ModularRing(p, where); }
+}  // namespace
+
+Poly<Rational> reduce_symmetric_mod_p(const Poly<Rational>& f, int64_t p) {
+    const ModularRing F = checked_ring(p, "reduce_symmetric_mod_p");
+    return symmetric_poly(dense_image(f, F), F, f.variables);
+}
+
+Poly<Rational> make_monic_mod_p(const Poly<Rational>& f, int64_t p) {
+    const ModularRing F = checked_ring(p, "make_monic_mod_p");
+    return symmetric_poly(gfp::monic(F, dense_image(f, F)), F, f.variables);
+}
+
+Poly<Rational> poly_rem_mod_p(const Poly<Rational>& a, const Poly<Rational>& b, int64_t p) {
+    const ModularRing F = checked_ring(p, "poly_rem_mod_p");
+    return symmetric_poly(gfp::rem(F, dense_image(a, F), dense_image(b, F)), F, a.variables);
+}
+
+Poly<Rational> poly_powmod_mod_p(const Poly<Rational>& base, const mpz_class& e, const Poly<Rational>& m,
+                                 int64_t p) {
+    const ModularRing F = checked_ring(p, "poly_powmod_mod_p");
+    const gfp::Coeffs mm = dense_image(m, F);
+    if (mm.empty()) throw Error(error_code::kDivisionByZero, "poly_powmod_mod_p: zero modulus polynomial");
+    return symmetric_poly(gfp::powmod(F, dense_image(base, F), e, mm), F, m.variables);
+}
+
+Poly<Rational> poly_gcd_mod_p(const Poly<Rational>& a, const Poly<Rational>& b, int64_t p) {
+    const ModularRing F = checked_ring(p, "poly_gcd_mod_p");
+    return symmetric_poly(gfp::gcd(F, dense_image(a, F), dense_image(b, F)), F, a.variables);
+}
+
+std::vector<DistinctDegreeFactor> distinct_degree_factorization(const Poly<Rational>& f, int64_t p) {
+    const ModularRing F = checked_ring(p, "distinct_degree_factorization");
+    std::vector<DistinctDegreeFactor> out;
+    const gfp::Coeffs a = dense_image(f, F);
+    if (a.size() < 2) return out;
+    const gfp::Coeffs g = gfp::monic(F, a);
+    if (gfp::gcd(F, g, gfp::derivative(F, g)).size() > 1) {
+        throw Error(error_code::kDomainError, "distinct_degree_factorization: the image is not square-free");
+    }
+    for (auto& [d, c] : gfp::distinct_degree(F, g)) out.push_back({d, symmetric_poly(c, F, f.variables)});
+    return out;
+}
+
+std::vector<std::pair<Poly<Rational>, int>> factor_mod_p_with_multiplicities(const Poly<Rational>& f, int64_t p) {
+    const ModularRing F = checked_ring(p, "factor_mod_p");
+    std::vector<std::pair<Poly<Rational>, int>> out;
+    const gfp::Coeffs a = dense_image(f, F);
+    if (a.size() < 2) return out;
+    for (auto& [g, k] : gfp::factor(F, a)) out.emplace_back(symmetric_poly(g, F, f.variables), k);
+    return out;
+}
+
+std::vector<Poly<Rational>> factor_mod_p(const Poly<Rational>& f, int64_t p) {
+    const ModularRing F = checked_ring(p, "factor_mod_p");
+    const gfp::Coeffs a = dense_image(f, F);
+    if (a.size() < 2) return {};
+    std::vector<gfp::Coeffs> all;
+    for (auto& [g, k] : gfp::square_free(F, a)) {
+        for (auto& h : gfp::factor_square_free(F, g)) all.push_back(std::move(h));
+    }
+    std::stable_sort(all.begin(), all.end(), [](const gfp::Coeffs& x, const gfp::Coeffs& y) { return x.size() < y.size(); });
+    std::vector<Poly<Rational>> out;
+    for (const auto& g : all) out.push_back(symmetric_poly(g, F, f.variables));
+    return out;
+}
+
+}  // namespace tovalix

@@ -1,0 +1,164 @@
+#include "poly/factor_univariate.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/error.h"
+#include "poly/factor_zassenhaus.h"
+#include "poly/poly_arith.h"
+#include "poly/poly_calculus.h"
+#include "poly/poly_content.h"
+#include "poly/poly_division.h"
+#include "poly/poly_gcd.h"
+#include "poly/poly_mul.h"
+
+namespace tovalix {
+
+namespace {
+
+bool is_constant(const Poly<Rational>& f) {
+    for (const auto& t : f.terms) {
+        for (std::size_t i = 0; i < t.monomial.count(); ++i) {
+            if (t.monomial.data()[i] != 0) return false;
+        }
+    }
+    return true;
+}
+
+// Indices of the variables that occur with positive exponent.
+std::vector<std::size_t> occurring_variables(const Poly<Rational>& f) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < f.variables.size(); ++i) {
+        for (const auto& t : f.terms) {
+            if (t.monomial.exponent_or_zero(i) > 0) {
+                out.push_back(i);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// Integer coefficients of a univariate polynomial whose coefficients are integers.
+IntCoeffs to_dense(const Poly<Rational>& f) {
+    IntCoeffs a;
+    for (const auto& t : f.terms) {
+        const uint32_t e = t.monomial.exponent_or_zero(0);
+        if (a.size() <= e) a.resize(e + 1, 0);
+        a[e] = t.coefficient.numerator();
+    }
+    return a;
+}
+
+Poly<Rational> from_dense(const IntCoeffs& a, const std::vector<std::string>& vars) {
+    Poly<Rational> r(Rational(0), vars);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (sgn(a[i]) == 0) continue;
+        Monomial m = Monomial::zeros(vars.size());
+        m.set_exponent(0, static_cast<uint32_t>(i));
+        r.append_term(std::move(m), Rational(a[i]));
+    }
+    return r;
+}
+
+// Degree first, then the coefficients from the constant term up.
+bool dense_less(const IntCoeffs& a, const IntCoeffs& b) {
+    if (a.size() != b.size()) return a.size() < b.size();
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const int c = cmp(a[i], b[i]);
+        if (c != 0) return c < 0;
+    }
+    return false;
+}
+
+// Irreducible factors of a primitive square-free polynomial in x_0 with positive leading coefficient.
+std::vector<IntCoeffs> factor_primitive_square_free(IntCoeffs f) {
+    std::vector<IntCoeffs> out;
+    if (f.size() >= 2 && sgn(f[0]) == 0) {
+        out.push_back(IntCoeffs{0, 1});
+        f.erase(f.begin());
+    }
+    if (f.size() >= 2) {
+        std::vector<IntCoeffs> rest = factor_square_free_integer(f);
+        out.insert(out.end(), rest.begin(), rest.end());
+    }
+    std::sort(out.begin(), out.end(), dense_less);
+    return out;
+}
+
+}  // namespace
+
+bool is_square_free(const Poly<Rational>& f) {
+    if (is_constant(f)) return true;
+    const Poly<Rational> d = derivative<Rational>(f);
+    if (d.is_zero()) return false;
+    return total_degree(univariate_gcd(f, d)) == 0;
+}
+
+std::vector<std::pair<Poly<Rational>, int>> square_free_factorization(const Poly<Rational>& f) {
+    std::vector<std::pair<Poly<Rational>, int>> out;
+    if (f.is_zero()) return out;
+    if (is_constant(f)) {
+        out.emplace_back(f, 1);
+        return out;
+    }
+    const Poly<Rational> P = primitive_part<Rational>(f);
+    const Poly<Rational> D = derivative<Rational>(P);
+    if (D.is_zero()) {
+        out.emplace_back(P, 1);
+        return out;
+    }
+    // Musser's scheme; each pass removes one from every multiplicity, so the
+    // loop ends after at most deg f passes.
+    Poly<Rational> a = univariate_gcd(P, D);
+    Poly<Rational> b = quotient_univariate(P, a);
+    for (int i = 1; !is_constant(b); ++i) {
+        Poly<Rational> y = univariate_gcd(b, a);
+        Poly<Rational> z = quotient_univariate(b, y);
+        if (!is_constant(z)) {
+            Poly<Rational> zz = primitive_part<Rational>(z);
+            if (leading_coefficient(zz).is_negative()) zz = -zz;
+            out.emplace_back(std::move(zz), i);
+        }
+        b = std::move(y);
+        if (!is_constant(b)) a = quotient_univariate(a, b);
+    }
+    return out;
+}
+
+std::vector<Poly<Rational>> factor_univariate(const Poly<Rational>& f) { return factor_univariate_impl(f); }
+
+std::vector<Poly<Rational>> factor_univariate_impl(const Poly<Rational>& f) {
+    if (is_constant(f)) return {f};
+    const std::vector<std::size_t> used = occurring_variables(f);
+    if (used.size() > 1) {
+        throw Error(error_code::kNotImplemented, "factor: multivariate factorisation not available yet");
+    }
+    if (f.variables.size() != 1) {
+        const std::vector<std::string> one{f.variables[used.front()]};
+        std::vector<Poly<Rational>> list = factor_univariate_impl(change_variables(f, one));
+        for (auto& g : list) g = change_variables(g, f.variables);
+        return list;
+    }
+    const bool negative = leading_coefficient(f).is_negative();
+    const Rational c = content<Rational>(f);
+    std::vector<Poly<Rational>> out;
+    for (const auto& [part, k] : square_free_factorization(f)) {
+        for (const IntCoeffs& g : factor_primitive_square_free(to_dense(part))) {
+            const Poly<Rational> h = from_dense(g, f.variables);
+            for (int j = 0; j < k; ++j) out.push_back(h);
+        }
+    }
+    if (!c.is_one()) out.emplace_back(c, f.variables);
+    if (negative) out.emplace_back(Rational(-1), f.variables);
+    return out;
+}
+
+std::vector<Poly<Rational>> factor_polynomial(const Poly<Rational>& f) {
+    if (occurring_variables(f).size() > 1) {
+        throw Error(error_code::kNotImplemented, "factor: multivariate factorisation not available yet");
+    }
+    return factor_univariate_impl(f);
+}
+
+}  // namespace tovalix

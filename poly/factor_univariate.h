@@ -1,0 +1,37 @@
+// Factorisation of polynomials over the rationals: square-free decomposition and complete
+// factorisation of polynomials in one variable.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "base/rational.h"
+#include "poly/poly.h"
+
+namespace tovalix {
+
+// True when f has no repeated non-constant factor in its first variable
+// (constants are square-free; a polynomial free of that variable is not).
+bool is_square_free(const Poly<Rational>& f);
+
+// Pairs (primitive square-free factor, multiplicity), multiplicities strictly
+// increasing, pairwise coprime factors whose product with their multiplicities
+// is the primitive part of f (the content is not listed). The zero polynomial
+// gives the empty list, a nonzero constant (f, 1). No limit on the multiplicity.
+std::vector<std::pair<Poly<Rational>, int>> square_free_factorization(const Poly<Rational>& f);
+
+// The factor list of a polynomial in which at most one variable occurs, every
+// entry over f's variable list: the irreducible factors (primitive, integer
+// coefficients, positive leading coefficient) of the square-free part of
+// multiplicity 1, then of multiplicity 2, ..., each repeated by its
+// multiplicity and ordered by degree and coefficients; then the content when
+// it is not 1; then -1 when the leading coefficient is negative. The product
+// of the list is f exactly. A constant gives {f}.
+std::vector<Poly<Rational>> factor_univariate(const Poly<Rational>& f);
+std::vector<Poly<Rational>> factor_univariate_impl(const Poly<Rational>& f);
+
+// Any polynomial: the univariate factoriser when at most one variable occurs;
+// for two or more, Error 405 "factor: multivariate factorisation not available yet".
+std::vector<Poly<Rational>> factor_polynomial(const Poly<Rational>& f);
+
+}  // namespace tovalix

@@ -1,0 +1,232 @@
+// Tests of factorisation over GF(p) and over the rationals: products multiply back exactly,
+// factors are irreducible (checked by Rabin's test modulo p, and over Q by counting the known
+// irreducible factors of generated products), multiplicities are complete.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "poly/factor_gfp.h"
+#include "poly/factor_mod_p.h"
+#include "poly/factor_univariate.h"
+#include "poly/poly_arith.h"
+#include "poly/poly_mul.h"
+#include "poly_test_util.h"
+
+namespace tovalix {
+namespace {
+
+using namespace testing_poly;
+using gfp::Coeffs;
+
+// Rabin's irreducibility test over GF(p): x^(p^n) = x mod g and
+// gcd(x^(p^(n/q)) - x, g) = 1 for every prime q dividing n.
+bool rabin_irreducible(const ModularRing& F, const Coeffs& g) {
+    const long n = gfp::degree(g);
+    if (n < 1) return false;
+    const mpz_class p(static_cast<unsigned long>(F.modulus()));
+    auto frob = [&](long k) {
+        mpz_class e;
+        mpz_pow_ui(e.get_mpz_t(), p.get_mpz_t(), static_cast<unsigned long>(k));
+        return gfp::powmod(F, Coeffs{0, 1}, e, g);
+    };
+    if (gfp::sub(F, frob(n), gfp::rem(F, Coeffs{0, 1}, g)).size() != 0) return false;
+    for (long q = 2; q <= n; ++q) {
+        if (n % q) continue;
+        bool prime = true;
+        for (long r = 2; r * r <= q; ++r) prime = prime && q % r != 0;
+        if (!prime) continue;
+        if (gfp::gcd(F, g, gfp::sub(F, frob(n / q), Coeffs{0, 1})).size() != 1) return false;
+    }
+    return true;
+}
+
+Coeffs random_coeffs(std::mt19937_64& gen, const ModularRing& F, int degree) {
+    Coeffs a(static_cast<std::size_t>(degree) + 1);
+    for (auto& c : a) c = F.reduce_word(gen());
+    if (a.back() == 0) a.back() = 1;
+    return a;
+}
+
+TEST(FactorGfp, RandomProductsMultiplyBackIntoIrreducibles) {
+    const uint64_t seed = 1812;
+    std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
+    std::mt19937_64 gen(seed);
+    for (uint64_t p : {2ULL, 3ULL, 5ULL, 101ULL, 65537ULL, 4294967311ULL, 9223372036854775783ULL}) {
+        const ModularRing F(static_cast<int64_t>(p));
+        for (int round = 0; round < 6; ++round) {
+            Coeffs f{1};
+            const int pieces = 1 + static_cast<int>(gen() % 4);
+            for (int i = 0; i < pieces; ++i) {
+                Coeffs g = random_coeffs(gen, F, 1 + static_cast<int>(gen() % 5));
+                const int power = 1 + static_cast<int>(gen() % (p == 2 ? 5 : 3));
+                for (int j = 0; j < power; ++j) f = gfp::mul(F, f, g);
+            }
+            Coeffs back{1};
+            for (const auto& [g, k] : gfp::factor(F, f)) {
+                EXPECT_TRUE(rabin_irreducible(F, g)) << "p=" << p;
+                EXPECT_EQ(g.back(), 1u);
+                for (int j = 0; j < k; ++j) back = gfp::mul(F, back, g);
+            }
+            EXPECT_EQ(back, gfp::monic(F, f)) << "p=" << p << " round " << round;
+        }
+    }
+}
+
+TEST(FactorGfp, SquareFreeTable) {
+    struct Case {
+        std::vector<int64_t> f;
+        int64_t p;
+        std::vector<std::pair<std::vector<int64_t>, int>> parts;
+    };
+    const Case cases[] = {
+        {{1, 2, 1}, 7, {{{1, 1}, 2}}},
+        {{0, 0, 1, 1}, 7, {{{1, 1}, 1}, {{0, 1}, 2}}},
+        {{-2, 0, 2}, 7, {{{6, 0, 1}, 1}}},
+        {{1, 0, 0, 0, 0, 1}, 5, {{{1, 1}, 5}}},
+        {{1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1}, 5, {{{1, 1}, 10}}},  // (x + 1)^10 = x^10 + 2x^5 + 1 mod 5
+        {{0, 0, 1, 0, 1}, 2, {{{0, 1, 1}, 2}}},
+        {{0, 6, 0, 0, 0, 0, 0, 1}, 7, {{{0, 6, 0, 0, 0, 0, 0, 1}, 1}}},
+    };
+    for (const Case& c : cases) {
+        const auto got = mod_square_free(modular_poly_from_coefficients(c.f, c.p, {"x"}));
+        ASSERT_EQ(got.size(), c.parts.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].first, modular_poly_from_coefficients(c.parts[i].first, c.p, {"x"}));
+            EXPECT_EQ(got[i].second, c.parts[i].second);
+        }
+    }
+    EXPECT_TRUE(mod_square_free(modular_poly_from_coefficients({}, 5, {"x"})).empty());
+    EXPECT_THROW(modular_poly_from_coefficients({1, 1}, 9, {"x"}), Error);
+}
+
+TEST(FactorGfp, EqualDegreeNeverDropsAPieceAndSplitsInCharacteristicTwo) {
+    // x^3 - x over GF(5): three linear factors; over GF(2) the product of all
+    // irreducible quadratics and cubics splits by the trace map.
+    auto lin = mod_factor_by_equal_degree(modular_poly_from_coefficients({0, -1, 0, 1}, 5, {"x"}));
+    ASSERT_EQ(lin.size(), 3u);
+    // x^8 - x over GF(2) = x (x + 1) (x^3 + x + 1) (x^3 + x^2 + 1).
+    auto two = mod_factor_by_equal_degree(modular_poly_from_coefficients({0, 1, 0, 0, 0, 0, 0, 0, 1}, 2, {"x"}));
+    ASSERT_EQ(two.size(), 4u);
+    auto cubics = mod_equal_degree_split(modular_poly_from_coefficients({1, 1, 1, 1, 1, 1, 1}, 2, {"x"}), 3);
+    ASSERT_EQ(cubics.size(), 2u);
+    EXPECT_THROW(mod_equal_degree_split(modular_poly_from_coefficients({0, 1, 1, 1}, 2, {"x"}), 1), Error);
+}
+
+TEST(FactorModP, RationalResidues) {
+    const std::vector<std::string> v{"x"};
+    const auto x = var(0, v);
+    EXPECT_EQ(reduce_symmetric_mod_p(x * x + cst(4, v) * x + cst(6, v), 5), x * x - x + cst(1, v));
+    EXPECT_EQ(make_monic_mod_p(cst(2, v) * x + cst(3, v), 7), x - cst(2, v));
+    const auto f = factor_mod_p(x * x * x - cst(4, v) * x * x + cst(5, v) * x - cst(2, v), 101);
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_THROW(factor_mod_p(x, 91), Error);
+    EXPECT_TRUE(factor_mod_p(cst(5, v), 101).empty());
+}
+
+// ---- over the rationals ----
+
+Poly<Rational> dense(std::vector<long> c, const std::vector<std::string>& v = {"x"}) {
+    Poly<Rational> p(Rational(0), v);
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        if (c[i]) p.add_term(Monomial({static_cast<uint32_t>(i)}), Rational(c[i]));
+    }
+    return p;
+}
+
+Poly<Rational> product(const std::vector<Poly<Rational>>& list, const std::vector<std::string>& v) {
+    Poly<Rational> r = cst(1, v);
+    for (const auto& g : list) r = r * g;
+    return r;
+}
+
+std::size_t nonconstant_count(const std::vector<Poly<Rational>>& list) {
+    std::size_t n = 0;
+    for (const auto& g : list) n += total_degree(g) > 0;
+    return n;
+}
+
+TEST(FactorRational, TableOfCases) {
+    struct Case {
+        Poly<Rational> f;
+        std::size_t factors;  // non-constant entries, multiplicities counted
+    };
+    const Case cases[] = {
+        {dense({-1, 0, 0, 0, 1}), 3},                 // x^4 - 1
+        {dense({1, 1, 0, 0, 0, 1}), 2},               // x^5 + x + 1
+        {dense({1, 0, -3, 0, 1}), 2},                 // (x^2 - x - 1)(x^2 + x - 1)
+        {dense({1, 0, -5, 0, 4}), 4},                 // 4x^4 - 5x^2 + 1
+        {dense({2, 2, 3, 1, 1}), 2},                  // (x^2 + x + 1)(x^2 + 2)
+        {dense({4, 0, 0, 0, 1}), 2},                  // x^4 + 4
+        {dense({1, 0, 0, 0, 1}), 1},                  // x^4 + 1
+        {dense({1, 5, 6}), 2},                        // (2x + 1)(3x + 1)
+        {dense({-2, -3, 0, 1}), 3},                   // (x + 1)^2 (x - 2)
+        {dense({2, 4, 2}), 2},                        // 2 (x + 1)^2
+        {dense({1, 0, -1}), 2},                       // -(x - 1)(x + 1)
+        {dense({-1, 2, -1, 2}), 2},                   // (2x - 1)(x^2 + 1)
+        {dense({0, -1, 0, 0, 0, 1}), 4},              // x^5 - x
+    };
+    for (const Case& c : cases) {
+        const auto list = factor_univariate(c.f);
+        EXPECT_EQ(product(list, {"x"}), c.f) << c.f.to_string();
+        EXPECT_EQ(nonconstant_count(list), c.factors) << c.f.to_string();
+    }
+    const auto four = factor_univariate(dense({1, 0, -5, 0, 4}));
+    for (const auto& g : four) EXPECT_EQ(total_degree(g), 1u);
+}
+
+TEST(FactorRational, HighMultiplicityIsNotCut) {
+    std::vector<long> c(151, 0);
+    c[150] = 1;
+    const auto list = factor_univariate(dense(c));
+    ASSERT_EQ(list.size(), 150u);
+    for (const auto& g : list) EXPECT_EQ(g, dense({0, 1}));
+    const auto sf = square_free_factorization(dense(c));
+    ASSERT_EQ(sf.size(), 1u);
+    EXPECT_EQ(sf[0].second, 150);
+}
+
+TEST(FactorRational, ConstantsSignAndOtherVariables) {
+    EXPECT_EQ(factor_univariate(cst(0, {"x"})).size(), 1u);
+    EXPECT_EQ(factor_univariate(cst(5, {"x"})), std::vector<Poly<Rational>>{cst(5, {"x"})});
+    const std::vector<std::string> xy{"x", "y"};
+    const auto y = var(1, xy);
+    const Poly<Rational> f = cst(3, xy) * y * y - cst(3, xy);
+    const auto list = factor_polynomial(f);
+    EXPECT_EQ(product(list, xy), f);
+    EXPECT_EQ(nonconstant_count(list), 2u);
+    try {
+        factor_polynomial(var(0, xy) * y);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "factor: multivariate factorisation not available yet");
+    }
+}
+
+// Products of known irreducibles (cyclotomic polynomials, Eisenstein polynomials,
+// x^k - 2, random-shift images of them) come back with exactly as many factors.
+TEST(FactorRational, GeneratedProductsOfKnownIrreducibles) {
+    const uint64_t seed = 4242;
+    std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
+    std::mt19937_64 gen(seed);
+    std::vector<Poly<Rational>> known = {
+        dense({1, 1, 1}), dense({1, -1, 1}), dense({1, 0, 0, 0, 1}), dense({-2, 0, 0, 1}), dense({-2, 0, 0, 0, 0, 1}),
+        dense({1, 1, 1, 1, 1}), dense({3, 6, 0, 9, 0, 0, 1}), dense({5, 0, 0, 0, 0, 0, 0, 1}), dense({-3, 2}),
+        dense({7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5}),
+    };
+    for (int round = 0; round < 12; ++round) {
+        std::vector<Poly<Rational>> chosen;
+        const int count = 2 + static_cast<int>(gen() % 4);
+        Poly<Rational> f = cst(1, {"x"});
+        for (int i = 0; i < count; ++i) {
+            const Poly<Rational>& g = known[gen() % known.size()];
+            chosen.push_back(g);
+            f = f * g;
+        }
+        const auto list = factor_univariate(f);
+        EXPECT_EQ(product(list, {"x"}), f) << f.to_string();
+        EXPECT_EQ(nonconstant_count(list), chosen.size()) << f.to_string();
+    }
+}
+
+}  // namespace
+}  // namespace tovalix
