@@ -64,9 +64,17 @@ using Residues = std::vector<uint64_t>;
 
 constexpr std::size_t kNoVariable = static_cast<std::size_t>(-1);
 
-// Dense vectors are sized by the degree: beyond this the polynomial is left
-// to the sparse Euclidean algorithm.
-constexpr uint32_t kMaxDenseDegree = 1u << 20;
+// The images are dense and cost the square of the degree per prime, while
+// Euclid over Q works on the terms present: x^30000 - 1 and x^29999 - 1
+// take it 30000 steps of two terms each. Operands whose degree is this far
+// beyond their term count (and beyond the small degrees where density does
+// not matter) stay with Euclid.
+constexpr uint32_t kAlwaysDenseDegree = 2048;
+constexpr uint64_t kMaxDegreePerTerm = 16;
+
+bool dense_enough(uint32_t degree, std::size_t terms) {
+    return degree <= kAlwaysDenseDegree || degree <= kMaxDegreePerTerm * terms;
+}
 
 // Checks that at most one variable occurs in p, and that it is `var` when
 // `var` is already set (sets it otherwise).
@@ -417,7 +425,9 @@ Poly<Rational> univariate_gcd_modular(Poly<Rational> a, Poly<Rational> b) {
     }
     const uint32_t da = var == kNoVariable ? 0 : degree_in(a, var);
     const uint32_t db = var == kNoVariable ? 0 : degree_in(b, var);
-    if (std::max(da, db) > kMaxDenseDegree) return univariate_gcd_euclidean(std::move(a), std::move(b));
+    if (!dense_enough(da, a.terms.size()) || !dense_enough(db, b.terms.size())) {
+        return univariate_gcd_euclidean(std::move(a), std::move(b));
+    }
     const Rational cg = content_factor(a, b);
     auto constant = [&]() {
         Poly<Rational> r = a.empty_like();

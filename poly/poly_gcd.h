@@ -24,7 +24,8 @@ Poly<Rational> univariate_gcd_euclidean(Poly<Rational> a, Poly<Rational> b);
 // exact end test (the cofactor identity holds over Z once the product of the
 // primes exceeds twice a norm bound), so the result never depends on luck
 // and needs no trial division. Operands over different variable lists, with
-// two or more variables in use, or of degree above 2^20 go to Euclid.
+// two or more variables in use, or sparse (degree above 2048 and above 16
+// times the term count) go to Euclid.
 Poly<Rational> univariate_gcd_modular(Poly<Rational> a, Poly<Rational> b);
 
 // s*a + t*b = g; g monic unless b is zero (then g = a, s = 1, t = 0).

@@ -105,6 +105,15 @@ TEST(Gcd, UnluckyPrimesAreDiscarded) {
     EXPECT_EQ(univariate_gcd(c, d), univariate_gcd_euclidean(c, d));
 }
 
+// Sparse operands of high degree keep the sparse Euclidean algorithm (dense
+// images would take far longer); the answer is x^gcd(m, n) - 1.
+TEST(Gcd, SparseHighDegreeOperands) {
+    Poly<Rational> a = px({{1, {30000}}, {-1, {0}}}), b = px({{1, {29999}}, {-1, {0}}});
+    EXPECT_EQ(univariate_gcd(a, b), px({{1, {1}}, {-1, {0}}}));
+    Poly<Rational> c = px({{1, {3000}}, {-1, {0}}}), d = px({{1, {2000}}, {-1, {0}}});
+    EXPECT_EQ(univariate_gcd(c, d), px({{1, {1000}}, {-1, {0}}}));
+}
+
 TEST(Gcd, ModularPathAgreesOnLargeCoefficients) {
     std::mt19937_64 gen(77);
     const mpz_class big = (mpz_class(1) << 300) + 12345;
