@@ -93,32 +93,51 @@ bool single_variable(const Poly<Rational>& p, std::size_t& var) {
     return true;
 }
 
-// p divided by its content, as integers by exponent of variable `var`.
-IntegerPoly integer_primitive_part(const Poly<Rational>& p, std::size_t var, uint32_t degree) {
-    const Rational c = content(p);
-    const mpz_class& g = c.numerator();
-    const mpz_class& lcm = c.denominator();
-    IntegerPoly out(std::size_t(degree) + 1);
-    mpz_class s;
-    for (const PolyTerm<Rational>& t : p.terms) {
-        const std::size_t k = t.monomial.exponent_or_zero(var);
-        const Rational& q = t.coefficient;
-        if (lcm == 1) {
-            mpz_divexact(out[k].get_mpz_t(), q.numerator().get_mpz_t(), g.get_mpz_t());
-        } else {
-            mpz_divexact(s.get_mpz_t(), lcm.get_mpz_t(), q.denominator().get_mpz_t());
-            s *= q.numerator();
-            mpz_divexact(out[k].get_mpz_t(), s.get_mpz_t(), g.get_mpz_t());
+// The primitive part of an operand over Z, by exponent: the operand's own
+// numerators when its content is 1 (the usual case, with nothing copied),
+// otherwise integers made here.
+class IntegerCoefficients {
+public:
+    IntegerCoefficients(const Poly<Rational>& p, std::size_t var, uint32_t degree)
+        : at_(std::size_t(degree) + 1, &RingTraits<mpz_class>::zero()) {
+        const Rational c = content(p);
+        if (c.is_one()) {
+            for (const PolyTerm<Rational>& t : p.terms) at_[t.monomial.exponent_or_zero(var)] = &t.coefficient.numerator();
+            return;
+        }
+        const mpz_class& g = c.numerator();
+        const mpz_class& lcm = c.denominator();
+        owned_.resize(p.terms.size());
+        mpz_class s;
+        for (std::size_t i = 0; i < p.terms.size(); ++i) {
+            const Rational& q = p.terms[i].coefficient;
+            if (lcm == 1) {
+                mpz_divexact(owned_[i].get_mpz_t(), q.numerator().get_mpz_t(), g.get_mpz_t());
+            } else {
+                mpz_divexact(s.get_mpz_t(), lcm.get_mpz_t(), q.denominator().get_mpz_t());
+                s *= q.numerator();
+                mpz_divexact(owned_[i].get_mpz_t(), s.get_mpz_t(), g.get_mpz_t());
+            }
+            at_[p.terms[i].monomial.exponent_or_zero(var)] = &owned_[i];
         }
     }
-    return out;
-}
+    IntegerCoefficients(const IntegerCoefficients&) = delete;
+    IntegerCoefficients& operator=(const IntegerCoefficients&) = delete;
+
+    std::size_t size() const noexcept { return at_.size(); }
+    const mpz_class& operator[](std::size_t k) const noexcept { return *at_[k]; }
+    const mpz_class& back() const noexcept { return *at_.back(); }
+
+private:
+    std::vector<const mpz_class*> at_;
+    std::vector<mpz_class> owned_;
+};
 
 void trim(Residues& v) {
     while (!v.empty() && v.back() == 0) v.pop_back();
 }
 
-void reduce_image(const IntegerPoly& a, uint64_t p, Residues& out) {
+void reduce_image(const IntegerCoefficients& a, uint64_t p, Residues& out) {
     out.resize(a.size());
     for (std::size_t i = 0; i < a.size(); ++i) out[i] = mpz_fdiv_ui(a[i].get_mpz_t(), p);
     trim(out);
@@ -264,9 +283,9 @@ void symmetric_norms(const IntegerPoly& x, const mpz_class& M, const mpz_class& 
     bits_max = mpz_sizeinbase(largest.get_mpz_t(), 2);
 }
 
-std::size_t max_bits(const IntegerPoly& x) {
+std::size_t max_bits(const IntegerCoefficients& x) {
     std::size_t b = 0;
-    for (const mpz_class& c : x) b = std::max(b, mpz_sizeinbase(c.get_mpz_t(), 2));
+    for (std::size_t i = 0; i < x.size(); ++i) b = std::max(b, mpz_sizeinbase(x[i].get_mpz_t(), 2));
     return b;
 }
 
@@ -283,7 +302,7 @@ bool product_is_exact(std::size_t bits_gamma_f, std::size_t h_sum, std::size_t h
 
 // The gcd of primitive A and B of positive degree: false when they are
 // coprime; otherwise H = gamma * (monic gcd), gamma = gcd(lc A, lc B) > 0.
-bool modular_gcd(const IntegerPoly& A, const IntegerPoly& B, mpz_class& gamma, IntegerPoly& H) {
+bool modular_gcd(const IntegerCoefficients& A, const IntegerCoefficients& B, mpz_class& gamma, IntegerPoly& H) {
     mpz_gcd(gamma.get_mpz_t(), A.back().get_mpz_t(), B.back().get_mpz_t());
     const std::size_t bits_gamma_a = mpz_sizeinbase(gamma.get_mpz_t(), 2) + max_bits(A);
     const std::size_t bits_gamma_b = mpz_sizeinbase(gamma.get_mpz_t(), 2) + max_bits(B);
@@ -435,8 +454,8 @@ Poly<Rational> univariate_gcd_modular(Poly<Rational> a, Poly<Rational> b) {
         return r;
     };
     if (da == 0 || db == 0) return constant();
-    const IntegerPoly A = integer_primitive_part(a, var, da);
-    const IntegerPoly B = integer_primitive_part(b, var, db);
+    const IntegerCoefficients A(a, var, da);
+    const IntegerCoefficients B(b, var, db);
     mpz_class gamma;
     IntegerPoly H;
     if (!modular_gcd(A, B, gamma, H)) return constant();
