@@ -61,7 +61,6 @@ std::string factor_over(const std::string&, const std::string&, const std::strin
 std::string solve(const std::string&, const std::string&) { not_available(); }
 std::string dsolve(const std::string&, const std::string&) { not_available(); }
 
-std::string factor(const std::string&) { not_available(); }
 std::string roots(const std::string&, const std::string&) { not_available(); }
 std::string det(const std::string&) { not_available(); }
 std::string inv(const std::string&) { not_available(); }

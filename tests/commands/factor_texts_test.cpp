@@ -1,0 +1,70 @@
+// factor as text: the printed factors multiply back to the input, each factor
+// is irreducible (its own factorisation has one entry), and what cannot be
+// factored is an error, or the input text from the exported function.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/error.h"
+#include "commands/core_engine.h"
+#include "commands/core_texts.h"
+#include "commands/text_entry_points.h"
+#include "poly/factor_univariate.h"
+#include "poly/poly_arith.h"
+#include "poly/poly_mul.h"
+#include "simplify/expr_to_poly.h"
+
+namespace tovalix {
+namespace {
+
+Poly<Rational> poly_of(const std::string& text) {
+    return *expr_to_polynomial_in_variables(core::core_context(), core::core_parse(text), {"x"});
+}
+
+// The parenthesised pieces of "(f1)*(f2)*...".
+std::vector<std::string> pieces(const std::string& text) {
+    std::vector<std::string> out;
+    int depth = 0;
+    std::string cur;
+    for (char c : text) {
+        if (c == '(' && depth++ == 0) continue;
+        if (c == ')' && --depth == 0) {
+            out.push_back(cur);
+            cur.clear();
+            continue;
+        }
+        if (depth > 0) cur += c;
+    }
+    return out;
+}
+
+TEST(FactorText, FactorsMultiplyBackAndAreIrreducible) {
+    const char* cases[] = {"x^4 - 1", "x^5 + x + 1", "x^4 - 3*x^2 + 1", "4*x^4 - 5*x^2 + 1", "-2*x^2 + 2",
+                           "x^6 - 1", "(x^2 + x + 1)*(x^2 + 2)", "(2*x + 3)^3*(x^3 - 2)", "x^12 - 1", "x/2 + 1/3"};
+    for (const char* text : cases) {
+        const std::string out = core::factor(text);
+        Poly<Rational> product(Rational(1), {"x"});
+        for (const std::string& piece : pieces(out)) {
+            const Poly<Rational> f = poly_of(piece);
+            if (total_degree(f) > 0) {
+                EXPECT_EQ(factor_univariate(f).size(), 1u) << piece << " in " << out;
+            }
+            product = product * f;
+        }
+        EXPECT_EQ(product, poly_of(text)) << text << " -> " << out;
+    }
+}
+
+TEST(FactorText, ConstantsAndRefusals) {
+    EXPECT_EQ(core::factor("1"), "1");
+    EXPECT_EQ(core::factor("-12"), "-12");
+    EXPECT_EQ(core::factor("3/4"), "3/4");
+    EXPECT_THROW(core::factor("360"), Error);
+    EXPECT_THROW(core::factor("x*y + y"), Error);
+    EXPECT_THROW(core::factor("sin(x)"), Error);
+    EXPECT_EQ(sym_factor_text("sin(x)"), "sin(x)");
+}
+
+}  // namespace
+}  // namespace tovalix
