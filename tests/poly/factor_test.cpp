@@ -8,6 +8,8 @@
 #include "poly/factor_gfp.h"
 #include "poly/factor_mod_p.h"
 #include "poly/factor_univariate.h"
+#include "poly/partial_fraction_expansion.h"
+#include "poly/poly_division.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
 #include "poly_test_util.h"
@@ -226,6 +228,34 @@ TEST(FactorRational, GeneratedProductsOfKnownIrreducibles) {
         EXPECT_EQ(product(list, {"x"}), f) << f.to_string();
         EXPECT_EQ(nonconstant_count(list), chosen.size()) << f.to_string();
     }
+}
+
+// N = polynomial_part * D + sum numerator * D / factor^power exactly, every
+// numerator of lower degree than its factor, for denominators built from
+// repeated linear, quadratic and higher-degree irreducible factors.
+TEST(PartialFractionExpansion, RecombinesToTheQuotient) {
+    const uint64_t seed = 77;
+    std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
+    std::mt19937_64 gen(seed);
+    const std::vector<std::string> v{"x"};
+    const std::vector<Poly<Rational>> pieces = {dense({-1, 1}), dense({3, 2}), dense({1, 1, 1}), dense({-2, 0, 0, 1}),
+                                                dense({1, 0, 0, 0, 1})};
+    for (int round = 0; round < 10; ++round) {
+        Poly<Rational> D = cst(static_cast<long>(1 + gen() % 5), v);
+        for (int i = 0, n = 1 + static_cast<int>(gen() % 3); i < n; ++i) {
+            D = D * poly_pow(pieces[gen() % pieces.size()], 1 + gen() % 3);
+        }
+        const Poly<Rational> N = random_poly(gen, v, 5, static_cast<uint32_t>(total_degree(D) + 3), 20);
+        const PartialFractionExpansion e = partial_fraction_expansion(N, D);
+        Poly<Rational> back = e.polynomial_part * D;
+        for (const SimpleFraction& f : e.fractions) {
+            EXPECT_LT(total_degree(f.numerator), total_degree(f.factor));
+            back = back + quotient_univariate(f.numerator * D, poly_pow(f.factor, static_cast<uint64_t>(f.power)));
+        }
+        EXPECT_EQ(back, N) << N.to_string() << " / " << D.to_string();
+    }
+    EXPECT_THROW(partial_fraction_expansion(dense({1}), cst(0, v)), Error);
+    EXPECT_EQ(partial_fraction_expansion(dense({1, 2}), cst(4, v)).polynomial_part, dense({1, 2}) * cst(1, v, 4));
 }
 
 }  // namespace
