@@ -1,7 +1,8 @@
 // The throwing core computations whose algorithms are not built yet (they
-// answer "not available yet"), and the textual substitution of subs.  The
-// built ones live in calculus_texts.cpp, simplify_texts.cpp, latex_texts.cpp,
-// code_texts.cpp and coefficient_texts.cpp.
+// answer "not available yet"), and the textual substitution that stands in for
+// subs when it fails.  The built ones live in calculus_texts.cpp,
+// simplify_texts.cpp, substitution_texts.cpp, latex_texts.cpp, code_texts.cpp
+// and coefficient_texts.cpp.
 #include "commands/core_texts.h"
 
 #include <cctype>
@@ -43,9 +44,6 @@ std::string substitute_text(const std::string& e, const std::string& var, const 
     return out;
 }
 
-std::string subs(const std::string& e, const std::string& var, const std::string& value) {
-    return simplify(substitute_text(e, var, value));
-}
 std::string integrate(const std::string&, const std::string&) { not_available(); }
 std::string integrate_definite(const std::string&, const std::string&, const std::string&,
                                const std::string&) {

@@ -4,6 +4,8 @@
 // One declaration per TOVALIX_TEXT descriptor of commands/command_list.inc.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,12 @@ namespace tovalix::core {
 // The textual substitution step of subs alone: the whole-word occurrences of
 // var replaced by "(" + value + ")"; an empty var changes nothing.
 std::string substitute_text(const std::string& e, const std::string& var, const std::string& value);
+
+// The order of a derivative when the text is a number: a whole number from 0
+// to max_derivative_order(), else Error 100 ("the order must be a whole
+// number, not 3/2", "... at least 0") or Error 300 ("... at most 4096");
+// nothing when the text is not a number (then it names variables).
+std::optional<std::int64_t> derivative_order(const std::string& text);
 
 // Renders the formula to a PNG file at path: true when the file was written,
 // false when the renderer could not (no latex, a bad path or resolution);

@@ -33,11 +33,30 @@ long long read_count(const qvArray* a, const char* command, const char* what, lo
 
 namespace {
 
-// Cells of conditions may nest; deeper nesting than this is refused instead of
-// recursing without bound.
+// Cells of conditions and lists may nest; deeper nesting than this is refused
+// instead of recursing without bound.
 constexpr int kMaxConditionNesting = 256;
 
 }  // namespace
+
+std::string list_argument_text(const qvArray* a, std::string (*otherwise)(const qvArray*),
+                               int depth) {
+    if (a == nullptr || !qvIsCell(a)) return otherwise(a);
+    if (depth >= kMaxConditionNesting) throw HostMessage{"cells are nested too deeply"};
+    const auto element_text = [](const qvArray* e) {
+        bool ok = false;
+        return sym_argument_to_text(e, ok);
+    };
+    std::string text = "{";
+    const std::size_t count = qvGetNumberOfElements(a);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) text += ", ";
+        const qvArray* e = qvGetCellRO(a, i);
+        text += e != nullptr && qvIsCell(e) ? list_argument_text(e, otherwise, depth + 1) : element_text(e);
+    }
+    text += "}";
+    return text;
+}
 
 std::string condition_to_text(const qvArray* a, int depth) {
     if (a == nullptr) return std::string();

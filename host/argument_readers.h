@@ -20,6 +20,13 @@ std::optional<double> first_double(const qvArray* a);
 long long read_count(const qvArray* a, const char* command, const char* what, long long least,
                      long long most);
 
+// The text of a list argument as the commands' list readers take it: a cell
+// gives "{" + the expression texts of its elements (nested cells in braces)
+// joined by ", " + "}", so that {x, y} reads as the list x, y; any other value
+// gives `otherwise(a)`.  Cells nested deeper than 256 levels are refused.
+std::string list_argument_text(const qvArray* a, std::string (*otherwise)(const qvArray*),
+                               int depth = 0);
+
 // The text of one condition argument of dsolve: a cell contributes the texts of
 // its elements (nested cells flattened, empty texts skipped) joined by ", ";
 // an expression argument its text without blanks and with "==" written "=";

@@ -1,17 +1,22 @@
 // Host entry points of the calculus and algebra commands whose arguments are
 // read in a way of their own (orders, bounds, lists of expressions); the
 // others run in the common frame of host/command_frame.h.
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "calculus/differentiate.h"
 #include "host/argument_readers.h"
 #include "commands/core_texts.h"
+#include "commands/variable_list.h"
 #include "host/command_frame.h"
 #include "host/entry_frame.h"
 #include "host/entry_points.h"
 #include "host/host_values.h"
+#include "host/number_text.h"
 
 namespace tovalix::host {
 namespace {
@@ -57,21 +62,35 @@ void fcn_diff(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
         const long long most = max_derivative_order();
         std::vector<std::string> vars;
         for (int i = 1; i < nrhs; ++i) {
+            // A number, given as a double or as a sym, is an order; anything
+            // else names variables.
+            std::optional<std::int64_t> order;
+            std::string text;
             if (has_doubles(prhs[i])) {
-                const long long n = read_count(prhs[i], "diff", "the order", 0, most);
+                const std::optional<double> first = first_double(prhs[i]);
+                if (!first) throw HostMessage{"diff: the order must be a number"};
+                if (!std::isfinite(*first)) throw HostMessage{"diff: the order must be finite"};
+                text = number_to_text(*first);
+                order = core::derivative_order(text);
+            } else {
+                text = list_argument_text(prhs[i], qvarr_to_string);
+                if (is_sym_value(prhs[i])) order = core::derivative_order(text);
+            }
+            if (order) {
                 const std::string v = vars.empty() ? std::string("x") : vars.back();
                 if (vars.empty()) vars.push_back(v);
-                if (n == 0) {
+                if (*order == 0) {
                     // The 0-th derivative: the order takes back its variable.
                     vars.pop_back();
                     continue;
                 }
-                if (static_cast<long long>(vars.size()) + n - 1 > most)
+                if (static_cast<long long>(vars.size()) + *order - 1 > most)
                     throw HostMessage{"diff: the order must be at most " + std::to_string(most)};
-                for (long long k = 1; k < n; ++k) vars.push_back(v);
+                for (std::int64_t k = 1; k < *order; ++k) vars.push_back(v);
+            } else if (text.empty()) {
+                vars.push_back("x");
             } else {
-                const std::string name = qvarr_to_string(prhs[i]);
-                vars.push_back(name.empty() ? std::string("x") : name);
+                for (std::string& name : core::read_variable_list(text)) vars.push_back(std::move(name));
             }
         }
         const std::string result =
@@ -115,9 +134,13 @@ void fcn_subs(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("subs", [&] {
         require_args(nrhs, 3, info::fcn_subs.usage);
         const std::string e = expression_arg(prhs[0]);
-        bool ok = false;
-        const std::string old_text = sym_argument_to_text(prhs[1], ok);
-        const std::string new_text = sym_argument_to_text(prhs[2], ok);
+        // Old and new parts: expressions, vectors of them, or cells.
+        const auto part_text = [](const qvArray* a) {
+            bool ok = false;
+            return sym_argument_to_text(a, ok);
+        };
+        const std::string old_text = list_argument_text(prhs[1], part_text);
+        const std::string new_text = list_argument_text(prhs[2], part_text);
         set_result(plhs, make_sym_expr(core::subs(e, old_text, new_text)));
     });
 }

@@ -1,6 +1,7 @@
 // The host entry points generated from the command descriptors: commands run
 // by the common frame and commands whose algorithms are not built yet.
 #include "commands/core_texts.h"
+#include "host/argument_readers.h"
 #include "host/command_frame.h"
 #include "host/entry_points.h"
 
@@ -15,6 +16,10 @@ std::string read_argument(const ArgKind& kind, int i, int nrhs, const qvArray** 
         return present ? qvarr_to_string(prhs[i]) : std::string();
     case ArgKind::Reading::name_or:
         return present ? qvarr_to_string(prhs[i]) : std::string(kind.fallback);
+    case ArgKind::Reading::variables:
+        return present ? list_argument_text(prhs[i], qvarr_to_string) : std::string();
+    case ArgKind::Reading::expressions:
+        return list_argument_text(present ? prhs[i] : nullptr, expression_arg);
     case ArgKind::Reading::nonempty_name_or: {
         std::string text = present ? qvarr_to_string(prhs[i]) : std::string();
         return text.empty() ? std::string(kind.fallback) : text;

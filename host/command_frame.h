@@ -22,6 +22,8 @@ struct ArgKind {
         name,        // the text of any value (empty for unsupported kinds)
         name_or,     // as name, or `fallback` when the argument is absent
         nonempty_name_or,  // as name_or, and `fallback` also for an empty text
+        variables,   // a variable list: as name, and a cell as the list of its elements
+        expressions,  // an expression list: as expression, and a cell as the list of its elements
     } reading;
     const char* fallback = nullptr;
 };
@@ -29,6 +31,8 @@ struct ArgKind {
 namespace arg_kinds {
 inline constexpr ArgKind expr{ArgKind::Reading::expression};
 inline constexpr ArgKind name{ArgKind::Reading::name};
+inline constexpr ArgKind vars{ArgKind::Reading::variables};
+inline constexpr ArgKind exprs{ArgKind::Reading::expressions};
 constexpr ArgKind name_or(const char* fallback) { return {ArgKind::Reading::name_or, fallback}; }
 constexpr ArgKind nonempty_name_or(const char* fallback) {
     return {ArgKind::Reading::nonempty_name_or, fallback};

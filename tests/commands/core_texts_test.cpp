@@ -18,6 +18,7 @@
 #include "calculus/differentiate.h"
 #include "expr/context.h"
 #include "expr/text/parser.h"
+#include "commands/core_texts.h"
 #include "commands/text_entry_points.h"
 #include "commands/variable_list.h"
 
@@ -291,6 +292,54 @@ TEST(CoreTexts, DeepNestingIsAnsweredNotCrashed) {
             EXPECT_NE(d, text);
         }
     }
+}
+
+}  // namespace
+}  // namespace tovalix
+
+namespace tovalix {
+namespace {
+
+// subs checked by evaluation: the substituted expression, evaluated, equals
+// the original evaluated where the old parts take the new values.
+TEST(CoreTexts, SubstitutionsAgreeWithEvaluation) {
+    Evaluator ev;
+    const struct {
+        const char* f;
+        const char* old_parts;
+        const char* new_parts;
+        long double x, y;  // where f is evaluated to compare
+    } cases[] = {
+        {"x*y + sin(x)", "[x, y]", "[1/2, 2]", 0.5L, 2},
+        {"x*y + sin(x)", "{x, y}", "{1/2, 2}", 0.5L, 2},
+        {"x^2 + exp(x)*y", "x, y", "3, 1/4", 3, 0.25L},
+        {"x^2 + y", "x", "2", 2, 0},             // y stays: evaluated at y = 0
+        {"x + y", "[x, y]", "[y, x]", 0, 0},    // simultaneous: a swap
+        {"x_1 + 2*x", "x", "3", 3, 0},          // x_1 is another name
+        {"cos(x)^2 + x", "x", "Pi/3", 1.0471975511965977461542144610931676L, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.f) + " with " + c.old_parts + " -> " + c.new_parts);
+        const std::string s = core::subs(c.f, c.old_parts, c.new_parts);
+        if (std::string(c.f) == "x + y") {
+            EXPECT_EQ(sym_simplify_text("(" + s + ") - (x + y)"), "0");
+        } else if (std::string(c.f) == "x_1 + 2*x") {
+            EXPECT_EQ(sym_simplify_text("(" + s + ") - (x_1 + 6)"), "0");
+        } else {
+            expect_close(ev.at(c.f, c.x, c.y), ev.at(s, 0, 0), s);
+        }
+    }
+    // An old part that is not a name is found in the parsed expression.
+    EXPECT_EQ(core::subs("3*x^2", "x^2", "y"), "3*y");
+    EXPECT_EQ(core::subs("sin(x)^2 + sin(x)", "sin(x)", "t"), core::simplify("t^2 + t"));
+    // An old part that does not occur changes nothing.
+    EXPECT_EQ(core::subs("x^3", "x^2", "y"), "x^3");
+    // A malformed old part, a missing one, or lists of different lengths are errors.
+    EXPECT_THROW(core::subs("x^2", "x +", "2"), Error);
+    EXPECT_THROW(core::subs("x^2", "", "2"), Error);
+    EXPECT_THROW(core::subs("x*y", "[x, y]", "[1, 2, 3]"), Error);
+    // The text function answers the textual substitution when subs fails.
+    EXPECT_EQ(sym_subs_text("x + 1", "", "2"), "x + 1");
 }
 
 }  // namespace

@@ -45,8 +45,14 @@ TEST(TextEntryPoints, SubstitutionReplacesWholeNamesOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(core::substitute_text(c.e, c.var, c.value), c.text);
-        // subs is the substituted text simplified (the text itself when that fails).
-        EXPECT_EQ(sym_subs_text(c.e, c.var, c.value), sym_simplify_text(c.text));
+        // subs on the parsed expression agrees with the substituted text
+        // simplified; with nothing to substitute for it fails, and the text
+        // function answers the substituted text.
+        if (*c.var == '\0') {
+            EXPECT_EQ(sym_subs_text(c.e, c.var, c.value), c.text);
+        } else {
+            EXPECT_EQ(sym_subs_text(c.e, c.var, c.value), sym_simplify_text(c.text));
+        }
     }
 }
 

@@ -145,7 +145,9 @@ TEST_F(CoreCommands, OrdersAreCheckedBeforeAnythingIsBuilt) {
     }
     // Orders that are fine reach the computation.
     EXPECT_EQ(test::call(fcn_diff, {f, arrays.num(3)}).text, "6");
-    EXPECT_EQ(test::call(fcn_diff, {f, x, arrays.num(2.5)}).text, "6*x");
+    // A fractional order is no order (it was truncated to 2).
+    EXPECT_EQ(test::call(fcn_diff, {f, x, arrays.num(2.5)}).message,
+              "diff: the order must be a whole number, not 2.5");
     EXPECT_EQ(test::call(fcn_taylor, {f, x, arrays.num(0), arrays.chars("Order"), arrays.num(3.9)})
                   .message,
               "taylor: not available yet");
