@@ -5,6 +5,8 @@
 #include <mpfr.h>
 
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "base/deadline.h"
 
@@ -43,6 +45,49 @@ BigFloat gamma_of_proper_fraction(unsigned long a, unsigned long q, std::size_t 
     mpfr_exp(scale.get(), scale.get(), MPFR_RNDN);  // N^x e^-N
     mpfr_mul(sum.get(), sum.get(), scale.get(), MPFR_RNDN);
     return sum;
+}
+
+// The denominator of B_n for even n >= 2 (von Staudt-Clausen): the product
+// of the primes p with p - 1 dividing n.
+mpz_class bernoulli_denominator(unsigned long n) {
+    mpz_class d = 1;
+    for (unsigned long k = 1; k * k <= n; ++k) {
+        if (n % k != 0) continue;
+        unsigned long divs[2] = {k, n / k};
+        for (int j = 0; j < (k == n / k ? 1 : 2); ++j) {
+            mpz_class p = divs[j] + 1;
+            if (mpz_probab_prime_p(p.get_mpz_t(), 30) != 0) d *= p;
+        }
+    }
+    return d;
+}
+
+Rational compute_bernoulli(unsigned long n) {
+    if (n == 0) return Rational(1);
+    if (n == 1) return Rational(-1, 2);
+    if (n % 2 == 1) return Rational(0);
+    // |B_n| = 2 n! zeta(n) / (2 pi)^n; with the denominator D known exactly,
+    // the numerator is the integer nearest to |B_n| D, computed with enough
+    // bits that the rounding is certain (log2 |B_n| <= n log2 n + 1).
+    mpz_class d = bernoulli_denominator(n);
+    const double bits = std::log2(static_cast<double>(n)) * static_cast<double>(n) +
+                        static_cast<double>(mpz_sizeinbase(d.get_mpz_t(), 2)) + 72;
+    const auto p = static_cast<std::size_t>(bits);
+    BigFloat t(p), u(p);
+    mpfr_fac_ui(t.get(), n, MPFR_RNDN);
+    mpfr_mul_2ui(t.get(), t.get(), 1, MPFR_RNDN);
+    mpfr_zeta_ui(u.get(), n, MPFR_RNDN);
+    mpfr_mul(t.get(), t.get(), u.get(), MPFR_RNDN);
+    mpfr_const_pi(u.get(), MPFR_RNDN);
+    mpfr_mul_2ui(u.get(), u.get(), 1, MPFR_RNDN);
+    mpfr_pow_ui(u.get(), u.get(), n, MPFR_RNDN);
+    mpfr_div(t.get(), t.get(), u.get(), MPFR_RNDN);
+    mpfr_mul_z(t.get(), t.get(), d.get_mpz_t(), MPFR_RNDN);
+    mpfr_round(t.get(), t.get());
+    mpz_class num;
+    mpfr_get_z(num.get_mpz_t(), t.get(), MPFR_RNDN);
+    if (n % 4 == 0) num = -num;  // sign (-1)^(n/2 + 1)
+    return Rational(std::move(num), std::move(d));
 }
 
 struct ConstantName {
@@ -97,6 +142,18 @@ BigFloat constant_value(NamedConstant c, std::size_t precision) {
             break;
     }
     return r;
+}
+
+Rational bernoulli(unsigned long n) {
+    static std::mutex lock;
+    static std::map<unsigned long, Rational> cache;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (auto it = cache.find(n); it != cache.end()) return it->second;
+    }
+    Rational b = compute_bernoulli(n);
+    std::lock_guard<std::mutex> hold(lock);
+    return cache.emplace(n, std::move(b)).first->second;
 }
 
 BigFloat zeta(unsigned long s, std::size_t precision) {

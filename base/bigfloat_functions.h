@@ -26,6 +26,10 @@ BigFloat constant_value(NamedConstant c, std::size_t precision);
 BigFloat zeta(const BigFloat& s, std::size_t precision);
 BigFloat zeta(unsigned long s, std::size_t precision);
 
+// The Bernoulli number B_n (B_1 = -1/2), exact; values are kept once
+// computed, for the Euler-Maclaurin sums that use the same ones repeatedly.
+Rational bernoulli(unsigned long n);
+
 // Gamma at an exact rational, within one unit in the last place of
 // `precision` bits. Arguments with a small denominator are summed from the
 // series of the lower incomplete gamma function, whose terms need only

@@ -15,9 +15,10 @@ enum class ConstantValueStatus {
     not_real,       // leaves the real numbers (log of a negative, 0^-1, ...)
 };
 
-// Value of an expression without free symbols at `bits` of precision. The
-// symbols Pi, pi, e, E and the calls Pi(), Catalan(), eulergamma() have their
-// values. Error 300 when it nests deeper than max_depth (0: no limit).
+// Value of an expression without free symbols at `bits` of precision, from
+// the numeric evaluator (evaluate_real_once): the named constants and every
+// function it knows have their values. Error 300 when it nests deeper than
+// max_depth (0: no limit).
 ConstantValueStatus evaluate_constant_bigfloat(const Expr& e, std::size_t bits, std::size_t max_depth,
                                                BigFloat& out);
 

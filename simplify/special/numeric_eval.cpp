@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -18,7 +16,6 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "simplify/depth_guard.h"
-#include "simplify/special/pass_elliptic_sequences.h"
 
 namespace tovalix {
 
@@ -30,6 +27,10 @@ constexpr long kMaxSeriesTerms = 4000000;
 constexpr std::size_t kMaxGuardBits = std::size_t{1} << 20;
 constexpr long kMaxPolynomialDegree = 100000;
 constexpr long kMaxJacobiDegree = 1000;
+// Indices up to which Fibonacci and Bernoulli numbers are computed exactly
+// (the bounds of the sequence pass).
+constexpr long kMaxFibonacciIndex = 100000;
+constexpr long kMaxBernoulliIndex = 2000;
 constexpr long kMaxBesselOrder = 1000000;
 // Largest |x| for which the Airy (and, four times it, Bessel) power series
 // are summed.
@@ -63,14 +64,10 @@ long exponent_of(const F& x) {
     return static_cast<long>(mpfr_get_exp(x.get()));
 }
 
-// Bernoulli numbers of the Euler-Maclaurin sums, computed once per process.
-Rational cached_bernoulli(unsigned long n) {
-    static std::mutex lock;
-    static std::map<unsigned long, Rational> cache;
-    std::lock_guard<std::mutex> hold(lock);
-    auto it = cache.find(n);
-    if (it == cache.end()) it = cache.emplace(n, bernoulli_number(n)).first;
-    return it->second;
+mpz_class fibonacci_integer(unsigned long n) {
+    mpz_class f;
+    mpz_fib_ui(f.get_mpz_t(), n);
+    return f;
 }
 
 // The exact value of a number node, read from the node itself: the shared
@@ -207,6 +204,19 @@ public:
     Evaluator(std::size_t w, const BigFloatValues* big, const NumericValues* dbl, bool double_zeta)
         : w_(w), big_(big), dbl_(dbl), double_zeta_(double_zeta) {}
 
+    // Over the real numbers only: odd roots of negative numbers are real,
+    // log(0), 0^0 and the powers of negative numbers other than integer and
+    // odd roots are NaN, and evaluation stops at the first value that is not
+    // finite (NonFinite). Nesting deeper than max_depth is Error 300.
+    void restrict_to_reals(std::size_t max_depth) {
+        real_ = true;
+        max_depth_ = max_depth;
+    }
+
+    struct NonFinite {
+        bool nan;
+    };
+
     // Largest exponent of any intermediate value of the last evaluation: the
     // scale of the rounding noise that cancellation can leave behind.
     long max_exponent() const { return max_exp_; }
@@ -219,10 +229,13 @@ public:
             err_ = it->second.err;
             return it->second.value;
         }
-        WalkDepthGuard guard(4096);
+        WalkDepthGuard guard(max_depth_);
         F r = eval_node(e);
         note(r);
-        if (!r.is_finite()) err_ = kUnknownError;
+        if (!r.is_finite()) {
+            if (real_) throw NonFinite{r.is_nan()};
+            err_ = kUnknownError;
+        }
         if (!e.operands().empty()) memo_.emplace(e.get(), Memo{r, err_});
         return r;
     }
@@ -354,6 +367,7 @@ private:
     }
 
     F power(const F& base, const Expr& exponent) {
+        if (real_) return real_power(base, exponent);
         const double base_rel = relative(base, err_);
         const bool base_exact = err_ == kExactValue;
         F r(w_);
@@ -472,7 +486,37 @@ private:
         return log2_sum(s + 2 + x_err, ulp(r));
     }
 
+    // The powers that stay real: integer exponents (not of 0 below 0), odd
+    // roots of any sign, and positive bases otherwise.
+    F real_power(const F& b, const Expr& exponent) {
+        err_ = kUnknownError;
+        F r(w_);
+        if (exponent.is_number()) {
+            Rational q = number_value(exponent);
+            if (q.is_integer() && q.numerator().fits_slong_p()) {
+                if (b.is_zero() && q.is_negative()) return nan_value(w_);
+                mpfr_pow_si(r.get(), b.get(), q.numerator().get_si(), MPFR_RNDN);
+                return r;
+            }
+            if (b.sign() < 0 && mpz_odd_p(q.denominator().get_mpz_t()) && q.numerator().fits_slong_p() &&
+                q.denominator().fits_ulong_p()) {
+                F root(w_);
+                mpfr_neg(root.get(), b.get(), MPFR_RNDN);
+                mpfr_rootn_ui(root.get(), root.get(), q.denominator().get_ui(), MPFR_RNDN);
+                mpfr_pow_si(r.get(), root.get(), q.numerator().get_si(), MPFR_RNDN);
+                if (mpz_odd_p(q.numerator().get_mpz_t())) mpfr_neg(r.get(), r.get(), MPFR_RNDN);
+                return r;
+            }
+        }
+        F x = eval(exponent);
+        err_ = kUnknownError;
+        if (b.sign() < 0 || (b.is_zero() && x.sign() <= 0)) return nan_value(w_);
+        mpfr_pow(r.get(), b.get(), x.get(), MPFR_RNDN);
+        return r;
+    }
+
     F call1(const std::string& name, const F& x) {
+        if (real_ && name == "log" && x.sign() <= 0) return nan_value(w_);
         if (const UnaryInfo* u = unary_info(name)) {
             if (u->reciprocal) return apply(u->fn, from_long(1, w_) / x);
             return apply(u->fn, x);
@@ -714,14 +758,14 @@ private:
 
     F fibonacci(const F& x) {
         if (std::optional<long> n = long_value(x)) {
-            if (*n >= 0 && *n <= kFibonacciMaxIndex) {
-                mpz_class f = fibonacci_number(static_cast<unsigned long>(*n));
+            if (*n >= 0 && *n <= kMaxFibonacciIndex) {
+                mpz_class f = fibonacci_integer(static_cast<unsigned long>(*n));
                 F r(w_);
                 mpfr_set_z(r.get(), f.get_mpz_t(), MPFR_RNDN);
                 return r;
             }
-            if (*n < 0 && *n >= -kFibonacciMaxIndex) {
-                mpz_class f = fibonacci_number(static_cast<unsigned long>(-*n));
+            if (*n < 0 && *n >= -kMaxFibonacciIndex) {
+                mpz_class f = fibonacci_integer(static_cast<unsigned long>(-*n));
                 if ((-*n) % 2 == 0) f = -f;  // F_{-n} = (-1)^(n+1) F_n
                 F r(w_);
                 mpfr_set_z(r.get(), f.get_mpz_t(), MPFR_RNDN);
@@ -751,8 +795,8 @@ private:
 
     F bernoulli(const F& x) {
         std::optional<long> n = long_value(x);
-        if (!n || *n < 0 || *n > kBernoulliMaxIndex) unsupported();
-        return F(bernoulli_number(static_cast<unsigned long>(*n)), w_);
+        if (!n || *n < 0 || *n > kMaxBernoulliIndex) unsupported();
+        return F(tovalix::bernoulli(static_cast<unsigned long>(*n)), w_);
     }
 
     // Hurwitz zeta(s, a) for real s > 1 and a > 0, by Euler-Maclaurin
@@ -794,7 +838,7 @@ private:
             mpfr_set_inf(prev_mag.get(), 1);
             for (long k = 1; k < 100000; ++k) {
                 count_term(k);
-                F b(cached_bernoulli(static_cast<unsigned long>(2 * k)), p);
+                F b(tovalix::bernoulli(static_cast<unsigned long>(2 * k)), p);
                 F term = b / fact * rising * xp;
                 F mag = abs(term);
                 if (mag > prev_mag) break;  // the asymptotic terms started to grow
@@ -1218,6 +1262,8 @@ private:
     const BigFloatValues* big_;
     const NumericValues* dbl_;
     bool double_zeta_;
+    bool real_ = false;
+    std::size_t max_depth_ = 4096;
     long max_exp_ = std::numeric_limits<long>::min() / 4;
     double err_ = kExactValue;
     std::unordered_map<const ExprNode*, Memo> memo_;
@@ -1363,6 +1409,17 @@ double evaluate_numeric(const Expr& e, const NumericValues& values) {
 
 BigFloat evaluate_numeric_bigfloat(const Expr& e, const BigFloatValues& values, std::size_t precision) {
     return evaluate_to_precision(e, &values, nullptr, precision, false);
+}
+
+RealValue evaluate_real_once(const Expr& e, std::size_t precision, std::size_t max_depth) {
+    check_target(precision);
+    Evaluator ev(std::max<std::size_t>(precision, 2), nullptr, nullptr, false);
+    ev.restrict_to_reals(max_depth);
+    try {
+        return {ev.eval(e), RealValue::Kind::value};
+    } catch (const Evaluator::NonFinite& stop) {
+        return {F(precision), stop.nan ? RealValue::Kind::not_real : RealValue::Kind::overflow};
+    }
 }
 
 std::string evaluate_numeric_text(const Expr& e, const BigFloatValues& values, std::size_t digits) {

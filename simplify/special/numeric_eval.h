@@ -64,4 +64,19 @@ BigFloat evaluate_numeric_bigfloat(const Expr& e, const BigFloatValues& values, 
 // settled. "nan", "inf" and "-inf" for those values.
 std::string evaluate_numeric_text(const Expr& e, const BigFloatValues& values, std::size_t digits);
 
+// One evaluation of a constant expression at exactly `precision` working
+// bits over the real numbers, for callers that confirm the value themselves
+// (the sign of a constant compares two precisions). Odd roots of negative
+// numbers are real. The evaluation stops at the first intermediate value that
+// leaves the real numbers (log of a non-positive number, 0^-1, an even root
+// of a negative number: not_real) or overflows (overflow). Free symbols are
+// Error 100 and unknown functions Error 400 as above; nesting deeper than
+// max_depth (0: no limit) is Error 300.
+struct RealValue {
+    enum class Kind { value, not_real, overflow };
+    BigFloat value;
+    Kind kind = Kind::value;
+};
+RealValue evaluate_real_once(const Expr& e, std::size_t precision, std::size_t max_depth);
+
 }  // namespace tovalix

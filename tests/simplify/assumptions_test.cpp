@@ -155,6 +155,13 @@ TEST_F(RewriteTest, TinyValuesKeepTheirSign) {
     EXPECT_EQ(constant_sign(P("y + 1"), 4096).status, ConstantValueStatus::not_evaluable);
     EXPECT_EQ(constant_sign(P("log(-2)"), 4096).status, ConstantValueStatus::not_real);
     EXPECT_EQ(constant_sign(P("log(0*y)"), 4096).status, ConstantValueStatus::not_real);
+    // The numeric evaluator's constants and functions: EulerGamma as a symbol, Zeta, odd roots.
+    EXPECT_EQ(constant_sign(P("EulerGamma - 1/2"), 4096).sign, 1);
+    EXPECT_EQ(constant_sign(P("Zeta(3) - 6/5"), 4096).sign, 1);
+    EXPECT_EQ(constant_sign(P("Catalan() - 11/12"), 4096).sign, -1);
+    EXPECT_EQ(constant_sign(P("(-8)^(1/3) + 1"), 4096).sign, -1);
+    EXPECT_EQ(constant_sign(P("(-8)^(1/2)"), 4096).status, ConstantValueStatus::not_real);
+    EXPECT_EQ(constant_sign(P("0^(-1)"), 4096).status, ConstantValueStatus::not_real);
     // Beyond MPFR's exponent range nothing is claimed: a real candidate stays real.
     EXPECT_EQ(constant_sign(P("exp(exp(100))"), 4096).status, ConstantValueStatus::not_evaluable);
     // sin(Pi) is 0 but evaluates to tiny values of changing size: undecided, never a wrong sign.
