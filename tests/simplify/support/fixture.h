@@ -1,22 +1,10 @@
-// Test support: a canonicalising Context with parse and print shorthands.
+// Test support for the simplifier tests: the shared parse-and-print fixture under this namespace.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <string>
-
-#include "expr/builders.h"
-#include "expr/context.h"
-#include "expr/text/infix_printer.h"
-#include "expr/text/parser.h"
+#include "tests/support/fixture.h"
 
 namespace tovalix::simplify_test {
 
-class SimplifyFixture : public ::testing::Test {
-protected:
-    Expr P(const std::string& text) { return parse_expression(ctx, text); }
-    static std::string S(const Expr& e) { return expr_to_string(e); }
-    Context ctx;
-};
+using SimplifyFixture = test_support::ParseFixture;
 
 }  // namespace tovalix::simplify_test
