@@ -1,8 +1,12 @@
 // The core commands' Context, parser and simplifier: those of the default engine.
 #include "commands/core_engine.h"
 
+#include <string>
+#include <utility>
+
 #include "base/error.h"
 #include "engine/engine.h"
+#include "expr/text/parser.h"
 #include "simplify/depth_guard.h"
 
 namespace tovalix::core {
@@ -17,6 +21,45 @@ Engine& engine_of(EngineGroup group) {
     return engine_for(group);
 }
 
+// The parser collects every error of a text into one message without a
+// position ("2 parse error(s):" and a line each, most of them consequences of
+// the first).  A user is shown the first error once, with its column: the
+// grammar reports it with its span when the text is parsed again alone.
+[[noreturn]] void report_parse_error(Context& ctx, const Error& collected, const std::string& text) {
+    SourceSpan span = collected.span();
+    std::string message = collected.what();
+    if (span.is_zero()) {
+        try {
+            Parser parser(ctx, text);
+            parser.parse();
+        } catch (const Error& first) {
+            if (first.code() == error_code::kParseError && !first.span().is_zero()) {
+                span = first.span();
+                message = first.what();
+            }
+        }
+    }
+    // Without a position, the first collected line is still the one to show.
+    const std::size_t item = message.find("\n  - ");
+    if (item != std::string::npos && message.find(" parse error(s):") < item) {
+        message = message.substr(item + 5);
+        message = message.substr(0, message.find('\n'));
+    }
+    if (span.is_zero()) throw Error(error_code::kParseError, "parse error: " + message);
+    throw Error(error_code::kParseError,
+                "parse error at column " + std::to_string(span.column) + ": " + message, span);
+}
+
+template <class Step>
+Expr reporting_parse_errors(Context& ctx, const std::string& text, Step&& step) {
+    try {
+        return std::forward<Step>(step)();
+    } catch (const Error& e) {
+        if (e.code() != error_code::kParseError) throw;
+        report_parse_error(ctx, e, text);
+    }
+}
+
 }  // namespace
 
 Context& core_context() {
@@ -24,11 +67,13 @@ Context& core_context() {
 }
 
 Expr core_parse(const std::string& text) {
-    return engine_of(EngineGroup::core).parse(text);
+    Engine& engine = engine_of(EngineGroup::core);
+    return reporting_parse_errors(engine.context(), text, [&] { return engine.parse(text); });
 }
 
 Expr core_simplify(const std::string& text) {
-    return engine_of(EngineGroup::core).simplify(text);
+    Engine& engine = engine_of(EngineGroup::core);
+    return reporting_parse_errors(engine.context(), text, [&] { return engine.simplify(text); });
 }
 
 Context& code_context() {
@@ -36,7 +81,8 @@ Context& code_context() {
 }
 
 Expr code_simplify(const std::string& text) {
-    return engine_of(EngineGroup::elliptic).simplify(text);
+    Engine& engine = engine_of(EngineGroup::elliptic);
+    return reporting_parse_errors(engine.context(), text, [&] { return engine.simplify(text); });
 }
 
 void check_depth(const Context& ctx, const Expr& e) {

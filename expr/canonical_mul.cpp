@@ -64,7 +64,8 @@ inline const Expr& base_of(const Expr& f) { return f.is_pow() ? f.get()->operand
 inline const Expr* exponent_of(const Expr& f) { return f.is_pow() ? &f.get()->operands[1] : nullptr; }
 
 [[noreturn]] void throw_exponent_too_large(const mpz_class& magnitude) {
-    throw Error(300, "rational_pow exponent " + magnitude.get_str() + " exceeds maximum 2147483647");
+    throw Error(300, "the exponent " + magnitude.get_str() +
+                         " of a power of a number exceeds the limit of 2147483647");
 }
 
 // base^|e| for an integer exponent of any size.

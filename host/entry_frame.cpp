@@ -27,6 +27,25 @@ void set_result(qvArray** plhs, qvArray* value) {
     }
 }
 
+namespace {
+
+// Library messages of internal failures may start with the name of the routine
+// that raised them ("karatsuba_multiply: exponent overflow"); such names mean
+// nothing to a user, who is told which command failed instead.
+std::string without_routine_name(const std::string& message) {
+    std::size_t i = 0;
+    bool underscore = false;
+    while (i < message.size() && ((message[i] >= 'a' && message[i] <= 'z') ||
+                                  (message[i] >= '0' && message[i] <= '9') || message[i] == '_')) {
+        underscore = underscore || message[i] == '_';
+        ++i;
+    }
+    if (underscore && i > 0 && message.compare(i, 2, ": ") == 0) return message.substr(i + 2);
+    return message;
+}
+
+}  // namespace
+
 void report_failure(const char* command, const std::exception* cause) noexcept {
     // Composing the message may itself run out of memory: fall back to fixed texts.
     try {
@@ -37,7 +56,7 @@ void report_failure(const char* command, const std::exception* cause) noexcept {
         } else if (dynamic_cast<const std::bad_alloc*>(cause) != nullptr) {
             message += "out of memory";
         } else {
-            message += cause->what();
+            message += without_routine_name(cause->what());
         }
         qvErrMsgTxt(message.c_str());
     } catch (...) {

@@ -183,9 +183,9 @@ TEST(RationalPow, ValuesAndLimits) {
             EXPECT_EQ(std::string(err.what()), msg);
         }
     };
-    expect300(Rational(2), 2147483648ull, "rational_pow exponent 2147483648 exceeds maximum 2147483647");
-    expect300(Rational(3), 700000, "rational_pow would produce result exceeding 1 million bits");
-    expect300(Rational(0), 2000000, "rational_pow would produce result exceeding 1 million bits");
+    expect300(Rational(2), 2147483648ull, "the exponent 2147483648 of a power of a number exceeds the limit of 2147483647");
+    expect300(Rational(3), 700000, "a power of a number would have more than 1 million bits");
+    expect300(Rational(0), 2000000, "a power of a number would have more than 1 million bits");
 }
 
 }  // namespace

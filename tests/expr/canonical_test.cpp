@@ -272,12 +272,12 @@ TEST_F(CanonicalTest, NestedPowersFoldOnlyWhereValidForEveryBase) {
 TEST_F(CanonicalTest, OversizedNumericPowersFail) {
     std::string msg;
     EXPECT_EQ(code_of([&] { pow(n(2), make_integer_node(ctx, mpz_class("10000000000"))); }, &msg), 300);
-    EXPECT_EQ(msg, "rational_pow exponent 10000000000 exceeds maximum 2147483647");
+    EXPECT_EQ(msg, "the exponent 10000000000 of a power of a number exceeds the limit of 2147483647");
     mpz_class huge = (mpz_class(1) << 64) + 3;
     EXPECT_EQ(code_of([&] { pow(n(2), make_integer_node(ctx, huge)); }, &msg), 300);
-    EXPECT_EQ(msg, "rational_pow exponent 18446744073709551619 exceeds maximum 2147483647");
+    EXPECT_EQ(msg, "the exponent 18446744073709551619 of a power of a number exceeds the limit of 2147483647");
     EXPECT_EQ(code_of([&] { pow(n(3), make_integer_node(ctx, mpz_class(700000))); }, &msg), 300);
-    EXPECT_EQ(msg, "rational_pow would produce result exceeding 1 million bits");
+    EXPECT_EQ(msg, "a power of a number would have more than 1 million bits");
     EXPECT_EQ(code_of([&] { mul({x, make_pow_node(ctx, n(2), make_integer_node(ctx, -huge))}); }), 300);
 }
 

@@ -126,7 +126,8 @@ TEST(Tokenizer, UnexpectedCharacterNamesTheByteAndItsPosition) {
         {".", "unexpected character '.'", {0, 1, 1, 1}},
         {"5.", "unexpected character '.'", {1, 2, 1, 2}},
         {"a\n b;", "unexpected character ';'", {4, 5, 2, 3}},
-        {"\xCE\xB1", "unexpected character '\xCE'", {0, 1, 1, 1}},
+        {"\xCE\xB1", "unexpected character '\xCE\xB1'", {0, 2, 1, 1}},  // shown as typed
+        {"x + \xE2\x88\x9A", "unexpected character '\xE2\x88\x9A'", {4, 7, 1, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
