@@ -7,7 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/error.h"
 #include "base/rational.h"
+#include "simplify/special/numeric_eval.h"
 
 namespace tovalix::testing {
 
@@ -303,6 +305,24 @@ private:
 }  // namespace
 
 Mp evaluate(const Expr& e, const Point& point) {
+    // The library's evaluator, whose digits are confirmed; the functions it
+    // has no value for (Si, Ci, Shi, Chi, Ei, Polylog beyond its range) are
+    // evaluated by the walk above.
+    BigFloatValues values;
+    for (const auto& [name, v] : point) {
+        BigFloat b(kEvalPrecision);
+        mpfr_set(b.get(), v.get(), MPFR_RNDN);
+        values.emplace(name, std::move(b));
+    }
+    try {
+        BigFloat r = evaluate_numeric_bigfloat(e, values, kEvalPrecision);
+        if (!r.is_finite()) fail("not a finite number");
+        Mp out;
+        mpfr_set(out.get(), r.get(), MPFR_RNDN);
+        return out;
+    } catch (const Error& err) {
+        if (err.code() != error_code::kUnsupported) fail(err.what());
+    }
     Evaluator ev(point);
     return ev.eval(e);
 }
