@@ -275,10 +275,25 @@ private:
     std::optional<SMP> image_at(const SMP& A, const SMP& B, const std::vector<Group>& ga,
                                 const std::vector<Group>& gb, uint64_t a) {
         try {
+            if (A.nvars == 2) {
+                // Univariate images: straight into dense form, no sparse detour.
+                return from_dense(dense_gcd(dense_image(A, ga, a), dense_image(B, gb, a), ring_));
+            }
             return gcd(evaluate_groups(A, ga, a), evaluate_groups(B, gb, a));
         } catch (const UnluckyChoices&) {
             return std::nullopt;
         }
+    }
+
+    DenseResidues dense_image(const SMP& shape, const std::vector<Group>& groups, uint64_t a) const {
+        DenseResidues d;
+        for (const Group& g : groups) {
+            const uint32_t e = shape.exponents(g.first)[0];
+            if (d.size() <= e) d.resize(e + 1, 0);
+            d[e] = dense_evaluate(g.coefficient, a, ring_);
+        }
+        trim(d);
+        return d;
     }
 
     SMP evaluate_groups(const SMP& shape, const std::vector<Group>& groups, uint64_t a) const {

@@ -97,8 +97,23 @@ void make_monic_dense(DenseResidues& a, const ModularRing& ring) {
 DenseResidues dense_gcd(DenseResidues a, DenseResidues b, const ModularRing& ring) {
     trim(a);
     trim(b);
+    if (a.size() < b.size()) std::swap(a, b);
+    // Remainders up to a nonzero factor: a := lc(b) a - lc(a) x^k b needs no
+    // inverse, and an inverse costs as much as dozens of products here. The
+    // one inverse is left for the monic result.
     while (!b.empty()) {
-        reduce_in_place(a, b, ring.inv(b.back()), ring);
+        const std::size_t db = b.size() - 1;
+        const uint64_t lb = b.back();
+        while (a.size() > db) {
+            const uint64_t la = a.back();
+            const std::size_t shift = a.size() - 1 - db;
+            for (std::size_t j = 0; j < shift; ++j) a[j] = ring.mul(a[j], lb);
+            for (std::size_t j = 0; j < db; ++j) {
+                a[shift + j] = ring.sub(ring.mul(a[shift + j], lb), ring.mul(la, b[j]));
+            }
+            a.pop_back();
+            trim(a);
+        }
         std::swap(a, b);
     }
     make_monic_dense(a, ring);
@@ -156,11 +171,28 @@ NewtonInterpolator::NewtonInterpolator(const std::vector<uint64_t>& points, cons
     : ring_(ring), points_(points) {
     const std::size_t n = points.size();
     inverse_differences_.assign(n, {});
+    // All differences inverted together (Montgomery's trick): one inverse
+    // and three products per difference.
+    std::vector<uint64_t> diffs, prefix;
+    for (std::size_t j = 1; j < n; ++j) {
+        for (std::size_t i = j; i < n; ++i) diffs.push_back(ring.sub(points[i], points[i - j]));
+    }
+    prefix.resize(diffs.size());
+    uint64_t acc = 1;
+    for (std::size_t k = 0; k < diffs.size(); ++k) {
+        prefix[k] = acc;
+        acc = ring.mul(acc, diffs[k]);
+    }
+    uint64_t inv = ring.inv(acc);
+    for (std::size_t k = diffs.size(); k-- > 0;) {
+        const uint64_t d = diffs[k];
+        diffs[k] = ring.mul(inv, prefix[k]);
+        inv = ring.mul(inv, d);
+    }
+    std::size_t k = 0;
     for (std::size_t j = 1; j < n; ++j) {
         inverse_differences_[j].assign(n, 0);
-        for (std::size_t i = j; i < n; ++i) {
-            inverse_differences_[j][i] = ring.inv(ring.sub(points[i], points[i - j]));
-        }
+        for (std::size_t i = j; i < n; ++i) inverse_differences_[j][i] = diffs[k++];
     }
 }
 
