@@ -490,7 +490,11 @@ Poly<Rational> primitive_gcd_modular(const Poly<Rational>& P, const Poly<Rationa
         const bool roomy = acc.max_lifted_bits() + 8 < mpz_sizeinbase(acc.modulus().get_mpz_t(), 2);
         if (stable || roomy) {
             Poly<Rational> H = primitive_part(lifted);
-            if (try_exact_divide_multivariate(P, H) && try_exact_divide_multivariate(Q, H)) return H;
+            // The two confirming divisions are independent: one runs on the pool.
+            std::future<bool> divides_q =
+                ThreadPool::instance().submit([&Q, &H] { return try_exact_divide_multivariate(Q, H).has_value(); });
+            const bool divides_p = try_exact_divide_multivariate(P, H).has_value();
+            if (ThreadPool::instance().wait(divides_q) && divides_p) return H;
             if (stable) {
                 // Consistent but wrong images: start over with fresh primes.
                 acc = SparseCrtAccumulator(n);
