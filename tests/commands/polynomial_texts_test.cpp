@@ -84,7 +84,7 @@ TEST(PolynomialTexts, NonPolynomialsAreErrors) {
         EXPECT_THROW(core::lcm("x", b), Error);
         EXPECT_THROW(core::resultant(b, "x", "x"), Error);
         EXPECT_THROW(core::discriminant(b, "x"), Error);
-        EXPECT_EQ(sym_gcd_text(b, "x"), "0");
+        EXPECT_EQ(sym_gcd_text(b, "x"), "");  // no answer, never a gcd of 0
     }
 }
 

@@ -17,11 +17,11 @@ TEST(TextEntryPoints, FallbacksNeverThrow) {
     EXPECT_EQ(sym_diff_mixed_text("x*y)", {"x", "y"}), "x*y)");
     EXPECT_EQ(sym_int_def_text("x", "x", "0", "inf"), "x");
     EXPECT_EQ(sym_solve_text("x^2 == 1", "x"), "[]");
-    EXPECT_EQ(sym_gcd_text("sin(x)", "x - 1"), "0");
-    EXPECT_EQ(sym_resultant_text("1/x", "x + 1", "x"), "0");
+    EXPECT_EQ(sym_gcd_text("sin(x)", "x - 1"), "");
+    EXPECT_EQ(sym_resultant_text("1/x", "x + 1", "x"), "");
     EXPECT_EQ(sym_roots_text("x^2 + 1", "x"), "[]");
     EXPECT_EQ(sym_galois_group_text("x^3 - 2", "x"), "Unknown");
-    EXPECT_EQ(sym_padic_valuation_text("25 mod 5^4"), "0");
+    EXPECT_EQ(sym_padic_valuation_text("25 mod 5^4"), "");
     EXPECT_EQ(sym_padic_from_int_text("5", "3", "2^3"), "2^3");
     EXPECT_FALSE(sym_latex_png("x", "/nonexistent/f.png", 200));
     EXPECT_EQ(sym_padic_field_text("5", "10"), "pAdicField(5, 10)");
