@@ -26,12 +26,24 @@ std::string trimmed(const std::string& text) {
     return text.substr(begin, text.find_last_not_of(" \t\n\r") - begin + 1);
 }
 
+// Whether the text is a cell's list ("{1, 2}"): never one expression.
+bool is_cell(const std::string& text) {
+    const std::string t = trimmed(text);
+    return t.size() >= 2 && t.front() == '{' && t.back() == '}';
+}
+
 // The parts of an old or new argument: a list ("[x, y]", "{x, y}", "x, y")
 // gives its components, anything else itself.
 std::vector<std::string> parts_of(const std::string& text) {
     std::vector<std::string> parts;
     for (const std::string& piece : split_component_list(text)) parts.push_back(trimmed(piece));
     return parts;
+}
+
+// Whether the text is one bracketed or braced list ("[x]", "{x, y}").
+bool is_enclosed(const std::string& text) {
+    const std::string t = trimmed(text);
+    return t.size() >= 2 && ((t.front() == '[' && t.back() == ']') || is_cell(t));
 }
 
 // A name free in the expression and in every value, to stand for a replaced
@@ -58,9 +70,11 @@ std::string subs(const std::string& e, const std::string& old_text, const std::s
 
     std::vector<std::string> olds = parts_of(old_text);
     if (olds.empty()) throw Error(error_code::kInvalidArgument, "nothing to substitute for");
-    // One old part takes the new text whole (a vector may replace a name).
-    std::vector<std::string> news = olds.size() == 1 ? std::vector<std::string>{new_text}
-                                                     : parts_of(new_text);
+    // One old part written alone takes the new text whole (a vector may
+    // replace a name); a list of old parts, or a cell of new ones, pairs the
+    // parts one by one.
+    const bool pairwise = olds.size() > 1 || is_enclosed(old_text) || is_cell(new_text);
+    std::vector<std::string> news = pairwise ? parts_of(new_text) : std::vector<std::string>{new_text};
     if (news.size() != olds.size())
         throw Error(error_code::kInvalidArgument,
                     std::to_string(olds.size()) + " old parts but " + std::to_string(news.size()) +

@@ -329,6 +329,9 @@ TEST(CoreTexts, SubstitutionsAgreeWithEvaluation) {
             expect_close(ev.at(c.f, c.x, c.y), ev.at(s, 0, 0), s);
         }
     }
+    // A cell of one new part pairs with one old part.
+    EXPECT_EQ(core::subs("x^2", "x", "{3}"), "9");
+    EXPECT_EQ(core::subs("x^2", "{x}", "{3}"), "9");
     // An old part that is not a name is found in the parsed expression.
     EXPECT_EQ(core::subs("3*x^2", "x^2", "y"), "3*y");
     EXPECT_EQ(core::subs("sin(x)^2 + sin(x)", "sin(x)", "t"), core::simplify("t^2 + t"));
