@@ -1,10 +1,12 @@
 #include "poly/factor_zassenhaus.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "base/error.h"
+#include "poly/factor_lattice.h"
 #include "poly/primes.h"
 
 namespace tovalix {
@@ -89,6 +91,8 @@ std::vector<bool> degree_sums(const std::vector<gfp::Coeffs>& factors, std::size
 }
 
 constexpr uint64_t kSubsetLimit = 20'000'000;
+// From this many modular factors on, lattice recombination runs before any subset search.
+constexpr std::size_t kLatticeFrom = 8;
 
 }  // namespace
 
@@ -199,11 +203,27 @@ std::vector<IntCoeffs> factor_square_free_integer(const IntCoeffs& f) {
     const mpz_class pz(static_cast<unsigned long>(best_field.modulus()));
     unsigned k = 1;
     mpz_class pk = pz;
+    // Many modular factors: lattice recombination, which needs room for
+    // several power sums above their bounds.
+    const bool use_lattice = best.size() > kLatticeFrom;
+    if (use_lattice) {
+        const double log2p = std::log2(static_cast<double>(best_field.modulus()));
+        const unsigned j = static_cast<unsigned>(std::min<std::size_t>(n, 24));
+        const double bits = power_sum_bound_bits(f, j) + 64.0;
+        while (static_cast<double>(k) * log2p < bits) {
+            pk *= pz;
+            ++k;
+        }
+    }
     while (pk <= bound) {
         pk *= pz;
         ++k;
     }
     std::vector<IntCoeffs> lifted = hensel_lift(f, best, best_field, k);
+    if (use_lattice) {
+        std::vector<IntCoeffs> found;
+        if (lattice_recombine(f, lifted, static_cast<unsigned long>(best_field.modulus()), k, found)) return found;
+    }
     const mpz_class half = pk / 2;
     auto symmetric = [&](mpz_class& c) {
         if (c > half) c -= pk;

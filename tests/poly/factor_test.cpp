@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "bench/poly/swinnerton_dyer.h"
 #include "poly/factor_gfp.h"
 #include "poly/factor_mod_p.h"
 #include "poly/factor_univariate.h"
@@ -227,6 +228,26 @@ TEST(FactorRational, GeneratedProductsOfKnownIrreducibles) {
         const auto list = factor_univariate(f);
         EXPECT_EQ(product(list, {"x"}), f) << f.to_string();
         EXPECT_EQ(nonconstant_count(list), chosen.size()) << f.to_string();
+    }
+}
+
+// Irreducible, with 2^(k-1) factors or more modulo every prime: the subset
+// search alone cannot settle them.
+TEST(FactorRational, SwinnertonDyerComeBackWhole) {
+    for (int k : {3, 4, 5, 6, 7}) {
+        const auto c = bench_support::swinnerton_dyer(k);
+        Poly<Rational> f(Rational(0), {"x"});
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            if (sgn(c[i]) != 0) f.add_term(Monomial({static_cast<uint32_t>(i)}), Rational(c[i]));
+        }
+        const auto list = factor_univariate(f);
+        ASSERT_EQ(list.size(), 1u) << "k=" << k;
+        EXPECT_EQ(list[0], f);
+        // Two of them multiplied come back as the two.
+        if (k <= 5) {
+            const Poly<Rational> g = f * dense({1, 1, 0, 0, 0, 1});
+            EXPECT_EQ(nonconstant_count(factor_univariate(g)), 2u + 1u) << "k=" << k;  // x^5 + x + 1 has two factors
+        }
     }
 }
 
