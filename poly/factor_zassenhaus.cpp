@@ -78,11 +78,10 @@ IntCoeffs primitive(IntCoeffs a) {
 }
 
 // The achievable degree sums of subsets of the factor degrees (bit d set for sum d).
-std::vector<bool> degree_sums(const std::vector<gfp::Coeffs>& factors, std::size_t n) {
+std::vector<bool> degree_sums(const std::vector<std::size_t>& degrees, std::size_t n) {
     std::vector<bool> can(n + 1, false);
     can[0] = true;
-    for (const auto& g : factors) {
-        const std::size_t d = g.size() - 1;
+    for (const std::size_t d : degrees) {
         for (std::size_t s = n + 1; s-- > d;) {
             if (can[s - d]) can[s] = true;
         }
@@ -163,8 +162,11 @@ std::vector<IntCoeffs> factor_square_free_integer(const IntCoeffs& f) {
     // Choose the prime: several suitable ones (p not dividing lc(f), image
     // square-free), the one with the fewest factors kept; the degree sums
     // possible modulo every one of them bound the degrees of true factors.
+    // Only the distinct-degree stage runs for the candidates; the chosen image
+    // is split completely afterwards.
     std::vector<bool> possible(n + 1, true);
-    std::vector<gfp::Coeffs> best;
+    std::vector<std::pair<int, gfp::Coeffs>> best_dd;
+    std::size_t best_count = 0;
     ModularRing best_field;
     int suitable = 0;
     uint64_t p = 2;
@@ -178,20 +180,29 @@ std::vector<IntCoeffs> factor_square_free_integer(const IntCoeffs& f) {
         const gfp::Coeffs a = gfp::monic(F, image(f, F));
         if (gfp::gcd(F, a, gfp::derivative(F, a)).size() > 1) continue;
         ++suitable;
-        std::vector<gfp::Coeffs> fac = gfp::factor_square_free(F, a);
-        if (fac.size() == 1) return {f};
-        const std::vector<bool> sums = degree_sums(fac, n);
+        std::vector<std::pair<int, gfp::Coeffs>> dd = gfp::distinct_degree(F, a);
+        std::vector<std::size_t> degrees;
+        for (const auto& [d, g] : dd) {
+            for (long c = 0; c < gfp::degree(g) / d; ++c) degrees.push_back(static_cast<std::size_t>(d));
+        }
+        if (degrees.size() == 1) return {f};
+        const std::vector<bool> sums = degree_sums(degrees, n);
         std::size_t proper = 0;
         for (std::size_t d = 0; d <= n; ++d) {
             possible[d] = possible[d] && sums[d];
             if (possible[d] && d > 0 && d < n) ++proper;
         }
         if (proper == 0) return {f};
-        if (best.empty() || fac.size() < best.size()) {
-            best = std::move(fac);
+        if (best_dd.empty() || degrees.size() < best_count) {
+            best_dd = std::move(dd);
+            best_count = degrees.size();
             best_field = F;
         }
     }
+    std::vector<gfp::Coeffs> best;
+    gfp::SplitMix random;
+    for (const auto& [d, g] : best_dd) gfp::equal_degree(best_field, g, d, random, best);
+
     // Lifting bound: a factor g of f has |coefficients| <= 2^deg(g) * ||f||_2
     // (Mignotte); the candidates carry lc(f), and symmetric residues need twice that.
     mpz_class norm2 = 0;
@@ -203,27 +214,29 @@ std::vector<IntCoeffs> factor_square_free_integer(const IntCoeffs& f) {
     const mpz_class pz(static_cast<unsigned long>(best_field.modulus()));
     unsigned k = 1;
     mpz_class pk = pz;
-    // Many modular factors: lattice recombination, which needs room for
-    // several power sums above their bounds.
-    const bool use_lattice = best.size() > kLatticeFrom;
-    if (use_lattice) {
-        const double log2p = std::log2(static_cast<double>(best_field.modulus()));
-        const unsigned j = static_cast<unsigned>(std::min<std::size_t>(n, 24));
-        const double bits = power_sum_bound_bits(f, j) + 64.0;
-        while (static_cast<double>(k) * log2p < bits) {
-            pk *= pz;
-            ++k;
-        }
-    }
     while (pk <= bound) {
         pk *= pz;
         ++k;
     }
-    std::vector<IntCoeffs> lifted = hensel_lift(f, best, best_field, k);
-    if (use_lattice) {
-        std::vector<IntCoeffs> found;
-        if (lattice_recombine(f, lifted, static_cast<unsigned long>(best_field.modulus()), k, found)) return found;
+    // Many modular factors: lattice recombination. It needs room for several
+    // power sums above their bounds, and candidates proved by exact division
+    // need no coefficient bound, so it starts from that precision alone and
+    // doubles it up to the coefficient bound while the factors do not come out.
+    if (best.size() > kLatticeFrom) {
+        const double log2p = std::log2(static_cast<double>(best_field.modulus()));
+        const unsigned j = static_cast<unsigned>(std::min<std::size_t>(n, 24));
+        unsigned a = static_cast<unsigned>(std::ceil((power_sum_bound_bits(f, j) + 64.0) / log2p));
+        for (;;) {
+            const std::vector<IntCoeffs> lifted = hensel_lift(f, best, best_field, a);
+            std::vector<IntCoeffs> found;
+            if (lattice_recombine(f, lifted, static_cast<unsigned long>(best_field.modulus()), a, found)) return found;
+            if (a >= k) break;
+            a = std::min(2 * a, k);
+        }
+        k = std::max(k, a);
+        mpz_pow_ui(pk.get_mpz_t(), pz.get_mpz_t(), k);
     }
+    std::vector<IntCoeffs> lifted = hensel_lift(f, best, best_field, k);
     const mpz_class half = pk / 2;
     auto symmetric = [&](mpz_class& c) {
         if (c > half) c -= pk;
