@@ -50,6 +50,10 @@ public:
     Expr taylor(const std::string& text, const std::string& var, unsigned order);
     // Limit as var tends to the point (Error 400 while no limit service is registered).
     Expr limit(const std::string& text, const std::string& var, const std::string& point);
+    // {"ok":true,"factors":["f1",...]}: the irreducible factors over the
+    // rationals of the simplified text, a polynomial in x, as polynomial
+    // texts; {"ok":false,"error":"not a univariate polynomial in x"} otherwise.
+    std::string factor_json(const std::string& text);
     // Canonical simplification of many texts (the worker pool for more than one).
     std::vector<std::string> simplify_batch(const std::vector<std::string>& texts);
 

@@ -366,5 +366,15 @@ TEST_F(EngineTest, GroupEnginesAreDistinctAndStable) {
     EXPECT_EQ(::access(kSessionLogName, F_OK), 0);
 }
 
+// The factors of a polynomial in x as polynomial texts; anything else the fixed reply.
+TEST_F(EngineTest, FactorJson) {
+    Engine engine;
+    EXPECT_EQ(engine.factor_json("x^2 - 1"), R"j({"ok":true,"factors":["(-1) + (1)*x","(1) + (1)*x"]})j");
+    EXPECT_EQ(engine.factor_json("2*x + 2"), R"j({"ok":true,"factors":["(1) + (1)*x","(2)"]})j");
+    EXPECT_EQ(engine.factor_json("7"), R"j({"ok":true,"factors":["(7)"]})j");
+    EXPECT_EQ(engine.factor_json("sin(x)"), R"j({"ok":false,"error":"not a univariate polynomial in x"})j");
+    EXPECT_EQ(engine.factor_json("x*y"), R"j({"ok":false,"error":"not a univariate polynomial in x"})j");
+}
+
 }  // namespace
 }  // namespace tovalix
