@@ -170,38 +170,35 @@ uint64_t dense_resultant(DenseResidues a, DenseResidues b, const ModularRing& ri
 NewtonInterpolator::NewtonInterpolator(const std::vector<uint64_t>& points, const ModularRing& ring)
     : ring_(ring), points_(points) {
     const std::size_t n = points.size();
-    inverse_differences_.assign(n, {});
-    // All differences inverted together (Montgomery's trick): one inverse
-    // and three products per difference.
-    std::vector<uint64_t> diffs, prefix;
+    // All differences x_i - x_{i-j} (j >= 1, i >= j, in that order) inverted
+    // together (Montgomery's trick): one inverse and three products each.
+    inverse_differences_.clear();
+    inverse_differences_.reserve(n * (n - (n ? 1 : 0)) / 2);
     for (std::size_t j = 1; j < n; ++j) {
-        for (std::size_t i = j; i < n; ++i) diffs.push_back(ring.sub(points[i], points[i - j]));
+        for (std::size_t i = j; i < n; ++i) inverse_differences_.push_back(ring.sub(points[i], points[i - j]));
     }
-    prefix.resize(diffs.size());
+    std::vector<uint64_t> prefix(inverse_differences_.size());
     uint64_t acc = 1;
-    for (std::size_t k = 0; k < diffs.size(); ++k) {
+    for (std::size_t k = 0; k < inverse_differences_.size(); ++k) {
         prefix[k] = acc;
-        acc = ring.mul(acc, diffs[k]);
+        acc = ring.mul(acc, inverse_differences_[k]);
     }
     uint64_t inv = ring.inv(acc);
-    for (std::size_t k = diffs.size(); k-- > 0;) {
-        const uint64_t d = diffs[k];
-        diffs[k] = ring.mul(inv, prefix[k]);
+    for (std::size_t k = inverse_differences_.size(); k-- > 0;) {
+        const uint64_t d = inverse_differences_[k];
+        inverse_differences_[k] = ring.mul(inv, prefix[k]);
         inv = ring.mul(inv, d);
-    }
-    std::size_t k = 0;
-    for (std::size_t j = 1; j < n; ++j) {
-        inverse_differences_[j].assign(n, 0);
-        for (std::size_t i = j; i < n; ++i) inverse_differences_[j][i] = diffs[k++];
     }
 }
 
 DenseResidues NewtonInterpolator::interpolate(std::vector<uint64_t> c) const {
     const std::size_t n = points_.size();
+    std::size_t offset = 0;
     for (std::size_t j = 1; j < n; ++j) {
-        for (std::size_t i = n - 1; i >= j; --i) {
-            c[i] = ring_.mul(ring_.sub(c[i], c[i - 1]), inverse_differences_[j][i]);
-        }
+        // Row j holds 1/(x_i - x_{i-j}) for i = j .. n-1; walk it downwards.
+        const uint64_t* row = inverse_differences_.data() + offset;
+        for (std::size_t i = n - 1; i >= j; --i) c[i] = ring_.mul(ring_.sub(c[i], c[i - 1]), row[i - j]);
+        offset += n - j;
     }
     // Horner on the Newton form: r = c[n-1]; r = r*(x - x_i) + c[i].
     DenseResidues r;

@@ -67,7 +67,7 @@ public:
 private:
     const ModularRing& ring_;
     std::vector<uint64_t> points_;
-    std::vector<std::vector<uint64_t>> inverse_differences_;  // [j][i]: 1/(x_i - x_{i-j})
+    std::vector<uint64_t> inverse_differences_;  // rows j = 1.., entries 1/(x_i - x_{i-j}), i = j..n-1
 };
 
 // Chinese remaindering of integer images: coefficient by coefficient, images
