@@ -4,11 +4,14 @@
 #include <gmpxx.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 
 #include "base/deadline.h"
+#include "base/error.h"
 
 namespace tovalix {
 
@@ -90,6 +93,76 @@ Rational compute_bernoulli(unsigned long n) {
     return Rational(std::move(num), std::move(d));
 }
 
+constexpr long kMaxSeriesTerms = 4000000;
+
+[[noreturn]] void no_convergence() { throw Error(error_code::kConvergenceFailure, "numeric series did not converge"); }
+
+void count_term(long k) {
+    if (k > kMaxSeriesTerms) no_convergence();
+    if ((k & 1023) == 0) check_wall_clock_limit();
+}
+
+BigFloat nan_of(std::size_t p) {
+    BigFloat r(p);
+    mpfr_set_nan(r.get());
+    return r;
+}
+
+// Exponent (base 2) of a finite nonzero value; very negative for zero.
+long exponent_of(const BigFloat& x) {
+    if (x.is_zero() || !x.is_finite()) return std::numeric_limits<long>::min() / 4;
+    return static_cast<long>(mpfr_get_exp(x.get()));
+}
+
+// AGM iteration: K(m) = pi / (2 AGM(1, sqrt(1-m))); E(m) = K(m) (1 - sum 2^(n-1) c_n^2).
+BigFloat elliptic(const BigFloat& m, bool second, std::size_t precision) {
+    if (!m.is_finite() || mpfr_cmp_ui(m.get(), 1) > 0) return nan_of(precision);
+    if (mpfr_cmp_ui(m.get(), 1) == 0) {
+        if (second) return BigFloat(1L, precision);
+        BigFloat r(precision);
+        mpfr_set_inf(r.get(), 1);
+        return r;
+    }
+    std::size_t p = precision + 32;
+    BigFloat a(1L, p), b(p), c(p), sum(p), pw(p);
+    BigFloat one_minus = BigFloat(1L, p) - BigFloat(m);
+    mpfr_sqrt(b.get(), one_minus.get(), MPFR_RNDN);
+    mpfr_sqrt(c.get(), m.get(), MPFR_RNDN);
+    mpfr_set_d(pw.get(), 0.5, MPFR_RNDN);  // 2^(n-1) at n = 0
+    sum = pw * c * c;
+    long last_exponent = std::numeric_limits<long>::max();
+    for (long n = 1;; ++n) {
+        count_term(n);
+        BigFloat an = (a + b);
+        mpfr_div_2ui(an.get(), an.get(), 1, MPFR_RNDN);
+        BigFloat cn = (a - b);
+        mpfr_div_2ui(cn.get(), cn.get(), 1, MPFR_RNDN);
+        BigFloat bn(p);
+        BigFloat ab = a * b;
+        mpfr_sqrt(bn.get(), ab.get(), MPFR_RNDN);
+        a = std::move(an);
+        b = std::move(bn);
+        mpfr_mul_2ui(pw.get(), pw.get(), 1, MPFR_RNDN);
+        sum += pw * cn * cn;
+        if (cn.is_zero() || exponent_of(cn) < -static_cast<long>(p)) break;
+        // c_n shrinks quadratically until rounding leaves a and b a unit
+        // apart; it stops shrinking there, and its square is negligible.
+        if (exponent_of(cn) >= last_exponent) break;
+        last_exponent = exponent_of(cn);
+    }
+    BigFloat pi(p);
+    mpfr_const_pi(pi.get(), MPFR_RNDN);
+    BigFloat k = pi / (a + a);
+    BigFloat r(precision);
+    if (second) {
+        BigFloat v = k * (BigFloat(1L, p) - sum);
+        mpfr_set(r.get(), v.get(), MPFR_RNDN);
+    } else {
+        mpfr_set(r.get(), k.get(), MPFR_RNDN);
+    }
+    return r;
+}
+
 struct ConstantName {
     std::string_view name;
     NamedConstant value;
@@ -154,6 +227,74 @@ Rational bernoulli(unsigned long n) {
     Rational b = compute_bernoulli(n);
     std::lock_guard<std::mutex> hold(lock);
     return cache.emplace(n, std::move(b)).first->second;
+}
+
+BigFloat complete_elliptic_k(const BigFloat& m, std::size_t precision) { return elliptic(m, false, precision); }
+BigFloat complete_elliptic_e(const BigFloat& m, std::size_t precision) { return elliptic(m, true, precision); }
+
+// Hurwitz zeta(s, a) for real s > 1 and a > 0, by Euler-Maclaurin
+// summation: the remainder of the enveloping series is below the first
+// omitted term, and the shift N grows until the terms fall far enough.
+BigFloat hurwitz_zeta(const BigFloat& s_in, const BigFloat& a_in, std::size_t precision) {
+    const std::size_t p = precision + 32;
+    BigFloat s(p), a(p);
+    mpfr_set(s.get(), s_in.get(), MPFR_RNDN);
+    mpfr_set(a.get(), a_in.get(), MPFR_RNDN);
+    const double sd = mpfr_get_d(s.get(), MPFR_RNDN);
+    const double ad = mpfr_get_d(a.get(), MPFR_RNDN);
+    long shift = std::max(1L, static_cast<long>(std::ceil(static_cast<double>(p) + sd - ad)));
+    for (int attempt = 0; attempt < 8; ++attempt, shift *= 2) {
+        if (shift > kMaxSeriesTerms) no_convergence();
+        BigFloat sum(0L, p), t(p), base(p), ms = -s;
+        for (long j = 0; j < shift; ++j) {
+            count_term(j);
+            base = a + BigFloat(j, p);
+            mpfr_pow(t.get(), base.get(), ms.get(), MPFR_RNDN);
+            sum += t;
+        }
+        BigFloat big = a + BigFloat(shift, p);  // X = a + N
+        BigFloat xs(p), inv_x2(p);
+        mpfr_pow(xs.get(), big.get(), ms.get(), MPFR_RNDN);  // X^-s
+        BigFloat s1 = s - BigFloat(1L, p);
+        sum += xs * big / s1;  // X^(1-s)/(s-1)
+        BigFloat half = xs;
+        mpfr_div_2ui(half.get(), half.get(), 1, MPFR_RNDN);
+        sum += half;
+        mpfr_sqr(inv_x2.get(), big.get(), MPFR_RNDN);
+        mpfr_ui_div(inv_x2.get(), 1, inv_x2.get(), MPFR_RNDN);
+        // term_k = B_2k / (2k)! * s (s+1) ... (s+2k-2) * X^(-s-2k+1)
+        BigFloat rising = s;                 // (s)_(2k-1)
+        BigFloat xp = xs / big;              // X^(-s-1)
+        BigFloat fact(2L, p);                // (2k)!
+        bool converged = false;
+        BigFloat prev_mag(p);
+        mpfr_set_inf(prev_mag.get(), 1);
+        for (long k = 1; k < 100000; ++k) {
+            count_term(k);
+            BigFloat b(tovalix::bernoulli(static_cast<unsigned long>(2 * k)), p);
+            BigFloat term = b / fact * rising * xp;
+            BigFloat mag = abs(term);
+            if (mag > prev_mag) break;  // the asymptotic terms started to grow
+            sum += term;
+            if (mag.is_zero() || exponent_of(mag) < exponent_of(sum) - static_cast<long>(p) + 8) {
+                converged = true;
+                break;
+            }
+            prev_mag = mag;
+            BigFloat s2k = s + BigFloat(2 * k - 1, p);
+            rising *= s2k;
+            BigFloat s2k1 = s + BigFloat(2 * k, p);
+            rising *= s2k1;
+            xp *= inv_x2;
+            mpfr_mul_ui(fact.get(), fact.get(), static_cast<unsigned long>((2 * k + 1) * (2 * k + 2)), MPFR_RNDN);
+        }
+        if (converged) {
+            BigFloat r(precision);
+            mpfr_set(r.get(), sum.get(), MPFR_RNDN);
+            return r;
+        }
+    }
+    no_convergence();
 }
 
 BigFloat zeta(unsigned long s, std::size_t precision) {

@@ -26,6 +26,17 @@ BigFloat constant_value(NamedConstant c, std::size_t precision);
 BigFloat zeta(const BigFloat& s, std::size_t precision);
 BigFloat zeta(unsigned long s, std::size_t precision);
 
+// The complete elliptic integrals K(m) and E(m) of parameter m = k^2, by the
+// arithmetic-geometric mean, to `precision` bits. K(1) is +inf, E(1) is 1,
+// and m > 1 (complex values) is NaN.
+BigFloat complete_elliptic_k(const BigFloat& m, std::size_t precision);
+BigFloat complete_elliptic_e(const BigFloat& m, std::size_t precision);
+
+// Hurwitz zeta(s, a) = sum_{k>=0} (a + k)^-s for real s > 1 and a > 0, by
+// Euler-Maclaurin summation, to `precision` bits. Error 600 when the sum
+// cannot be brought below the precision within its term budget.
+BigFloat hurwitz_zeta(const BigFloat& s, const BigFloat& a, std::size_t precision);
+
 // The Bernoulli number B_n (B_1 = -1/2), exact; values are kept once
 // computed, for the Euler-Maclaurin sums that use the same ones repeatedly.
 Rational bernoulli(unsigned long n);

@@ -710,51 +710,8 @@ private:
         return from_long(0, w_);
     }
 
-    // AGM iteration: K(m) = pi / (2 AGM(1, sqrt(1-m))); E(m) = K(m) (1 - sum 2^(n-1) c_n^2).
-    F elliptic(const F& m, bool second) {
-        if (!m.is_finite() || mpfr_cmp_ui(m.get(), 1) > 0) return nan_value(w_);
-        if (mpfr_cmp_ui(m.get(), 1) == 0) {
-            if (second) return from_long(1, w_);
-            F r(w_);
-            mpfr_set_inf(r.get(), 1);
-            return r;
-        }
-        std::size_t p = w_ + 32;
-        F a(1L, p), b(p), c(p), sum(p), pw(p);
-        F one_minus = F(1L, p) - F(m);
-        mpfr_sqrt(b.get(), one_minus.get(), MPFR_RNDN);
-        mpfr_sqrt(c.get(), m.get(), MPFR_RNDN);
-        mpfr_set_d(pw.get(), 0.5, MPFR_RNDN);  // 2^(n-1) at n = 0
-        sum = pw * c * c;
-        for (long n = 1;; ++n) {
-            count_term(n);
-            F an = (a + b);
-            mpfr_div_2ui(an.get(), an.get(), 1, MPFR_RNDN);
-            F cn = (a - b);
-            mpfr_div_2ui(cn.get(), cn.get(), 1, MPFR_RNDN);
-            F bn(p);
-            F ab = a * b;
-            mpfr_sqrt(bn.get(), ab.get(), MPFR_RNDN);
-            a = std::move(an);
-            b = std::move(bn);
-            mpfr_mul_2ui(pw.get(), pw.get(), 1, MPFR_RNDN);
-            sum += pw * cn * cn;
-            if (cn.is_zero() || exponent_of(cn) < -static_cast<long>(p)) break;
-        }
-        F pi(p);
-        mpfr_const_pi(pi.get(), MPFR_RNDN);
-        F k = pi / (a + a);
-        F r(w_);
-        if (second) {
-            F v = k * (F(1L, p) - sum);
-            mpfr_set(r.get(), v.get(), MPFR_RNDN);
-        } else {
-            mpfr_set(r.get(), k.get(), MPFR_RNDN);
-        }
-        return r;
-    }
-    F elliptic_k(const F& m) { return elliptic(m, false); }
-    F elliptic_e(const F& m) { return elliptic(m, true); }
+    F elliptic_k(const F& m) { return complete_elliptic_k(m, w_); }
+    F elliptic_e(const F& m) { return complete_elliptic_e(m, w_); }
 
     F fibonacci(const F& x) {
         if (std::optional<long> n = long_value(x)) {
@@ -799,70 +756,7 @@ private:
         return F(tovalix::bernoulli(static_cast<unsigned long>(*n)), w_);
     }
 
-    // Hurwitz zeta(s, a) for real s > 1 and a > 0, by Euler-Maclaurin
-    // summation: the remainder of the enveloping series is below the first
-    // omitted term, and the shift N grows until the terms fall far enough.
-    F hurwitz_zeta(const F& s_in, const F& a_in) {
-        const std::size_t p = w_ + 32;
-        F s(p), a(p);
-        mpfr_set(s.get(), s_in.get(), MPFR_RNDN);
-        mpfr_set(a.get(), a_in.get(), MPFR_RNDN);
-        const double sd = mpfr_get_d(s.get(), MPFR_RNDN);
-        const double ad = mpfr_get_d(a.get(), MPFR_RNDN);
-        long shift = std::max(1L, static_cast<long>(std::ceil(static_cast<double>(p) + sd - ad)));
-        for (int attempt = 0; attempt < 8; ++attempt, shift *= 2) {
-            if (shift > kMaxSeriesTerms) no_convergence();
-            F sum(0L, p), t(p), base(p), ms = -s;
-            for (long j = 0; j < shift; ++j) {
-                count_term(j);
-                base = a + F(j, p);
-                mpfr_pow(t.get(), base.get(), ms.get(), MPFR_RNDN);
-                sum += t;
-            }
-            F big = a + F(shift, p);  // X = a + N
-            F xs(p), inv_x2(p);
-            mpfr_pow(xs.get(), big.get(), ms.get(), MPFR_RNDN);  // X^-s
-            F s1 = s - F(1L, p);
-            sum += xs * big / s1;  // X^(1-s)/(s-1)
-            F half = xs;
-            mpfr_div_2ui(half.get(), half.get(), 1, MPFR_RNDN);
-            sum += half;
-            mpfr_sqr(inv_x2.get(), big.get(), MPFR_RNDN);
-            mpfr_ui_div(inv_x2.get(), 1, inv_x2.get(), MPFR_RNDN);
-            // term_k = B_2k / (2k)! * s (s+1) ... (s+2k-2) * X^(-s-2k+1)
-            F rising = s;                 // (s)_(2k-1)
-            F xp = xs / big;              // X^(-s-1)
-            F fact(2L, p);                // (2k)!
-            bool converged = false;
-            F prev_mag(p);
-            mpfr_set_inf(prev_mag.get(), 1);
-            for (long k = 1; k < 100000; ++k) {
-                count_term(k);
-                F b(tovalix::bernoulli(static_cast<unsigned long>(2 * k)), p);
-                F term = b / fact * rising * xp;
-                F mag = abs(term);
-                if (mag > prev_mag) break;  // the asymptotic terms started to grow
-                sum += term;
-                if (mag.is_zero() || exponent_of(mag) < exponent_of(sum) - static_cast<long>(p) + 8) {
-                    converged = true;
-                    break;
-                }
-                prev_mag = mag;
-                F s2k = s + F(2 * k - 1, p);
-                rising *= s2k;
-                F s2k1 = s + F(2 * k, p);
-                rising *= s2k1;
-                xp *= inv_x2;
-                mpfr_mul_ui(fact.get(), fact.get(), static_cast<unsigned long>((2 * k + 1) * (2 * k + 2)), MPFR_RNDN);
-            }
-            if (converged) {
-                F r(w_);
-                mpfr_set(r.get(), sum.get(), MPFR_RNDN);
-                return r;
-            }
-        }
-        no_convergence();
-    }
+    F hurwitz_zeta(const F& s, const F& a) { return tovalix::hurwitz_zeta(s, a, w_); }
 
     F polygamma(const F& nv, const F& x) {
         std::optional<long> n = long_value(nv);

@@ -211,6 +211,23 @@ TEST_F(NumericEvalTest, CancellationNeverPrintsWrongDigits) {
               }, 25));
 }
 
+TEST_F(NumericEvalTest, EllipticIntegralsAtEveryPrecision) {
+    // The AGM stops where rounding leaves its two means a unit apart.
+    for (std::size_t digits : {5, 17, 50, 300}) {
+        EXPECT_EQ(text("EllipticK(1/2)", digits), mpfr_reference([](mpfr_ptr r) {
+                      // K(1/2) = Gamma(1/4)^2 / (4 sqrt(pi))
+                      BigFloat q("0.25", 8), s(2000);
+                      mpfr_gamma(r, q.get(), MPFR_RNDN);
+                      mpfr_sqr(r, r, MPFR_RNDN);
+                      mpfr_const_pi(s.get(), MPFR_RNDN);
+                      mpfr_sqrt(s.get(), s.get(), MPFR_RNDN);
+                      mpfr_div(r, r, s.get(), MPFR_RNDN);
+                      mpfr_div_2ui(r, r, 2, MPFR_RNDN);
+                  }, digits)) << digits;
+        EXPECT_NO_THROW(text("EllipticE(7/10)", digits)) << digits;
+    }
+}
+
 TEST_F(NumericEvalTest, ThousandDigitsOfIntegerZetaAndRationalGamma) {
     EXPECT_EQ(text("Zeta(3)", 1000), mpfr_reference([](mpfr_ptr r) { mpfr_zeta_ui(r, 3, MPFR_RNDN); }, 1000));
     EXPECT_EQ(text("Zeta(12)/Pi^12", 300), mpfr_reference([](mpfr_ptr r) {
