@@ -12,148 +12,25 @@ namespace tovalix {
 
 using namespace rational_detail;
 
-Rational::Rational() noexcept : den_(1), bits_(kZeroBit | kIntegerBit) {}
+namespace {
 
-Rational::Rational(long n) : num_(n), den_(1) {
-    switch (n) {
-        case 0: bits_ = kZeroBit | kIntegerBit; break;
-        case 1: bits_ = kOneBit | kIntegerBit; break;
-        case 2: bits_ = kTwoBit | kIntegerBit; break;
-        case -1: bits_ = kMinusOneBit | kIntegerBit; break;
-        default: bits_ = kIntegerBit; break;
-    }
+// The denominator of heap integers: a view of this word, never freed or written.
+const mp_limb_t kOneLimb = 1;
+
+inline bool one_limb(mpz_srcptr z) noexcept { return z->_mp_size >= -1 && z->_mp_size <= 1; }
+
+inline bool is_mpz_one(mpz_srcptr z) noexcept { return z->_mp_size == 1 && z->_mp_d[0] == 1; }
+
+inline void set_one_view(__mpz_struct& z) noexcept {
+    z._mp_alloc = 0;
+    z._mp_size = 1;
+    z._mp_d = const_cast<mp_limb_t*>(&kOneLimb);
 }
 
-Rational::Rational(long num, long den) : bits_(0) {
-    if (den == 0) throw Error(error_code::kDivisionByZero, "zero denominator");
-    // Work in 128 bits so that LONG_MIN / -1 and friends cannot overflow.
-    __int128 n = num, d = den;
-    if (d < 0) { n = -n; d = -d; }
-    uint64_t an = static_cast<uint64_t>(n < 0 ? -n : n);
-    uint64_t g = gcd64(an, static_cast<uint64_t>(d));
-    if (g > 1) { n /= static_cast<__int128>(g); d /= static_cast<__int128>(g); }
-    mpz_set_int128(num_.get_mpz_t(), n);
-    mpz_set_int128(den_.get_mpz_t(), d);
-    classify();
-}
-
-Rational::Rational(mpz_class&& num, mpz_class&& den) : bits_(0) {
-    mpz_swap(num_.get_mpz_t(), num.get_mpz_t());
-    mpz_swap(den_.get_mpz_t(), den.get_mpz_t());
-    mpz_set_ui(num.get_mpz_t(), 0);
-    mpz_set_ui(den.get_mpz_t(), 0);
-    normalize();
-    classify();
-}
-
-Rational::Rational(const mpz_class& num, const mpz_class& den) : num_(num), den_(den), bits_(0) {
-    normalize();
-    classify();
-}
-
-Rational::Rational(const mpz_class& n) : num_(n), den_(1), bits_(0) { classify(); }
-
-Rational::Rational(mpz_class&& n) : den_(1), bits_(0) {
-    mpz_swap(num_.get_mpz_t(), n.get_mpz_t());
-    mpz_set_ui(n.get_mpz_t(), 0);
-    classify();
-}
-
-Rational::Rational(double x) : den_(1), bits_(0) {
-    if (!std::isfinite(x)) {
-        throw Error(error_code::kDomainError,
-                    std::string("non-finite double has no rational value: ") +
-                        (std::isnan(x) ? "nan" : (x > 0 ? "inf" : "-inf")));
-    }
-    if (x != 0.0) {
-        mpq_t q;
-        mpq_init(q);
-        mpq_set_d(q, x);
-        mpz_swap(num_.get_mpz_t(), mpq_numref(q));
-        mpz_swap(den_.get_mpz_t(), mpq_denref(q));
-        mpq_clear(q);
-        normalize();
-    }
-    classify();
-}
-
-Rational::Rational(Trusted, mpz_class&& num, mpz_class&& den) noexcept : bits_(0) {
-    mpz_swap(num_.get_mpz_t(), num.get_mpz_t());
-    mpz_swap(den_.get_mpz_t(), den.get_mpz_t());
-    classify();
-}
-
-Rational::Rational(const Rational& o)
-    : num_(o.num_), den_(o.den_), bits_(o.bits_) {
-    copy_caches_from(o);
-}
-
-void Rational::copy_caches_from(const Rational& o) {
-    if (o.text_state_.load(std::memory_order_acquire) == kReady) {
-        text_ = o.text_;
-        text_state_.store(kReady, std::memory_order_release);
-    } else {
-        text_.clear();
-        text_state_.store(kEmpty, std::memory_order_relaxed);
-    }
-    if (o.hash_state_.load(std::memory_order_acquire) == kReady) {
-        hash_ = o.hash_;
-        hash_state_.store(kReady, std::memory_order_release);
-    } else {
-        hash_state_.store(kEmpty, std::memory_order_relaxed);
-    }
-}
-
-void Rational::clear_caches() noexcept {
-    text_.clear();
-    text_state_.store(kEmpty, std::memory_order_relaxed);
-    hash_state_.store(kEmpty, std::memory_order_relaxed);
-}
-
-Rational::Rational(Rational&& o) noexcept
-    : bits_(o.bits_), text_(std::move(o.text_)), hash_(o.hash_),
-      hash_state_(o.hash_state_.load(std::memory_order_acquire)),
-      text_state_(o.text_state_.load(std::memory_order_acquire)) {
-    mpz_swap(num_.get_mpz_t(), o.num_.get_mpz_t());
-    mpz_swap(den_.get_mpz_t(), o.den_.get_mpz_t());
-    // The source is left as 0/1 with invalid caches.
-    mpz_set_ui(o.den_.get_mpz_t(), 1);
-    o.bits_ = kZeroBit | kIntegerBit;
-    o.clear_caches();
-}
-
-Rational& Rational::operator=(const Rational& o) {
-    if (this == &o) return *this;
-    num_ = o.num_;
-    den_ = o.den_;
-    bits_ = o.bits_;
-    copy_caches_from(o);
-    return *this;
-}
-
-Rational& Rational::operator=(Rational&& o) noexcept {
-    if (this == &o) return *this;
-    mpz_swap(num_.get_mpz_t(), o.num_.get_mpz_t());
-    mpz_swap(den_.get_mpz_t(), o.den_.get_mpz_t());
-    bits_ = o.bits_;
-    text_ = std::move(o.text_);
-    hash_ = o.hash_;
-    hash_state_.store(o.hash_state_.load(std::memory_order_acquire), std::memory_order_release);
-    text_state_.store(o.text_state_.load(std::memory_order_acquire), std::memory_order_release);
-    mpz_set_ui(o.num_.get_mpz_t(), 0);
-    mpz_set_ui(o.den_.get_mpz_t(), 1);
-    o.bits_ = kZeroBit | kIntegerBit;
-    o.clear_caches();
-    return *this;
-}
-
-Rational::~Rational() = default;
-
-void Rational::normalize() {
-    mpz_ptr n = num_.get_mpz_t();
-    mpz_ptr d = den_.get_mpz_t();
+// n/d in lowest terms with d > 0, in place; Error 201 "zero denominator" when d is 0.
+void normalize_pair(mpz_ptr n, mpz_ptr d) {
     if (d->_mp_size == 0) throw Error(error_code::kDivisionByZero, "zero denominator");
-    if (d->_mp_size == 1 && d->_mp_d[0] == 1) return;
+    if (is_mpz_one(d)) return;
     if (n->_mp_size == 0) {
         mpz_set_ui(d, 1);
         return;
@@ -162,7 +39,7 @@ void Rational::normalize() {
         mpz_neg(n, n);
         mpz_neg(d, d);
     }
-    if ((n->_mp_size == 1 || n->_mp_size == -1) && d->_mp_size == 1) {
+    if (one_limb(n) && d->_mp_size == 1) {
         uint64_t g = gcd64(n->_mp_d[0], d->_mp_d[0]);
         if (g != 1) {
             // One-limb exact division keeps the sign of n.
@@ -179,9 +56,238 @@ void Rational::normalize() {
     }
 }
 
+}  // namespace
+
+void Rational::release() noexcept {
+    if (!on_heap()) return;
+    delete slot_.cache.text;
+    if (num_._mp_alloc != 0) mpz_clear(&num_);
+    if (den_._mp_alloc != 0) mpz_clear(&den_);
+}
+
+void Rational::assign_copy(mpz_srcptr n, mpz_srcptr d) {
+    if (one_limb(n) && d->_mp_size == 1) {
+        set_inline(n->_mp_size, n->_mp_size == 0 ? 0 : n->_mp_d[0], d->_mp_d[0]);
+        return;
+    }
+    __mpz_struct nn, dd;
+    mpz_init_set(&nn, n);
+    if (is_mpz_one(d)) {
+        set_one_view(dd);
+    } else {
+        try {
+            mpz_init_set(&dd, d);
+        } catch (...) {
+            mpz_clear(&nn);
+            throw;
+        }
+    }
+    num_ = nn;
+    den_ = dd;
+    slot_.cache.text = nullptr;
+    slot_.cache.hash = 0;
+}
+
+void Rational::adopt(mpz_ptr n, mpz_ptr d) noexcept {
+    if (one_limb(n) && d->_mp_size == 1) {
+        set_inline(n->_mp_size, n->_mp_size == 0 ? 0 : n->_mp_d[0], d->_mp_d[0]);
+        return;
+    }
+    num_ = *n;
+    mpz_init(n);
+    if (is_mpz_one(d)) {
+        set_one_view(den_);
+    } else {
+        den_ = *d;
+        mpz_init(d);
+    }
+    slot_.cache.text = nullptr;
+    slot_.cache.hash = 0;
+}
+
+void Rational::set_i128(__int128 n, unsigned __int128 d) {
+    unsigned __int128 an = n < 0 ? -static_cast<unsigned __int128>(n) : static_cast<unsigned __int128>(n);
+    if ((an >> 64) == 0 && (d >> 64) == 0) {
+        set_inline(n == 0 ? 0 : (n < 0 ? -1 : 1), static_cast<uint64_t>(an), static_cast<uint64_t>(d));
+        return;
+    }
+    mpz_class a, b;
+    mpz_set_int128(a.get_mpz_t(), n);
+    mpz_set_int128(b.get_mpz_t(), static_cast<__int128>(d));
+    adopt(a.get_mpz_t(), b.get_mpz_t());
+}
+
+void Rational::steal_from(Rational& o) noexcept {
+    bits_ = o.bits_;
+    hash_state_.store(o.hash_state_.load(std::memory_order_acquire), std::memory_order_relaxed);
+    text_state_.store(o.text_state_.load(std::memory_order_acquire), std::memory_order_relaxed);
+    if (o.on_heap()) {
+        num_ = o.num_;
+        den_ = o.den_;
+        slot_ = o.slot_;
+    } else {
+        set_inline(o.num_._mp_size, o.slot_.limbs[0], o.slot_.limbs[1]);
+    }
+    // The source is left as 0/1 with invalid caches.
+    o.set_inline(0, 0, 1);
+    o.bits_ = kZeroBit | kIntegerBit;
+    o.hash_state_.store(kEmpty, std::memory_order_relaxed);
+    o.text_state_.store(kEmpty, std::memory_order_relaxed);
+}
+
+void Rational::copy_value_from(const Rational& o) {
+    bits_ = o.bits_;
+    if (!o.on_heap()) {
+        set_inline(o.num_._mp_size, o.slot_.limbs[0], o.slot_.limbs[1]);
+    } else {
+        assign_copy(&o.num_, &o.den_);
+    }
+    copy_caches_from(o);
+}
+
+Rational::Rational() noexcept : bits_(kZeroBit | kIntegerBit) { set_inline(0, 0, 1); }
+
+Rational::Rational(long n) {
+    uint64_t mag = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+    set_inline(n == 0 ? 0 : (n < 0 ? -1 : 1), mag, 1);
+    switch (n) {
+        case 0: bits_ = kZeroBit | kIntegerBit; break;
+        case 1: bits_ = kOneBit | kIntegerBit; break;
+        case 2: bits_ = kTwoBit | kIntegerBit; break;
+        case -1: bits_ = kMinusOneBit | kIntegerBit; break;
+        default: bits_ = kIntegerBit; break;
+    }
+}
+
+Rational::Rational(long num, long den) : bits_(0) {
+    set_inline(0, 0, 1);
+    if (den == 0) throw Error(error_code::kDivisionByZero, "zero denominator");
+    // Work in 128 bits so that LONG_MIN / -1 and friends cannot overflow.
+    __int128 n = num, d = den;
+    if (d < 0) { n = -n; d = -d; }
+    uint64_t an = static_cast<uint64_t>(n < 0 ? -n : n);
+    uint64_t g = gcd64(an, static_cast<uint64_t>(d));
+    if (g > 1) { n /= static_cast<__int128>(g); d /= static_cast<__int128>(g); }
+    set_i128(n, static_cast<unsigned __int128>(d));
+    classify();
+}
+
+Rational::Rational(mpz_class&& num, mpz_class&& den) : bits_(0) {
+    set_inline(0, 0, 1);
+    normalize_pair(num.get_mpz_t(), den.get_mpz_t());
+    adopt(num.get_mpz_t(), den.get_mpz_t());
+    mpz_set_ui(num.get_mpz_t(), 0);
+    mpz_set_ui(den.get_mpz_t(), 0);
+    classify();
+}
+
+Rational::Rational(const mpz_class& num, const mpz_class& den) : bits_(0) {
+    set_inline(0, 0, 1);
+    int64_t n, d;
+    if (small64(num.get_mpz_t(), n) && small64(den.get_mpz_t(), d)) {
+        *this = Rational(static_cast<long>(n), static_cast<long>(d));
+        return;
+    }
+    mpz_class a(num), b(den);
+    normalize_pair(a.get_mpz_t(), b.get_mpz_t());
+    adopt(a.get_mpz_t(), b.get_mpz_t());
+    classify();
+}
+
+Rational::Rational(const mpz_class& n) : bits_(0) {
+    set_inline(0, 0, 1);
+    __mpz_struct one;
+    set_one_view(one);
+    assign_copy(n.get_mpz_t(), &one);
+    classify();
+}
+
+Rational::Rational(mpz_class&& n) : bits_(0) {
+    set_inline(0, 0, 1);
+    __mpz_struct one;
+    set_one_view(one);
+    adopt(n.get_mpz_t(), &one);
+    mpz_set_ui(n.get_mpz_t(), 0);
+    classify();
+}
+
+Rational::Rational(double x) : bits_(0) {
+    set_inline(0, 0, 1);
+    if (!std::isfinite(x)) {
+        throw Error(error_code::kDomainError,
+                    std::string("non-finite double has no rational value: ") +
+                        (std::isnan(x) ? "nan" : (x > 0 ? "inf" : "-inf")));
+    }
+    if (x != 0.0) {
+        mpq_t q;
+        mpq_init(q);
+        mpq_set_d(q, x);
+        adopt(mpq_numref(q), mpq_denref(q));
+        mpq_clear(q);
+    }
+    classify();
+}
+
+Rational::Rational(Trusted, mpz_class&& num, mpz_class&& den) noexcept : bits_(0) {
+    set_inline(0, 0, 1);
+    adopt(num.get_mpz_t(), den.get_mpz_t());
+    classify();
+}
+
+Rational::Rational(const Rational& o) { copy_value_from(o); }
+
+void Rational::copy_caches_from(const Rational& o) {
+    const bool heap = on_heap();
+    if (o.text_state_.load(std::memory_order_acquire) == kReady) {
+        if (heap) slot_.cache.text = new std::string(*o.slot_.cache.text);
+        text_state_.store(kReady, std::memory_order_release);
+    } else {
+        text_state_.store(kEmpty, std::memory_order_relaxed);
+    }
+    if (o.hash_state_.load(std::memory_order_acquire) == kReady) {
+        if (heap) slot_.cache.hash = o.slot_.cache.hash;
+        hash_state_.store(kReady, std::memory_order_release);
+    } else {
+        hash_state_.store(kEmpty, std::memory_order_relaxed);
+    }
+}
+
+void Rational::clear_caches() noexcept {
+    if (on_heap()) {
+        delete slot_.cache.text;
+        slot_.cache.text = nullptr;
+    }
+    text_state_.store(kEmpty, std::memory_order_relaxed);
+    hash_state_.store(kEmpty, std::memory_order_relaxed);
+}
+
+Rational::Rational(Rational&& o) noexcept { steal_from(o); }
+
+Rational& Rational::operator=(const Rational& o) {
+    if (this == &o) return *this;
+    if (!o.on_heap()) {
+        release();
+        copy_value_from(o);
+        return *this;
+    }
+    Rational copy(o);
+    release();
+    steal_from(copy);
+    return *this;
+}
+
+Rational& Rational::operator=(Rational&& o) noexcept {
+    if (this == &o) return *this;
+    release();
+    steal_from(o);
+    return *this;
+}
+
+Rational::~Rational() { release(); }
+
 void Rational::classify() noexcept {
-    mpz_srcptr n = num_.get_mpz_t();
-    mpz_srcptr d = den_.get_mpz_t();
+    mpz_srcptr n = &num_;
+    mpz_srcptr d = &den_;
     uint8_t b = 0;
     bool den_one = d->_mp_size == 1 && d->_mp_d[0] == 1;
     if (den_one) {
@@ -202,15 +308,16 @@ void Rational::classify() noexcept {
 }
 
 std::string Rational::to_string() const {
-    if (text_state_.load(std::memory_order_acquire) == kReady) return text_;
-    std::string t = num_.get_str(10);
+    const bool heap = on_heap();
+    if (heap && text_state_.load(std::memory_order_acquire) == kReady) return *slot_.cache.text;
+    std::string t = numerator().get_str(10);
     if (!(bits_ & kIntegerBit)) {
         t += '/';
-        t += den_.get_str(10);
+        t += denominator().get_str(10);
     }
     uint8_t expected = kEmpty;
     if (text_state_.compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) {
-        text_ = t;
+        if (heap) slot_.cache.text = new std::string(t);
         text_state_.store(kReady, std::memory_order_release);
     }
     return t;
@@ -249,15 +356,16 @@ uint64_t fmix64(uint64_t x) {
 }  // namespace
 
 uint64_t Rational::compute_hash() const {
-    return fmix64(hash_integer(den_.get_mpz_t())) ^ hash_integer(num_.get_mpz_t());
+    return fmix64(hash_integer(&den_)) ^ hash_integer(&num_);
 }
 
 uint64_t Rational::hash() const {
-    if (hash_state_.load(std::memory_order_acquire) == kReady) return hash_;
+    const bool heap = on_heap();
+    if (heap && hash_state_.load(std::memory_order_acquire) == kReady) return slot_.cache.hash;
     uint64_t h = compute_hash();
     uint8_t expected = kEmpty;
     if (hash_state_.compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) {
-        hash_ = h;
+        if (heap) slot_.cache.hash = h;
         hash_state_.store(kReady, std::memory_order_release);
     }
     return h;
@@ -268,9 +376,8 @@ bool Rational::try_to_double(double& out) const {
         out = 0.0;
         return true;
     }
-    if (mpz_sizeinbase(num_.get_mpz_t(), 2) > 1020 || mpz_sizeinbase(den_.get_mpz_t(), 2) > 1020)
-        return false;
-    out = mpz_get_d(num_.get_mpz_t()) / mpz_get_d(den_.get_mpz_t());
+    if (mpz_sizeinbase(&num_, 2) > 1020 || mpz_sizeinbase(&den_, 2) > 1020) return false;
+    out = mpz_get_d(&num_) / mpz_get_d(&den_);
     return true;
 }
 
@@ -288,7 +395,13 @@ Rational Rational::abs() const {
 
 Rational Rational::reciprocal() const {
     if (is_zero()) throw Error(error_code::kDivisionByZero, "division by zero");
-    mpz_class n = den_, d = num_;
+    if (!on_heap()) {
+        Rational r;
+        r.set_inline(num_._mp_size, slot_.limbs[1], slot_.limbs[0]);
+        r.classify();
+        return r;
+    }
+    mpz_class n = denominator(), d = numerator();
     if (d < 0) {
         mpz_neg(n.get_mpz_t(), n.get_mpz_t());
         mpz_neg(d.get_mpz_t(), d.get_mpz_t());

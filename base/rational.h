@@ -1,4 +1,5 @@
-// Rational: exact rational number on GMP integers, normalised, with cached text and hash.
+// Rational: exact rational number, normalised, with cached text and hash. Values whose numerator
+// and denominator fit one machine word each live inline (no allocation); larger ones in GMP integers.
 #pragma once
 
 #include <gmpxx.h>
@@ -51,8 +52,9 @@ public:
     Rational& operator=(Rational&& other) noexcept;
     ~Rational();
 
-    const mpz_class& numerator() const noexcept { return num_; }
-    const mpz_class& denominator() const noexcept { return den_; }
+    // Read-only views; valid while this value is alive and unchanged.
+    const mpz_class& numerator() const noexcept { return *reinterpret_cast<const mpz_class*>(&num_); }
+    const mpz_class& denominator() const noexcept { return *reinterpret_cast<const mpz_class*>(&den_); }
 
     uint8_t bits() const noexcept { return bits_; }
     bool is_zero() const noexcept { return bits_ & kZeroBit; }
@@ -62,11 +64,11 @@ public:
     bool is_one_half() const noexcept { return bits_ & kOneHalfBit; }
     bool is_two() const noexcept { return bits_ & kTwoBit; }
     bool is_minus_one_half() const noexcept { return bits_ & kMinusOneHalfBit; }
-    bool is_negative() const noexcept { return num_.get_mpz_t()->_mp_size < 0; }
-    bool is_positive() const noexcept { return num_.get_mpz_t()->_mp_size > 0; }
+    bool is_negative() const noexcept { return num_._mp_size < 0; }
+    bool is_positive() const noexcept { return num_._mp_size > 0; }
     // -1, 0 or 1.
     int sign() const noexcept {
-        int s = num_.get_mpz_t()->_mp_size;
+        int s = num_._mp_size;
         return (s > 0) - (s < 0);
     }
 
@@ -116,7 +118,6 @@ private:
             return Rational(std::move(z));
         }
     }
-    void normalize();
     void classify() noexcept;
 
     friend Rational operator+(const Rational& a, const Rational& b);
@@ -127,18 +128,50 @@ private:
     friend Rational rational_pow(const Rational& base, uint64_t exponent);
     friend class RationalOps;
 
-    mpz_class num_;
-    mpz_class den_;
+    // Representation. Inline: both integers are views (allocation count 0, so
+    // GMP never frees or writes them) of the two words of slot_. Otherwise
+    // num_ is a GMP integer, den_ a GMP integer or a view of a shared word 1,
+    // and slot_ holds the text and hash caches. A value that fits is always inline.
+    bool on_heap() const noexcept { return num_._mp_d != slot_.limbs; }
+    // Sets an inline value (the previous heap parts, if any, already released).
+    void set_inline(int num_size, uint64_t num, uint64_t den) noexcept {
+        slot_.limbs[0] = num;
+        slot_.limbs[1] = den;
+        num_._mp_alloc = 0;
+        num_._mp_size = num_size;
+        num_._mp_d = slot_.limbs;
+        den_._mp_alloc = 0;
+        den_._mp_size = 1;
+        den_._mp_d = slot_.limbs + 1;
+    }
+    void release() noexcept;
+    // The value n/d (lowest terms, d > 0): copied, or taken over (n and d are
+    // left as valid integers), replacing an inline zero.
+    void assign_copy(mpz_srcptr n, mpz_srcptr d);
+    void adopt(mpz_ptr n, mpz_ptr d) noexcept;
+    void set_i128(__int128 n, unsigned __int128 d);
+    void steal_from(Rational& o) noexcept;
+    void copy_value_from(const Rational& o);
+
+    __mpz_struct num_;
+    __mpz_struct den_;
+    union Slot {
+        mp_limb_t limbs[2];
+        struct {
+            std::string* text;
+            uint64_t hash;
+        } cache;
+    };
+    mutable Slot slot_;
     uint8_t bits_;
     // Cache states: empty, being filled by one thread, ready. Filling is claimed
     // by one thread at a time, so values shared between threads may have
-    // to_string and hash called concurrently.
+    // to_string and hash called concurrently. Inline values keep only the
+    // state (their text and hash are recomputed, which is cheap).
     static constexpr uint8_t kEmpty = 0, kFilling = 1, kReady = 2;
     void copy_caches_from(const Rational& o);
     void clear_caches() noexcept;
 
-    mutable std::string text_;
-    mutable uint64_t hash_ = 0;
     mutable std::atomic<uint8_t> hash_state_{kEmpty};
     mutable std::atomic<uint8_t> text_state_{kEmpty};
 };

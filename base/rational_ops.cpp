@@ -19,22 +19,39 @@ public:
     // n / d with d > 0 and gcd(|n|, d) = 1.
     static Rational trusted_i128(__int128 n, unsigned __int128 d) {
         Rational r;
-        mpz_set_int128(r.num_.get_mpz_t(), n);
-        mpz_set_int128(r.den_.get_mpz_t(), static_cast<__int128>(d));
+        r.set_i128(n, d);
+        r.classify();
+        return r;
+    }
+    // Copy of n / d, already canonical.
+    static Rational trusted_copy(mpz_srcptr n, mpz_srcptr d) {
+        Rational r;
+        r.assign_copy(n, d);
         r.classify();
         return r;
     }
     // Result of a GMP rational operation, already canonical.
     static Rational from_mpq(mpq_ptr q) {
-        mpz_class n, d;
-        mpz_swap(n.get_mpz_t(), mpq_numref(q));
-        mpz_swap(d.get_mpz_t(), mpq_denref(q));
-        return trusted(std::move(n), std::move(d));
+        Rational r;
+        r.adopt(mpq_numref(q), mpq_denref(q));
+        r.classify();
+        return r;
     }
     // A read-only mpq view of a Rational's integers (no copy).
     static void view(__mpq_struct& q, const Rational& r) {
-        q._mp_num = *r.num_.get_mpz_t();
-        q._mp_den = *r.den_.get_mpz_t();
+        q._mp_num = r.num_;
+        q._mp_den = r.den_;
+    }
+    // -r.
+    static Rational negated(const Rational& r) {
+        Rational out;
+        if (r.on_heap())
+            out.assign_copy(&r.num_, &r.den_);
+        else
+            out.set_inline(r.num_._mp_size, r.slot_.limbs[0], r.slot_.limbs[1]);
+        out.num_._mp_size = -out.num_._mp_size;
+        out.classify();
+        return out;
     }
 };
 
@@ -105,8 +122,8 @@ Rational normalise(mpz_class&& n, mpz_class&& d) { return Rational(std::move(n),
 }  // namespace
 
 int Rational::compare(const Rational& a, const Rational& b) {
-    mpz_srcptr an = a.num_.get_mpz_t(), ad = a.den_.get_mpz_t();
-    mpz_srcptr bn = b.num_.get_mpz_t(), bd = b.den_.get_mpz_t();
+    mpz_srcptr an = &a.num_, ad = &a.den_;
+    mpz_srcptr bn = &b.num_, bd = &b.den_;
     if (mpz_cmp(ad, bd) == 0) {
         if (one_limb(an) && one_limb(bn)) return cmp_one_limb(an, bn);
         return sign_of(mpz_cmp(an, bn));
@@ -153,9 +170,12 @@ Rational add_or_subtract(const Rational& a, const Rational& b) {
     constexpr auto mpz_op = Subtract ? &mpz_sub : &mpz_add;
     constexpr auto mpq_op = Subtract ? &mpq_sub : &mpq_add;
     if (a.is_integer() && b.is_integer()) {
-        mpz_class n;
-        mpz_op(n.get_mpz_t(), a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
-        return RationalOps::trusted(std::move(n), mpz_class(1));
+        int64_t x, y;
+        if (small64(a.numerator().get_mpz_t(), x) && small64(b.numerator().get_mpz_t(), y))
+            return RationalOps::trusted_i128(Subtract ? static_cast<__int128>(x) - y : static_cast<__int128>(x) + y, 1);
+        ScratchMpz n;
+        mpz_op(n, a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
+        return RationalOps::trusted_copy(n, b.denominator().get_mpz_t());
     }
     Small4 s;
     if (small4(a, b, s)) return add_small(s.n1, s.d1, Subtract ? -s.n2 : s.n2, s.d2);
@@ -181,11 +201,7 @@ Rational operator+(const Rational& a, const Rational& b) { return add_or_subtrac
 
 Rational operator-(const Rational& a, const Rational& b) { return add_or_subtract<true>(a, b); }
 
-Rational operator-(const Rational& a) {
-    mpz_class n;
-    mpz_neg(n.get_mpz_t(), a.numerator().get_mpz_t());
-    return RationalOps::trusted(std::move(n), mpz_class(a.denominator()));
-}
+Rational operator-(const Rational& a) { return RationalOps::negated(a); }
 
 namespace {
 
@@ -207,15 +223,15 @@ Rational operator*(const Rational& a, const Rational& b) {
     if (a.is_zero() || b.is_zero()) return Rational::zero();
     if (a.is_minus_one()) return -b;
     if (b.is_minus_one()) return -a;
+    Small4 s;
+    if (small4(a, b, s)) return mul_small(s.n1, s.d1, s.n2, s.d2);
     if (a.is_two()) return times_two(b);
     if (b.is_two()) return times_two(a);
     if (a.is_integer() && b.is_integer()) {
-        mpz_class n;
-        mpz_mul(n.get_mpz_t(), a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
-        return RationalOps::trusted(std::move(n), mpz_class(1));
+        ScratchMpz n;
+        mpz_mul(n, a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
+        return RationalOps::trusted_copy(n, b.denominator().get_mpz_t());
     }
-    Small4 s;
-    if (small4(a, b, s)) return mul_small(s.n1, s.d1, s.n2, s.d2);
     __mpq_struct qa, qb;
     RationalOps::view(qa, a);
     RationalOps::view(qb, b);
@@ -231,8 +247,6 @@ Rational operator/(const Rational& a, const Rational& b) {
     if (b.is_zero()) throw Error(error_code::kDivisionByZero, "division by zero");
     if (a.is_zero()) return Rational::zero();
     if (b.is_one()) return a;
-    if (a.is_integer() && b.is_integer())
-        return normalise(mpz_class(a.numerator()), mpz_class(b.numerator()));
     Small4 s;
     if (small4(a, b, s)) {
         // a / b = a * (d2 / n2), with the sign moved to the numerator.
@@ -240,6 +254,8 @@ Rational operator/(const Rational& a, const Rational& b) {
         int64_t rd = s.n2 < 0 ? -s.n2 : s.n2;
         return mul_small(s.n1, s.d1, rn, rd);
     }
+    if (a.is_integer() && b.is_integer())
+        return normalise(mpz_class(a.numerator()), mpz_class(b.numerator()));
     __mpq_struct qa, qb;
     RationalOps::view(qa, a);
     RationalOps::view(qb, b);
@@ -286,7 +302,7 @@ Rational rational_pow(const Rational& base, uint64_t exponent) {
     }
     if (exponent == 0) return Rational::one();
     if (exponent == 1) return base;
-    mpz_srcptr n = base.num_.get_mpz_t(), d = base.den_.get_mpz_t();
+    mpz_srcptr n = &base.num_, d = &base.den_;
     int64_t sn, sd;
     if (exponent <= 62 && mpz_get_int64(n, sn) && mpz_get_int64(d, sd)) {
         uint64_t an = sn < 0 ? 0 - static_cast<uint64_t>(sn) : static_cast<uint64_t>(sn);
