@@ -15,6 +15,8 @@
 
 #include <sys/mman.h>
 
+#include "base/resource_limits.h"
+
 #include "base/thread_pool.h"
 
 namespace tovalix {
@@ -857,7 +859,8 @@ Poly<Rational> multiply_sequential(const Poly<Rational>& a, const Poly<Rational>
 }
 
 Poly<Rational> karatsuba_multiply(const Poly<Rational>& a, const Poly<Rational>& b) {
-    if (a.terms.size() <= 48 || b.terms.size() <= 48) return a * b;
+    const std::size_t threshold = ResourceLimits::global().karatsuba_threshold;
+    if (a.terms.size() <= threshold || b.terms.size() <= threshold) return a * b;
     // The split lowers the first exponent only; with another variable present
     // it would not be exact, so such operands take the ordinary product.
     if (a.variables != b.variables || !only_first_variable(a) || !only_first_variable(b)) return a * b;

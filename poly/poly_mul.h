@@ -71,8 +71,9 @@ Poly<Rational> operator*<Rational>(const Poly<Rational>& a, const Poly<Rational>
 // The same product computed on the calling thread only.
 Poly<Rational> multiply_sequential(const Poly<Rational>& a, const Poly<Rational>& b);
 
-// Karatsuba product in the first variable (operands of 48 terms or fewer, or
-// with another variable present, use the ordinary product).
+// Karatsuba product in the first variable (operands of at most
+// ResourceLimits::karatsuba_threshold terms, 48 by default, or with another
+// variable present, use the ordinary product).
 Poly<Rational> karatsuba_multiply(const Poly<Rational>& a, const Poly<Rational>& b);
 
 // Forwarders to operator* and karatsuba_multiply.
