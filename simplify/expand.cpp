@@ -13,7 +13,6 @@
 #include <gmpxx.h>
 
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -266,6 +265,70 @@ private:
         return a * b;
     }
 
+    Poly<Rational> one_term(PolyTerm<Rational>&& t) const {
+        Poly<Rational> p;
+        p.variables = names_;
+        p.terms.push_back(std::move(t));
+        return p;
+    }
+
+    // A Mul of numbers and natural powers of atoms as the one term c*m it
+    // stands for, with the work the general product would record; false
+    // (nothing recorded) when a factor is a sum, a power of one, a zero or
+    // an exponent would overflow: the general product handles those.
+    bool single_term(const Expr& e, PolyTerm<Rational>& out) {
+        if (limit_ == 0) return false;
+        Monomial m = Monomial::zeros(names_.size());
+        Rational c(1L);
+        uint32_t* ex = m.data();
+        for (const Expr& f : e.operands()) {
+            std::size_t atom;
+            uint32_t k = 1;
+            switch (f.kind()) {
+                case ExprKind::Integer:
+                case ExprKind::Rational: {
+                    Rational v = expr_numeric_value(f);
+                    if (v.is_zero()) return false;
+                    c = c * v;
+                    continue;
+                }
+                case ExprKind::Add:
+                case ExprKind::Mul:
+                    return false;
+                case ExprKind::Pow: {
+                    mpz_class n;
+                    switch (pow_shape(f, n)) {
+                        case PowShape::SumPower:
+                            return false;
+                        case PowShape::AtomPower:
+                            atom = atom_of(f.operand(0));
+                            k = static_cast<uint32_t>(n.get_ui());
+                            break;
+                        case PowShape::Atom:
+                            atom = atom_of(f);
+                            break;
+                    }
+                    break;
+                }
+                default:
+                    atom = atom_of(f);
+                    break;
+            }
+            const uint64_t sum = static_cast<uint64_t>(ex[atom]) + k;
+            if (sum > 0xFFFFFFFFull) return false;
+            ex[atom] = static_cast<uint32_t>(sum);
+        }
+        if (e.operand_count() > 1) spend_each(e.operand_count() - 1);
+        out.monomial = std::move(m);
+        out.coefficient = std::move(c);
+        return true;
+    }
+
+    // `count` products of single terms.
+    void spend_each(std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) spend(1, 1);
+    }
+
     PolyPtr convert(const Expr& e) {
         auto it = memo_.find(e.get());
         if (it != memo_.end()) return it->second;
@@ -279,7 +342,15 @@ private:
             case ExprKind::Add: {
                 // All terms appended, then one sort and merge.
                 Poly<Rational> sum = constant(Rational(0));
+                sum.terms.reserve(e.operand_count());
                 for (const Expr& op : e.operands()) {
+                    // A product of numbers and atom powers is one term: no
+                    // polynomial of its own (nor memo entry) is needed.
+                    if (PolyTerm<Rational> t; op.is_mul() && memo_.find(op.get()) == memo_.end() && single_term(op, t)) {
+                        spend(1, 1);
+                        sum.terms.push_back(std::move(t));
+                        continue;
+                    }
                     PolyPtr t = convert(op);
                     spend(1, t->num_terms());
                     sum.terms.insert(sum.terms.end(), t->terms.begin(), t->terms.end());
@@ -290,6 +361,10 @@ private:
                 break;
             }
             case ExprKind::Mul: {
+                if (PolyTerm<Rational> t; single_term(e, t)) {
+                    result = std::make_shared<Poly<Rational>>(one_term(std::move(t)));
+                    break;
+                }
                 PolyPtr prod;
                 for (const Expr& f : e.operands()) {
                     PolyPtr t = convert(f);
@@ -381,37 +456,50 @@ private:
         Poly<Rational> r;
         r.variables = names_;
         r.terms.reserve(count.get_ui());
+        // Compositions enumerated by an odometer over the term index (parts[t-1]
+        // takes what is left); the integers are reused from term to term.
         std::vector<unsigned long> parts(t, 0);
+        parts[t - 1] = k;
         std::vector<uint32_t> ex(nv);
-        // Enumerate compositions recursively over the term index.
-        std::function<void(std::size_t, unsigned long)> rec = [&](std::size_t i, unsigned long left) {
-            if (i + 1 == t) {
-                parts[i] = left;
-                mpz_class den = 1;
-                for (std::size_t j = 0; j < t; ++j) den *= fact[parts[j]];
-                mpz_class q;
-                mpz_divexact(q.get_mpz_t(), fact[k].get_mpz_t(), den.get_mpz_t());
-                Rational c(std::move(q));
-                std::fill(ex.begin(), ex.end(), 0u);
-                for (std::size_t j = 0; j < t; ++j) {
-                    if (parts[j] == 0) continue;
-                    c *= powers[j][parts[j]];
-                    const Monomial& m = base.terms[j].monomial;
-                    for (std::size_t v = 0; v < m.count(); ++v) {
-                        const uint64_t e = ex[v] + static_cast<uint64_t>(m.data()[v]) * parts[j];
-                        if (e > 0xFFFFFFFFull) term_limit_exceeded();
-                        ex[v] = static_cast<uint32_t>(e);
-                    }
+        mpz_class den, q;
+        for (;;) {
+            den = 1;
+            for (std::size_t j = 0; j < t; ++j) {
+                if (parts[j] > 1) den *= fact[parts[j]];
+            }
+            mpz_divexact(q.get_mpz_t(), fact[k].get_mpz_t(), den.get_mpz_t());
+            Rational c(q);
+            std::fill(ex.begin(), ex.end(), 0u);
+            for (std::size_t j = 0; j < t; ++j) {
+                if (parts[j] == 0) continue;
+                c *= powers[j][parts[j]];
+                const Monomial& m = base.terms[j].monomial;
+                for (std::size_t v = 0; v < m.count(); ++v) {
+                    const uint64_t e = ex[v] + static_cast<uint64_t>(m.data()[v]) * parts[j];
+                    if (e > 0xFFFFFFFFull) term_limit_exceeded();
+                    ex[v] = static_cast<uint32_t>(e);
                 }
-                r.terms.push_back(PolyTerm<Rational>{Monomial(ex.data(), nv), std::move(c)});
-                return;
             }
-            for (unsigned long a = 0; a <= left; ++a) {
-                parts[i] = a;
-                rec(i + 1, left - a);
+            r.terms.push_back(PolyTerm<Rational>{Monomial(ex.data(), nv), std::move(c)});
+            // Next composition: the rightmost part before the last that can
+            // grow takes one more, the parts after it restart at 0 and the
+            // last takes what is left.
+            if (t == 1) break;
+            std::size_t j = t - 1;
+            bool advanced = false;
+            while (j-- > 0) {
+                unsigned long used = 0;
+                for (std::size_t x = 0; x <= j; ++x) used += parts[x];
+                if (used < k) {
+                    ++parts[j];
+                    for (std::size_t x = j + 1; x + 1 < t; ++x) parts[x] = 0;
+                    parts[t - 1] = k - used - 1;
+                    advanced = true;
+                    break;
+                }
             }
-        };
-        rec(0, k);
+            if (!advanced) break;
+        }
         r.normalize_terms();
         return r;
     }
