@@ -118,15 +118,6 @@ SMP constant_one(std::size_t nvars) {
     return r;
 }
 
-DenseResidues to_dense(const SMP& p) {
-    DenseResidues d;
-    for (std::size_t t = 0; t < p.size(); ++t) {
-        const uint32_t e = p.exponents(t)[0];
-        if (d.size() <= e) d.resize(e + 1, 0);
-        d[e] = p.coeffs[t];
-    }
-    return d;
-}
 
 SMP from_dense(const DenseResidues& d) {
     SMP r;
@@ -159,7 +150,7 @@ public:
         }
         const std::size_t v = A.nvars;
         if (v == 0) return constant_one(0);
-        if (v == 1) return from_dense(dense_gcd(to_dense(A), to_dense(B), ring_));
+        if (v == 1) return from_dense(dense_gcd(dense_in_first_variable(A), dense_in_first_variable(B), ring_));
         return gcd_recursive(A, B);
     }
 

@@ -18,16 +18,6 @@ namespace {
 
 using SMP = SparseModularPoly;
 
-DenseResidues dense_in_first(const SMP& p) {
-    DenseResidues d;
-    for (std::size_t t = 0; t < p.size(); ++t) {
-        const uint32_t e = p.exponents(t)[0];
-        if (d.size() <= e) d.resize(e + 1, 0);
-        d[e] = p.coeffs[t];
-    }
-    return d;
-}
-
 class ModularResultant {
 public:
     ModularResultant(const ModularRing& ring, const std::vector<uint32_t>& bounds, uint32_t m, uint32_t n)
@@ -42,7 +32,7 @@ public:
         SMP r;
         r.nvars = j;
         if (j == 0) {
-            const uint64_t v = dense_resultant(dense_in_first(A), dense_in_first(B), ring_);
+            const uint64_t v = dense_resultant(dense_in_first_variable(A), dense_in_first_variable(B), ring_);
             if (v != 0) r.push(nullptr, v);
             return r;
         }

@@ -61,6 +61,16 @@ SparseModularPoly evaluate_last_variable(const SparseModularPoly& p, uint64_t a,
     return r;
 }
 
+DenseResidues dense_in_first_variable(const SparseModularPoly& p) {
+    DenseResidues d;
+    for (std::size_t t = 0; t < p.size(); ++t) {
+        const uint32_t e = p.exponents(t)[0];
+        if (d.size() <= e) d.resize(e + 1, 0);
+        d[e] = p.coeffs[t];
+    }
+    return d;
+}
+
 void trim(DenseResidues& a) noexcept {
     while (!a.empty() && a.back() == 0) a.pop_back();
 }

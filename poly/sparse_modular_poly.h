@@ -48,6 +48,9 @@ int compare_exponents(const uint32_t* a, const uint32_t* b, std::size_t n) noexc
 uint32_t sparse_degree_in(const SparseModularPoly& p, std::size_t i) noexcept;
 
 // Dense univariate helpers over GF(p).
+// The coefficients of p by powers of its first variable; p must not involve
+// any other variable.
+DenseResidues dense_in_first_variable(const SparseModularPoly& p);
 void trim(DenseResidues& a) noexcept;
 uint64_t dense_evaluate(const DenseResidues& a, uint64_t x, const ModularRing& ring) noexcept;
 // Monic gcd; empty when both are zero.

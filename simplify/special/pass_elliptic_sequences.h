@@ -22,10 +22,9 @@ Expr simplify_pass_number_sequences(Context& ctx, const Expr& e);
 // K and E); looks only at the expression's own node.
 Expr simplify_pass_elliptic(Context& ctx, const Expr& e);
 
-// The exact harmonic number H_n, Fibonacci number F_n and Bernoulli number
-// B_n (B_1 = -1/2) for n >= 0.
+// The exact harmonic number H_n and Fibonacci number F_n for n >= 0 (the
+// Bernoulli numbers are `bernoulli` in base/bigfloat_functions.h).
 Rational harmonic_number(unsigned long n);
 mpz_class fibonacci_number(unsigned long n);
-Rational bernoulli_number(unsigned long n);
 
 }  // namespace tovalix

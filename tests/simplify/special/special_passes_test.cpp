@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bigfloat_functions.h"
 #include "base/error.h"
 #include "expr/builders.h"
 #include "simplify/special/bessel_j_numeric.h"
@@ -434,7 +435,7 @@ TEST_F(SpecialPassTest, GrowingSequencesAreCapped) {
             binom = binom * Rational(m + 1 - k, k + 1);
         }
         b.push_back(-s / Rational(m + 1));
-        EXPECT_EQ(bernoulli_number(static_cast<unsigned long>(m)), b.back()) << m;
+        EXPECT_EQ(bernoulli(static_cast<unsigned long>(m)), b.back()) << m;
     }
 }
 
