@@ -61,6 +61,7 @@ void fcn_diff(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
         // list is bounded by the derivative order limit before it is built.
         const long long most = max_derivative_order();
         std::vector<std::string> vars;
+        std::int64_t leading_order = -1;  // an order read before any variable
         for (int i = 1; i < nrhs; ++i) {
             // A number, given as a double or as a sym, is an order; anything
             // else names variables.
@@ -76,6 +77,12 @@ void fcn_diff(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
                 text = list_argument_text(prhs[i], qvarr_to_string);
                 if (is_sym_value(prhs[i])) order = core::derivative_order(text);
             }
+            if (order && vars.empty() && leading_order < 0 && i + 1 < nrhs) {
+                // diff(f, n, x): an order before any variable applies to the
+                // variable that follows it.
+                leading_order = *order;
+                continue;
+            }
             if (order) {
                 const std::string v = vars.empty() ? std::string("x") : vars.back();
                 if (vars.empty()) vars.push_back(v);
@@ -87,11 +94,25 @@ void fcn_diff(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
                 if (static_cast<long long>(vars.size()) + *order - 1 > most)
                     throw HostMessage{"diff: the order must be at most " + std::to_string(most)};
                 for (std::int64_t k = 1; k < *order; ++k) vars.push_back(v);
-            } else if (text.empty()) {
-                vars.push_back("x");
             } else {
-                for (std::string& name : core::read_variable_list(text)) vars.push_back(std::move(name));
+                std::vector<std::string> names =
+                    text.empty() ? std::vector<std::string>{"x"} : core::read_variable_list(text);
+                for (std::string& name : names) {
+                    if (leading_order >= 0) {
+                        if (leading_order > most)
+                            throw HostMessage{"diff: the order must be at most " + std::to_string(most)};
+                        vars.insert(vars.end(), static_cast<std::size_t>(leading_order), name);
+                        leading_order = -1;
+                    } else {
+                        vars.push_back(std::move(name));
+                    }
+                }
             }
+        }
+        if (vars.empty()) {
+            // diff(f, 0, x) and the like: the 0-th derivative.
+            set_result(plhs, make_sym_expr(core::diff(f, "x", 0)));
+            return;
         }
         const std::string result =
             vars.size() == 1 ? core::diff(f, vars.front(), 1) : core::diff_mixed(f, vars);

@@ -84,12 +84,25 @@ std::optional<mpq_class> recognise_fraction(double value) {
     return r;
 }
 
-// p/q with p*pi/q rounding to value: the interval of the reals rounding to
-// |value| divided by pi (ends widened outward at 256 bits), its simplest
-// rational, and a check that p*pi/q at 256 bits rounds back to the double.
+// The double arithmetic a user's p*pi/q goes through: pi is the double
+// nearest to pi, and each product or quotient rounds, so pi/6 or pi/3 land one
+// unit in the last place away from the double nearest to the true value.
+bool double_arithmetic_gives(const mpq_class& r, double magnitude) {
+    const mpz_class& num = r.get_num();
+    const mpz_class& den = r.get_den();
+    if (!num.fits_slong_p() || std::labs(num.get_si()) > (1L << 53)) return false;
+    const double p = static_cast<double>(num.get_si());
+    const double q = static_cast<double>(den.get_si());
+    return (M_PI * p) / q == magnitude || (M_PI / q) * p == magnitude || M_PI * (p / q) == magnitude;
+}
+
+// p/q with p*pi/q standing for value. First the simplest rational among the
+// reals rounding to |value|, divided by pi (ends widened outward at 256 bits),
+// accepted when p*pi/q at 256 bits rounds to the double. Then, for small p and
+// q only, the simplest one within two doubles of |value|, accepted when the
+// double is exactly what p*pi/q gives in double arithmetic.
 std::optional<mpq_class> recognise_pi_multiple(double value) {
     const double magnitude = std::fabs(value);
-    const RoundingInterval in = rounding_interval(magnitude);
     mpfr_t pi, bound, product;
     mpfr_inits2(256, pi, bound, product, static_cast<mpfr_ptr>(nullptr));
     mpfr_const_pi(pi, MPFR_RNDN);
@@ -100,13 +113,20 @@ std::optional<mpq_class> recognise_pi_multiple(double value) {
         mpfr_get_q(out.get_mpq_t(), bound);
         return out;
     };
-    const mpq_class low = divided(in.low, MPFR_RNDD);
-    const mpq_class high = divided(in.high, MPFR_RNDU);
-    std::optional<mpq_class> r = simplest_between(low, high, kMaxRecognisedDenominator);
+    const RoundingInterval in = rounding_interval(magnitude);
+    std::optional<mpq_class> r =
+        simplest_between(divided(in.low, MPFR_RNDD), divided(in.high, MPFR_RNDU), kMaxRecognisedDenominator);
     bool ok = false;
     if (r) {
         mpfr_mul_q(product, pi, r->get_mpq_t(), MPFR_RNDN);
         ok = mpfr_get_d(product, MPFR_RNDN) == magnitude;
+    }
+    const double below = std::nextafter(std::nextafter(magnitude, 0.0), 0.0);
+    const double above = std::nextafter(std::nextafter(magnitude, INFINITY), INFINITY);
+    if (!ok && below > 0 && std::isfinite(above)) {
+        r = simplest_between(divided(rounding_interval(below).low, MPFR_RNDD),
+                             divided(rounding_interval(above).high, MPFR_RNDU), kMaxRecognisedDenominator);
+        ok = r && abs(r->get_num()) <= kMaxRecognisedDenominator && double_arithmetic_gives(*r, magnitude);
     }
     mpfr_clears(pi, bound, product, static_cast<mpfr_ptr>(nullptr));
     if (!ok) return std::nullopt;

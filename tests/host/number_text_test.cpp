@@ -71,6 +71,12 @@ TEST(NumberText, KnownValues) {
         {-M_PI / 2, "-Pi/2"},
         {3 * M_PI / 4, "3*Pi/4"},
         {2 * M_PI, "2*Pi"},
+        // pi/6, pi/3, pi/12 in double arithmetic are one unit in the last
+        // place from the doubles nearest to the true values
+        {M_PI / 6, "Pi/6"},
+        {M_PI / 3, "Pi/3"},
+        {M_PI / 12, "Pi/12"},
+        {2 * M_PI / 3, "2*Pi/3"},
         {0.123456789, "0.123456789"},
         {1e-7, "1e-07"},
         {std::sqrt(2.0), "1.4142135623730951"},
