@@ -16,7 +16,7 @@ mpfr_prec_t mpfr_bits(std::size_t p) {
     // MPFR and GMP abort the process on precisions they cannot allocate:
     // refuse absurd ones with an Error instead.
     if (p > BigFloat::kMaxPrecision)
-        throw Error(error_code::kResourceLimit, "BigFloat precision too large: " + std::to_string(p) + " bits");
+        throw Error(ErrorCode::kResourceLimit, "BigFloat precision too large: " + std::to_string(p) + " bits");
     return static_cast<mpfr_prec_t>(std::max<std::size_t>(2, p));
 }
 
@@ -72,7 +72,7 @@ BigFloat::BigFloat(const std::string& text, std::size_t p) {
     if (!whole) {
         mpfr_clear(value_);
         precision_ = 0;
-        throw Error(error_code::kParseError, "invalid BigFloat literal: " + text);
+        throw Error(ErrorCode::kParseError, "invalid BigFloat literal: " + text);
     }
 }
 

@@ -95,7 +95,7 @@ Rational compute_bernoulli(unsigned long n) {
 
 constexpr long kMaxSeriesTerms = 4000000;
 
-[[noreturn]] void no_convergence() { throw Error(error_code::kConvergenceFailure, "numeric series did not converge"); }
+[[noreturn]] void no_convergence() { throw Error(ErrorCode::kConvergenceFailure, "numeric series did not converge"); }
 
 void count_term(long k) {
     if (k > kMaxSeriesTerms) no_convergence();

@@ -49,7 +49,7 @@ void check_wall_clock_limit() {
     if (d.limit == 0) return;
     if (++d.counter % 1024 != 0) return;
     if (steady_now_ns() < d.deadline) return;
-    throw Error(error_code::kTimedOut,
+    throw Error(ErrorCode::kTimedOut,
                 "computation exceeded wall-clock limit of " + std::to_string(d.limit) + " seconds");
 }
 

@@ -63,11 +63,11 @@ std::atomic<GmpCheckFn> g_gmp_check{nullptr};
 
 }  // namespace
 
-Error::Error(Unchecked, int code, const std::string& message)
-    : std::runtime_error(message), code_(code), span_{} {}
+Error::Error(Unchecked, ErrorCode code, const std::string& message)
+    : std::runtime_error(message), code_(code_number(code)), span_{} {}
 
-Error::Error(int code, const std::string& message, SourceSpan span)
-    : std::runtime_error(message), code_(code), span_(span) {
+Error::Error(ErrorCode code, const std::string& message, SourceSpan span)
+    : std::runtime_error(message), code_(code_number(code)), span_(span) {
     if (g_gmp_check_passed.load(std::memory_order_acquire)) return;
     GmpCheckFn fn = g_gmp_check.load(std::memory_order_acquire);
     std::string failure = fn ? fn() : gmp_abi_self_test();
@@ -75,7 +75,7 @@ Error::Error(int code, const std::string& message, SourceSpan span)
         g_gmp_check_passed.store(true, std::memory_order_release);
         return;
     }
-    throw Error(Unchecked{}, error_code::kInternalError,
+    throw Error(Unchecked{}, ErrorCode::kInternalError,
                 "GMP ABI/runtime mismatch detected: " + failure +
                     "\nRecompile Tovalix with the GMP development headers matching the installed "
                     "GMP library (libgmp-dev / gmp-devel).");

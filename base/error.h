@@ -10,42 +10,46 @@
 
 namespace tovalix {
 
-// Codes, grouped by family (hundreds digit).
-namespace error_code {
-inline constexpr int kNoError = 0;
-inline constexpr int kInvalidArgument = 100;
-inline constexpr int kParseError = 101;
-inline constexpr int kDimensionMismatch = 102;
-inline constexpr int kDomainError = 200;
-inline constexpr int kDivisionByZero = 201;
-inline constexpr int kNonSquareMatrix = 202;
-inline constexpr int kSingularMatrix = 203;
-inline constexpr int kNoSolution = 204;
-inline constexpr int kResourceLimit = 300;
-inline constexpr int kMaxDepthExceeded = 301;
-inline constexpr int kMaxPairsExceeded = 302;
-inline constexpr int kCoefficientExplosion = 303;
-inline constexpr int kTimedOut = 304;
-inline constexpr int kUnsupported = 400;
-inline constexpr int kNonElementaryIntegral = 401;
-inline constexpr int kComplexRootsUnsupported = 402;
-inline constexpr int kBadPrime = 403;
-inline constexpr int kHenselFailed = 404;
-inline constexpr int kNotImplemented = 405;
-inline constexpr int kInconsistentSystem = 500;
-inline constexpr int kInternalError = 501;
-inline constexpr int kCacheInconsistency = 502;
-inline constexpr int kInvariantViolation = 503;
-inline constexpr int kConvergenceFailure = 600;
-inline constexpr int kPrecisionLoss = 601;
-inline constexpr int kIndeterminateForm = 602;
-}  // namespace error_code
+// The codes of the table, grouped by family (hundreds digit). An Error is built
+// from one of these names only, so a code outside the table cannot be thrown.
+enum class ErrorCode : int {
+    kNoError = 0,
+    kInvalidArgument = 100,
+    kParseError = 101,
+    kDimensionMismatch = 102,
+    kDomainError = 200,
+    kDivisionByZero = 201,
+    kNonSquareMatrix = 202,
+    kSingularMatrix = 203,
+    kNoSolution = 204,
+    kResourceLimit = 300,
+    kMaxDepthExceeded = 301,
+    kMaxPairsExceeded = 302,
+    kCoefficientExplosion = 303,
+    kTimedOut = 304,
+    kUnsupported = 400,
+    kNonElementaryIntegral = 401,
+    kComplexRootsUnsupported = 402,
+    kBadPrime = 403,
+    kHenselFailed = 404,
+    kNotImplemented = 405,
+    kInconsistentSystem = 500,
+    kInternalError = 501,
+    kCacheInconsistency = 502,
+    kInvariantViolation = 503,
+    kConvergenceFailure = 600,
+    kPrecisionLoss = 601,
+    kIndeterminateForm = 602,
+};
+
+// The number users see for a code.
+constexpr int code_number(ErrorCode code) noexcept { return static_cast<int>(code); }
 
 class Error : public std::runtime_error {
 public:
     // Runs the one-time GMP compatibility check; when it fails, an Error with
     // code 501 describing the mismatch is thrown instead of constructing this one.
-    Error(int code, const std::string& message, SourceSpan span = SourceSpan{});
+    Error(ErrorCode code, const std::string& message, SourceSpan span = SourceSpan{});
     Error(const Error&) = default;
     Error(Error&&) noexcept = default;
     Error& operator=(const Error&) = default;
@@ -53,6 +57,7 @@ public:
     ~Error() override;
 
     int code() const noexcept { return code_; }
+    bool has_code(ErrorCode code) const noexcept { return code_ == code_number(code); }
     SourceSpan span() const noexcept { return span_; }
     const std::vector<std::string>& notes() const noexcept { return notes_; }
 
@@ -65,7 +70,7 @@ public:
 
 private:
     struct Unchecked {};
-    Error(Unchecked, int code, const std::string& message);
+    Error(Unchecked, ErrorCode code, const std::string& message);
 
     int code_;
     SourceSpan span_;

@@ -29,7 +29,7 @@ inline void set_one_view(__mpz_struct& z) noexcept {
 
 // n/d in lowest terms with d > 0, in place; Error 201 "zero denominator" when d is 0.
 void normalize_pair(mpz_ptr n, mpz_ptr d) {
-    if (d->_mp_size == 0) throw Error(error_code::kDivisionByZero, "zero denominator");
+    if (d->_mp_size == 0) throw Error(ErrorCode::kDivisionByZero, "zero denominator");
     if (is_mpz_one(d)) return;
     if (n->_mp_size == 0) {
         mpz_set_ui(d, 1);
@@ -161,7 +161,7 @@ Rational::Rational(long n) {
 
 Rational::Rational(long num, long den) : bits_(0) {
     set_inline(0, 0, 1);
-    if (den == 0) throw Error(error_code::kDivisionByZero, "zero denominator");
+    if (den == 0) throw Error(ErrorCode::kDivisionByZero, "zero denominator");
     // Work in 128 bits so that LONG_MIN / -1 and friends cannot overflow.
     __int128 n = num, d = den;
     if (d < 0) { n = -n; d = -d; }
@@ -214,9 +214,8 @@ Rational::Rational(mpz_class&& n) : bits_(0) {
 Rational::Rational(double x) : bits_(0) {
     set_inline(0, 0, 1);
     if (!std::isfinite(x)) {
-        throw Error(error_code::kDomainError,
-                    std::string("non-finite double has no rational value: ") +
-                        (std::isnan(x) ? "nan" : (x > 0 ? "inf" : "-inf")));
+        throw Error(ErrorCode::kDomainError, std::string("non-finite double has no rational value: ") +
+                                                 (std::isnan(x) ? "nan" : (x > 0 ? "inf" : "-inf")));
     }
     if (x != 0.0) {
         mpq_t q;
@@ -384,7 +383,7 @@ bool Rational::try_to_double(double& out) const {
 double Rational::to_double() const {
     double out = 0.0;
     if (!try_to_double(out))
-        throw Error(error_code::kResourceLimit, "rational magnitude too large for double conversion");
+        throw Error(ErrorCode::kResourceLimit, "rational magnitude too large for double conversion");
     return out;
 }
 
@@ -394,7 +393,7 @@ Rational Rational::abs() const {
 }
 
 Rational Rational::reciprocal() const {
-    if (is_zero()) throw Error(error_code::kDivisionByZero, "division by zero");
+    if (is_zero()) throw Error(ErrorCode::kDivisionByZero, "division by zero");
     if (!on_heap()) {
         Rational r;
         r.set_inline(num_._mp_size, slot_.limbs[1], slot_.limbs[0]);
@@ -436,8 +435,8 @@ const Rational& Rational::one() {
 
 Rational parse_rational_literal(std::string_view text) {
     const std::string whole(text);
-    auto invalid = [&]() { return Error(error_code::kParseError, "invalid rational literal: " + whole); };
-    if (text.empty()) throw Error(error_code::kParseError, "empty rational literal");
+    auto invalid = [&]() { return Error(ErrorCode::kParseError, "invalid rational literal: " + whole); };
+    if (text.empty()) throw Error(ErrorCode::kParseError, "empty rational literal");
     try {
         std::size_t slash = text.find('/');
         if (slash == std::string_view::npos) {
@@ -445,7 +444,7 @@ Rational parse_rational_literal(std::string_view text) {
             if (i == text.size()) throw invalid();
             for (; i < text.size(); ++i) {
                 if (text[i] < '0' || text[i] > '9')
-                    throw Error(error_code::kParseError, "invalid character in integer: " + whole);
+                    throw Error(ErrorCode::kParseError, "invalid character in integer: " + whole);
             }
             mpz_class n;
             if (mpz_set_str(n.get_mpz_t(), whole.c_str(), 0) != 0) throw invalid();
@@ -454,11 +453,11 @@ Rational parse_rational_literal(std::string_view text) {
         std::string num_text = whole.substr(0, slash);
         std::string den_text = whole.substr(slash + 1);
         if (num_text.empty() || den_text.empty())
-            throw Error(error_code::kParseError, "empty numerator or denominator: " + whole);
+            throw Error(ErrorCode::kParseError, "empty numerator or denominator: " + whole);
         mpz_class n, d;
         if (mpz_set_str(n.get_mpz_t(), num_text.c_str(), 0) != 0) throw invalid();
         if (mpz_set_str(d.get_mpz_t(), den_text.c_str(), 0) != 0) throw invalid();
-        if (d == 0) throw Error(error_code::kParseError, "zero denominator in literal: " + whole);
+        if (d == 0) throw Error(ErrorCode::kParseError, "zero denominator in literal: " + whole);
         return Rational(std::move(n), std::move(d));
     } catch (const Error&) {
         throw;

@@ -244,7 +244,7 @@ Rational operator*(const Rational& a, const Rational& b) {
 }
 
 Rational operator/(const Rational& a, const Rational& b) {
-    if (b.is_zero()) throw Error(error_code::kDivisionByZero, "division by zero");
+    if (b.is_zero()) throw Error(ErrorCode::kDivisionByZero, "division by zero");
     if (a.is_zero()) return Rational::zero();
     if (b.is_one()) return a;
     Small4 s;
@@ -296,9 +296,9 @@ bool pow_u128(uint64_t base, uint64_t e, unsigned __int128& out) {
 Rational rational_pow(const Rational& base, uint64_t exponent) {
     constexpr uint64_t kMaxExponent = 2147483647;
     if (exponent > kMaxExponent) {
-        throw Error(error_code::kResourceLimit, "the exponent " + std::to_string(exponent) +
-                                                    " of a power of a number exceeds the limit of " +
-                                                    std::to_string(kMaxExponent));
+        throw Error(ErrorCode::kResourceLimit, "the exponent " + std::to_string(exponent) +
+                                                   " of a power of a number exceeds the limit of " +
+                                                   std::to_string(kMaxExponent));
     }
     if (exponent == 0) return Rational::one();
     if (exponent == 1) return base;
@@ -317,7 +317,7 @@ Rational rational_pow(const Rational& base, uint64_t exponent) {
     uint64_t b = n->_mp_size == 0 ? 1 : mpz_sizeinbase(n, 2);
     if (mpz_cmp_ui(d, 4294967295ul) > 0) b = std::max<uint64_t>(b, mpz_sizeinbase(d, 2));
     if (1000000 / b < exponent)
-        throw Error(error_code::kResourceLimit, "a power of a number would have more than 1 million bits");
+        throw Error(ErrorCode::kResourceLimit, "a power of a number would have more than 1 million bits");
     mpz_class pn, pd(1);
     mpz_pow_ui(pn.get_mpz_t(), n, exponent);
     if (!base.is_integer()) mpz_pow_ui(pd.get_mpz_t(), d, exponent);

@@ -8,9 +8,8 @@
 namespace tovalix {
 
 void throw_no_derivative_rule(const Expr& e) {
-    throw Error(error_code::kUnsupported,
-                std::string("derivative rule not implemented for ") +
-                    (e.is_function() ? e.name() : std::string(expr_kind_name(e.kind()))));
+    throw Error(ErrorCode::kUnsupported, std::string("derivative rule not implemented for ") +
+                                             (e.is_function() ? e.name() : std::string(expr_kind_name(e.kind()))));
 }
 
 }  // namespace tovalix

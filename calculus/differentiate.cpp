@@ -74,9 +74,8 @@ public:
             Expr d = combine(*cur, step);
             memo_.emplace(cur->get(), std::move(d));
             if (memo_.size() > node_limit_) {
-                throw Error(error_code::kResourceLimit,
-                            "expression too large to differentiate (more than " +
-                                std::to_string(node_limit_) + " nodes)");
+                throw Error(ErrorCode::kResourceLimit, "expression too large to differentiate (more than " +
+                                                           std::to_string(node_limit_) + " nodes)");
             }
             stack.pop_back();
         }
@@ -141,7 +140,7 @@ private:
                 if (canonical_ && !depends(e)) return Step::Zero;
                 return e.kind() == ExprKind::Add ? Step::Sum : Step::Product;
             case ExprKind::Pow: {
-                if (e.operand_count() != 2) throw Error(error_code::kInvalidArgument, "invalid expression");
+                if (e.operand_count() != 2) throw Error(ErrorCode::kInvalidArgument, "invalid expression");
                 if (canonical_ && !depends(e)) return Step::Zero;
                 const Expr& x = e.operand(1);
                 if (x.is_number() && expr_numeric_value(x).is_integer()) return Step::PowInteger;
@@ -151,7 +150,7 @@ private:
             case ExprKind::Function:
                 return classify_function(e);
         }
-        throw Error(error_code::kInvalidArgument, "invalid expression");
+        throw Error(ErrorCode::kInvalidArgument, "invalid expression");
     }
 
     Step classify_function(const Expr& fn) {
@@ -268,7 +267,7 @@ private:
             case Step::Integral:
                 return e.operand(0);
         }
-        throw Error(error_code::kInvalidArgument, "invalid expression");
+        throw Error(ErrorCode::kInvalidArgument, "invalid expression");
     }
 
     Context& ctx_;
@@ -280,19 +279,19 @@ private:
 };
 
 void check_arguments(Context& ctx, const Expr& e, const std::string& var) {
-    if (!e) throw Error(error_code::kInvalidArgument, "invalid expression");
-    if (var.empty()) throw Error(error_code::kInvalidArgument, "differentiation variable name must not be empty");
+    if (!e) throw Error(ErrorCode::kInvalidArgument, "invalid expression");
+    if (var.empty()) throw Error(ErrorCode::kInvalidArgument, "differentiation variable name must not be empty");
     const std::size_t max_depth = ctx.limits().max_depth;
     if (max_depth != 0 && e.node().depth > max_depth) throw_nesting_too_deep(max_depth);
 }
 
 [[noreturn]] void throw_order_too_large(const std::string& order) {
-    throw Error(error_code::kResourceLimit, "derivative order " + order + " exceeds the limit of " +
-                                                std::to_string(max_derivative_order()));
+    throw Error(ErrorCode::kResourceLimit,
+                "derivative order " + order + " exceeds the limit of " + std::to_string(max_derivative_order()));
 }
 
 [[noreturn]] void throw_bad_order() {
-    throw Error(error_code::kInvalidArgument, "derivative order must be a non-negative integer");
+    throw Error(ErrorCode::kInvalidArgument, "derivative order must be a non-negative integer");
 }
 
 }  // namespace
@@ -334,7 +333,7 @@ Expr differentiate_n(Context& ctx, const Expr& e, const std::string& var, std::i
 }
 
 Expr differentiate_mixed(Context& ctx, const Expr& e, const std::vector<std::string>& vars) {
-    if (!e) throw Error(error_code::kInvalidArgument, "invalid expression");
+    if (!e) throw Error(ErrorCode::kInvalidArgument, "invalid expression");
     // Each entry is one derivative, so the list is bounded like an order.
     if (vars.size() > static_cast<std::uint64_t>(max_derivative_order())) {
         throw_order_too_large(std::to_string(vars.size()));

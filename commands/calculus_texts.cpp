@@ -51,13 +51,10 @@ std::string print_matrix(const ExprMatrix& rows) {
 std::optional<std::int64_t> derivative_order(const std::string& text) {
     const Expr n = core_parse(text);
     if (!n.is_number()) return std::nullopt;
-    if (!n.is_integer())
-        throw Error(error_code::kInvalidArgument, "the order must be a whole number, not " + text);
-    if (sgn(n.integer_value()) < 0)
-        throw Error(error_code::kInvalidArgument, "the order must be at least 0");
+    if (!n.is_integer()) throw Error(ErrorCode::kInvalidArgument, "the order must be a whole number, not " + text);
+    if (sgn(n.integer_value()) < 0) throw Error(ErrorCode::kInvalidArgument, "the order must be at least 0");
     if (n.integer_value() > max_derivative_order())
-        throw Error(error_code::kResourceLimit,
-                    "the order must be at most " + std::to_string(max_derivative_order()));
+        throw Error(ErrorCode::kResourceLimit, "the order must be at most " + std::to_string(max_derivative_order()));
     return n.integer_value().get_si();
 }
 

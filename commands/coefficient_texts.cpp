@@ -21,7 +21,7 @@ namespace tovalix::core {
 namespace {
 
 [[noreturn]] void not_a_polynomial(const Expr& p, const std::string& x) {
-    throw Error(error_code::kInvalidArgument, expr_to_string(p) + " is not a polynomial in " + x);
+    throw Error(ErrorCode::kInvalidArgument, expr_to_string(p) + " is not a polynomial in " + x);
 }
 
 // The exponent of x in one factor of a term: 1 for x, k for x^k with k a
@@ -67,9 +67,8 @@ std::string coeffs(const std::string& p, const std::string& variable) {
         // One entry per degree: a degree past the term limit would be a list
         // of that many zeros.
         if (degree > static_cast<unsigned long>(limit))
-            throw Error(error_code::kResourceLimit, "the degree " + degree.get_str() + " in " + x +
-                                                        " exceeds the limit of " +
-                                                        std::to_string(limit));
+            throw Error(ErrorCode::kResourceLimit, "the degree " + degree.get_str() + " in " + x +
+                                                       " exceeds the limit of " + std::to_string(limit));
         const std::size_t k = degree.get_ui();
         parts[k].push_back(rest.empty() ? make_small_integer(ctx, 1) : make_mul(ctx, std::move(rest)));
     };

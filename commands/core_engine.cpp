@@ -33,7 +33,7 @@ Engine& engine_of(EngineGroup group) {
             Parser parser(ctx, text);
             parser.parse();
         } catch (const Error& first) {
-            if (first.code() == error_code::kParseError && !first.span().is_zero()) {
+            if (first.has_code(ErrorCode::kParseError) && !first.span().is_zero()) {
                 span = first.span();
                 message = first.what();
             }
@@ -45,9 +45,8 @@ Engine& engine_of(EngineGroup group) {
         message = message.substr(item + 5);
         message = message.substr(0, message.find('\n'));
     }
-    if (span.is_zero()) throw Error(error_code::kParseError, "parse error: " + message);
-    throw Error(error_code::kParseError,
-                "parse error at column " + std::to_string(span.column) + ": " + message, span);
+    if (span.is_zero()) throw Error(ErrorCode::kParseError, "parse error: " + message);
+    throw Error(ErrorCode::kParseError, "parse error at column " + std::to_string(span.column) + ": " + message, span);
 }
 
 template <class Step>
@@ -55,7 +54,7 @@ Expr reporting_parse_errors(Context& ctx, const std::string& text, Step&& step) 
     try {
         return std::forward<Step>(step)();
     } catch (const Error& e) {
-        if (e.code() != error_code::kParseError) throw;
+        if (!e.has_code(ErrorCode::kParseError)) throw;
         report_parse_error(ctx, e, text);
     }
 }
@@ -86,7 +85,7 @@ Expr code_simplify(const std::string& text) {
 }
 
 void check_depth(const Context& ctx, const Expr& e) {
-    if (!e) throw Error(error_code::kInvalidArgument, "invalid expression");
+    if (!e) throw Error(ErrorCode::kInvalidArgument, "invalid expression");
     const std::size_t max_depth = ctx.limits().max_depth;
     if (max_depth != 0 && e.node().depth > max_depth) throw_nesting_too_deep(max_depth);
 }

@@ -11,9 +11,7 @@
 
 namespace tovalix::core {
 
-void not_available() {
-    throw Error(error_code::kNotImplemented, "not available yet");
-}
+void not_available() { throw Error(ErrorCode::kNotImplemented, "not available yet"); }
 
 namespace {
 

@@ -22,12 +22,12 @@ std::string factor(const std::string& p) {
     const std::string s = expr_to_string(e);
     // The host names the command before the message, so the messages here do not.
     if (e.is_integer() && e.integer_value() > 1) {
-        throw Error(error_code::kNotImplemented, "integer factorisation not available yet");
+        throw Error(ErrorCode::kNotImplemented, "integer factorisation not available yet");
     }
     if (e.is_number()) return s;
     const std::optional<Poly<Rational>> poly = expr_to_polynomial(ctx, e);
     if (!poly) {
-        throw Error(error_code::kInvalidArgument, s + " is neither an integer nor a polynomial");
+        throw Error(ErrorCode::kInvalidArgument, s + " is neither an integer nor a polynomial");
     }
     bool constant = true;
     for (const auto& t : poly->terms) constant = constant && t.monomial.total_degree() == 0;
@@ -38,7 +38,7 @@ std::string factor(const std::string& p) {
     } catch (const Error& error) {
         const std::string prefix = "factor: ", message = error.what();
         if (message.rfind(prefix, 0) != 0) throw;
-        throw Error(error.code(), message.substr(prefix.size()));
+        throw Error(error.named_code(), message.substr(prefix.size()));
     }
     std::string out;
     for (const Poly<Rational>& f : list) {

@@ -36,7 +36,7 @@ std::vector<Poly<Rational>> common_polynomials(const std::vector<std::string>& t
             names.insert(names.end(), p->variables.begin(), p->variables.end());
         } else if (!expr_to_univariate_polynomial(ctx, e, "x")) {
             // Not even a number: a call, another symbol in a power, ...
-            throw Error(error_code::kInvalidArgument, expr_to_string(e) + " is not a polynomial");
+            throw Error(ErrorCode::kInvalidArgument, expr_to_string(e) + " is not a polynomial");
         }
         exprs.push_back(e);
     }
@@ -46,7 +46,7 @@ std::vector<Poly<Rational>> common_polynomials(const std::vector<std::string>& t
     std::vector<Poly<Rational>> out;
     for (const Expr& e : exprs) {
         std::optional<Poly<Rational>> p = expr_to_polynomial_in_variables(ctx, e, names);
-        if (!p) throw Error(error_code::kInvalidArgument, expr_to_string(e) + " is not a polynomial");
+        if (!p) throw Error(ErrorCode::kInvalidArgument, expr_to_string(e) + " is not a polynomial");
         out.push_back(std::move(*p));
     }
     return out;

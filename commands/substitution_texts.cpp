@@ -69,21 +69,20 @@ std::string subs(const std::string& e, const std::string& old_text, const std::s
     check_depth(ctx, expr);
 
     std::vector<std::string> olds = parts_of(old_text);
-    if (olds.empty()) throw Error(error_code::kInvalidArgument, "nothing to substitute for");
+    if (olds.empty()) throw Error(ErrorCode::kInvalidArgument, "nothing to substitute for");
     // One old part written alone takes the new text whole (a vector may
     // replace a name); a list of old parts, or a cell of new ones, pairs the
     // parts one by one.
     const bool pairwise = olds.size() > 1 || is_enclosed(old_text) || is_cell(new_text);
     std::vector<std::string> news = pairwise ? parts_of(new_text) : std::vector<std::string>{new_text};
     if (news.size() != olds.size())
-        throw Error(error_code::kInvalidArgument,
-                    std::to_string(olds.size()) + " old parts but " + std::to_string(news.size()) +
-                        " new ones");
+        throw Error(ErrorCode::kInvalidArgument,
+                    std::to_string(olds.size()) + " old parts but " + std::to_string(news.size()) + " new ones");
 
     std::vector<Expr> values;
     values.reserve(news.size());
     for (const std::string& n : news) {
-        if (trimmed(n).empty()) throw Error(error_code::kInvalidArgument, "nothing to substitute");
+        if (trimmed(n).empty()) throw Error(ErrorCode::kInvalidArgument, "nothing to substitute");
         values.push_back(core_parse(n));
     }
 
@@ -98,7 +97,7 @@ std::string subs(const std::string& e, const std::string& old_text, const std::s
         try {
             target = core_parse(olds[i]);
         } catch (const Error& err) {
-            throw Error(error_code::kInvalidArgument,
+            throw Error(ErrorCode::kInvalidArgument,
                         "'" + olds[i] + "' is no expression to substitute for (" + err.what() + ")");
         }
         const std::string name = fresh_name(expr, values, counter);

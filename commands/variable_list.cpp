@@ -76,7 +76,7 @@ std::vector<std::string> read_variable_list(const std::string& text) {
     const auto finish = [&] {
         if (current.empty()) return;
         if (!is_variable_name(current))
-            throw Error(error_code::kInvalidArgument, "'" + current + "' is not a variable name");
+            throw Error(ErrorCode::kInvalidArgument, "'" + current + "' is not a variable name");
         names.push_back(std::move(current));
         current.clear();
     };
@@ -94,9 +94,8 @@ std::vector<std::string> read_variable_list(const std::string& text) {
 
 std::string read_variable(const std::string& text) {
     std::vector<std::string> names = read_variable_list(text);
-    if (names.empty()) throw Error(error_code::kInvalidArgument, "no variable given");
-    if (names.size() > 1)
-        throw Error(error_code::kInvalidArgument, "'" + text + "' is more than one variable");
+    if (names.empty()) throw Error(ErrorCode::kInvalidArgument, "no variable given");
+    if (names.size() > 1) throw Error(ErrorCode::kInvalidArgument, "'" + text + "' is more than one variable");
     return std::move(names.front());
 }
 

@@ -17,7 +17,7 @@ constexpr std::size_t kHeaderBytes = 10;  // magic and version
 constexpr std::size_t kCrcBytes = 4;
 
 [[noreturn]] void malformed(const char* reason) {
-    throw Error(error_code::kParseError, std::string("invalid binary expression: ") + reason);
+    throw Error(ErrorCode::kParseError, std::string("invalid binary expression: ") + reason);
 }
 
 const std::array<std::uint32_t, 256>& crc_table() {

@@ -68,7 +68,7 @@ Expr Engine::differentiate(const std::string& text, const std::string& var) {
 
 Expr Engine::integrate(const std::string& text, const std::string& var) {
     const IntegrateService integrator = integrate_service();
-    if (!integrator) throw Error(error_code::kUnsupported, "integrate: not available yet");
+    if (!integrator) throw Error(ErrorCode::kUnsupported, "integrate: not available yet");
     const bool use_cache = assumptions_.empty();
     const std::string key = "integrate:" + text + "@" + var;
     if (use_cache) {
@@ -88,13 +88,13 @@ Expr Engine::integrate(const std::string& text, const std::string& var) {
 
 Expr Engine::taylor(const std::string& text, const std::string& var, unsigned order) {
     const SeriesService series = series_service();
-    if (!series) throw Error(error_code::kUnsupported, "taylor: not available yet");
+    if (!series) throw Error(ErrorCode::kUnsupported, "taylor: not available yet");
     return series(context_, parse(text), var, Rational(0), order);
 }
 
 Expr Engine::limit(const std::string& text, const std::string& var, const std::string& point) {
     const LimitService lim = limit_service();
-    if (!lim) throw Error(error_code::kUnsupported, "limit: not available yet");
+    if (!lim) throw Error(ErrorCode::kUnsupported, "limit: not available yet");
     Expr e = parse(text);
     if (!assumptions_.empty()) e = simplify_with_assumptions(context_, e, assumptions_);
     Expr p = parse(point);
@@ -157,7 +157,7 @@ Engine& engine_for(EngineGroup group) {
         case EngineGroup::ode: return group_engine<EngineGroup::ode>();
         case EngineGroup::lie: return group_engine<EngineGroup::lie>();
     }
-    throw Error(error_code::kInvalidArgument, "unknown engine group");
+    throw Error(ErrorCode::kInvalidArgument, "unknown engine group");
 }
 
 Engine& default_engine() { return engine_for(EngineGroup::core); }

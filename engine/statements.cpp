@@ -26,13 +26,12 @@ StatementResult Workspace::execute_statement(const std::string& statement) {
     try {
         if (s.rfind("let ", 0) == 0) {
             const std::size_t eq = s.find('=');
-            if (eq == std::string::npos) throw Error(error_code::kParseError, "let requires '='");
+            if (eq == std::string::npos) throw Error(ErrorCode::kParseError, "let requires '='");
             std::string name = trim(s.substr(4, eq - 4));
-            if (name.empty()) throw Error(error_code::kParseError, "empty variable name");
+            if (name.empty()) throw Error(ErrorCode::kParseError, "empty variable name");
             if (!is_workspace_identifier(name))
-                throw Error(error_code::kParseError,
-                            "invalid variable name: " + name +
-                                " (a letter or '_' followed by letters, digits and '_')");
+                throw Error(ErrorCode::kParseError, "invalid variable name: " + name +
+                                                        " (a letter or '_' followed by letters, digits and '_')");
             MatrixValue value = parse_matrix_expression(std::string_view(s).substr(eq + 1), vars_);
             push_undo_snapshot();
             vars_[name] = value;

@@ -76,7 +76,7 @@ bool Workspace::redo() {
 }
 
 void Workspace::checkpoint(const std::string& name) {
-    if (name.empty()) throw Error(error_code::kInvalidArgument, "empty checkpoint name");
+    if (name.empty()) throw Error(ErrorCode::kInvalidArgument, "empty checkpoint name");
     checkpoints_[name] = vars_;
 }
 

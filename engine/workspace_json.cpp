@@ -27,24 +27,24 @@ std::string Workspace::to_json() const {
 void Workspace::load_json(const std::string& text) {
     static const std::string kMarker = "\"variables\":{";
     const std::size_t marker = text.find(kMarker);
-    if (marker == std::string::npos) throw Error(error_code::kParseError, "invalid workspace JSON");
+    if (marker == std::string::npos) throw Error(ErrorCode::kParseError, "invalid workspace JSON");
     MatrixVariables loaded;
     std::size_t pos = marker + kMarker.size();
     const std::size_t n = text.size();
     while (pos < n) {
         while (pos < n && (std::isspace(static_cast<unsigned char>(text[pos])) || text[pos] == ',')) ++pos;
         if (pos >= n || text[pos] == '}') break;
-        if (text[pos] != '"') throw Error(error_code::kParseError, "invalid workspace key");
+        if (text[pos] != '"') throw Error(ErrorCode::kParseError, "invalid workspace key");
         const std::size_t key_end = text.find('"', pos + 1);
-        if (key_end == std::string::npos) throw Error(error_code::kParseError, "unterminated workspace key");
+        if (key_end == std::string::npos) throw Error(ErrorCode::kParseError, "unterminated workspace key");
         std::string name = text.substr(pos + 1, key_end - pos - 1);
         const std::size_t value_begin = text.find('"', key_end + 1);
-        if (value_begin == std::string::npos) throw Error(error_code::kParseError, "missing workspace value");
+        if (value_begin == std::string::npos) throw Error(ErrorCode::kParseError, "missing workspace value");
         const std::size_t value_end = text.find('"', value_begin + 1);
-        if (value_end == std::string::npos) throw Error(error_code::kParseError, "unterminated workspace value");
+        if (value_end == std::string::npos) throw Error(ErrorCode::kParseError, "unterminated workspace value");
         // Only identifiers can be written back and read again unchanged.
         if (!is_workspace_identifier(name))
-            throw Error(error_code::kParseError, "invalid workspace variable name: " + json_escape(name));
+            throw Error(ErrorCode::kParseError, "invalid workspace variable name: " + json_escape(name));
         MatrixValue value = parse_matrix_expression(
             std::string_view(text).substr(value_begin + 1, value_end - value_begin - 1), loaded);
         loaded[std::move(name)] = std::move(value);

@@ -45,7 +45,7 @@ std::string_view canonical_function_name(std::string_view name) noexcept {
 }
 
 Expr make_symbol(Context& ctx, std::string name, SourceSpan span) {
-    if (name.empty()) throw Error(100, "symbol name must not be empty", span);
+    if (name.empty()) throw Error(ErrorCode::kInvalidArgument, "symbol name must not be empty", span);
     if (span.empty()) {
         if (const Expr* cached = ctx.cached_symbol(name)) return *cached;
     }
@@ -94,7 +94,7 @@ Expr make_function_call(Context& ctx, std::string name, std::vector<Expr> args, 
     std::string_view renamed = canonical_function_name(name);
     if (renamed.data() != name.data()) name.assign(renamed);
     if (!function_accepts_arity(ctx.function_registry(), name, args.size()))
-        throw Error(100, "unknown function or invalid arity: " + name, span);
+        throw Error(ErrorCode::kInvalidArgument, "unknown function or invalid arity: " + name, span);
     ExprNode cand;
     cand.kind = ExprKind::Function;
     cand.payload.set_name(std::move(name));
@@ -162,7 +162,7 @@ Expr rebuild_with_operands(Context& ctx, const Expr& node, std::vector<Expr> ope
         case ExprKind::Add: return make_add(ctx, std::move(operands));
         case ExprKind::Mul: return make_mul(ctx, std::move(operands));
         case ExprKind::Pow:
-            if (operands.size() != 2) throw Error(100, "power needs exactly two operands");
+            if (operands.size() != 2) throw Error(ErrorCode::kInvalidArgument, "power needs exactly two operands");
             return make_pow(ctx, std::move(operands[0]), std::move(operands[1]));
         case ExprKind::Function: return make_function_call(ctx, std::string(node.name()), std::move(operands));
     }

@@ -49,7 +49,7 @@ Expr make_add_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
     terms.reserve(2 * operands.size());
     Rational sum;
     for (Expr& op : operands) {
-        if (!op) throw Error(100, "invalid argument in add", span);
+        if (!op) throw Error(ErrorCode::kInvalidArgument, "invalid argument in add", span);
         const ExprNode* n = op.get();
         if (n->kind == ExprKind::Add) {
             for (const Expr& t : n->operands) {

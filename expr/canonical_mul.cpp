@@ -64,8 +64,8 @@ inline const Expr& base_of(const Expr& f) { return f.is_pow() ? f.get()->operand
 inline const Expr* exponent_of(const Expr& f) { return f.is_pow() ? &f.get()->operands[1] : nullptr; }
 
 [[noreturn]] void throw_exponent_too_large(const mpz_class& magnitude) {
-    throw Error(300, "the exponent " + magnitude.get_str() +
-                         " of a power of a number exceeds the limit of 2147483647");
+    throw Error(ErrorCode::kResourceLimit,
+                "the exponent " + magnitude.get_str() + " of a power of a number exceeds the limit of 2147483647");
 }
 
 // base^|e| for an integer exponent of any size.
@@ -162,7 +162,7 @@ Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
     std::vector<Expr> f;
     f.reserve(2 * operands.size());
     for (Expr& op : operands) {
-        if (!op) throw Error(100, "invalid argument in mul", span);
+        if (!op) throw Error(ErrorCode::kInvalidArgument, "invalid argument in mul", span);
         const ExprNode* n = op.get();
         if (n->kind == ExprKind::Mul) {
             for (const Expr& t : n->operands) {
@@ -290,7 +290,7 @@ Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
 }
 
 Expr make_pow_canonical(Context& ctx, Expr& base, Expr& exponent, SourceSpan span) {
-    if (!base || !exponent) throw Error(100, "invalid expression");
+    if (!base || !exponent) throw Error(ErrorCode::kInvalidArgument, "invalid expression");
     // The common case, a base that is no number, power or product raised to
     // an integer that fits a long: the general path below reaches the same
     // result, but reads the exponent into a Rational first.

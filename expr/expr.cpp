@@ -22,7 +22,7 @@ constexpr std::uint64_t kStateMul = 0x8BB84B93962EACC9ull;
 constexpr std::uint64_t kFinalMul1 = 0x51DCD2953D9B48F5ull;
 constexpr std::uint64_t kFinalMul2 = 0xC4CEB9FE1A85EC53ull;
 
-[[noreturn]] void throw_invalid_expression() { throw Error(100, "invalid expression"); }
+[[noreturn]] void throw_invalid_expression() { throw Error(ErrorCode::kInvalidArgument, "invalid expression"); }
 
 }  // namespace
 
@@ -126,14 +126,14 @@ const std::string& Expr::name() const {
     if (!node_) throw_invalid_expression();
     expr_check_magic(node_);
     if (node_->kind != ExprKind::Symbol && node_->kind != ExprKind::Function)
-        throw Error(200, "expression has no name");
+        throw Error(ErrorCode::kDomainError, "expression has no name");
     return node_->payload.name();
 }
 
 const mpz_class& Expr::integer_value() const {
     if (!node_) throw_invalid_expression();
     expr_check_magic(node_);
-    if (node_->kind != ExprKind::Integer) throw Error(200, "expression is not integer");
+    if (node_->kind != ExprKind::Integer) throw Error(ErrorCode::kDomainError, "expression is not integer");
     return node_->payload.integer();
 }
 
@@ -600,7 +600,7 @@ Rational expr_numeric_value(const Expr& e) {
         mpz_class dd = den;
         return Rational(std::move(nn), std::move(dd));
     }
-    throw Error(200, "expression is not numeric");
+    throw Error(ErrorCode::kDomainError, "expression is not numeric");
 }
 
 }  // namespace tovalix

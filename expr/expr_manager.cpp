@@ -238,7 +238,7 @@ Expr intern_node(ExprManager& m, ExprNode cand) {
     cand.flags = cand.kind == ExprKind::Integer ? (kNodeFlagNumber | kNodeFlagInteger)
                  : cand.kind == ExprKind::Rational ? kNodeFlagNumber
                                                     : 0;
-    if (depth > m.max_depth_) throw Error(300, "expression exceeds maximum tree depth");
+    if (depth > m.max_depth_) throw Error(ErrorCode::kResourceLimit, "expression exceeds maximum tree depth");
 
     m.maybe_collect();
 

@@ -15,7 +15,8 @@ std::size_t FunctionRegistry::size(const FunctionRegistry& registry) {
 }
 
 void register_function(FunctionRegistry& registry, FunctionInfo info) {
-    if (info.name.empty() || info.max_arity < info.min_arity) throw Error(100, "invalid function registration");
+    if (info.name.empty() || info.max_arity < info.min_arity)
+        throw Error(ErrorCode::kInvalidArgument, "invalid function registration");
     auto entry = std::make_shared<const FunctionInfo>(std::move(info));
     WriteGuard g(registry.lock_);
     registry.entries_.insert_or_assign(entry->name, std::move(entry));

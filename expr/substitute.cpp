@@ -29,7 +29,7 @@ struct Substituter {
         // Recursion follows the tree's height, which the manager bounds; the
         // guard keeps a foreign or corrupted graph from exhausting the stack.
         if (depth > limit)
-            throw Error(300, "expression nesting too deep (> " + std::to_string(limit) + ")");
+            throw Error(ErrorCode::kResourceLimit, "expression nesting too deep (> " + std::to_string(limit) + ")");
         std::vector<Expr> fresh;
         for (std::size_t i = 0; i < ops.size(); ++i) {
             Expr r = run(ops[i], depth + 1);
@@ -57,7 +57,7 @@ struct Substituter {
 
 Expr substitute_occurrences(Context& ctx, const Expr& expression, const Expr& target, const Expr& value) {
     if (!expression && !target) return value;
-    if (!expression || !target) throw Error(100, "invalid expression");
+    if (!expression || !target) throw Error(ErrorCode::kInvalidArgument, "invalid expression");
     Substituter s{ctx, target, value, ctx.expr_manager().max_depth() + 1};
     return s.run(expression, 1);
 }

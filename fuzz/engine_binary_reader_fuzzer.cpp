@@ -33,7 +33,7 @@ void check(const std::string& bytes) {
         // may still refuse to rebuild what they built once (for example a
         // product holding 0^-n with a huge n, which they do not fold when it
         // arrives inside a nested product): their error is theirs to report.
-        if (err.code() == tovalix::error_code::kParseError) __builtin_trap();
+        if (err.has_code(tovalix::ErrorCode::kParseError)) __builtin_trap();
         return;
     }
     if (back.get() != e.get()) __builtin_trap();

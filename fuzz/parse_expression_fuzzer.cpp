@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (back != e) fail("printed text reads back as another expression", text, infix + "\n" + expr_to_string(back));
     } catch (const Error& err) {
         // Brackets the printer adds can push a text right at the nesting limit over it.
-        if (err.code() != 300) fail("printed text does not parse", text, infix + "\n" + err.what());
+        if (!err.has_code(tovalix::ErrorCode::kResourceLimit))
+            fail("printed text does not parse", text, infix + "\n" + err.what());
     }
     return 0;
 }

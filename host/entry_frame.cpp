@@ -18,8 +18,7 @@ std::string expression_arg(const qvArray* a) {
 
 void set_result(qvArray** plhs, qvArray* value) {
     // A result the host could not make must not pass for an answer.
-    if (value == nullptr)
-        throw Error(error_code::kInternalError, "the host could not create the result value");
+    if (value == nullptr) throw Error(ErrorCode::kInternalError, "the host could not create the result value");
     if (plhs != nullptr) {
         plhs[0] = value;
     } else {

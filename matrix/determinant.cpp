@@ -10,7 +10,7 @@
 namespace tovalix {
 
 Rational determinant(const RationalMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(error_code::kDomainError, "determinant requires square matrix");
+    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "determinant requires square matrix");
     const std::size_t n = a.rows();
     if (n == 0) return Rational(1);
     if (n == 1) return a.at(0, 0);

@@ -7,7 +7,7 @@
 namespace tovalix {
 
 RationalMatrix inverse(const RationalMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(error_code::kDomainError, "inverse requires square matrix");
+    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "inverse requires square matrix");
     const std::size_t n = a.rows();
     RationalMatrix m(n, 2 * n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -18,7 +18,7 @@ RationalMatrix inverse(const RationalMatrix& a) {
     std::size_t left = 0;
     for (std::size_t c : r.pivot_columns)
         if (c < n) ++left;
-    if (left < n) throw Error(error_code::kDomainError, "singular matrix");
+    if (left < n) throw Error(ErrorCode::kDomainError, "singular matrix");
     RationalMatrix inv(n, n);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j) inv.data()[i * n + j] = std::move(r.reduced.data()[i * 2 * n + n + j]);

@@ -7,7 +7,7 @@
 namespace tovalix {
 
 LinearSolveResult solve_rational_system(const RationalMatrix& a, const std::vector<Rational>& b) {
-    if (b.size() != a.rows()) throw Error(error_code::kInvalidArgument, "rhs dimension mismatch");
+    if (b.size() != a.rows()) throw Error(ErrorCode::kInvalidArgument, "rhs dimension mismatch");
     const std::size_t rows = a.rows(), cols = a.cols();
     RationalMatrix m(rows, cols + 1);
     for (std::size_t i = 0; i < rows; ++i) {

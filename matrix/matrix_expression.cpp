@@ -16,7 +16,7 @@ namespace {
 // texts are refused instead of exhausting the stack.
 constexpr std::size_t kMaxNesting = 200;
 
-[[noreturn]] void syntax(const char* message) { throw Error(error_code::kParseError, message); }
+[[noreturn]] void syntax(const char* message) { throw Error(ErrorCode::kParseError, message); }
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -136,7 +136,7 @@ MatrixValue apply_function(const std::string& name, const MatrixValue& arg) {
         if (name == "trace") return trace(*m);
         if (name == "rank") return Rational(rank(*m));
     }
-    throw Error(error_code::kUnsupported, "unknown matrix function: " + name);
+    throw Error(ErrorCode::kUnsupported, "unknown matrix function: " + name);
 }
 
 MatrixValue parse_primary(Cursor& c) {
@@ -169,7 +169,7 @@ MatrixValue parse_primary(Cursor& c) {
             return apply_function(name, arg);
         }
         auto it = c.vars->find(name);
-        if (it == c.vars->end()) throw Error(error_code::kInvalidArgument, "unknown matrix variable: " + name);
+        if (it == c.vars->end()) throw Error(ErrorCode::kInvalidArgument, "unknown matrix variable: " + name);
         return it->second;
     }
     syntax("expected matrix expression value");
@@ -214,7 +214,7 @@ MatrixValue parse_sum(Cursor& c) {
         else if (am && bm)
             v = add ? matrix_add(*am, *bm) : matrix_subtract(*am, *bm);
         else
-            throw Error(error_code::kDomainError,
+            throw Error(ErrorCode::kDomainError,
                         add ? "invalid matrix-expression addition" : "invalid matrix-expression subtraction");
     }
 }
@@ -223,7 +223,7 @@ MatrixValue parse_sum(Cursor& c) {
 
 MatrixValue multiply_matrix_values(const MatrixValue& left, const MatrixValue& right) {
     if (left.valueless_by_exception() || right.valueless_by_exception())
-        throw Error(error_code::kDomainError, "invalid matrix-expression multiplication");
+        throw Error(ErrorCode::kDomainError, "invalid matrix-expression multiplication");
     const Rational* a = std::get_if<Rational>(&left);
     const Rational* b = std::get_if<Rational>(&right);
     if (a && b) return *a * *b;
@@ -265,7 +265,7 @@ std::vector<Rational> parse_rational_vector(std::string_view text) {
 std::string matrix_value_to_string(const MatrixValue& value) {
     if (const Rational* r = std::get_if<Rational>(&value)) return r->to_string();
     if (const RationalMatrix* m = std::get_if<RationalMatrix>(&value)) return matrix_to_string(*m);
-    throw Error(error_code::kDomainError, "invalid matrix value");
+    throw Error(ErrorCode::kDomainError, "invalid matrix value");
 }
 
 std::string format_matrix_pretty(const RationalMatrix& m) {

@@ -86,7 +86,7 @@ RationalMatrix padded(const RationalMatrix& a, std::size_t n) {
 }  // namespace
 
 RationalMatrix matrix_multiply(const RationalMatrix& a, const RationalMatrix& b) {
-    if (a.cols() != b.rows()) throw Error(error_code::kDomainError, "matrix multiply mismatch");
+    if (a.cols() != b.rows()) throw Error(ErrorCode::kDomainError, "matrix multiply mismatch");
     const std::size_t m = a.rows(), k = a.cols(), n = b.cols();
     if (m == k && k == n && k >= kStrassenFrom) return strassen_multiply(a, b);
     if (m > kTile && k > kTile && n > kTile) return blocked_product(a, b);
@@ -133,7 +133,7 @@ RationalMatrix strassen_multiply(const RationalMatrix& a, const RationalMatrix& 
 RationalMatrix lie_bracket(const RationalMatrix& a, const RationalMatrix& b) {
     const std::size_t n = a.rows();
     if (a.cols() != n || b.rows() != n || b.cols() != n) {
-        throw Error(102, "lie_bracket: square matrices of equal size");
+        throw Error(ErrorCode::kDimensionMismatch, "lie_bracket: square matrices of equal size");
     }
     RationalMatrix p(n, n);
     for (std::size_t i = 0; i < n; ++i) {

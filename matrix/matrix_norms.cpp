@@ -8,7 +8,7 @@
 namespace tovalix {
 
 std::vector<Rational> matrix_vector_product(const RationalMatrix& a, const std::vector<Rational>& x) {
-    if (x.size() != a.cols()) throw Error(200, "matrix dimension mismatch");
+    if (x.size() != a.cols()) throw Error(ErrorCode::kDomainError, "matrix dimension mismatch");
     std::vector<Rational> out;
     out.reserve(a.rows());
     for (std::size_t i = 0; i < a.rows(); ++i) {
@@ -20,7 +20,7 @@ std::vector<Rational> matrix_vector_product(const RationalMatrix& a, const std::
 }
 
 Rational dot_product(const std::vector<Rational>& u, const std::vector<Rational>& v) {
-    if (u.size() != v.size()) throw Error(200, "vector length mismatch");
+    if (u.size() != v.size()) throw Error(ErrorCode::kDomainError, "vector length mismatch");
     Rational s(0);
     for (std::size_t i = 0; i < u.size(); ++i) s = s + u[i] * v[i];
     return s;
@@ -63,7 +63,7 @@ double matrix_norm(const RationalMatrix& a, int kind) {
 }
 
 mpz_class hadamard_bound(const RationalMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(200, "hadamard_bound requires square matrix");
+    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "hadamard_bound requires square matrix");
     mpz_class bound = 1, s, r;
     const std::size_t n = a.cols();
     for (std::size_t i = 0; i < a.rows(); ++i) {

@@ -24,7 +24,9 @@ Poly<Rational> evaluated_and_interpolated(const PolyMatrix& a) {
         for (std::size_t j = 0; j < n; ++j) row = std::max(row, total_degree(a.at(i, j)));
         bound += row;
     }
-    if (bound > (1u << 20)) throw Error(300, "poly_determinant: degree bound " + std::to_string(bound) + " too large");
+    if (bound > (1u << 20))
+        throw Error(ErrorCode::kResourceLimit,
+                    "poly_determinant: degree bound " + std::to_string(bound) + " too large");
     const std::size_t points = V0.empty() ? 1 : static_cast<std::size_t>(bound) + 1;
     std::vector<Rational> values;
     RationalMatrix m(n, n, Rational(0));
@@ -69,13 +71,13 @@ Poly<Rational> evaluated_and_interpolated(const PolyMatrix& a) {
 }  // namespace
 
 Poly<Rational> poly_determinant(const PolyMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(200, "poly_determinant requires square matrix");
+    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "poly_determinant requires square matrix");
     if (a.variables().size() > 1 || a.rows() <= 8) return poly_determinant_bareiss(a);
     return evaluated_and_interpolated(a);
 }
 
 Poly<Rational> poly_determinant_bareiss(const PolyMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(200, "poly_determinant_bareiss requires square matrix");
+    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "poly_determinant_bareiss requires square matrix");
     const std::size_t n = a.rows();
     if (n == 0) return Poly<Rational>(Rational(1), a.variables());
     if (n == 1) return a.at(0, 0);

@@ -20,12 +20,12 @@ PolyMatrix PolyMatrix::identity(std::size_t n, std::vector<std::string> variable
 }
 
 Poly<Rational>& PolyMatrix::at(std::size_t row, std::size_t col) {
-    if (row >= rows_ || col >= cols_) throw Error(100, "PolyMatrix index out of range");
+    if (row >= rows_ || col >= cols_) throw Error(ErrorCode::kInvalidArgument, "PolyMatrix index out of range");
     return entries_[row * cols_ + col];
 }
 
 const Poly<Rational>& PolyMatrix::at(std::size_t row, std::size_t col) const {
-    if (row >= rows_ || col >= cols_) throw Error(100, "PolyMatrix index out of range");
+    if (row >= rows_ || col >= cols_) throw Error(ErrorCode::kInvalidArgument, "PolyMatrix index out of range");
     return entries_[row * cols_ + col];
 }
 
@@ -48,8 +48,8 @@ namespace {
 
 PolyMatrix elementwise(const PolyMatrix& a, const PolyMatrix& b, bool subtract) {
     if (a.rows() != b.rows() || a.cols() != b.cols()) {
-        throw Error(102, subtract ? "PolyMatrix subtraction dimension mismatch"
-                                  : "PolyMatrix addition dimension mismatch");
+        throw Error(ErrorCode::kDimensionMismatch,
+                    subtract ? "PolyMatrix subtraction dimension mismatch" : "PolyMatrix addition dimension mismatch");
     }
     PolyMatrix r(a.rows(), a.cols(), a.variables());
     for (std::size_t k = 0; k < a.entries().size(); ++k) {
@@ -66,7 +66,7 @@ PolyMatrix poly_matrix_add(const PolyMatrix& a, const PolyMatrix& b) { return el
 PolyMatrix poly_matrix_subtract(const PolyMatrix& a, const PolyMatrix& b) { return elementwise(a, b, true); }
 
 PolyMatrix poly_matrix_multiply(const PolyMatrix& a, const PolyMatrix& b) {
-    if (a.cols() != b.rows()) throw Error(102, "PolyMatrix multiply dimension mismatch");
+    if (a.cols() != b.rows()) throw Error(ErrorCode::kDimensionMismatch, "PolyMatrix multiply dimension mismatch");
     const std::size_t m = a.rows(), k = a.cols(), n = b.cols();
     PolyMatrix r(m, n, a.variables());
     if (m <= kBlock || k <= kBlock || n <= kBlock) {
@@ -114,7 +114,7 @@ PolyMatrix poly_matrix_transpose(const PolyMatrix& a) {
 }
 
 Poly<Rational> trace(const PolyMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(200, "trace requires square matrix");
+    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "trace requires square matrix");
     Poly<Rational> s(Rational(0), a.variables());
     for (std::size_t i = 0; i < a.rows(); ++i) s = s + a.at(i, i);
     return s;

@@ -10,22 +10,22 @@ namespace tovalix {
 RationalMatrix::RationalMatrix(std::size_t rows, std::size_t cols, const Rational& fill)
     : rows_(rows), cols_(cols) {
     if (cols != 0 && rows > std::numeric_limits<std::size_t>::max() / cols)
-        throw Error(error_code::kResourceLimit, "matrix too large");
+        throw Error(ErrorCode::kResourceLimit, "matrix too large");
     data_.assign(rows * cols, fill);
 }
 
 Rational& RationalMatrix::at(std::size_t row, std::size_t col) {
-    if (row >= rows_ || col >= cols_) throw Error(error_code::kInvalidArgument, "matrix index out of range");
+    if (row >= rows_ || col >= cols_) throw Error(ErrorCode::kInvalidArgument, "matrix index out of range");
     return data_[row * cols_ + col];
 }
 
 const Rational& RationalMatrix::at(std::size_t row, std::size_t col) const {
-    if (row >= rows_ || col >= cols_) throw Error(error_code::kInvalidArgument, "matrix index out of range");
+    if (row >= rows_ || col >= cols_) throw Error(ErrorCode::kInvalidArgument, "matrix index out of range");
     return data_[row * cols_ + col];
 }
 
 std::vector<Rational> RationalMatrix::row(std::size_t row) const {
-    if (row >= rows_) throw Error(error_code::kInvalidArgument, "row index out of range");
+    if (row >= rows_) throw Error(ErrorCode::kInvalidArgument, "row index out of range");
     return std::vector<Rational>(data_.begin() + static_cast<std::ptrdiff_t>(row * cols_),
                                  data_.begin() + static_cast<std::ptrdiff_t>((row + 1) * cols_));
 }
@@ -53,8 +53,7 @@ RationalMatrix transpose(const RationalMatrix& a) {
 
 namespace {
 void check_same_shape(const RationalMatrix& a, const RationalMatrix& b) {
-    if (a.rows() != b.rows() || a.cols() != b.cols())
-        throw Error(error_code::kDomainError, "matrix dimension mismatch");
+    if (a.rows() != b.rows() || a.cols() != b.cols()) throw Error(ErrorCode::kDomainError, "matrix dimension mismatch");
 }
 }  // namespace
 
@@ -79,7 +78,7 @@ RationalMatrix matrix_scale(const RationalMatrix& a, const Rational& c) {
 }
 
 Rational trace(const RationalMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(error_code::kDomainError, "trace requires square matrix");
+    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "trace requires square matrix");
     Rational sum(0);
     for (std::size_t i = 0; i < a.rows(); ++i) sum = sum + a.data()[i * a.cols() + i];
     return sum;

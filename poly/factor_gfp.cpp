@@ -63,7 +63,7 @@ Coeffs mul(const ModularRing& F, const Coeffs& a, const Coeffs& b) {
 }
 
 void divide(const ModularRing& F, const Coeffs& a, const Coeffs& b, Coeffs* q, Coeffs* r) {
-    if (b.empty()) throw Error(error_code::kDivisionByZero, "gfp: division by zero");
+    if (b.empty()) throw Error(ErrorCode::kDivisionByZero, "gfp: division by zero");
     Coeffs rr = a;
     trim(rr);
     if (rr.size() < b.size()) {
@@ -169,7 +169,7 @@ Coeffs pth_root(const ModularRing& F, const Coeffs& a) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i] == 0) continue;
         if (i % p != 0) {
-            throw Error(error_code::kInternalError, "mod_square_free: zero derivative but not a p-th power");
+            throw Error(ErrorCode::kInternalError, "mod_square_free: zero derivative but not a p-th power");
         }
         r[i / p] = a[i];
     }
@@ -179,7 +179,7 @@ Coeffs pth_root(const ModularRing& F, const Coeffs& a) {
 
 int checked_multiplicity(int64_t m) {
     if (m > std::numeric_limits<int>::max()) {
-        throw Error(error_code::kCoefficientExplosion, "mod_square_free: multiplicity exceeds 2^31 - 1");
+        throw Error(ErrorCode::kCoefficientExplosion, "mod_square_free: multiplicity exceeds 2^31 - 1");
     }
     return static_cast<int>(m);
 }

@@ -13,7 +13,7 @@ namespace {
 uint32_t univariate_exponent(const Monomial& m, const char* where) {
     for (std::size_t i = 1; i < m.count(); ++i) {
         if (m.data()[i] != 0) {
-            throw Error(error_code::kInvalidArgument, std::string(where) + ": polynomial in more than one variable");
+            throw Error(ErrorCode::kInvalidArgument, std::string(where) + ": polynomial in more than one variable");
         }
     }
     return m.exponent_or_zero(0);
@@ -91,16 +91,16 @@ std::vector<std::pair<Poly<ModularIntRT>, int>> mod_square_free(const Poly<Modul
 }
 
 std::vector<Poly<ModularIntRT>> mod_equal_degree_split(const Poly<ModularIntRT>& f, int d) {
-    if (d < 1) throw Error(error_code::kInvalidArgument, "mod_equal_degree_split: degree must be at least 1");
+    if (d < 1) throw Error(ErrorCode::kInvalidArgument, "mod_equal_degree_split: degree must be at least 1");
     const gfp::Coeffs a = dense_of(f, "mod_equal_degree_split");
-    if (a.empty()) throw Error(error_code::kInvalidArgument, "mod_equal_degree_split: zero polynomial");
+    if (a.empty()) throw Error(ErrorCode::kInvalidArgument, "mod_equal_degree_split: zero polynomial");
     const ModularRing F = ring_of(f);
     const gfp::Coeffs g = gfp::monic(F, a);
     if (gfp::degree(g) <= d) return {sparse_of(g, F, f)};
     // Check the precondition rather than loop on a piece that cannot split.
     const auto dd = gfp::distinct_degree(F, g);
     if (gfp::gcd(F, g, gfp::derivative(F, g)).size() > 1 || dd.size() != 1 || dd.front().first != d) {
-        throw Error(error_code::kDomainError,
+        throw Error(ErrorCode::kDomainError,
                     "mod_equal_degree_split: the polynomial is not a square-free product of factors of degree " +
                         std::to_string(d));
     }
@@ -178,7 +178,7 @@ Poly<Rational> poly_powmod_mod_p(const Poly<Rational>& base, const mpz_class& e,
                                  int64_t p) {
     const ModularRing F = checked_ring(p, "poly_powmod_mod_p");
     const gfp::Coeffs mm = dense_image(m, F);
-    if (mm.empty()) throw Error(error_code::kDivisionByZero, "poly_powmod_mod_p: zero modulus polynomial");
+    if (mm.empty()) throw Error(ErrorCode::kDivisionByZero, "poly_powmod_mod_p: zero modulus polynomial");
     return symmetric_poly(gfp::powmod(F, dense_image(base, F), e, mm), F, m.variables);
 }
 
@@ -194,7 +194,7 @@ std::vector<DistinctDegreeFactor> distinct_degree_factorization(const Poly<Ratio
     if (a.size() < 2) return out;
     const gfp::Coeffs g = gfp::monic(F, a);
     if (gfp::gcd(F, g, gfp::derivative(F, g)).size() > 1) {
-        throw Error(error_code::kDomainError, "distinct_degree_factorization: the image is not square-free");
+        throw Error(ErrorCode::kDomainError, "distinct_degree_factorization: the image is not square-free");
     }
     for (auto& [d, c] : gfp::distinct_degree(F, g)) out.push_back({d, symmetric_poly(c, F, f.variables)});
     return out;

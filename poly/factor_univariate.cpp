@@ -132,7 +132,7 @@ std::vector<Poly<Rational>> factor_univariate_impl(const Poly<Rational>& f) {
     if (is_constant(f)) return {f};
     const std::vector<std::size_t> used = occurring_variables(f);
     if (used.size() > 1) {
-        throw Error(error_code::kNotImplemented, "factor: multivariate factorisation not available yet");
+        throw Error(ErrorCode::kNotImplemented, "factor: multivariate factorisation not available yet");
     }
     if (f.variables.size() != 1) {
         const std::vector<std::string> one{f.variables[used.front()]};
@@ -156,7 +156,7 @@ std::vector<Poly<Rational>> factor_univariate_impl(const Poly<Rational>& f) {
 
 std::vector<Poly<Rational>> factor_polynomial(const Poly<Rational>& f) {
     if (occurring_variables(f).size() > 1) {
-        throw Error(error_code::kNotImplemented, "factor: multivariate factorisation not available yet");
+        throw Error(ErrorCode::kNotImplemented, "factor: multivariate factorisation not available yet");
     }
     return factor_univariate_impl(f);
 }

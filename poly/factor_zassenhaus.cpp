@@ -104,7 +104,7 @@ std::vector<IntCoeffs> hensel_lift(const IntCoeffs& f, const std::vector<gfp::Co
     // T = f / lc(f) modulo p^k: the monic polynomial whose factors are lifted.
     mpz_class inv_lc;
     if (mpz_invert(inv_lc.get_mpz_t(), f.back().get_mpz_t(), pk.get_mpz_t()) == 0) {
-        throw Error(error_code::kBadPrime, "hensel_lift: the prime divides the leading coefficient");
+        throw Error(ErrorCode::kBadPrime, "hensel_lift: the prime divides the leading coefficient");
     }
     IntCoeffs T(f.size());
     for (std::size_t i = 0; i < f.size(); ++i) {
@@ -120,7 +120,7 @@ std::vector<IntCoeffs> hensel_lift(const IntCoeffs& f, const std::vector<gfp::Co
         }
         gfp::Coeffs g, u;
         gfp::extended_gcd(F, others, factors[i], &g, &u, nullptr);
-        if (g.size() != 1) throw Error(error_code::kHenselFailed, "hensel_lift: modular factors not coprime");
+        if (g.size() != 1) throw Error(ErrorCode::kHenselFailed, "hensel_lift: modular factors not coprime");
         s[i] = std::move(u);
     }
     std::vector<IntCoeffs> G(r);
@@ -173,7 +173,7 @@ std::vector<IntCoeffs> factor_square_free_integer(const IntCoeffs& f) {
     for (long tried = 0; suitable < 5; ++tried, p = p + 1) {
         while (!is_prime_u64_deterministic(p)) ++p;
         if (tried > 100000) {
-            throw Error(error_code::kBadPrime, "factor: no suitable prime found for the modular method");
+            throw Error(ErrorCode::kBadPrime, "factor: no suitable prime found for the modular method");
         }
         if (mpz_divisible_ui_p(f.back().get_mpz_t(), p)) continue;
         const ModularRing F = ModularRing::of_known_prime(p);
@@ -253,8 +253,8 @@ std::vector<IntCoeffs> factor_square_free_integer(const IntCoeffs& f) {
         bool more = true;
         while (more) {
             if (++examined > kSubsetLimit) {
-                throw Error(error_code::kResourceLimit, "factor: recombination of " + std::to_string(alive.size()) +
-                                                            " modular factors exceeds the search limit");
+                throw Error(ErrorCode::kResourceLimit, "factor: recombination of " + std::to_string(alive.size()) +
+                                                           " modular factors exceeds the search limit");
             }
             std::size_t dsum = 0;
             for (std::size_t i : pick) dsum += lifted[alive[i]].size() - 1;

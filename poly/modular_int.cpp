@@ -156,8 +156,9 @@ int64_t common_modulus(const ModularIntRT& a, const ModularIntRT& b) {
     if (a.modulus == b.modulus) return a.modulus;
     if (a.value == 0) return b.modulus;
     if (b.value == 0) return a.modulus;
-    throw Error(102, "ModularIntRT: operands have different moduli (" + std::to_string(a.modulus) +
-                         " and " + std::to_string(b.modulus) + ")");
+    throw Error(ErrorCode::kDimensionMismatch, "ModularIntRT: operands have different moduli (" +
+                                                   std::to_string(a.modulus) + " and " + std::to_string(b.modulus) +
+                                                   ")");
 }
 
 }  // namespace
@@ -201,7 +202,7 @@ uint64_t ModularRing::inv(uint64_t a) const noexcept {
 void require_prime_modulus(int64_t p, const char* where) {
     if (p >= 2 && tl_checked.contains(p)) return;
     if (p < 2 || !is_prime_u64_deterministic(static_cast<uint64_t>(p))) {
-        throw Error(200, std::string(where) + ": modulus " + std::to_string(p) + " is not a prime");
+        throw Error(ErrorCode::kDomainError, std::string(where) + ": modulus " + std::to_string(p) + " is not a prime");
     }
     tl_checked.add(p);
 }
@@ -219,7 +220,7 @@ ModularIntRT::ModularIntRT(int64_t v, int64_t p) {
 }
 
 ModularIntRT ModularIntRT::inv(const ModularIntRT& a) {
-    if (a.value == 0) throw Error(201, "ModularIntRT::inv(0)");
+    if (a.value == 0) throw Error(ErrorCode::kDivisionByZero, "ModularIntRT::inv(0)");
     ModularIntRT r;
     r.value = inverse_steps(a.value, a.modulus);
     r.modulus = a.modulus;

@@ -73,16 +73,16 @@ Monomial& Monomial::operator=(Monomial&& other) noexcept {
 
 uint32_t Monomial::exponent(std::size_t i) const {
     if (i >= count_) {
-        throw Error(100, "Monomial::exponent: index " + std::to_string(i) +
-                             " out of range (" + std::to_string(count_) + " exponents)");
+        throw Error(ErrorCode::kInvalidArgument, "Monomial::exponent: index " + std::to_string(i) + " out of range (" +
+                                                     std::to_string(count_) + " exponents)");
     }
     return data()[i];
 }
 
 void Monomial::set_exponent(std::size_t i, uint32_t e) {
     if (i >= count_) {
-        throw Error(100, "Monomial::set_exponent: index " + std::to_string(i) +
-                             " out of range (" + std::to_string(count_) + " exponents)");
+        throw Error(ErrorCode::kInvalidArgument, "Monomial::set_exponent: index " + std::to_string(i) +
+                                                     " out of range (" + std::to_string(count_) + " exponents)");
     }
     data()[i] = e;
 }
@@ -131,7 +131,7 @@ uint64_t Monomial::degree64() const noexcept {
 uint32_t Monomial::total_degree() const {
     uint64_t s = degree64();
     if (s > std::numeric_limits<uint32_t>::max()) {
-        throw Error(300, "Monomial: total degree exceeds 2^32 - 1");
+        throw Error(ErrorCode::kResourceLimit, "Monomial: total degree exceeds 2^32 - 1");
     }
     return static_cast<uint32_t>(s);
 }
@@ -157,7 +157,7 @@ Monomial operator*(const Monomial& a, const Monomial& b) {
     for (std::size_t j = 0; j < b.count_; ++j) {
         uint64_t s = uint64_t(e[j]) + f[j];
         if (s > std::numeric_limits<uint32_t>::max()) {
-            throw Error(300, "Monomial: exponent overflow in product (exponent above 2^32 - 1)");
+            throw Error(ErrorCode::kResourceLimit, "Monomial: exponent overflow in product (exponent above 2^32 - 1)");
         }
         e[j] = static_cast<uint32_t>(s);
     }
@@ -171,7 +171,7 @@ Monomial operator/(const Monomial& a, const Monomial& b) {
     const uint32_t* f = b.data();
     for (std::size_t j = 0; j < b.count_; ++j) {
         if (e[j] < f[j]) {
-            throw Error(200, "Monomial: exponent underflow in quotient (divisor does not divide)");
+            throw Error(ErrorCode::kDomainError, "Monomial: exponent underflow in quotient (divisor does not divide)");
         }
         e[j] -= f[j];
     }

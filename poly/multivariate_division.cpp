@@ -49,7 +49,7 @@ Poly<Rational> divide_exactly(const Poly<Rational>& a, const Poly<Rational>& b, 
         if (bounded) {
             for (const PolyTerm<Rational>& t : q.terms) {
                 if (exceeds_bound(t.coefficient.numerator())) {
-                    throw Error(303, "exact_divide_multivariate: coefficient explosion");
+                    throw Error(ErrorCode::kCoefficientExplosion, "exact_divide_multivariate: coefficient explosion");
                 }
             }
         }
@@ -130,7 +130,8 @@ std::pair<Poly<Rational>, Poly<Rational>> divide_multivariate(const Poly<Rationa
     const bool numeric_lead = is_constant(lead);
     if (numeric_lead) {
         const Rational m = rational_pow(lead.terms.front().coefficient, uint64_t(da) - db + 1);
-        if (exceeds_bound(m.numerator())) throw Error(303, "divide_multivariate: coefficient explosion detected");
+        if (exceeds_bound(m.numerator()))
+            throw Error(ErrorCode::kCoefficientExplosion, "divide_multivariate: coefficient explosion detected");
     }
     Poly<Rational> r = a;
     Poly<Rational> q = a.empty_like();
@@ -158,16 +159,18 @@ Poly<Rational> pseudo_remainder_multivariate(const Poly<Rational>& a, const Poly
     try {
         return divide_multivariate(a, b, i).second;
     } catch (const Error& e) {
-        if (e.code() == 303) throw Error(303, "pseudo_remainder_multivariate: coefficient explosion detected");
+        if (e.code() == 303)
+            throw Error(ErrorCode::kCoefficientExplosion,
+                        "pseudo_remainder_multivariate: coefficient explosion detected");
         throw;
     }
 }
 
 Poly<Rational> exact_divide_multivariate(const Poly<Rational>& a, const Poly<Rational>& b) {
-    if (b.terms.empty()) throw Error(201, "exact_divide_multivariate: division by zero");
+    if (b.terms.empty()) throw Error(ErrorCode::kDivisionByZero, "exact_divide_multivariate: division by zero");
     bool exact = true;
     Poly<Rational> q = divide_or_throw(a, b, true, exact);
-    if (!exact) throw Error(200, "exact_divide_multivariate: not an exact division");
+    if (!exact) throw Error(ErrorCode::kDomainError, "exact_divide_multivariate: not an exact division");
     return q;
 }
 

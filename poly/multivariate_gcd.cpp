@@ -496,8 +496,8 @@ Poly<Rational> primitive_gcd_modular(const Poly<Rational>& P, const Poly<Rationa
         previous = std::move(lifted);
         have_previous = true;
     }
-    throw Error(300, "gcd_multivariate: no consistent modular images after " + std::to_string(kMaxPrimes) +
-                         " primes");
+    throw Error(ErrorCode::kResourceLimit,
+                "gcd_multivariate: no consistent modular images after " + std::to_string(kMaxPrimes) + " primes");
 }
 
 Poly<Rational> times_constant(Poly<Rational> g, const Rational& c) {

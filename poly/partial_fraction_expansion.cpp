@@ -12,7 +12,7 @@
 namespace tovalix {
 
 PartialFractionExpansion partial_fraction_expansion(const Poly<Rational>& N, const Poly<Rational>& D) {
-    if (D.is_zero()) throw Error(error_code::kDivisionByZero, "partial_fractions: zero denominator");
+    if (D.is_zero()) throw Error(ErrorCode::kDivisionByZero, "partial_fractions: zero denominator");
     PartialFractionExpansion out;
     auto [q, r] = divide_univariate(N, D);
     out.polynomial_part = std::move(q);

@@ -30,7 +30,7 @@ bool has_nonzero_exponent(const Poly<Rational>& p) {
 void require_univariate(const Poly<Rational>& p) {
     for (const PolyTerm<Rational>& t : p.terms) {
         if (t.monomial.degree64() != t.monomial.exponent_or_zero(0)) {
-            throw Error(400, "apart: polynomials in one variable only");
+            throw Error(ErrorCode::kUnsupported, "apart: polynomials in one variable only");
         }
     }
 }
@@ -78,7 +78,7 @@ Poly<Rational> first_variable_polynomial(std::vector<std::string> variables) {
 std::vector<PartialFractionTerm> apart_integer_roots(const RationalFunction& f, int bound) {
     const Poly<Rational>& N = f.numerator();
     const Poly<Rational>& D = f.denominator();
-    if (has_nonzero_exponent(N)) throw Error(400, "apart slice requires constant numerator");
+    if (has_nonzero_exponent(N)) throw Error(ErrorCode::kUnsupported, "apart slice requires constant numerator");
     require_univariate(D);
     std::vector<PartialFractionTerm> out;
     if (N.terms.empty()) return out;
@@ -93,7 +93,7 @@ std::vector<PartialFractionTerm> apart_integer_roots(const RationalFunction& f, 
         rem = std::move(q);
     }
     // A constant denominator under a nonzero numerator leaves a polynomial part.
-    if (has_nonzero_exponent(rem) || roots.empty()) throw Error(400, kNoSplit);
+    if (has_nonzero_exponent(rem) || roots.empty()) throw Error(ErrorCode::kUnsupported, kNoSplit);
     const Poly<Rational> dD = derivative(D);
     const Rational n = N.terms.front().coefficient;
     for (long r : roots) {
@@ -113,7 +113,8 @@ std::vector<PartialFractionTerm> apart_rational_function(const RationalFunction&
     std::vector<PartialFractionTerm> out;
     if (N.terms.empty()) return out;
     const uint32_t dn = degree_in(N, 0), dd = degree_in(D, 0);
-    if (dn >= dd) throw Error(400, "apart_rational_function: numerator degree not below denominator degree");
+    if (dn >= dd)
+        throw Error(ErrorCode::kUnsupported, "apart_rational_function: numerator degree not below denominator degree");
     // Integer roots divide the constant term's numerator once D is scaled to
     // integers, but a window keeps the search simple and bounded.
     const mpz_class c0 = abs(constant_term(D).numerator());
@@ -152,7 +153,7 @@ std::vector<PartialFractionTerm> apart_rational_function(const RationalFunction&
     }
     const uint32_t left = degree_in(rem, 0);
     if (left == 0) return out;
-    if (left != 2) throw Error(400, kNoSplit);
+    if (left != 2) throw Error(ErrorCode::kUnsupported, kNoSplit);
     // N/D = A/L + P/rem with L = D/rem: P = N * L^-1 mod rem.
     const Poly<Rational> L = quotient_univariate(D, rem);
     const ExtendedGcdResult e = extended_gcd_univariate(L, rem);

@@ -59,9 +59,9 @@ public:
     Poly(std::size_t variable_index, std::vector<std::string> vars, RingContext r)
         : variables(std::move(vars)), ring(r) {
         if (variable_index >= variables.size()) {
-            throw Error(100, "Poly: variable index " + std::to_string(variable_index) +
-                                 " out of range (" + std::to_string(variables.size()) +
-                                 " variables)");
+            throw Error(ErrorCode::kInvalidArgument, "Poly: variable index " + std::to_string(variable_index) +
+                                                         " out of range (" + std::to_string(variables.size()) +
+                                                         " variables)");
         }
         Monomial m = Monomial::zeros(variables.size());
         m.set_exponent(variable_index, 1);
@@ -208,7 +208,7 @@ public:
 
     // Error 102 "Poly: incompatible variables" unless both lists hold the same names in order.
     static void require_same_variables(const Poly& a, const Poly& b) {
-        if (a.variables != b.variables) throw Error(102, "Poly: incompatible variables");
+        if (a.variables != b.variables) throw Error(ErrorCode::kDimensionMismatch, "Poly: incompatible variables");
     }
 
     // Reduction of a univariate integer polynomial modulo `modulus` into
@@ -226,8 +226,8 @@ private:
         }
         for (std::size_t i = n; i < m.count(); ++i) {
             if (m.data()[i] != 0) {
-                throw Error(102, "Poly::add_term: monomial has " + std::to_string(m.count()) +
-                                     " exponents for " + std::to_string(n) + " variables");
+                throw Error(ErrorCode::kDimensionMismatch, "Poly::add_term: monomial has " + std::to_string(m.count()) +
+                                                               " exponents for " + std::to_string(n) + " variables");
             }
         }
         Monomial t(m.data(), n);

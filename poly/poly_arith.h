@@ -106,7 +106,7 @@ Poly<T> scale(const Poly<T>& p, const T& c) {
 // p / c; Error 201 "Poly: division by zero" when c is 0.
 template <typename T>
 Poly<T> divide_by_constant(const Poly<T>& p, const T& c) {
-    if (RingTraits<T>::is_zero(c)) throw Error(201, "Poly: division by zero");
+    if (RingTraits<T>::is_zero(c)) throw Error(ErrorCode::kDivisionByZero, "Poly: division by zero");
     return scale(p, RingTraits<T>::inv(c));
 }
 

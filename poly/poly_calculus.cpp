@@ -40,7 +40,7 @@ Poly<Rational> homogenize(const Poly<Rational>& p, const std::string& name, uint
     r.terms.reserve(p.terms.size());
     for (const PolyTerm<Rational>& t : p.terms) {
         const uint64_t s = t.monomial.degree64();
-        if (s > d) throw Error(200, "homogenize: term degree exceeds target degree");
+        if (s > d) throw Error(ErrorCode::kDomainError, "homogenize: term degree exceeds target degree");
         Monomial m = Monomial::zeros(n + 1);
         for (std::size_t j = 0; j < n; ++j) m.data()[j] = t.monomial.exponent_or_zero(j);
         m.data()[n] = static_cast<uint32_t>(d - s);
@@ -57,7 +57,7 @@ Poly<Rational> dehomogenize(const Poly<Rational>& p, std::size_t i) {
 Poly<Rational> interpolate_wrt_variable(const std::vector<Rational>& xs, const std::vector<Poly<Rational>>& ys,
                                         const std::vector<std::string>& variables, std::size_t i) {
     if (xs.empty() || xs.size() != ys.size()) {
-        throw Error(102, "interpolate_wrt_variable: xs and ys size mismatch");
+        throw Error(ErrorCode::kDimensionMismatch, "interpolate_wrt_variable: xs and ys size mismatch");
     }
     Poly<Rational> result(Rational(0), variables);
     const Poly<Rational> x(i, variables);  // Error 100 when i is out of range

@@ -55,7 +55,7 @@ Poly<Rational> primitive_part<Rational>(const Poly<Rational>& p) {
 
 Rational evaluate_polynomial(const Poly<Rational>& p, const std::vector<Rational>& values) {
     if (values.size() != p.variables.size()) {
-        throw Error(102, "evaluate_polynomial: values count != variables count");
+        throw Error(ErrorCode::kDimensionMismatch, "evaluate_polynomial: values count != variables count");
     }
     Rational sum;
     for (const PolyTerm<Rational>& t : p.terms) {

@@ -26,7 +26,7 @@ void subtract_multiple(std::vector<PolyTerm<Rational>>& r, const Rational& c, co
 }  // namespace
 
 std::pair<Poly<Rational>, Poly<Rational>> divide_univariate(const Poly<Rational>& a, const Poly<Rational>& b) {
-    if (b.terms.empty()) throw Error(201, "Poly: division by zero");
+    if (b.terms.empty()) throw Error(ErrorCode::kDivisionByZero, "Poly: division by zero");
     if (a.variables != b.variables) {
         std::vector<std::string> m = merge_variable_lists(a, b);
         return divide_univariate(change_variables(a, m), change_variables(b, m));
@@ -73,7 +73,7 @@ Poly<Rational> pseudo_remainder(const Poly<Rational>& a, const Poly<Rational>& b
     Rational m = rational_pow(b.terms.back().coefficient, e);
     const std::size_t bound = ResourceLimits::global().coefficient_bit_bound();
     if (bound != 0 && mpz_sizeinbase(m.numerator().get_mpz_t(), 2) > bound) {
-        throw Error(303, "pseudo_remainder: leading coefficient power exceeds bit limit");
+        throw Error(ErrorCode::kCoefficientExplosion, "pseudo_remainder: leading coefficient power exceeds bit limit");
     }
     return divide_univariate(scale(a, m), b).second;
 }

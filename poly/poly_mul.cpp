@@ -258,8 +258,8 @@ std::vector<uint64_t> result_bounds(const Poly<Rational>& a, const Poly<Rational
     for (std::size_t i = 0; i < n; ++i) {
         r[i] = ma[i] + mb[i];
         if (r[i] > 0xffffffffull) {
-            throw Error(300, "Poly: exponent overflow in product (exponent of " + a.variables[i] +
-                                 " above 2^32 - 1)");
+            throw Error(ErrorCode::kResourceLimit,
+                        "Poly: exponent overflow in product (exponent of " + a.variables[i] + " above 2^32 - 1)");
         }
     }
     return r;
@@ -831,7 +831,7 @@ Poly<Rational> shift_first(const Poly<Rational>& z, const Poly<Rational>& settin
         Monomial m = t.monomial;
         if (m.count() == 0) m.push_back(0);
         uint64_t e = uint64_t(m.data()[0]) + by;
-        if (e > 0xffffffffull) throw Error(300, "karatsuba_multiply: exponent overflow");
+        if (e > 0xffffffffull) throw Error(ErrorCode::kResourceLimit, "karatsuba_multiply: exponent overflow");
         m.data()[0] = static_cast<uint32_t>(e);
         r.terms.push_back(PolyTerm<Rational>{std::move(m), t.coefficient});
     }

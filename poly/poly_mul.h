@@ -86,7 +86,8 @@ Poly<Rational> poly_multiply_karatsuba(const Poly<Rational>& a, const Poly<Ratio
 template <typename T>
 Poly<T> poly_pow(const Poly<T>& p, uint64_t e) {
     if (e > 2147483647u) {
-        throw Error(300, "poly_pow: exponent " + std::to_string(e) + " exceeds maximum 2147483647");
+        throw Error(ErrorCode::kResourceLimit,
+                    "poly_pow: exponent " + std::to_string(e) + " exceeds maximum 2147483647");
     }
     if (e == 0) {
         Poly<T> one(T(RingTraits<T>::one(p.ring_context())), p.variables);
@@ -99,8 +100,8 @@ Poly<T> poly_pow(const Poly<T>& p, uint64_t e) {
     uint64_t deg = 0;
     for (const PolyTerm<T>& t : p.terms) deg = std::max(deg, t.monomial.degree64());
     if (deg != 0 && e > limit / deg) {
-        throw Error(300, "poly_pow: result degree " + std::to_string(deg) + " * " + std::to_string(e) +
-                             " exceeds 2^32 - 1");
+        throw Error(ErrorCode::kResourceLimit,
+                    "poly_pow: result degree " + std::to_string(deg) + " * " + std::to_string(e) + " exceeds 2^32 - 1");
     }
     Poly<T> result;
     bool have = false;

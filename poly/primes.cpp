@@ -99,7 +99,7 @@ uint64_t word_prime(std::size_t index) {
 }
 
 uint64_t random_prime_in_range(uint64_t lo, uint64_t hi, RandomSource& random) {
-    if (lo > hi) throw Error(200, "random_prime_in_range: empty range");
+    if (lo > hi) throw Error(ErrorCode::kDomainError, "random_prime_in_range: empty range");
     for (int i = 0; i < 10000; ++i) {
         uint64_t c = random.uniform(lo, hi);
         if (is_prime_u64_deterministic(c)) return c;
@@ -113,8 +113,8 @@ uint64_t random_prime_in_range(uint64_t lo, uint64_t hi, RandomSource& random) {
     for (uint64_t c = lo; c < start; ++c) {
         if (is_prime_u64_deterministic(c)) return c;
     }
-    throw Error(200, "random_prime_in_range: no prime in [" + std::to_string(lo) + ", " +
-                         std::to_string(hi) + "]");
+    throw Error(ErrorCode::kDomainError,
+                "random_prime_in_range: no prime in [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
 }
 
 mpz_class random_integer_with_bits(unsigned bits, RandomSource& random) {

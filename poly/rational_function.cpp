@@ -16,7 +16,7 @@ RationalFunction::RationalFunction(Poly<Rational>&& numerator, Poly<Rational>&& 
 }
 
 void RationalFunction::normalize() {
-    if (denominator_.terms.empty()) throw Error(201, "zero rational-function denominator");
+    if (denominator_.terms.empty()) throw Error(ErrorCode::kDivisionByZero, "zero rational-function denominator");
     Poly<Rational> g = univariate_gcd(numerator_, denominator_);
     bool is_one = true;
     if (!g.terms.empty()) {

@@ -31,7 +31,7 @@ std::optional<std::size_t> position_of(const Poly<Rational>& p, const std::strin
 
 Rational resultant(const Poly<Rational>& a, const Poly<Rational>& b) {
     if (a.variables.size() != 1 || b.variables.size() != 1) {
-        throw Error(400, "resultant requires univariate polynomials");
+        throw Error(ErrorCode::kUnsupported, "resultant requires univariate polynomials");
     }
     if (a.terms.empty() || b.terms.empty()) return Rational(0);
     const Poly<Rational> r = resultant_modular(as_univariate_x(a), as_univariate_x(b));
@@ -39,7 +39,7 @@ Rational resultant(const Poly<Rational>& a, const Poly<Rational>& b) {
 }
 
 Rational discriminant(const Poly<Rational>& f) {
-    if (f.variables.size() != 1) throw Error(400, "discriminant requires univariate polynomial");
+    if (f.variables.size() != 1) throw Error(ErrorCode::kUnsupported, "discriminant requires univariate polynomial");
     const uint32_t n = total_degree(f);
     if (f.terms.empty() || n <= 1) return Rational(0);
     Rational r = resultant(f, derivative(f));

@@ -40,7 +40,8 @@ public:
         std::vector<uint64_t> points;
         std::vector<SMP> images;
         for (uint64_t a = 1; images.size() < needed; ++a) {
-            if (a >= ring_.modulus()) throw Error(500, "resultant_modular: evaluation points exhausted");
+            if (a >= ring_.modulus())
+                throw Error(ErrorCode::kInconsistentSystem, "resultant_modular: evaluation points exhausted");
             SMP Aa = evaluate_last_variable(A, a, ring_);
             if (sparse_degree_in(Aa, 0) != m_ || (m_ == 0 && Aa.is_zero())) continue;
             SMP Ba = evaluate_last_variable(B, a, ring_);
@@ -142,7 +143,8 @@ Poly<Rational> resultant_modular(const Poly<Rational>& a0, const Poly<Rational>&
     std::vector<uint32_t> bounds(nv - 1);
     for (std::size_t j = 1; j < nv; ++j) {
         const uint64_t d = uint64_t(n) * degree_in(A, j) + uint64_t(m) * degree_in(B, j);
-        if (d > 1u << 24) throw Error(300, "resultant: degree bound " + std::to_string(d) + " too large");
+        if (d > 1u << 24)
+            throw Error(ErrorCode::kResourceLimit, "resultant: degree bound " + std::to_string(d) + " too large");
         bounds[j - 1] = static_cast<uint32_t>(d);
     }
     const double bits_needed = n * log2_row_norm(A) + m * log2_row_norm(B) + 2.0;

@@ -25,12 +25,12 @@ const Rational& RingTraits<Rational>::one() {
 }
 
 Rational RingTraits<Rational>::inv(const Rational& a) {
-    if (a.is_zero()) throw Error(201, "RingTraits<Rational>::inv(0)");
+    if (a.is_zero()) throw Error(ErrorCode::kDivisionByZero, "RingTraits<Rational>::inv(0)");
     return one() / a;
 }
 
 ModularIntRT RingTraits<ModularIntRT>::one(const Context& field) {
-    if (field.modulus() == 0) throw Error(100, "ModularIntRT: no field chosen");
+    if (field.modulus() == 0) throw Error(ErrorCode::kInvalidArgument, "ModularIntRT: no field chosen");
     ModularIntRT r;
     r.modulus = static_cast<int64_t>(field.modulus());
     r.value = 1;
@@ -48,9 +48,9 @@ const mpz_class& RingTraits<mpz_class>::one() {
 }
 
 mpz_class RingTraits<mpz_class>::inv(const mpz_class& a) {
-    if (sgn(a) == 0) throw Error(201, "RingTraits<mpz_class>::inv(0)");
+    if (sgn(a) == 0) throw Error(ErrorCode::kDivisionByZero, "RingTraits<mpz_class>::inv(0)");
     if (a == 1 || a == -1) return a;
-    throw Error(200, "RingTraits<mpz_class>::inv: " + a.get_str() + " is not a unit");
+    throw Error(ErrorCode::kDomainError, "RingTraits<mpz_class>::inv: " + a.get_str() + " is not a unit");
 }
 
 }  // namespace tovalix

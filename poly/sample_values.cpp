@@ -22,7 +22,8 @@ void seed_sample_engine(uint64_t seed) { sample_engine().seed(seed); }
 
 Rational random_signed_integer(unsigned bits) {
     if (bits < 1 || bits > 63) {
-        throw Error(100, "random_signed_integer: bit count " + std::to_string(bits) + " outside 1..63");
+        throw Error(ErrorCode::kInvalidArgument,
+                    "random_signed_integer: bit count " + std::to_string(bits) + " outside 1..63");
     }
     const uint64_t x = sample_engine()();
     const int64_t v = static_cast<int64_t>(x >> (64 - bits)) - (int64_t(1) << (bits - 1));

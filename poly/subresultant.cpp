@@ -10,7 +10,7 @@ namespace tovalix {
 
 SubresultantChain subresultant_chain(const Poly<Rational>& a, const Poly<Rational>& b) {
     if (a.variables.size() != 1 || b.variables.size() != 1) {
-        throw Error(400, "subresultant chain requires univariate polynomials");
+        throw Error(ErrorCode::kUnsupported, "subresultant chain requires univariate polynomials");
     }
     SubresultantChain chain;
     Poly<Rational> A = a, B = b;

@@ -13,7 +13,7 @@ thread_local std::uint64_t t_walk_depth = 0;
 }
 
 void throw_nesting_too_deep(std::size_t max_depth) {
-    throw Error(error_code::kResourceLimit, "expression nesting too deep (> " + std::to_string(max_depth) + ")");
+    throw Error(ErrorCode::kResourceLimit, "expression nesting too deep (> " + std::to_string(max_depth) + ")");
 }
 
 void check_stack_room(std::size_t max_depth) {

@@ -33,7 +33,7 @@ namespace tovalix {
 
 namespace {
 
-[[noreturn]] void term_limit_exceeded() { throw Error(error_code::kResourceLimit, "expansion term limit exceeded"); }
+[[noreturn]] void term_limit_exceeded() { throw Error(ErrorCode::kResourceLimit, "expansion term limit exceeded"); }
 
 // A natural number exponent n of a power of a sum: true and n when it applies.
 bool natural_exponent(const Expr& e, mpz_class& n) {

@@ -34,7 +34,7 @@ private:
 };
 
 [[noreturn]] void conversion_limit(const char* what) {
-    throw Error(error_code::kResourceLimit, std::string("polynomial conversion: ") + what);
+    throw Error(ErrorCode::kResourceLimit, std::string("polynomial conversion: ") + what);
 }
 
 // base^n multiplied on the right n times, after checking the result's degree

@@ -17,7 +17,7 @@ namespace {
 Poly<Rational> polynomial_in(Context& ctx, const Expr& e, const std::string& var) {
     std::optional<Poly<Rational>> p = expr_to_univariate_polynomial(ctx, e, var);
     if (!p) {
-        throw Error(error_code::kInvalidArgument,
+        throw Error(ErrorCode::kInvalidArgument,
                     "partial_fractions: " + expr_to_string(e) + " is not a polynomial in " + var);
     }
     return std::move(*p);

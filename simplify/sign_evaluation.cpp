@@ -16,7 +16,7 @@ ConstantValueStatus evaluate_constant_bigfloat(const Expr& e, std::size_t bits, 
     } catch (const Error& err) {
         // A free symbol, a function without a numeric value, a series that
         // cannot be summed: no value. Nesting too deep is reported as such.
-        if (err.code() == error_code::kResourceLimit) throw;
+        if (err.has_code(ErrorCode::kResourceLimit)) throw;
         return ConstantValueStatus::not_evaluable;
     }
     switch (v.kind) {

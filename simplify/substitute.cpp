@@ -44,7 +44,7 @@ Expr substitute_symbols(Context& ctx, const Expr& e, const std::unordered_map<st
 Expr replace_with_limit_impl(Context& ctx, const Expr& e, const Expr& target, const Expr& replacement,
                              std::uint64_t limit, std::uint64_t& count) {
     if (e == target) {
-        if (count >= limit) throw Error(error_code::kResourceLimit, "replacement limit exceeded");
+        if (count >= limit) throw Error(ErrorCode::kResourceLimit, "replacement limit exceeded");
         ++count;
         return replacement;
     }

@@ -83,9 +83,7 @@ const CFormRow* c_form_of(const Expr& e) {
     }
 }
 
-[[noreturn]] void no_c_form(const Expr& e) {
-    throw Error(error_code::kUnsupported, "ccode: no C form for " + e.name());
-}
+[[noreturn]] void no_c_form(const Expr& e) { throw Error(ErrorCode::kUnsupported, "ccode: no C form for " + e.name()); }
 
 class CWalk final : public PrintWalk {
 public:
@@ -162,7 +160,7 @@ protected:
             case CForm::Constant: out_ += row->c; return;
             case CForm::Vector:
                 if (!vector_allowed) {
-                    throw Error(error_code::kUnsupported, "ccode: a vector inside an expression has no C form");
+                    throw Error(ErrorCode::kUnsupported, "ccode: a vector inside an expression has no C form");
                 }
                 out_ += '{';
                 for (std::size_t i = 0; i < ops.size(); ++i) {

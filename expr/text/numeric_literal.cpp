@@ -44,7 +44,7 @@ Rational read_numeric_literal(std::string_view t, SourceSpan span) {
     if (is_integer_literal(t)) {
         for (char c : t) {
             if (!is_digit(c)) {
-                throw Error(error_code::kParseError, "invalid numeric literal: " + std::string(t), span);
+                throw Error(ErrorCode::kParseError, "invalid numeric literal: " + std::string(t), span);
             }
         }
         return Rational(digits_to_mpz(t));
@@ -81,7 +81,7 @@ Rational read_numeric_literal(std::string_view t, SourceSpan span) {
                 ++j;
             }
             if (too_large) {
-                throw Error(error_code::kResourceLimit,
+                throw Error(ErrorCode::kResourceLimit,
                             "exponent magnitude exceeds 100000 in literal: " + std::string(t));
             }
             exponent = negative ? -value : value;
@@ -91,14 +91,14 @@ Rational read_numeric_literal(std::string_view t, SourceSpan span) {
     }
     if (i != n) {
         // Characters after one fraction and one exponent: refuse rather than drop them.
-        throw Error(error_code::kParseError, "invalid numeric literal: " + std::string(t), span);
+        throw Error(ErrorCode::kParseError, "invalid numeric literal: " + std::string(t), span);
     }
     if (int_digits.size() + frac_digits.size() > kMaxDecimalDigits) {
-        throw Error(error_code::kResourceLimit, "decimal literal exceeds maximum 10000 digits");
+        throw Error(ErrorCode::kResourceLimit, "decimal literal exceeds maximum 10000 digits");
     }
     const long k = static_cast<long>(frac_digits.size()) - exponent;
     if (k < -kMaxExponent || k > kMaxExponent) {
-        throw Error(error_code::kResourceLimit, "decimal literal denominator exceeds limits");
+        throw Error(ErrorCode::kResourceLimit, "decimal literal denominator exceeds limits");
     }
     std::string all;
     all.reserve(int_digits.size() + frac_digits.size() + 1);

@@ -20,8 +20,8 @@ namespace {
 constexpr std::size_t kHardMaxDepth = 1u << 20;
 
 [[noreturn]] void throw_nesting(std::size_t limit) {
-    throw Error(error_code::kResourceLimit, "expression nesting depth exceeds maximum (" + std::to_string(limit) +
-                                                ") \xE2\x80\x94 possible stack overflow");
+    throw Error(ErrorCode::kResourceLimit, "expression nesting depth exceeds maximum (" + std::to_string(limit) +
+                                               ") \xE2\x80\x94 possible stack overflow");
 }
 
 // Enters one nesting level for the lifetime of the scope.
@@ -92,7 +92,7 @@ Token Parser::expect(TokenKind kind, const char* context_name) {
     } else {
         got = std::string(token_kind_got_text(tok.kind)) + " '" + std::string(tok.text) + "'";
     }
-    throw Error(error_code::kParseError,
+    throw Error(ErrorCode::kParseError,
                 std::string("expected ") + token_kind_expected_text(kind) + " (while parsing " + context_name +
                     "), but got " + got,
                 tok.span);
@@ -104,7 +104,7 @@ Token Parser::expect(TokenKind kind) {
         advance();
         return tok;
     }
-    throw Error(error_code::kParseError,
+    throw Error(ErrorCode::kParseError,
                 "at " + format_source_position(tok.span) + ": unexpected token '" + std::string(tok.text) + "'",
                 tok.span);
 }
@@ -293,7 +293,7 @@ Expr Parser::parse_primary() {
 }
 
 [[gnu::noinline]] void Parser::throw_no_primary() const {
-    throw Error(error_code::kParseError, "expected a number, identifier, '(', '[' or '!' at start of expression",
+    throw Error(ErrorCode::kParseError, "expected a number, identifier, '(', '[' or '!' at start of expression",
                 current().span);
 }
 
@@ -467,7 +467,7 @@ Expr parse_expression(Context& ctx, std::string_view text) {
             if (messages.empty()) return e;
             break;
         } catch (const Error& err) {
-            if (err.code() != error_code::kParseError) throw;
+            if (!err.has_code(ErrorCode::kParseError)) throw;
             messages.emplace_back(err.what());
             parser.synchronize();
         }
@@ -479,7 +479,7 @@ Expr parse_expression(Context& ctx, std::string_view text) {
         text_out += "\n  - ";
         text_out += m;
     }
-    throw Error(error_code::kParseError, text_out, SourceSpan{});
+    throw Error(ErrorCode::kParseError, text_out, SourceSpan{});
 }
 
 }  // namespace tovalix

@@ -164,8 +164,7 @@ Token Lexer::next() {
             const unsigned char lead = static_cast<unsigned char>(c);
             std::size_t bytes = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
             if (bytes > n - pos_) bytes = n - pos_;
-            throw Error(error_code::kParseError,
-                        "unexpected character '" + std::string(text_.substr(pos_, bytes)) + "'",
+            throw Error(ErrorCode::kParseError, "unexpected character '" + std::string(text_.substr(pos_, bytes)) + "'",
                         SourceSpan{pos_, pos_ + bytes, clamp_int(line_), clamp_int(column_)});
         }
         Token tok{kind, text_.substr(pos_, len), SourceSpan{pos_, pos_ + len, clamp_int(line_), clamp_int(column_)}};

@@ -36,10 +36,12 @@ constexpr long kMaxBesselOrder = 1000000;
 // are summed.
 constexpr unsigned long kMaxSeriesArgument = 300;
 
-[[noreturn]] void unsupported() { throw Error(error_code::kUnsupported, "numeric evaluation unsupported for expression"); }
-[[noreturn]] void no_convergence() { throw Error(error_code::kConvergenceFailure, "numeric series did not converge"); }
+[[noreturn]] void unsupported() {
+    throw Error(ErrorCode::kUnsupported, "numeric evaluation unsupported for expression");
+}
+[[noreturn]] void no_convergence() { throw Error(ErrorCode::kConvergenceFailure, "numeric series did not converge"); }
 [[noreturn]] void precision_lost() {
-    throw Error(error_code::kPrecisionLoss, "numeric evaluation could not reach the requested precision");
+    throw Error(ErrorCode::kPrecisionLoss, "numeric evaluation could not reach the requested precision");
 }
 
 F nan_value(std::size_t w) {
@@ -363,7 +365,7 @@ private:
                 return r;
             }
         }
-        throw Error(error_code::kInvalidArgument, "missing numeric value for symbol " + name);
+        throw Error(ErrorCode::kInvalidArgument, "missing numeric value for symbol " + name);
     }
 
     F power(const F& base, const Expr& exponent) {
@@ -1260,7 +1262,7 @@ F compare_precisions(const Expr& e, const BigFloatValues* big, const NumericValu
 
 void check_target(std::size_t target) {
     if (target > BigFloat::kMaxPrecision) {
-        throw Error(error_code::kResourceLimit, "BigFloat precision too large: " + std::to_string(target) + " bits");
+        throw Error(ErrorCode::kResourceLimit, "BigFloat precision too large: " + std::to_string(target) + " bits");
     }
 }
 
@@ -1319,7 +1321,7 @@ RealValue evaluate_real_once(const Expr& e, std::size_t precision, std::size_t m
 std::string evaluate_numeric_text(const Expr& e, const BigFloatValues& values, std::size_t digits) {
     if (digits == 0) digits = 1;
     if (digits > BigFloat::kMaxPrecision / 4) {
-        throw Error(error_code::kResourceLimit, "too many digits requested: " + std::to_string(digits));
+        throw Error(ErrorCode::kResourceLimit, "too many digits requested: " + std::to_string(digits));
     }
     std::size_t bits = static_cast<std::size_t>(std::ceil(static_cast<double>(digits) * 3.3219280948873623)) + 16;
     // The digits are settled when both ends of the enclosure print the same.

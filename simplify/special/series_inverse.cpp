@@ -84,7 +84,7 @@ Expr series_inverse(Context& ctx, const Expr& f, const std::string& var, unsigne
     Expr s = canonical_simplify(ctx, f);
     Expr a0e = canonical_simplify(ctx, substitute_variable(ctx, s, var, make_small_integer(ctx, 0)));
     if (!a0e.is_number() || expr_numeric_value(a0e).is_zero()) {
-        throw Error(error_code::kDomainError, "series_inverse requires non-zero constant term");
+        throw Error(ErrorCode::kDomainError, "series_inverse requires non-zero constant term");
     }
     const Rational a0 = expr_numeric_value(a0e);
     const Rational c = Rational(1) / a0;
@@ -99,7 +99,7 @@ Expr series_inverse(Context& ctx, const Expr& f, const std::string& var, unsigne
     }
 
     if (n > kSeriesInverseMaxExpressionOrder) {
-        throw Error(error_code::kResourceLimit, "series_inverse: order " + std::to_string(n) + " too large");
+        throw Error(ErrorCode::kResourceLimit, "series_inverse: order " + std::to_string(n) + " too large");
     }
     // The partial sums on expressions.
     Expr u = make_mul(ctx, {make_number_node(ctx, c), make_add(ctx, {s, make_number_node(ctx, -a0)})});

@@ -36,12 +36,12 @@ TEST(ErrorTable, CategoryMessagesAndHints) {
 }
 
 TEST(ErrorObject, CodeSpanAndWhat) {
-    Error e(201, "division by zero", SourceSpan{});
+    Error e(ErrorCode::kDivisionByZero, "division by zero", SourceSpan{});
     EXPECT_EQ(e.code(), 201);
     EXPECT_STREQ(e.what(), "division by zero");
     EXPECT_TRUE(e.span().is_zero());
 
-    Error p(101, "unexpected token", SourceSpan{2, 3, 1, 3});
+    Error p(ErrorCode::kParseError, "unexpected token", SourceSpan{2, 3, 1, 3});
     EXPECT_EQ(p.span(), (SourceSpan{2, 3, 1, 3}));
     // Error is a std::runtime_error and catchable as std::exception.
     try {
@@ -52,7 +52,7 @@ TEST(ErrorObject, CodeSpanAndWhat) {
 }
 
 TEST(ErrorObject, NotesNewestFirstComposedOnce) {
-    Error e(100, "bad", SourceSpan{});
+    Error e(ErrorCode::kInvalidArgument, "bad", SourceSpan{});
     e.add_note("A");
     e.add_note("B");
     std::string first = e.what();
@@ -73,7 +73,7 @@ TEST(GmpCheck, FailingCheckThrows501EveryTime) {
     set_gmp_check_for_testing(&failing_check);
     for (int round = 0; round < 2; ++round) {
         try {
-            Error e(100, "x", SourceSpan{7, 9, 1, 8});
+            Error e(ErrorCode::kInvalidArgument, "x", SourceSpan{7, 9, 1, 8});
             ADD_FAILURE() << "construction must throw";
         } catch (const Error& e) {
             EXPECT_EQ(e.code(), 501);
@@ -86,7 +86,7 @@ TEST(GmpCheck, FailingCheckThrows501EveryTime) {
         }
     }
     set_gmp_check_for_testing(nullptr);
-    Error ok(100, "fine", SourceSpan{});
+    Error ok(ErrorCode::kInvalidArgument, "fine", SourceSpan{});
     EXPECT_EQ(ok.code(), 100);
 }
 

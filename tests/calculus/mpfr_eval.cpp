@@ -321,7 +321,7 @@ Mp evaluate(const Expr& e, const Point& point) {
         mpfr_set(out.get(), r.get(), MPFR_RNDN);
         return out;
     } catch (const Error& err) {
-        if (err.code() != error_code::kUnsupported) fail(err.what());
+        if (!err.has_code(ErrorCode::kUnsupported)) fail(err.what());
     }
     Evaluator ev(point);
     return ev.eval(e);

@@ -157,7 +157,7 @@ TEST_F(SimplifyCacheTest, LookupRefreshesEntry) {
 // Stand-ins for the parser and simplifier, to check the warm-up protocol.
 Expr test_parse(Context& ctx, std::string_view text) {
     if (text == "x+x") return make_add(ctx, {make_symbol(ctx, "x"), make_symbol(ctx, "x")});
-    throw Error(101, "parse error");
+    throw Error(ErrorCode::kParseError, "parse error");
 }
 Expr test_simplify(Context& ctx, const Expr& e) {
     if (auto hit = SimplifyCache::lookup(ctx, e)) return *hit;

@@ -111,7 +111,7 @@ void throws_bad_alloc(int, qvArray**, int, const qvArray**) {
     host::run_entry("boom", [] { throw std::bad_alloc(); });
 }
 void throws_error(int, qvArray**, int, const qvArray**) {
-    host::run_entry("boom", [] { throw Error(error_code::kDivisionByZero, "division by zero"); });
+    host::run_entry("boom", [] { throw Error(ErrorCode::kDivisionByZero, "division by zero"); });
 }
 void throws_anything(int, qvArray**, int, const qvArray**) {
     host::run_entry("boom", [] { throw 42; });
