@@ -12,8 +12,8 @@
 #include "commands/core_texts.h"
 #include "commands/variable_list.h"
 #include "expr/builders.h"
+#include "expr/expr_predicates.h"
 #include "expr/text/infix_printer.h"
-#include "poly/expr_predicates.h"
 #include "simplify/collect.h"
 
 namespace tovalix::core {

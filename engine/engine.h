@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/rw_lock.h"
 #include "engine/lru_cache.h"
 #include "engine/workspace.h"
 #include "expr/context.h"
 #include "expr/expr.h"
-#include "expr/rw_lock.h"
 #include "simplify/assumptions.h"
 
 namespace tovalix {

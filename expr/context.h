@@ -13,10 +13,10 @@
 #include <utility>
 
 #include "base/resource_limits.h"
+#include "base/rw_lock.h"
 #include "expr/expr.h"
 #include "expr/expr_manager.h"
 #include "expr/function_registry.h"
-#include "expr/rw_lock.h"
 #include "expr/simplify_cache.h"
 
 namespace tovalix {

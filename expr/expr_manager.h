@@ -8,9 +8,9 @@
 #include <mutex>
 #include <vector>
 
+#include "base/rw_lock.h"
 #include "expr/expr.h"
 #include "expr/node_arena.h"
-#include "expr/rw_lock.h"
 
 namespace tovalix {
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "expr/rw_lock.h"
+#include "base/rw_lock.h"
 
 namespace tovalix {
 

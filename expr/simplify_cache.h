@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/rw_lock.h"
 #include "expr/expr.h"
-#include "expr/rw_lock.h"
 
 namespace tovalix {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "expr/text/stack_guard.h"
+#include "base/stack_guard.h"
 
 namespace tovalix {
 

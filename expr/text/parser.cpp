@@ -6,9 +6,9 @@
 
 #include "base/error.h"
 #include "base/resource_limits.h"
+#include "base/stack_guard.h"
 #include "expr/builders.h"
 #include "expr/text/numeric_literal.h"
-#include "expr/text/stack_guard.h"
 
 namespace tovalix {
 

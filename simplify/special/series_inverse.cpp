@@ -7,7 +7,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
-#include "poly/expr_predicates.h"
+#include "expr/expr_predicates.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
 #include "simplify/canonical_simplify.h"

@@ -1,5 +1,5 @@
 // How much of the calling thread's stack is left, for recursive descent that must not overflow it.
-#include "expr/text/stack_guard.h"
+#include "base/stack_guard.h"
 
 #include <pthread.h>
 

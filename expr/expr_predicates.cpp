@@ -1,5 +1,5 @@
 // is_free_of_variable and free_symbol_names by explicit-stack walks (deep expressions cannot overflow the call stack).
-#include "poly/expr_predicates.h"
+#include "expr/expr_predicates.h"
 
 #include <unordered_set>
 #include <vector>

@@ -3,7 +3,7 @@
 
 #include "expr/builders.h"
 #include "expr/context.h"
-#include "poly/expr_predicates.h"
+#include "expr/expr_predicates.h"
 
 namespace tovalix {
 namespace {
