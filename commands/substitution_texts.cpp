@@ -11,9 +11,9 @@
 #include "commands/core_texts.h"
 #include "commands/variable_list.h"
 #include "expr/builders.h"
+#include "expr/expr_predicates.h"
 #include "expr/substitute.h"
 #include "expr/text/infix_printer.h"
-#include "poly/expr_predicates.h"
 #include "simplify/substitute.h"
 
 namespace tovalix::core {
