@@ -64,10 +64,10 @@ std::atomic<GmpCheckFn> g_gmp_check{nullptr};
 }  // namespace
 
 Error::Error(Unchecked, ErrorCode code, const std::string& message)
-    : std::runtime_error(message), code_(code_number(code)), span_{} {}
+    : std::runtime_error(message), code_(code), span_{} {}
 
 Error::Error(ErrorCode code, const std::string& message, SourceSpan span)
-    : std::runtime_error(message), code_(code_number(code)), span_(span) {
+    : std::runtime_error(message), code_(code), span_(span) {
     if (g_gmp_check_passed.load(std::memory_order_acquire)) return;
     GmpCheckFn fn = g_gmp_check.load(std::memory_order_acquire);
     std::string failure = fn ? fn() : gmp_abi_self_test();

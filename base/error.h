@@ -56,8 +56,10 @@ public:
     Error& operator=(Error&&) noexcept = default;
     ~Error() override;
 
-    int code() const noexcept { return code_; }
-    bool has_code(ErrorCode code) const noexcept { return code_ == code_number(code); }
+    int code() const noexcept { return code_number(code_); }
+    // The code by name, for passing a failure on under another message.
+    ErrorCode named_code() const noexcept { return code_; }
+    bool has_code(ErrorCode code) const noexcept { return code_ == code; }
     SourceSpan span() const noexcept { return span_; }
     const std::vector<std::string>& notes() const noexcept { return notes_; }
 
@@ -72,7 +74,7 @@ private:
     struct Unchecked {};
     Error(Unchecked, ErrorCode code, const std::string& message);
 
-    int code_;
+    ErrorCode code_;
     SourceSpan span_;
     std::vector<std::string> notes_;
     mutable std::string cached_text_;
