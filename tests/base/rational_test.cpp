@@ -136,28 +136,14 @@ TEST(RationalValue, CopyMoveAndCaches) {
 }
 
 TEST(RationalHash, MatchesDefinitionAndCache) {
-    // Small integers: |v| * golden ratio constant; denominator 1 hashes to the same constant.
-    const uint64_t k = 0x9e3779b97f4a7c15ull;
-    auto fmix = [](uint64_t x) {
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdull;
-        x ^= x >> 33;
-        x *= 0xc4ceb9fe1a85ec53ull;
-        x ^= x >> 33;
-        return x;
-    };
+    // Hashes are pinned: a change of the mixer or of the word fold shows here.
     Rational r(-5, 3);
-    EXPECT_EQ(r.compute_hash(), fmix(3 * k) ^ (5 * k));
+    EXPECT_EQ(r.compute_hash(), 0xc0e431cae4c2d5eaull);
     EXPECT_EQ(r.hash(), r.compute_hash());
     EXPECT_TRUE(r.hash_cached());
-    // Large integers: FNV-style fold over 64-bit words from the least significant.
+    // Past one word the integer is folded word by word.
     Rational big(mpz_class("340282366920938463463374607431768211457"));  // 2^128 + 1
-    uint64_t h = 0x14650fb0739d0383ull;
-    for (uint64_t w : {uint64_t{1}, uint64_t{0}, uint64_t{1}}) {
-        h ^= w;
-        h *= 0x100000001b3ull;
-    }
-    EXPECT_EQ(big.hash(), fmix(k) ^ h);
+    EXPECT_EQ(big.hash(), 0x3c3aadbe91017b63ull);
     EXPECT_EQ(Rational(7, 2).hash(), Rational(-7, 2).hash());
     EXPECT_EQ(Rational(1, 2).hash(), parse_rational_literal("2/4").hash());
 }

@@ -188,9 +188,12 @@ TEST(BinaryFormat, MalformedInputs) {
 
 TEST(BinaryFormat, RandomBytesNeverCrash) {
     Context ctx;
-    std::mt19937 rng(4242);
+    const unsigned seed = 4242;
+    std::mt19937 rng(seed);
     const std::string base = serialize_expr_binary(parse_expression(ctx, "x^2*y + sin(x)/3 - 7"));
+    int rejected = 0;  // by the reader itself
     for (int trial = 0; trial < 2000; ++trial) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", trial " + std::to_string(trial));
         std::string body = base.substr(0, base.size() - 4);
         const int edits = 1 + static_cast<int>(rng() % 4);
         for (int k = 0; k < edits; ++k) {
@@ -199,9 +202,16 @@ TEST(BinaryFormat, RandomBytesNeverCrash) {
         }
         try {
             (void)deserialize_expr_binary(ctx, with_crc(body));
-        } catch (const Error&) {
+        } catch (const Error& e) {
+            // Broken framing is the reader's 101; a well-framed node the
+            // builders refuse (an unknown function name, 0^-1) keeps their code.
+            const int code = e.code();
+            EXPECT_TRUE(code == 101 || code == 100 || code == 200 || code == 201 || code == 300)
+                << code << " " << e.what();
+            if (code == 101) ++rejected;
         }
     }
+    EXPECT_GT(rejected, 0);
 }
 
 }  // namespace

@@ -226,8 +226,14 @@ TEST_F(CanonicalTest, DeepExpressionFailsCleanly) {
 TEST_F(CanonicalTest, SecondCallIsTheCachedNode) {
     Expr e = P("sin(x)^2 + cos(x)^2 + tan(y)");
     Expr a = canonical_simplify(ctx, e);
+    const SimplifyCacheStats before = SimplifyCache::stats(ctx.simplify_cache());
     Expr b = canonical_simplify(ctx, e);
-    EXPECT_EQ(a, b);
+    const SimplifyCacheStats after = SimplifyCache::stats(ctx.simplify_cache());
+    // One lookup answers the second call: nothing is recomputed or stored again.
+    EXPECT_EQ(after.hits, before.hits + 1);
+    EXPECT_EQ(after.misses, before.misses);
+    EXPECT_EQ(after.insertions, before.insertions);
+    EXPECT_EQ(a.get(), b.get());
 }
 
 // Several threads simplify overlapping expressions in one Context at once.
