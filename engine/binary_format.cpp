@@ -148,7 +148,9 @@ std::string serialize_expr_binary(const Expr& e) {
                 write_leb128(out, n.name().size());
                 out += n.name();
                 break;
-            default:
+            case ExprKind::Add:
+            case ExprKind::Mul:
+            case ExprKind::Pow:
                 out += '\x00';
                 break;
         }

@@ -40,7 +40,9 @@ void write_expr(std::string& out, const Expr& e) {
             out += json_escape(e.name());
             out += '"';
             break;
-        default:
+        case ExprKind::Add:
+        case ExprKind::Mul:
+        case ExprKind::Pow:
             break;
     }
     out += ",\"args\":[";

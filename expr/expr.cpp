@@ -362,7 +362,10 @@ std::uint64_t expr_hash(const ExprNode& node) {
                 if (op) h ^= fmix(op.get()->hash);
             return h;
         }
-        default: break;
+        case ExprKind::Integer:
+        case ExprKind::Rational:
+        case ExprKind::Symbol:
+        case ExprKind::Function: break;
     }
     std::uint64_t h = fmix(node.size) ^ (expr_kind_class(node.kind) + 17);
     switch (node.payload.tag()) {
@@ -513,7 +516,9 @@ bool expr_less(const Expr& a_in, const Expr& b_in) {
                     if (c != 0) return c < 0;
                 }
                 break;
-            default: break;
+            case ExprKind::Add:
+            case ExprKind::Mul:
+            case ExprKind::Pow: break;
         }
         if (na.hash != nb.hash) return na.hash < nb.hash;
         const std::int32_t sa = node_header(&na)->sequence;

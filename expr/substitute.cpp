@@ -48,8 +48,11 @@ struct Substituter {
             case ExprKind::Pow:
                 if (fresh.size() == 2) return make_pow(ctx, std::move(fresh[0]), std::move(fresh[1]));
                 return e;
-            default: return e;
+            case ExprKind::Integer:
+            case ExprKind::Rational:
+            case ExprKind::Symbol: break;
         }
+        return e;
     }
 };
 

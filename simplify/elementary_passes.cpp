@@ -180,9 +180,12 @@ Expr simplify_pass_trig_power_reduction(Context& ctx, const Expr& e) {
         case ExprKind::Pow:
         case ExprKind::Function:
             return rebuild_on_change(ctx, e, &simplify_pass_trig_power_reduction);
-        default:
-            return e;
+        case ExprKind::Integer:
+        case ExprKind::Rational:
+        case ExprKind::Symbol:
+            break;
     }
+    return e;
 }
 
 Expr simplify_pass_trig_to_sin_cos(Context& ctx, const Expr& e) {

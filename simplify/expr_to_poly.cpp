@@ -118,9 +118,13 @@ std::optional<Poly<Rational>> convert(const Expr& e, const std::vector<std::stri
             if (!b) return std::nullopt;
             return checked_power(*b, q.numerator());
         }
-        default:
-            return std::nullopt;
+        case ExprKind::Integer:
+        case ExprKind::Rational:
+        case ExprKind::Symbol:
+        case ExprKind::Function:
+            break;
     }
+    return std::nullopt;
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ bool expr_is_polynomial_in(const Expr& e, const std::string& var) {
                 stack.push_back(&ops[0]);
                 break;
             }
-            default:
+            case ExprKind::Function:
                 return false;
         }
     }

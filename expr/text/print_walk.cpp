@@ -10,8 +10,12 @@ int print_precedence(ExprKind kind) noexcept {
         case ExprKind::Add: return kPrecAdd;
         case ExprKind::Mul: return kPrecMul;
         case ExprKind::Pow: return kPrecPow;
-        default: return kPrecAtom;
+        case ExprKind::Integer:
+        case ExprKind::Rational:
+        case ExprKind::Symbol:
+        case ExprKind::Function: break;
     }
+    return kPrecAtom;
 }
 
 bool is_minus_one_integer(const Expr& e) {
@@ -23,8 +27,12 @@ bool needs_brackets_as_power_base(const Expr& base) {
         case ExprKind::Pow:
         case ExprKind::Rational: return true;
         case ExprKind::Integer: return sgn(base.integer_value()) < 0;
-        default: return false;
+        case ExprKind::Symbol:
+        case ExprKind::Add:
+        case ExprKind::Mul:
+        case ExprKind::Function: break;
     }
+    return false;
 }
 
 bool negative_coefficient_of(const Expr& term, Rational& c) {
@@ -65,7 +73,6 @@ void PrintWalk::print(const Expr& e, int min_prec) {
         case ExprKind::Pow: print_pow(e); break;
         case ExprKind::Mul: print_mul(e); break;
         case ExprKind::Add: print_add(e); break;
-        default: break;  // an unknown kind contributes no text
     }
     if (wrap) close_bracket();
 }
