@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "base/error.h"
+#include "base/hash_mix.h"
 #include "base/rational_detail.h"
 #include "base/scratch_mpz.h"
 
@@ -343,19 +344,10 @@ uint64_t hash_integer(mpz_srcptr v) {
     return h;
 }
 
-uint64_t fmix64(uint64_t x) {
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdull;
-    x ^= x >> 33;
-    x *= 0xc4ceb9fe1a85ec53ull;
-    x ^= x >> 33;
-    return x;
-}
-
 }  // namespace
 
 uint64_t Rational::compute_hash() const {
-    return fmix64(hash_integer(&den_)) ^ hash_integer(&num_);
+    return hash_mix64(hash_integer(&den_)) ^ hash_integer(&num_);
 }
 
 uint64_t Rational::hash() const {

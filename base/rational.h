@@ -189,7 +189,11 @@ inline bool operator>(const Rational& a, const Rational& b) { return Rational::c
 inline bool operator<=(const Rational& a, const Rational& b) { return Rational::compare(a, b) <= 0; }
 inline bool operator>=(const Rational& a, const Rational& b) { return Rational::compare(a, b) >= 0; }
 
-// base^exponent. Error 300 when the exponent exceeds 2147483647 or the
+// The largest exponent to which a number or a polynomial is raised: the
+// one cap on exponents, whatever is being powered.
+inline constexpr uint64_t kMaxPowerExponent = 2147483647;
+
+// base^exponent. Error 300 when the exponent exceeds kMaxPowerExponent or the
 // result would exceed about a million bits.
 Rational rational_pow(const Rational& base, uint64_t exponent);
 

@@ -294,11 +294,10 @@ bool pow_u128(uint64_t base, uint64_t e, unsigned __int128& out) {
 }  // namespace
 
 Rational rational_pow(const Rational& base, uint64_t exponent) {
-    constexpr uint64_t kMaxExponent = 2147483647;
-    if (exponent > kMaxExponent) {
+    if (exponent > kMaxPowerExponent) {
         throw Error(ErrorCode::kResourceLimit, "the exponent " + std::to_string(exponent) +
                                                    " of a power of a number exceeds the limit of " +
-                                                   std::to_string(kMaxExponent));
+                                                   std::to_string(kMaxPowerExponent));
     }
     if (exponent == 0) return Rational::one();
     if (exponent == 1) return base;

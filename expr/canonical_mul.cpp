@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "base/error.h"
+#include "base/rational.h"
 #include "expr/builders.h"
 #include "expr/canonical_add.h"
 
@@ -64,8 +65,9 @@ inline const Expr& base_of(const Expr& f) { return f.is_pow() ? f.get()->operand
 inline const Expr* exponent_of(const Expr& f) { return f.is_pow() ? &f.get()->operands[1] : nullptr; }
 
 [[noreturn]] void throw_exponent_too_large(const mpz_class& magnitude) {
-    throw Error(ErrorCode::kResourceLimit,
-                "the exponent " + magnitude.get_str() + " of a power of a number exceeds the limit of 2147483647");
+    throw Error(ErrorCode::kResourceLimit, "the exponent " + magnitude.get_str() +
+                                               " of a power of a number exceeds the limit of " +
+                                               std::to_string(kMaxPowerExponent));
 }
 
 // base^|e| for an integer exponent of any size.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/hash_mix.h"
 #include "expr/node_arena.h"
 
 namespace tovalix {
@@ -286,15 +287,6 @@ void ExprNode::set_span(const SourceSpan& span) noexcept {
 
 namespace {
 
-inline std::uint64_t fmix(std::uint64_t k) noexcept {
-    k ^= k >> 33;
-    k *= 0xFF51AFD7ED558CCDull;
-    k ^= k >> 33;
-    k *= 0xC4CEB9FE1A85EC53ull;
-    k ^= k >> 33;
-    return k;
-}
-
 std::uint64_t hash_state(const char* s, std::size_t n) noexcept {
     std::uint64_t st = kStateSeed;
     std::size_t i = 0;
@@ -359,7 +351,7 @@ std::uint64_t expr_hash(const ExprNode& node) {
         case ExprKind::Pow: {
             std::uint64_t h = 5;
             for (const Expr& op : ops)
-                if (op) h ^= fmix(op.get()->hash);
+                if (op) h ^= hash_mix64(op.get()->hash);
             return h;
         }
         case ExprKind::Integer:
@@ -367,7 +359,7 @@ std::uint64_t expr_hash(const ExprNode& node) {
         case ExprKind::Symbol:
         case ExprKind::Function: break;
     }
-    std::uint64_t h = fmix(node.size) ^ (expr_kind_class(node.kind) + 17);
+    std::uint64_t h = hash_mix64(node.size) ^ (expr_kind_class(node.kind) + 17);
     switch (node.payload.tag()) {
         case PayloadTag::Integer: {
             DecimalText t(node.payload.integer());
@@ -381,7 +373,7 @@ std::uint64_t expr_hash(const ExprNode& node) {
             std::uint64_t A = a * kStateMul;
             A ^= A >> 33;
             std::uint64_t q = A ^ hash_text(den.data, den.size);
-            h ^= fmix(q);
+            h ^= hash_mix64(q);
             break;
         }
         case PayloadTag::Name: {
@@ -392,7 +384,7 @@ std::uint64_t expr_hash(const ExprNode& node) {
         case PayloadTag::None: break;
     }
     for (const Expr& op : ops)
-        if (op) h ^= fmix(op.get()->hash);
+        if (op) h ^= hash_mix64(op.get()->hash);
     return h;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/rational.h"
 #include "poly/poly.h"
 #include "poly/poly_arith.h"
 
@@ -81,13 +82,13 @@ Poly<Rational> poly_multiply(const Poly<Rational>& a, const Poly<Rational>& b);
 Poly<Rational> poly_multiply_karatsuba(const Poly<Rational>& a, const Poly<Rational>& b);
 
 // p^e by repeated squaring (the constant 1 over p's variables for e = 0).
-// Error 300 when e exceeds 2147483647 or a result exponent or the total
+// Error 300 when e exceeds kMaxPowerExponent or a result exponent or the total
 // degree would exceed 2^32 - 1.
 template <typename T>
 Poly<T> poly_pow(const Poly<T>& p, uint64_t e) {
-    if (e > 2147483647u) {
-        throw Error(ErrorCode::kResourceLimit,
-                    "poly_pow: exponent " + std::to_string(e) + " exceeds maximum 2147483647");
+    if (e > kMaxPowerExponent) {
+        throw Error(ErrorCode::kResourceLimit, "poly_pow: exponent " + std::to_string(e) + " exceeds maximum " +
+                                                   std::to_string(kMaxPowerExponent));
     }
     if (e == 0) {
         Poly<T> one(T(RingTraits<T>::one(p.ring_context())), p.variables);
