@@ -298,4 +298,13 @@ bool operator!=(const Poly<T>& a, const Poly<T>& b) {
     return !(a == b);
 }
 
+// The coefficient rings are instantiated once, in poly_instances.cpp, rather than
+// in every source that uses them.
+extern template class Poly<Rational>;
+extern template class Poly<ModularIntRT>;
+extern template class Poly<mpz_class>;
+extern template std::vector<std::string> merge_variable_lists(const Poly<Rational>&, const Poly<Rational>&);
+extern template Poly<Rational> change_variables(const Poly<Rational>&, const std::vector<std::string>&);
+extern template bool operator==(const Poly<Rational>&, const Poly<Rational>&);
+
 }  // namespace tovalix
