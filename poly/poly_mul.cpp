@@ -631,7 +631,7 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     prefault(out.data(), offset[nchunks] * sizeof(PolyTerm<Rational>), helpers);
     if (helpers == 0) {
         // One pass builds every term in its final place (a proxy iterator, so
-        // no Rational is ever moved: moving one allocates).
+        // no Rational is ever moved or default-constructed first).
         out.assign(OutIterator{&pieces, &L, &denom_of(job), 0, 0},
                    OutIterator{&pieces, &L, &denom_of(job), nchunks, 0});
         return true;
