@@ -138,24 +138,9 @@ protected:
     // Factors are joined by a blank, except before a factor that begins with
     // a digit, a sign or a fraction: "2 3^{x}" would read as 23^x and
     // "2 \frac{1}{2}" as a mixed number, so these take \cdot.
-    void print_mul(const Expr& e) override {
-        const SmallOperands& ops = e.operands();
-        std::size_t first = 0;
-        if (!ops.empty() && is_minus_one_integer(ops[0])) {
-            out_ += '-';
-            first = 1;
-        }
-        if (first == ops.size()) {
-            print_integer(mpz_class(1));
-            return;
-        }
-        for (std::size_t i = first; i < ops.size(); ++i) {
-            const std::size_t at = out_.size();
-            if (i > first) out_ += ' ';
-            const std::size_t start = out_.size();
-            print(ops[i], kPrecMul);
-            if (i > first && starts_like_a_number(start)) out_.replace(at, 1, " \\cdot ");
-        }
+    const char* factor_separator() const override { return " "; }
+    void joined_factor(std::size_t at, std::size_t start) override {
+        if (starts_like_a_number(start)) out_.replace(at, 1, " \\cdot ");
     }
 
 private:

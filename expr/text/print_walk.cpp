@@ -98,10 +98,17 @@ void PrintWalk::print_power_base(const Expr& base, int min_prec) {
     }
 }
 
-void PrintWalk::print_factors(const SmallOperands& ops, std::size_t first) {
+void PrintWalk::print_factors(const SmallOperands& ops, std::size_t first, bool after_factor) {
     for (std::size_t i = first; i < ops.size(); ++i) {
-        if (i > first) out_ += factor_separator();
+        if (i == first && !after_factor) {
+            print(ops[i], kPrecMul);
+            continue;
+        }
+        const std::size_t at = out_.size();
+        out_ += factor_separator();
+        const std::size_t start = out_.size();
         print(ops[i], kPrecMul);
+        joined_factor(at, start);
     }
 }
 
@@ -131,10 +138,7 @@ void PrintWalk::print_subtracted(const Expr& term, const Rational& c) {
         return;
     }
     print_rational(-c);
-    if (ops.size() > 1) {
-        out_ += factor_separator();
-        print_factors(ops, 1);
-    }
+    if (ops.size() > 1) print_factors(ops, 1, true);
 }
 
 void PrintWalk::print_add(const Expr& e) {

@@ -71,8 +71,16 @@ protected:
 
     // A power's base, bracketed when it is a power, a negative number or a fraction.
     void print_power_base(const Expr& base, int min_prec);
-    // Factors of a product from index `first` on, joined by the separator.
-    void print_factors(const SmallOperands& ops, std::size_t first);
+    // Factors of a product from index `first` on, joined by the separator;
+    // with `after_factor` a separator also goes before the first of them.
+    void print_factors(const SmallOperands& ops, std::size_t first, bool after_factor = false);
+    // Called after a factor that follows a separator: the separator starts at
+    // `at`, the factor's text at `start`. A printer whose separator is a blank
+    // makes it explicit where the factor would read as part of the one before.
+    virtual void joined_factor(std::size_t at, std::size_t start) {
+        (void)at;
+        (void)start;
+    }
 
     std::string out_;
 };
