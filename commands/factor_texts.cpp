@@ -8,10 +8,26 @@
 #include "commands/core_texts.h"
 #include "expr/text/infix_printer.h"
 #include "poly/factor_univariate.h"
+#include "poly/integer_factor.h"
 #include "simplify/expr_to_poly.h"
 #include "simplify/poly_to_expr.h"
 
 namespace tovalix::core {
+
+namespace {
+
+// "2^3 * 3^2 * 5": primes ascending, exponents above 1 after a caret.
+std::string integer_factorisation_text(const mpz_class& n) {
+    std::string out;
+    for (const auto& [p, e] : factor_integer(n)) {
+        if (!out.empty()) out += " * ";
+        out += p.get_str();
+        if (e > 1) out += "^" + std::to_string(e);
+    }
+    return out;
+}
+
+}  // namespace
 
 // "(f1)*(f2)*...": the factors in the order of the factor list, each printed
 // in infix. Constants (integers below 2 included) come back as themselves.
@@ -21,9 +37,7 @@ std::string factor(const std::string& p) {
     check_depth(ctx, e);
     const std::string s = expr_to_string(e);
     // The host names the command before the message, so the messages here do not.
-    if (e.is_integer() && e.integer_value() > 1) {
-        throw Error(ErrorCode::kNotImplemented, "integer factorisation not available yet");
-    }
+    if (e.is_integer() && e.integer_value() > 1) return integer_factorisation_text(e.integer_value());
     if (e.is_number()) return s;
     const std::optional<Poly<Rational>> poly = expr_to_polynomial(ctx, e);
     if (!poly) {

@@ -47,6 +47,7 @@ set(TOVALIX_RANDOM_TESTS
   PolyMul.PowersMatchRepeatedProducts
   PolyMul.RandomProductsAgreeWithEvaluation
   PolyMul.SmallEdgeCases
+  IntegerFactor.RandomProductsMultiplyBack
   Primes.RandomPrimeIsAlwaysPrimeWithTheRightSize
   RandomExprTest.CanonicalFormKeepsTheValue
   RandomExprTest.CanonicalFormsAreUniqueUnderOperandOrder
