@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "calculus/differentiate.h"
+#include "calculus/series_expand.h"
 #include "expr/builders.h"
 #include "expr/services.h"
 #include "expr/text/infix_printer.h"
@@ -165,6 +166,7 @@ Engine& default_engine() { return engine_for(EngineGroup::core); }
 void register_library_services() {
     register_parse_expression_service(&parse_expression);
     register_simplifier_services();
+    register_series_service(&series_expand);
 }
 
 }  // namespace tovalix

@@ -115,8 +115,9 @@ Engine& default_engine();
 // and cancel_fraction_in_x work. No area registers itself at load: static
 // initialisers in a static library are dropped by the linker when nothing
 // else in their object file is used. The plug-in calls this when it is
-// loaded; calling it again is harmless. Integration, series and limits have
-// no slot filled yet: the engine answers Error 400 for them.
+// loaded; calling it again is harmless. The series slot holds series_expand;
+// integration and limits have no slot filled yet: the engine answers Error
+// 400 for them.
 void register_library_services();
 
 }  // namespace tovalix
