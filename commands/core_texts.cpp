@@ -1,8 +1,8 @@
 // The throwing core computations whose algorithms are not built yet (they
 // answer "not available yet"), and the textual substitution that stands in for
 // subs when it fails.  The built ones live in calculus_texts.cpp,
-// simplify_texts.cpp, substitution_texts.cpp, latex_texts.cpp, code_texts.cpp
-// and coefficient_texts.cpp.
+// simplify_texts.cpp, substitution_texts.cpp, latex_texts.cpp, code_texts.cpp,
+// coefficient_texts.cpp and matrix_texts.cpp.
 #include "commands/core_texts.h"
 
 #include <cctype>
@@ -58,13 +58,7 @@ std::string solve(const std::string&, const std::string&) { not_available(); }
 std::string dsolve(const std::string&, const std::string&) { not_available(); }
 
 std::string roots(const std::string&, const std::string&) { not_available(); }
-std::string det(const std::string&) { not_available(); }
-std::string inv(const std::string&) { not_available(); }
-std::string rref(const std::string&) { not_available(); }
 std::string eig(const std::string&) { not_available(); }
-std::string rank(const std::string&) { not_available(); }
-std::string trace(const std::string&) { not_available(); }
-std::string poly_det(const std::string&) { not_available(); }
 std::string groebner(const std::string&) { not_available(); }
 std::string galois_group(const std::string&, const std::string&) { not_available(); }
 

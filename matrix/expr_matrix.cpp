@@ -1,0 +1,219 @@
+// Matrices of expressions: reading a matrix literal, and the exact determinant
+// and inverse of matrices whose entries are any expressions.
+#include "matrix/expr_matrix.h"
+
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+#include "base/error.h"
+#include "expr/builders.h"
+#include "expr/expr_predicates.h"
+#include "expr/text/infix_printer.h"
+#include "expr/text/parser.h"
+#include "matrix/determinant.h"
+#include "matrix/inverse.h"
+#include "matrix/matrix_literal.h"
+#include "matrix/poly_determinant.h"
+#include "matrix/poly_echelon.h"
+#include "poly/multivariate_division.h"
+#include "poly/multivariate_gcd.h"
+#include "poly/poly_arith.h"
+#include "simplify/canonical_simplify.h"
+#include "simplify/expr_to_poly.h"
+#include "simplify/poly_to_expr.h"
+#include "simplify/substitute.h"
+
+namespace tovalix {
+
+namespace {
+
+std::vector<std::string> symbol_names(const std::vector<Expr>& entries) {
+    std::set<std::string> names;
+    for (const Expr& e : entries) {
+        const std::set<std::string> s = free_symbol_names(e);
+        names.insert(s.begin(), s.end());
+    }
+    if (names.empty()) return {"x"};
+    return {names.begin(), names.end()};
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string s;
+    for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
+    return s;
+}
+
+PolyMatrix to_poly_matrix(Context& ctx, std::size_t rows, std::size_t cols, const std::vector<Expr>& entries) {
+    const std::vector<std::string> vars = symbol_names(entries);
+    PolyMatrix p(rows, cols, vars);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        std::optional<Poly<Rational>> e = expr_to_polynomial_in_variables(ctx, entries[k], vars);
+        if (!e) {
+            throw Error(ErrorCode::kInvalidArgument,
+                        "entry " + expr_to_string(entries[k]) + " (row " + std::to_string(k / cols + 1) +
+                            ", column " + std::to_string(k % cols + 1) + ") is not a polynomial in " + joined(vars));
+        }
+        p.entries()[k] = std::move(*e);
+    }
+    return p;
+}
+
+// Stands in a fresh symbol for every subexpression that is no polynomial in
+// the symbols (a call, a root, a negative power), equal ones alike; the names
+// hold a character the parser never gives a symbol, so they meet no user's.
+class KernelTable {
+public:
+    explicit KernelTable(Context& ctx) : ctx_(ctx) {}
+
+    Expr rewrite(const Expr& e) {
+        switch (e.kind()) {
+            case ExprKind::Integer:
+            case ExprKind::Rational:
+            case ExprKind::Symbol:
+                return e;
+            case ExprKind::Add:
+            case ExprKind::Mul: {
+                std::vector<Expr> ops;
+                ops.reserve(e.operand_count());
+                for (const Expr& o : e.operands()) ops.push_back(rewrite(o));
+                return e.is_add() ? make_add(ctx_, std::move(ops)) : make_mul(ctx_, std::move(ops));
+            }
+            case ExprKind::Pow: {
+                const Expr& exponent = e.operand(1);
+                if (exponent.is_integer() && sgn(exponent.integer_value()) >= 0)
+                    return make_pow(ctx_, rewrite(e.operand(0)), exponent);
+                return kernel(e);
+            }
+            case ExprKind::Function:
+                return kernel(e);
+        }
+        return kernel(e);
+    }
+
+    bool empty() const noexcept { return kernels_.empty(); }
+
+    // The original subexpressions put back, then simplified.
+    Expr restore(const Expr& e) {
+        if (kernels_.empty()) return canonical_simplify(ctx_, e);
+        std::unordered_map<std::string, Expr> back;
+        for (std::size_t i = 0; i < kernels_.size(); ++i) back.emplace(name(i), kernels_[i]);
+        return canonical_simplify(ctx_, substitute_symbols(ctx_, e, back));
+    }
+
+private:
+    static std::string name(std::size_t i) { return "k#" + std::to_string(i); }
+
+    Expr kernel(const Expr& e) {
+        for (std::size_t i = 0; i < kernels_.size(); ++i)
+            if (kernels_[i] == e) return make_symbol(ctx_, name(i));
+        kernels_.push_back(e);
+        return make_symbol(ctx_, name(kernels_.size() - 1));
+    }
+
+    Context& ctx_;
+    std::vector<Expr> kernels_;
+};
+
+PolyMatrix poly_matrix_over_kernels(Context& ctx, const ExprMatrix& m, KernelTable& kernels) {
+    std::vector<Expr> entries;
+    entries.reserve(m.entries.size());
+    for (const Expr& e : m.entries) entries.push_back(kernels.rewrite(e));
+    return to_poly_matrix(ctx, m.rows, m.cols, entries);
+}
+
+}  // namespace
+
+ExprMatrix parse_expr_matrix(Context& ctx, std::string_view text) {
+    const std::vector<std::vector<std::string>> rows = parse_matrix_text(text);
+    ExprMatrix m;
+    m.rows = rows.size();
+    m.cols = rows.front().size();
+    m.entries.reserve(m.rows * m.cols);
+    for (const auto& row : rows)
+        for (const std::string& entry : row) m.entries.push_back(parse_expression(ctx, entry));
+    return m;
+}
+
+bool all_numbers(const ExprMatrix& m) {
+    for (const Expr& e : m.entries)
+        if (!e.is_number()) return false;
+    return true;
+}
+
+RationalMatrix to_rational_matrix(const ExprMatrix& m) {
+    RationalMatrix r(m.rows, m.cols);
+    for (std::size_t k = 0; k < m.entries.size(); ++k) r.data()[k] = expr_numeric_value(m.entries[k]);
+    return r;
+}
+
+PolyMatrix expr_matrix_to_poly_matrix(Context& ctx, const ExprMatrix& m) {
+    return to_poly_matrix(ctx, m.rows, m.cols, m.entries);
+}
+
+Expr expr_determinant(Context& ctx, const ExprMatrix& m) {
+    if (!m.is_square()) throw Error(ErrorCode::kDomainError, "determinant requires square matrix");
+    if (all_numbers(m)) return make_number_node(ctx, determinant(to_rational_matrix(m)));
+    KernelTable kernels(ctx);
+    const PolyMatrix p = poly_matrix_over_kernels(ctx, m, kernels);
+    return kernels.restore(polynomial_to_expr(ctx, poly_determinant(p)));
+}
+
+ExprMatrix expr_inverse(Context& ctx, const ExprMatrix& m) {
+    if (!m.is_square()) throw Error(ErrorCode::kDomainError, "inverse requires square matrix");
+    const std::size_t n = m.rows;
+    ExprMatrix inv;
+    inv.rows = inv.cols = n;
+    if (all_numbers(m)) {
+        const RationalMatrix r = inverse(to_rational_matrix(m));
+        for (const Rational& v : r.data()) inv.entries.push_back(make_number_node(ctx, v));
+        return inv;
+    }
+    KernelTable kernels(ctx);
+    const PolyMatrix p = poly_matrix_over_kernels(ctx, m, kernels);
+    const PolyLUResult f = poly_lu(p);
+    if (f.rank < n) throw Error(ErrorCode::kDomainError, "singular matrix");
+    // The last pivot is det(P A); with stand-ins it may still vanish once the
+    // subexpressions are put back (1/x next to x, say).
+    const Poly<Rational>& d = f.U.at(n - 1, n - 1);
+    if (!kernels.empty()) {
+        const Expr det = kernels.restore(polynomial_to_expr(ctx, d));
+        if (det.is_number() && expr_numeric_value(det).is_zero())
+            throw Error(ErrorCode::kDomainError, "singular matrix");
+    }
+    inv.entries.resize(n * n);
+    const Poly<Rational> zero(Rational(0), p.variables());
+    for (std::size_t j = 0; j < n; ++j) {
+        std::vector<Poly<Rational>> e(n, zero);
+        e[j] = Poly<Rational>(Rational(1), p.variables());
+        const std::vector<Poly<Rational>> z = poly_lu_solve_scaled(f, e);  // d * column j of A^-1
+        for (std::size_t i = 0; i < n; ++i) {
+            Poly<Rational> num = z[i], den = d;
+            if (!num.is_zero()) {
+                const Poly<Rational> g = gcd_multivariate(num, den);
+                if (total_degree(g) > 0) {
+                    num = exact_divide_multivariate(num, g);
+                    den = exact_divide_multivariate(den, g);
+                }
+            }
+            const Expr q = make_mul(ctx, {polynomial_to_expr(ctx, num),
+                                          make_pow(ctx, polynomial_to_expr(ctx, den), make_small_integer(ctx, -1))});
+            inv.entries[i * n + j] = kernels.restore(q);
+        }
+    }
+    return inv;
+}
+
+std::string expr_matrix_to_string(const ExprMatrix& m) {
+    std::string s = "[";
+    for (std::size_t i = 0; i < m.rows; ++i) {
+        if (i) s += "; ";
+        for (std::size_t j = 0; j < m.cols; ++j) {
+            if (j) s += ", ";
+            s += expr_to_string(m.at(i, j));
+        }
+    }
+    return s + "]";
+}
+
+}  // namespace tovalix
