@@ -32,6 +32,15 @@ std::optional<std::int64_t> derivative_order(const std::string& text);
 // throws when the text does not parse.
 bool latex_png(const std::string& f, const std::string& path, int dpi);
 
+// The text of the exception being handled, "error: " + its message: the
+// fallback of the numeric text functions (vpa, fzero, fsolve). Called only
+// inside a handler.
+std::string failure_text();
+
+// The most digits vpa prints (about 3.3 million bits, far inside MPFR's
+// precision range and still seconds of work).
+inline constexpr unsigned long kMaxVpaDigits = 1000000;
+
 // The computation exists but its algorithms are not built yet: Error 405
 // "not available yet", reported by a host entry point as "<command>: not available yet".
 [[noreturn]] void not_available();

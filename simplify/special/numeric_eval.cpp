@@ -35,9 +35,15 @@ constexpr long kMaxBesselOrder = 1000000;
 // Largest |x| for which the Airy (and, four times it, Bessel) power series
 // are summed.
 constexpr unsigned long kMaxSeriesArgument = 300;
+// Largest |x| for which Si, Ci and Ei are summed from their power series:
+// about 1.4 |x| bits of cancellation and e |x| / 2 terms.
+constexpr unsigned long kMaxIntegralArgument = 4096;
 
-[[noreturn]] void unsupported() {
-    throw Error(ErrorCode::kUnsupported, "numeric evaluation unsupported for expression");
+[[noreturn]] void unsupported_function(const std::string& name) {
+    throw Error(ErrorCode::kUnsupported, "numeric evaluation unsupported for " + name);
+}
+[[noreturn]] void unsupported_node() {
+    throw Error(ErrorCode::kUnsupported, "numeric evaluation unsupported node kind");
 }
 [[noreturn]] void no_convergence() { throw Error(ErrorCode::kConvergenceFailure, "numeric series did not converge"); }
 [[noreturn]] void precision_lost() {
@@ -313,12 +319,12 @@ private:
                 return acc;
             }
             case ExprKind::Pow:
-                if (e.operand_count() != 2) unsupported();
+                if (e.operand_count() != 2) unsupported_node();
                 return power(eval(e.operand(0)), e.operand(1));
             case ExprKind::Function:
                 return call(e);
         }
-        unsupported();
+        unsupported_node();
     }
 
     // The value holds q exactly (an integer or a dyadic fraction that fits).
@@ -420,6 +426,7 @@ private:
         const std::size_t n = e.operand_count();
         if (n == 0) {
             if (std::optional<NamedConstant> c = constant_call(name)) return constant(*c);
+            fn_ = &name;
             unsupported();
         }
         std::vector<F> a;
@@ -429,6 +436,7 @@ private:
             a.push_back(eval(op));
             in_err = log2_sum(in_err, err_);
         }
+        fn_ = &name;
         if (n == 1) {
             // Gamma at an exact rational has a fast series of its own.
             if (name == "Gamma" && e.operand(0).is_number() && !e.operand(0).is_integer()) {
@@ -530,6 +538,9 @@ private:
         }
         if (name == "Zeta") return zeta(x);
         if (name == "Erfi") return erfi(x);
+        if (name == "LambertW") return lambert_w(x);
+        if (name == "Si" || name == "Ci") return sine_cosine_integral(name == "Si", x);
+        if (name == "Ei") return exponential_integral(x);
         if (name == "AiryBi") return airy_bi(x);
         if (name == "Heaviside" || name == "Sign" || name == "Dirac") return step(name, x);
         if (name == "EllipticK") return elliptic_k(x);
@@ -693,6 +704,159 @@ private:
             mpfr_sqrt(s3.get(), s3.get(), MPFR_RNDN);
             return sum * s3;
         });
+    }
+
+    // The principal branch W0 of Lambert's W, the real w >= -1 with
+    // w e^w = x, for x >= -1/e (NaN below). Halley's iteration from a start
+    // that is already close: the branch-point expansion near -1/e, log(1 + x)
+    // up to e, log x - log log x beyond. Halley converges cubically, so once a
+    // step falls below the working precision (relative to w) the value is
+    // settled; the comparison of two precisions confirms it.
+    F lambert_w(const F& x) {
+        if (x.is_nan()) return nan_value(w_);
+        if (x.is_zero()) return F(0L, w_);
+        if (x.is_inf()) return x.sign() > 0 ? x : nan_value(w_);
+        const std::size_t p = w_ + 32;
+        F xp(p);
+        mpfr_set(xp.get(), x.get(), MPFR_RNDN);
+        F one(1L, p), e1(p);
+        mpfr_set_ui(e1.get(), 1, MPFR_RNDN);
+        mpfr_exp(e1.get(), e1.get(), MPFR_RNDN);
+        // q = 1 + e x: 0 at the branch point, negative below it
+        F q = one + e1 * xp;
+        if (q.sign() < 0) return nan_value(w_);
+        F w(p);
+        const double xd = xp.to_double();
+        if (q.is_zero()) {
+            return from_long(-1, w_);
+        } else if (xd < -0.25) {
+            // W = -1 + s - s^2/3 + 11 s^3/72, s = sqrt(2 q)
+            F s = q + q;
+            mpfr_sqrt(s.get(), s.get(), MPFR_RNDN);
+            F s2 = s * s;
+            w = -one + s - s2 / F(3L, p) + s2 * s * F(11L, p) / F(72L, p);
+        } else if (xd < 3) {
+            F t = one + xp;
+            mpfr_log(w.get(), t.get(), MPFR_RNDN);
+        } else {
+            F l1(p), l2(p);
+            mpfr_log(l1.get(), xp.get(), MPFR_RNDN);
+            mpfr_log(l2.get(), l1.get(), MPFR_RNDN);
+            w = l1 - l2;
+        }
+        F two(2L, p);
+        for (long k = 0;; ++k) {
+            if (k > 64 + static_cast<long>(p)) no_convergence();
+            F ew(p);
+            mpfr_exp(ew.get(), w.get(), MPFR_RNDN);
+            F f = w * ew - xp;
+            if (f.is_zero()) break;
+            F w1 = w + one;
+            if (w1.is_zero()) break;  // at the branch point itself
+            // Halley: d = f / (e^w (w + 1) - (w + 2) f / (2 w + 2))
+            F d = f / (ew * w1 - (w + two) * f / (two * w1));
+            if (!d.is_finite()) return nan_value(w_);
+            w -= d;
+            if (d.is_zero() || (!w.is_zero() && exponent_of(d) < exponent_of(w) - static_cast<long>(p) + 4)) break;
+        }
+        F r(w_);
+        mpfr_set(r.get(), w.get(), MPFR_RNDN);
+        return r;
+    }
+
+    // Si(x) = sum (-1)^k x^(2k+1) / ((2k+1) (2k+1)!) and
+    // Ci(x) = gamma + log x + sum_{k>=1} (-1)^k x^(2k) / (2k (2k)!) (real
+    // for x > 0). The alternating terms grow like e^|x| before they fall;
+    // the guard bits of the series machinery cover the cancellation, and
+    // arguments beyond kMaxIntegralArgument would need more terms and bits
+    // than is proportionate.
+    F sine_cosine_integral(bool sine, const F& x) {
+        if (x.is_nan()) return nan_value(w_);
+        if (!sine && x.sign() <= 0) return x.is_zero() ? minus_infinity() : nan_value(w_);
+        if (sine && x.is_zero()) return F(0L, w_);
+        if (x.is_inf()) {
+            if (!sine) return F(0L, w_);
+            F r(w_);
+            mpfr_const_pi(r.get(), MPFR_RNDN);
+            mpfr_div_2ui(r.get(), r.get(), 1, MPFR_RNDN);
+            if (x.sign() < 0) r = -r;
+            return r;
+        }
+        if (mpfr_cmpabs_ui(x.get(), kMaxIntegralArgument) > 0) no_convergence();
+        F s = guarded_series([&](std::size_t p, long& max_term) {
+            F x2(p), t(p), sum(0L, p), c(p);
+            mpfr_sqr(x2.get(), x.get(), MPFR_RNDN);
+            const double x2d = mpfr_get_d(x2.get(), MPFR_RNDU);
+            // t = (-1)^k x^m / m!, m = 2k+1 (Si) or 2k (Ci, from k = 1)
+            long m = sine ? 1 : 2;
+            if (sine) {
+                mpfr_set(t.get(), x.get(), MPFR_RNDN);
+            } else {
+                mpfr_div_si(t.get(), x2.get(), -2, MPFR_RNDN);
+            }
+            max_term = exponent_of(t);
+            for (long k = 0;; ++k) {
+                count_term(k);
+                mpfr_div_si(c.get(), t.get(), m, MPFR_RNDN);
+                sum += c;
+                max_term = std::max(max_term, exponent_of(c));
+                mpfr_mul(t.get(), t.get(), x2.get(), MPFR_RNDN);
+                mpfr_div_si(t.get(), t.get(), -(m + 1) * (m + 2), MPFR_RNDN);
+                m += 2;
+                // later term ratios are at most x^2 / ((m+1)(m+2)) < 1/2:
+                // the tail is below twice the next term
+                const double ratio = x2d / (static_cast<double>(m + 1) * static_cast<double>(m + 2));
+                if (ratio < 0.5 && (t.is_zero() || exponent_of(t) < exponent_of(sum) - static_cast<long>(p) - 4)) break;
+            }
+            if (sine) return sum;
+            // gamma + log x + sum
+            F g(p), l(p), xp(p);
+            mpfr_const_euler(g.get(), MPFR_RNDN);
+            mpfr_set(xp.get(), x.get(), MPFR_RNDN);
+            mpfr_log(l.get(), xp.get(), MPFR_RNDN);
+            max_term = std::max({max_term, exponent_of(g), exponent_of(l)});
+            return g + l + sum;
+        });
+        return s;
+    }
+
+    // Ei(x) = gamma + log |x| + sum_{k>=1} x^k / (k k!), the principal value
+    // for x > 0; Ei(0) = -inf. For x < 0 the terms alternate and cancel,
+    // which the guard bits cover.
+    F exponential_integral(const F& x) {
+        if (x.is_nan()) return nan_value(w_);
+        if (x.is_zero()) return minus_infinity();
+        if (x.is_inf()) return x.sign() > 0 ? x : F(0L, w_);
+        if (mpfr_cmpabs_ui(x.get(), kMaxIntegralArgument) > 0) no_convergence();
+        return guarded_series([&](std::size_t p, long& max_term) {
+            F xp(p), t(p), sum(0L, p), c(p);
+            mpfr_set(xp.get(), x.get(), MPFR_RNDN);
+            mpfr_set(t.get(), x.get(), MPFR_RNDN);  // x^k / k!
+            const double xd = std::fabs(mpfr_get_d(xp.get(), MPFR_RNDA));
+            max_term = exponent_of(t);
+            for (long k = 1;; ++k) {
+                count_term(k);
+                mpfr_div_si(c.get(), t.get(), k, MPFR_RNDN);
+                sum += c;
+                max_term = std::max(max_term, exponent_of(c));
+                mpfr_mul(t.get(), t.get(), xp.get(), MPFR_RNDN);
+                mpfr_div_si(t.get(), t.get(), k + 1, MPFR_RNDN);
+                if (xd / static_cast<double>(k + 2) < 0.5 &&
+                    (t.is_zero() || exponent_of(t) < exponent_of(sum) - static_cast<long>(p) - 4))
+                    break;
+            }
+            F g(p), l(p), ax = abs(xp);
+            mpfr_const_euler(g.get(), MPFR_RNDN);
+            mpfr_log(l.get(), ax.get(), MPFR_RNDN);
+            max_term = std::max({max_term, exponent_of(g), exponent_of(l)});
+            return g + l + sum;
+        });
+    }
+
+    F minus_infinity() const {
+        F r(w_);
+        mpfr_set_inf(r.get(), -1);
+        return r;
     }
 
     F step(const std::string& name, const F& x) {
@@ -1154,6 +1318,8 @@ private:
         return r;
     }
 
+    [[noreturn]] void unsupported() const { unsupported_function(fn_ ? *fn_ : std::string("expression")); }
+
     std::size_t w_;
     const BigFloatValues* big_;
     const NumericValues* dbl_;
@@ -1163,6 +1329,7 @@ private:
     long max_exp_ = std::numeric_limits<long>::min() / 4;
     double err_ = kExactValue;
     std::unordered_map<const ExprNode*, Memo> memo_;
+    const std::string* fn_ = nullptr;  // the call being evaluated, named by its failures
 };
 
 // Agreement of two evaluations to `bits` bits relative to the second.

@@ -33,7 +33,9 @@ using BigFloatValues = std::unordered_map<std::string, BigFloat>;
 // value from the map. Calls: Pi(), EulerGamma(), eulergamma(), Catalan();
 // sin cos tan sec csc cot asin acos atan acot asec acsc sinh cosh tanh coth
 // sech csch asinh acosh atanh acoth asech acsch exp log log2 log10 sqrt abs
-// sign Erf Erfc Erfi Gamma factorial Zeta AiryAi AiryBi Heaviside Sign Dirac EllipticK EllipticE Harmonic fibonacci
+// sign Erf Erfc Erfi Gamma factorial Zeta AiryAi AiryBi Heaviside Sign Dirac
+// EllipticK EllipticE (parameter m = k^2) LambertW (principal branch) Si Ci
+// Ei Harmonic fibonacci
 // BernoulliB DirichletEta DirichletBeta dilog ChebyshevT ChebyshevU HermiteH
 // LaguerreL (in the symbol x); atan2 pow BesselJ BesselY BesselI BesselK
 // Beta Polygamma Polylog LegendreP GegenbauerC; JacobiP;
@@ -41,8 +43,9 @@ using BigFloatValues = std::unordered_map<std::string, BigFloat>;
 //
 // Failures: a symbol with neither a constant meaning nor a map entry is
 // Error 100 "missing numeric value for symbol <name>" (the operands of a call
-// are evaluated before its name is examined); an unknown function, arity or
-// node kind is Error 400 "numeric evaluation unsupported for expression"; a
+// are evaluated before its name is examined); an unknown function or arity
+// is Error 400 "numeric evaluation unsupported for <name>", an unknown node
+// kind Error 400 "numeric evaluation unsupported node kind"; a
 // series that cannot be summed within its term budget is Error 600
 // "numeric series did not converge"; a value whose requested bits cannot be
 // confirmed below the precision ceiling is Error 601 "numeric evaluation could

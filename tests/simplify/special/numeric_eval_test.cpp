@@ -277,8 +277,9 @@ TEST_F(NumericEvalTest, Failures) {
     };
     EXPECT_EQ(code_of("sin(y)"), std::make_pair(100, std::string("missing numeric value for symbol y")));
     // the operand is evaluated before the name is looked at
-    EXPECT_EQ(code_of("Ei(q)").first, 100);
-    EXPECT_EQ(code_of("Ei(2)"), std::make_pair(400, std::string("numeric evaluation unsupported for expression")));
+    EXPECT_EQ(code_of("BesselK(1, q)").first, 100);
+    // the message names the function
+    EXPECT_EQ(code_of("BesselK(1, 2)"), std::make_pair(400, std::string("numeric evaluation unsupported for BesselK")));
     EXPECT_EQ(code_of("BesselK(1, 2)").first, 400);
     // a series whose argument sits at the edge of convergence cannot be summed in time
     EXPECT_EQ(code_of("Hypergeometric2F1(1/3, 1/5, 1/7, 999999999999/1000000000000)").first, 600);
