@@ -12,6 +12,7 @@
 #include "base/random.h"
 #include "poly/integer_factor_ecm.h"
 #include "poly/integer_factor_rho.h"
+#include "poly/integer_factor_siqs.h"
 #include "poly/primality.h"
 
 namespace tovalix {
@@ -34,6 +35,11 @@ constexpr EcmTier kEcmTiers[] = {{2000, 25}, {11000, 90}, {50000, 300}};
 // Wall-clock seconds the elliptic-curve tiers may spend on one cofactor
 // before the factorisation is declared incomplete.
 constexpr double kEcmSeconds = 60.0;
+// Up to this many digits the quadratic sieve runs right after rho: it splits
+// such numbers in milliseconds whatever the size of their factors.
+constexpr std::size_t kSiqsFirstDigits = 50;
+// Larger numbers within the sieve's range meet it after this many tiers of curves.
+constexpr std::size_t kSiqsAfterTier = 1;
 
 const std::vector<uint32_t>& trial_primes() {
     static const std::vector<uint32_t> primes = [] {
@@ -76,7 +82,7 @@ private:
 [[noreturn]] void incomplete(const mpz_class& c) {
     throw Error(ErrorCode::kResourceLimit,
                 "factorisation incomplete: no factor of the " + std::to_string(mpz_sizeinbase(c.get_mpz_t(), 10)) +
-                    "-digit composite cofactor was found by rho and the elliptic-curve method");
+                    "-digit composite cofactor was found by rho, the elliptic-curve method and the quadratic sieve");
 }
 
 // A nontrivial divisor of c: odd, composite, not a perfect power, with no
@@ -86,8 +92,18 @@ mpz_class split_composite(const mpz_class& c, RandomSource& random) {
         return mpz_class(pollard_brent_split_u64(mpz_get_ui(c.get_mpz_t())));
     }
     if (mpz_class f = pollard_brent_split(c, kRhoBudget); f != 0) return f;
+    const std::size_t digits = mpz_sizeinbase(c.get_mpz_t(), 10);
+    if (digits <= kSiqsFirstDigits) {
+        if (mpz_class f = siqs_split(c); f != 0) return f;
+    }
     const auto start = std::chrono::steady_clock::now();
-    for (const EcmTier& tier : kEcmTiers) {
+    for (std::size_t t = 0; t < std::size(kEcmTiers); ++t) {
+        // Beyond kSiqsFirstDigits a factor of up to 20 digits is sought by
+        // curves first, as the sieve's cost grows with the number, not the factor.
+        if (t == kSiqsAfterTier && digits > kSiqsFirstDigits && digits <= kSiqsMaxDigits) {
+            if (mpz_class f = siqs_split(c); f != 0) return f;
+        }
+        const EcmTier& tier = kEcmTiers[t];
         for (unsigned i = 0; i < tier.curves; ++i) {
             if (mpz_class f = ecm_split(c, tier.b1, 1, random); f != 0) return f;
             const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;

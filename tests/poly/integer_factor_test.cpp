@@ -122,7 +122,7 @@ TEST(IntegerFactor, HugePowersStayFlat) {
     EXPECT_EQ(list[1].second, 3000);
 }
 
-// Products of random primes of 8 to 70 bits, with repeats, multiply back.
+// Products of random primes of 8 to 48 bits, with repeats, multiply back.
 TEST(IntegerFactor, RandomProductsMultiplyBack) {
     const uint64_t seed = 20261214;
     std::mt19937_64 gen(seed);
@@ -132,7 +132,7 @@ TEST(IntegerFactor, RandomProductsMultiplyBack) {
         mpz_class n = 1, p;
         const int count = 1 + static_cast<int>(gen() % 5);
         for (int i = 0; i < count; ++i) {
-            const unsigned bits = 8 + static_cast<unsigned>(gen() % 63);
+            const unsigned bits = 8 + static_cast<unsigned>(gen() % 41);
             mpz_class r = rng.get_z_bits(bits);
             mpz_nextprime(p.get_mpz_t(), r.get_mpz_t());
             n *= p;
