@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "poly/factor_multivariate.h"
 #include "poly/factor_zassenhaus.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_calculus.h"
@@ -155,9 +156,7 @@ std::vector<Poly<Rational>> factor_univariate_impl(const Poly<Rational>& f) {
 }
 
 std::vector<Poly<Rational>> factor_polynomial(const Poly<Rational>& f) {
-    if (occurring_variables(f).size() > 1) {
-        throw Error(ErrorCode::kNotImplemented, "factor: multivariate factorisation not available yet");
-    }
+    if (occurring_variables(f).size() > 1) return factor_multivariate(f);
     return factor_univariate_impl(f);
 }
 

@@ -30,8 +30,8 @@ std::vector<std::pair<Poly<Rational>, int>> square_free_factorization(const Poly
 std::vector<Poly<Rational>> factor_univariate(const Poly<Rational>& f);
 std::vector<Poly<Rational>> factor_univariate_impl(const Poly<Rational>& f);
 
-// Any polynomial: the univariate factoriser when at most one variable occurs;
-// for two or more, Error 405 "factor: multivariate factorisation not available yet".
+// Any polynomial: the univariate factoriser when at most one variable occurs,
+// factor_multivariate (poly/factor_multivariate.h) for two or more.
 std::vector<Poly<Rational>> factor_polynomial(const Poly<Rational>& f);
 
 }  // namespace tovalix

@@ -1,0 +1,606 @@
+#include "poly/factor_multivariate.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "base/deadline.h"
+#include "base/error.h"
+#include "poly/factor_gfp.h"
+#include "poly/factor_univariate.h"
+#include "poly/hensel_multivariate.h"
+#include "poly/multivariate_division.h"
+#include "poly/multivariate_gcd.h"
+#include "poly/poly_arith.h"
+#include "poly/poly_calculus.h"
+#include "poly/poly_content.h"
+#include "poly/poly_mul.h"
+#include "poly/primes.h"
+
+namespace tovalix {
+
+namespace {
+
+// The lifting works on dense arrays; beyond this many slots it would exhaust
+// memory long before it finished, so it refuses with a clear error instead.
+constexpr uint64_t kDenseLiftLimit = uint64_t(1) << 26;
+// Subset trials of the recombination before it gives up with Error 300.
+constexpr std::size_t kRecombinationLimit = 4096;
+// Evaluation points compared for the fewest image factors and the degree sieve.
+constexpr std::size_t kPointsCompared = 3;
+
+bool is_constant(const Poly<Rational>& f) {
+    for (const auto& t : f.terms) {
+        if (t.monomial.degree64() != 0) return false;
+    }
+    return true;
+}
+
+std::vector<std::size_t> occurring(const Poly<Rational>& f) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < f.variables.size(); ++i) {
+        for (const auto& t : f.terms) {
+            if (t.monomial.exponent_or_zero(i) > 0) {
+                out.push_back(i);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// The coefficient of the greatest term in the lexicographic order (terms are kept in that order).
+const Rational& lex_lc(const Poly<Rational>& f) { return f.terms.back().coefficient; }
+
+// The primitive integer multiple of f with positive lexicographic leading coefficient.
+Poly<Rational> normalised(const Poly<Rational>& f) {
+    Poly<Rational> g = primitive_part<Rational>(f);
+    if (!g.terms.empty() && lex_lc(g).is_negative()) g = -g;
+    return g;
+}
+
+// The coefficients of f in variable i: exponent -> polynomial over f's variables (exponent i zero).
+std::map<uint32_t, Poly<Rational>> coefficients_in(const Poly<Rational>& f, std::size_t i) {
+    std::map<uint32_t, Poly<Rational>> out;
+    for (const auto& t : f.terms) {
+        const uint32_t e = t.monomial.exponent_or_zero(i);
+        auto it = out.find(e);
+        if (it == out.end()) it = out.emplace(e, f.empty_like()).first;
+        Monomial m = t.monomial;
+        m.set_exponent(i, 0);
+        it->second.terms.push_back(PolyTerm<Rational>{std::move(m), t.coefficient});
+    }
+    for (auto& [e, c] : out) c.normalize_terms();
+    return out;
+}
+
+// The content of f in variable i, normalised; 1 when some coefficient is a constant.
+Poly<Rational> content_in(const Poly<Rational>& f, std::size_t i) {
+    const Poly<Rational> one(Rational(1), f.variables);
+    std::map<uint32_t, Poly<Rational>> cs = coefficients_in(f, i);
+    for (const auto& [e, c] : cs) {
+        if (is_constant(c)) return one;
+    }
+    // The smallest coefficients first keep the gcds cheap.
+    std::vector<const Poly<Rational>*> order;
+    for (const auto& [e, c] : cs) order.push_back(&c);
+    std::sort(order.begin(), order.end(),
+              [](const auto* a, const auto* b) { return a->terms.size() < b->terms.size(); });
+    Poly<Rational> g = *order.front();
+    for (std::size_t k = 1; k < order.size() && !is_constant(g); ++k) g = gcd_multivariate(g, *order[k]);
+    return is_constant(g) ? one : normalised(g);
+}
+
+struct Factored {
+    Poly<Rational> factor;
+    int multiplicity;
+};
+
+// ---- The square-free core ----
+
+// One evaluation point: values of x_1..x_k, and the irreducible factors over Z of the image.
+struct Point {
+    std::vector<long> values;
+    std::vector<Poly<Rational>> images;  // over [x], non-constant, primitive
+    std::vector<bool> degree_sums;       // subset sums of the image degrees
+};
+
+std::vector<bool> subset_sums(const std::vector<Poly<Rational>>& images, std::size_t d) {
+    std::vector<bool> s(d + 1, false);
+    s[0] = true;
+    for (const auto& u : images) {
+        const std::size_t e = total_degree(u);
+        for (std::size_t k = d + 1; k-- > e;) {
+            if (s[k - e]) s[k] = true;
+        }
+    }
+    return s;
+}
+
+// g(x, a) over [x]: g over [x, y_1, ..., y_k].
+Poly<Rational> image_at(const Poly<Rational>& g, const std::vector<long>& a) {
+    Poly<Rational> r(Rational(0), {g.variables[0]});
+    std::vector<std::vector<mpz_class>> powers(a.size());
+    for (const auto& t : g.terms) {
+        mpz_class c = t.coefficient.numerator();
+        for (std::size_t l = 0; l < a.size() && sgn(c) != 0; ++l) {
+            const uint32_t e = t.monomial.exponent_or_zero(l + 1);
+            if (e == 0) continue;
+            auto& pw = powers[l];
+            if (pw.empty()) pw.push_back(1);
+            while (pw.size() <= e) pw.push_back(pw.back() * a[l]);
+            c *= pw[e];
+        }
+        if (sgn(c) == 0) continue;
+        Monomial m = Monomial::zeros(1);
+        m.set_exponent(0, t.monomial.exponent_or_zero(0));
+        r.add_term(std::move(m), Rational(c));
+    }
+    return r;
+}
+
+Rational value_at(const Poly<Rational>& lc, const std::vector<long>& a) {
+    std::vector<Rational> v(lc.variables.size(), Rational(0));
+    for (std::size_t l = 0; l < a.size(); ++l) v[l + 1] = Rational(a[l]);
+    return evaluate_polynomial(lc, v);
+}
+
+// Residue of an integer modulo p.
+uint64_t residue(const mpz_class& c, const ModularRing& F) {
+    mpz_class t;
+    mpz_fdiv_r_ui(t.get_mpz_t(), c.get_mpz_t(), static_cast<unsigned long>(F.modulus()));
+    return t.get_ui();
+}
+
+gfp::Coeffs image_mod(const Poly<Rational>& u, const ModularRing& F) {
+    gfp::Coeffs r(total_degree(u) + 1, 0);
+    for (const auto& t : u.terms) r[t.monomial.exponent_or_zero(0)] = residue(t.coefficient.numerator(), F);
+    gfp::trim(r);
+    return r;
+}
+
+// Sum of the absolute values of the coefficients, and the greatest of them.
+mpz_class norm1(const Poly<Rational>& p) {
+    mpz_class s = 0;
+    for (const auto& t : p.terms) s += abs(t.coefficient.numerator());
+    return s;
+}
+mpz_class norm_max(const Poly<Rational>& p) {
+    mpz_class s = 0;
+    for (const auto& t : p.terms) s = std::max(s, mpz_class(abs(t.coefficient.numerator())));
+    return s;
+}
+
+// Residues of several primes combined by Chinese remaindering, term by term.
+struct CrtFactor {
+    std::map<std::vector<uint32_t>, mpz_class> residues;
+};
+
+class Core {
+public:
+    // g: square-free, primitive in x = its first variable, integer, over its occurring variables only.
+    explicit Core(Poly<Rational> g) : g_(std::move(g)), k_(g_.variables.size() - 1) {
+        d_ = degree_in(g_, 0);
+    }
+
+    std::vector<Poly<Rational>> run() {
+        if (d_ <= 1) return {g_};
+        choose_points();
+        const Point& best = points_[best_];
+        const std::size_t r = best.images.size();
+        if (r <= 1 || irreducible_by_degrees()) return {g_};
+        // All image factors at once: the common case of no extraneous factor.
+        std::vector<Poly<Rational>> groups = best.images;
+        if (auto lifted = lift(g_, groups)) return *lifted;
+        return recombine();
+    }
+
+private:
+    Poly<Rational> g_;
+    std::size_t k_;
+    std::size_t d_;
+    std::vector<Point> points_;
+    std::size_t best_ = 0;
+    std::vector<bool> allowed_;
+
+    Poly<Rational> lc_of(const Poly<Rational>& h) const { return coefficient_of_power(h, 0, degree_in(h, 0)); }
+
+    void choose_points() {
+        const Poly<Rational> lc = lc_of(g_);
+        gfp::SplitMix random(0x5eed0f1a7u + k_);
+        std::vector<long> a(k_, 0);
+        long radius = 2;
+        for (std::size_t attempt = 0; points_.size() < kPointsCompared; ++attempt) {
+            check_wall_clock_limit();
+            if (attempt > 0) {
+                if (attempt % 8 == 0) radius = std::min<long>(radius * 2, 1L << 20);
+                for (long& v : a) v = static_cast<long>(random.next() % (2 * radius + 1)) - radius;
+            }
+            if (attempt >= 400) {
+                if (!points_.empty()) break;
+                throw Error(ErrorCode::kResourceLimit, "factor: no evaluation point keeps the polynomial square-free");
+            }
+            if (value_at(lc, a).is_zero()) continue;
+            const Poly<Rational> u = image_at(g_, a);
+            if (!is_square_free(u)) continue;
+            Point pt;
+            pt.values = a;
+            for (const Poly<Rational>& h : factor_univariate_impl(u)) {
+                if (!is_constant(h)) pt.images.push_back(h);
+            }
+            pt.degree_sums = subset_sums(pt.images, d_);
+            points_.push_back(std::move(pt));
+            if (points_.back().images.size() == 1) break;  // irreducible: nothing to compare
+        }
+        allowed_.assign(d_ + 1, true);
+        for (std::size_t i = 0; i < points_.size(); ++i) {
+            for (std::size_t e = 0; e <= d_; ++e) allowed_[e] = allowed_[e] && points_[i].degree_sums[e];
+            if (points_[i].images.size() < points_[best_].images.size()) best_ = i;
+        }
+    }
+
+    bool irreducible_by_degrees() const {
+        for (std::size_t e = 1; e < d_; ++e) {
+            if (allowed_[e]) return false;
+        }
+        return true;
+    }
+
+    // The factors of h whose images at the chosen point are the products in
+    // `groups`, each primitive in x with integer coefficients, or nothing when
+    // h has no such factorisation.
+    std::optional<std::vector<Poly<Rational>>> lift(const Poly<Rational>& h,
+                                                      const std::vector<Poly<Rational>>& groups) {
+        const std::vector<long>& a = points_[best_].values;
+        const std::size_t r = groups.size();
+        const Poly<Rational> lc = lc_of(h);
+        const bool lc_constant = is_constant(lc);
+        Poly<Rational> A = h;
+        if (r > 1) {
+            if (lc_constant) {
+                A = scale(h, Rational(pow_int(lex_lc(lc).numerator(), r - 1)));
+            } else {
+                A = h * poly_pow(lc, r - 1);
+            }
+        }
+        std::vector<uint32_t> degrees(k_ + 1);
+        for (std::size_t l = 0; l <= k_; ++l) degrees[l] = degree_in(A, l);
+        if (dense_size(degrees) > kDenseLiftLimit) {
+            throw Error(ErrorCode::kResourceLimit, "factor: polynomial too large for the multivariate lifting");
+        }
+        const Rational lc_at = value_at(lc, a);
+        // Mahler's bound: a factor of A has coefficients below 2^(sum of degrees) * |A|_2.
+        mpz_class norm2sq = 0;
+        for (const auto& t : A.terms) norm2sq += t.coefficient.numerator() * t.coefficient.numerator();
+        mpz_class bound;
+        mpz_sqrt(bound.get_mpz_t(), norm2sq.get_mpz_t());
+        bound += 1;
+        unsigned long degree_sum = 0;
+        for (uint32_t e : degrees) degree_sum += e;
+        bound <<= degree_sum;
+        const mpz_class norm_a = norm_max(A);
+
+        std::vector<CrtFactor> crt(r);
+        mpz_class M = 1;
+        std::vector<Poly<Rational>> previous;
+        for (std::size_t index = 0;; ++index) {
+            const ModularRing F = ModularRing::of_known_prime(word_prime(index));
+            const uint64_t lcp = residue(lc_at.numerator(), F);
+            if (lcp == 0) continue;
+            std::vector<gfp::Coeffs> u(r);
+            gfp::Coeffs product{1};
+            bool good = true;
+            for (std::size_t i = 0; i < r && good; ++i) {
+                u[i] = image_mod(groups[i], F);
+                if (u[i].size() != total_degree(groups[i]) + 1) good = false;
+                else {
+                    u[i] = gfp::scale(F, u[i], F.mul(lcp, F.inv(u[i].back())));
+                    product = gfp::mul(F, product, u[i]);
+                }
+            }
+            if (!good || gfp::gcd(F, product, gfp::derivative(F, product)).size() != 1) continue;
+            DenseModPoly dA = dense_from_poly(A, F);
+            DenseModPoly dL = dense_from_poly(lc, F);
+            for (std::size_t l = 0; l < k_; ++l) {
+                const uint64_t s = F.from_signed(a[l]);
+                dense_shift(F, dA, k_, l + 1, s);
+                dense_shift(F, dL, k_, l + 1, s);
+            }
+            std::vector<DenseModPoly> U;
+            if (!hensel_lift_multivariate(F, dA, dL, k_, u, U)) return std::nullopt;
+            const mpz_class p(static_cast<unsigned long>(F.modulus()));
+            std::vector<Poly<Rational>> candidate(r);
+            for (std::size_t i = 0; i < r; ++i) {
+                for (std::size_t l = 0; l < k_; ++l) dense_shift(F, U[i], k_, l + 1, F.from_signed(-a[l]));
+                std::map<std::vector<uint32_t>, mpz_class> next;
+                for (auto& [e, v] : dense_terms(U[i], k_)) next.emplace(e, mpz_class(static_cast<unsigned long>(v)));
+                // CRT: x = old + M * ((v - old) / M mod p).
+                std::map<std::vector<uint32_t>, mpz_class> merged;
+                const uint64_t minv = F.inv(residue(M, F));
+                auto combine = [&](const std::vector<uint32_t>& e, const mpz_class& old, const mpz_class& v) {
+                    const uint64_t diff = F.sub(residue(v, F), residue(old, F));
+                    const mpz_class t = mpz_class(static_cast<unsigned long>(F.mul(diff, minv)));
+                    mpz_class x = old + M * t;
+                    if (sgn(x) != 0) merged.emplace(e, std::move(x));
+                };
+                for (const auto& [e, old] : crt[i].residues) {
+                    auto it = next.find(e);
+                    combine(e, old, it == next.end() ? mpz_class(0) : it->second);
+                }
+                for (const auto& [e, v] : next) {
+                    if (!crt[i].residues.count(e)) combine(e, mpz_class(0), v);
+                }
+                crt[i].residues = std::move(merged);
+            }
+            M *= p;
+            const mpz_class half = M / 2;
+            for (std::size_t i = 0; i < r; ++i) {
+                Poly<Rational> c = A.empty_like();
+                for (const auto& [e, v] : crt[i].residues) {
+                    mpz_class x = v > half ? mpz_class(v - M) : v;
+                    c.terms.push_back(PolyTerm<Rational>{Monomial(e), Rational(x)});
+                }
+                c.normalize_terms();
+                candidate[i] = std::move(c);
+            }
+            // Proof by size: the product agrees with A modulo M and both lie within (-M/2, M/2).
+            mpz_class pn = 1;
+            for (const auto& c : candidate) pn *= norm1(c);
+            bool exact = false;
+            if (2 * pn < M && 2 * norm_a < M) {
+                exact = true;
+            } else if (candidate == previous || M > 2 * bound || looks_reconstructed(candidate, M)) {
+                Poly<Rational> prod = candidate[0];
+                for (std::size_t i = 1; i < r; ++i) prod = prod * candidate[i];
+                exact = prod == A;
+                if (!exact && M > 2 * bound) return std::nullopt;
+            }
+            if (exact) return finish(candidate, lc_constant);
+            previous = std::move(candidate);
+        }
+    }
+
+    // Every coefficient far below M: most likely the true factors, worth one exact check.
+    static bool looks_reconstructed(const std::vector<Poly<Rational>>& candidate, const mpz_class& M) {
+        mpz_class top = 0;
+        for (const auto& c : candidate) top = std::max(top, norm_max(c));
+        return (top << 24) < M;
+    }
+
+    static mpz_class pow_int(const mpz_class& b, std::size_t e) {
+        mpz_class r;
+        mpz_pow_ui(r.get_mpz_t(), b.get_mpz_t(), e);
+        return r;
+    }
+
+    // Primitive parts in x of the lifted factors.
+    std::vector<Poly<Rational>> finish(std::vector<Poly<Rational>>& F, bool lc_constant) const {
+        for (Poly<Rational>& f : F) {
+            if (!lc_constant) {
+                const Poly<Rational> c = content_in(f, 0);
+                if (!is_constant(c)) f = exact_divide_multivariate(f, c);
+            }
+            f = normalised(f);
+        }
+        return F;
+    }
+
+    std::vector<Poly<Rational>> recombine() {
+        const Point& best = points_[best_];
+        std::vector<std::size_t> rest(best.images.size());
+        for (std::size_t i = 0; i < rest.size(); ++i) rest[i] = i;
+        Poly<Rational> h = g_;
+        std::vector<Poly<Rational>> out;
+        std::size_t trials = 0;
+        for (std::size_t s = 1; 2 * s <= rest.size();) {
+            bool found = false;
+            std::vector<std::size_t> pick(s);
+            for (std::size_t i = 0; i < s; ++i) pick[i] = i;
+            const std::size_t dh = degree_in(h, 0);
+            while (true) {
+                std::size_t deg = 0;
+                for (std::size_t i : pick) deg += total_degree(best.images[rest[i]]);
+                if (allowed_[deg] && allowed_[dh - deg]) {
+                    if (++trials > kRecombinationLimit) {
+                        throw Error(ErrorCode::kResourceLimit,
+                                    "factor: recombination of " + std::to_string(best.images.size()) +
+                                        " image factors exceeds the search limit");
+                    }
+                    Poly<Rational> one(Rational(1), best.images[0].variables);
+                    std::vector<Poly<Rational>> groups{one, one};
+                    std::vector<bool> chosen(rest.size(), false);
+                    for (std::size_t i : pick) chosen[i] = true;
+                    for (std::size_t i = 0; i < rest.size(); ++i) {
+                        groups[chosen[i] ? 0 : 1] = groups[chosen[i] ? 0 : 1] * best.images[rest[i]];
+                    }
+                    if (auto lifted = lift(h, groups)) {
+                        out.push_back((*lifted)[0]);
+                        h = (*lifted)[1];
+                        std::vector<std::size_t> left;
+                        for (std::size_t i = 0; i < rest.size(); ++i) {
+                            if (!chosen[i]) left.push_back(rest[i]);
+                        }
+                        rest = std::move(left);
+                        found = true;
+                        break;
+                    }
+                }
+                // Next s-subset of 0..rest.size()-1 in lexicographic order.
+                std::size_t i = s;
+                while (i > 0 && pick[i - 1] == rest.size() - s + i - 1) --i;
+                if (i == 0) break;
+                ++pick[i - 1];
+                for (std::size_t j = i; j < s; ++j) pick[j] = pick[j - 1] + 1;
+            }
+            if (!found) ++s;
+        }
+        out.push_back(normalised(h));
+        return out;
+    }
+};
+
+// Factors of a square-free polynomial primitive in variable x (an index of f's
+// variables), appended with the multiplicity m, each over f's variables.
+void factor_square_free(const Poly<Rational>& f, std::size_t x, int m, std::vector<Factored>& out) {
+    const std::vector<std::size_t> used = occurring(f);
+    if (used.size() <= 1) {
+        for (const Poly<Rational>& h : factor_univariate_impl(f)) {
+            if (!is_constant(h)) out.push_back({normalised(h), m});
+        }
+        return;
+    }
+    std::vector<std::string> vars{f.variables[x]};
+    for (std::size_t i : used) {
+        if (i != x) vars.push_back(f.variables[i]);
+    }
+    Core core(normalised(change_variables(f, vars)));
+    for (const Poly<Rational>& h : core.run()) out.push_back({change_variables(h, f.variables), m});
+}
+
+// Yun's square-free decomposition in variable x of f, primitive in x.
+std::vector<std::pair<Poly<Rational>, int>> square_free_parts(const Poly<Rational>& f, std::size_t x) {
+    std::vector<std::pair<Poly<Rational>, int>> out;
+    const Poly<Rational> fx = partial_derivative<Rational>(f, x);
+    const Poly<Rational> a0 = gcd_multivariate(f, fx);
+    if (is_constant(a0)) {
+        out.emplace_back(f, 1);
+        return out;
+    }
+    Poly<Rational> b = exact_divide_multivariate(f, a0);
+    Poly<Rational> c = exact_divide_multivariate(fx, a0);
+    Poly<Rational> d = c - partial_derivative<Rational>(b, x);
+    for (int i = 1; !is_constant(b); ++i) {
+        check_wall_clock_limit();
+        const Poly<Rational> a = gcd_multivariate(b, d);
+        if (!is_constant(a)) out.emplace_back(normalised(a), i);
+        b = exact_divide_multivariate(b, a);
+        c = exact_divide_multivariate(d, a);
+        d = c - partial_derivative<Rational>(b, x);
+    }
+    return out;
+}
+
+// True when f (primitive in x) is square-free, shown by a square-free image of
+// full degree; false when a few points could not show it.
+bool square_free_by_images(const Poly<Rational>& f, std::size_t x) {
+    const std::vector<std::size_t> used = occurring(f);
+    std::vector<std::string> vars{f.variables[x]};
+    for (std::size_t i : used) {
+        if (i != x) vars.push_back(f.variables[i]);
+    }
+    const Poly<Rational> g = change_variables(f, vars);
+    const Poly<Rational> lc = coefficient_of_power(g, 0, degree_in(g, 0));
+    gfp::SplitMix random(0x51f7u);
+    std::vector<long> a(vars.size() - 1, 0);
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        if (attempt > 0) {
+            for (long& v : a) v = static_cast<long>(random.next() % 41) - 20;
+        }
+        if (value_at(lc, a).is_zero()) continue;
+        if (is_square_free(image_at(g, a))) return true;
+    }
+    return false;
+}
+
+// The main variable: the least degree, then a constant leading coefficient.
+std::size_t main_variable(const Poly<Rational>& f, const std::vector<std::size_t>& used) {
+    std::size_t best = used.front();
+    std::pair<uint32_t, int> key{UINT32_MAX, 1};
+    for (std::size_t i : used) {
+        const uint32_t d = degree_in(f, i);
+        const int lc_free = is_constant(coefficient_of_power(f, i, d)) ? 0 : 1;
+        const std::pair<uint32_t, int> k{d, lc_free};
+        if (k < key) {
+            key = k;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// The irreducible factors of f (primitive, integer, non-constant), with multiplicity m.
+void factor_primitive(const Poly<Rational>& f, int m, std::vector<Factored>& out) {
+    check_wall_clock_limit();
+    const std::vector<std::size_t> used = occurring(f);
+    if (used.empty()) return;
+    if (used.size() == 1) {
+        factor_square_free(f, used[0], m, out);  // the univariate factoriser handles repeats too
+        return;
+    }
+    const std::size_t x = main_variable(f, used);
+    Poly<Rational> g = f;
+    const Poly<Rational> c = content_in(f, x);
+    if (!is_constant(c)) {
+        factor_primitive(c, m, out);
+        g = normalised(exact_divide_multivariate(f, c));
+    }
+    if (degree_in(g, x) == 1) {
+        out.push_back({g, m});
+        return;
+    }
+    if (square_free_by_images(g, x)) {
+        factor_square_free(g, x, m, out);
+        return;
+    }
+    for (const auto& [part, k] : square_free_parts(g, x)) {
+        if (!is_constant(part)) factor_square_free(normalised(part), x, m * k, out);
+    }
+}
+
+}  // namespace
+
+std::vector<Poly<Rational>> factor_multivariate(const Poly<Rational>& f) {
+    if (is_constant(f)) return {f};
+    if (occurring(f).size() <= 1) return factor_univariate_impl(f);
+    Poly<Rational> g = normalised(f);
+    std::vector<Factored> found;
+    // Powers of single variables first: they are factors the lifting would only rediscover.
+    for (std::size_t i = 0; i < g.variables.size(); ++i) {
+        uint32_t low = UINT32_MAX;
+        for (const auto& t : g.terms) low = std::min(low, t.monomial.exponent_or_zero(i));
+        if (low == 0) continue;
+        for (auto& t : g.terms) t.monomial.set_exponent(i, t.monomial.exponent_or_zero(i) - low);
+        found.push_back({Poly<Rational>(i, g.variables), static_cast<int>(low)});
+    }
+    factor_primitive(g, 1, found);
+    // Equal factors found on different paths are merged.
+    std::vector<Factored> merged;
+    for (Factored& h : found) {
+        h.factor = change_variables(h.factor, f.variables);
+        bool same = false;
+        for (Factored& q : merged) {
+            if (q.factor == h.factor) {
+                q.multiplicity += h.multiplicity;
+                same = true;
+                break;
+            }
+        }
+        if (!same) merged.push_back(std::move(h));
+    }
+    std::vector<std::pair<Factored, std::string>> keyed;
+    for (Factored& h : merged) keyed.emplace_back(h, h.factor.to_string());
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first.multiplicity != b.first.multiplicity) return a.first.multiplicity < b.first.multiplicity;
+        const uint32_t da = total_degree(a.first.factor), db = total_degree(b.first.factor);
+        if (da != db) return da < db;
+        if (a.first.factor.terms.size() != b.first.factor.terms.size()) {
+            return a.first.factor.terms.size() < b.first.factor.terms.size();
+        }
+        return a.second < b.second;
+    });
+    std::vector<Poly<Rational>> out;
+    Rational lc = lex_lc(f);
+    for (const auto& [h, text] : keyed) {
+        for (int j = 0; j < h.multiplicity; ++j) {
+            out.push_back(h.factor);
+            lc = lc / lex_lc(h.factor);
+        }
+    }
+    if (!lc.abs().is_one()) out.emplace_back(lc.abs(), f.variables);
+    if (lc.is_negative()) out.emplace_back(Rational(-1), f.variables);
+    return out;
+}
+
+}  // namespace tovalix

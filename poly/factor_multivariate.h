@@ -1,0 +1,37 @@
+// Factorisation of polynomials in several variables over the rationals.
+#pragma once
+
+#include <vector>
+
+#include "base/rational.h"
+#include "poly/poly.h"
+
+namespace tovalix {
+
+// The factor list of f in any number of variables, with the shape of
+// factor_univariate_impl: every entry over f's variable list; the irreducible
+// factors (primitive, integer coefficients, positive leading coefficient in
+// the lexicographic order), those of multiplicity 1 first, then 2, ..., each
+// repeated by its multiplicity and ordered by total degree, number of terms
+// and text; then the positive constant when it is not 1; then -1 when the
+// constant is negative. The product of the list is f exactly. A constant
+// (the zero polynomial too) gives {f}; at most one occurring variable goes to
+// the univariate factoriser, whatever the length of the variable list.
+//
+// Method: contents in the main variable are split off and factored
+// recursively, repeated factors by Yun's square-free decomposition; each
+// square-free primitive part is evaluated at integer points where its
+// leading coefficient stays non-zero and its image stays square-free, the
+// image with the fewest factors is factored over Z, and the factors are
+// lifted to the whole polynomial modulo word primes by multivariate Hensel
+// lifting with the leading coefficient imposed (Wang's EEZ scheme; Wang,
+// "An improved multivariate polynomial factoring algorithm", Math. Comp. 32,
+// 1978), reconstructed by Chinese remaindering and checked exactly. When the
+// image has more factors than the polynomial, subsets of image factors are
+// tried in increasing size (pruned by the degrees possible at every point
+// tried), so each factor found is irreducible. Errors: 300 when the subset
+// search or the dense lifting would exceed its limit (never an unproven
+// answer), 304 at the thread's deadline.
+std::vector<Poly<Rational>> factor_multivariate(const Poly<Rational>& f);
+
+}  // namespace tovalix

@@ -1,0 +1,198 @@
+// Tests of the factorisation of polynomials in several variables: the factors multiply back to
+// the input exactly, and each is shown irreducible independently of the factoriser (an image of
+// full degree in some variable, after substituting integers for the others, is irreducible over
+// Q, and the factor has no content in that variable).
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "poly/factor_multivariate.h"
+#include "poly/factor_univariate.h"
+#include "poly/multivariate_division.h"
+#include "poly/multivariate_gcd.h"
+#include "poly/poly_arith.h"
+#include "poly/poly_content.h"
+#include "poly/poly_mul.h"
+#include "poly_test_util.h"
+
+namespace tovalix {
+namespace {
+
+using namespace testing_poly;
+using P = Poly<Rational>;
+
+const std::vector<std::string> XYZ{"x", "y", "z"};
+const std::vector<std::string> XYZW{"x", "y", "z", "w"};
+
+P X(const std::vector<std::string>& v = XYZ) { return var(0, v); }
+P Y(const std::vector<std::string>& v = XYZ) { return var(1, v); }
+P Z(const std::vector<std::string>& v = XYZ) { return var(2, v); }
+P C(long n, const std::vector<std::string>& v = XYZ) { return cst(n, v); }
+
+P product(const std::vector<P>& list, const std::vector<std::string>& vars) {
+    P r = C(1, vars);
+    for (const P& f : list) r = r * f;
+    return r;
+}
+
+bool constant(const P& f) { return total_degree(f) == 0; }
+
+// True when f is shown irreducible: for some variable v with f primitive in v
+// (the gcd of its coefficients in v is a constant), a substitution of small
+// integers for the other variables keeps the degree in v and gives an image
+// with one irreducible factor over Q.
+bool shown_irreducible(const P& f, std::mt19937_64& gen) {
+    for (std::size_t v = 0; v < f.variables.size(); ++v) {
+        const uint32_t d = degree_in(f, v);
+        if (d == 0) continue;
+        if (d == 1) {
+            // Linear in v: irreducible exactly when primitive in v.
+            P g = coefficient_of_power(f, v, 0);
+            g = gcd_multivariate(g, coefficient_of_power(f, v, 1));
+            if (constant(g)) return true;
+            continue;
+        }
+        P g(Rational(0), f.variables);
+        for (uint32_t e = 0; e <= d; ++e) g = gcd_multivariate(g, coefficient_of_power(f, v, e));
+        if (!constant(g)) return false;
+        std::uniform_int_distribution<long> pick(-30, 30);
+        for (int round = 0; round < 20; ++round) {
+            std::vector<Rational> values(f.variables.size());
+            for (std::size_t i = 0; i < values.size(); ++i) values[i] = Rational(pick(gen));
+            P image(Rational(0), {f.variables[v]});
+            for (const auto& t : f.terms) {
+                std::vector<Rational> vs = values;
+                Rational c = t.coefficient;
+                for (std::size_t i = 0; i < vs.size(); ++i) {
+                    if (i == v) continue;
+                    for (uint32_t k = 0; k < t.monomial.exponent_or_zero(i); ++k) c = c * vs[i];
+                }
+                Monomial m = Monomial::zeros(1);
+                m.set_exponent(0, t.monomial.exponent_or_zero(v));
+                image.add_term(std::move(m), c);
+            }
+            if (degree_in(image, 0) != d) continue;
+            std::size_t count = 0;
+            for (const P& h : factor_univariate(image)) count += constant(h) ? 0 : 1;
+            if (count == 1) return true;
+        }
+    }
+    return false;
+}
+
+struct Case {
+    const char* name;
+    std::vector<P> factors;  // the expected non-constant factors, with repeats
+    long constant;           // the constant multiplied in
+    std::vector<std::string> vars = XYZ;
+};
+
+void check_factorisation(const P& f, std::size_t expected, std::mt19937_64& gen) {
+    const std::vector<P> list = factor_multivariate(f);
+    EXPECT_EQ(product(list, f.variables), f) << "product differs for " << f.to_string();
+    std::size_t count = 0;
+    for (const P& h : list) {
+        EXPECT_EQ(h.variables, f.variables);
+        if (constant(h)) continue;
+        ++count;
+        EXPECT_TRUE(shown_irreducible(h, gen)) << h.to_string() << " of " << f.to_string();
+        EXPECT_EQ(primitive_part<Rational>(h), h) << h.to_string();
+    }
+    EXPECT_EQ(count, expected) << f.to_string();
+}
+
+TEST(FactorMultivariate, KnownProductsMultiplyBackIntoIrreducibleFactors) {
+    const P x = X(), y = Y(), z = Z(), one = C(1);
+    const std::vector<Case> cases = {
+        {"difference of cubes", {x - y, x * x + x * y + y * y}, 1},
+        {"scaled difference of cubes", {x - y, x * x + x * y + y * y}, 2},
+        {"negative product of axes", {x + one, y + one}, -1},
+        {"three axes", {x + one, y + C(2), z - C(3)}, 1},
+        {"monomial factors", {x, y, x + y}, 1},
+        {"two quadratics in x", {x * x + y, x * x + y + one}, 1},
+        {"difference of squares", {x + y, x - y}, 1},
+        {"homogeneous in three variables", {x + y + z, x - C(2) * y + C(3) * z}, 1},
+        {"square of a linear form", {x + y + z + one, x + y + z + one}, 1},
+        {"leading coefficient in y", {x * y + one, x * y * y + x + y}, 3},
+        {"leading coefficients in three variables", {y * x * x + z, z * x * x * x + y + one, x + y * z}, 1},
+        {"content in x", {y + z, x * x - y, x * x * y + z + one}, 1},
+        {"repeated and simple factors", {x * x + y * z, x - y + z, x - y + z, x - y + z}, -6},
+        {"irreducible sum of squares", {x * x + y * y + one}, 1},
+        {"irreducible quadratic form", {x * x - C(2) * y * y}, 1},
+        {"cyclotomic in a linear form",
+         {x + y + z + C(2), poly_pow(x + y + z + one, 4) - poly_pow(x + y + z + one, 3) +
+                                poly_pow(x + y + z + one, 2) - (x + y + z + one) + one,
+          poly_pow(x + y + z + one, 5) + C(2)},
+         1},
+    };
+    std::mt19937_64 gen(20261214);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const P f = scale(product(c.factors, c.vars), Rational(c.constant));
+        check_factorisation(f, c.factors.size(), gen);
+    }
+}
+
+// A polynomial in x and y kept over [x, y, z] once split only by the
+// strategies for any number of variables; the factors keep the list.
+TEST(FactorMultivariate, SurplusVariablesKeepTheirList) {
+    const P x = X(), y = Y();
+    const P f = (x * x - y) * (x + y * y) * (x * y - C(2));
+    std::mt19937_64 gen(7);
+    check_factorisation(f, 3, gen);
+}
+
+// Non-homogeneous inputs in three variables of total degree 3 and more once came back whole.
+TEST(FactorMultivariate, ShiftedPowersSplitCompletely) {
+    const P t = X() + Y() + Z() + C(1);
+    const P f = (poly_pow(t, 6) + C(1)) * (poly_pow(t, 6) + C(2));
+    std::mt19937_64 gen(11);
+    // t^6 + 1 = (t^2 + 1)(t^4 - t^2 + 1), t^6 + 2 irreducible.
+    check_factorisation(f, 3, gen);
+}
+
+TEST(FactorMultivariate, ConstantsAndUnivariateInputs) {
+    EXPECT_EQ(factor_multivariate(C(6)), std::vector<P>{C(6)});
+    EXPECT_EQ(factor_multivariate(P(Rational(0), XYZ)), std::vector<P>{P(Rational(0), XYZ)});
+    const P x = X();
+    const P f = x * x - C(1);
+    const std::vector<P> list = factor_multivariate(f);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(product(list, XYZ), f);
+    // A rational constant stays exact.
+    const P g = scale(X() * Y() - C(1), Rational(3, 4));
+    EXPECT_EQ(product(factor_multivariate(g), XYZ), g);
+}
+
+// Random products of random polynomials: the product always comes back, and
+// there are at least as many irreducible factors as polynomials multiplied.
+TEST(FactorMultivariate, RandomProductsMultiplyBack) {
+    const std::uint64_t seed = 20261214;
+    std::mt19937_64 gen(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    for (int round = 0; round < 12; ++round) {
+        const std::vector<std::string>& vars = round % 2 ? XYZ : XYZW;
+        std::vector<P> parts;
+        for (int k = 0; k < 2 + round % 2; ++k) {
+            P p = random_poly(gen, vars, 4, 3, 6);
+            if (total_degree(p) == 0) p = p + var(0, vars);
+            parts.push_back(p);
+        }
+        const P f = product(parts, vars);
+        const std::vector<P> list = factor_multivariate(f);
+        ASSERT_EQ(product(list, vars), f) << f.to_string();
+        std::size_t count = 0;
+        for (const P& h : list) count += constant(h) ? 0 : 1;
+        std::size_t expected = 0;
+        for (const P& p : parts) expected += constant(p) ? 0 : 1;
+        EXPECT_GE(count, expected) << f.to_string();
+        for (const P& h : list) {
+            if (!constant(h)) {
+                EXPECT_TRUE(shown_irreducible(h, gen)) << h.to_string();
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tovalix
