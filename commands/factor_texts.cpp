@@ -1,4 +1,7 @@
-// factor: an integer's prime factorisation or a polynomial's irreducible factors over the rationals.
+// factor: an integer's prime factorisation or a polynomial's irreducible factors over the
+// rationals; factor_over: a polynomial's factors over a quadratic field Q(√d).
+#include <gmpxx.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -6,11 +9,43 @@
 #include "base/error.h"
 #include "commands/core_engine.h"
 #include "commands/core_texts.h"
+#include "commands/factor_over.h"
+#include "commands/variable_list.h"
+#include "expr/builders.h"
 #include "expr/text/infix_printer.h"
+#include "poly/factor_over_sqrt.h"
 #include "poly/factor_univariate.h"
 #include "poly/integer_factor.h"
 #include "simplify/expr_to_poly.h"
 #include "simplify/poly_to_expr.h"
+
+namespace tovalix {
+
+std::vector<Expr> factor_over_sqrt_extension(Context& ctx, const Expr& f, const std::string& var, const Rational& d) {
+    const std::optional<Poly<Rational>> p = expr_to_univariate_polynomial(ctx, f, var);
+    if (!p) throw Error(ErrorCode::kInvalidArgument, expr_to_string(f) + " is not a polynomial in " + var);
+    std::vector<Expr> out;
+    if (p->is_zero()) {
+        out.push_back(f);
+        return out;
+    }
+    const Expr x = make_symbol(ctx, var);
+    const Expr r = make_function_call(ctx, "sqrt", {make_number_node(ctx, d)});
+    const Expr minus_one = make_small_integer(ctx, -1);
+    for (const SqrtExtensionFactor& q : factor_over_sqrt_polynomial(*p, d)) {
+        if (!q.over_extension) {
+            out.push_back(polynomial_to_expr(ctx, q.polynomial));
+            continue;
+        }
+        // x - (u + v·√d)
+        const Expr root = make_add(ctx, {make_number_node(ctx, q.rational_part),
+                                         make_mul(ctx, {make_number_node(ctx, q.sqrt_part), r})});
+        out.push_back(make_add(ctx, {x, make_mul(ctx, {minus_one, root})}));
+    }
+    return out;
+}
+
+}  // namespace tovalix
 
 namespace tovalix::core {
 
@@ -58,6 +93,23 @@ std::string factor(const std::string& p) {
     for (const Poly<Rational>& f : list) {
         if (!out.empty()) out += "*";
         out += "(" + expr_to_string(polynomial_to_expr(ctx, f)) + ")";
+    }
+    return out;
+}
+
+// "(f1)*(f2)*...": the factors over Q(√d) in list order. d is an integer in
+// GMP's notation (0x.., 0b.., a leading 0 for octal, a sign, blanks ignored).
+std::string factor_over(const std::string& f, const std::string& var, const std::string& d) {
+    Context& ctx = core_context();
+    const Expr e = core_parse(f);
+    check_depth(ctx, e);
+    const std::string x = read_variable(var);
+    mpz_class n;
+    if (n.set_str(d, 0) != 0) throw Error(ErrorCode::kInvalidArgument, "d must be an integer, not '" + d + "'");
+    std::string out;
+    for (const Expr& g : factor_over_sqrt_extension(ctx, e, x, Rational(n))) {
+        if (!out.empty()) out += "*";
+        out += "(" + expr_to_string(g) + ")";
     }
     return out;
 }

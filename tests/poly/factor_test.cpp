@@ -197,12 +197,9 @@ TEST(FactorRational, ConstantsSignAndOtherVariables) {
     const auto list = factor_polynomial(f);
     EXPECT_EQ(product(list, xy), f);
     EXPECT_EQ(nonconstant_count(list), 2u);
-    try {
-        factor_polynomial(var(0, xy) * y);
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), "factor: multivariate factorisation not available yet");
-    }
+    // Two occurring variables go to the multivariate factoriser.
+    const Poly<Rational> g = var(0, xy) * y;
+    EXPECT_EQ(factor_polynomial(g), (std::vector<Poly<Rational>>{var(0, xy), y}));
 }
 
 // Products of known irreducibles (cyclotomic polynomials, Eisenstein polynomials,
