@@ -29,6 +29,7 @@ set(TOVALIX_RANDOM_TESTS
   Division.PseudoRemainder
   Division.SeveralVariablesAlwaysEnds
   ExpandTest.ExpansionKeepsTheValue
+  FactorMultivariate.RandomProductsMultiplyBack
   Gcd.ExtendedIdentity
   Gcd.ModularPathAgreesOnLargeCoefficients
   Gcd.RandomCommonFactors

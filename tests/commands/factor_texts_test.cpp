@@ -61,7 +61,7 @@ TEST(FactorText, ConstantsAndRefusals) {
     EXPECT_EQ(core::factor("-12"), "-12");
     EXPECT_EQ(core::factor("3/4"), "3/4");
     EXPECT_EQ(core::factor("360"), "2^3 * 3^2 * 5");
-    EXPECT_THROW(core::factor("x*y + y"), Error);
+    EXPECT_EQ(core::factor("x*y + y"), "(y)*(1 + x)");
     EXPECT_THROW(core::factor("sin(x)"), Error);
     EXPECT_EQ(sym_factor_text("sin(x)"), "sin(x)");
 }
