@@ -47,7 +47,6 @@ std::string integrate_definite(const std::string&, const std::string&, const std
                                const std::string&) {
     not_available();
 }
-std::string limit(const std::string&, const std::string&, const std::string&) { not_available(); }
 std::string taylor(const std::string&, const std::string&, unsigned) { not_available(); }
 std::string laplace(const std::string&, const std::string&) { not_available(); }
 std::string ilaplace(const std::string&, const std::string&) { not_available(); }

@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "calculus/differentiate.h"
 #include "calculus/series_expand.h"
+#include "calculus/limit.h"
 #include "expr/builders.h"
 #include "expr/services.h"
 #include "expr/text/infix_printer.h"
@@ -93,15 +94,6 @@ Expr Engine::taylor(const std::string& text, const std::string& var, unsigned or
     return series(context_, parse(text), var, Rational(0), order);
 }
 
-Expr Engine::limit(const std::string& text, const std::string& var, const std::string& point) {
-    const LimitService lim = limit_service();
-    if (!lim) throw Error(ErrorCode::kUnsupported, "limit: not available yet");
-    Expr e = parse(text);
-    if (!assumptions_.empty()) e = simplify_with_assumptions(context_, e, assumptions_);
-    Expr p = parse(point);
-    return lim(context_, e, var, p);
-}
-
 std::vector<std::string> Engine::simplify_batch(const std::vector<std::string>& texts) {
     std::vector<Expr> parsed;
     parsed.reserve(texts.size());
@@ -167,6 +159,7 @@ void register_library_services() {
     register_parse_expression_service(&parse_expression);
     register_simplifier_services();
     register_series_service(&series_expand);
+    register_limit_services();
 }
 
 }  // namespace tovalix

@@ -49,7 +49,11 @@ public:
     // Taylor polynomial about 0 (Error 400 while no series service is registered).
     Expr taylor(const std::string& text, const std::string& var, unsigned order);
     // Limit as var tends to the point (Error 400 while no limit service is registered).
+    // The point text "inf", "infinity", "Inf" (also after '-') is the infinite
+    // point, "NaN" is Error 100; any other text is parsed.
     Expr limit(const std::string& text, const std::string& var, const std::string& point);
+    // {"result":<expression JSON of limit()>}; fails as limit() does.
+    std::string limit_json(const std::string& text, const std::string& var, const std::string& point);
     // {"ok":true,"factors":["f1",...]}: the irreducible factors over the
     // rationals of the simplified text, a polynomial in x, as polynomial
     // texts; {"ok":false,"error":"not a univariate polynomial in x"} otherwise.
@@ -115,9 +119,9 @@ Engine& default_engine();
 // and cancel_fraction_in_x work. No area registers itself at load: static
 // initialisers in a static library are dropped by the linker when nothing
 // else in their object file is used. The plug-in calls this when it is
-// loaded; calling it again is harmless. The series slot holds series_expand;
-// integration and limits have no slot filled yet: the engine answers Error
-// 400 for them.
+// loaded; calling it again is harmless. The series slot holds series_expand
+// and the limit slot compute_limit; integration has no slot filled yet: the
+// engine answers Error 400 for it.
 void register_library_services();
 
 }  // namespace tovalix

@@ -1,0 +1,139 @@
+// compute_limit: the limit of an expression as one variable tends to a finite or infinite point.
+#include "calculus/limit.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "base/deadline.h"
+#include "base/error.h"
+#include "base/resource_limits.h"
+#include "calculus/differentiate.h"
+#include "calculus/limit_matchers.h"
+#include "calculus/limit_solver.h"
+#include "expr/builders.h"
+#include "expr/expr_predicates.h"
+#include "expr/services.h"
+#include "expr/text/infix_printer.h"
+#include "simplify/canonical_simplify.h"
+#include "simplify/substitute.h"
+
+namespace tovalix {
+
+namespace {
+
+// Nested compute_limit calls on this thread: set and restored by compute_limit
+// only, read by nobody else.
+thread_local int limit_nesting = 0;
+constexpr int kMaxLimitNesting = 8;
+
+bool trace_on() { return std::getenv("TOVALIX_DEBUG_LIM") != nullptr; }
+
+int lhopital_depth_limit() {
+    const std::size_t d = ResourceLimits::global().max_lhopital_depth;
+    return d > 1000 ? 1000 : static_cast<int>(d);
+}
+
+[[noreturn]] void not_supported() {
+    throw Error(ErrorCode::kUnsupported, "limit computation not supported for this expression");
+}
+
+std::string text_of(const std::optional<Expr>& e) { return e ? expr_to_string(*e) : std::string("?"); }
+
+// A limit is finite and free of var and of "inf", or exactly a marker.
+bool is_proper_answer(const Expr& r, const std::string& var) {
+    if (infinity_sign(r)) return true;
+    return is_free_of_variable(r, var) && !contains_infinity_symbol(r);
+}
+
+}  // namespace
+
+std::optional<Expr> lhopital_step(Context& ctx, const std::string& var, const LimitPoint& point, const Expr& e,
+                                  int depth) {
+    if (trace_on()) std::fprintf(stderr, "LH depth=%d expr=%s\n", depth, expr_to_string(e).c_str());
+    if (depth > lhopital_depth_limit()) return std::nullopt;
+    check_wall_clock_limit();
+    const auto nd = split_numerator_denominator(ctx, e);
+    if (!nd) return std::nullopt;
+    const std::optional<Expr> a = evaluate_at_limit_point(ctx, var, point, nd->first);
+    const std::optional<Expr> b = evaluate_at_limit_point(ctx, var, point, nd->second);
+    if (trace_on()) std::fprintf(stderr, "  LH subst num=%s den=%s\n", text_of(a).c_str(), text_of(b).c_str());
+    if (!a || !b) return std::nullopt;
+    const Rational av = expr_numeric_value(*a);
+    const Rational bv = expr_numeric_value(*b);
+    if (!bv.is_zero()) return make_number_node(ctx, av / bv);
+    const Expr dden = differentiate(ctx, nd->second, var);
+    if (!av.is_zero()) {
+        // D ~ D'(a)*(x - a): the sign of a*D'(a) is the sign to the right.
+        const std::optional<Expr> s = evaluate_at_limit_point(ctx, var, point, dden);
+        if (!s || expr_numeric_value(*s).is_zero()) return std::nullopt;
+        return make_signed_infinity(ctx, av.sign() == expr_numeric_value(*s).sign());
+    }
+    const Expr dnum = differentiate(ctx, nd->first, var);
+    if (trace_on())
+        std::fprintf(stderr, "  LH dnum=%s dden=%s\n", expr_to_string(dnum).c_str(), expr_to_string(dden).c_str());
+    if (dden.is_number() && expr_numeric_value(dden).is_zero()) return std::nullopt;
+    const Expr q = canonical_simplify(ctx, make_div(ctx, dnum, dden));
+    if (const std::optional<Expr> v = evaluate_at_limit_point(ctx, var, point, q)) return v;
+    return lhopital_step(ctx, var, point, q, depth + 1);
+}
+
+Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const LimitPoint& point) {
+    if (trace_on())
+        std::fprintf(stderr, "LIM %s at %s\n", expr_to_string(f).c_str(), limit_point_text(point).c_str());
+    struct Nesting {
+        Nesting() { ++limit_nesting; }
+        ~Nesting() { --limit_nesting; }
+    } nesting;
+    if (limit_nesting > kMaxLimitNesting) throw Error(ErrorCode::kUnsupported, "limit recursion depth exceeded");
+    if (contains_infinity_symbol(f))
+        throw Error(ErrorCode::kInvalidArgument, "limit: inf stands for infinity and cannot occur in the expression");
+    if (!point.is_infinite()) {
+        if (!is_free_of_variable(point.value, var))
+            throw Error(ErrorCode::kInvalidArgument, "limit: the point must not contain the variable " + var);
+        if (contains_infinity_symbol(point.value))
+            throw Error(ErrorCode::kInvalidArgument, "limit: the point is no finite expression");
+    }
+    if (is_free_of_variable(f, var)) return f;
+    check_wall_clock_limit();
+
+    // A plain value at a finite point, and one quotient step there.
+    if (!point.is_infinite()) {
+        if (std::optional<Expr> v = evaluate_at_limit_point(ctx, var, point, f)) return *v;
+        try {
+            if (std::optional<Expr> v = lhopital_step(ctx, var, point, f, 0)) return *v;
+        } catch (const Error& e) {
+            if (e.has_code(ErrorCode::kTimedOut)) throw;
+        }
+    }
+
+    // Move the point to 0 from the right (x = a + x) or to +inf (x = -x for -inf).
+    Expr g = f;
+    bool at_infinity = point.is_infinite();
+    if (point.kind == LimitPoint::Kind::minus_infinity) {
+        g = canonical_simplify(ctx, substitute_variable(ctx, f, var, make_neg(ctx, make_symbol(ctx, var))));
+    } else if (!point.is_infinite() &&
+               !(point.value.is_number() && expr_numeric_value(point.value).is_zero())) {
+        g = canonical_simplify(ctx, substitute_variable(ctx, f, var, make_add(ctx, {point.value, make_symbol(ctx, var)})));
+    }
+    LimitSolver solver(ctx, var, at_infinity, lhopital_depth_limit());
+    const std::optional<LimitValue> l = solver.limit(g);
+    if (!l) not_supported();
+    Expr r = l->is_finite() ? canonical_simplify(ctx, l->value) : make_signed_infinity(ctx, l->inf > 0);
+    if (!is_proper_answer(r, var)) not_supported();
+    return r;
+}
+
+Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Expr& point) {
+    return compute_limit(ctx, f, var, limit_point_from_expr(point));
+}
+
+namespace {
+Expr limit_service_entry(Context& ctx, const Expr& e, const std::string& var, const Expr& point) {
+    return compute_limit(ctx, e, var, point);
+}
+}  // namespace
+
+void register_limit_services() { register_limit_service(&limit_service_entry); }
+
+}  // namespace tovalix
