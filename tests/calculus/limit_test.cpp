@@ -12,6 +12,7 @@
 #include "calculus/infinity.h"
 #include "calculus/limit.h"
 #include "engine/engine.h"
+#include "engine/json_serialize.h"
 #include "expr/builders.h"
 #include "expr/text/infix_printer.h"
 #include "tests/calculus/mpfr_eval.h"
@@ -218,6 +219,15 @@ TEST(Limit, InfinityIsAMarkerNotANumber) {
     // Free of the variable: returned as it is, at every kind of point.
     EXPECT_EQ(expr_to_string(limit_of("y^2", "inf")), "y^2");
     EXPECT_EQ(expr_to_string(limit_of("y", "a")), "y");
+}
+
+TEST(Limit, EngineServiceAndJsonReply) {
+    EXPECT_EQ(expr_to_string(engine().limit("sin(x)/x", "x", "0")), "1");
+    EXPECT_EQ(infinity_sign(engine().limit("x^3", "x", "-inf")), std::optional<int>(-1));
+    EXPECT_EQ(engine().limit_json("(x^2 - 1)/(x - 1)", "x", "1"),
+              "{\"result\":" + serialize_expr_json(make_small_integer(engine().context(), 2)) + "}");
+    EXPECT_THROW(engine().limit("x", "x", "NaN"), Error);
+    EXPECT_THROW(engine().limit_json("sin(x)", "x", "inf"), Error);
 }
 
 TEST(Limit, InfinityPowersReduceToLimits) {
