@@ -55,7 +55,6 @@ std::string ifourier(const std::string&, const std::string&) { not_available(); 
 std::string solve(const std::string&, const std::string&) { not_available(); }
 std::string dsolve(const std::string&, const std::string&) { not_available(); }
 
-std::string roots(const std::string&, const std::string&) { not_available(); }
 std::string eig(const std::string&) { not_available(); }
 std::string groebner(const std::string&) { not_available(); }
 std::string galois_group(const std::string&, const std::string&) { not_available(); }

@@ -13,6 +13,8 @@
 #include "solve/brent.h"
 #include "solve/newton.h"
 #include "solve/numeric_evaluation.h"
+#include "solve/polynomial_roots.h"
+#include "simplify/expr_to_poly.h"
 
 namespace tovalix::core {
 
@@ -24,6 +26,8 @@ constexpr std::size_t kFzeroIterations = 200;
 constexpr std::size_t kFsolveIterations = 100;
 constexpr std::size_t kFzeroDigits = 20;
 constexpr std::size_t kFsolveDigits = 16;
+// roots prints this many significant digits per part, every one certified.
+constexpr std::size_t kRootsDigits = 12;
 // vpa with 0 digits prints what 8 bits hold (floor(8 log10 2) + 2).
 constexpr std::size_t kZeroVpaDigits = 4;
 
@@ -103,6 +107,24 @@ std::string fsolve(const std::string& equations, const std::string& vars, const 
         }
         if (i > 0) out += "; ";
         out += names[i] + " = " + s;
+    }
+    return out + "]";
+}
+
+std::string roots(const std::string& p, const std::string& var) {
+    const std::string x = read_variable(var);
+    const Expr e = core_simplify(p);
+    std::optional<Poly<Rational>> poly = expr_to_univariate_polynomial(core_context(), e, x);
+    if (!poly) throw Error(ErrorCode::kInvalidArgument, "'" + p + "' is not a polynomial in " + x);
+    std::string out = "[";
+    bool first = true;
+    for (const CertifiedRoot& r : certified_polynomial_roots(*poly, kRootsDigits)) {
+        const std::string text = certified_root_text(r, kRootsDigits);
+        for (int k = 0; k < r.multiplicity; ++k) {
+            if (!first) out += "; ";
+            out += text;
+            first = false;
+        }
     }
     return out + "]";
 }

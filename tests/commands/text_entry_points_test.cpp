@@ -19,7 +19,7 @@ TEST(TextEntryPoints, FallbacksNeverThrow) {
     EXPECT_EQ(sym_solve_text("x^2 == 1", "x"), "[]");
     EXPECT_EQ(sym_gcd_text("sin(x)", "x - 1"), "");
     EXPECT_EQ(sym_resultant_text("1/x", "x + 1", "x"), "");
-    EXPECT_EQ(sym_roots_text("x^2 + 1", "x"), "[]");
+    EXPECT_EQ(sym_roots_text("x^2 + ", "x"), "[]");
     EXPECT_EQ(sym_galois_group_text("x^3 - 2", "x"), "Unknown");
     EXPECT_EQ(sym_padic_valuation_text("25 mod 5^4"), "");
     EXPECT_EQ(sym_padic_from_int_text("5", "3", "2^3"), "2^3");
