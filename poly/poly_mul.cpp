@@ -43,7 +43,8 @@ void advise_huge_pages(void* data, std::size_t bytes) {
     if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body);
+void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body,
+                std::function<void()> first = {});
 
 // Maps the pages of a large fresh buffer before it is filled, in slices on
 // several threads: one system call per slice instead of one page fault per
@@ -119,13 +120,17 @@ void submit_helpers(const std::shared_ptr<Run>& run, std::size_t helpers) {
     }
 }
 
-void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body) {
+// `first`, when given, runs on the calling thread after the helpers are
+// submitted and before it claims chunks of its own; it must not throw.
+void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body,
+                std::function<void()> first) {
     if (count == 0) return;
     auto run = std::make_shared<ChunkRun>();
     run->count = count;
     run->body = std::move(body);
     run->errors.resize(count);
     if (count > 1) submit_helpers(run, std::min(helpers, count - 1));
+    if (first) first();
     run->work();
     {
         std::unique_lock<std::mutex> lock(run->mutex);
@@ -200,7 +205,11 @@ Rational make_coefficient(mpz_class&& num, const mpz_class& denom) {
 // numerically ordered like Lex; the trailing ("inner") variables index a dense
 // block of cells by mixed radix, also in Lex order.
 
-constexpr std::size_t kMaxBlockCells = std::size_t(1) << 14;
+// 2^15 cells (256 KiB of word or 512 KiB of 128-bit accumulators): large
+// enough that three trailing variables of degree up to 30 share one block, so
+// products of dense total-degree polynomials run long inner loops instead of
+// many tiny group pairs; small enough to stay in a core's L2 cache.
+constexpr std::size_t kMaxBlockCells = std::size_t(1) << 15;
 
 struct Layout {
     std::size_t n = 0;
@@ -365,11 +374,94 @@ struct BlockJob {
     const IntCoeffs* cb;
     mpz_class denom;  // product of the two lcms
     bool small = true;
+    bool word = false;  // every partial sum fits 63 bits
     std::vector<GroupPair> pairs;            // sorted by key
     std::vector<std::size_t> prefix_start;   // pairs of result prefix q: [prefix_start[q], prefix_start[q+1])
     std::vector<uint64_t> work;              // term products per result prefix
     std::vector<uint32_t> lo, hi;            // least and greatest cell a result prefix can reach
 };
+
+// Sums the products of the result prefixes [q0, q1) in accumulators of type
+// Acc (int64_t when the coefficient bound allows it, else __int128; both
+// exact by that bound) and appends the nonzero cells to out.small.
+template <typename Acc>
+void accumulate_small(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkOut& out) {
+    const Layout& L = *job.L;
+    const Prepared& A = *job.A;
+    const Prepared& B = *job.B;
+    std::vector<Acc> cell(L.cells, 0);
+    std::vector<uint8_t> touched_flag;
+    std::vector<uint32_t> touched;
+    const int64_t* xa = job.ca->small.data();
+    const int64_t* xb = job.cb->small.data();
+    const uint32_t* ia = A.inner.data();
+    const uint32_t* ib = B.inner.data();
+    for (std::size_t q = q0; q < q1; ++q) {
+        const std::size_t p0 = job.prefix_start[q], p1 = job.prefix_start[q + 1];
+        const uint64_t key = job.pairs[p0].key;
+        const uint32_t lo = job.lo[q], hi = job.hi[q];
+        const uint64_t span = uint64_t(hi) - lo + 1;
+        const bool dense = span <= 4 * job.work[q] + 64;
+        if (dense) {
+            Acc* c = cell.data();
+            for (std::size_t p = p0; p < p1; ++p) {
+                const GroupPair& gp = job.pairs[p];
+                std::size_t a0 = A.group_start[gp.ga], a1 = A.group_start[gp.ga + 1];
+                std::size_t b0 = B.group_start[gp.gb], b1 = B.group_start[gp.gb + 1];
+                for (std::size_t i = a0; i < a1; ++i) {
+                    const Acc x = xa[i];
+                    Acc* base = c + ia[i];
+                    for (std::size_t j = b0; j < b1; ++j) base[ib[j]] += x * xb[j];
+                }
+            }
+            // Most cells of the span stay zero: runs of eight are tested at once.
+            uint32_t idx = lo;
+            for (; uint64_t(idx) + 8 <= uint64_t(hi) + 1; idx += 8) {
+                Acc any = 0;
+                for (uint32_t k = 0; k < 8; ++k) any |= c[idx + k];
+                if (any == 0) continue;
+                for (uint32_t k = idx; k < idx + 8; ++k) {
+                    if (c[k] != 0) {
+                        out.small.push_back(SmallOut{key, k, c[k]});
+                        c[k] = 0;
+                    }
+                }
+            }
+            for (; idx <= hi; ++idx) {
+                if (c[idx] != 0) {
+                    out.small.push_back(SmallOut{key, idx, c[idx]});
+                    c[idx] = 0;
+                }
+            }
+        } else {
+            if (touched_flag.empty()) touched_flag.assign(L.cells, 0);
+            Acc* c = cell.data();
+            for (std::size_t p = p0; p < p1; ++p) {
+                const GroupPair& gp = job.pairs[p];
+                std::size_t a0 = A.group_start[gp.ga], a1 = A.group_start[gp.ga + 1];
+                std::size_t b0 = B.group_start[gp.gb], b1 = B.group_start[gp.gb + 1];
+                for (std::size_t i = a0; i < a1; ++i) {
+                    const Acc x = xa[i];
+                    for (std::size_t j = b0; j < b1; ++j) {
+                        uint32_t idx = ia[i] + ib[j];
+                        if (!touched_flag[idx]) {
+                            touched_flag[idx] = 1;
+                            touched.push_back(idx);
+                        }
+                        c[idx] += x * xb[j];
+                    }
+                }
+            }
+            std::sort(touched.begin(), touched.end());
+            for (uint32_t idx : touched) {
+                if (c[idx] != 0) out.small.push_back(SmallOut{key, idx, c[idx]});
+                c[idx] = 0;
+                touched_flag[idx] = 0;
+            }
+            touched.clear();
+        }
+    }
+}
 
 // Accumulates the result prefixes [q0, q1) into out.
 void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkOut& out) {
@@ -389,64 +481,10 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkO
         out.big.reserve(room);
     }
     if (job.small) {
-        std::vector<__int128> cell(L.cells, 0);
-        std::vector<uint8_t> touched_flag;
-        std::vector<uint32_t> touched;
-        const int64_t* xa = job.ca->small.data();
-        const int64_t* xb = job.cb->small.data();
-        const uint32_t* ia = A.inner.data();
-        const uint32_t* ib = B.inner.data();
-        for (std::size_t q = q0; q < q1; ++q) {
-            const std::size_t p0 = job.prefix_start[q], p1 = job.prefix_start[q + 1];
-            const uint64_t key = job.pairs[p0].key;
-            const uint32_t lo = job.lo[q], hi = job.hi[q];
-            const uint64_t span = uint64_t(hi) - lo + 1;
-            const bool dense = span <= 4 * job.work[q] + 64;
-            if (dense) {
-                __int128* c = cell.data();
-                for (std::size_t p = p0; p < p1; ++p) {
-                    const GroupPair& gp = job.pairs[p];
-                    std::size_t a0 = A.group_start[gp.ga], a1 = A.group_start[gp.ga + 1];
-                    std::size_t b0 = B.group_start[gp.gb], b1 = B.group_start[gp.gb + 1];
-                    for (std::size_t i = a0; i < a1; ++i) {
-                        const __int128 x = xa[i];
-                        __int128* base = c + ia[i];
-                        for (std::size_t j = b0; j < b1; ++j) base[ib[j]] += x * xb[j];
-                    }
-                }
-                for (uint32_t idx = lo; idx <= hi; ++idx) {
-                    if (c[idx] != 0) {
-                        out.small.push_back(SmallOut{key, idx, c[idx]});
-                        c[idx] = 0;
-                    }
-                }
-            } else {
-                if (touched_flag.empty()) touched_flag.assign(L.cells, 0);
-                __int128* c = cell.data();
-                for (std::size_t p = p0; p < p1; ++p) {
-                    const GroupPair& gp = job.pairs[p];
-                    std::size_t a0 = A.group_start[gp.ga], a1 = A.group_start[gp.ga + 1];
-                    std::size_t b0 = B.group_start[gp.gb], b1 = B.group_start[gp.gb + 1];
-                    for (std::size_t i = a0; i < a1; ++i) {
-                        const __int128 x = xa[i];
-                        for (std::size_t j = b0; j < b1; ++j) {
-                            uint32_t idx = ia[i] + ib[j];
-                            if (!touched_flag[idx]) {
-                                touched_flag[idx] = 1;
-                                touched.push_back(idx);
-                            }
-                            c[idx] += x * xb[j];
-                        }
-                    }
-                }
-                std::sort(touched.begin(), touched.end());
-                for (uint32_t idx : touched) {
-                    if (c[idx] != 0) out.small.push_back(SmallOut{key, idx, c[idx]});
-                    c[idx] = 0;
-                    touched_flag[idx] = 0;
-                }
-                touched.clear();
-            }
+        if (job.word) {
+            accumulate_small<int64_t>(job, q0, q1, out);
+        } else {
+            accumulate_small<__int128>(job, q0, q1, out);
         }
         return;
     }
@@ -594,7 +632,9 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     job.cb = &cb;
     job.denom = ca.lcm * cb.lcm;
     const std::size_t min_terms = std::min(a.terms.size(), b.terms.size());
+    // A cell sums at most min_terms products, each below 2^(bits_a + bits_b).
     job.small = ca.fits64 && cb.fits64 && ca.max_bits + cb.max_bits + bits_for(min_terms) <= 126;
+    job.word = job.small && ca.max_bits + cb.max_bits + bits_for(min_terms) <= 62;
 
     job.pairs.reserve(ga * gb);
     for (uint32_t i = 0; i < ga; ++i) {
@@ -636,18 +676,31 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
                    OutIterator{&pieces, &L, &denom_of(job), nchunks, 0});
         return true;
     }
-    // The capacity is reserved, so growing the vector never moves its elements.
+    // The terms must be alive before a worker assigns to them, and only one
+    // thread at a time may grow the vector: this thread grows it chunk by
+    // chunk while the workers fill the chunks already grown, and a worker
+    // ahead of it grows the next chunks itself (so nothing waits on a thread
+    // that may be running this very task inline). The capacity is reserved,
+    // so growing never moves an element, and no two threads touch one element.
     PolyTerm<Rational>* const base = out.data();
     const mpz_class& denom = job.denom;
+    std::atomic<std::size_t> grown{0};
+    std::mutex grow_mutex;
+    auto grow_through = [&](std::size_t c) {
+        while (grown.load(std::memory_order_acquire) <= c) {
+            std::lock_guard<std::mutex> lock(grow_mutex);
+            const std::size_t g = grown.load(std::memory_order_relaxed);
+            if (g > c) break;
+            out.resize(offset[g + 1]);
+            grown.store(g + 1, std::memory_order_release);
+        }
+    };
     auto fill = [&](std::size_t c) {
+        grow_through(c);
         PolyTerm<Rational>* dst = base + offset[c];
         for (SmallOut& o : pieces[c].small) {
             dst->monomial = decode(L, o.key, o.idx);
-            if (denom == 1 && o.value >= INT64_MIN && o.value <= INT64_MAX) {
-                dst->coefficient = Rational(static_cast<long>(o.value));
-            } else {
-                dst->coefficient = make_coefficient(mpz_from_i128(o.value), denom);
-            }
+            dst->coefficient = small_coefficient(o.value, denom);
             ++dst;
         }
         for (BigOut& o : pieces[c].big) {
@@ -657,9 +710,8 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
         }
         std::vector<SmallOut>().swap(pieces[c].small);
     };
-    // Constructing the terms is serial (one vector); filling them is shared out.
-    out.resize(offset[nchunks]);
-    run_chunks(nchunks, helpers, fill);
+    auto grow = [&] { grow_through(nchunks - 1); };
+    run_chunks(nchunks, helpers, fill, grow);
     return true;
 }
 

@@ -92,15 +92,46 @@ void run(benchmark::State& state, const Operands& ops) {
     state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// f = (x+y+z+w)^15 (816 terms), product f*(f+w): 6,272 terms.
+const Operands& expanded_pair() {
+    static const Operands ops = [] {
+        std::vector<std::string> v{"w", "x", "y", "z"};
+        Poly<Rational> f = poly_pow(var(0, v) + var(1, v) + var(2, v) + var(3, v), 15);
+        return Operands{f, f + var(0, v), 6272};
+    }();
+    return ops;
+}
+
+// (1+x+y+z)^20 by repeated squaring: 1,771 terms.
+void BM_PowerOfFourTerms(benchmark::State& state) {
+    std::vector<std::string> v{"x", "y", "z"};
+    const Poly<Rational> s = constant(1, v) + var(0, v) + var(1, v) + var(2, v);
+    const Poly<Rational> check = poly_pow(s, 20);
+    std::vector<Rational> point{Rational(2, 3), Rational(-5, 7), Rational(1, 11)};
+    Rational at = evaluate_polynomial(s, point);
+    if (check.terms.size() != 1771 || !(evaluate_polynomial(check, point) == rational_pow(at, 20))) {
+        state.SkipWithError("wrong power");
+    }
+    for (auto _ : state) {
+        Poly<Rational> r = poly_pow(s, 20);
+        benchmark::DoNotOptimize(r.terms.data());
+    }
+}
+
 void BM_DenseSequential(benchmark::State& s) { run<false>(s, dense()); }
 void BM_DensePool(benchmark::State& s) { run<true>(s, dense()); }
 void BM_SparseSequential(benchmark::State& s) { run<false>(s, sparse()); }
 void BM_SparsePool(benchmark::State& s) { run<true>(s, sparse()); }
+void BM_ExpandedProductSequential(benchmark::State& s) { run<false>(s, expanded_pair()); }
+void BM_ExpandedProductPool(benchmark::State& s) { run<true>(s, expanded_pair()); }
 
 BENCHMARK(BM_DenseSequential)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DensePool)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SparseSequential)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SparsePool)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExpandedProductSequential)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ExpandedProductPool)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PowerOfFourTerms)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tovalix

@@ -152,6 +152,45 @@ TEST(PolyMul, ParallelProductFromInsidePoolTasks) {
     for (auto& f : futures) EXPECT_TRUE(f.get());
 }
 
+// The packed kernels (word, 128-bit and GMP accumulators; one thread and the
+// pool) against the plain merge of the rows a_i * b, term for term. The scales
+// push the coefficients past each accumulator's bound; the big operands
+// reach the pool.
+TEST(PolyMul, KernelsAgreeWithRowMerge) {
+    const uint64_t seed = 20261214;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    struct Shape {
+        V vars;
+        int terms;
+        uint32_t max_exp;
+        long max_num, max_den;
+        const char* scale;
+    };
+    const Shape shapes[] = {
+        {{"w", "x", "y", "z"}, 130, 12, 1000, 1, "1"},
+        {{"w", "x", "y", "z"}, 130, 12, 1000, 1, "4294967296"},
+        {{"w", "x", "y", "z"}, 130, 12, 1000, 1, "36893488147419103232"},
+        {{"x", "y", "z"}, 130, 30, 50, 3, "1"},
+        {{"x", "y", "z", "t", "u"}, 130, 6, 7, 1, "1"},
+        {{"x", "y"}, 60, 400, 100, 1, "1"},
+        {{"x"}, 130, 500, 1000000, 1, "1"},
+    };
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(std::to_string(s.vars.size()) + " variables, scale " + s.scale);
+        for (int trial = 0; trial < 2; ++trial) {
+            Poly<Rational> a = scale(random_poly(gen, s.vars, s.terms, s.max_exp, s.max_num, s.max_den),
+                                     Rational(mpz_class(s.scale)));
+            Poly<Rational> b = random_poly(gen, s.vars, s.terms, s.max_exp, s.max_num, s.max_den);
+            b = b - scale(a, Rational(trial));  // some products cancel
+            Poly<Rational> rows = a.empty_like();
+            rows.terms = poly_detail::multiply_rows(a, b, 0, a.terms.size());
+            EXPECT_EQ(multiply_sequential(a, b), rows);
+            EXPECT_EQ(a * b, rows);
+        }
+    }
+}
+
 TEST(PolyMul, KaratsubaEqualsProduct) {
     std::mt19937_64 gen(4);
     Poly<Rational> a = random_poly(gen, {"x"}, 120, 200, 1000, 3);
