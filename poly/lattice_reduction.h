@@ -1,19 +1,44 @@
-// LLL reduction of integer lattice bases (floating-point Gram-Schmidt over exact integer rows).
+// LLL reduction of integer lattice bases in exact integer arithmetic.
 #pragma once
 
 #include <gmpxx.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace tovalix {
 
 using IntegerRow = std::vector<mpz_class>;
 
+// What one reduction did: row exchanges, passes (one per visit of a row
+// index) and whether it finished (false: it stopped at the pass limit).
+struct LatticeReductionStats {
+    uint64_t swaps = 0;
+    uint64_t passes = 0;
+    bool complete = true;
+};
+
+// Reduces the rows of `basis` (equal length, linearly dependent rows allowed)
+// in place with the Lenstra-Lenstra-Lovasz algorithm, and applies every row
+// operation to `transform` too when it is given (the caller starts it as the
+// identity, so that basis = transform * input afterwards).
+//
+// Exact: the Gram-Schmidt data are the integers d_i (products of the nonzero
+// squared Gram-Schmidt lengths up to row i) and lambda_ij = d_j mu_ij of the
+// integral LLL (H. Cohen, A Course in Computational Algebraic Number Theory,
+// Algorithm 2.6.7), extended to zero Gram-Schmidt vectors: a row in the span
+// of the rows before it has mu = 0 against every later row and skips the
+// Lovasz test at its position. Each pass size-reduces row k completely
+// (coefficients rounded half away from zero, from j = k-1 down), then
+// exchanges rows k-1 and k when
+//   10^6 (B_k + mu_{k,k-1}^2 B_{k-1}) < delta_millionths * B_{k-1}.
+// At most pass_limit passes are made.
+LatticeReductionStats lll_reduce_rows(std::vector<IntegerRow>& basis, std::vector<IntegerRow>* transform,
+                                      int32_t delta_millionths, uint64_t pass_limit);
+
 // Reduces the rows of `basis` (linearly independent, equal length) in place
-// with Lovasz constant 0.99 and size reduction |mu| <= 0.51. The Gram-Schmidt
-// data are long double approximations recomputed after every change of a
-// row, so entries far beyond 2^64 lose accuracy; the callers keep them small.
-// gs_norms receives the squared Gram-Schmidt norms of the reduced rows.
+// with delta = 0.99 and no pass limit; gs_norms receives the squared
+// Gram-Schmidt lengths of the reduced rows (exact values, rounded).
 void lll_reduce(std::vector<IntegerRow>& basis, std::vector<long double>& gs_norms);
 
 }  // namespace tovalix
