@@ -56,7 +56,6 @@ std::string solve(const std::string&, const std::string&) { not_available(); }
 std::string dsolve(const std::string&, const std::string&) { not_available(); }
 
 std::string eig(const std::string&) { not_available(); }
-std::string groebner(const std::string&) { not_available(); }
 std::string galois_group(const std::string&, const std::string&) { not_available(); }
 
 std::string padic_field(const std::string& p, const std::string& r) {

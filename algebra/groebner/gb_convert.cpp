@@ -1,0 +1,139 @@
+#include "algebra/groebner/gb_convert.h"
+
+#include <numeric>
+
+namespace tovalix::gb {
+
+int MonomialLayout::compare_general(const uint32_t* a, const uint32_t* b) const noexcept {
+    for (std::size_t i = 1; i <= n; ++i) {
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+MonomialLayout layout_of(const std::vector<std::string>& variables, MonomialOrderKind order) {
+    if (order != Lex && order != DegLex && order != DegRevLex) {
+        throw Error(ErrorCode::kInvalidArgument,
+                    "Groebner bases need a global monomial order (lex, deglex or degrevlex); local orders take "
+                    "standard bases");
+    }
+    return MonomialLayout{variables.size(), order};
+}
+
+namespace {
+
+template <typename C, typename Fill>
+WorkPoly<C> sorted_work(const MonomialLayout& L, std::size_t terms, Fill fill) {
+    const std::size_t s = L.stride();
+    std::vector<uint32_t> exps(terms * s);
+    std::vector<C> coeffs(terms);
+    for (std::size_t k = 0; k < terms; ++k) fill(k, exps.data() + k * s, coeffs[k]);
+    std::vector<std::size_t> idx(terms);
+    std::iota(idx.begin(), idx.end(), std::size_t{0});
+    std::sort(idx.begin(), idx.end(),
+              [&](std::size_t a, std::size_t b) { return L.compare(exps.data() + a * s, exps.data() + b * s) > 0; });
+    WorkPoly<C> w;
+    w.exps.reserve(exps.size());
+    w.coeffs.reserve(terms);
+    for (std::size_t k : idx) {
+        w.exps.insert(w.exps.end(), exps.begin() + static_cast<std::ptrdiff_t>(k * s),
+                      exps.begin() + static_cast<std::ptrdiff_t>((k + 1) * s));
+        w.coeffs.push_back(std::move(coeffs[k]));
+    }
+    uint32_t deg = 0;
+    for (std::size_t k = 0; k < terms; ++k) deg = std::max(deg, exps[k * s]);
+    w.sugar = deg;
+    return w;
+}
+
+void fill_exponents(const MonomialLayout& L, const Monomial& m, uint32_t* out) {
+    uint64_t d = 0;
+    for (std::size_t i = 0; i < L.n; ++i) {
+        out[i + 1] = m.exponent_or_zero(i);
+        d += out[i + 1];
+    }
+    if (d > UINT32_MAX / 4) throw Error(ErrorCode::kResourceLimit, "Groebner basis: total degree too large");
+    out[0] = static_cast<uint32_t>(d);
+}
+
+Monomial monomial_of(const MonomialLayout& L, const uint32_t* e) { return Monomial(e + 1, L.n); }
+
+}  // namespace
+
+WorkPoly<mpz_class> to_work(const MonomialLayout& L, const Poly<Rational>& p) {
+    mpz_class den = 1;
+    for (const auto& t : p.terms) mpz_lcm(den.get_mpz_t(), den.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
+    WorkPoly<mpz_class> w = sorted_work<mpz_class>(L, p.terms.size(), [&](std::size_t k, uint32_t* e, mpz_class& c) {
+        fill_exponents(L, p.terms[k].monomial, e);
+        c = p.terms[k].coefficient.numerator() * (den / p.terms[k].coefficient.denominator());
+    });
+    IntegerCoefficients().normalize(w.coeffs);
+    return w;
+}
+
+WorkPoly<mpq_class> to_work_rational(const MonomialLayout& L, const Poly<Rational>& p) {
+    WorkPoly<mpq_class> w = sorted_work<mpq_class>(L, p.terms.size(), [&](std::size_t k, uint32_t* e, mpq_class& c) {
+        fill_exponents(L, p.terms[k].monomial, e);
+        c = mpq_class(p.terms[k].coefficient.numerator(), p.terms[k].coefficient.denominator());
+    });
+    RationalCoefficients().normalize(w.coeffs);
+    return w;
+}
+
+Poly<Rational> from_work(const MonomialLayout& L, const WorkPoly<mpq_class>& w, const std::vector<std::string>& vars,
+                         MonomialOrderKind order) {
+    Poly<Rational> p;
+    p.variables = vars;
+    p.order_kind = order;
+    if (w.is_zero()) return p;
+    const mpq_class inv = 1 / w.coeffs.front();
+    for (std::size_t k = 0; k < w.size(); ++k) {
+        const mpq_class c = w.coeffs[k] * inv;
+        p.append_term(monomial_of(L, w.mono(k, L.stride())), Rational(c.get_num(), c.get_den()));
+    }
+    p.normalize_terms();
+    return p;
+}
+
+WorkPoly<uint64_t> to_work(const MonomialLayout& L, const ModularRing& field, const Poly<ModularIntRT>& p) {
+    WorkPoly<uint64_t> w = sorted_work<uint64_t>(L, p.terms.size(), [&](std::size_t k, uint32_t* e, uint64_t& c) {
+        fill_exponents(L, p.terms[k].monomial, e);
+        c = field.from_signed(p.terms[k].coefficient.value);
+    });
+    ModularCoefficients{field}.normalize(w.coeffs);
+    return w;
+}
+
+Poly<Rational> from_work(const MonomialLayout& L, const WorkPoly<mpz_class>& w, const std::vector<std::string>& vars,
+                         MonomialOrderKind order) {
+    Poly<Rational> p;
+    p.variables = vars;
+    p.order_kind = order;
+    if (w.is_zero()) return p;
+    const mpz_class& lc = w.coeffs.front();
+    for (std::size_t k = 0; k < w.size(); ++k) {
+        p.append_term(monomial_of(L, w.mono(k, L.stride())), Rational(w.coeffs[k], lc));
+    }
+    p.normalize_terms();
+    return p;
+}
+
+Poly<ModularIntRT> from_work(const MonomialLayout& L, const ModularRing& field, const WorkPoly<uint64_t>& w,
+                             const std::vector<std::string>& vars, MonomialOrderKind order) {
+    Poly<ModularIntRT> p;
+    p.variables = vars;
+    p.order_kind = order;
+    p.ring = field;
+    if (w.is_zero()) return p;
+    const uint64_t inv = field.inv(w.coeffs.front());
+    for (std::size_t k = 0; k < w.size(); ++k) {
+        ModularIntRT c;
+        c.value = static_cast<int64_t>(field.mul(w.coeffs[k], inv));
+        c.modulus = static_cast<int64_t>(field.modulus());
+        p.append_term(monomial_of(L, w.mono(k, L.stride())), std::move(c));
+    }
+    p.normalize_terms();
+    return p;
+}
+
+}  // namespace tovalix::gb

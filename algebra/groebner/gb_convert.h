@@ -1,0 +1,53 @@
+// Conversion between Poly<T> and the engines' working form, the stored form of
+// a finished basis, and the basis check every engine ends with.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "algebra/groebner/gb_engine.h"
+#include "poly/poly.h"
+
+namespace tovalix::gb {
+
+// The layout of a computation over p's variables in p's order.  Only the
+// global orders (lex, deglex, degrevlex) are well-orders; the others need
+// standard bases and are refused here.
+MonomialLayout layout_of(const std::vector<std::string>& variables, MonomialOrderKind order);
+
+WorkPoly<mpz_class> to_work(const MonomialLayout& L, const Poly<Rational>& p);
+WorkPoly<mpq_class> to_work_rational(const MonomialLayout& L, const Poly<Rational>& p);
+WorkPoly<uint64_t> to_work(const MonomialLayout& L, const ModularRing& field, const Poly<ModularIntRT>& p);
+
+// Monic polynomials over the given variables and order.
+Poly<Rational> from_work(const MonomialLayout& L, const WorkPoly<mpz_class>& w, const std::vector<std::string>& vars,
+                         MonomialOrderKind order);
+Poly<Rational> from_work(const MonomialLayout& L, const WorkPoly<mpq_class>& w, const std::vector<std::string>& vars,
+                         MonomialOrderKind order);
+Poly<ModularIntRT> from_work(const MonomialLayout& L, const ModularRing& field, const WorkPoly<uint64_t>& w,
+                             const std::vector<std::string>& vars, MonomialOrderKind order);
+
+// True when every critical pair left by the Gebauer-Moeller criteria reduces
+// to zero (the criteria are sound, so this decides whether `basis` is a
+// Groebner basis); runs to completion under the thread's deadline.
+template <typename Coeffs>
+bool is_basis(const MonomialLayout& L, const Coeffs& K, const std::vector<WorkPoly<typename Coeffs::C>>& basis) {
+    GroebnerState<Coeffs> st(L, K);
+    for (const auto& g : basis) st.insert(g);
+    for (const CriticalPair& p : st.pairs) {
+        if (!st.normal_form(st.s_polynomial(p), false).is_zero()) return false;
+    }
+    return true;
+}
+
+// Sorts a finished basis the way every engine returns it: greatest leading
+// monomial under lex first (whatever the computation's order).
+template <typename C>
+void sort_stored(const MonomialLayout& L, std::vector<WorkPoly<C>>& basis) {
+    MonomialLayout lex{L.n, Lex};
+    std::stable_sort(basis.begin(), basis.end(), [&](const WorkPoly<C>& a, const WorkPoly<C>& b) {
+        return lex.compare(a.exps.data(), b.exps.data()) > 0;
+    });
+}
+
+}  // namespace tovalix::gb

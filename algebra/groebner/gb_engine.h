@@ -1,0 +1,286 @@
+// The shared state of the Groebner engines: the working basis with its
+// leading-monomial index, normal forms, S-polynomials and the critical-pair
+// set kept by the Gebauer-Moeller update.  Buchberger's loop and F4 both run
+// on it, over either coefficient policy of gb_poly.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "algebra/groebner/gb_poly.h"
+#include "base/deadline.h"
+
+namespace tovalix::gb {
+
+struct CriticalPair {
+    uint32_t i = 0;
+    uint32_t j = 0;
+    uint32_t sugar = 0;
+    std::vector<uint32_t> lcm;  // stride entries
+};
+
+struct PairCounters {
+    uint64_t product = 0;
+    uint64_t chain = 0;
+};
+
+template <typename Coeffs>
+class GroebnerState {
+public:
+    using C = typename Coeffs::C;
+    using P = WorkPoly<C>;
+
+    GroebnerState(MonomialLayout layout, Coeffs coeffs) : L(layout), K(std::move(coeffs)) {}
+
+    MonomialLayout L;
+    Coeffs K;
+    std::vector<P> elements;
+    std::vector<uint64_t> masks;
+    std::vector<bool> active;
+    std::vector<CriticalPair> pairs;
+    PairCounters counters;
+
+    const uint32_t* lm(std::size_t k) const noexcept { return elements[k].exps.data(); }
+
+    // The first active element (not `skip`) whose leading monomial divides t.
+    long find_divisor(const uint32_t* t, std::size_t skip = SIZE_MAX) const noexcept {
+        const uint64_t mt = L.mask(t);
+        for (std::size_t k = 0; k < elements.size(); ++k) {
+            if (!active[k] || k == skip) continue;
+            if (masks[k] & ~mt) continue;
+            if (L.divides(lm(k), t)) return static_cast<long>(k);
+        }
+        return -1;
+    }
+
+    // Normal form of p by the active elements (all terms when `full`, else only
+    // the head), normalised.  Runs to completion under the thread's deadline.
+    P normal_form(P p, bool full = true, std::size_t skip = SIZE_MAX, bool normalise = true) const {
+        const std::size_t s = L.stride();
+        P r, tmp;
+        r.sugar = p.sugar;
+        std::size_t start = 0;
+        std::vector<uint32_t> q(s);
+        C a, b;
+        uint64_t steps = 0;
+        while (start < p.size()) {
+            const uint32_t* t = p.mono(start, s);
+            const long g = find_divisor(t, skip);
+            if (g < 0) {
+                if (!full && r.is_zero()) {
+                    // head is irreducible: the rest stays as it is
+                    r.exps.assign(p.exps.begin() + static_cast<std::ptrdiff_t>(start * s), p.exps.end());
+                    r.coeffs.assign(p.coeffs.begin() + static_cast<std::ptrdiff_t>(start), p.coeffs.end());
+                    break;
+                }
+                r.exps.insert(r.exps.end(), t, t + s);
+                r.coeffs.push_back(p.coeffs[start]);
+                ++start;
+                continue;
+            }
+            const P& G = elements[static_cast<std::size_t>(g)];
+            K.multipliers(p.coeffs[start], G.coeffs.front(), a, b);
+            L.quotient(t, G.exps.data(), q.data());
+            p.sugar = std::max(p.sugar, G.sugar + q[0]);
+            combine(L, K, a, nullptr, p, start, b, q.data(), G, tmp);
+            if (!Coeffs::is_one(a)) {
+                for (C& c : r.coeffs) K.scale(c, a, c);
+            }
+            std::swap(p, tmp);
+            start = 0;
+            if ((++steps & 31) == 0) check_wall_clock_limit();
+            if (!Coeffs::is_one(a) && (steps & 7) == 0) shrink(r, p);
+        }
+        r.sugar = std::max(r.sugar, p.sugar);
+        if (normalise) K.normalize(r.coeffs);
+        return r;
+    }
+
+    // S-polynomial of elements i and j (not normalised).
+    P s_polynomial(const CriticalPair& pr) const {
+        const std::size_t s = L.stride();
+        const P& A = elements[pr.i];
+        const P& B = elements[pr.j];
+        std::vector<uint32_t> qa(s), qb(s);
+        L.quotient(pr.lcm.data(), A.exps.data(), qa.data());
+        L.quotient(pr.lcm.data(), B.exps.data(), qb.data());
+        C ca, cb;  // ca * lc(A) = cb * lc(B)
+        K.multipliers(A.coeffs.front(), B.coeffs.front(), ca, cb);
+        P out;
+        combine(L, K, ca, qa.data(), A, 0, cb, qb.data(), B, out);
+        out.sugar = pr.sugar;
+        return out;
+    }
+
+    // Adds a normalised nonzero element and updates the pair set
+    // (Gebauer-Moeller): new pairs filtered by the chain and product
+    // criteria, old pairs whose lcm the new leading monomial divides strictly
+    // dropped, elements whose leading monomial it divides stop pairing.
+    std::size_t insert(P h) {
+        const std::size_t s = L.stride();
+        const uint32_t hn = static_cast<uint32_t>(elements.size());
+        elements.push_back(std::move(h));
+        masks.push_back(L.mask(lm(hn)));
+        active.push_back(true);
+        const uint32_t* mh = lm(hn);
+
+        std::vector<CriticalPair> cand;
+        for (uint32_t g = 0; g < hn; ++g) {
+            if (!active[g]) continue;
+            CriticalPair p;
+            p.i = g;
+            p.j = hn;
+            p.lcm.resize(s);
+            L.lcm(lm(g), mh, p.lcm.data());
+            const uint32_t sg = elements[g].sugar + p.lcm[0] - lm(g)[0];
+            const uint32_t sh = elements[hn].sugar + p.lcm[0] - mh[0];
+            p.sugar = std::max(sg, sh);
+            cand.push_back(std::move(p));
+        }
+        // 0 = waiting, 1 = kept, 2 = dropped
+        std::vector<unsigned char> state(cand.size(), 0);
+        for (std::size_t a = 0; a < cand.size(); ++a) {
+            state[a] = 1;
+            if (L.coprime(lm(cand[a].i), mh)) continue;
+            for (std::size_t b = 0; b < cand.size(); ++b) {
+                if (b == a || state[b] == 2) continue;
+                if (L.divides(cand[b].lcm.data(), cand[a].lcm.data())) {
+                    state[a] = 2;
+                    ++counters.chain;
+                    break;
+                }
+            }
+        }
+        std::vector<CriticalPair> kept;
+        kept.reserve(pairs.size() + cand.size());
+        std::vector<uint32_t> t1(s), t2(s);
+        for (CriticalPair& p : pairs) {
+            if (L.divides(mh, p.lcm.data())) {
+                L.lcm(lm(p.i), mh, t1.data());
+                L.lcm(lm(p.j), mh, t2.data());
+                if (!std::equal(t1.begin(), t1.end(), p.lcm.begin()) &&
+                    !std::equal(t2.begin(), t2.end(), p.lcm.begin())) {
+                    ++counters.chain;
+                    continue;
+                }
+            }
+            kept.push_back(std::move(p));
+        }
+        for (std::size_t a = 0; a < cand.size(); ++a) {
+            if (state[a] != 1) continue;
+            if (L.coprime(lm(cand[a].i), mh)) {
+                ++counters.product;
+                continue;
+            }
+            kept.push_back(std::move(cand[a]));
+        }
+        pairs = std::move(kept);
+        for (uint32_t g = 0; g < hn; ++g) {
+            if (active[g] && L.divides(mh, lm(g))) active[g] = false;
+        }
+        return hn;
+    }
+
+    // Adds a divisor for normal forms only (no pairs).
+    void add_divisor(P g) {
+        if (g.is_zero()) return;
+        elements.push_back(std::move(g));
+        masks.push_back(L.mask(lm(elements.size() - 1)));
+        active.push_back(true);
+    }
+
+    // Index of the next pair: least lcm in the order (the normal strategy; by
+    // sugar first, lex runs build long chains whose coefficients explode).
+    std::size_t select_pair() const {
+        std::size_t best = 0;
+        for (std::size_t k = 1; k < pairs.size(); ++k) {
+            const CriticalPair& a = pairs[k];
+            const CriticalPair& b = pairs[best];
+            const int c = L.compare(a.lcm.data(), b.lcm.data());
+            if (c < 0 || (c == 0 && a.sugar < b.sugar)) best = k;
+        }
+        return best;
+    }
+
+    // The reduced basis: active elements, each tail-reduced by the others.
+    std::vector<P> reduced_basis() const {
+        std::vector<P> out;
+        for (std::size_t k = 0; k < elements.size(); ++k) {
+            if (!active[k]) continue;
+            P p = elements[k];
+            P r = normal_form_tail(std::move(p), k);
+            out.push_back(std::move(r));
+        }
+        return out;
+    }
+
+private:
+    // Keeps the head of p and reduces every other term by the active elements
+    // other than `self`.
+    P normal_form_tail(P p, std::size_t self) const {
+        const std::size_t s = L.stride();
+        P head;
+        head.exps.assign(p.exps.begin(), p.exps.begin() + static_cast<std::ptrdiff_t>(s));
+        head.coeffs.push_back(p.coeffs.front());
+        P rest;
+        rest.exps.assign(p.exps.begin() + static_cast<std::ptrdiff_t>(s), p.exps.end());
+        rest.coeffs.assign(p.coeffs.begin() + 1, p.coeffs.end());
+        // Reduce rest while tracking the common scale applied to the head.
+        P r, tmp;
+        std::size_t start = 0;
+        std::vector<uint32_t> q(s);
+        C a, b;
+        uint64_t steps = 0;
+        while (start < rest.size()) {
+            const uint32_t* t = rest.mono(start, s);
+            const long g = find_divisor(t, self);
+            if (g < 0) {
+                r.exps.insert(r.exps.end(), t, t + s);
+                r.coeffs.push_back(rest.coeffs[start]);
+                ++start;
+                continue;
+            }
+            const P& G = elements[static_cast<std::size_t>(g)];
+            K.multipliers(rest.coeffs[start], G.coeffs.front(), a, b);
+            L.quotient(t, G.exps.data(), q.data());
+            combine(L, K, a, nullptr, rest, start, b, q.data(), G, tmp);
+            if (!Coeffs::is_one(a)) {
+                for (C& c : r.coeffs) K.scale(c, a, c);
+                K.scale(head.coeffs.front(), a, head.coeffs.front());
+            }
+            std::swap(rest, tmp);
+            start = 0;
+            if ((++steps & 31) == 0) check_wall_clock_limit();
+        }
+        head.exps.insert(head.exps.end(), r.exps.begin(), r.exps.end());
+        for (C& c : r.coeffs) head.coeffs.push_back(std::move(c));
+        head.sugar = p.sugar;
+        K.normalize(head.coeffs);
+        return head;
+    }
+
+    // Divides the common content out of the finished part and the rest.
+    void shrink(P& r, P& p) const {
+        if constexpr (std::is_same_v<C, mpz_class>) {
+            mpz_class g = 0;
+            for (const C& c : r.coeffs) {
+                mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), c.get_mpz_t());
+                if (g == 1) return;
+            }
+            for (const C& c : p.coeffs) {
+                mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), c.get_mpz_t());
+                if (g == 1) return;
+            }
+            if (g == 0) return;
+            for (C& c : r.coeffs) mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), g.get_mpz_t());
+            for (C& c : p.coeffs) mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), g.get_mpz_t());
+        } else {
+            (void)r;
+            (void)p;
+        }
+    }
+};
+
+}  // namespace tovalix::gb

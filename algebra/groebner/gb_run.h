@@ -1,0 +1,80 @@
+// What the engines share around their main loops: reading the generators into
+// the working form over the right coefficient policy, and turning the finished
+// basis back into polynomials.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "algebra/groebner/gb_convert.h"
+#include "algebra/groebner/groebner_result.h"
+
+namespace tovalix::gb {
+
+template <typename T>
+struct EngineRing;
+
+template <>
+struct EngineRing<Rational> {
+    using Coeffs = IntegerCoefficients;
+    static Coeffs coefficients(const std::vector<Poly<Rational>>&) { return {}; }
+    static WorkPoly<mpz_class> in(const MonomialLayout& L, const Coeffs&, const Poly<Rational>& p) {
+        return to_work(L, p);
+    }
+    static Poly<Rational> out(const MonomialLayout& L, const Coeffs&, const WorkPoly<mpz_class>& w,
+                              const std::vector<std::string>& vars, MonomialOrderKind order) {
+        return from_work(L, w, vars, order);
+    }
+};
+
+template <>
+struct EngineRing<ModularIntRT> {
+    using Coeffs = ModularCoefficients;
+    static Coeffs coefficients(const std::vector<Poly<ModularIntRT>>& gens) {
+        for (const auto& g : gens) {
+            const ModularRing f = g.ring_context();
+            if (f.modulus() > 1) return Coeffs{f};
+        }
+        throw Error(ErrorCode::kInvalidArgument, "Groebner basis over a prime field: no modulus given");
+    }
+    static WorkPoly<uint64_t> in(const MonomialLayout& L, const Coeffs& K, const Poly<ModularIntRT>& p) {
+        for (const auto& t : p.terms) {
+            if (t.coefficient.modulus != 0 && static_cast<uint64_t>(t.coefficient.modulus) != K.field.modulus()) {
+                throw Error(ErrorCode::kDimensionMismatch, "Groebner basis over a prime field: mixed moduli");
+            }
+        }
+        return to_work(L, K.field, p);
+    }
+    static Poly<ModularIntRT> out(const MonomialLayout& L, const Coeffs& K, const WorkPoly<uint64_t>& w,
+                                  const std::vector<std::string>& vars, MonomialOrderKind order) {
+        return from_work(L, K.field, w, vars, order);
+    }
+};
+
+// Removes zero generators and checks the variable lists.  Returns false (with
+// the basis [0 over "x"] in `result`) when nothing is left.
+template <typename T>
+bool prepare_generators(std::vector<Poly<T>>& gens, GroebnerResultTmpl<T>& result) {
+    std::erase_if(gens, [](const Poly<T>& p) { return p.is_zero(); });
+    if (gens.empty()) {
+        Poly<T> zero;
+        zero.variables = {"x"};
+        result.basis = {zero};
+        return false;
+    }
+    for (std::size_t k = 1; k < gens.size(); ++k) Poly<T>::require_same_variables(gens[0], gens[k]);
+    return true;
+}
+
+template <typename T>
+std::vector<Poly<T>> stored_basis(const MonomialLayout& L, const typename EngineRing<T>::Coeffs& K,
+                                  std::vector<WorkPoly<typename EngineRing<T>::Coeffs::C>> basis,
+                                  const std::vector<std::string>& vars, MonomialOrderKind order) {
+    sort_stored(L, basis);
+    std::vector<Poly<T>> out;
+    out.reserve(basis.size());
+    for (const auto& w : basis) out.push_back(EngineRing<T>::out(L, K, w, vars, order));
+    return out;
+}
+
+}  // namespace tovalix::gb

@@ -1,0 +1,180 @@
+// Groebner bases.  Every basis is checked independently of the engine that
+// made it: all S-pairs reduce to zero (plain pair walk, uncapped), every
+// generator reduces to zero, and the bases in lex and in degrevlex reduce
+// each other to zero (the same ideal, computed twice).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "algebra/groebner/buchberger.h"
+#include "algebra/groebner/groebner_basis.h"
+#include "algebra/groebner/reduction.h"
+#include "base/error.h"
+#include "groebner_test_util.h"
+#include "poly/poly_arith.h"
+
+namespace tovalix {
+namespace {
+
+using testing_gb::P;
+using testing_gb::Ps;
+
+std::string show(const std::vector<Poly<Rational>>& b) {
+    std::string s = "[";
+    for (std::size_t k = 0; k < b.size(); ++k) s += (k ? "; " : "") + b[k].to_string();
+    return s + "]";
+}
+
+std::vector<Poly<Rational>> in_order(std::vector<Poly<Rational>> v, MonomialOrderKind o) {
+    for (auto& p : v) p.order_kind = o;
+    return v;
+}
+
+void expect_basis_of(const std::vector<Poly<Rational>>& basis, const std::vector<Poly<Rational>>& gens,
+                     const std::string& what) {
+    const GroebnerVerification v = groebner_verification_report(basis);
+    EXPECT_TRUE(v.ok) << what << ": " << v.message;
+    for (const auto& g : gens) {
+        EXPECT_TRUE(normal_form(in_order({g}, basis[0].order_kind)[0], basis).is_zero()) << what << ": generator "
+                                                                                      << g.to_string();
+    }
+    for (const auto& b : basis) EXPECT_TRUE(leading_coefficient(b).is_one()) << what;
+}
+
+struct IdealCase {
+    const char* name;
+    std::vector<std::string> vars;
+    std::vector<std::string> gens;
+};
+
+std::vector<IdealCase> ideal_cases() {
+    std::vector<IdealCase> cases = {
+        {"two conics", {"x", "y"}, {"x^2 + y", "x*y - 1"}},
+        {"one pair changes both generators", {"x", "y"}, {"x*y^2 + y", "x^2*y - x*y^2 - 1"}},
+        {"degree stop is no bound", {"x", "y", "z"}, {"x^2 + y*z", "y^2 + x*z", "z^2 + x*y + y*z"}},
+        {"signature counterexample", {"x", "y"}, {"x^2*y + 2*x^2 + y", "2*x^2*y^2 + x*y + 2"}},
+        {"principal", {"x", "y"}, {"3*x^2*y - 6*y"}},
+        {"monomial", {"x", "y", "z"}, {"x^2*y", "y^3*z", "x*z^2"}},
+        {"unit", {"x", "y"}, {"x*y - 1", "x"}},
+        {"large coefficients", {"x", "y"},
+         {"123456789012345678901234567890*x^2 - y", "x*y - 98765432109876543210987654321"}},
+    };
+    for (std::size_t n : {3}) {
+        IdealCase c{"katsura", {}, {}};
+        c.gens = testing_gb::katsura(n, c.vars);
+        cases.push_back(c);
+    }
+    for (std::size_t n : {4, 5}) {
+        IdealCase c{"cyclic", {}, {}};
+        c.gens = testing_gb::cyclic(n, c.vars);
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+TEST(Buchberger, BasesOfATableOfIdealsInLexAndDegrevlex) {
+    for (const IdealCase& c : ideal_cases()) {
+        const std::string what = std::string(c.name) + " " + std::to_string(c.vars.size());
+        auto lex = buchberger(Ps(c.gens, c.vars, Lex));
+        auto grevlex = buchberger(Ps(c.gens, c.vars, DegRevLex));
+        ASSERT_TRUE(lex.complete) << what << ": " << lex.message;
+        ASSERT_TRUE(grevlex.complete) << what << ": " << grevlex.message;
+        expect_basis_of(lex.basis, Ps(c.gens, c.vars), what + " lex");
+        expect_basis_of(grevlex.basis, Ps(c.gens, c.vars, DegRevLex), what + " degrevlex");
+        for (const auto& b : lex.basis) {
+            EXPECT_TRUE(normal_form(in_order({b}, DegRevLex)[0], grevlex.basis).is_zero()) << what;
+        }
+        for (const auto& b : grevlex.basis) {
+            EXPECT_TRUE(normal_form(in_order({b}, Lex)[0], lex.basis).is_zero()) << what;
+        }
+        // a basis is its own basis
+        EXPECT_EQ(show(buchberger(lex.basis).basis), show(lex.basis)) << what;
+    }
+}
+
+TEST(Buchberger, KnownBases) {
+    const std::vector<std::string> xy{"x", "y"};
+    EXPECT_EQ(show(buchberger(Ps({"x^2 + y", "x*y - 1"}, xy)).basis), show(Ps({"x + y^2", "y^3 + 1"}, xy)));
+    EXPECT_EQ(show(buchberger(Ps({"x*y^2 + y", "x^2*y - x*y^2 - 1"}, xy)).basis),
+              show(Ps({"x - y + 1", "y^2 - y + 1"}, xy)));
+    EXPECT_EQ(show(buchberger(Ps({"x*y - 1", "x"}, xy)).basis), show(Ps({"1"}, xy)));
+    // [x, y]: one pair, dropped by the product criterion
+    auto r = buchberger(Ps({"y", "x"}, xy));
+    EXPECT_EQ(show(r.basis), show(Ps({"x", "y"}, xy)));
+    EXPECT_EQ(r.pairs_skipped_product_criterion, 1u);
+    // zero generators only: the zero polynomial over "x"
+    r = buchberger(std::vector<Poly<Rational>>{Poly<Rational>(Rational(0), xy)});
+    ASSERT_EQ(r.basis.size(), 1u);
+    EXPECT_TRUE(r.basis[0].is_zero());
+    EXPECT_EQ(r.basis[0].variables, std::vector<std::string>{"x"});
+}
+
+TEST(Buchberger, OverAPrimeField) {
+    const std::vector<std::string> xy{"x", "y"};
+    std::vector<Poly<ModularIntRT>> gens;
+    for (const auto& g : Ps({"x^2 + y", "x*y - 1"}, xy)) {
+        Poly<ModularIntRT> m;
+        m.variables = xy;
+        for (const auto& t : g.terms) {
+            m.add_term(t.monomial, ModularIntRT(t.coefficient.numerator().get_si(), 32003));
+        }
+        gens.push_back(m);
+    }
+    auto r = buchberger(gens);
+    ASSERT_TRUE(r.complete);
+    ASSERT_EQ(r.basis.size(), 2u);
+    EXPECT_EQ(r.basis[0].to_string(), "(1)*y^2 + (1)*x");  // x + y^2, terms ascending in lex
+    EXPECT_EQ(r.basis[1].to_string(), "(1) + (1)*y^3");
+}
+
+TEST(Buchberger, MismatchedVariablesAndDispatchErrors) {
+    EXPECT_THROW(buchberger(std::vector<Poly<Rational>>{P("x", {"x", "y"}), P("z", {"x", "z"})}), Error);
+    EXPECT_THROW(groebner_basis_dispatch({P("x", {"x", "y"}), P("z", {"x", "z"})}, Lex), Error);
+    EXPECT_TRUE(groebner_basis({P("x", {"x", "y"}), P("z", {"x", "z"})}).empty());
+    auto zero = groebner_basis({});
+    ASSERT_EQ(zero.size(), 1u);
+    EXPECT_TRUE(zero[0].is_zero());
+}
+
+TEST(Reduction, StepsNormalFormsAndMembership) {
+    const std::vector<std::string> x1{"x", "y"};
+    // x*y + x by [x]: the lex-smallest divisible term first, then x*y
+    auto s1 = reduce_step(P("x*y + x", x1), {P("x", x1)}, UINT64_MAX);
+    ASSERT_TRUE(s1.reduced);
+    EXPECT_EQ(s1.poly, P("x*y", x1));
+    EXPECT_FALSE(reduce_step(P("x*y + x", x1), {P("x", x1)}, 0).reduced);
+    EXPECT_TRUE(reduce_to_normal_form(P("x*y + x", x1), {P("x", x1)}).is_zero());
+    EXPECT_EQ(s_polynomial(P("2*x^2 + y", x1), P("3*x*y + 1", x1)), P("y^2/2 - x/3", x1));
+    EXPECT_EQ(s_polynomial(Poly<Rational>(Rational(0), x1), P("x", x1)), P("x", x1));
+    // the capped normal form says when it stopped; the full one does not stop
+    const std::vector<std::string> v{"x"};
+    std::string big = "x^150";
+    bool stopped = false;
+    auto capped = reduce_to_normal_form(P(big, v), {P("x - 1", v)}, &stopped);
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(capped.is_zero());
+    EXPECT_EQ(normal_form(P(big, v), {P("x - 1", v)}), P("1", v));
+    EXPECT_TRUE(ideal_membership(Poly<Rational>(Rational(0), v), {}));
+    EXPECT_FALSE(ideal_membership(P("x", x1), {}));
+    EXPECT_FALSE(ideal_membership(P("x", x1), {P("y", x1)}));
+    auto basis = buchberger(Ps({"x^2 + y", "x*y - 1"}, x1)).basis;
+    EXPECT_TRUE(ideal_membership(P("(x^2 + y)*(x - 7*y^3) + (x*y - 1)*y", x1), basis));
+    EXPECT_FALSE(ideal_membership(P("x + y", x1), basis));
+}
+
+TEST(Reduction, InterreduceAndTheBasisTest) {
+    const std::vector<std::string> v{"x", "y"};
+    std::vector<Poly<Rational>> twice{P("2*x", v), P("4*x", v)};
+    EXPECT_EQ(show(interreduce(twice)), show(Ps({"x"}, v)));
+    std::vector<Poly<Rational>> zeros{Poly<Rational>(Rational(0), v)};
+    EXPECT_TRUE(interreduce(zeros).empty());
+    EXPECT_TRUE(is_groebner_basis<Rational>({}));
+    EXPECT_FALSE(is_groebner_basis(Ps({"x^2 + y", "x*y - 1"}, v)));
+    EXPECT_TRUE(is_groebner_basis(Ps({"x + y^2", "y^3 + 1"}, v)));
+    const GroebnerVerification bad = groebner_verification_report(Ps({"x^2 + y", "x*y - 1"}, v));
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.message, "S-polynomial S(g_0, g_1) does not reduce to 0 modulo G");
+}
+
+}  // namespace
+}  // namespace tovalix
