@@ -6,10 +6,26 @@
 #include <utility>
 
 #include "base/error.h"
+#include "matrix/multimodular.h"
 
 namespace tovalix {
 
+namespace {
+
+// From this size on the modular determinant is faster: Bareiss's entries grow
+// to the size of the determinant, while the modular one works on words and
+// pays for that size only in the number of primes.
+constexpr std::size_t kDeterminantCrtMinimumSize = 12;
+
+}  // namespace
+
 Rational determinant(const RationalMatrix& a) {
+    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "determinant requires square matrix");
+    if (a.rows() >= kDeterminantCrtMinimumSize) return determinant_crt(a);
+    return determinant_bareiss(a);
+}
+
+Rational determinant_bareiss(const RationalMatrix& a) {
     if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "determinant requires square matrix");
     const std::size_t n = a.rows();
     if (n == 0) return Rational(1);

@@ -3,10 +3,25 @@
 
 #include "base/error.h"
 #include "matrix/determinant.h"
+#include "matrix/multimodular.h"
 
 namespace tovalix {
 
+namespace {
+
+// From this size on the modular inverse is faster: Gauss-Jordan over the
+// rationals carries fractions whose size grows with every step.
+constexpr std::size_t kInverseCrtMinimumSize = 12;
+
+}  // namespace
+
 RationalMatrix inverse(const RationalMatrix& a) {
+    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "inverse requires square matrix");
+    if (a.rows() >= kInverseCrtMinimumSize) return inverse_crt(a);
+    return inverse_gauss_jordan(a);
+}
+
+RationalMatrix inverse_gauss_jordan(const RationalMatrix& a) {
     if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "inverse requires square matrix");
     const std::size_t n = a.rows();
     RationalMatrix m(n, 2 * n);

@@ -7,9 +7,13 @@
 
 namespace tovalix {
 
-// Gauss-Jordan on [A | I]. Error 200 "inverse requires square matrix",
-// Error 200 "singular matrix".
+// The inverse: inverse_gauss_jordan below 12 x 12, inverse_crt
+// (matrix/multimodular.h) from there on; the value is the same.
+// Error 200 "inverse requires square matrix", Error 200 "singular matrix".
 RationalMatrix inverse(const RationalMatrix& a);
+
+// Gauss-Jordan on [A | I]; the same errors.
+RationalMatrix inverse_gauss_jordan(const RationalMatrix& a);
 
 // Number of pivots of rref(a); any shape.
 std::size_t rank(const RationalMatrix& a);

@@ -7,6 +7,12 @@
 # when it loads the test list, so an edit here needs no rebuild.
 
 set(TOVALIX_RANDOM_TESTS
+  ExactDeterminant.ModularAgreesWithBareiss
+  ExactDeterminant.MultiplicativeOnRandomMatrices
+  ExactInverse.IdentityOnRandomMatrices
+  ExactSolve.LiftingAgreesWithElimination
+  ExprMatrixTest.DeterminantAndInverseAgreeAtPoints
+  PolyEchelon.IdentitiesOnRandomMatrices
   BinaryFormat.RandomBytesNeverCrash
   Calculus.Derivatives
   Calculus.Interpolation

@@ -1,0 +1,157 @@
+// Exact solution of a non-singular rational system by p-adic lifting (Dixon).
+#include "matrix/dixon_solve.h"
+
+#include <gmpxx.h>
+
+#include <algorithm>
+
+#include "base/deadline.h"
+#include "matrix/modular_elimination.h"
+
+namespace tovalix {
+
+namespace {
+
+// Three primes modulo which A is singular make a singular A far more likely
+// than bad luck; elimination then settles it.
+constexpr std::size_t kPrimesTried = 3;
+
+// Entries of at most this many bits let A * x_i be formed in 128-bit words:
+// |sum| < n 2^(28 + kSmallEntryBits) stays below 2^127 for n below 2^24.
+constexpr std::size_t kSmallEntryBits = 62;
+
+void set_int128(mpz_class& z, __int128 v) {
+    const bool negative = v < 0;
+    unsigned __int128 u = negative ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+    const uint64_t hi = static_cast<uint64_t>(u >> 64), lo = static_cast<uint64_t>(u);
+    z = hi;
+    z <<= 64;
+    z += lo;
+    if (negative) z = -z;
+}
+
+}  // namespace
+
+std::optional<std::vector<Rational>> solve_nonsingular_dixon(const RationalMatrix& a, const std::vector<Rational>& b) {
+    const std::size_t n = a.rows();
+    if (a.cols() != n || b.size() != n) return std::nullopt;
+    if (n == 0) return std::vector<Rational>();
+    const IntegerSystem s = integer_system(a, &b);
+
+    std::optional<ModularMatrix> C;
+    std::size_t prime_index = 0;
+    for (; prime_index < kPrimesTried && !C; ++prime_index) {
+        const HalfWordField F(half_word_prime(prime_index));
+        C = inverse_mod(reduce_mod(s, F), F);
+    }
+    if (!C) return std::nullopt;
+    const HalfWordField F(half_word_prime(prime_index - 1));
+    const uint32_t p = F.modulus();
+
+    std::vector<mpz_class> augmented(n * (n + 1));
+    bool small = n < (std::size_t(1) << 24);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            augmented[i * (n + 1) + j] = s.a[i * n + j];
+            if (mpz_sizeinbase(s.a[i * n + j].get_mpz_t(), 2) > kSmallEntryBits) small = false;
+        }
+        augmented[i * (n + 1) + n] = s.b[i];
+    }
+    const mpz_class D = integer_hadamard_bound(s.a, n, n, n) / 2;
+    const mpz_class N = integer_hadamard_bound(augmented, n, n + 1, n + 1) / 2;
+    const mpz_class needed = 2 * N * D;
+    std::vector<int64_t> a_small;
+    if (small) {
+        a_small.resize(n * n);
+        for (std::size_t k = 0; k < n * n; ++k) a_small[k] = s.a[k].get_si();
+    }
+
+    // Lifting: digits[i] holds x_i; r starts as b.
+    std::vector<mpz_class> r = s.b;
+    std::vector<std::vector<uint64_t>> digits;
+    std::vector<uint64_t> rp(n), xi(n);
+    mpz_class M = 1, t;
+    while (M <= needed) {
+        check_wall_clock_limit();
+        for (std::size_t i = 0; i < n; ++i) rp[i] = mpz_fdiv_ui(r[i].get_mpz_t(), p);
+        // x_i = C r mod p, the products summed unreduced in blocks.
+        for (std::size_t i = 0; i < n; ++i) {
+            const uint64_t* ci = &C->data[i * n];
+            uint64_t acc = 0;
+            for (std::size_t j0 = 0; j0 < n; j0 += HalfWordField::kLazyTerms) {
+                const std::size_t j1 = std::min(n, j0 + HalfWordField::kLazyTerms);
+                for (std::size_t j = j0; j < j1; ++j) acc += ci[j] * rp[j];
+                acc = F.reduce(acc);
+            }
+            xi[i] = acc;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (small) {
+                const int64_t* ai = &a_small[i * n];
+                __int128 sum = 0;
+                for (std::size_t j = 0; j < n; ++j) sum += static_cast<__int128>(ai[j]) * static_cast<__int128>(xi[j]);
+                set_int128(t, sum);
+                r[i] -= t;
+            } else {
+                for (std::size_t j = 0; j < n; ++j) mpz_submul_ui(r[i].get_mpz_t(), s.a[i * n + j].get_mpz_t(), xi[j]);
+            }
+            mpz_divexact_ui(r[i].get_mpz_t(), r[i].get_mpz_t(), p);
+        }
+        digits.push_back(xi);
+        mpz_mul_ui(M.get_mpz_t(), M.get_mpz_t(), p);
+    }
+    // x modulo M = p^k by Horner's rule over the digits.
+    std::vector<mpz_class> X(n, mpz_class(0));
+    for (std::size_t d = digits.size(); d-- > 0;) {
+        for (std::size_t i = 0; i < n; ++i) {
+            mpz_mul_ui(X[i].get_mpz_t(), X[i].get_mpz_t(), p);
+            mpz_add_ui(X[i].get_mpz_t(), X[i].get_mpz_t(), digits[d][i]);
+        }
+    }
+
+    // The entries share the denominator det A: try the one found so far on
+    // each entry before reconstructing it on its own.
+    mpz_class half = M / 2, den = 1, w;
+    std::vector<mpz_class> num(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        w = den * X[i] % M;
+        if (w > half) w -= M;
+        if (abs(w) <= N * den) {
+            num[i] = w;
+            continue;
+        }
+        std::optional<Rational> v = rational_reconstruction(X[i], M, N, D);
+        if (!v) return std::nullopt;
+        // Bring every entry so far to the new common denominator.
+        mpz_class g, l;
+        mpz_lcm(l.get_mpz_t(), den.get_mpz_t(), v->denominator().get_mpz_t());
+        const mpz_class up = l / den;
+        for (std::size_t k = 0; k < i; ++k) num[k] *= up;
+        num[i] = v->numerator() * (l / v->denominator());
+        den = l;
+    }
+    // Verification in integers: A (num / den) = b, that is A num = den b.
+    mpz_class lhs;
+    bool ok = true;
+    for (std::size_t i = 0; i < n && ok; ++i) {
+        lhs = 0;
+        for (std::size_t j = 0; j < n; ++j) mpz_addmul(lhs.get_mpz_t(), s.a[i * n + j].get_mpz_t(), num[j].get_mpz_t());
+        ok = lhs == den * s.b[i];
+    }
+    std::vector<Rational> x;
+    x.reserve(n);
+    if (ok) {
+        for (std::size_t i = 0; i < n; ++i) x.emplace_back(mpz_class(num[i]), mpz_class(den));
+        return x;
+    }
+    // A shared denominator that only looked right: every entry on its own,
+    // which the bound 2 N D < p^k makes exact.
+    for (std::size_t i = 0; i < n; ++i) {
+        std::optional<Rational> v = rational_reconstruction(X[i], M, N, D);
+        if (!v) return std::nullopt;
+        x.push_back(std::move(*v));
+    }
+    return x;
+}
+
+}  // namespace tovalix

@@ -1,0 +1,237 @@
+// Dense linear algebra modulo a word prime, and integer copies of rational systems.
+#include "matrix/modular_elimination.h"
+
+#include <mutex>
+#include <utility>
+
+#include "base/deadline.h"
+#include "poly/primes.h"
+
+namespace tovalix {
+
+IntegerSystem integer_system(const RationalMatrix& a, const std::vector<Rational>* b) {
+    IntegerSystem s;
+    s.rows = a.rows();
+    s.cols = a.cols();
+    s.a.resize(s.rows * s.cols);
+    if (b) s.b.resize(s.rows);
+    mpz_class l;
+    for (std::size_t i = 0; i < s.rows; ++i) {
+        l = 1;
+        for (std::size_t j = 0; j < s.cols; ++j) {
+            const mpz_class& d = a.data()[i * s.cols + j].denominator();
+            if (d != 1) mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), d.get_mpz_t());
+        }
+        if (b && (*b)[i].denominator() != 1)
+            mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), (*b)[i].denominator().get_mpz_t());
+        const auto scaled = [&](const Rational& v, mpz_class& out) {
+            if (l == 1)
+                out = v.numerator();
+            else
+                out = v.numerator() * (l / v.denominator());
+        };
+        for (std::size_t j = 0; j < s.cols; ++j) scaled(a.data()[i * s.cols + j], s.a[i * s.cols + j]);
+        if (b) scaled((*b)[i], s.b[i]);
+        s.row_scale *= l;
+    }
+    return s;
+}
+
+uint32_t HalfWordField::inv(uint32_t a) const noexcept {
+    int64_t r0 = p_, r1 = a, t0 = 0, t1 = 1;
+    while (r1 != 0) {
+        const int64_t q = r0 / r1;
+        std::swap(r0, r1);
+        r1 -= q * r0;
+        std::swap(t0, t1);
+        t1 -= q * t0;
+    }
+    return static_cast<uint32_t>(t0 < 0 ? t0 + p_ : t0);
+}
+
+uint32_t half_word_prime(std::size_t index) {
+    static std::mutex lock;
+    static std::vector<uint32_t> primes;
+    std::lock_guard<std::mutex> guard(lock);
+    uint32_t candidate = primes.empty() ? (uint32_t(1) << HalfWordField::kBits) - 1 : primes.back() - 2;
+    while (primes.size() <= index) {
+        while (!is_prime_u64_deterministic(candidate)) candidate -= 2;
+        primes.push_back(candidate);
+        candidate -= 2;
+    }
+    return primes[index];
+}
+
+ModularMatrix reduce_mod(const IntegerSystem& s, const HalfWordField& F) {
+    ModularMatrix m;
+    m.n = s.rows;
+    m.data.resize(s.a.size());
+    for (std::size_t k = 0; k < s.a.size(); ++k) m.data[k] = mpz_fdiv_ui(s.a[k].get_mpz_t(), F.modulus());
+    return m;
+}
+
+namespace {
+
+// Forward elimination of the n rows of a row-major array of `width` >= n
+// columns, with lazy reduction: row i += (p - a(i,k)/a(k,k)) * row k without
+// reducing, the trailing block reduced every kLazyTerms steps. Afterwards the
+// upper triangle (and the columns past n) hold residues. The determinant of
+// the leading n x n block, 0 when it is singular (then the array is left part-way).
+uint32_t forward_eliminate(std::vector<uint64_t>& a, std::size_t n, std::size_t width, const HalfWordField& F) {
+    const uint32_t p = F.modulus();
+    uint32_t d = 1;
+    unsigned lazy = 0;
+    std::vector<uint32_t> rk(width);
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t pivot_row = n;
+        for (std::size_t i = k; i < n; ++i) {
+            a[i * width + k] = F.reduce(a[i * width + k]);
+            if (pivot_row == n && a[i * width + k] != 0) pivot_row = i;
+        }
+        if (pivot_row == n) return 0;
+        if (pivot_row != k) {
+            for (std::size_t j = k; j < width; ++j) std::swap(a[pivot_row * width + j], a[k * width + j]);
+            d = F.neg(d);
+        }
+        for (std::size_t j = k; j < width; ++j) {
+            a[k * width + j] = F.reduce(a[k * width + j]);
+            rk[j] = static_cast<uint32_t>(a[k * width + j]);
+        }
+        const uint32_t pivot = rk[k];
+        d = F.mul(d, pivot);
+        const uint32_t inv = F.inv(pivot);
+        for (std::size_t i = k + 1; i < n; ++i) {
+            const uint32_t e = static_cast<uint32_t>(a[i * width + k]);
+            if (e == 0) continue;
+            const uint64_t f = p - F.mul(e, inv);
+            uint64_t* __restrict ri = &a[i * width];
+            const uint32_t* __restrict r = rk.data();
+            for (std::size_t j = k + 1; j < width; ++j) ri[j] += f * r[j];
+        }
+        if (++lazy == HalfWordField::kLazyTerms) {
+            for (std::size_t i = k + 1; i < n; ++i)
+                for (std::size_t j = k + 1; j < width; ++j) a[i * width + j] = F.reduce(a[i * width + j]);
+            lazy = 0;
+        }
+        if ((k & 15) == 0) check_wall_clock_limit();
+    }
+    return d;
+}
+
+}  // namespace
+
+uint32_t determinant_mod(ModularMatrix m, const HalfWordField& F) {
+    return forward_eliminate(m.data, m.n, m.n, F);
+}
+
+std::optional<std::vector<uint32_t>> solve_mod(ModularMatrix m, std::vector<uint32_t> b, const HalfWordField& F) {
+    const std::size_t n = m.n, w = n + 1;
+    std::vector<uint64_t> a(n * w);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) a[i * w + j] = m.data[i * n + j];
+        a[i * w + n] = b[i];
+    }
+    if (forward_eliminate(a, n, w, F) == 0) return std::nullopt;
+    std::vector<uint32_t> x(n, 0);
+    for (std::size_t i = n; i-- > 0;) {
+        uint32_t s = static_cast<uint32_t>(a[i * w + n]);
+        for (std::size_t j = i + 1; j < n; ++j) s = F.sub(s, F.mul(static_cast<uint32_t>(a[i * w + j]), x[j]));
+        x[i] = F.mul(s, F.inv(static_cast<uint32_t>(a[i * w + i])));
+    }
+    return x;
+}
+
+std::optional<ModularMatrix> inverse_mod(ModularMatrix m, const HalfWordField& F, uint32_t* det) {
+    // Gauss-Jordan on [m | I] with the same lazy reduction as forward_eliminate.
+    const std::size_t n = m.n, w = 2 * n;
+    const uint32_t p = F.modulus();
+    std::vector<uint64_t> a(n * w, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) a[i * w + j] = m.data[i * n + j];
+        a[i * w + n + i] = 1;
+    }
+    std::vector<uint32_t> rk(w);
+    unsigned lazy = 0;
+    uint32_t d = 1;
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t pivot_row = n;
+        for (std::size_t i = k; i < n && pivot_row == n; ++i) {
+            a[i * w + k] = F.reduce(a[i * w + k]);
+            if (a[i * w + k] != 0) pivot_row = i;
+        }
+        if (pivot_row == n) return std::nullopt;
+        if (pivot_row != k) {
+            for (std::size_t j = 0; j < w; ++j) std::swap(a[pivot_row * w + j], a[k * w + j]);
+            d = F.neg(d);
+        }
+        const uint32_t pivot = F.reduce(a[k * w + k]);
+        d = F.mul(d, pivot);
+        const uint32_t inv = F.inv(pivot);
+        for (std::size_t j = 0; j < w; ++j) {
+            rk[j] = F.mul(F.reduce(a[k * w + j]), inv);
+            a[k * w + j] = rk[j];
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i == k) continue;
+            const uint32_t e = F.reduce(a[i * w + k]);
+            a[i * w + k] = 0;
+            if (e == 0) continue;
+            const uint64_t f = p - e;
+            uint64_t* __restrict ri = &a[i * w];
+            const uint32_t* __restrict r = rk.data();
+            for (std::size_t j = k + 1; j < w; ++j) ri[j] += f * r[j];
+        }
+        if (++lazy == HalfWordField::kLazyTerms) {
+            for (uint64_t& v : a) v = F.reduce(v);
+            lazy = 0;
+        }
+        if ((k & 15) == 0) check_wall_clock_limit();
+    }
+    if (det) *det = d;
+    ModularMatrix inv;
+    inv.n = n;
+    inv.data.resize(n * n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) inv.data[i * n + j] = F.reduce(a[i * w + n + j]);
+    return inv;
+}
+
+mpz_class integer_hadamard_bound(const std::vector<mpz_class>& rows_data, std::size_t rows, std::size_t stride,
+                                 std::size_t cols) {
+    mpz_class bound = 1, s, r;
+    for (std::size_t i = 0; i < rows; ++i) {
+        s = 0;
+        for (std::size_t j = 0; j < cols; ++j) {
+            const mpz_class& v = rows_data[i * stride + j];
+            mpz_addmul(s.get_mpz_t(), v.get_mpz_t(), v.get_mpz_t());
+        }
+        mpz_sqrtrem(r.get_mpz_t(), s.get_mpz_t(), s.get_mpz_t());
+        if (s != 0) r += 1;  // the ceiling: a floor could fall below the minor
+        bound *= r;
+    }
+    return 2 * bound;
+}
+
+std::optional<Rational> rational_reconstruction(const mpz_class& u, const mpz_class& m, const mpz_class& N,
+                                                const mpz_class& D) {
+    mpz_class r0 = m, r1, t0 = 0, t1 = 1, q, t;
+    mpz_fdiv_r(r1.get_mpz_t(), u.get_mpz_t(), m.get_mpz_t());
+    while (r1 > N) {
+        mpz_fdiv_qr(q.get_mpz_t(), r0.get_mpz_t(), r0.get_mpz_t(), r1.get_mpz_t());
+        std::swap(r0, r1);
+        t = t0 - q * t1;
+        t0 = std::move(t1);
+        t1 = std::move(t);
+    }
+    if (t1 == 0 || abs(t1) > D) return std::nullopt;
+    mpz_class g;
+    mpz_gcd(g.get_mpz_t(), r1.get_mpz_t(), t1.get_mpz_t());
+    if (g != 1) return std::nullopt;
+    if (t1 < 0) {
+        t1 = -t1;
+        r1 = -r1;
+    }
+    return Rational(std::move(r1), std::move(t1));
+}
+
+}  // namespace tovalix

@@ -1,0 +1,149 @@
+// Determinant and solve of rational matrices by elimination modulo word primes
+// and Chinese remaindering.
+#include "matrix/multimodular.h"
+
+#include <gmpxx.h>
+
+#include <optional>
+
+#include "base/error.h"
+#include "matrix/determinant.h"
+#include "matrix/matrix_norms.h"
+#include "matrix/modular_elimination.h"
+
+namespace tovalix {
+
+namespace {
+
+// X mod M extended by the residue r mod p, given M^-1 mod p: X stays in [0, M p).
+void crt_extend(mpz_class& X, const mpz_class& M, uint32_t M_inverse, uint32_t r, const HalfWordField& F) {
+    const uint32_t x = static_cast<uint32_t>(mpz_fdiv_ui(X.get_mpz_t(), F.modulus()));
+    const uint32_t t = F.mul(F.sub(r, x), M_inverse);
+    mpz_addmul_ui(X.get_mpz_t(), M.get_mpz_t(), t);
+}
+
+uint32_t inverse_mod_prime(const mpz_class& M, const HalfWordField& F) {
+    return F.inv(static_cast<uint32_t>(mpz_fdiv_ui(M.get_mpz_t(), F.modulus())));
+}
+
+void to_symmetric(mpz_class& X, const mpz_class& M) {
+    mpz_class half = M;
+    half >>= 1;
+    if (X > half) X -= M;
+}
+
+}  // namespace
+
+Rational determinant_crt(const RationalMatrix& a) {
+    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "determinant_crt requires square matrix");
+    const std::size_t n = a.rows();
+    if (n <= 3) return determinant(a);
+    IntegerSystem s = integer_system(a, nullptr);
+    const mpz_class bound = integer_hadamard_bound(s.a, n, n, n);
+    if (bound == 0) return Rational(0);  // a zero row
+    mpz_class X = 0, M = 1;
+    for (std::size_t i = 0; M <= bound; ++i) {
+        const HalfWordField F(half_word_prime(i));
+        crt_extend(X, M, inverse_mod_prime(M, F), determinant_mod(reduce_mod(s, F), F), F);
+        mpz_mul_ui(M.get_mpz_t(), M.get_mpz_t(), F.modulus());
+    }
+    to_symmetric(X, M);
+    return Rational(std::move(X), std::move(s.row_scale));
+}
+
+RationalMatrix inverse_crt(const RationalMatrix& a) {
+    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "inverse requires square matrix");
+    const std::size_t n = a.rows();
+    // A' = diag(s) A is integral and A^-1 = adj(A') diag(s) / det(A'). Every
+    // cofactor and the determinant lie below half the bound (a non-singular
+    // matrix has no zero row, so leaving a row out cannot raise the product).
+    const IntegerSystem s = integer_system(a, nullptr);
+    std::vector<mpz_class> scale(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        mpz_class l = 1;
+        for (std::size_t j = 0; j < n; ++j)
+            mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), a.data()[i * n + j].denominator().get_mpz_t());
+        scale[i] = l;
+    }
+    const mpz_class bound = integer_hadamard_bound(s.a, n, n, n);
+    if (bound == 0) throw Error(ErrorCode::kDomainError, "singular matrix");
+    std::vector<mpz_class> adj(n * n, mpz_class(0));
+    mpz_class det = 0, M = 1, skipped = 1;
+    for (std::size_t i = 0; M <= bound; ++i) {
+        const HalfWordField F(half_word_prime(i));
+        uint32_t d = 0;
+        const std::optional<ModularMatrix> inv = inverse_mod(reduce_mod(s, F), F, &d);
+        if (!inv) {
+            // p divides det(A'); when the primes that do exceed the bound,
+            // det(A') is 0 (its size is below half the bound).
+            mpz_mul_ui(skipped.get_mpz_t(), skipped.get_mpz_t(), F.modulus());
+            if (skipped > bound) throw Error(ErrorCode::kDomainError, "singular matrix");
+            continue;
+        }
+        const uint32_t M_inverse = inverse_mod_prime(M, F);
+        crt_extend(det, M, M_inverse, d, F);
+        for (std::size_t k = 0; k < n * n; ++k)
+            crt_extend(adj[k], M, M_inverse, F.mul(static_cast<uint32_t>(inv->data[k]), d), F);
+        mpz_mul_ui(M.get_mpz_t(), M.get_mpz_t(), F.modulus());
+    }
+    to_symmetric(det, M);
+    RationalMatrix r(n, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            mpz_class& v = adj[i * n + j];
+            to_symmetric(v, M);
+            r.at(i, j) = Rational(v * scale[j], mpz_class(det));
+        }
+    }
+    return r;
+}
+
+LinearSolveResult solve_multimodular(const RationalMatrix& a, const std::vector<Rational>& b, std::size_t max_primes) {
+    if (a.rows() != a.cols() || b.size() != a.rows()) {
+        LinearSolveResult bad;
+        bad.status = 1;
+        return bad;
+    }
+    const std::size_t n = a.rows();
+    if (n <= 8) return solve_rational_system(a, b);
+    const std::size_t budget = (max_primes >= 1 && max_primes <= 16) ? max_primes : 8;
+    const IntegerSystem s = integer_system(a, &b);
+    // Cramer: x_j = det(A_j) / det(A), A_j with column j replaced by b. Each
+    // row of A_j is no longer than the same row of (A | b).
+    std::vector<mpz_class> augmented(n * (n + 1));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) augmented[i * (n + 1) + j] = s.a[i * n + j];
+        augmented[i * (n + 1) + n] = s.b[i];
+    }
+    const mpz_class D = integer_hadamard_bound(s.a, n, n, n) / 2;
+    const mpz_class N = integer_hadamard_bound(augmented, n, n + 1, n + 1) / 2;
+    const mpz_class needed = 2 * N * D;
+    std::vector<mpz_class> X(n, mpz_class(0));
+    mpz_class M = 1;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < budget && M <= needed; ++i) {
+        const HalfWordField F(half_word_prime(i));
+        std::vector<uint32_t> rhs(n);
+        for (std::size_t k = 0; k < n; ++k) rhs[k] = static_cast<uint32_t>(mpz_fdiv_ui(s.b[k].get_mpz_t(), F.modulus()));
+        const std::optional<std::vector<uint32_t>> x = solve_mod(reduce_mod(s, F), std::move(rhs), F);
+        if (!x) continue;  // singular modulo this prime (or over Q)
+        const uint32_t M_inverse = inverse_mod_prime(M, F);
+        for (std::size_t k = 0; k < n; ++k) crt_extend(X[k], M, M_inverse, (*x)[k], F);
+        mpz_mul_ui(M.get_mpz_t(), M.get_mpz_t(), F.modulus());
+        ++used;
+    }
+    if (used == 0 || M <= needed) return solve_rational_system(a, b);
+    LinearSolveResult res;
+    res.rank = n;
+    res.particular.reserve(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        std::optional<Rational> v = rational_reconstruction(X[k], M, N, D);
+        if (!v) return solve_rational_system(a, b);
+        res.particular.push_back(std::move(*v));
+    }
+    if (matrix_vector_product(a, res.particular) != b) return solve_rational_system(a, b);
+    for (std::size_t k = 0; k < n; ++k) res.pivot_columns.push_back(k);
+    return res;
+}
+
+}  // namespace tovalix
