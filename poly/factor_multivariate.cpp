@@ -54,11 +54,20 @@ std::vector<std::size_t> occurring(const Poly<Rational>& f) {
 // The coefficient of the greatest term in the lexicographic order (terms are kept in that order).
 const Rational& lex_lc(const Poly<Rational>& f) { return f.terms.back().coefficient; }
 
-// The primitive integer multiple of f with positive lexicographic leading coefficient.
-Poly<Rational> normalised(const Poly<Rational>& f) {
-    Poly<Rational> g = primitive_part<Rational>(f);
-    if (!g.terms.empty() && lex_lc(g).is_negative()) g = -g;
-    return g;
+// f made the primitive integer multiple with positive lexicographic leading
+// coefficient, in place (no copy when it already is one).
+void normalise(Poly<Rational>& f) {
+    if (f.terms.empty()) return;
+    Rational c = content<Rational>(f);
+    if (lex_lc(f).is_negative()) c = -c;
+    if (c.is_one()) return;
+    const Rational inv = Rational(1) / c;
+    for (auto& t : f.terms) t.coefficient = t.coefficient * inv;
+}
+
+Poly<Rational> normalised(Poly<Rational> f) {
+    normalise(f);
+    return f;
 }
 
 // The coefficients of f in variable i: exponent -> polynomial over f's variables (exponent i zero).
@@ -79,6 +88,18 @@ std::map<uint32_t, Poly<Rational>> coefficients_in(const Poly<Rational>& f, std:
 // The content of f in variable i, normalised; 1 when some coefficient is a constant.
 Poly<Rational> content_in(const Poly<Rational>& f, std::size_t i) {
     const Poly<Rational> one(Rational(1), f.variables);
+    // A power of x_i that occurs in one term only, free of the other
+    // variables, has a constant coefficient: the common case, found without copying f.
+    std::map<uint32_t, std::pair<std::size_t, bool>> seen;  // exponent -> (terms, pure power)
+    for (const auto& t : f.terms) {
+        const uint32_t e = t.monomial.exponent_or_zero(i);
+        auto& [count, pure] = seen[e];
+        ++count;
+        pure = t.monomial.degree64() == e;
+    }
+    for (const auto& [e, entry] : seen) {
+        if (entry.first == 1 && entry.second) return one;
+    }
     std::map<uint32_t, Poly<Rational>> cs = coefficients_in(f, i);
     for (const auto& [e, c] : cs) {
         if (is_constant(c)) return one;
@@ -119,14 +140,15 @@ std::vector<bool> subset_sums(const std::vector<Poly<Rational>>& images, std::si
     return s;
 }
 
-// g(x, a) over [x]: g over [x, y_1, ..., y_k].
-Poly<Rational> image_at(const Poly<Rational>& g, const std::vector<long>& a) {
-    Poly<Rational> r(Rational(0), {g.variables[0]});
+// The image of g in variable x over [name of x]: a holds one value for every
+// other variable, in the order of g's list.
+Poly<Rational> image_at(const Poly<Rational>& g, std::size_t x, const std::vector<long>& a) {
+    Poly<Rational> r(Rational(0), {g.variables[x]});
     std::vector<std::vector<mpz_class>> powers(a.size());
     for (const auto& t : g.terms) {
         mpz_class c = t.coefficient.numerator();
         for (std::size_t l = 0; l < a.size() && sgn(c) != 0; ++l) {
-            const uint32_t e = t.monomial.exponent_or_zero(l + 1);
+            const uint32_t e = t.monomial.exponent_or_zero(l < x ? l : l + 1);
             if (e == 0) continue;
             auto& pw = powers[l];
             if (pw.empty()) pw.push_back(1);
@@ -135,7 +157,7 @@ Poly<Rational> image_at(const Poly<Rational>& g, const std::vector<long>& a) {
         }
         if (sgn(c) == 0) continue;
         Monomial m = Monomial::zeros(1);
-        m.set_exponent(0, t.monomial.exponent_or_zero(0));
+        m.set_exponent(0, t.monomial.exponent_or_zero(x));
         r.add_term(std::move(m), Rational(c));
     }
     return r;
@@ -173,57 +195,103 @@ mpz_class norm_max(const Poly<Rational>& p) {
     return s;
 }
 
-// Residues of several primes combined by Chinese remaindering, term by term.
-struct CrtFactor {
-    std::map<std::vector<uint32_t>, mpz_class> residues;
-};
+// Exponent vectors in the order dense_terms lists them: the last variable first.
+bool dense_order_less(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    for (std::size_t l = a.size(); l-- > 0;) {
+        if (a[l] != b[l]) return a[l] < b[l];
+    }
+    return false;
+}
+
+// Chinese remaindering term by term: the values x = old (mod M), x = v (mod p)
+// in [0, M p), from the combined residues `old` and the residues `next` modulo
+// p, both in dense_terms order; minv = M^(-1) mod p.
+std::vector<std::pair<std::vector<uint32_t>, mpz_class>> crt_merge(
+    const ModularRing& F, const mpz_class& M, uint64_t minv,
+    const std::vector<std::pair<std::vector<uint32_t>, mpz_class>>& old,
+    const std::vector<std::pair<std::vector<uint32_t>, uint64_t>>& next) {
+    std::vector<std::pair<std::vector<uint32_t>, mpz_class>> out;
+    out.reserve(std::max(old.size(), next.size()));
+    auto combine = [&](const std::vector<uint32_t>& e, const mpz_class* o, uint64_t v) {
+        const uint64_t ro = o ? residue(*o, F) : 0;
+        const uint64_t t = F.mul(F.sub(v, ro), minv);
+        mpz_class x = M * static_cast<unsigned long>(t);
+        if (o) x += *o;
+        if (sgn(x) != 0) out.emplace_back(e, std::move(x));
+    };
+    std::size_t i = 0, j = 0;
+    while (i < old.size() || j < next.size()) {
+        if (j == next.size() || (i < old.size() && dense_order_less(old[i].first, next[j].first))) {
+            combine(old[i].first, &old[i].second, 0);
+            ++i;
+        } else if (i == old.size() || dense_order_less(next[j].first, old[i].first)) {
+            combine(next[j].first, nullptr, next[j].second);
+            ++j;
+        } else {
+            combine(old[i].first, &old[i].second, next[j].second);
+            ++i;
+            ++j;
+        }
+    }
+    return out;
+}
 
 class Core {
 public:
     // g: square-free, primitive in x = its first variable, integer, over its occurring variables only.
-    explicit Core(Poly<Rational> g) : g_(std::move(g)), k_(g_.variables.size() - 1) {
+    // g is kept by reference: it must outlive the Core.
+    explicit Core(const Poly<Rational>& g) : g_(g), k_(g_.variables.size() - 1) {
         d_ = degree_in(g_, 0);
     }
 
     std::vector<Poly<Rational>> run() {
         if (d_ <= 1) return {g_};
-        choose_points();
-        const Point& best = points_[best_];
-        const std::size_t r = best.images.size();
-        if (r <= 1 || irreducible_by_degrees()) return {g_};
-        // All image factors at once: the common case of no extraneous factor.
-        std::vector<Poly<Rational>> groups = best.images;
-        if (auto lifted = lift(g_, groups)) return *lifted;
+        // All image factors of one point at once: the common case of no
+        // extraneous factor. Only when that fails are more points compared.
+        add_points(1);
+        if (points_[best_].images.size() <= 1) return {g_};
+        if (auto lifted = lift(g_, points_[best_].images)) return *lifted;
+        const std::size_t first = best_;
+        add_points(kPointsCompared);
+        if (points_[best_].images.size() <= 1 || irreducible_by_degrees()) return {g_};
+        if (best_ != first) {
+            if (auto lifted = lift(g_, points_[best_].images)) return *lifted;
+        }
         return recombine();
     }
 
 private:
-    Poly<Rational> g_;
+    const Poly<Rational>& g_;
     std::size_t k_;
     std::size_t d_;
     std::vector<Point> points_;
     std::size_t best_ = 0;
     std::vector<bool> allowed_;
+    gfp::SplitMix random_{0x5eed0f1a7u};
+    std::size_t attempt_ = 0;
+    long radius_ = 2;
 
     Poly<Rational> lc_of(const Poly<Rational>& h) const { return coefficient_of_power(h, 0, degree_in(h, 0)); }
 
-    void choose_points() {
+    // Good points until there are `count` (or one with an irreducible image):
+    // the leading coefficient does not vanish and the image is square-free.
+    // Zero first, then small random values in a slowly widening range.
+    void add_points(std::size_t count) {
         const Poly<Rational> lc = lc_of(g_);
-        gfp::SplitMix random(0x5eed0f1a7u + k_);
         std::vector<long> a(k_, 0);
-        long radius = 2;
-        for (std::size_t attempt = 0; points_.size() < kPointsCompared; ++attempt) {
+        while (points_.size() < count && (points_.empty() || points_.back().images.size() > 1)) {
             check_wall_clock_limit();
+            const std::size_t attempt = attempt_++;
             if (attempt > 0) {
-                if (attempt % 8 == 0) radius = std::min<long>(radius * 2, 1L << 20);
-                for (long& v : a) v = static_cast<long>(random.next() % (2 * radius + 1)) - radius;
+                if (attempt % 8 == 0) radius_ = std::min<long>(radius_ * 2, 1L << 20);
+                for (long& v : a) v = static_cast<long>(random_.next() % (2 * radius_ + 1)) - radius_;
             }
             if (attempt >= 400) {
                 if (!points_.empty()) break;
                 throw Error(ErrorCode::kResourceLimit, "factor: no evaluation point keeps the polynomial square-free");
             }
             if (value_at(lc, a).is_zero()) continue;
-            const Poly<Rational> u = image_at(g_, a);
+            const Poly<Rational> u = image_at(g_, 0, a);
             if (!is_square_free(u)) continue;
             Point pt;
             pt.values = a;
@@ -232,7 +300,6 @@ private:
             }
             pt.degree_sums = subset_sums(pt.images, d_);
             points_.push_back(std::move(pt));
-            if (points_.back().images.size() == 1) break;  // irreducible: nothing to compare
         }
         allowed_.assign(d_ + 1, true);
         for (std::size_t i = 0; i < points_.size(); ++i) {
@@ -257,14 +324,19 @@ private:
         const std::size_t r = groups.size();
         const Poly<Rational> lc = lc_of(h);
         const bool lc_constant = is_constant(lc);
-        Poly<Rational> A = h;
+        // A = lc^(r-1) h, so that every lifted factor can carry lc itself.
+        Poly<Rational> scaled;
+        const Poly<Rational>* target = &h;
         if (r > 1) {
-            if (lc_constant) {
-                A = scale(h, Rational(pow_int(lex_lc(lc).numerator(), r - 1)));
-            } else {
-                A = h * poly_pow(lc, r - 1);
+            if (!lc_constant) {
+                scaled = h * poly_pow(lc, r - 1);
+                target = &scaled;
+            } else if (!lex_lc(lc).is_one()) {
+                scaled = scale(h, Rational(pow_int(lex_lc(lc).numerator(), r - 1)));
+                target = &scaled;
             }
         }
+        const Poly<Rational>& A = *target;
         std::vector<uint32_t> degrees(k_ + 1);
         for (std::size_t l = 0; l <= k_; ++l) degrees[l] = degree_in(A, l);
         if (dense_size(degrees) > kDenseLiftLimit) {
@@ -282,9 +354,9 @@ private:
         bound <<= degree_sum;
         const mpz_class norm_a = norm_max(A);
 
-        std::vector<CrtFactor> crt(r);
+        // Residues combined over the primes so far, per factor, in the order of dense_terms.
+        std::vector<std::vector<std::pair<std::vector<uint32_t>, mpz_class>>> crt(r);
         mpz_class M = 1;
-        std::vector<Poly<Rational>> previous;
         for (std::size_t index = 0;; ++index) {
             const ModularRing F = ModularRing::of_known_prime(word_prime(index));
             const uint64_t lcp = residue(lc_at.numerator(), F);
@@ -294,8 +366,9 @@ private:
             bool good = true;
             for (std::size_t i = 0; i < r && good; ++i) {
                 u[i] = image_mod(groups[i], F);
-                if (u[i].size() != total_degree(groups[i]) + 1) good = false;
-                else {
+                if (u[i].size() != total_degree(groups[i]) + 1) {
+                    good = false;
+                } else {
                     u[i] = gfp::scale(F, u[i], F.mul(lcp, F.inv(u[i].back())));
                     product = gfp::mul(F, product, u[i]);
                 }
@@ -311,62 +384,50 @@ private:
             std::vector<DenseModPoly> U;
             if (!hensel_lift_multivariate(F, dA, dL, k_, u, U)) return std::nullopt;
             const mpz_class p(static_cast<unsigned long>(F.modulus()));
-            std::vector<Poly<Rational>> candidate(r);
+            const uint64_t minv = F.inv(residue(M, F));
             for (std::size_t i = 0; i < r; ++i) {
                 for (std::size_t l = 0; l < k_; ++l) dense_shift(F, U[i], k_, l + 1, F.from_signed(-a[l]));
-                std::map<std::vector<uint32_t>, mpz_class> next;
-                for (auto& [e, v] : dense_terms(U[i], k_)) next.emplace(e, mpz_class(static_cast<unsigned long>(v)));
-                // CRT: x = old + M * ((v - old) / M mod p).
-                std::map<std::vector<uint32_t>, mpz_class> merged;
-                const uint64_t minv = F.inv(residue(M, F));
-                auto combine = [&](const std::vector<uint32_t>& e, const mpz_class& old, const mpz_class& v) {
-                    const uint64_t diff = F.sub(residue(v, F), residue(old, F));
-                    const mpz_class t = mpz_class(static_cast<unsigned long>(F.mul(diff, minv)));
-                    mpz_class x = old + M * t;
-                    if (sgn(x) != 0) merged.emplace(e, std::move(x));
-                };
-                for (const auto& [e, old] : crt[i].residues) {
-                    auto it = next.find(e);
-                    combine(e, old, it == next.end() ? mpz_class(0) : it->second);
-                }
-                for (const auto& [e, v] : next) {
-                    if (!crt[i].residues.count(e)) combine(e, mpz_class(0), v);
-                }
-                crt[i].residues = std::move(merged);
+                crt[i] = crt_merge(F, M, minv, crt[i], dense_terms(U[i], k_));
             }
             M *= p;
             const mpz_class half = M / 2;
+            std::vector<Poly<Rational>> candidate(r);
             for (std::size_t i = 0; i < r; ++i) {
                 Poly<Rational> c = A.empty_like();
-                for (const auto& [e, v] : crt[i].residues) {
-                    mpz_class x = v > half ? mpz_class(v - M) : v;
-                    c.terms.push_back(PolyTerm<Rational>{Monomial(e), Rational(x)});
+                c.terms.reserve(crt[i].size());
+                for (const auto& [e, v] : crt[i]) {
+                    c.terms.push_back(PolyTerm<Rational>{Monomial(e), Rational(v > half ? mpz_class(v - M) : v)});
                 }
                 c.normalize_terms();
                 candidate[i] = std::move(c);
             }
-            // Proof by size: the product agrees with A modulo M and both lie within (-M/2, M/2).
-            mpz_class pn = 1;
-            for (const auto& c : candidate) pn *= norm1(c);
-            bool exact = false;
-            if (2 * pn < M && 2 * norm_a < M) {
-                exact = true;
-            } else if (candidate == previous || M > 2 * bound || looks_reconstructed(candidate, M)) {
-                Poly<Rational> prod = candidate[0];
-                for (std::size_t i = 1; i < r; ++i) prod = prod * candidate[i];
-                exact = prod == A;
-                if (!exact && M > 2 * bound) return std::nullopt;
-            }
+            // The product agrees with A modulo M. It is A when it also agrees
+            // modulo further primes until the modulus exceeds twice the
+            // greatest coefficient either side can have.
+            mpz_class need = 1;
+            for (const auto& c : candidate) need *= norm1(c);
+            need = 2 * std::max(need, norm_a);
+            const bool exact = agrees_modulo_checks(candidate, A, M, need, index + 1);
+            if (!exact && M > 2 * bound) return std::nullopt;
             if (exact) return finish(candidate, lc_constant);
-            previous = std::move(candidate);
         }
     }
 
-    // Every coefficient far below M: most likely the true factors, worth one exact check.
-    static bool looks_reconstructed(const std::vector<Poly<Rational>>& candidate, const mpz_class& M) {
-        mpz_class top = 0;
-        for (const auto& c : candidate) top = std::max(top, norm_max(c));
-        return (top << 24) < M;
+    // True when prod candidate = A modulo check primes whose product with M
+    // exceeds `need`; the check primes follow the lifting primes used so far
+    // in the word-prime list, so none of them is counted twice.
+    static bool agrees_modulo_checks(const std::vector<Poly<Rational>>& candidate, const Poly<Rational>& A,
+                                     mpz_class modulus, const mpz_class& need, std::size_t first) {
+        const std::size_t k = A.variables.size() - 1;
+        for (std::size_t index = first; modulus <= need; ++index) {
+            check_wall_clock_limit();
+            const ModularRing F = ModularRing::of_known_prime(word_prime(index));
+            DenseModPoly prod = dense_from_poly(candidate[0], F);
+            for (std::size_t i = 1; i < candidate.size(); ++i) prod = dense_mul(F, prod, dense_from_poly(candidate[i], F), k);
+            if (!dense_equal(prod, dense_from_poly(A, F), k)) return false;
+            modulus *= mpz_class(static_cast<unsigned long>(F.modulus()));
+        }
+        return true;
     }
 
     static mpz_class pow_int(const mpz_class& b, std::size_t e) {
@@ -382,7 +443,7 @@ private:
                 const Poly<Rational> c = content_in(f, 0);
                 if (!is_constant(c)) f = exact_divide_multivariate(f, c);
             }
-            f = normalised(f);
+            normalise(f);
         }
         return F;
     }
@@ -455,51 +516,24 @@ void factor_square_free(const Poly<Rational>& f, std::size_t x, int m, std::vect
     for (std::size_t i : used) {
         if (i != x) vars.push_back(f.variables[i]);
     }
-    Core core(normalised(change_variables(f, vars)));
+    Poly<Rational> reordered;
+    if (vars != f.variables) reordered = change_variables(f, vars);
+    Core core(vars == f.variables ? f : reordered);
     for (const Poly<Rational>& h : core.run()) out.push_back({change_variables(h, f.variables), m});
-}
-
-// Yun's square-free decomposition in variable x of f, primitive in x.
-std::vector<std::pair<Poly<Rational>, int>> square_free_parts(const Poly<Rational>& f, std::size_t x) {
-    std::vector<std::pair<Poly<Rational>, int>> out;
-    const Poly<Rational> fx = partial_derivative<Rational>(f, x);
-    const Poly<Rational> a0 = gcd_multivariate(f, fx);
-    if (is_constant(a0)) {
-        out.emplace_back(f, 1);
-        return out;
-    }
-    Poly<Rational> b = exact_divide_multivariate(f, a0);
-    Poly<Rational> c = exact_divide_multivariate(fx, a0);
-    Poly<Rational> d = c - partial_derivative<Rational>(b, x);
-    for (int i = 1; !is_constant(b); ++i) {
-        check_wall_clock_limit();
-        const Poly<Rational> a = gcd_multivariate(b, d);
-        if (!is_constant(a)) out.emplace_back(normalised(a), i);
-        b = exact_divide_multivariate(b, a);
-        c = exact_divide_multivariate(d, a);
-        d = c - partial_derivative<Rational>(b, x);
-    }
-    return out;
 }
 
 // True when f (primitive in x) is square-free, shown by a square-free image of
 // full degree; false when a few points could not show it.
 bool square_free_by_images(const Poly<Rational>& f, std::size_t x) {
-    const std::vector<std::size_t> used = occurring(f);
-    std::vector<std::string> vars{f.variables[x]};
-    for (std::size_t i : used) {
-        if (i != x) vars.push_back(f.variables[i]);
-    }
-    const Poly<Rational> g = change_variables(f, vars);
-    const Poly<Rational> lc = coefficient_of_power(g, 0, degree_in(g, 0));
+    const uint32_t d = degree_in(f, x);
     gfp::SplitMix random(0x51f7u);
-    std::vector<long> a(vars.size() - 1, 0);
+    std::vector<long> a(f.variables.size() - 1, 0);
     for (int attempt = 0; attempt < 6; ++attempt) {
         if (attempt > 0) {
             for (long& v : a) v = static_cast<long>(random.next() % 41) - 20;
         }
-        if (value_at(lc, a).is_zero()) continue;
-        if (is_square_free(image_at(g, a))) return true;
+        const Poly<Rational> u = image_at(f, x, a);
+        if (degree_in(u, 0) == d && is_square_free(u)) return true;
     }
     return false;
 }
@@ -520,6 +554,8 @@ std::size_t main_variable(const Poly<Rational>& f, const std::vector<std::size_t
     return best;
 }
 
+void factor_primitive_in(const Poly<Rational>& g, std::size_t x, int m, std::vector<Factored>& out);
+
 // The irreducible factors of f (primitive, integer, non-constant), with multiplicity m.
 void factor_primitive(const Poly<Rational>& f, int m, std::vector<Factored>& out) {
     check_wall_clock_limit();
@@ -530,12 +566,17 @@ void factor_primitive(const Poly<Rational>& f, int m, std::vector<Factored>& out
         return;
     }
     const std::size_t x = main_variable(f, used);
-    Poly<Rational> g = f;
     const Poly<Rational> c = content_in(f, x);
     if (!is_constant(c)) {
         factor_primitive(c, m, out);
-        g = normalised(exact_divide_multivariate(f, c));
+        factor_primitive_in(normalised(exact_divide_multivariate(f, c)), x, m, out);
+        return;
     }
+    factor_primitive_in(f, x, m, out);
+}
+
+// The same for f primitive in x.
+void factor_primitive_in(const Poly<Rational>& g, std::size_t x, int m, std::vector<Factored>& out) {
     if (degree_in(g, x) == 1) {
         out.push_back({g, m});
         return;
@@ -544,8 +585,28 @@ void factor_primitive(const Poly<Rational>& f, int m, std::vector<Factored>& out
         factor_square_free(g, x, m, out);
         return;
     }
-    for (const auto& [part, k] : square_free_parts(g, x)) {
-        if (!is_constant(part)) factor_square_free(normalised(part), x, m * k, out);
+    // One gcd gives the square-free part b = g / gcd(g, dg/dx); the
+    // multiplicity of each irreducible factor of b is one more than the
+    // number of times it divides the gcd. This costs fewer gcds and
+    // divisions than a full square-free decomposition.
+    Poly<Rational> a = gcd_multivariate(g, partial_derivative<Rational>(g, x));
+    if (is_constant(a)) {
+        factor_square_free(g, x, m, out);
+        return;
+    }
+    const Poly<Rational> b = normalised(exact_divide_multivariate(g, a));
+    std::vector<Factored> simple;
+    factor_square_free(b, x, 1, simple);
+    for (Factored& h : simple) {
+        int k = 1;
+        while (!is_constant(a) && degree_in(a, x) >= degree_in(h.factor, x)) {
+            check_wall_clock_limit();
+            std::optional<Poly<Rational>> q = try_exact_divide_multivariate(a, h.factor);
+            if (!q) break;
+            a = std::move(*q);
+            ++k;
+        }
+        out.push_back({std::move(h.factor), m * k});
     }
 }
 
@@ -554,17 +615,31 @@ void factor_primitive(const Poly<Rational>& f, int m, std::vector<Factored>& out
 std::vector<Poly<Rational>> factor_multivariate(const Poly<Rational>& f) {
     if (is_constant(f)) return {f};
     if (occurring(f).size() <= 1) return factor_univariate_impl(f);
-    Poly<Rational> g = normalised(f);
     std::vector<Factored> found;
     // Powers of single variables first: they are factors the lifting would only rediscover.
-    for (std::size_t i = 0; i < g.variables.size(); ++i) {
-        uint32_t low = UINT32_MAX;
-        for (const auto& t : g.terms) low = std::min(low, t.monomial.exponent_or_zero(i));
-        if (low == 0) continue;
-        for (auto& t : g.terms) t.monomial.set_exponent(i, t.monomial.exponent_or_zero(i) - low);
-        found.push_back({Poly<Rational>(i, g.variables), static_cast<int>(low)});
+    std::vector<uint32_t> low(f.variables.size(), UINT32_MAX);
+    for (const auto& t : f.terms) {
+        for (std::size_t i = 0; i < low.size(); ++i) low[i] = std::min(low[i], t.monomial.exponent_or_zero(i));
     }
-    factor_primitive(g, 1, found);
+    bool monomial_content = false;
+    for (std::size_t i = 0; i < low.size(); ++i) {
+        if (low[i] == 0) continue;
+        monomial_content = true;
+        found.push_back({Poly<Rational>(i, f.variables), static_cast<int>(low[i])});
+    }
+    const Rational c = content<Rational>(f);
+    if (monomial_content || !c.is_one() || lex_lc(f).is_negative()) {
+        Poly<Rational> g = f;
+        for (auto& t : g.terms) {
+            for (std::size_t i = 0; i < low.size(); ++i) {
+                if (low[i] != 0) t.monomial.set_exponent(i, t.monomial.exponent_or_zero(i) - low[i]);
+            }
+        }
+        normalise(g);
+        factor_primitive(g, 1, found);
+    } else {
+        factor_primitive(f, 1, found);
+    }
     // Equal factors found on different paths are merged.
     std::vector<Factored> merged;
     for (Factored& h : found) {

@@ -19,8 +19,9 @@ namespace tovalix {
 // the univariate factoriser, whatever the length of the variable list.
 //
 // Method: contents in the main variable are split off and factored
-// recursively, repeated factors by Yun's square-free decomposition; each
-// square-free primitive part is evaluated at integer points where its
+// recursively; repeated factors are found from the square-free part
+// f / gcd(f, df/dx) and trial division of the gcd; each square-free
+// primitive part is evaluated at integer points where its
 // leading coefficient stays non-zero and its image stays square-free, the
 // image with the fewest factors is factored over Z, and the factors are
 // lifted to the whole polynomial modulo word primes by multivariate Hensel

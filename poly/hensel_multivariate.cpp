@@ -28,7 +28,7 @@ void trim(DenseModPoly& P, std::size_t level) {
 }
 
 // r += a * b for coefficient lists. Products of residues below 2^62 stay
-// below 2^124, so eight of them add up in 128 bits before one reduction.
+// below 2^124, so sixteen of them add up in 128 bits before one reduction.
 void mul_acc_base(const ModularRing& F, Coeffs& r, const Coeffs& a, const Coeffs& b) {
     if (a.empty() || b.empty()) return;
     const std::size_t n = a.size() + b.size() - 1;
@@ -39,7 +39,7 @@ void mul_acc_base(const ModularRing& F, Coeffs& r, const Coeffs& a, const Coeffs
         uint64_t sum = r[k];
         std::size_t i = lo;
         while (i <= hi) {
-            const std::size_t stop = std::min(hi + 1, i + 8);
+            const std::size_t stop = std::min(hi + 1, i + 16);
             unsigned __int128 acc = 0;
             for (; i < stop; ++i) acc += static_cast<unsigned __int128>(a[i]) * b[k - i];
             sum = F.add(sum, reduce_wide(F, acc));
@@ -310,6 +310,15 @@ void dense_shift(const ModularRing& F, DenseModPoly& P, std::size_t level, std::
         for (std::size_t k = D; k-- > i;) add_scaled(F, c[k], c[k + 1], a, level - 1);
     }
     trim(P, level);
+}
+
+bool dense_equal(const DenseModPoly& P, const DenseModPoly& Q, std::size_t level) {
+    if (level == 0) return P.base == Q.base;
+    if (P.parts.size() != Q.parts.size()) return false;
+    for (std::size_t i = 0; i < P.parts.size(); ++i) {
+        if (!dense_equal(P.parts[i], Q.parts[i], level - 1)) return false;
+    }
+    return true;
 }
 
 DenseModPoly dense_mul(const ModularRing& F, const DenseModPoly& P, const DenseModPoly& Q, std::size_t level) {

@@ -36,6 +36,9 @@ std::vector<std::pair<std::vector<uint32_t>, uint64_t>> dense_terms(const DenseM
 // x_var -> x_var + a in P (a a residue), in place.
 void dense_shift(const ModularRing& F, DenseModPoly& P, std::size_t level, std::size_t var, uint64_t a);
 
+// P == Q (both trimmed).
+bool dense_equal(const DenseModPoly& P, const DenseModPoly& Q, std::size_t level);
+
 // P * Q.
 DenseModPoly dense_mul(const ModularRing& F, const DenseModPoly& P, const DenseModPoly& Q, std::size_t level);
 

@@ -66,6 +66,41 @@ void BM_FourVariables(benchmark::State& state) {
 }
 BENCHMARK(BM_FourVariables)->Unit(benchmark::kMillisecond);
 
+// Three variables, leading coefficients in y and z, and a square with a linear factor in four.
+void BM_LeadingCoefficientsInThree(benchmark::State& state) {
+    const std::vector<std::string> v{"x", "y", "z"};
+    const P x(std::size_t{0}, v), y(std::size_t{1}, v), z(std::size_t{2}, v);
+    auto c = [&](long n) { return P(Rational(n), v); };
+    const P f = (x * y * z + poly_pow(x, 3) * y + z * z + c(1)) *
+                (x * x * poly_pow(z, 3) + poly_pow(y, 4) * x + y + c(3)) *
+                (poly_pow(x, 4) * y * z * z + z * poly_pow(y, 3) + x + c(5) * z + c(7));
+    run(state, f, 3);
+}
+BENCHMARK(BM_LeadingCoefficientsInThree)->Unit(benchmark::kMillisecond);
+
+void BM_DenseBivariate(benchmark::State& state) {
+    const std::vector<std::string> v{"x", "y"};
+    const P x(std::size_t{0}, v), y(std::size_t{1}, v);
+    auto c = [&](long n) { return P(Rational(n), v); };
+    const P f = (poly_pow(x, 8) * poly_pow(y, 5) + c(3) * poly_pow(x, 3) * poly_pow(y, 7) + x * y + poly_pow(y, 9) + c(5)) *
+                (poly_pow(x, 7) + poly_pow(x, 6) * poly_pow(y, 6) + c(2) * poly_pow(y, 8) + x * x * poly_pow(y, 3) + c(1)) *
+                (poly_pow(y, 7) * poly_pow(x, 4) + poly_pow(x, 9) + y * y + x + c(2));
+    run(state, f, 3);
+}
+BENCHMARK(BM_DenseBivariate)->Unit(benchmark::kMillisecond);
+
+void BM_SquareInFourVariables(benchmark::State& state) {
+    const std::vector<std::string> v{"w", "x", "y", "z"};
+    const P w(std::size_t{0}, v), x(std::size_t{1}, v), y(std::size_t{2}, v), z(std::size_t{3}, v);
+    auto c = [&](long n) { return P(Rational(n), v); };
+    const P s = x + y + z + w + c(3);
+    const P f = (x * y * z * w + x * x + y * y + z * z + w * w + c(1)) *
+                (poly_pow(x, 3) * w + poly_pow(y, 3) * z + x * y * z + w + c(2)) * s * s *
+                (x * w * w + y * z * z + x * y + c(3));
+    run(state, f, 5);
+}
+BENCHMARK(BM_SquareInFourVariables)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tovalix
 

@@ -151,6 +151,18 @@ TEST(FactorMultivariate, ShiftedPowersSplitCompletely) {
     check_factorisation(f, 3, gen);
 }
 
+// g(y) = 1 + y(y^2 - 1)(y^2 - 4) is 1 at every point of [-2, 2], so the images
+// of x^2 - g at the first points tried all split: image factors that are no
+// factors must be recombined, and an irreducible polynomial must stay whole.
+TEST(FactorMultivariate, ExtraneousImageFactorsAreRecombined) {
+    const std::vector<std::string> xy{"x", "y"};
+    const P x = var(0, xy), y = var(1, xy);
+    const P w = y * (y * y - cst(1, xy)) * (y * y - cst(4, xy));
+    std::mt19937_64 gen(3);
+    check_factorisation(x * x - cst(1, xy) - w, 1, gen);
+    check_factorisation((x * x - cst(1, xy) - w) * (x * x - cst(4, xy) - cst(4, xy) * w), 2, gen);
+}
+
 TEST(FactorMultivariate, ConstantsAndUnivariateInputs) {
     EXPECT_EQ(factor_multivariate(C(6)), std::vector<P>{C(6)});
     EXPECT_EQ(factor_multivariate(P(Rational(0), XYZ)), std::vector<P>{P(Rational(0), XYZ)});
