@@ -250,14 +250,72 @@ public:
         // extraneous factor. Only when that fails are more points compared.
         add_points(1);
         if (points_[best_].images.size() <= 1) return {g_};
-        if (auto lifted = lift(g_, points_[best_].images)) return *lifted;
+        if (auto lifted = lift_all()) return *lifted;
         const std::size_t first = best_;
         add_points(kPointsCompared);
         if (points_[best_].images.size() <= 1 || irreducible_by_degrees()) return {g_};
         if (best_ != first) {
-            if (auto lifted = lift(g_, points_[best_].images)) return *lifted;
+            if (auto lifted = lift_all()) return *lifted;
         }
         return recombine();
+    }
+
+    // All image factors of the best point at once; with a leading coefficient
+    // that is not a constant, first with its factors shared out among the
+    // image factors (Wang's distribution: the values of the factors at the
+    // point divide the leading coefficients of the image factors they belong
+    // to), which keeps the polynomial as it is; then with lc(g) imposed on
+    // every factor, which always works but multiplies g by lc^(r-1).
+    std::optional<std::vector<Poly<Rational>>> lift_all() {
+        const Point& best = points_[best_];
+        if (lc_parts_ && !lc_parts_->empty()) {
+            if (auto shares = distribute(best)) {
+                if (auto lifted = lift(g_, best.images, &*shares)) return lifted;
+            }
+        }
+        return lift(g_, best.images);
+    }
+
+    std::optional<std::vector<Poly<Rational>>> distribute(const Point& pt) const {
+        const std::size_t r = pt.images.size();
+        std::vector<mpz_class> gamma(r);
+        for (std::size_t i = 0; i < r; ++i) gamma[i] = abs(lex_lc(pt.images[i]).numerator());
+        std::vector<std::pair<mpz_class, const Poly<Rational>*>> values;
+        for (const Poly<Rational>& l : *lc_parts_) values.emplace_back(abs(value_at(l, pt.values).numerator()), &l);
+        std::stable_sort(values.begin(), values.end(), [](const auto& u, const auto& v) { return u.first > v.first; });
+        std::vector<Poly<Rational>> shares(r, Poly<Rational>(Rational(1), g_.variables));
+        for (const auto& [v, l] : values) {
+            if (v <= 1) return std::nullopt;
+            std::size_t i = 0;
+            while (i < r && !mpz_divisible_p(gamma[i].get_mpz_t(), v.get_mpz_t())) ++i;
+            if (i == r) return std::nullopt;
+            mpz_divexact(gamma[i].get_mpz_t(), gamma[i].get_mpz_t(), v.get_mpz_t());
+            shares[i] = shares[i] * *l;
+        }
+        return shares;
+    }
+
+    // Wang's condition on a point: the value of every distinct factor of the
+    // leading coefficient keeps a prime of its own, shared neither with the
+    // content of the image nor with the values before it.
+    bool distinct_values(const std::vector<long>& a, const Poly<Rational>& image) const {
+        std::vector<mpz_class> seen{content<Rational>(image).numerator()};
+        const Poly<Rational>* last = nullptr;
+        for (const Poly<Rational>& l : *lc_parts_) {
+            if (last && *last == l) continue;
+            last = &l;
+            mpz_class q = abs(value_at(l, a).numerator());
+            for (const mpz_class& d : seen) {
+                mpz_class g = integer_gcd(q, d);
+                while (g > 1) {
+                    q /= g;
+                    g = integer_gcd(q, d);
+                }
+            }
+            if (q <= 1) return false;
+            seen.push_back(q);
+        }
+        return true;
     }
 
 private:
@@ -268,6 +326,8 @@ private:
     std::size_t best_ = 0;
     std::vector<bool> allowed_;
     gfp::SplitMix random_{0x5eed0f1a7u};
+    // The irreducible factors of a leading coefficient that is not a constant, with repeats.
+    std::optional<std::vector<Poly<Rational>>> lc_parts_;
     std::size_t attempt_ = 0;
     long radius_ = 2;
 
@@ -278,6 +338,14 @@ private:
     // Zero first, then small random values in a slowly widening range.
     void add_points(std::size_t count) {
         const Poly<Rational> lc = lc_of(g_);
+        if (!lc_parts_) {
+            lc_parts_.emplace();
+            if (!is_constant(lc)) {
+                for (const Poly<Rational>& l : factor_multivariate(lc)) {
+                    if (!is_constant(l)) lc_parts_->push_back(l);
+                }
+            }
+        }
         std::vector<long> a(k_, 0);
         while (points_.size() < count && (points_.empty() || points_.back().images.size() > 1)) {
             check_wall_clock_limit();
@@ -293,6 +361,8 @@ private:
             if (value_at(lc, a).is_zero()) continue;
             const Poly<Rational> u = image_at(g_, 0, a);
             if (!is_square_free(u)) continue;
+            // Points that let the leading coefficient be shared out are worth some search.
+            if (lc_parts_ && !lc_parts_->empty() && attempt < 48 && !distinct_values(a, u)) continue;
             Point pt;
             pt.values = a;
             for (const Poly<Rational>& h : factor_univariate_impl(u)) {
@@ -318,16 +388,28 @@ private:
     // The factors of h whose images at the chosen point are the products in
     // `groups`, each primitive in x with integer coefficients, or nothing when
     // h has no such factorisation.
-    std::optional<std::vector<Poly<Rational>>> lift(const Poly<Rational>& h,
-                                                      const std::vector<Poly<Rational>>& groups) {
+    std::optional<std::vector<Poly<Rational>>> lift(const Poly<Rational>& h, const std::vector<Poly<Rational>>& groups,
+                                                      const std::vector<Poly<Rational>>* shares = nullptr) {
         const std::vector<long>& a = points_[best_].values;
         const std::size_t r = groups.size();
         const Poly<Rational> lc = lc_of(h);
         const bool lc_constant = is_constant(lc);
-        // A = lc^(r-1) h, so that every lifted factor can carry lc itself.
+        // Leading coefficients of the factors to lift: lc(h) itself on every
+        // factor, so A = lc^(r-1) h; or, with shares of lc(h) = c * prod
+        // shares[i], c * shares[i] on factor i, so A = c^(r-1) h.
+        std::vector<Poly<Rational>> lcs(r, lc);
         Poly<Rational> scaled;
         const Poly<Rational>* target = &h;
-        if (r > 1) {
+        if (shares) {
+            Rational c = lex_lc(lc);
+            for (const auto& q : *shares) c = c / lex_lc(q);
+            if (!c.is_integer()) return std::nullopt;
+            for (std::size_t i = 0; i < r; ++i) lcs[i] = scale((*shares)[i], c);
+            if (!c.is_one()) {
+                scaled = scale(h, Rational(pow_int(c.numerator(), r - 1)));
+                target = &scaled;
+            }
+        } else if (r > 1) {
             if (!lc_constant) {
                 scaled = h * poly_pow(lc, r - 1);
                 target = &scaled;
@@ -342,7 +424,8 @@ private:
         if (dense_size(degrees) > kDenseLiftLimit) {
             throw Error(ErrorCode::kResourceLimit, "factor: polynomial too large for the multivariate lifting");
         }
-        const Rational lc_at = value_at(lc, a);
+        std::vector<Rational> lc_at(r);
+        for (std::size_t i = 0; i < r; ++i) lc_at[i] = value_at(lcs[i], a);
         // Mahler's bound: a factor of A has coefficients below 2^(sum of degrees) * |A|_2.
         mpz_class norm2sq = 0;
         for (const auto& t : A.terms) norm2sq += t.coefficient.numerator() * t.coefficient.numerator();
@@ -359,14 +442,13 @@ private:
         mpz_class M = 1;
         for (std::size_t index = 0;; ++index) {
             const ModularRing F = ModularRing::of_known_prime(word_prime(index));
-            const uint64_t lcp = residue(lc_at.numerator(), F);
-            if (lcp == 0) continue;
             std::vector<gfp::Coeffs> u(r);
             gfp::Coeffs product{1};
             bool good = true;
             for (std::size_t i = 0; i < r && good; ++i) {
+                const uint64_t lcp = residue(lc_at[i].numerator(), F);
                 u[i] = image_mod(groups[i], F);
-                if (u[i].size() != total_degree(groups[i]) + 1) {
+                if (lcp == 0 || u[i].size() != total_degree(groups[i]) + 1) {
                     good = false;
                 } else {
                     u[i] = gfp::scale(F, u[i], F.mul(lcp, F.inv(u[i].back())));
@@ -375,11 +457,12 @@ private:
             }
             if (!good || gfp::gcd(F, product, gfp::derivative(F, product)).size() != 1) continue;
             DenseModPoly dA = dense_from_poly(A, F);
-            DenseModPoly dL = dense_from_poly(lc, F);
+            std::vector<DenseModPoly> dL(r);
+            for (std::size_t i = 0; i < r; ++i) dL[i] = dense_from_poly(lcs[i], F);
             for (std::size_t l = 0; l < k_; ++l) {
                 const uint64_t s = F.from_signed(a[l]);
                 dense_shift(F, dA, k_, l + 1, s);
-                dense_shift(F, dL, k_, l + 1, s);
+                for (DenseModPoly& d : dL) dense_shift(F, d, k_, l + 1, s);
             }
             std::vector<DenseModPoly> U;
             if (!hensel_lift_multivariate(F, dA, dL, k_, u, U)) return std::nullopt;

@@ -328,7 +328,8 @@ DenseModPoly dense_mul(const ModularRing& F, const DenseModPoly& P, const DenseM
     return r;
 }
 
-bool hensel_lift_multivariate(const ModularRing& F, const DenseModPoly& A, const DenseModPoly& lc, std::size_t n,
+bool hensel_lift_multivariate(const ModularRing& F, const DenseModPoly& A, const std::vector<DenseModPoly>& lcs,
+                              std::size_t n,
                               const std::vector<gfp::Coeffs>& u, std::vector<DenseModPoly>& out) {
     const std::size_t r = u.size();
     std::vector<uint32_t> bounds(n + 1);
@@ -345,13 +346,13 @@ bool hensel_lift_multivariate(const ModularRing& F, const DenseModPoly& A, const
     for (std::size_t i = 0; i < r; ++i) U[i].base = u[i];
     for (std::size_t j = 1; j <= n; ++j) {
         const DenseModPoly& Aj = at_zero(A, n, j);
-        const DenseModPoly& Lj = at_zero(lc, n, j);
-        // Lift U_i to level j; the leading coefficient in x_0 comes from lc at once.
+        // Lift U_i to level j; the leading coefficient in x_0 comes from lcs[i] at once.
         std::vector<std::size_t> deg0(r);
         for (std::size_t i = 0; i < r; ++i) {
             DenseModPoly next;
             next.parts.push_back(std::move(U[i]));
             deg0[i] = u[i].size() - 1;
+            const DenseModPoly& Lj = at_zero(lcs[i], n, j);
             for (std::size_t k = 1; k < Lj.parts.size(); ++k) {
                 if (next.parts.size() <= k) next.parts.resize(k + 1);
                 add_x0_power(F, next.parts[k], Lj.parts[k], deg0[i], j - 1);

@@ -43,17 +43,17 @@ bool dense_equal(const DenseModPoly& P, const DenseModPoly& Q, std::size_t level
 DenseModPoly dense_mul(const ModularRing& F, const DenseModPoly& P, const DenseModPoly& Q, std::size_t level);
 
 // Lifts A(x_0, 0, ..., 0) = prod u_i to A = prod U_i over GF(p), with the
-// leading coefficient of every U_i in x_0 imposed as lc, the leading
-// coefficient of A in x_0 being lc^r (r the number of factors), lc a
-// polynomial in x_1..x_n written at level n. The u_i are coprime, each of
-// positive degree with leading coefficient lc(0, ..., 0) non-zero. Lifts one
-// variable after the other (Wang's scheme); the corrections solve the
-// multivariate diophantine equations by x-adic lifting in each lower variable,
-// bounded by the degrees and the total degree of A, so a genuine
-// factorisation with these images is always found: it is unique. Returns
-// false when none exists (the lifted factors do not multiply to A).
+// leading coefficient of U_i in x_0 imposed as lcs[i], a polynomial in
+// x_1..x_n written at level n; the leading coefficient of A in x_0 is the
+// product of the lcs[i]. The u_i are coprime, each of positive degree with
+// leading coefficient lcs[i](0, ..., 0), not zero. Lifts one variable after
+// the other (Wang's scheme); the corrections solve the multivariate
+// diophantine equations by x-adic lifting in each lower variable, bounded by
+// the degrees and the total degree of A, so a genuine factorisation with
+// these images and leading coefficients is always found: it is unique.
+// Returns false when none exists (the lifted factors do not multiply to A).
 // Error 304 at the thread's deadline.
-bool hensel_lift_multivariate(const ModularRing& F, const DenseModPoly& A, const DenseModPoly& lc, std::size_t n,
-                              const std::vector<gfp::Coeffs>& u, std::vector<DenseModPoly>& out);
+bool hensel_lift_multivariate(const ModularRing& F, const DenseModPoly& A, const std::vector<DenseModPoly>& lcs,
+                              std::size_t n, const std::vector<gfp::Coeffs>& u, std::vector<DenseModPoly>& out);
 
 }  // namespace tovalix
