@@ -42,11 +42,6 @@ std::string substitute_text(const std::string& e, const std::string& var, const 
     return out;
 }
 
-std::string integrate(const std::string&, const std::string&) { not_available(); }
-std::string integrate_definite(const std::string&, const std::string&, const std::string&,
-                               const std::string&) {
-    not_available();
-}
 std::string taylor(const std::string&, const std::string&, unsigned) { not_available(); }
 std::string laplace(const std::string&, const std::string&) { not_available(); }
 std::string ilaplace(const std::string&, const std::string&) { not_available(); }

@@ -11,6 +11,7 @@
 #include "expr/services.h"
 #include "expr/text/infix_printer.h"
 #include "expr/text/parser.h"
+#include "integrate/integration_service.h"
 #include "simplify/assumption_rewrite.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/pipeline.h"
@@ -160,6 +161,7 @@ void register_library_services() {
     register_simplifier_services();
     register_series_service(&series_expand);
     register_limit_services();
+    register_integration_services();
 }
 
 }  // namespace tovalix

@@ -58,6 +58,11 @@ public:
     // rationals of the simplified text, a polynomial in x, as polynomial
     // texts; {"ok":false,"error":"not a univariate polynomial in x"} otherwise.
     std::string factor_json(const std::string& text);
+    // {"elementary":ok,"expression":<value>,"diagnostic":"<method>"}: the
+    // front door integrate_basic on the parsed text, neither cached nor under
+    // the assumptions; an answer the antiderivative check does not confirm is
+    // reported as elementary false with the integrand. Errors pass.
+    std::string integrate_json(const std::string& text, const std::string& var);
     // Canonical simplification of many texts (the worker pool for more than one).
     std::vector<std::string> simplify_batch(const std::vector<std::string>& texts);
 
@@ -120,8 +125,8 @@ Engine& default_engine();
 // initialisers in a static library are dropped by the linker when nothing
 // else in their object file is used. The plug-in calls this when it is
 // loaded; calling it again is harmless. The series slot holds series_expand
-// and the limit slot compute_limit; integration has no slot filled yet: the
-// engine answers Error 400 for it.
+// and the limit slot compute_limit; the integration slot holds the checked
+// integrator.
 void register_library_services();
 
 }  // namespace tovalix

@@ -130,8 +130,13 @@ void fcn_int(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
             if (has_doubles(prhs[i])) {
                 bounds.push_back(double_to_point_text(prhs[i]));
             } else {
-                const std::string name = qvarr_to_string(prhs[i]);
-                vars.push_back(name.empty() ? std::string("x") : name);
+                // A name, or a list of names ('x, y', [x y], {x, y}) integrated in turn.
+                const std::string text = list_argument_text(prhs[i], qvarr_to_string);
+                if (text.empty()) {
+                    vars.push_back("x");
+                } else {
+                    for (std::string& name : core::read_variable_list(text)) vars.push_back(std::move(name));
+                }
             }
         }
         std::string result;

@@ -1,0 +1,43 @@
+// The antiderivative check: whether d/dx F equals f, symbolically or at random real points in MPFR.
+#pragma once
+
+#include <string>
+
+#include "expr/context.h"
+#include "expr/expr.h"
+#include "integrate/integration_result.h"
+
+namespace tovalix {
+
+enum class AntiderivativeVerdict {
+    confirmed,  // d/dx F - f is 0
+    refuted,    // d/dx F - f is nonzero at a real point
+    undecided,  // no decision: too few points where both sides are real, or
+                // F has no derivative (a function without a rule, Int(...))
+};
+
+// Compares d/dx F with f. First symbolically: the difference, expanded and
+// collected, is the number 0. Otherwise numerically: at random real points
+// (the variable in about [-4, 4], every other symbol in (0, 3], all exact
+// rationals drawn from a fixed seed, so a run repeats) both sides are
+// evaluated with MPFR to 96 confirmed bits and must agree to within a few
+// units in the last place of the larger; each agreement is confirmed at 224
+// bits, where a true difference would stay while rounding noise shrinks by
+// 2^-128. Four agreeing points confirm; one disagreeing point refutes; points
+// where either side is not real, infinite or not evaluable are skipped, and
+// after 40 draws without four agreeing points the verdict is undecided.
+// Never throws an Error of its own or of the evaluations.
+AntiderivativeVerdict check_antiderivative(Context& ctx, const Expr& F, const Expr& f, const std::string& var);
+
+// True only when check_antiderivative confirms F.
+bool is_antiderivative(Context& ctx, const Expr& F, const Expr& f, const std::string& var);
+
+// The gate in front of every ok: a result with ok set whose value is not
+// confirmed as an antiderivative of the integrand becomes the failure
+// {ok = false, value = integrand, method = "antiderivative check failed (" +
+// the result's method + ")", non_elementary = false}; any other result is
+// returned unchanged.
+IntegrationResult verify_integration_result(Context& ctx, IntegrationResult result, const Expr& integrand,
+                                            const std::string& var);
+
+}  // namespace tovalix

@@ -1,0 +1,21 @@
+// The engine's integration service: integrate_basic behind the antiderivative check.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "expr/context.h"
+#include "expr/expr.h"
+
+namespace tovalix {
+
+// The antiderivative of integrand in var, confirmed by the antiderivative
+// check; nothing when no method succeeds or the check does not confirm the
+// answer (the engine then answers the unevaluated Int(f, x)). Errors other
+// than "no method applies" (limits, expansions past their term limit) pass.
+std::optional<Expr> integrate_checked(Context& ctx, const Expr& integrand, const std::string& var);
+
+// Registers integrate_checked as the integrate service of expr/services.h.
+void register_integration_services();
+
+}  // namespace tovalix

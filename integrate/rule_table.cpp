@@ -1,0 +1,70 @@
+// The table of 80 integration rules and the walker that tries them in slot order.
+#include "integrate/rule_table.h"
+
+#include "integrate/rule_constant_and_power.h"
+
+namespace tovalix {
+
+namespace {
+
+// The slot of a rule that is not built yet: it never applies.
+std::optional<IntegrationResult> rule_not_built(Context&, const Expr&, const std::string&) { return std::nullopt; }
+
+}  // namespace
+
+// Slots and the integrands they take:
+//  0 odd powers of sin or cos over a power of the other      40 x*atan(x), x*asin(x), x*acos(x)
+//  1 quotients of trigonometric powers (sin^2/cos^3 ...)      41 x*atan(x)^2 and the like
+//  2 odd powers of sin or cos over a square (substitution)   42 verdict on atan(x)^2/x
+//  3 zero, constants, sqrt(x), x, 1/x, x^n                    43 1/(1 ± cos x), 1/(1 ± sin x)
+//  4 e^x*Erf(x), e^x*Erfc(x)                                  44 1/(a + b sin x + c cos x)
+//  5 e^(-x^2)*Erf(x), e^(-x^2)*Erfc(x)                        45 atan(x)/(1 + x^2)
+//  6 exp(x), exp(c*x + d)                                     46 powers of an inverse function times its derivative
+//  7 1/(x + a)                                                47 1/(x^n*sqrt(a + b x^2))
+//  8 (c*x + d)^n                                              48 x^3/sqrt(1 + x^2)
+//  9 x^n*e^(c*x^2), e^(±c*x^2)                                49 x/sqrt(x^2 + b x + c)
+// 10 verdict on x^n/(1 ± e^x)                                 50 1/(sqrt(a + x^2) + x)
+// 11 1/(1 + e^x)                                              51 sin(x)/(1 + cos(x)^2)
+// 12 R(e^x)*e^x by u = e^x                                    52 sin^m*cos^n with an odd exponent
+// 13 products of sin, cos, sinh, cosh of k*x over x           53 sin/(1 + sin), cos/(1 + cos) and the like
+// 14 sin(x)/x, cos(x)/x, 1/log(x), sin(x^2), cos(x^2)         54 1/(1 + tan^2), 1/(a + b tan)
+// 15 exp(x)/x; verdicts on log(log x), exp(exp x), ...        55 1/(sqrt(x)*sqrt(a - x))
+// 16 basic trigonometric and hyperbolic functions of x        56 1/sqrt(x*(a - x))
+// 17 sin(a*x), cos(a*x)                                       57 x*sin(x), x*cos(x)
+// 18 x*sec*tan, x*csc*cot                                     58 e^(a*x), x^n*e^(a*x) by parts
+// 19 powers of sin, cos, tan, sec, csc by reduction           59 c*f'(x)*g(f(x))
+// 20 sin*cos, sin^m*cos, sin*cos^n, sin^2*cos^2               60 c*f'(x)*f(x)^n
+// 21 log(x)/(1 - x)^2                                         61 1/(a x^2 + b x + c), symbolic coefficients
+// 22 cosh^(2k+1), sinh^(2k+1)                                 62 1/(a x^2 + b x + c), numeric coefficients
+// 23 log(x)^n, 1/(x*log(x)^k)                                 63 1/(a x^2 + c), symbolic
+// 24 log(x)^n/x                                               64 1/(a x^2 + c)^2, symbolic
+// 25 f'(x)/f(x)                                               65 (a + b x^2)^(-3/2)
+// 26 atan, asin, acos, asinh, acosh, atanh of x               66 x^2*e^(-x^2)
+// 27 f(a*x + b)                                               67 e^(a*x)*sin(b*x)^2, the cosine form
+// 28 atan(sqrt(x)), asin(sqrt(x))                             68 x^n*e^(a*x)*sin(b*x), the cosine form
+// 29 atanh(x)/sqrt(x), atan(x)/sqrt(x)                        69 x*e^(a*x)*sin(b*x), the cosine form
+// 30 asin(x)^2, acos(x)^2                                     70 1/(a + b x^2)^k by reduction
+// 31 Erf(x), Erfc(x)                                          71 1/(a + b x^2)^2
+// 32 x*Erf(x), Erf(x)^2                                       72 verdict on x^n*tanh(x), x^n*coth(x)
+// 33 x^n*log(x)^m                                             73 x*sin*cos, x*sinh*cosh
+// 34 e^(a*x)*log(x)                                           74 x^n times sin*cos products
+// 35 sin(b*x)*log(x), cos(b*x)*log(x)                         75 sinh, cosh, tanh, coth, sech, csch of x
+// 36 x^n*log(x)                                               76 powers and reciprocals of hyperbolic functions
+// 37 c*log(x)/(1 ± a*x)                                       77 1/(1 + tanh^2), 1/(1 + sinh^2), ...
+// 38 log(1 ± a*x)/x                                           78 sinh(a*x), cosh(a*x)
+// 39 log(x)^2/(1 ± a*x)                                       79 sinh*cosh, cosh*cosh, sinh*sinh of multiples of x
+const std::array<IntegrationRule, kIntegrationRuleCount> integration_rule_table = [] {
+    std::array<IntegrationRule, kIntegrationRuleCount> table{};
+    table.fill(&rule_not_built);
+    table[3] = &rule_constant_and_power;
+    return table;
+}();
+
+IntegrationResult apply_integration_rule_table(Context& ctx, const Expr& integrand, const std::string& var) {
+    for (const IntegrationRule rule : integration_rule_table) {
+        if (std::optional<IntegrationResult> r = rule(ctx, integrand, var)) return std::move(*r);
+    }
+    return IntegrationResult{false, Expr(), "no basic rule matched", false};
+}
+
+}  // namespace tovalix
