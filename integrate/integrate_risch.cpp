@@ -16,17 +16,8 @@ namespace tovalix {
 namespace {
 
 // Active integrate_risch calls on this thread: raised and lowered only by
-// DepthGuard below, read by integrate_risch_depth.
+// IntegrationDepthGuard, read by integrate_risch_depth.
 thread_local int t_integrate_risch_depth = 0;
-
-class DepthGuard {
-public:
-    DepthGuard() noexcept { ++t_integrate_risch_depth; }
-    ~DepthGuard() { --t_integrate_risch_depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-    bool too_deep() const noexcept { return t_integrate_risch_depth > kMaxIntegrationDepth; }
-};
 
 bool is_number_equal(const Expr& e, long value) {
     return e.is_number() && expr_numeric_value(e) == Rational(value);
@@ -95,10 +86,14 @@ IntegrationResult normalized(Context& ctx, IntegrationResult r) {
 
 }  // namespace
 
+IntegrationDepthGuard::IntegrationDepthGuard() noexcept { ++t_integrate_risch_depth; }
+IntegrationDepthGuard::~IntegrationDepthGuard() { --t_integrate_risch_depth; }
+bool IntegrationDepthGuard::too_deep() const noexcept { return t_integrate_risch_depth > kMaxIntegrationDepth; }
+
 int integrate_risch_depth() noexcept { return t_integrate_risch_depth; }
 
 IntegrationResult integrate_risch(Context& ctx, Expr integrand, const std::string& var) {
-    const DepthGuard guard;
+    const IntegrationDepthGuard guard;
     if (guard.too_deep()) return IntegrationResult{false, std::move(integrand), "recursion depth limit reached", false};
     // sqrt(u)^k is u^(k/2).
     if (integrand.is_pow() && integrand.operand_count() == 2 && integrand.operand(1).is_number()) {

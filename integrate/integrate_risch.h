@@ -25,8 +25,20 @@ inline constexpr int kMaxIntegrationDepth = 50;
 // of the normalisation pass to the caller with the depth counter restored.
 IntegrationResult integrate_risch(Context& ctx, Expr integrand, const std::string& var);
 
-// Active calls of integrate_risch on this thread (set and read only by
-// integrate_risch, on every way in and out; exposed for tests).
+// One active call of integrate_risch on this thread for the guard's lifetime:
+// integrate_risch holds one, so the count is right on every way out of it,
+// an exception included. The count is zero when a thread starts.
+class IntegrationDepthGuard {
+public:
+    IntegrationDepthGuard() noexcept;
+    ~IntegrationDepthGuard();
+    IntegrationDepthGuard(const IntegrationDepthGuard&) = delete;
+    IntegrationDepthGuard& operator=(const IntegrationDepthGuard&) = delete;
+    // More than kMaxIntegrationDepth calls are active, this one included.
+    bool too_deep() const noexcept;
+};
+
+// Active calls of integrate_risch on this thread.
 int integrate_risch_depth() noexcept;
 
 }  // namespace tovalix
