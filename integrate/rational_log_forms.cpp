@@ -33,6 +33,46 @@ std::optional<Rational> rational_square_root(const Rational& q) {
     return Rational(r, s);
 }
 
+// Square factors below this bound are taken out of a square root: enough for
+// the discriminants of small quadratics, and the search stays cheap for large ones.
+constexpr long kSquareFactorSearch = 10000;
+
+// √q for a positive rational q as s·√m, m a whole number freed of its square
+// factors up to kSquareFactorSearch² (√8 = 2·√2, √(1/3) = (1/3)·√3).
+std::pair<Rational, mpz_class> split_square_root(const Rational& q) {
+    // q = n/d = (n·d)/d², so √q = √(n·d)/d.
+    mpz_class m = q.numerator() * q.denominator();
+    mpz_class s = 1;
+    for (long p = 2; p <= kSquareFactorSearch && p * p <= m; ++p) {
+        const mpz_class pp = mpz_class(p) * p;
+        while (m % pp == 0) {
+            m /= pp;
+            s *= p;
+        }
+    }
+    mpz_class root;
+    if (m != 1 && is_perfect_square(m, &root)) {
+        s *= root;
+        m = 1;
+    }
+    return {Rational(s, q.denominator()), m};
+}
+
+// √q: the number when q is a rational square, else s·sqrt(m).
+Expr square_root_expr(Context& ctx, const Rational& q) {
+    auto [s, m] = split_square_root(q);
+    if (m == 1) return make_number_node(ctx, s);
+    return make_mul(ctx, {make_number_node(ctx, s), make_function_call(ctx, "sqrt", {make_number_node(ctx, Rational(m))})});
+}
+
+// 1/√q with the root in the numerator: (1/(s·m))·sqrt(m), or a number.
+Expr reciprocal_square_root_expr(Context& ctx, const Rational& q) {
+    auto [s, m] = split_square_root(q);
+    if (m == 1) return make_number_node(ctx, Rational(1) / s);
+    return make_mul(ctx, {make_number_node(ctx, Rational(1) / (s * Rational(m))),
+                          make_function_call(ctx, "sqrt", {make_number_node(ctx, Rational(m))})});
+}
+
 Expr fold_sum(Context& ctx, const std::vector<Expr>& terms) {
     Expr acc = make_small_integer(ctx, 0);
     for (const Expr& t : terms) acc = make_add(ctx, {acc, t});
@@ -82,7 +122,7 @@ std::optional<QuadraticShare> linear_over_quadratic_terms(Context& ctx, const Ex
             terms.arctangents.push_back(make_mul(ctx, {number(ctx, u / (alpha * *sigma)),
                                            make_function_call(ctx, "atan", {std::move(arg)})}));
         } else {
-            const Expr S_inv = make_pow(ctx, make_function_call(ctx, "sqrt", {number(ctx, delta)}), minus_one);
+            const Expr S_inv = reciprocal_square_root_expr(ctx, delta);
             Expr arg = make_mul(ctx, {S_inv, two_alpha_x_beta});
             terms.arctangents.push_back(
                 make_mul(ctx, {number(ctx, u / alpha), make_function_call(ctx, "atan", {std::move(arg)}), S_inv}));
@@ -95,8 +135,8 @@ std::optional<QuadraticShare> linear_over_quadratic_terms(Context& ctx, const Ex
         S = number(ctx, *sigma);
         coefficient = number(ctx, u / (Rational(2) * alpha * *sigma));
     } else {
-        S = make_function_call(ctx, "sqrt", {number(ctx, disc)});
-        coefficient = make_mul(ctx, {number(ctx, u / (Rational(2) * alpha)), make_pow(ctx, S, minus_one)});
+        S = square_root_expr(ctx, disc);
+        coefficient = make_mul(ctx, {number(ctx, u / (Rational(2) * alpha)), reciprocal_square_root_expr(ctx, disc)});
     }
     Expr low = log_of(ctx, make_add(ctx, {two_alpha_x_beta, make_mul(ctx, {minus_one, S})}));
     Expr high = log_of(ctx, make_add(ctx, {two_alpha_x_beta, S}));
@@ -193,8 +233,7 @@ std::optional<Expr> log_part_quadratic(Context& ctx, const Poly<Rational>& a, co
                 at = make_mul(ctx, {number(ctx, K / *sigma),
                                     make_function_call(ctx, "atan", {make_mul(ctx, {number(ctx, Rational(1) / *sigma), W})})});
             } else {
-                const Expr S_inv = make_pow(ctx, make_function_call(ctx, "sqrt", {number(ctx, delta)}),
-                                            make_small_integer(ctx, -1));
+                const Expr S_inv = reciprocal_square_root_expr(ctx, delta);
                 at = make_mul(ctx, {number(ctx, K), S_inv, make_function_call(ctx, "atan", {make_mul(ctx, {S_inv, W})})});
             }
         }
