@@ -139,8 +139,7 @@ struct Relation {
 
 mpz_class siqs_split(const mpz_class& n) {
     const unsigned digits = static_cast<unsigned>(mpz_sizeinbase(n.get_mpz_t(), 10));
-    const std::vector<uint32_t> primes = small_primes(400000);
-    const unsigned k = choose_multiplier(n, primes);
+    const unsigned k = choose_multiplier(n, small_primes(300));
     const mpz_class kn = n * k;
     const unsigned kdigits = static_cast<unsigned>(mpz_sizeinbase(kn.get_mpz_t(), 10));
     Params par = kParams[0];
@@ -158,6 +157,9 @@ mpz_class siqs_split(const mpz_class& n) {
     }
     (void)digits;
 
+    // About half the primes qualify, and the 2B-th prime is below 40 B + 10^4
+    // for every B of the table.
+    const std::vector<uint32_t> primes = small_primes(static_cast<uint32_t>(40 * par.base_size + 10000));
     // Factor base: index 0 stands for -1; then 2; then the odd primes with
     // (kn / p) = 1 and those dividing k.
     std::vector<uint32_t> fb{1, 2};
