@@ -115,7 +115,9 @@ mpz_class proper_gcd(const mpz_class& v, const mpz_class& n) {
 
 mpz_class ecm_split(const mpz_class& n, uint64_t b1, unsigned curves, RandomSource& random) {
     const uint64_t b2 = b1 * kStage2Factor;
-    const std::vector<bool> composite = sieve_to(b2 + 2 * kWheel);
+    // The driver runs one curve per call: keep the sieve of the last bound.
+    thread_local std::vector<bool> composite;
+    if (composite.size() != b2 + 2 * kWheel + 1) composite = sieve_to(b2 + 2 * kWheel);
     std::vector<uint64_t> baby;
     for (uint64_t j = 1; j < kWheel / 2; j += 2) {
         if (gcd_u64(j, kWheel) == 1) baby.push_back(j);
