@@ -4,11 +4,13 @@
 #include <array>
 #include <string_view>
 
+#include "base/bigfloat_functions.h"
 #include "base/error.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/text/infix_printer.h"
 #include "simplify/canonical_simplify.h"
+#include "simplify/sign_evaluation.h"
 #include "simplify/substitute.h"
 
 namespace tovalix {
@@ -19,16 +21,53 @@ constexpr const char* kInfinityName = "inf";
 
 bool is_infinity_symbol(const Expr& e) { return e.is_symbol() && e.name() == kInfinityName; }
 
-// Functions whose value at a point need not be their limit there.
-bool has_jump_function(const Expr& e) {
-    static constexpr std::array<std::string_view, 9> kJumps = {"sign", "Sign", "Heaviside", "floor", "ceil",
-                                                               "round", "mod", "Dirac", "factorial"};
-    if (e.is_function()) {
-        for (std::string_view name : kJumps)
-            if (e.name() == name) return true;
-    }
+// The value of e at the point, simplified.
+Expr value_at(Context& ctx, const std::string& var, const Expr& point, const Expr& e) {
+    return canonical_simplify(ctx, substitute_variable(ctx, e, var, point));
+}
+
+// The sign of a value at the point: from the number, from MPFR for a constant;
+// 2 for a value with free symbols (a symbolic point: taken generically, but
+// never when it simplifies to 0); nothing while undecided.
+std::optional<int> sign_at(const Expr& v) {
+    if (v.is_number()) return expr_numeric_value(v).sign();
+    for (const std::string& name : free_symbol_names(v))
+        if (!constant_symbol(name)) return 2;
+    const ConstantSign s = constant_sign(v, 0);
+    if (s.status != ConstantValueStatus::ok || !s.sign) return std::nullopt;
+    return *s.sign;
+}
+
+// Whether e is continuous at the point, so that its value there is its limit:
+// sums and products of continuous parts, powers with an exponent that is a
+// whole number from 0 up or a base whose value is nonzero (positive for other
+// exponents), the functions continuous on the whole real line, and log and
+// sqrt of a positive value. Anything else (poles, jumps, other functions) is
+// not taken as continuous.
+bool continuous_at(Context& ctx, const std::string& var, const Expr& point, const Expr& e) {
+    if (is_free_of_variable(e, var)) return true;
+    if (e.is_symbol()) return true;
     for (const Expr& op : e.operands())
-        if (has_jump_function(op)) return true;
+        if (!continuous_at(ctx, var, point, op)) return false;
+    if (e.is_add() || e.is_mul()) return true;
+    if (e.is_pow()) {
+        const Expr& c = e.operand(1);
+        if (c.is_integer() && sgn(c.integer_value()) >= 0) return true;
+        const std::optional<int> s = sign_at(value_at(ctx, var, point, e.operand(0)));
+        if (!s || *s == 0) return false;
+        return *s > 0 || c.is_integer();
+    }
+    if (e.is_function() && e.operand_count() == 1) {
+        static constexpr std::array<std::string_view, 16> kEverywhere = {
+            "exp", "sin", "cos", "atan", "sinh", "cosh", "tanh", "asinh",
+            "abs", "Erf", "Erfc", "Erfi", "Si", "Shi", "AiryAi", "AiryBi"};
+        for (std::string_view name : kEverywhere)
+            if (e.name() == name) return true;
+        if (e.name() == "log" || e.name() == "sqrt") {
+            const std::optional<int> s = sign_at(value_at(ctx, var, point, e.operand(0)));
+            return s && *s > 0;
+        }
+    }
     return false;
 }
 
@@ -92,9 +131,9 @@ std::string limit_point_text(const LimitPoint& point) {
 std::optional<Expr> evaluate_at_limit_point(Context& ctx, const std::string& var, const LimitPoint& point,
                                             const Expr& e) {
     if (point.is_infinite()) return std::nullopt;
-    if (has_jump_function(e)) return std::nullopt;
     try {
-        Expr v = canonical_simplify(ctx, substitute_variable(ctx, e, var, point.value));
+        if (!continuous_at(ctx, var, point.value, e)) return std::nullopt;
+        Expr v = value_at(ctx, var, point.value, e);
         if (v.is_number()) return v;
     } catch (const Error&) {
     }

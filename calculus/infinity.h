@@ -46,10 +46,11 @@ std::optional<int> infinity_text_sign(const std::string& text);
 std::string limit_point_text(const LimitPoint& point);
 
 // Plain substitution of a finite point: canonical_simplify of e with var
-// replaced by the point, answered only when that is a number node and e holds
-// no function with a jump (sign, Heaviside, floor, ceil, round, mod, Dirac),
-// where the value at the point need not be the limit. Any Error on the way
-// gives nothing. An infinite point has no value: always nothing.
+// replaced by the point, answered only when that is a number node and e is
+// continuous at the point (no pole, jump, log or root at 0 or below, no
+// function other than those continuous on the whole real line), where the
+// value need not be the limit (x/(1 - cos(x)) at 0 is no 0). Any Error on the
+// way gives nothing. An infinite point has no value: always nothing.
 std::optional<Expr> evaluate_at_limit_point(Context& ctx, const std::string& var, const LimitPoint& point,
                                             const Expr& e);
 

@@ -12,11 +12,13 @@
 //   inf - inf                           rational function; combined logs; conjugate of a square
 //                                       root; common factor; dominant term; common denominator
 //   0*inf, 0/0, inf/inf                 rational function; quotient; log of a positive product;
+//                                       lowest terms of Taylor expansions (0/0 at 0);
 //                                       L'Hopital's rule while the derivative of the
 //                                       denominator keeps one sign
 #include "calculus/limit_solver.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "base/error.h"
 #include "calculus/differentiate.h"
 #include "calculus/limit_matchers.h"
+#include "calculus/series_expand.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/text/infix_printer.h"
@@ -43,6 +46,8 @@ constexpr int kMaxRewriteDepth = 10;
 constexpr int kMaxSideSignDepth = 4;
 // Rational functions beyond this degree are left to the other rules.
 constexpr std::size_t kMaxRationalDegree = 512;
+// Highest order of the Taylor expansions of a 0/0 quotient.
+constexpr unsigned kMaxSeriesOrder = 8;
 // Term limit of the expansions of the square-root conjugate.
 constexpr std::size_t kConjugateTermLimit = 2000;
 
@@ -537,6 +542,8 @@ std::optional<LimitValue> LimitSolver::resolve_quotient(const Expr& num, const E
     if (auto r = guarded([&] { return rational_limit(q); })) return r;
     if (num_inf != 0)
         if (auto r = guarded([&] { return log_route(q); })) return r;
+    if (num_inf == 0 && !at_infinity_)
+        if (auto r = guarded([&] { return series_quotient(num, den); })) return r;
     if (auto r = guarded([&] { return lhopital(num, den); })) return r;
     if (num_inf == 0)
         if (auto r = guarded([&] { return log_route(q); })) return r;
@@ -578,6 +585,57 @@ std::optional<LimitValue> LimitSolver::lhopital(const Expr& num, const Expr& den
     const Expr q = simplify(make_div(ctx_, dn, dd));
     if (auto r = limit(q)) return r;
     return limit_quotient(dn, dd);
+}
+
+// The lowest term c*x^k of the Taylor expansion of e about 0 up to the order
+// whose coefficient c is decided nonzero; nothing when the terms up to the
+// order vanish or one's zero-ness is undecided.
+std::optional<std::pair<long, Expr>> LimitSolver::lowest_series_term(const Expr& e, unsigned order) {
+    const Expr s = series_expand(ctx_, e, var_, Rational(0), order);
+    std::vector<std::pair<long, Expr>> terms;
+    for (const Expr& t : (s.is_add() ? s.operands().to_vector() : std::vector<Expr>{s})) {
+        if (t.is_function() && t.name() == "O") continue;
+        long k = 0;
+        std::vector<Expr> coefficient;
+        for (const Expr& f : (t.is_mul() ? t.operands().to_vector() : std::vector<Expr>{t})) {
+            if (f == x_) {
+                k += 1;
+            } else if (f.is_pow() && f.operand(0) == x_ && f.operand(1).is_integer() &&
+                       f.operand(1).integer_value().fits_slong_p()) {
+                k += f.operand(1).integer_value().get_si();
+            } else if (is_free_of_variable(f, var_)) {
+                coefficient.push_back(f);
+            } else {
+                return std::nullopt;
+            }
+        }
+        terms.emplace_back(k, simplify(make_mul(ctx_, coefficient)));
+    }
+    std::sort(terms.begin(), terms.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [k, c] : terms) {
+        const int z = value_is_zero(c);
+        if (z == -1) return std::nullopt;
+        if (z == 0) return std::make_pair(k, c);
+    }
+    return std::nullopt;
+}
+
+// A 0/0 quotient at 0 from the lowest terms of the Taylor expansions of its
+// parts, at growing orders: x^kN*cN/(x^kD*cD).
+std::optional<LimitValue> LimitSolver::series_quotient(const Expr& num, const Expr& den) {
+    for (unsigned order = 1; order <= kMaxSeriesOrder; ++order) {
+        check_wall_clock_limit();
+        const auto n = lowest_series_term(num, order);
+        const auto d = lowest_series_term(den, order);
+        if (!n || !d) continue;
+        const Expr ratio = simplify(make_div(ctx_, n->second, d->second));
+        if (n->first > d->first) return finite(make_small_integer(ctx_, 0));
+        if (n->first == d->first) return finite(ratio);
+        const std::optional<int> s = value_sign(ratio);
+        if (!s || *s == 0) return std::nullopt;
+        return infinite(*s);
+    }
+    return std::nullopt;
 }
 
 // log(e) for an e that is positive near the point, with products, powers and

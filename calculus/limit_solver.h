@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -50,6 +51,8 @@ private:
     std::optional<LimitValue> rational_limit(const Expr& e);
     std::optional<LimitValue> log_route(const Expr& e);
     std::optional<LimitValue> lhopital(const Expr& num, const Expr& den);
+    std::optional<LimitValue> series_quotient(const Expr& num, const Expr& den);
+    std::optional<std::pair<long, Expr>> lowest_series_term(const Expr& e, unsigned order);
     std::optional<Expr> log_of_positive(const Expr& e, int depth);
     std::optional<int> side_sign_depth(const Expr& e, int depth);
 
