@@ -26,6 +26,7 @@ namespace {
 // only, read by nobody else.
 thread_local int limit_nesting = 0;
 constexpr int kMaxLimitNesting = 8;
+constexpr int kMaxRewriteNesting = 3;
 
 bool trace_on() { return std::getenv("TOVALIX_DEBUG_LIM") != nullptr; }
 
@@ -96,6 +97,7 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Li
     }
     if (is_free_of_variable(f, var)) return f;
     check_wall_clock_limit();
+    if (limit_nesting == 1) begin_limit_steps();
 
     // A plain value at a finite point, and one quotient step there.
     if (!point.is_infinite()) {
@@ -103,7 +105,7 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Li
         try {
             if (std::optional<Expr> v = lhopital_step(ctx, var, point, f, 0)) return *v;
         } catch (const Error& e) {
-            if (e.has_code(ErrorCode::kTimedOut)) throw;
+            if (e.has_code(ErrorCode::kTimedOut) || limit_steps_exhausted()) throw;
         }
     }
 
@@ -117,7 +119,9 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Li
         g = canonical_simplify(ctx, substitute_variable(ctx, f, var, make_add(ctx, {point.value, make_symbol(ctx, var)})));
     }
     LimitSolver solver(ctx, var, at_infinity, lhopital_depth_limit());
-    const std::optional<LimitValue> l = solver.limit(g);
+    // The change of variable nests calls; deep in the nesting it rarely
+    // decides what the shallower calls could not, and each level multiplies the work.
+    const std::optional<LimitValue> l = solver.limit_or_rewrite(g, limit_nesting <= kMaxRewriteNesting);
     if (!l) not_supported();
     Expr r = l->is_finite() ? canonical_simplify(ctx, l->value) : make_signed_infinity(ctx, l->inf > 0);
     if (!is_proper_answer(r, var)) not_supported();

@@ -10,8 +10,11 @@
 //   functions                           continuity on the function's domain, values at +-inf,
 //                                       log and sqrt at 0+, jumps decided from the right
 //   inf - inf                           rational function; combined logs; conjugate of a square
-//                                       root; common factor; dominant term; common denominator
-//   0*inf, 0/0, inf/inf                 rational function; quotient; log of a positive product;
+//                                       root; common factor; dominant term; x = 1/x at +inf;
+//                                       common denominator
+//   anything else at +inf               the slowest class of subexpressions as the new variable
+//   0*inf, 0/0, inf/inf                 rational function; quotient; x = 1/x at +inf; log of a
+//                                       positive product;
 //                                       lowest terms of Taylor expansions (0/0 at 0);
 //                                       L'Hopital's rule while the derivative of the
 //                                       denominator keeps one sign
@@ -26,7 +29,10 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "calculus/differentiate.h"
+#include "calculus/infinity.h"
+#include "calculus/limit.h"
 #include "calculus/limit_matchers.h"
+#include "calculus/limit_probes.h"
 #include "calculus/series_expand.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
@@ -34,6 +40,7 @@
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
 #include "simplify/sign_evaluation.h"
+#include "simplify/substitute.h"
 
 namespace tovalix {
 
@@ -46,6 +53,12 @@ constexpr int kMaxRewriteDepth = 10;
 constexpr int kMaxSideSignDepth = 4;
 // Rational functions beyond this degree are left to the other rules.
 constexpr std::size_t kMaxRationalDegree = 512;
+// L'Hopital's rule stops when the derivatives outgrow the quotient this much
+// (or this absolute size): growing derivatives never come back down.
+constexpr std::size_t kLhopitalGrowth = 4;
+constexpr std::size_t kLhopitalMinSize = 120;
+// Changes of the point to 0 (x = 1/x) happen only this close to the top of a problem.
+constexpr int kMaxReciprocalDepth = 3;
 // Highest order of the Taylor expansions of a 0/0 quotient.
 constexpr unsigned kMaxSeriesOrder = 8;
 // Term limit of the expansions of the square-root conjugate.
@@ -53,13 +66,14 @@ constexpr std::size_t kConjugateTermLimit = 2000;
 
 bool trace_on() { return std::getenv("TOVALIX_DEBUG_LIM") != nullptr; }
 
-// Errors that mean "this rule does not decide": everything but the deadline.
+// Errors that mean "this rule does not decide": everything but the deadline
+// and the exhausted step budget, which end the whole computation.
 template <class F>
 auto guarded(F&& f) -> decltype(f()) {
     try {
         return f();
     } catch (const Error& e) {
-        if (e.has_code(ErrorCode::kTimedOut)) throw;
+        if (e.has_code(ErrorCode::kTimedOut) || limit_steps_exhausted()) throw;
         return std::nullopt;
     }
 }
@@ -155,6 +169,16 @@ std::optional<RationalFunction> to_rational_function(const Expr& e, const std::s
     return std::nullopt;
 }
 
+// The number of nodes of e, counted up to cap.
+std::size_t expr_size(const Expr& e, std::size_t cap) {
+    std::size_t n = 1;
+    for (const Expr& op : e.operands()) {
+        if (n >= cap) break;
+        n += expr_size(op, cap - n);
+    }
+    return n;
+}
+
 // A factor that stays between two bounds whatever its real argument does.
 bool is_bounded(const Expr& e, const std::string& var) {
     if (is_free_of_variable(e, var)) return true;
@@ -182,7 +206,20 @@ bool has_free_symbols(const Expr& e) {
     return false;
 }
 
+// Set by begin_limit_steps, counted by count_limit_step: one request's steps
+// on this thread (nested compute_limit calls share them).
+thread_local long limit_steps = 0;
+
 }  // namespace
+
+void begin_limit_steps() { limit_steps = 0; }
+
+void count_limit_step() {
+    if (++limit_steps > kMaxLimitSteps)
+        throw Error(ErrorCode::kResourceLimit, "limit: the computation exceeds its step budget");
+}
+
+bool limit_steps_exhausted() { return limit_steps > kMaxLimitSteps; }
 
 LimitSolver::LimitSolver(Context& ctx, std::string var, bool at_infinity, int max_lhopital_depth)
     : ctx_(ctx), var_(std::move(var)), x_(make_symbol(ctx, var_)), at_infinity_(at_infinity),
@@ -212,6 +249,7 @@ std::optional<LimitValue> LimitSolver::limit(const Expr& e) {
     check_wall_clock_limit();
     if (auto hit = memo_.find(e); hit != memo_.end()) return hit->second;
     if (active_.count(e)) return std::nullopt;
+    count_limit_step();
     active_.insert(e);
     std::optional<LimitValue> r;
     try {
@@ -236,6 +274,68 @@ std::optional<LimitValue> LimitSolver::compute(const Expr& e) {
         case ExprKind::Integer:
         case ExprKind::Rational:
         case ExprKind::Symbol: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<LimitValue> LimitSolver::limit_or_rewrite(const Expr& e, bool allow_rewrite) {
+    std::optional<LimitValue> r = limit(e);
+    if (!r && at_infinity_ && allow_rewrite) r = guarded([&] { return growth_rewrite(e); });
+    return r;
+}
+
+// At +inf: the most slowly growing class of subexpressions becomes the new
+// variable. A subexpression w of the lowest level that tends to +inf (or to 0
+// from above) is replaced by 1/t (or t), t -> 0+, when nothing of x is left
+// outside it; at the level of logarithms x = exp(w), w -> +inf, everywhere.
+// Both are changes of variable, so the limit in the new variable is the limit.
+std::optional<LimitValue> LimitSolver::growth_rewrite(const Expr& e) {
+    if (rewrite_depth_ >= kMaxRewriteDepth) return std::nullopt;
+    DepthGuard depth(rewrite_depth_);
+    const int top = growth_level(ctx_, var_, e);
+    int level = top;
+    std::vector<Expr> candidates;
+    for (int k = 1; k <= top; ++k) {
+        candidates = collect_level_subexpressions(ctx_, var_, e, k);
+        if (!candidates.empty()) {
+            level = k;
+            break;
+        }
+    }
+    std::vector<Expr> distinct;
+    for (const Expr& c : candidates)
+        if (std::find(distinct.begin(), distinct.end(), c) == distinct.end()) distinct.push_back(c);
+    auto as_value = [&](const Expr& r) {
+        if (const std::optional<int> s = infinity_sign(r)) return infinite(*s);
+        return finite(r);
+    };
+    if (!distinct.empty() && distinct.size() <= 3 && distinct.front() != x_) {
+        const Expr& omega = distinct.front();
+        const std::optional<LimitValue> lw = limit(omega);
+        std::optional<Expr> replacement;
+        const std::string t_name = fresh_symbol_name("__gruntz_t", {e});
+        const Expr t = make_symbol(ctx_, t_name);
+        if (lw && lw->inf > 0) replacement = make_pow(ctx_, t, make_small_integer(ctx_, -1));
+        if (lw && lw->is_finite() && value_is_zero(lw->value) == 1 && side_sign(omega).value_or(0) > 0)
+            replacement = t;
+        if (replacement) {
+            const Expr g = simplify(replace_subexpression(ctx_, omega, *replacement, e));
+            if (is_free_of_variable(g, var_))
+                if (auto r = guarded([&]() -> std::optional<LimitValue> {
+                        return as_value(compute_limit(ctx_, g, t_name, LimitPoint::finite(make_small_integer(ctx_, 0))));
+                    }))
+                    return r;
+        }
+    }
+    if (level == 1) {
+        const std::string w_name = fresh_symbol_name("__gruntz_w", {e});
+        const Expr w = make_symbol(ctx_, w_name);
+        const Expr g = simplify(substitute_var_and_log(ctx_, var_, make_function_call(ctx_, "exp", {w}), w, e));
+        if (g != e)
+            if (auto r = guarded([&]() -> std::optional<LimitValue> {
+                    return as_value(compute_limit(ctx_, g, w_name, LimitPoint::plus_infinity()));
+                }))
+                return r;
     }
     return std::nullopt;
 }
@@ -380,6 +480,8 @@ std::optional<LimitValue> LimitSolver::resolve_sum(const Expr& e) {
         }))
         return r;
 
+    if (auto r = guarded([&] { return reciprocal_point(e); })) return r;
+
     // One denominator for all terms: sum N_i/D_i = (sum N_i*prod_{j!=i} D_j)/prod D_j.
     if (auto r = guarded([&]() -> std::optional<LimitValue> {
             const Expr g = rewrite_reciprocal_trig(ctx_, e);
@@ -474,6 +576,7 @@ std::optional<LimitValue> LimitSolver::resolve_product(const Expr& e) {
             return std::nullopt;
         }))
         return r;
+    if (auto r = guarded([&] { return reciprocal_point(e); })) return r;
     // 0*inf without a denominator: W/(1/Z), then Z/(1/W).
     if (auto r = guarded([&]() -> std::optional<LimitValue> {
             std::vector<Expr> zeros, others;
@@ -488,8 +591,12 @@ std::optional<LimitValue> LimitSolver::resolve_product(const Expr& e) {
             const Expr z = zeros.size() == 1 ? zeros.front() : make_mul(ctx_, zeros);
             const Expr w = others.size() == 1 ? others.front() : make_mul(ctx_, others);
             const Expr minus_one = make_small_integer(ctx_, -1);
-            if (auto q = limit_quotient(w, simplify(make_pow(ctx_, z, minus_one)))) return q;
-            return limit_quotient(z, simplify(make_pow(ctx_, w, minus_one)));
+            // The simpler reciprocal goes below: 1/x^k rather than 1/log(...).
+            const bool w_rational = to_rational_function(w, var_).has_value();
+            const Expr a = w_rational ? z : w;
+            const Expr b = w_rational ? w : z;
+            if (auto q = limit_quotient(a, simplify(make_pow(ctx_, b, minus_one)))) return q;
+            return limit_quotient(b, simplify(make_pow(ctx_, a, minus_one)));
         }))
         return r;
     return guarded([&] { return log_route(e); });
@@ -540,6 +647,7 @@ std::optional<LimitValue> LimitSolver::resolve_quotient(const Expr& num, const E
     DepthGuard depth(rewrite_depth_);
     const Expr q = make_div(ctx_, num, den);
     if (auto r = guarded([&] { return rational_limit(q); })) return r;
+    if (auto r = guarded([&] { return reciprocal_point(simplify(q)); })) return r;
     if (num_inf != 0)
         if (auto r = guarded([&] { return log_route(q); })) return r;
     if (num_inf == 0 && !at_infinity_)
@@ -548,6 +656,15 @@ std::optional<LimitValue> LimitSolver::resolve_quotient(const Expr& num, const E
     if (num_inf == 0)
         if (auto r = guarded([&] { return log_route(q); })) return r;
     return std::nullopt;
+}
+
+// At +inf: the limit of e(1/x) as x -> 0+, where Taylor expansions work.
+std::optional<LimitValue> LimitSolver::reciprocal_point(const Expr& e) {
+    if (!at_infinity_ || rewrite_depth_ > kMaxReciprocalDepth) return std::nullopt;
+    const Expr g = simplify(substitute_variable(ctx_, e, var_, make_pow(ctx_, x_, make_small_integer(ctx_, -1))));
+    LimitSolver at_zero(ctx_, var_, false, max_lhopital_depth_);
+    at_zero.rewrite_depth_ = rewrite_depth_;
+    return at_zero.limit(g);
 }
 
 std::optional<LimitValue> LimitSolver::rational_limit(const Expr& e) {
@@ -576,6 +693,9 @@ std::optional<LimitValue> LimitSolver::lhopital(const Expr& num, const Expr& den
     DepthGuard depth(lhopital_depth_);
     const Expr dn = simplify(differentiate(ctx_, num, var_));
     const Expr dd = simplify(differentiate(ctx_, den, var_));
+    const std::size_t before = expr_size(num, 1 << 20) + expr_size(den, 1 << 20);
+    const std::size_t bound = std::max(kLhopitalGrowth * before, kLhopitalMinSize);
+    if (expr_size(dn, bound) + expr_size(dd, bound) > bound) return std::nullopt;
     if (trace_on())
         std::fprintf(stderr, "  LH dnum=%s dden=%s\n", expr_to_string(dn).c_str(), expr_to_string(dd).c_str());
     if (dd.is_number() && expr_numeric_value(dd).is_zero()) return std::nullopt;

@@ -12,6 +12,15 @@
 
 namespace tovalix {
 
+// The steps of one limit request, shared by its nested calls on this thread:
+// begin_limit_steps (by the outermost compute_limit) resets the count,
+// count_limit_step throws Error 300 "limit: the computation exceeds its step
+// budget" past kMaxLimitSteps, which no rule swallows.
+inline constexpr long kMaxLimitSteps = 30000;
+void begin_limit_steps();
+void count_limit_step();
+bool limit_steps_exhausted();
+
 // A limit value: finite (inf == 0, value set) or +inf / -inf (inf = +1 / -1).
 struct LimitValue {
     int inf = 0;
@@ -31,6 +40,10 @@ public:
     LimitSolver(Context& ctx, std::string var, bool at_infinity, int max_lhopital_depth);
 
     std::optional<LimitValue> limit(const Expr& e);
+    // limit(e), and when that decides nothing at +inf and allow_rewrite is set,
+    // the change of variable to the slowest class of subexpressions (which
+    // starts nested compute_limit calls).
+    std::optional<LimitValue> limit_or_rewrite(const Expr& e, bool allow_rewrite);
     // The sign of e near the point (for x slightly right of 0, or x large):
     // +1 or -1, or nothing when it is not decided (also when e vanishes there).
     std::optional<int> side_sign(const Expr& e);
@@ -49,6 +62,8 @@ private:
     std::optional<LimitValue> resolve_product(const Expr& e);
     std::optional<LimitValue> resolve_quotient(const Expr& num, const Expr& den, int num_inf);
     std::optional<LimitValue> rational_limit(const Expr& e);
+    std::optional<LimitValue> growth_rewrite(const Expr& e);
+    std::optional<LimitValue> reciprocal_point(const Expr& e);
     std::optional<LimitValue> log_route(const Expr& e);
     std::optional<LimitValue> lhopital(const Expr& num, const Expr& den);
     std::optional<LimitValue> series_quotient(const Expr& num, const Expr& den);

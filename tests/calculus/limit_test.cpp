@@ -162,6 +162,23 @@ TEST(Limit, KnownLimitsAgreeWithValuesNearThePoint) {
         {"sin(x)/x", "inf", "0", 1e12, "bounded over a growing term"},
         {"x^2*exp(-x)*log(x)", "inf", "0", 1e3, "three growth classes"},
         {"(exp(x) - 1 - x)/x^2", "0", "1/2", 1e-8, "two L'Hopital steps"},
+        {"x/(1 - cos(x))", "0", "inf", 1e-12, "0*0^-1 is no 0"},
+        {"x*tan(x + Pi/2)", "0", "-1", 1e-12, "a pole beside a zero"},
+        {"(sin(tan(x)) - tan(sin(x)))/x^7", "0", "-1/30", 1e-3, "Taylor expansions of order 7"},
+        {"(cos(x) - 1)/x^3", "0", "-inf", 1e-12, "Taylor expansions, pole"},
+        {"(exp(x) - 1)/(a*x)", "0", "1/a", 1e-12, "symbolic coefficient"},
+        {"exp(x)/(exp(x) + 1)", "inf", "1", 1e3, "exp(x) as the new variable"},
+        {"exp(x)*sin(exp(-x))", "inf", "1", 1e3, "exp(-x) as the new variable"},
+        {"(exp(x) + x)/(exp(x) + x^2)", "inf", "1", 1e3, "exp(x) as the new variable"},
+        {"log(x)^log(x)/x^2", "inf", "inf", 1e100, "x = exp(w)"},
+        {"x^log(x)/exp(x)", "inf", "0", 1e12, "exp(log(x)^2) below exp(x)"},
+        {"(1 - 1/x)^(x^2)", "inf", "0", 1e4, "x = 1/x"},
+        {"x^2*log(1 - 1/x)", "inf", "-inf", 1e12, "x = 1/x"},
+        {"(cos(x))^(1/x^2)", "0", "exp(-1/2)", 1e-6, "1^inf"},
+        {"tan(x)^tan(2*x)", "Pi/4", "exp(-1)", 1e-9, "1^inf at a symbolic-looking number"},
+        {"1/log(x) - 1/(x - 1)", "1", "1/2", 1e-8, "inf - inf at 1"},
+        {"x*exp(1/x) - x", "inf", "1", 1e12, "inf - inf at +inf"},
+        {"exp(1/x)", "-inf", "1", 1e12, "continuous at -inf"},
     };
     for (const Case& c : cases) check_known(c);
 }
