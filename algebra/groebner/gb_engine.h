@@ -216,6 +216,27 @@ public:
         return out;
     }
 
+    // Divides the common content out of the finished part and the rest.
+    void shrink(P& r, P& p) const {
+        if constexpr (std::is_same_v<C, mpz_class>) {
+            mpz_class g = 0;
+            for (const C& c : r.coeffs) {
+                mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), c.get_mpz_t());
+                if (g == 1) return;
+            }
+            for (const C& c : p.coeffs) {
+                mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), c.get_mpz_t());
+                if (g == 1) return;
+            }
+            if (g == 0) return;
+            for (C& c : r.coeffs) mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), g.get_mpz_t());
+            for (C& c : p.coeffs) mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), g.get_mpz_t());
+        } else {
+            (void)r;
+            (void)p;
+        }
+    }
+
 private:
     // Keeps the head of p and reduces every other term by the active elements
     // other than `self`.
@@ -261,26 +282,6 @@ private:
         return head;
     }
 
-    // Divides the common content out of the finished part and the rest.
-    void shrink(P& r, P& p) const {
-        if constexpr (std::is_same_v<C, mpz_class>) {
-            mpz_class g = 0;
-            for (const C& c : r.coeffs) {
-                mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), c.get_mpz_t());
-                if (g == 1) return;
-            }
-            for (const C& c : p.coeffs) {
-                mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), c.get_mpz_t());
-                if (g == 1) return;
-            }
-            if (g == 0) return;
-            for (C& c : r.coeffs) mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), g.get_mpz_t());
-            for (C& c : p.coeffs) mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), g.get_mpz_t());
-        } else {
-            (void)r;
-            (void)p;
-        }
-    }
 };
 
 }  // namespace tovalix::gb

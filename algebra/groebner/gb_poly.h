@@ -100,9 +100,10 @@ struct IntegerCoefficients {
     static bool is_zero(const C& c) { return sgn(c) == 0; }
     // Multipliers (a, b) with a * ct - b * lc = 0, a and b as small as possible.
     void multipliers(const C& ct, const C& lc, C& a, C& b) const {
-        mpz_gcd(g_.get_mpz_t(), ct.get_mpz_t(), lc.get_mpz_t());
-        mpz_divexact(a.get_mpz_t(), lc.get_mpz_t(), g_.get_mpz_t());
-        mpz_divexact(b.get_mpz_t(), ct.get_mpz_t(), g_.get_mpz_t());
+        mpz_class g;  // the policies are shared by the pool's S-polynomial jobs: no scratch members
+        mpz_gcd(g.get_mpz_t(), ct.get_mpz_t(), lc.get_mpz_t());
+        mpz_divexact(a.get_mpz_t(), lc.get_mpz_t(), g.get_mpz_t());
+        mpz_divexact(b.get_mpz_t(), ct.get_mpz_t(), g.get_mpz_t());
         if (sgn(a) < 0) {
             a = -a;
             b = -b;
@@ -152,8 +153,6 @@ struct IntegerCoefficients {
         if (g == 0 || g == 1) return;
         for (std::size_t k = from; k < cs.size(); ++k) mpz_divexact(cs[k].get_mpz_t(), cs[k].get_mpz_t(), g.get_mpz_t());
     }
-
-    mutable mpz_class g_;
 };
 
 // Rational coefficients; elements kept monic.
@@ -170,12 +169,13 @@ struct RationalCoefficients {
         }
     }
     void axmby(C& r, const C& a, const C& x, const C& b, const C& y) const {
-        mpq_mul(t_.get_mpq_t(), b.get_mpq_t(), y.get_mpq_t());
+        mpq_class t;
+        mpq_mul(t.get_mpq_t(), b.get_mpq_t(), y.get_mpq_t());
         if (is_one(a)) {
-            mpq_sub(r.get_mpq_t(), x.get_mpq_t(), t_.get_mpq_t());
+            mpq_sub(r.get_mpq_t(), x.get_mpq_t(), t.get_mpq_t());
         } else {
             mpq_mul(r.get_mpq_t(), a.get_mpq_t(), x.get_mpq_t());
-            mpq_sub(r.get_mpq_t(), r.get_mpq_t(), t_.get_mpq_t());
+            mpq_sub(r.get_mpq_t(), r.get_mpq_t(), t.get_mpq_t());
         }
     }
     void scale(C& r, const C& a, const C& x) const {
@@ -195,7 +195,6 @@ struct RationalCoefficients {
         for (C& c : cs) c *= inv;
     }
     void remove_content(std::vector<C>&, std::size_t) const {}
-    mutable mpq_class t_;
 };
 
 // Residues modulo a prime below 2^63; elements kept monic.

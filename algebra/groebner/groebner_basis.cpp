@@ -1,6 +1,7 @@
 #include "algebra/groebner/groebner_basis.h"
 
 #include "algebra/groebner/buchberger.h"
+#include "algebra/groebner/f4.h"
 #include "base/error.h"
 #include "poly/poly_arith.h"
 
@@ -18,9 +19,22 @@ std::vector<Poly<Rational>> groebner_basis_dispatch(std::vector<Poly<Rational>> 
     for (Poly<Rational>& g : generators) {
         if (!leading_coefficient(g).is_one()) g = make_monic(g);
     }
+    // small inputs: Buchberger first; otherwise F4, with Buchberger behind it
+    std::size_t d = 0, bits = 0;
+    for (const Poly<Rational>& g : generators) {
+        d = std::max<std::size_t>(d, total_degree(g));
+        for (const auto& t : g.terms) bits = std::max(bits, mpz_sizeinbase(t.coefficient.numerator().get_mpz_t(), 2));
+    }
+    const bool small = d <= 3 && generators.size() <= 3 && generators[0].variables.size() <= 4 && bits <= 64;
+    std::string messages;
+    if (!small) {
+        GroebnerResult r = groebner_basis_f4_ex(generators);
+        if (r.complete) return std::move(r.basis);
+        messages = r.message + "; ";
+    }
     GroebnerResult r = buchberger<Rational>(generators);
     if (r.complete) return std::move(r.basis);
-    throw Error(ErrorCode::kMaxPairsExceeded, "Groebner basis not found: " + r.message);
+    throw Error(ErrorCode::kMaxPairsExceeded, "no Groebner basis within the limits: " + messages + r.message);
 }
 
 std::vector<Poly<Rational>> groebner_basis_or_throw(const std::vector<Poly<Rational>>& generators) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "algebra/groebner/buchberger.h"
+#include "algebra/groebner/f4.h"
+#include "base/thread_pool.h"
 #include "algebra/groebner/groebner_basis.h"
 #include "algebra/groebner/reduction.h"
 #include "base/error.h"
@@ -87,9 +89,24 @@ TEST(Buchberger, BasesOfATableOfIdealsInLexAndDegrevlex) {
         for (const auto& b : grevlex.basis) {
             EXPECT_TRUE(normal_form(in_order({b}, Lex)[0], lex.basis).is_zero()) << what;
         }
-        // a basis is its own basis
+        // a basis is its own basis; F4 finds the same reduced bases
         EXPECT_EQ(show(buchberger(lex.basis).basis), show(lex.basis)) << what;
+        auto f4 = groebner_basis_f4_ex(Ps(c.gens, c.vars, DegRevLex));
+        EXPECT_TRUE(f4.complete) << what << ": " << f4.message;
+        EXPECT_EQ(show(f4.basis), show(grevlex.basis)) << what;
     }
+}
+
+TEST(F4, BatchesOnThePoolAndInlineGiveOneResult) {
+    std::vector<std::string> vars;
+    const auto gens = Ps(testing_gb::cyclic(5, vars), vars, DegRevLex);
+    const auto direct = groebner_basis_f4_ex(gens);  // batches above 8 pairs go to the pool
+    const auto inlined = ThreadPool::instance().submit([&] { return groebner_basis_f4_ex(gens); }).get();
+    ASSERT_TRUE(direct.complete) << direct.message;
+    EXPECT_EQ(show(direct.basis), show(inlined.basis));
+    EXPECT_EQ(direct.pairs_processed, inlined.pairs_processed);
+    EXPECT_EQ(direct.pairs_skipped_chain_criterion, inlined.pairs_skipped_chain_criterion);
+    EXPECT_EQ(direct.message, inlined.message);
 }
 
 TEST(Buchberger, KnownBases) {
