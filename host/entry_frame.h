@@ -7,7 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "base/deadline.h"
 #include "base/error.h"
+#include "base/resource_limits.h"
 #include "qve/qve.h"
 
 namespace tovalix::host {
@@ -38,12 +40,18 @@ void report_failure(const char* command, const std::exception* cause) noexcept;
 // DeclineCall to qvReturnOverloadFailure, any other exception to qvErrMsgTxt as
 // "<command>: " + its message; nothing propagates.  The host call is made after
 // the handler has finished, so no exception is in flight while the host runs.
+// The body runs under the wall-clock limit TOVALIX_MAX_WALL_CLOCK_SECONDS
+// (none when unset), disarmed again afterwards.
 template <class Body>
 void run_entry(const char* command, Body&& body) noexcept {
     enum class Outcome { Done, Message, Decline, Failure } outcome = Outcome::Done;
     std::string message;
     std::exception_ptr cause;
     try {
+        struct Armed {
+            Armed() { set_wall_clock_limit(ResourceLimits::global().max_wall_clock_seconds); }
+            ~Armed() { set_wall_clock_limit(0); }
+        } armed;
         std::forward<Body>(body)();
     } catch (HostMessage& m) {
         message.swap(m.text);

@@ -99,8 +99,8 @@ Work reduce_by_pivots(const gb::GroebnerState<Coeffs>& st, const PivotTable& piv
         }
         std::swap(p, tmp);
         start = 0;
-        if ((++steps & 31) == 0) check_wall_clock_limit();
-        if (a != 1 && (steps & 7) == 0) st.shrink(r, p);
+        check_wall_clock_limit();
+        if (a != 1 && (++steps & 7) == 0) st.shrink(r, p);
     }
     st.K.normalize(r.coeffs);
     return r;

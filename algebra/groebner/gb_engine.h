@@ -90,8 +90,8 @@ public:
             }
             std::swap(p, tmp);
             start = 0;
-            if ((++steps & 31) == 0) check_wall_clock_limit();
-            if (!Coeffs::is_one(a) && (steps & 7) == 0) shrink(r, p);
+            check_wall_clock_limit();
+            if (!Coeffs::is_one(a) && (++steps & 7) == 0) shrink(r, p);
         }
         r.sugar = std::max(r.sugar, p.sugar);
         if (normalise) K.normalize(r.coeffs);
@@ -253,7 +253,6 @@ private:
         std::size_t start = 0;
         std::vector<uint32_t> q(s);
         C a, b;
-        uint64_t steps = 0;
         while (start < rest.size()) {
             const uint32_t* t = rest.mono(start, s);
             const long g = find_divisor(t, self);
@@ -273,7 +272,7 @@ private:
             }
             std::swap(rest, tmp);
             start = 0;
-            if ((++steps & 31) == 0) check_wall_clock_limit();
+            check_wall_clock_limit();
         }
         head.exps.insert(head.exps.end(), r.exps.begin(), r.exps.end());
         for (C& c : r.coeffs) head.coeffs.push_back(std::move(c));

@@ -4,6 +4,7 @@
 // each other to zero (the same ideal, computed twice).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "algebra/groebner/buchberger.h"
@@ -11,6 +12,7 @@
 #include "base/thread_pool.h"
 #include "algebra/groebner/groebner_basis.h"
 #include "algebra/groebner/reduction.h"
+#include "base/deadline.h"
 #include "base/error.h"
 #include "groebner_test_util.h"
 #include "poly/poly_arith.h"
@@ -107,6 +109,22 @@ TEST(F4, BatchesOnThePoolAndInlineGiveOneResult) {
     EXPECT_EQ(direct.pairs_processed, inlined.pairs_processed);
     EXPECT_EQ(direct.pairs_skipped_chain_criterion, inlined.pairs_skipped_chain_criterion);
     EXPECT_EQ(direct.message, inlined.message);
+}
+
+TEST(GroebnerBasis, CyclicEightEndsAtTheDeadline) {
+    std::vector<std::string> vars;
+    const auto gens = Ps(testing_gb::cyclic(8, vars), vars, DegRevLex);
+    set_wall_clock_limit(2);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        groebner_basis_or_throw(gens);
+        ADD_FAILURE() << "cyclic-8 finished within 2 s";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 304) << e.what();
+    }
+    set_wall_clock_limit(0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 3.5);
 }
 
 TEST(Buchberger, KnownBases) {
