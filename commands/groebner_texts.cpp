@@ -18,33 +18,22 @@ namespace tovalix::core {
 
 namespace {
 
-// The generators over one variable list: the names of the first generator,
-// then each new name of the next ones in their order.  A nonzero constant is a
-// generator (the unit ideal); a piece that is no polynomial is an error.
+// The generators as polynomials over their common symbols.  A nonzero
+// constant is a generator (the unit ideal); a piece that is no polynomial is
+// an error naming it.
 std::vector<Poly<Rational>> read_generators(const std::string& text) {
     Context& ctx = core_context();
     std::vector<Poly<Rational>> gens;
-    std::vector<std::string> vars;
     for (const std::string& piece : split_component_list(text)) {
         const Expr e = core_simplify(piece);
         check_depth(ctx, e);
-        // a number is a constant polynomial (over no variable of its own)
         std::optional<Poly<Rational>> p = e.is_number() ? expr_to_polynomial_in_variables(ctx, e, {"x"})
                                                          : expr_to_polynomial(ctx, e);
         if (!p) throw Error(ErrorCode::kInvalidArgument, "'" + piece + "' is not a polynomial with rational coefficients");
-        if (e.is_number()) {
-            gens.push_back(std::move(*p));
-            continue;
-        }
-        for (const std::string& v : p->variables) {
-            if (std::find(vars.begin(), vars.end(), v) == vars.end()) vars.push_back(v);
-        }
         gens.push_back(std::move(*p));
     }
     if (gens.empty()) throw Error(ErrorCode::kInvalidArgument, "no polynomials given");
-    if (vars.empty()) vars.push_back("x");
-    for (Poly<Rational>& g : gens) g = change_variables(g, vars);
-    return gens;
+    return over_common_variables(std::move(gens));
 }
 
 }  // namespace

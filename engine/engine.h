@@ -63,6 +63,11 @@ public:
     // the assumptions; an answer the antiderivative check does not confirm is
     // reported as elementary false with the integrand. Errors pass.
     std::string integrate_json(const std::string& text, const std::string& var);
+    // {"ok":true,"basis":["g1",...],"size":n}: the reduced Groebner basis over
+    // the rationals (lex over the generators' symbols) of the comma-separated
+    // polynomials; {"ok":false,"error":"<message>"} when a piece is no
+    // polynomial or no basis is found within the limits.  Parse errors pass.
+    std::string groebner_json(const std::string& text);
     // Canonical simplification of many texts (the worker pool for more than one).
     std::vector<std::string> simplify_batch(const std::vector<std::string>& texts);
 

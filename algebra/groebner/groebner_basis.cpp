@@ -1,5 +1,7 @@
 #include "algebra/groebner/groebner_basis.h"
 
+#include <algorithm>
+
 #include "algebra/groebner/buchberger.h"
 #include "algebra/groebner/f4.h"
 #include "base/error.h"
@@ -35,6 +37,21 @@ std::vector<Poly<Rational>> groebner_basis_dispatch(std::vector<Poly<Rational>> 
     GroebnerResult r = buchberger<Rational>(generators);
     if (r.complete) return std::move(r.basis);
     throw Error(ErrorCode::kMaxPairsExceeded, "no Groebner basis within the limits: " + messages + r.message);
+}
+
+std::vector<Poly<Rational>> over_common_variables(std::vector<Poly<Rational>> generators) {
+    std::vector<std::string> vars;
+    for (const Poly<Rational>& g : generators) {
+        bool constant = true;
+        for (const auto& t : g.terms) constant = constant && t.monomial.total_degree() == 0;
+        if (constant) continue;
+        for (const std::string& v : g.variables) {
+            if (std::find(vars.begin(), vars.end(), v) == vars.end()) vars.push_back(v);
+        }
+    }
+    if (vars.empty()) vars.push_back("x");
+    for (Poly<Rational>& g : generators) g = change_variables(g, vars);
+    return generators;
 }
 
 std::vector<Poly<Rational>> groebner_basis_or_throw(const std::vector<Poly<Rational>>& generators) {

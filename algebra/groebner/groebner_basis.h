@@ -16,6 +16,11 @@ namespace tovalix {
 // when no engine completes, Error 302 with the engines' messages.
 std::vector<Poly<Rational>> groebner_basis_dispatch(std::vector<Poly<Rational>> generators, int order_kind);
 
+// The generators over one variable list: the names of the first generator,
+// then each new name of the next ones in their order (constants add none; with
+// no name at all the list is ["x"]).
+std::vector<Poly<Rational>> over_common_variables(std::vector<Poly<Rational>> generators);
+
 // groebner_basis_dispatch in the generators' order.
 std::vector<Poly<Rational>> groebner_basis_or_throw(const std::vector<Poly<Rational>>& generators);
 

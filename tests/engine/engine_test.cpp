@@ -376,5 +376,14 @@ TEST_F(EngineTest, FactorJson) {
     EXPECT_EQ(engine.factor_json("x*y"), R"j({"ok":false,"error":"not a univariate polynomial in x"})j");
 }
 
+// Groebner bases over the generators' symbols; failures as ok:false with the message.
+TEST_F(EngineTest, GroebnerJson) {
+    Engine engine;
+    EXPECT_EQ(engine.groebner_json("x^2 - 1, y - 1"), R"j({"ok":true,"basis":["(-1) + (1)*x^2","(-1) + (1)*y"],"size":2})j");
+    EXPECT_EQ(engine.groebner_json("x, 1"), R"j({"ok":true,"basis":["(1)"],"size":1})j");
+    EXPECT_EQ(engine.groebner_json(""), R"j({"ok":false,"error":"no valid polynomials"})j");
+    EXPECT_EQ(engine.groebner_json("x, sin(y)"), R"j({"ok":false,"error":"' sin(y)' is not a polynomial"})j");
+}
+
 }  // namespace
 }  // namespace tovalix
