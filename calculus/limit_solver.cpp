@@ -169,6 +169,21 @@ std::optional<RationalFunction> to_rational_function(const Expr& e, const std::s
     return std::nullopt;
 }
 
+// A term of the two-term sum e is sqrt(u) or u^(k/2), alone or as a factor.
+bool contains_half_power(const Expr& e) {
+    auto half = [](const Expr& f) {
+        return is_call(f, "sqrt") ||
+               (f.is_pow() && f.operand(1).is_number() && expr_numeric_value(f.operand(1)).denominator() == 2);
+    };
+    for (const Expr& t : e.operands()) {
+        if (half(t)) return true;
+        if (t.is_mul())
+            for (const Expr& f : t.operands())
+                if (half(f)) return true;
+    }
+    return false;
+}
+
 // The number of nodes of e, counted up to cap.
 std::size_t expr_size(const Expr& e, std::size_t cap) {
     std::size_t n = 1;
@@ -393,20 +408,34 @@ std::optional<LimitValue> LimitSolver::resolve_sum(const Expr& e) {
         }))
         return r;
 
+    // A sum with logarithms through its exponential: exp(sum) = prod u^c * prod exp(t),
+    // and exp is monotone, so the sum tends to log of that product's limit.
+    if (auto r = guarded([&]() -> std::optional<LimitValue> {
+            std::vector<LogTerm> logs;
+            std::vector<Expr> others;
+            collect_log_terms(e, logs, others);
+            if (logs.empty()) return std::nullopt;
+            std::vector<Expr> factors;
+            for (const LogTerm& t : logs) {
+                if (side_sign(t.argument).value_or(0) <= 0) return std::nullopt;
+                factors.push_back(simplify(make_pow(ctx_, t.argument, make_number_node(ctx_, t.coefficient))));
+            }
+            for (const Expr& t : others) factors.push_back(simplify(make_function_call(ctx_, "exp", {t})));
+            const std::optional<LimitValue> l =
+                factors.size() == 1 ? limit(factors.front()) : limit_product(make_mul_node(ctx_, factors));
+            if (!l) return std::nullopt;
+            if (l->inf > 0) return infinite(1);
+            if (l->inf < 0) return std::nullopt;
+            const int z = value_is_zero(l->value);
+            if (z == 1) return infinite(-1);
+            if (z == -1 || value_sign(l->value).value_or(0) <= 0) return std::nullopt;
+            return finite(simplify(make_function_call(ctx_, "log", {l->value})));
+        }))
+        return r;
+
     // A square root beside another term: A + B = (A^2 - B^2)/(A - B).
     if (terms.size() == 2) {
-        auto has_half_power = [](const Expr& t) {
-            auto half = [](const Expr& f) {
-                return is_call(f, "sqrt") || (f.is_pow() && f.operand(1).is_number() &&
-                                              expr_numeric_value(f.operand(1)).denominator() == 2);
-            };
-            if (half(t)) return true;
-            if (t.is_mul())
-                for (const Expr& f : t.operands())
-                    if (half(f)) return true;
-            return false;
-        };
-        if (has_half_power(terms[0]) || has_half_power(terms[1])) {
+        if (contains_half_power(e)) {
             if (auto r = guarded([&]() -> std::optional<LimitValue> {
                     const Expr& a = terms[0];
                     const Expr& b = terms[1];
@@ -473,8 +502,13 @@ std::optional<LimitValue> LimitSolver::resolve_sum(const Expr& e) {
                 if (!dominated) continue;
                 const Expr s = simplify(make_add(ctx_, ratios));
                 const std::optional<int> sign = value_sign(s);
-                if (!sign || *sign == 0) return std::nullopt;
-                return infinite(ls[a]->inf * *sign);
+                if (sign && *sign != 0) return infinite(ls[a]->inf * *sign);
+                if (!sign) return std::nullopt;
+                // The leading parts cancel: A*(1 + sum B/A), an inf*0 product.
+                std::vector<Expr> cofactor{make_small_integer(ctx_, 1)};
+                for (std::size_t b = 0; b < terms.size(); ++b)
+                    if (b != a) cofactor.push_back(simplify(make_div(ctx_, terms[b], terms[a])));
+                return limit_product(make_mul_node(ctx_, {terms[a], simplify(make_add(ctx_, cofactor))}));
             }
             return std::nullopt;
         }))
@@ -576,7 +610,53 @@ std::optional<LimitValue> LimitSolver::resolve_product(const Expr& e) {
             return std::nullopt;
         }))
         return r;
+    // Powers with a common exponent: a^(k*g)*b^(m*g) = (a^k*b^m)^g.
+    if (auto r = guarded([&]() -> std::optional<LimitValue> {
+            mpz_class g = 0;
+            for (const Expr& f : e.operands()) {
+                if (is_free_of_variable(f, var_)) continue;
+                if (!f.is_pow() || !f.operand(1).is_integer()) return std::nullopt;
+                g = gcd(g, f.operand(1).integer_value());
+            }
+            if (g < 2) return std::nullopt;
+            std::vector<Expr> inner;
+            std::vector<Expr> constants;
+            for (const Expr& f : e.operands()) {
+                if (is_free_of_variable(f, var_)) {
+                    constants.push_back(f);
+                    continue;
+                }
+                const mpz_class k = f.operand(1).integer_value() / g;
+                inner.push_back(make_pow(ctx_, f.operand(0), make_integer_node(ctx_, k)));
+            }
+            const Expr base = simplify(make_mul(ctx_, inner));
+            constants.push_back(make_pow_node(ctx_, base, make_integer_node(ctx_, g)));
+            const Expr rewritten = constants.size() == 1 ? constants.front() : make_mul_node(ctx_, constants);
+            return rewritten.is_pow() ? limit_power(rewritten) : limit_product(rewritten);
+        }))
+        return r;
     if (auto r = guarded([&] { return reciprocal_point(e); })) return r;
+    // A factor A + B holding a square root as (A^2 - B^2)*(A - B)^-1.
+    if (auto r = guarded([&]() -> std::optional<LimitValue> {
+            std::vector<Expr> factors;
+            bool changed = false;
+            for (const Expr& f : e.operands()) {
+                if (f.is_add() && f.operand_count() == 2 && contains_half_power(f)) {
+                    const Expr& a = f.operand(0);
+                    const Expr& b = f.operand(1);
+                    const Expr two = make_small_integer(ctx_, 2);
+                    factors.push_back(simplify(expand_and_collect(
+                        ctx_, make_sub(ctx_, make_pow(ctx_, a, two), make_pow(ctx_, b, two)), kConjugateTermLimit)));
+                    factors.push_back(make_pow(ctx_, simplify(make_sub(ctx_, a, b)), make_small_integer(ctx_, -1)));
+                    changed = true;
+                } else {
+                    factors.push_back(f);
+                }
+            }
+            if (!changed) return std::nullopt;
+            return limit_product(make_mul_node(ctx_, factors));
+        }))
+        return r;
     // 0*inf without a denominator: W/(1/Z), then Z/(1/W).
     if (auto r = guarded([&]() -> std::optional<LimitValue> {
             std::vector<Expr> zeros, others;
@@ -647,6 +727,27 @@ std::optional<LimitValue> LimitSolver::resolve_quotient(const Expr& num, const E
     DepthGuard depth(rewrite_depth_);
     const Expr q = make_div(ctx_, num, den);
     if (auto r = guarded([&] { return rational_limit(q); })) return r;
+    if (num_inf != 0 && den.is_add())
+        if (auto r = guarded([&]() -> std::optional<LimitValue> {
+                // N/D = (N/A)/(D/A) with A the term of D that dominates the others.
+                for (const Expr& a : den.operands()) {
+                    const std::optional<LimitValue> la = limit(a);
+                    if (!la || la->is_finite()) continue;
+                    bool dominates = true;
+                    for (const Expr& b : den.operands()) {
+                        if (b == a) continue;
+                        const std::optional<LimitValue> q = limit(simplify(make_div(ctx_, b, a)));
+                        dominates = dominates && q && q->is_finite();
+                        if (!dominates) break;
+                    }
+                    if (!dominates) continue;
+                    const Expr n = simplify(expand_and_collect(ctx_, make_div(ctx_, num, a), kConjugateTermLimit));
+                    const Expr d = simplify(expand_and_collect(ctx_, make_div(ctx_, den, a), kConjugateTermLimit));
+                    return limit_quotient(n, d);
+                }
+                return std::nullopt;
+            }))
+            return r;
     if (auto r = guarded([&] { return reciprocal_point(simplify(q)); })) return r;
     if (num_inf != 0)
         if (auto r = guarded([&] { return log_route(q); })) return r;

@@ -4,6 +4,7 @@
 #include <mpfr.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -179,6 +180,15 @@ TEST(Limit, KnownLimitsAgreeWithValuesNearThePoint) {
         {"1/log(x) - 1/(x - 1)", "1", "1/2", 1e-8, "inf - inf at 1"},
         {"x*exp(1/x) - x", "inf", "1", 1e12, "inf - inf at +inf"},
         {"exp(1/x)", "-inf", "1", 1e12, "continuous at -inf"},
+        {"log(1 + exp(x)) - x", "inf", "0", 1e3, "a sum through its exponential"},
+        {"x*(sqrt(x^2 + 1) - x)", "inf", "1/2", 1e12, "conjugate inside a product"},
+        {"(2^x + 3^x)^(1/x)", "inf", "3", 1e3, "the dominant term of a denominator"},
+        {"x*(log(x + 1) - log(x))", "inf", "1", 1e12, "combined logarithms in a product"},
+        {"sin(x)^50/x^50", "0", "1", 1e-12, "a common exponent"},
+        {"(x + 1)^1000/x^1000", "inf", "1", 1e14, "a common exponent"},
+        {"(x^100 - 1)/(x - 1)", "1", "100", 1e-14, "high degree at 1"},
+        {"exp(exp(exp(exp(x))))/exp(exp(exp(x)))", "inf", "inf", 1, "a tower of four exponentials"},
+        {"x/log(log(log(x)))", "inf", "inf", 1e300, "a tower of three logarithms"},
     };
     for (const Case& c : cases) check_known(c);
 }
@@ -245,6 +255,21 @@ TEST(Limit, EngineServiceAndJsonReply) {
               "{\"result\":" + serialize_expr_json(make_small_integer(engine().context(), 2)) + "}");
     EXPECT_THROW(engine().limit("x", "x", "NaN"), Error);
     EXPECT_THROW(engine().limit_json("sin(x)", "x", "inf"), Error);
+}
+
+TEST(Limit, TracesGoToStandardErrorWhenAsked) {
+    setenv("TOVALIX_DEBUG_LIM", "1", 1);
+    ::testing::internal::CaptureStderr();
+    const Expr r = limit_of("(1 - cos(x))/x^2", "0");
+    const std::string trace = ::testing::internal::GetCapturedStderr();
+    unsetenv("TOVALIX_DEBUG_LIM");
+    EXPECT_EQ(expr_to_string(r), "1/2");
+    EXPECT_EQ(trace.rfind("LIM ", 0), 0u) << trace;
+    EXPECT_NE(trace.find(" at 0\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("LH depth=0 expr="), std::string::npos) << trace;
+    ::testing::internal::CaptureStderr();
+    limit_of("sin(x)/x", "0");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(Limit, InfinityPowersReduceToLimits) {
