@@ -130,9 +130,11 @@ GroebnerResultTmpl<Rational> groebner_basis_f4_ex(std::vector<Poly<Rational>> ge
     bool capped = false;
     while (!st.pairs.empty()) {
         check_wall_clock_limit();
-        // the batch: pairs of the lowest lcm degree, least lcm first
+        // the batch: pairs of the lowest lcm degree, least lcm first; under
+        // lex the least lcm in the order leads (by degree, lex runs build the
+        // long chains whose coefficients explode)
         std::stable_sort(st.pairs.begin(), st.pairs.end(), [&](const gb::CriticalPair& x, const gb::CriticalPair& y) {
-            if (x.lcm[0] != y.lcm[0]) return x.lcm[0] < y.lcm[0];
+            if (L.order != Lex && x.lcm[0] != y.lcm[0]) return x.lcm[0] < y.lcm[0];
             return L.compare(x.lcm.data(), y.lcm.data()) < 0;
         });
         std::size_t take = 1;

@@ -21,13 +21,16 @@ std::vector<Poly<Rational>> groebner_basis_dispatch(std::vector<Poly<Rational>> 
     for (Poly<Rational>& g : generators) {
         if (!leading_coefficient(g).is_one()) g = make_monic(g);
     }
-    // small inputs: Buchberger first; otherwise F4, with Buchberger behind it
+    // small inputs and lex: Buchberger (under lex, F4's reducer rows closed to
+    // all tail terms grow far beyond what head-first reduction touches);
+    // otherwise F4, with Buchberger behind it
     std::size_t d = 0, bits = 0;
     for (const Poly<Rational>& g : generators) {
         d = std::max<std::size_t>(d, total_degree(g));
         for (const auto& t : g.terms) bits = std::max(bits, mpz_sizeinbase(t.coefficient.numerator().get_mpz_t(), 2));
     }
-    const bool small = d <= 3 && generators.size() <= 3 && generators[0].variables.size() <= 4 && bits <= 64;
+    const bool small = (d <= 3 && generators.size() <= 3 && generators[0].variables.size() <= 4 && bits <= 64) ||
+                       generators[0].order_kind == Lex;
     std::string messages;
     if (!small) {
         GroebnerResult r = groebner_basis_f4_ex(generators);
