@@ -21,10 +21,8 @@ struct ExponentHash {
     }
 };
 
-using Coeffs = gb::IntegerCoefficients;
-using Work = gb::WorkPoly<mpz_class>;
-
 // One iteration's reducers: rows keyed by their leading monomial.
+template <typename Work>
 struct PivotTable {
     std::unordered_map<std::vector<uint32_t>, std::size_t, ExponentHash> index;
     std::vector<Work> rows;
@@ -43,7 +41,8 @@ struct PivotTable {
 // Symbolic preprocessing: every monomial of the rows that some leading
 // monomial of the basis divides gets one reducer row, and the reducer rows'
 // monomials are examined in turn, to closure.
-void preprocess(const gb::GroebnerState<Coeffs>& st, const std::vector<Work>& spolys, PivotTable& pivots) {
+template <typename Coeffs, typename Work = gb::WorkPoly<typename Coeffs::C>>
+void preprocess(const gb::GroebnerState<Coeffs>& st, const std::vector<Work>& spolys, PivotTable<Work>& pivots) {
     const std::size_t s = st.L.stride();
     std::unordered_map<std::vector<uint32_t>, char, ExponentHash> seen;
     std::vector<std::vector<uint32_t>> todo;
@@ -77,11 +76,12 @@ void preprocess(const gb::GroebnerState<Coeffs>& st, const std::vector<Work>& sp
 
 // Reduces p by the pivot rows, every term (the closure guarantees that each
 // reducible monomial met has its row).  The result is primitive.
-Work reduce_by_pivots(const gb::GroebnerState<Coeffs>& st, const PivotTable& pivots, Work p) {
+template <typename Coeffs, typename Work = gb::WorkPoly<typename Coeffs::C>>
+Work reduce_by_pivots(const gb::GroebnerState<Coeffs>& st, const PivotTable<Work>& pivots, Work p) {
     const std::size_t s = st.L.stride();
     Work r, tmp;
     std::size_t start = 0;
-    mpz_class a, b;
+    typename Coeffs::C a, b;
     uint64_t steps = 0;
     while (start < p.size()) {
         const uint32_t* t = p.mono(start, s);
@@ -94,13 +94,13 @@ Work reduce_by_pivots(const gb::GroebnerState<Coeffs>& st, const PivotTable& piv
         }
         st.K.multipliers(p.coeffs[start], row->coeffs.front(), a, b);
         gb::combine(st.L, st.K, a, nullptr, p, start, b, nullptr, *row, tmp);
-        if (a != 1) {
-            for (mpz_class& c : r.coeffs) c *= a;
+        if (!Coeffs::is_one(a)) {
+            for (auto& c : r.coeffs) st.K.scale(c, a, c);
         }
         std::swap(p, tmp);
         start = 0;
         check_wall_clock_limit();
-        if (a != 1 && (++steps & 7) == 0) st.shrink(r, p);
+        if (!Coeffs::is_one(a) && (++steps & 7) == 0) st.shrink(r, p);
     }
     st.K.normalize(r.coeffs);
     return r;
@@ -108,15 +108,19 @@ Work reduce_by_pivots(const gb::GroebnerState<Coeffs>& st, const PivotTable& piv
 
 }  // namespace
 
-GroebnerResultTmpl<Rational> groebner_basis_f4_ex(std::vector<Poly<Rational>> generators) {
-    GroebnerResultTmpl<Rational> result;
+template <typename T>
+GroebnerResultTmpl<T> f4(std::vector<Poly<T>> generators) {
+    using Ring = gb::EngineRing<T>;
+    using Coeffs = typename Ring::Coeffs;
+    using Work = gb::WorkPoly<typename Coeffs::C>;
+    GroebnerResultTmpl<T> result;
     if (!gb::prepare_generators(generators, result)) return result;
     const std::vector<std::string> vars = generators[0].variables;
     const MonomialOrderKind order = generators[0].order_kind;
     const gb::MonomialLayout L = gb::layout_of(vars, order);
-    gb::GroebnerState<Coeffs> st(L, Coeffs{});
+    gb::GroebnerState<Coeffs> st(L, Ring::coefficients(generators));
     std::vector<Work> inputs;
-    for (const auto& g : generators) inputs.push_back(gb::to_work(L, g));
+    for (const auto& g : generators) inputs.push_back(Ring::in(L, st.K, g));
     std::stable_sort(inputs.begin(), inputs.end(),
                      [&](const Work& a, const Work& b) { return L.compare(a.exps.data(), b.exps.data()) < 0; });
     for (Work& f : inputs) {
@@ -171,7 +175,7 @@ GroebnerResultTmpl<Rational> groebner_basis_f4_ex(std::vector<Poly<Rational>> ge
         std::erase_if(spolys, [](const Work& w) { return w.is_zero(); });
         if (spolys.empty()) continue;
 
-        PivotTable pivots;
+        PivotTable<Work> pivots;
         preprocess(st, spolys, pivots);
         std::vector<Work> fresh;
         for (Work& p : spolys) {
@@ -200,8 +204,15 @@ GroebnerResultTmpl<Rational> groebner_basis_f4_ex(std::vector<Poly<Rational>> ge
         result.complete = false;
         result.message += "F4: basis fails Groebner verification (no fallback — self-contained algorithm)";
     }
-    result.basis = gb::stored_basis<Rational>(L, st.K, std::move(basis), vars, order);
+    result.basis = gb::stored_basis<T>(L, st.K, std::move(basis), vars, order);
     return result;
+}
+
+template GroebnerResultTmpl<Rational> f4<Rational>(std::vector<Poly<Rational>>);
+template GroebnerResultTmpl<ModularIntRT> f4<ModularIntRT>(std::vector<Poly<ModularIntRT>>);
+
+GroebnerResultTmpl<Rational> groebner_basis_f4_ex(std::vector<Poly<Rational>> generators) {
+    return f4<Rational>(std::move(generators));
 }
 
 }  // namespace tovalix

@@ -35,14 +35,14 @@ void run(benchmark::State& state, const std::string& kind, std::size_t n, Monomi
 }
 
 auto buch = [](const std::vector<Poly<Rational>>& g) { return buchberger<Rational>(g); };
-auto f4 = [](const std::vector<Poly<Rational>>& g) { return groebner_basis_f4_ex(g); };
+auto f4_q = [](const std::vector<Poly<Rational>>& g) { return groebner_basis_f4_ex(g); };
 
-void BM_Cyclic6_F4(benchmark::State& s) { run(s, "cyclic", 6, DegRevLex, f4); }
+void BM_Cyclic6_F4(benchmark::State& s) { run(s, "cyclic", 6, DegRevLex, f4_q); }
 void BM_Cyclic6_Buchberger(benchmark::State& s) { run(s, "cyclic", 6, DegRevLex, buch); }
 void BM_Katsura4Lex_Buchberger(benchmark::State& s) { run(s, "katsura", 4, Lex, buch); }
-void BM_Katsura5_F4(benchmark::State& s) { run(s, "katsura", 5, DegRevLex, f4); }
+void BM_Katsura5_F4(benchmark::State& s) { run(s, "katsura", 5, DegRevLex, f4_q); }
 
-void BM_Cyclic7_ModP_Buchberger(benchmark::State& state) {
+std::vector<Poly<ModularIntRT>> cyclic7_mod_p() {
     std::vector<Poly<ModularIntRT>> gens;
     for (const auto& g : system("cyclic", 7, DegRevLex)) {
         Poly<ModularIntRT> m;
@@ -51,8 +51,20 @@ void BM_Cyclic7_ModP_Buchberger(benchmark::State& state) {
         for (const auto& t : g.terms) m.add_term(t.monomial, ModularIntRT(t.coefficient.numerator().get_si(), 32003));
         gens.push_back(m);
     }
+    return gens;
+}
+
+void BM_Cyclic7_ModP_Buchberger(benchmark::State& state) {
+    const auto gens = cyclic7_mod_p();
     if (!buchberger(gens).complete) state.SkipWithError("incomplete");
     for (auto _ : state) benchmark::DoNotOptimize(buchberger(gens));
+}
+
+void BM_Cyclic7_ModP_F4(benchmark::State& state) {
+    const auto gens = cyclic7_mod_p();
+    const auto r = f4(gens);
+    if (!r.complete || r.basis.size() != buchberger(gens).basis.size()) state.SkipWithError("wrong basis");
+    for (auto _ : state) benchmark::DoNotOptimize(f4(gens));
 }
 
 BENCHMARK(BM_Cyclic6_F4)->Unit(benchmark::kMillisecond);
@@ -60,6 +72,7 @@ BENCHMARK(BM_Cyclic6_Buchberger)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Katsura4Lex_Buchberger)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Katsura5_F4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cyclic7_ModP_Buchberger)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Cyclic7_ModP_F4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -160,6 +160,20 @@ TEST(Buchberger, OverAPrimeField) {
     ASSERT_EQ(r.basis.size(), 2u);
     EXPECT_EQ(r.basis[0].to_string(), "(1)*y^2 + (1)*x");  // x + y^2, terms ascending in lex
     EXPECT_EQ(r.basis[1].to_string(), "(1) + (1)*y^3");
+    // F4 over the same field, on a system large enough for pooled batches
+    std::vector<std::string> vars;
+    std::vector<Poly<ModularIntRT>> c5;
+    for (const auto& g : Ps(testing_gb::cyclic(5, vars), vars, DegRevLex)) {
+        Poly<ModularIntRT> m;
+        m.variables = g.variables;
+        m.order_kind = DegRevLex;
+        for (const auto& t : g.terms) m.add_term(t.monomial, ModularIntRT(t.coefficient.numerator().get_si(), 32003));
+        c5.push_back(m);
+    }
+    const auto b = buchberger(c5), f = f4(c5);
+    ASSERT_TRUE(b.complete && f.complete) << f.message;
+    ASSERT_EQ(b.basis.size(), f.basis.size());
+    for (std::size_t k = 0; k < b.basis.size(); ++k) EXPECT_EQ(b.basis[k].to_string(), f.basis[k].to_string());
 }
 
 TEST(Buchberger, MismatchedVariablesAndDispatchErrors) {
