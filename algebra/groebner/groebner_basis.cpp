@@ -4,6 +4,7 @@
 
 #include "algebra/groebner/buchberger.h"
 #include "algebra/groebner/f4.h"
+#include "algebra/groebner/f5.h"
 #include "base/error.h"
 #include "poly/poly_arith.h"
 
@@ -21,27 +22,39 @@ std::vector<Poly<Rational>> groebner_basis_dispatch(std::vector<Poly<Rational>> 
     for (Poly<Rational>& g : generators) {
         if (!leading_coefficient(g).is_one()) g = make_monic(g);
     }
-    // small inputs and lex: Buchberger (under lex, F4's reducer rows closed to
-    // all tail terms grow far beyond what head-first reduction touches);
-    // otherwise F4, with Buchberger behind it
+    // Small inputs and lex: Buchberger, then F5 (under lex, F4's reducer rows
+    // closed to all tail terms grow far beyond what head-first reduction
+    // touches).  Otherwise F5 first for many variables or inhomogeneous
+    // systems of more than three generators, then F4, then Buchberger.
     std::size_t d = 0, bits = 0;
+    bool homogeneous = true;
     for (const Poly<Rational>& g : generators) {
-        d = std::max<std::size_t>(d, total_degree(g));
-        for (const auto& t : g.terms) bits = std::max(bits, mpz_sizeinbase(t.coefficient.numerator().get_mpz_t(), 2));
+        const uint32_t dg = total_degree(g);
+        d = std::max<std::size_t>(d, dg);
+        for (const auto& t : g.terms) {
+            bits = std::max(bits, mpz_sizeinbase(t.coefficient.numerator().get_mpz_t(), 2));
+            homogeneous = homogeneous && t.monomial.total_degree() == dg;
+        }
     }
-    const bool small = (d <= 3 && generators.size() <= 3 && generators[0].variables.size() <= 4 && bits <= 64) ||
-                       generators[0].order_kind == Lex;
+    const std::size_t n = generators[0].variables.size(), m = generators.size();
+    const bool small = d <= 3 && m <= 3 && n <= 4 && bits <= 64;
+    std::vector<GroebnerResult (*)(std::vector<Poly<Rational>>)> engines;
+    auto buch = [](std::vector<Poly<Rational>> g) { return buchberger<Rational>(std::move(g)); };
+    if (small || generators[0].order_kind == Lex) {
+        engines = {buch, &groebner_basis_f5};
+    } else {
+        if (n > 5 || (m > 3 && !homogeneous)) engines.push_back(&groebner_basis_f5);
+        engines.push_back(&groebner_basis_f4_ex);
+        engines.push_back(buch);
+    }
     std::string messages;
-    if (!small) {
-        GroebnerResult r = groebner_basis_f4_ex(generators);
+    for (auto engine : engines) {
+        GroebnerResult r = engine(generators);
         if (r.complete) return std::move(r.basis);
-        messages = r.message + "; ";
+        messages += (messages.empty() ? "" : "; ") + r.message;
     }
-    GroebnerResult r = buchberger<Rational>(generators);
-    if (r.complete) return std::move(r.basis);
-    throw Error(ErrorCode::kMaxPairsExceeded, "no Groebner basis within the limits: " + messages + r.message);
+    throw Error(ErrorCode::kMaxPairsExceeded, "no Groebner basis within the limits: " + messages);
 }
-
 std::vector<Poly<Rational>> over_common_variables(std::vector<Poly<Rational>> generators) {
     std::vector<std::string> vars;
     for (const Poly<Rational>& g : generators) {
