@@ -47,6 +47,13 @@ bool is_proper_answer(const Expr& r, const std::string& var) {
     return is_free_of_variable(r, var) && !contains_infinity_symbol(r);
 }
 
+bool contains_vector(const Expr& e) {
+    if (e.is_function() && e.name() == "Vector") return true;
+    for (const Expr& op : e.operands())
+        if (contains_vector(op)) return true;
+    return false;
+}
+
 }  // namespace
 
 std::optional<Expr> lhopital_step(Context& ctx, const std::string& var, const LimitPoint& point, const Expr& e,
@@ -88,12 +95,14 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Li
     } nesting;
     if (limit_nesting > kMaxLimitNesting) throw Error(ErrorCode::kUnsupported, "limit recursion depth exceeded");
     if (contains_infinity_symbol(f))
-        throw Error(ErrorCode::kInvalidArgument, "limit: inf stands for infinity and cannot occur in the expression");
+        throw Error(ErrorCode::kInvalidArgument, "inf stands for infinity and cannot occur in the expression");
     if (!point.is_infinite()) {
         if (!is_free_of_variable(point.value, var))
-            throw Error(ErrorCode::kInvalidArgument, "limit: the point must not contain the variable " + var);
+            throw Error(ErrorCode::kInvalidArgument, "the point must not contain the variable " + var);
         if (contains_infinity_symbol(point.value))
-            throw Error(ErrorCode::kInvalidArgument, "limit: the point is no finite expression");
+            throw Error(ErrorCode::kInvalidArgument, "the point is no finite expression");
+        if (contains_vector(point.value))
+            throw Error(ErrorCode::kInvalidArgument, "the point must be a single value, not a vector");
     }
     if (is_free_of_variable(f, var)) return f;
     check_wall_clock_limit();

@@ -29,8 +29,9 @@ namespace tovalix {
 // of positive products, and L'Hôpital's rule (at most max_lhopital_depth
 // levels).
 //
-// Errors: 100 when f holds the Symbol "inf" (it stands for infinity) or when
-// the point holds var; 400 "limit recursion depth exceeded" for more than 8
+// Errors: 100 when f holds the Symbol "inf" (it stands for infinity), when
+// the point holds var or is a vector; 300 "the limit computation exceeds its
+// step budget" (kMaxLimitSteps, shared by nested calls); 400 "limit recursion depth exceeded" for more than 8
 // nested calls on one thread; 400 "limit computation not supported for this
 // expression" when no rule decides (an oscillating or undecidable limit, a
 // sign that MPFR cannot settle, an unknown function); 304 at the thread's

@@ -231,7 +231,7 @@ void begin_limit_steps() { limit_steps = 0; }
 
 void count_limit_step() {
     if (++limit_steps > kMaxLimitSteps)
-        throw Error(ErrorCode::kResourceLimit, "limit: the computation exceeds its step budget");
+        throw Error(ErrorCode::kResourceLimit, "the limit computation exceeds its step budget");
 }
 
 bool limit_steps_exhausted() { return limit_steps > kMaxLimitSteps; }

@@ -14,8 +14,8 @@ namespace tovalix {
 
 // The steps of one limit request, shared by its nested calls on this thread:
 // begin_limit_steps (by the outermost compute_limit) resets the count,
-// count_limit_step throws Error 300 "limit: the computation exceeds its step
-// budget" past kMaxLimitSteps, which no rule swallows.
+// count_limit_step throws Error 300 "the limit computation exceeds its
+// step budget" past kMaxLimitSteps, which no rule swallows.
 inline constexpr long kMaxLimitSteps = 30000;
 void begin_limit_steps();
 void count_limit_step();

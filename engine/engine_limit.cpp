@@ -21,7 +21,7 @@ Expr Engine::limit(const std::string& text, const std::string& var, const std::s
     } else {
         p = parse(point);
         if (p.is_symbol() && (p.name() == "NaN" || p.name() == "nan"))
-            throw Error(ErrorCode::kInvalidArgument, "limit: NaN is no limit point");
+            throw Error(ErrorCode::kInvalidArgument, "NaN is no limit point");
     }
     return lim(context_, e, var, p);
 }
