@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/error.h"
+#include "poly/factor_univariate.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_calculus.h"
 #include "poly/poly_division.h"
@@ -32,43 +33,19 @@ Poly<Rational> exact_quotient(const Poly<Rational>& a, const Poly<Rational>& b) 
 
 namespace {
 
-struct HermiteStep {
-    Poly<Rational> B;
-    Poly<Rational> H;
-};
-
-// s with s*a + t*b = c and deg s < deg b, for coprime a and b; t = (c - s*a)/b.
-std::pair<Poly<Rational>, Poly<Rational>> solve_bezout(const Poly<Rational>& a, const Poly<Rational>& b,
-                                                        const Poly<Rational>& c) {
+// s with s*a + t*b = c and deg s < deg b, for coprime a and b.
+Poly<Rational> solve_bezout(const Poly<Rational>& a, const Poly<Rational>& b, const Poly<Rational>& c) {
     const ExtendedGcdResult e = extended_gcd_univariate(a, b);
     if (!is_constant_polynomial(e.g) || e.g.is_zero())
         throw Error(ErrorCode::kInvariantViolation, "Hermite reduction: factors not coprime");
     const Rational g0 = coefficient_at_degree(e.g, 0);
-    Poly<Rational> s = divide_univariate(divide_by_constant(e.s * c, g0), b).second;
-    Poly<Rational> t = exact_quotient(c - s * a, b);
-    return {std::move(s), std::move(t)};
+    return divide_univariate(divide_by_constant(e.s * c, g0), b).second;
 }
 
-// One pass: A/D = (-B/g)' + H/(D/g), g = gcd(D, D'). Mack's loop peels the
-// square-free layers of g: with Dm = g and Ds = D/g, each round solves
-// Bi*(-Ds*Dm'/Dm) + C*Dms = A (Dms = Dm/gcd(Dm, Dm')), so that
-// A/(Ds*Dm) = (Bi/Dm)' + (C - Bi'*Ds/Dms)/(Ds*Dm2); the Bi/Dm are gathered
-// over the common denominator g.
-HermiteStep hermite_step(Poly<Rational> A, const Poly<Rational>& D, const Poly<Rational>& g) {
-    const Poly<Rational> Ds = exact_quotient(D, g);
-    Poly<Rational> N(Rational(0), D.variables);
-    Poly<Rational> Dm = g;
-    while (!is_constant_polynomial(Dm)) {
-        const Poly<Rational> dDm = derivative(Dm);
-        Poly<Rational> Dm2 = univariate_gcd(Dm, dDm);
-        const Poly<Rational> Dms = exact_quotient(Dm, Dm2);
-        const Poly<Rational> a = -exact_quotient(Ds * dDm, Dm);
-        auto [Bi, C] = solve_bezout(a, Dms, A);
-        A = C - exact_quotient(derivative(Bi) * Ds, Dms);
-        N = N + Bi * exact_quotient(g, Dm);
-        Dm = std::move(Dm2);
-    }
-    return HermiteStep{-N, std::move(A)};
+Poly<Rational> power(const Poly<Rational>& p, unsigned n) {
+    Poly<Rational> r(Rational(1), p.variables);
+    for (unsigned k = 0; k < n; ++k) r = r * p;
+    return r;
 }
 
 }  // namespace
@@ -76,23 +53,35 @@ HermiteStep hermite_step(Poly<Rational> A, const Poly<Rational>& D, const Poly<R
 std::optional<RationalIntegrationState> hermite_reduce(const Poly<Rational>& R, const Poly<Rational>& den) {
     const Poly<Rational> zero(Rational(0), den.variables);
     const Poly<Rational> one(Rational(1), den.variables);
-    if (R.is_zero()) return RationalIntegrationState{zero, one, R, den};
-    Poly<Rational> A = R, D = den, G = zero, Gd = one;
-    for (int pass = 0; pass < kHermitePassBudget; ++pass) {
-        Poly<Rational> g = univariate_gcd(D, derivative(D));
-        if (is_constant_polynomial(g)) return RationalIntegrationState{std::move(G), std::move(Gd), std::move(A), std::move(D)};
-        HermiteStep step;
-        try {
-            step = hermite_step(A, D, g);
-        } catch (const Error&) {
-            return std::nullopt;
+    if (R.is_zero()) return RationalIntegrationState{zero, one, R, den, {}};
+    Poly<Rational> A = R, D = den, Pd = one;
+    std::vector<HermiteTerm> terms;
+    unsigned steps = 0;
+    try {
+        for (const auto& [V, i] : square_free_factorization(den)) {
+            if (i < 2 || is_constant_polynomial(V)) continue;
+            const unsigned multiplicity = static_cast<unsigned>(i);
+            steps += multiplicity - 1;
+            if (steps > kHermiteStepBudget) return std::nullopt;
+            const Poly<Rational> U = exact_quotient(D, power(V, multiplicity));
+            const Poly<Rational> UdV = U * derivative(V);
+            for (unsigned j = multiplicity - 1; j >= 1; --j) {
+                const Poly<Rational> B = solve_bezout(UdV, V, scale(A, Rational(-1) / Rational(static_cast<long>(j))));
+                const Poly<Rational> C = exact_quotient(scale(A, Rational(-1) / Rational(static_cast<long>(j))) - B * UdV, V);
+                A = scale(C, Rational(-static_cast<long>(j))) - U * derivative(B);
+                if (!B.is_zero()) terms.push_back(HermiteTerm{B, V, j});
+            }
+            D = U * V;
+            Pd = Pd * power(V, multiplicity - 1);
         }
-        G = G * g - step.B * Gd;
-        Gd = Gd * g;
-        A = std::move(step.H);
-        D = quotient_univariate(D, g);
+    } catch (const Error& e) {
+        if (e.code() != code_number(ErrorCode::kInvariantViolation)) throw;
+        return std::nullopt;
     }
-    return std::nullopt;
+    // P/Pd = sum B/V^j over the common denominator Pd.
+    Poly<Rational> P = zero;
+    for (const HermiteTerm& t : terms) P = P + t.numerator * exact_quotient(Pd, power(t.base, t.power));
+    return RationalIntegrationState{std::move(P), std::move(Pd), std::move(A), std::move(D), std::move(terms)};
 }
 
 }  // namespace tovalix

@@ -2,33 +2,44 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "base/rational.h"
 #include "poly/poly.h"
 
 namespace tovalix {
 
-// R/den = (P/Pd)' + a/d with d square-free: the rational part P/Pd (not
-// reduced to lowest terms) and the fraction a/d whose integral is logarithmic.
-struct RationalIntegrationState {
-    Poly<Rational> rational_numerator;    // P
-    Poly<Rational> rational_denominator;  // Pd
-    Poly<Rational> log_numerator;         // a
-    Poly<Rational> log_denominator;       // d
+// One term B/V^j of the rational part: deg B < deg V, V square-free.
+struct HermiteTerm {
+    Poly<Rational> numerator;  // B
+    Poly<Rational> base;       // V
+    unsigned power = 1;        // j
 };
 
-// Passes of the reduction before it gives up (one pass suffices in exact
-// arithmetic; the budget only guarantees an end).
-inline constexpr int kHermitePassBudget = 30;
+// R/den = (P/Pd)' + a/d with d square-free: the rational part P/Pd, also as
+// its terms B/V^j over the square-free factors of den (the form in which it
+// is printed: den's factors stay factored), and the fraction a/d whose
+// integral is logarithmic.
+struct RationalIntegrationState {
+    Poly<Rational> rational_numerator;    // P
+    Poly<Rational> rational_denominator;  // Pd, the product of the V^(i-1)
+    Poly<Rational> log_numerator;         // a
+    Poly<Rational> log_denominator;       // d
+    std::vector<HermiteTerm> rational_terms;
+};
+
+// Reduction steps (one per unit of multiplicity above 1) before the reduction
+// gives up: a bound on the work for denominators with huge multiplicities.
+inline constexpr unsigned kHermiteStepBudget = 10000;
 
 // The reduction of R/den, R and den in one variable, deg R < deg den, den
-// not constant. Each pass takes g = gcd(D, D'); a constant g ends it; else
-// A/D = (-B/g)' + H/(D/g) with deg B < deg g (found by Mack's linear form of
-// Hermite's method: extended Euclid against the square-free layers of g, see
-// Bronstein, Symbolic Integration I, 2.2) and D becomes D/g. A zero R gives
-// {0, 1, R, den}. No result when a step cannot be completed (an Error of its
-// exact divisions is caught) or the pass budget runs out; Errors of the gcds,
-// derivatives and products outside a step pass to the caller.
+// not constant, in Hermite's quadratic form (Bronstein, Symbolic Integration
+// I, 2.2): over the square-free factorization den = U·V^i, each step solves
+// B·U·V' + C·V = −A/j by extended Euclid (deg B < deg V) and takes
+// A/(U·V^(j+1)) = (B/V^j)' + (−j·C − U·B')/(U·V^j), for j = i − 1 down to 1.
+// A zero R gives {0, 1, R, den}. No result when a step cannot be completed
+// (an Error of its exact divisions is caught) or the step budget runs out;
+// Errors of the factorization pass to the caller.
 std::optional<RationalIntegrationState> hermite_reduce(const Poly<Rational>& R, const Poly<Rational>& den);
 
 // True when every term of p has all exponents 0 (the zero polynomial too).

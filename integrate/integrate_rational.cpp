@@ -52,6 +52,17 @@ Expr quotient_expr(Context& ctx, const Poly<Rational>& n, const Poly<Rational>& 
     return make_mul(ctx, {polynomial_to_expr(ctx, n), make_pow(ctx, polynomial_to_expr(ctx, d), make_small_integer(ctx, -1))});
 }
 
+// The rational part of the Hermite reduction as the sum of its terms B·V^-j,
+// each square-free factor V of the denominator left unexpanded.
+Expr rational_part_expr(Context& ctx, const RationalIntegrationState& h) {
+    std::vector<Expr> terms;
+    for (const HermiteTerm& t : h.rational_terms)
+        terms.push_back(make_mul(ctx, {polynomial_to_expr(ctx, t.numerator),
+                                       make_pow(ctx, polynomial_to_expr(ctx, t.base),
+                                                make_small_integer(ctx, -static_cast<long>(t.power)))}));
+    return fold_sum(ctx, terms);
+}
+
 // ∫ of the partial fraction of A/D that belongs to its factor W (D
 // square-free, so W and D/W are coprime): a linear W by its residue, others
 // by partial fractions whose terms go to the dispatcher one by one. Nothing
@@ -140,9 +151,7 @@ IntegrationResult rational_fallbacks(Context& ctx, const Expr& integrand, const 
                 const Poly<Rational> a = exact_quotient(h.log_numerator * Ds, h.log_denominator);
                 if (std::optional<Expr> V = rothstein_trager_whole(ctx, a, Ds, var)) {
                     Expr value = std::move(*V);
-                    if (!h.rational_numerator.is_zero())
-                        value = make_add(ctx, {std::move(value), quotient_expr(ctx, h.rational_numerator,
-                                                                               h.rational_denominator)});
+                    if (!h.rational_terms.empty()) value = make_add(ctx, {std::move(value), rational_part_expr(ctx, h)});
                     return IntegrationResult{true, with_polynomial_part(std::move(value)), kSquareFreePartMethod, false};
                 }
             }
@@ -227,9 +236,8 @@ IntegrationResult integrate_rational(Context& ctx, Expr integrand, const std::st
     std::optional<Expr> L = logarithmic_part(ctx, a, d, var);
     if (!L) return rational_fallbacks(ctx, integrand, var, parts);
     Expr V = std::move(*L);
-    if (parts.hermite && !parts.hermite->rational_numerator.is_zero())
-        V = make_add(ctx, {std::move(V), quotient_expr(ctx, parts.hermite->rational_numerator,
-                                                       parts.hermite->rational_denominator)});
+    if (parts.hermite && !parts.hermite->rational_terms.empty())
+        V = make_add(ctx, {std::move(V), rational_part_expr(ctx, *parts.hermite)});
     if (!parts.Q.is_zero()) V = make_add(ctx, {integrate_polynomial(ctx, parts.Q, var), std::move(V)});
     return IntegrationResult{true, normalize_integral(ctx, V), kHermiteMethod, false};
 }

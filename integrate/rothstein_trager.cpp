@@ -15,7 +15,7 @@
 #include "poly/poly_calculus.h"
 #include "poly/poly_division.h"
 #include "poly/poly_gcd.h"
-#include "poly/resultant.h"
+#include "poly/poly_mul.h"
 #include "poly/resultant_modular.h"
 #include "simplify/poly_to_expr.h"
 
@@ -33,21 +33,32 @@ Poly<Rational> subtract_multiple(const Poly<Rational>& A, const Poly<Rational>& 
 
 namespace {
 
-// A sample of R(t) = res_x(A − t·D', D) must be the Sylvester determinant
-// with A − t·D' taken at its formal degree m = max(deg A, deg D'), or the
-// samples are not values of one polynomial in t: where the degree drops to
-// m' (at t = 0 when deg A < deg D', or where a leading coefficient cancels),
-// res_x(D, P) = lc(D)^m·∏P(α) over the roots α of D loses lc(D)^(m − m'),
-// and res_x(P, D) = (−1)^(m·n)·res_x(D, P) the sign (−1)^((m − m')·n) too.
-Rational formal_factor(const Poly<Rational>& P, const Poly<Rational>& D, unsigned m, bool P_first) {
-    if (P.is_zero()) return Rational(1);
-    const unsigned k = m - total_degree(P);
-    Rational f(1);
-    const Rational lc = leading_coefficient(D);
-    for (unsigned i = 0; i < k; ++i) f *= lc;
-    if (P_first && (k * total_degree(D)) % 2 == 1) f = -f;
-    return f;
+// R(z) = res_x(D, A − z·D') as a polynomial in the variable z, computed at
+// once in the ring Q[x, z] by the modular resultant. The Sylvester matrix is
+// then taken at the formal degree of A − z·D' in x; the values res_x(D, A −
+// t·D') at single numbers t are not always values of R: where A − t·D' drops
+// in degree (at t = 0 when deg A < deg D', or where a leading coefficient
+// cancels) they lose a power of lc(D) and possibly the sign.
+Poly<Rational> rothstein_trager_resultant(const Poly<Rational>& A, const Poly<Rational>& D, const Poly<Rational>& dD,
+                                          const std::string& x, const std::string& z) {
+    const std::vector<std::string> vars{x, z};
+    const auto lift = [&](const Poly<Rational>& p) {
+        Poly<Rational> r(Rational(0), vars);
+        for (const PolyTerm<Rational>& t : p.terms) r.add_term(Monomial{t.monomial.exponent_or_zero(0), 0}, t.coefficient);
+        return r;
+    };
+    const Poly<Rational> zp(std::size_t{1}, vars);
+    Poly<Rational> R = resultant_modular(lift(D), lift(A) - zp * lift(dD));
+    if (R.variables != std::vector<std::string>{z}) {
+        // A constant resultant comes back over no variables.
+        Poly<Rational> r(Rational(0), {z});
+        for (const PolyTerm<Rational>& t : R.terms) r.add_term(Monomial{t.monomial.exponent_or_zero(0)}, t.coefficient);
+        R = std::move(r);
+    }
+    return R;
 }
+
+std::string variable_of(const Poly<Rational>& p) { return p.variables.empty() ? std::string("x") : p.variables.front(); }
 
 }  // namespace
 
@@ -55,18 +66,11 @@ RothsteinTragerPart rothstein_trager_by_interpolation(Context& ctx, const Poly<R
                                                       const std::string& var) {
     const Poly<Rational> dD = derivative(D);
     const unsigned n = total_degree(D);
-    const std::string z = fresh_working_name(kResultantVariable, {var});
-    const unsigned m = std::max(total_degree(A), total_degree(dD));
-    std::vector<Rational> xs;
-    std::vector<Poly<Rational>> ys;
-    for (unsigned k = 0; k <= n; ++k) {
-        xs.emplace_back(static_cast<long>(k));
-        const Poly<Rational> W = subtract_multiple(A, dD, Rational(static_cast<long>(k)), var);
-        ys.emplace_back(resultant(D, W) * formal_factor(W, D, m, false), std::vector<std::string>{z});
-    }
-    const Poly<Rational> R = interpolate_wrt_variable(xs, ys, {z}, 0);
     RothsteinTragerPart out;
     out.value = make_small_integer(ctx, 0);
+    if (n > kMaxResultantDegree) return out;
+    const std::string z = fresh_working_name(kResultantVariable, {var});
+    const Poly<Rational> R = rothstein_trager_resultant(A, D, dD, var, z);
     if (R.is_zero()) return out;
     std::vector<Rational> seen;
     unsigned covered = 0;
@@ -111,29 +115,14 @@ std::vector<Rational> rational_roots(const std::vector<Rational>& r) {
 bool rothstein_trager_log_part(Context& ctx, const Poly<Rational>& A, const Poly<Rational>& D,
                                const Poly<Rational>& dD, Poly<Rational>& W, std::vector<Expr>& terms) {
     const unsigned n = total_degree(D);
-    if (n == 0) return false;
-    // Samples of R(t) = res(A − t·D', W) at t = 0 ... n.
-    const unsigned m = std::max(total_degree(A), total_degree(dD));
-    std::vector<Rational> c;
-    for (unsigned t = 0; t <= n; ++t) {
-        const Poly<Rational> P = A - scale(dD, Rational(static_cast<long>(t)));
-        const Rational sample = n <= 4 ? resultant(P, W) : integrate_rational_resultant(P, W);
-        c.push_back(sample * formal_factor(P, W, m, true));
-    }
-    // Newton's divided differences over the nodes 0 ... n, then the monomial form.
-    for (unsigned i = 1; i <= n; ++i)
-        for (unsigned j = n; j >= i; --j) c[j] = (c[j] - c[j - 1]) / Rational(static_cast<long>(i));
-    std::vector<Rational> r(n + 1, Rational(0)), b(n + 1, Rational(0));
-    b[0] = Rational(1);
-    for (unsigned k = 0; k <= n; ++k) {
-        for (unsigned i = 0; i <= k; ++i) r[i] += c[k] * b[i];
-        if (k == n) break;
-        std::vector<Rational> next(n + 1, Rational(0));
-        for (unsigned j = 0; j <= k; ++j) {
-            next[j] += b[j] * Rational(-static_cast<long>(k));
-            next[j + 1] += b[j];
-        }
-        b = std::move(next);
+    if (n == 0 || n > kMaxResultantDegree) return false;
+    const std::string x = variable_of(D);
+    const Poly<Rational> R = rothstein_trager_resultant(A, W, dD, x, fresh_working_name(kResultantVariable, {x}));
+    std::vector<Rational> r(n + 1, Rational(0));
+    for (const PolyTerm<Rational>& t : R.terms) {
+        const uint32_t e = t.monomial.exponent_or_zero(0);
+        if (e >= r.size()) r.resize(e + 1, Rational(0));
+        r[e] = t.coefficient;
     }
     bool found = false;
     for (const Rational& root : rational_roots(r)) {

@@ -87,13 +87,31 @@ TEST_F(RationalIntegration, NoRationalFunctionNoPolynomialPartAndZero) {
 
 // Irrational residues need algebraic numbers, which the rational stage never
 // introduces: it fails as a whole instead of answering part of the integral.
-TEST_F(RationalIntegration, IrrationalResiduesOfACubicAreIncompleteNotPartial) {
-    const Expr f = P("1/(x^3 - 2)");
+// Nor does it search resultants of denominators past kMaxResultantDegree.
+TEST_F(RationalIntegration, IrrationalResiduesAreIncompleteNotPartial) {
+    for (const char* text : {"1/(x^3 - 2)", "2*x^2/(x^4 + 1)", "1/(x^200 + 1)"}) {
+        SCOPED_TRACE(text);
+        const Expr f = P(text);
+        IntegrationResult r = integrate_rational(ctx, f, "x");
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.value, f);
+        EXPECT_EQ(r.method, "rational integration incomplete");
+        EXPECT_FALSE(r.non_elementary);
+    }
+}
+
+// The rational part keeps the square-free factors of the denominator as
+// powers: ∫(x+1)^-300 is -(1/299)(x+1)^-299, not a polynomial of degree 299
+// under a fraction bar.
+TEST_F(RationalIntegration, RationalPartStaysFactored) {
+    const Expr f = P("1/(x + 1)^300");
     IntegrationResult r = integrate_rational(ctx, f, "x");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.value, f);
-    EXPECT_EQ(r.method, "rational integration incomplete");
-    EXPECT_FALSE(r.non_elementary);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(S(r.value), S(P("-1/299*(1 + x)^(-299)")));
+    auto [num, den] = fraction("(x^2 + 1)/((x - 1)^3*(x^2 + 2)^2)");
+    std::optional<RationalIntegrationState> h = hermite_reduce(num, den);
+    ASSERT_TRUE(h.has_value());
+    for (const HermiteTerm& t : h->rational_terms) EXPECT_LE(total_degree(t.base), 2u);
 }
 
 struct HermiteCase {
