@@ -184,6 +184,15 @@ bool contains_half_power(const Expr& e) {
     return false;
 }
 
+// An exp call, or a power whose exponent holds var, somewhere in e.
+bool has_exponential(const Expr& e, const std::string& var) {
+    if (is_call(e, "exp") && !is_free_of_variable(e, var)) return true;
+    if (e.is_pow() && !is_free_of_variable(e.operand(1), var)) return true;
+    for (const Expr& op : e.operands())
+        if (has_exponential(op, var)) return true;
+    return false;
+}
+
 // The number of nodes of e, counted up to cap.
 std::size_t expr_size(const Expr& e, std::size_t cap) {
     std::size_t n = 1;
@@ -749,12 +758,14 @@ std::optional<LimitValue> LimitSolver::resolve_quotient(const Expr& num, const E
             }))
             return r;
     if (auto r = guarded([&] { return reciprocal_point(simplify(q)); })) return r;
-    if (num_inf != 0)
+    // Exponentials compare best through their logarithms; L'Hopital's rule
+    // only reproduces them.
+    if (num_inf != 0 || has_exponential(q, var_))
         if (auto r = guarded([&] { return log_route(q); })) return r;
     if (num_inf == 0 && !at_infinity_)
         if (auto r = guarded([&] { return series_quotient(num, den); })) return r;
     if (auto r = guarded([&] { return lhopital(num, den); })) return r;
-    if (num_inf == 0)
+    if (num_inf == 0 && !has_exponential(q, var_))
         if (auto r = guarded([&] { return log_route(q); })) return r;
     return std::nullopt;
 }

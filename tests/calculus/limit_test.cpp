@@ -185,6 +185,7 @@ TEST(Limit, KnownLimitsAgreeWithValuesNearThePoint) {
         {"(2^x + 3^x)^(1/x)", "inf", "3", 1e3, "the dominant term of a denominator"},
         {"x*(log(x + 1) - log(x))", "inf", "1", 1e12, "combined logarithms in a product"},
         {"sin(x)^50/x^50", "0", "1", 1e-12, "a common exponent"},
+        {"exp(-1/x)/x^1000", "0", "0", 1e-4, "exponentials through their logarithms, not L'Hopital"},
         {"(x + 1)^1000/x^1000", "inf", "1", 1e14, "a common exponent"},
         {"(x^100 - 1)/(x - 1)", "1", "100", 1e-14, "high degree at 1"},
         {"exp(exp(exp(exp(x))))/exp(exp(exp(x)))", "inf", "inf", 1, "a tower of four exponentials"},
