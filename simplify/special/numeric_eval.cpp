@@ -998,10 +998,23 @@ private:
         if (*s == 2) return dilog(x);
         if (*s > 2) {
             if (mpfr_cmp_ui(x.get(), 1) == 0) return tovalix::zeta(sv, w_);
+            if (mpfr_cmp_si(x.get(), -1) == 0) {
+                // Li_s(-1) = -(1 - 2^(1 - s)) zeta(s)
+                F t(w_);
+                mpfr_set_ui_2exp(t.get(), 1, 1 - *s, MPFR_RNDN);
+                return -((one - t) * tovalix::zeta(sv, w_));
+            }
             F ax = abs(x);
-            if (mpfr_cmp_d(ax.get(), 0.75) > 0) unsupported();
-            // sum x^k / k^s; the ratio of terms is below |x| <= 3/4
+            // beyond the unit disc the series diverges (complex values above 1)
+            if (mpfr_cmp_ui(ax.get(), 1) > 0) unsupported();
+            // sum x^k / k^s: later term ratios are below |x|, so the tail is
+            // at most |t| |x| / (1 - |x|); terms needed ~ p log 2 / -log|x|
+            const double axd = mpfr_get_d(ax.get(), MPFR_RNDU);
             const std::size_t p = w_ + 32;
+            if (axd > 0 && !(static_cast<double>(p + 16) * 0.6931471805599453 / -std::log(axd) <
+                             static_cast<double>(kMaxSeriesTerms)))
+                no_convergence();
+            const double slack = std::log2(1 / (1 - std::min(axd, 1 - 1e-300))) + 2;
             F sum(0L, p), pw(p), t(p), kk(p);
             mpfr_set(pw.get(), x.get(), MPFR_RNDN);
             for (long k = 1;; ++k) {
@@ -1010,8 +1023,9 @@ private:
                 mpfr_pow_si(kk.get(), kk.get(), *s, MPFR_RNDN);
                 t = pw / kk;
                 sum += t;
-                // tail <= |t| * 3 (ratio <= 3/4)
-                if (t.is_zero() || exponent_of(t) < exponent_of(sum) - static_cast<long>(p) + 2) break;
+                if (t.is_zero() || static_cast<double>(exponent_of(t)) + slack <
+                                       static_cast<double>(exponent_of(sum) - static_cast<long>(p) + 2))
+                    break;
                 pw *= x;
             }
             F r(w_);
