@@ -68,6 +68,8 @@ std::string vpa(const std::string& text, unsigned long digits) {
     const Expr e = core_parse(text);
     const std::string value = evaluate_numeric_text(e, {}, digits == 0 ? kZeroVpaDigits : digits);
     if (value == "nan") throw Error(ErrorCode::kDomainError, "the value is not a real number");
+    // An exact zero is 0, not a row of zero digits.
+    if (value.find_first_not_of("-0.") == std::string::npos) return "0";
     return value;
 }
 

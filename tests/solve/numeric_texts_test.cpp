@@ -24,6 +24,8 @@ TEST(NumericTexts, PrintedDigitsAreConfirmed) {
         {sym_vpa_text("exp(1)", 40), "2.718281828459045235360287471352662497757"},
         {sym_vpa_text("pi", 0), "3.142"},
         {sym_vpa_text("2^40", 3), "1100000000000"},
+        {sym_vpa_text("sin(pi)", 10), "0"},
+        {sym_vpa_text("0", 10), "0"},
         {sym_vpa_text("x + 1", 10), "error: missing numeric value for symbol x"},
         {sym_vpa_text("log(-1)", 10), "error: the value is not a real number"},
         {sym_vpa_text("pi", 1000000000UL), "error: the number of digits must be at most 1000000"},
