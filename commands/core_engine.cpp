@@ -61,6 +61,8 @@ Expr reporting_parse_errors(Context& ctx, const std::string& text, Step&& step) 
 
 }  // namespace
 
+Engine& core_engine() { return engine_of(EngineGroup::core); }
+
 Context& core_context() {
     return engine_of(EngineGroup::core).context();
 }

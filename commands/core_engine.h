@@ -7,11 +7,19 @@
 #include "expr/context.h"
 #include "expr/expr.h"
 
+namespace tovalix {
+class Engine;
+}
+
 namespace tovalix::core {
 
 // The Context of the core commands: the default engine's.  Every Expr of a
 // core command lives in it.
 Context& core_context();
+
+// The default engine itself, for the commands that call its operations
+// (taylor), with the library's services registered.
+Engine& core_engine();
 
 // The text parsed in core_context(); a syntax error throws Error 101.
 Expr core_parse(const std::string& text);

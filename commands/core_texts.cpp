@@ -42,7 +42,6 @@ std::string substitute_text(const std::string& e, const std::string& var, const 
     return out;
 }
 
-std::string taylor(const std::string&, const std::string&, unsigned) { not_available(); }
 std::string laplace(const std::string&, const std::string&) { not_available(); }
 std::string ilaplace(const std::string&, const std::string&) { not_available(); }
 std::string fourier(const std::string&, const std::string&) { not_available(); }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/rational.h"
+
 namespace tovalix::core {
 
 // Each function throws Error on failure; commands whose algorithms are not
@@ -26,6 +28,14 @@ std::string substitute_text(const std::string& e, const std::string& var, const 
 // number, not 3/2", "... at least 0") or Error 300 ("... at most 4096");
 // nothing when the text is not a number (then it names variables).
 std::optional<std::int64_t> derivative_order(const std::string& text);
+
+// The expansion point of taylor: the text's exact rational value. Error 100
+// "the point must be a number" for a text with free symbols, "the point must
+// be a rational number, not <text>" for pi, sqrt(2) and the like.
+Rational taylor_point(const std::string& text);
+
+// taylor about the point given as text (read by taylor_point).
+std::string taylor_at(const std::string& e, const std::string& var, const std::string& point, unsigned order);
 
 // Renders the formula to a PNG file at path: true when the file was written,
 // false when the renderer could not (no latex, a bad path or resolution);

@@ -89,10 +89,10 @@ Expr Engine::integrate(const std::string& text, const std::string& var) {
     return std::move(*antiderivative);
 }
 
-Expr Engine::taylor(const std::string& text, const std::string& var, unsigned order) {
+Expr Engine::taylor(const std::string& text, const std::string& var, unsigned order, const Rational& point) {
     const SeriesService series = series_service();
     if (!series) throw Error(ErrorCode::kUnsupported, "taylor: not available yet");
-    return series(context_, parse(text), var, Rational(0), order);
+    return series(context_, parse(text), var, point, order);
 }
 
 std::vector<std::string> Engine::simplify_batch(const std::vector<std::string>& texts) {

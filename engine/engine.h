@@ -46,8 +46,12 @@ public:
     // unevaluated Int(f, x) and is not cached. Error 400 while no integrator
     // is registered.
     Expr integrate(const std::string& text, const std::string& var);
-    // Taylor polynomial about 0 (Error 400 while no series service is registered).
-    Expr taylor(const std::string& text, const std::string& var, unsigned order);
+    // Taylor polynomial about the point, to (var - point)^order (Error 400
+    // while no series service is registered); no cache.
+    Expr taylor(const std::string& text, const std::string& var, unsigned order,
+                const Rational& point = Rational(0));
+    // {"series":<expression JSON of taylor(text, var, order) about 0>,"order":<order>}.
+    std::string taylor_json(const std::string& text, const std::string& var, unsigned order);
     // Limit as var tends to the point (Error 400 while no limit service is registered).
     // The point text "inf", "infinity", "Inf" (also after '-') is the infinite
     // point, "NaN" is Error 100; any other text is parsed.

@@ -1,6 +1,7 @@
 // Host entry points of the calculus and algebra commands whose arguments are
 // read in a way of their own (orders, bounds, lists of expressions); the
 // others run in the common frame of host/command_frame.h.
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "calculus/differentiate.h"
+#include "calculus/series_expand.h"
+#include "commands/core_engine.h"
 #include "host/argument_readers.h"
 #include "commands/core_texts.h"
 #include "commands/variable_list.h"
@@ -21,8 +24,33 @@
 namespace tovalix::host {
 namespace {
 
-// Taylor expansions beyond this order are refused instead of running for hours.
-constexpr long long kMaxTaylorOrder = 10000;
+// Whether the argument is the word 'Order' (in any case) of taylor's option pair.
+bool is_order_keyword(const qvArray* a) {
+    if (a == nullptr || !qvIsChar(a)) return false;
+    const std::string text = qvarr_to_string(a);
+    static const std::string word = "order";
+    if (text.size() != word.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
+    return true;
+}
+
+// The order of taylor: a number (a double truncated toward zero, or a sym
+// whole number) from 0 up to the library's largest series order.
+long long read_taylor_order(const qvArray* a) {
+    const long long most = static_cast<long long>(max_series_order(core::core_context()));
+    if (has_doubles(a)) return read_count(a, "taylor", "the order", 0, most);
+    const std::string text = qvarr_to_string(a);
+    std::optional<std::int64_t> n;
+    try {
+        n = core::derivative_order(text);
+    } catch (const Error& e) {
+        throw HostMessage{std::string("taylor: ") + e.what()};
+    }
+    if (!n) throw HostMessage{"taylor: the order must be a number"};
+    if (*n > most) throw HostMessage{"taylor: the order must be at most " + std::to_string(most)};
+    return *n;
+}
 
 }  // namespace
 }  // namespace tovalix::host
@@ -41,15 +69,31 @@ void fcn_simplify(int nlhs, qvArray** plhs, int nrhs, const qvArray** prhs) {
 }
 
 void fcn_taylor(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
+    const char* const usage = info::fcn_taylor.usage;
     run_entry("taylor", [&] {
-        require_args(nrhs, 2, info::fcn_taylor.usage);
+        require_args(nrhs, 2, usage);
         const std::string f = expression_arg(prhs[0]);
-        const std::string x = qvarr_to_string(prhs[1]);
-        unsigned order = 6;
-        if (nrhs > 4 && has_doubles(prhs[4]))
-            order = static_cast<unsigned>(
-                read_count(prhs[4], "taylor", "the order", 0, kMaxTaylorOrder));
-        set_result(plhs, make_sym_expr(core::taylor(f, x, order)));
+        // The pair 'Order', n may stand anywhere after f; the other arguments
+        // are, in this order, the variable and the point.
+        long long order = 6;
+        std::vector<const qvArray*> positional;
+        for (int i = 1; i < nrhs; ++i) {
+            if (is_order_keyword(prhs[i])) {
+                if (i + 1 >= nrhs) throw HostMessage{"taylor: 'Order' must be followed by the order"};
+                order = read_taylor_order(prhs[++i]);
+            } else {
+                positional.push_back(prhs[i]);
+            }
+        }
+        if (positional.size() > 2) throw HostMessage{usage};
+        const std::string x = positional.empty() ? std::string("x") : qvarr_to_string(positional[0]);
+        const std::string point = positional.size() < 2 ? std::string("0")
+                                  : has_doubles(positional[1]) ? double_to_point_text(positional[1])
+                                                               : qvarr_to_string(positional[1]);
+        if (point.empty() || (positional.size() == 2 && has_doubles(positional[1]) &&
+                              qvGetNumberOfElements(positional[1]) != 1))
+            throw HostMessage{"taylor: the point must be a number"};
+        set_result(plhs, make_sym_expr(core::taylor_at(f, x, point, static_cast<unsigned>(order))));
     });
 }
 

@@ -128,7 +128,7 @@ TEST_F(CoreCommands, OrdersAreCheckedBeforeAnythingIsBuilt) {
         {fcn_taylor, {f, x, arrays.num(0), arrays.chars("Order"), arrays.num(nan)},
          "taylor: the order must be finite"},
         {fcn_taylor, {f, x, arrays.num(0), arrays.chars("Order"), arrays.num(4e9)},
-         "taylor: the order must be at most 10000"},
+         "taylor: the order must be at most 4096"},
         {fcn_latex_png, {f, arrays.chars("f.png"), arrays.num(1e12)},
          "latex_png: the resolution must be at most 100000"},
         {fcn_int, {f, arrays.num(0), arrays.num(1)},
@@ -147,9 +147,9 @@ TEST_F(CoreCommands, OrdersAreCheckedBeforeAnythingIsBuilt) {
     // A fractional order is no order (it was truncated to 2).
     EXPECT_EQ(test::call(fcn_diff, {f, x, arrays.num(2.5)}).message,
               "diff: the order must be a whole number, not 2.5");
-    EXPECT_EQ(test::call(fcn_taylor, {f, x, arrays.num(0), arrays.chars("Order"), arrays.num(3.9)})
-                  .message,
-              "taylor: not available yet");
+    // The order 3.9 is truncated to 3.
+    EXPECT_EQ(test::call(fcn_taylor, {f, x, arrays.num(0), arrays.chars("Order"), arrays.num(3.9)}).text,
+              "x^3 + O(x^4)");
 }
 
 TEST_F(CoreCommands, SymAndChar) {
