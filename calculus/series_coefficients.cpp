@@ -62,12 +62,6 @@ bool is_named_constant(const std::string& name) {
            name == "Catalan";
 }
 
-bool is_constant_expression(const Expr& e) {
-    for (const std::string& name : free_symbol_names(e))
-        if (!is_named_constant(name)) return false;
-    return true;
-}
-
 // A coefficient: the rational q while e is empty, else the expression e.
 struct Coef {
     Rational q;
@@ -566,6 +560,12 @@ private:
 };
 
 }  // namespace
+
+bool is_constant_expression(const Expr& e) {
+    for (const std::string& name : free_symbol_names(e))
+        if (!is_named_constant(name)) return false;
+    return true;
+}
 
 void require_finite_coefficient(Context& ctx, const Expr& c) {
     if (c.is_number() || !is_constant_expression(c)) return;

@@ -25,6 +25,10 @@ namespace tovalix {
 std::optional<std::vector<Expr>> series_coefficients(Context& ctx, const Expr& f, const std::string& var,
                                                      const Rational& point, std::size_t order);
 
+// Whether e holds no symbol but the named constants of the numeric evaluator
+// (pi, Pi, PI, e, E, EulerGamma, Catalan): a number, possibly irrational.
+bool is_constant_expression(const Expr& e);
+
 // Error 200 "taylor: not analytic at the point" when c is a constant (no free
 // symbol but the named constants) whose value is infinite or not real; a
 // value the numeric evaluator cannot reach passes.
