@@ -3,7 +3,9 @@
 // A series is the list of its known coefficients in t = var - point; its
 // length is its precision (O(t^length) follows). Sums keep the shorter
 // precision, products the precision their valuations allow, quotients first
-// cancel the common power of t. The elementary functions of a series u =
+// cancel the common power of t. Sums and products of quotients stay
+// quotients until a function needs their value, so poles that cancel in a
+// sum (coth(x) - 1/x) are never divided out alone. The elementary functions of a series u =
 // u0 + v (v(0) = 0) come from their differential equations, solved term by
 // term (Brent and Kung, "Fast algorithms for manipulating formal power
 // series", 1978, the O(n^2) recurrences):
@@ -179,7 +181,7 @@ public:
     SeriesWalk(Context& ctx, const std::string& var, const Rational& point, std::size_t n)
         : ops_(ctx), ctx_(ctx), var_(var), point_(point), n_(n) {}
 
-    Series run(const Expr& f) { return walk(f); }
+    Series run(const Expr& f) { return series_of(f); }
 
 private:
     // ---- arithmetic on series -------------------------------------------
@@ -395,7 +397,7 @@ private:
     Series function_series(const Expr& e) {
         const std::string& name = e.name();
         if (e.operand_count() != 1) throw NotCovered{};
-        const Series u = walk(e.operand(0));
+        const Series u = series_of(e.operand(0));
         if (u.empty()) throw NeedMorePrecision{};
         if (name == "exp") {
             auto [u0, v] = split(u);
@@ -481,73 +483,102 @@ private:
 
     // ---- the walk --------------------------------------------------------
 
-    Series walk(const Expr& e) {
+    // A quotient of two series, kept apart until a function needs its value:
+    // sums and products of quotients stay quotients, so poles that cancel
+    // (coth(x) - 1/x, 1/x - 1/sin(x)) never reach a division on their own.
+    struct Fraction {
+        Series num;
+        std::optional<Series> den;
+    };
+
+    Series value_of(const Fraction& q) { return q.den ? div(q.num, *q.den) : q.num; }
+
+    Series series_of(const Expr& e) { return value_of(walk(e)); }
+
+    Fraction walk(const Expr& e) {
         WalkDepthGuard guard(ctx_.limits().max_depth);
         check_wall_clock_limit();
         if (auto it = memo_.find(e.get()); it != memo_.end()) return it->second;
-        Series r = walk_uncached(e);
-        if (r.size() > n_) r.resize(n_);
+        Fraction r = walk_uncached(e);
+        if (r.num.size() > n_) r.num.resize(n_);
+        if (r.den && r.den->size() > n_) r.den->resize(n_);
         memo_.emplace(e.get(), r);
         keep_.push_back(e);
         return r;
     }
 
-    Series walk_uncached(const Expr& e) {
+    Fraction walk_uncached(const Expr& e) {
         if (e.is_symbol() && e.name() == var_) {
             Series s = constant(CoefOps::num(point_));
             if (n_ > 1) s[1] = CoefOps::num(Rational(1));
-            return s;
+            return {s, std::nullopt};
         }
-        if (is_free_of_variable(e, var_)) return constant(ops_.from_expr(e));
+        if (is_free_of_variable(e, var_)) return {constant(ops_.from_expr(e)), std::nullopt};
         switch (e.kind()) {
             case ExprKind::Integer:
             case ExprKind::Rational:
-            case ExprKind::Symbol: return constant(ops_.from_expr(e));
+            case ExprKind::Symbol: return {constant(ops_.from_expr(e)), std::nullopt};
             case ExprKind::Add: {
-                Series r = walk(e.operand(0));
-                for (std::size_t i = 1; i < e.operand_count(); ++i) r = add(r, walk(e.operand(i)));
+                Fraction r = walk(e.operand(0));
+                for (std::size_t i = 1; i < e.operand_count(); ++i) r = add_fractions(r, walk(e.operand(i)));
                 return r;
             }
-            case ExprKind::Mul: return product_series(e);
-            case ExprKind::Pow: return power_series(e.operand(0), e.operand(1));
-            case ExprKind::Function: return function_series(e);
+            case ExprKind::Mul: return product_fraction(e);
+            case ExprKind::Pow: return power_fraction(e.operand(0), e.operand(1));
+            case ExprKind::Function: return {function_series(e), std::nullopt};
         }
         throw NotCovered{};
     }
 
-    // Factors with a negative number exponent go to one denominator, so that
-    // common powers of t cancel (sin(x)·x^-1).
-    Series product_series(const Expr& e) {
-        std::optional<Series> num, den;
-        for (const Expr& f : e.operands()) {
-            if (f.is_pow() && f.operand(1).is_number() && expr_numeric_value(f.operand(1)) < Rational(0) &&
-                !is_free_of_variable(f, var_)) {
-                Series s = power_series(f.operand(0), make_number_node(ctx_, -expr_numeric_value(f.operand(1))));
-                den = den ? mul(*den, s) : std::move(s);
-            } else {
-                Series s = walk(f);
-                num = num ? mul(*num, s) : std::move(s);
-            }
-        }
-        if (!num) num = constant(CoefOps::num(Rational(1)));
-        return den ? div(*num, *den) : *num;
+    // a/b + c/d = (a·d + c·b)/(b·d), a missing denominator being 1.
+    Fraction add_fractions(const Fraction& p, const Fraction& q) {
+        if (!p.den && !q.den) return {add(p.num, q.num), std::nullopt};
+        if (!q.den) return {add(p.num, mul(q.num, *p.den)), p.den};
+        if (!p.den) return {add(mul(p.num, *q.den), q.num), q.den};
+        return {add(mul(p.num, *q.den), mul(q.num, *p.den)), mul(*p.den, *q.den)};
     }
 
-    Series power_series(const Expr& base, const Expr& exponent) {
+    Fraction multiply_fractions(const Fraction& p, const Fraction& q) {
+        std::optional<Series> den = p.den;
+        if (q.den) den = den ? mul(*den, *q.den) : *q.den;
+        return {mul(p.num, q.num), std::move(den)};
+    }
+
+    Fraction inverted(Fraction q) {
+        if (!q.den) return {constant(CoefOps::num(Rational(1))), std::move(q.num)};
+        return {std::move(*q.den), std::move(q.num)};
+    }
+
+    Fraction product_fraction(const Expr& e) {
+        std::optional<Fraction> r;
+        for (const Expr& f : e.operands()) {
+            Fraction q = walk(f);
+            r = r ? multiply_fractions(*r, q) : std::move(q);
+        }
+        return *r;
+    }
+
+    Fraction power_fraction(const Expr& base, const Expr& exponent) {
         if (!is_free_of_variable(exponent, var_)) {
             // b^g = exp(g·log b)
-            Series l = mul(walk(exponent), log_series(walk(base)));
+            Series l = mul(series_of(exponent), log_series(series_of(base)));
             auto [l0, v] = split(l);
-            return scaled(exp_of(v), ops_.simplified(make_function_call(ctx_, "exp", {ops_.to_expr(l0)})));
+            return {scaled(exp_of(v), ops_.simplified(make_function_call(ctx_, "exp", {ops_.to_expr(l0)}))),
+                    std::nullopt};
         }
-        const Series u = walk(base);
         if (exponent.is_integer() && exponent.integer_value().fits_slong_p()) {
+            // Integer powers keep the quotient: numerator and denominator
+            // are raised apart, and a negative power swaps them.
             const long n = exponent.integer_value().get_si();
-            if (n < 0) return reciprocal(pow_series(u, CoefOps::num(Rational(-n)), true, -n));
-            return pow_series(u, CoefOps::num(Rational(n)), true, n);
+            const long m = n < 0 ? -n : n;
+            const Fraction q = walk(base);
+            const Coef r = CoefOps::num(Rational(m));
+            Fraction p{pow_series(q.num, r, true, m), std::nullopt};
+            if (q.den) p.den = pow_series(*q.den, r, true, m);
+            return n < 0 ? inverted(std::move(p)) : p;
         }
         if (exponent.is_integer()) throw NotCovered{};
-        return pow_series(u, ops_.from_expr(exponent), false, 0);
+        return {pow_series(series_of(base), ops_.from_expr(exponent), false, 0), std::nullopt};
     }
 
     CoefOps ops_;
@@ -555,7 +586,7 @@ private:
     const std::string& var_;
     Rational point_;
     std::size_t n_;
-    std::unordered_map<const ExprNode*, Series> memo_;
+    std::unordered_map<const ExprNode*, Fraction> memo_;
     std::vector<Expr> keep_;  // keeps the memo's keys alive
 };
 

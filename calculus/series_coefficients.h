@@ -15,8 +15,10 @@ namespace tovalix {
 // The coefficients c_0 .. c_order of f about var = point (c_k the coefficient
 // of (var - point)^k), each canonical_simplify'd, or no value when f holds a
 // function of several arguments that depend on var (the caller then
-// differentiates). Quotients cancel common powers of (var - point), so a
-// removable singularity gives the expansion of its continuous extension.
+// differentiates). Sums and products are carried as quotients of series and
+// divided only where a value is needed, after cancelling the common power of
+// (var - point): a removable singularity (sin(x)/x, coth(x) - 1/x) gives the
+// expansion of its continuous extension.
 //
 // Errors: 200 "taylor: not analytic at the point" for a pole, a branch point
 // or a value outside the real numbers at the point; 400 from differentiate

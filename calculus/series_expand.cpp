@@ -30,7 +30,14 @@ std::vector<Expr> coefficients_by_derivatives(Context& ctx, const Expr& f, const
     for (unsigned k = 0;; ++k) {
         check_wall_clock_limit();
         if (k > 0) factorial *= Rational(static_cast<long>(k));
-        Expr value = canonical_simplify(ctx, substitute_variable(ctx, g, var, p));
+        Expr value;
+        try {
+            value = canonical_simplify(ctx, substitute_variable(ctx, g, var, p));
+        } catch (const Error& e) {
+            // 1/0 met while simplifying the value: a pole at the point.
+            if (e.has_code(ErrorCode::kDivisionByZero)) throw Error(ErrorCode::kDomainError, kNotAnalyticMessage);
+            throw;
+        }
         require_finite_coefficient(ctx, value);
         out.push_back(canonical_simplify(ctx, make_mul(ctx, {make_number_node(ctx, Rational(1) / factorial), value})));
         if (k == order) break;

@@ -32,7 +32,8 @@ std::size_t max_series_order(const Context& ctx);
 // its own derivatives at the inner value); an expression with a function of
 // several arguments that depend on var is expanded by repeated
 // differentiation instead. Both give the same values. A removable
-// singularity (sin(x)/x about 0) is expanded as its continuous extension.
+// singularity (sin(x)/x, coth(x) - 1/x about 0) is expanded as its
+// continuous extension.
 //
 // Errors: 200 kNotAnalyticMessage when the expansion does not exist at the
 // point; 300 "taylor: order N exceeds the limit of M" above

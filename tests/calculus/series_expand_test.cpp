@@ -104,6 +104,10 @@ TEST_F(SeriesExpand, RemainderFallsLikeTheNextPower) {
         {"2^x*cos(3*x)", Rational(-1), 4},
         {"sec(x)^2 - tan(x)^2", Rational(0), 3},
         {"x^5 - 3*x + 7", Rational(2), 6},
+        // poles that cancel between the terms of a sum
+        {"cosh(x)/sinh(x) - 1/x", Rational(0), 5},
+        {"1/x - 1/sin(x)", Rational(0), 4},
+        {"1/x^2 - 1/sin(x)^2", Rational(0), 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.f) + " about " + c.a.to_string() + " to order " + std::to_string(c.n));
