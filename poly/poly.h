@@ -157,31 +157,43 @@ public:
     }
 
     // Sorts the terms in Lex order, merges equal monomials and drops zeros
-    // (one sort, linear merge).
+    // (one sort, linear merge). Equal monomials are summed in their given
+    // order, the first one's monomial kept. Terms already strictly ascending
+    // stay where they are; otherwise an index permutation is sorted and each
+    // term moved once, as a term is costly to move.
     void normalize_terms() {
         if (terms.size() < 2) {
             if (terms.size() == 1 && RingTraits<T>::is_zero(terms[0].coefficient)) terms.clear();
             return;
         }
-        std::stable_sort(terms.begin(), terms.end(), [](const PolyTerm<T>& x, const PolyTerm<T>& y) {
-            return lex_compare(x.monomial, y.monomial) < 0;
+        const std::size_t n = terms.size();
+        bool ascending = true;
+        for (std::size_t i = 1; i < n && ascending; ++i) {
+            ascending = lex_compare(terms[i - 1].monomial, terms[i].monomial) < 0;
+        }
+        if (ascending) {
+            std::erase_if(terms, [](const PolyTerm<T>& t) { return RingTraits<T>::is_zero(t.coefficient); });
+            return;
+        }
+        std::vector<std::size_t> order(n);
+        for (std::size_t i = 0; i < n; ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [this](std::size_t x, std::size_t y) {
+            return lex_compare(terms[x].monomial, terms[y].monomial) < 0;
         });
-        std::size_t out = 0;
-        for (std::size_t i = 0; i < terms.size();) {
+        std::vector<PolyTerm<T>> merged;
+        merged.reserve(n);
+        for (std::size_t i = 0; i < n;) {
+            PolyTerm<T>& first = terms[order[i]];
             std::size_t j = i + 1;
-            T sum = std::move(terms[i].coefficient);
-            while (j < terms.size() && terms[j].monomial == terms[i].monomial) {
-                sum = RingTraits<T>::add(sum, terms[j].coefficient);
+            T sum = std::move(first.coefficient);
+            while (j < n && terms[order[j]].monomial == first.monomial) {
+                sum = RingTraits<T>::add(sum, terms[order[j]].coefficient);
                 ++j;
             }
-            if (!RingTraits<T>::is_zero(sum)) {
-                if (out != i) terms[out].monomial = std::move(terms[i].monomial);
-                terms[out].coefficient = std::move(sum);
-                ++out;
-            }
+            if (!RingTraits<T>::is_zero(sum)) merged.push_back(PolyTerm<T>{std::move(first.monomial), std::move(sum)});
             i = j;
         }
-        terms.resize(out);
+        terms = std::move(merged);
     }
 
     // One-line text: "0", or the terms in stored order joined by " + ", each

@@ -381,6 +381,31 @@ struct BlockJob {
     std::vector<uint32_t> lo, hi;            // least and greatest cell a result prefix can reach
 };
 
+// Accumulator cells of one thread, kept from product to product (at most
+// kMaxBlockCells cells of each type, 768 KiB per thread for both): every
+// kernel leaves its cells zero, as it clears each cell when reading it out,
+// so a product neither allocates nor clears them again. Only the owning
+// thread sets and reads them; a kernel that stops on an exception leaves
+// `clean` false and the next one clears them first.
+template <typename Acc>
+struct CellScratch {
+    std::vector<Acc> cell;
+    std::vector<uint8_t> flag;
+    bool clean = true;
+};
+
+template <typename Acc>
+CellScratch<Acc>& cell_scratch(std::size_t cells) {
+    thread_local CellScratch<Acc> scratch;
+    if (!scratch.clean) {
+        std::fill(scratch.cell.begin(), scratch.cell.end(), Acc(0));
+        std::fill(scratch.flag.begin(), scratch.flag.end(), uint8_t(0));
+    }
+    if (scratch.cell.size() < cells) scratch.cell.resize(cells, Acc(0));
+    scratch.clean = false;
+    return scratch;
+}
+
 // Sums the products of the result prefixes [q0, q1) in accumulators of type
 // Acc (int64_t when the coefficient bound allows it, else __int128; both
 // exact by that bound) and appends the nonzero cells to out.small.
@@ -389,8 +414,9 @@ void accumulate_small(const BlockJob& job, std::size_t q0, std::size_t q1, Chunk
     const Layout& L = *job.L;
     const Prepared& A = *job.A;
     const Prepared& B = *job.B;
-    std::vector<Acc> cell(L.cells, 0);
-    std::vector<uint8_t> touched_flag;
+    CellScratch<Acc>& scratch = cell_scratch<Acc>(L.cells);
+    std::vector<Acc>& cell = scratch.cell;
+    std::vector<uint8_t>& touched_flag = scratch.flag;
     std::vector<uint32_t> touched;
     const int64_t* xa = job.ca->small.data();
     const int64_t* xb = job.cb->small.data();
@@ -434,7 +460,7 @@ void accumulate_small(const BlockJob& job, std::size_t q0, std::size_t q1, Chunk
                 }
             }
         } else {
-            if (touched_flag.empty()) touched_flag.assign(L.cells, 0);
+            if (touched_flag.size() < L.cells) touched_flag.resize(L.cells, 0);
             Acc* c = cell.data();
             for (std::size_t p = p0; p < p1; ++p) {
                 const GroupPair& gp = job.pairs[p];
@@ -461,6 +487,7 @@ void accumulate_small(const BlockJob& job, std::size_t q0, std::size_t q1, Chunk
             touched.clear();
         }
     }
+    scratch.clean = true;
 }
 
 // Accumulates the result prefixes [q0, q1) into out.

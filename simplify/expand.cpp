@@ -21,6 +21,7 @@
 #include <unordered_set>
 
 #include "base/error.h"
+#include "base/rational_detail.h"
 #include "expr/builders.h"
 #include "expr/canonical_add.h"
 #include "poly/poly.h"
@@ -512,13 +513,26 @@ private:
         return powers_.emplace(key, std::move(p)).first->second;
     }
 
+    // The node of a coefficient. Expanded powers repeat few coefficients many
+    // times, so word-sized integers are remembered here rather than interned
+    // again for every term.
+    Expr number_node(const Rational& c) {
+        int64_t v;
+        if (!c.is_integer() || !rational_detail::small64(c.numerator().get_mpz_t(), v)) {
+            return make_number_node(ctx_, c);
+        }
+        auto [it, fresh] = numbers_.try_emplace(v);
+        if (fresh) it->second = make_number_node(ctx_, c);
+        return it->second;
+    }
+
     std::vector<Expr> terms_of(const Poly<Rational>& p) {
         std::vector<Expr> out;
         out.reserve(p.num_terms());
         std::vector<Expr> factors;
         for (const PolyTerm<Rational>& t : p.terms) {
             factors.clear();
-            if (!t.coefficient.is_one()) factors.push_back(make_number_node(ctx_, t.coefficient));
+            if (!t.coefficient.is_one()) factors.push_back(number_node(t.coefficient));
             const uint32_t* ex = t.monomial.data();
             // Powers of distinct symbols with one numeric coefficient: the
             // canonical product is the plain node in canonical order.
@@ -534,7 +548,7 @@ private:
                 }
             }
             if (factors.empty()) {
-                out.push_back(make_number_node(ctx_, t.coefficient));
+                out.push_back(number_node(t.coefficient));
             } else if (factors.size() == 1) {
                 out.push_back(std::move(factors[0]));
             } else if (plain) {
@@ -559,6 +573,7 @@ private:
     std::unordered_map<const ExprNode*, PolyPtr> memo_;
     std::unordered_set<const ExprNode*> visited_;
     std::map<std::pair<std::size_t, uint32_t>, Expr> powers_;
+    std::unordered_map<int64_t, Expr> numbers_;
     bool symbol_atoms_ = false;
 };
 

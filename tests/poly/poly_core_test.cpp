@@ -1,6 +1,9 @@
 // Tests of Poly<T> construction, term insertion, linear arithmetic and queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "base/error.h"
 #include "poly/coefficients.h"
 #include "poly/poly.h"
@@ -69,6 +72,44 @@ TEST(PolyCore, AddTermKeepsLexOrderMergesAndCancels) {
     EXPECT_EQ(src.order_kind, NegDegLex);  // NOLINT: moved-from keeps its order fields
     EXPECT_TRUE(src.terms.empty());        // NOLINT
     EXPECT_EQ(dst.terms.size(), 1u);
+}
+
+// normalize_terms against the plain definition: a stable sort of the terms,
+// then equal monomials summed in order and zero sums dropped. The lists mix
+// ascending runs, repeats and cancelling pairs.
+TEST(PolyCore, NormalizeTermsMatchesStableSortAndMerge) {
+    const uint64_t seed = 77;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    std::uniform_int_distribution<uint32_t> ed(0, 3);
+    std::uniform_int_distribution<long> cd(-3, 3);
+    for (int round = 0; round < 200; ++round) {
+        Poly<Rational> p(Rational(0), V{"x", "y", "z"});
+        const int n = round % 40;
+        for (int k = 0; k < n; ++k) {
+            p.terms.push_back(PolyTerm<Rational>{Monomial{ed(gen), ed(gen), ed(gen)}, Rational(cd(gen), 1 + k % 3)});
+        }
+        if (round % 5 == 0) std::sort(p.terms.begin(), p.terms.end(), [](const auto& a, const auto& b) {
+            return lex_compare(a.monomial, b.monomial) < 0;
+        });
+        std::vector<PolyTerm<Rational>> ref = p.terms;
+        std::stable_sort(ref.begin(), ref.end(),
+                         [](const auto& a, const auto& b) { return lex_compare(a.monomial, b.monomial) < 0; });
+        std::vector<PolyTerm<Rational>> merged;
+        for (std::size_t i = 0; i < ref.size();) {
+            Rational sum = ref[i].coefficient;
+            std::size_t j = i + 1;
+            for (; j < ref.size() && ref[j].monomial == ref[i].monomial; ++j) sum = sum + ref[j].coefficient;
+            if (!sum.is_zero()) merged.push_back(PolyTerm<Rational>{ref[i].monomial, sum});
+            i = j;
+        }
+        p.normalize_terms();
+        ASSERT_EQ(p.terms.size(), merged.size()) << "round " << round;
+        for (std::size_t i = 0; i < merged.size(); ++i) {
+            EXPECT_EQ(p.terms[i].monomial, merged[i].monomial);
+            EXPECT_EQ(p.terms[i].coefficient, merged[i].coefficient);
+        }
+    }
 }
 
 TEST(PolyCore, SumsDifferencesAndVariableMerging) {
