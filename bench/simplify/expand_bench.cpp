@@ -6,7 +6,10 @@
 
 #include "expr/builders.h"
 #include "expr/text/parser.h"
+#include "poly/poly_arith.h"
+#include "poly/poly_mul.h"
 #include "simplify/collect.h"
+#include "simplify/expr_to_poly.h"
 #include "simplify/expand.h"
 #include "simplify/special/sweep.h"
 
@@ -32,7 +35,29 @@ void run_fresh(benchmark::State& state, Setup setup, Work work) {
     }
 }
 
+// Checks an expansion once, outside the timed loop: read back as a polynomial
+// over `vars`, it must equal `expected` term for term.
+template <class Setup, class Work>
+void check_once(benchmark::State& state, Setup setup, Work work, const std::vector<std::string>& vars,
+                const Poly<Rational>& expected) {
+    Context ctx;
+    Expr r = work(ctx, setup(ctx));
+    auto p = expr_to_polynomial_in_variables(ctx, r, vars);
+    if (!p || !(*p == expected)) state.SkipWithError("expansion differs from the polynomial product");
+}
+
+Poly<Rational> sum_of_variables(const std::vector<std::string>& vars, bool plus_one) {
+    Poly<Rational> s(Rational(plus_one ? 1 : 0), vars);
+    for (std::size_t i = 0; i < vars.size(); ++i) s = s + Poly<Rational>(i, vars);
+    return s;
+}
+
 void BM_ExpandPowerOfFourTerms(benchmark::State& state) {
+    const std::vector<std::string> vars{"x", "y", "z"};
+    check_once(
+        state, [](Context& c) { return parse_expression(c, "(1+x+y+z)^20"); },
+        [](Context& c, const Expr& e) { return expand_and_collect(c, e, 10000); }, vars,
+        poly_pow(sum_of_variables(vars, true), 20));
     run_fresh(
         state, [](Context& c) { return parse_expression(c, "(1+x+y+z)^20"); },
         [](Context& c, const Expr& e) { return expand_and_collect(c, e, 10000); });
@@ -41,6 +66,11 @@ BENCHMARK(BM_ExpandPowerOfFourTerms)->Unit(benchmark::kMillisecond);
 
 // expand alone (no collection passes afterwards).
 void BM_ExpandOnlyPowerOfFourTerms(benchmark::State& state) {
+    const std::vector<std::string> vars{"x", "y", "z"};
+    check_once(
+        state, [](Context& c) { return parse_expression(c, "(1+x+y+z)^20"); },
+        [](Context& c, const Expr& e) { return expand(c, e, 10000); }, vars,
+        poly_pow(sum_of_variables(vars, true), 20));
     run_fresh(
         state, [](Context& c) { return parse_expression(c, "(1+x+y+z)^20"); },
         [](Context& c, const Expr& e) { return expand(c, e, 10000); });
@@ -48,14 +78,16 @@ void BM_ExpandOnlyPowerOfFourTerms(benchmark::State& state) {
 BENCHMARK(BM_ExpandOnlyPowerOfFourTerms)->Unit(benchmark::kMillisecond);
 
 void BM_ExpandProductOfExpanded(benchmark::State& state) {
-    run_fresh(
-        state,
-        [](Context& c) {
-            Expr f = expand(c, parse_expression(c, "(x+y+z+w)^15"), 100000);
-            Expr w = parse_expression(c, "w");
-            return make_mul(c, {f, make_add(c, {f, w})});
-        },
-        [](Context& c, const Expr& e) { return expand_and_collect(c, e, 10000); });
+    auto setup = [](Context& c) {
+        Expr f = expand(c, parse_expression(c, "(x+y+z+w)^15"), 100000);
+        Expr w = parse_expression(c, "w");
+        return make_mul(c, {f, make_add(c, {f, w})});
+    };
+    auto work = [](Context& c, const Expr& e) { return expand_and_collect(c, e, 10000); };
+    const std::vector<std::string> vars{"w", "x", "y", "z"};
+    const Poly<Rational> f = poly_pow(sum_of_variables(vars, false), 15);
+    check_once(state, setup, work, vars, f * (f + Poly<Rational>(std::size_t{0}, vars)));
+    run_fresh(state, setup, work);
 }
 BENCHMARK(BM_ExpandProductOfExpanded)->Unit(benchmark::kMillisecond);
 
