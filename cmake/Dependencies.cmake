@@ -12,13 +12,13 @@ add_library(tovalix::mpfr INTERFACE IMPORTED)
 target_include_directories(tovalix::mpfr INTERFACE ${MPFR_INCLUDE_DIR})
 target_link_libraries(tovalix::mpfr INTERFACE ${MPFR_LIBRARY} tovalix::gmp)
 
-# LAPACKE over OpenBLAS (dense floating-point LU); optional until the matrix area uses it.
-find_library(LAPACKE_LIBRARY lapacke)
-find_library(OPENBLAS_LIBRARY openblas)
-if(LAPACKE_LIBRARY AND OPENBLAS_LIBRARY)
-  add_library(tovalix::lapacke INTERFACE IMPORTED)
-  target_link_libraries(tovalix::lapacke INTERFACE ${LAPACKE_LIBRARY} ${OPENBLAS_LIBRARY})
-endif()
+# LAPACKE over OpenBLAS: the dense floating-point LU of the matrix area.
+find_path(LAPACKE_INCLUDE_DIR lapacke.h REQUIRED)
+find_library(LAPACKE_LIBRARY lapacke REQUIRED)
+find_library(OPENBLAS_LIBRARY openblas REQUIRED)
+add_library(tovalix::lapacke INTERFACE IMPORTED)
+target_include_directories(tovalix::lapacke INTERFACE ${LAPACKE_INCLUDE_DIR})
+target_link_libraries(tovalix::lapacke INTERFACE ${LAPACKE_LIBRARY} ${OPENBLAS_LIBRARY})
 
 if(TOVALIX_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -7,6 +7,11 @@
 # when it loads the test list, so an edit here needs no rebuild.
 
 set(TOVALIX_RANDOM_TESTS
+  Cholesky.KnownAndRandom
+  Qr.KnownAndRandom
+  Lu.Decomposition
+  PseudoInverse.PenroseIdentities
+  RefinedSolve.ConvergesToTheDoubleIterate
   ExactDeterminant.ModularAgreesWithBareiss
   ExactDeterminant.MultiplicativeOnRandomMatrices
   ExactInverse.IdentityOnRandomMatrices
