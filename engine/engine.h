@@ -72,6 +72,12 @@ public:
     // polynomials; {"ok":false,"error":"<message>"} when a piece is no
     // polynomial or no basis is found within the limits.  Parse errors pass.
     std::string groebner_json(const std::string& text);
+    // The polynomial-matrix command "<name> [[...], ...]" as JSON: det
+    // {"ok":true,"result":"p"}, lu {"ok":true,"rank":r,"L":...,"U":...,
+    // "row_perm":[...]} (matrix/poly_echelon.h), rref {"ok":true,"result":...};
+    // every failure (a bad literal, an entry that is no polynomial, an unknown
+    // name) {"ok":false,"error":"message"}. Never throws.
+    std::string poly_matrix_json(const std::string& command);
     // Canonical simplification of many texts (the worker pool for more than one).
     std::vector<std::string> simplify_batch(const std::vector<std::string>& texts);
 

@@ -204,6 +204,56 @@ ExprMatrix expr_inverse(Context& ctx, const ExprMatrix& m) {
     return inv;
 }
 
+PolyMatrix parse_poly_matrix(Context& ctx, std::string_view text) {
+    std::size_t i = 0;
+    const auto skip_blanks = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    };
+    skip_blanks();
+    if (i == text.size() || text[i] != '[') throw Error(ErrorCode::kParseError, "poly matrix: expected [");
+    ++i;
+    std::vector<std::vector<std::string>> rows;
+    for (;;) {
+        skip_blanks();
+        if (i == text.size() || text[i] == ']') break;
+        if (text[i] != '[') throw Error(ErrorCode::kParseError, "poly matrix: expected [ for row");
+        ++i;
+        std::vector<std::string> row;
+        for (;;) {
+            skip_blanks();
+            if (i == text.size()) break;
+            if (text[i] == ']') {
+                ++i;
+                break;
+            }
+            const std::size_t start = i;
+            int depth = 0;
+            while (i < text.size() && !(depth == 0 && (text[i] == ',' || text[i] == ']'))) {
+                if (text[i] == '(') ++depth;
+                if (text[i] == ')') --depth;
+                ++i;
+            }
+            std::string entry(text.substr(start, i - start));
+            while (!entry.empty() && entry.back() == ' ') entry.pop_back();
+            while (!entry.empty() && entry.front() == ' ') entry.erase(entry.begin());
+            row.push_back(std::move(entry));
+            if (i < text.size() && text[i] == ',') ++i;
+        }
+        rows.push_back(std::move(row));
+        skip_blanks();
+        if (i == text.size()) break;
+        if (text[i] == ',') ++i;
+    }
+    if (rows.empty()) return PolyMatrix(0, 0, {"x"});
+    for (const auto& row : rows)
+        if (row.size() != rows.front().size())
+            throw Error(ErrorCode::kParseError, "poly matrix: inconsistent row lengths");
+    std::vector<Expr> entries;
+    for (const auto& row : rows)
+        for (const std::string& e : row) entries.push_back(parse_expression(ctx, e));
+    return to_poly_matrix(ctx, rows.size(), rows.front().size(), entries);
+}
+
 std::string expr_matrix_to_string(const ExprMatrix& m) {
     std::string s = "[";
     for (std::size_t i = 0; i < m.rows; ++i) {

@@ -38,6 +38,17 @@ RationalMatrix to_rational_matrix(const ExprMatrix& m);
 // never read as another one.
 PolyMatrix expr_matrix_to_poly_matrix(Context& ctx, const ExprMatrix& m);
 
+// A polynomial-matrix literal of nested rows, "[[1, x], [x^2, 2]]": rows are
+// bracketed lists of entries separated by commas (a comma inside parentheses
+// belongs to its entry), the rows separated by commas or blanks; text after
+// the closing bracket is ignored. The entries are read as polynomials over
+// all symbols of the matrix ({"x"} when there are none). Error 101 "poly
+// matrix: expected [", "poly matrix: expected [ for row", "poly matrix:
+// inconsistent row lengths"; an entry that does not parse raises the
+// parser's Error 101 and one that is no polynomial Error 100 naming it. A
+// lone "[" gives the 0 x 0 matrix.
+PolyMatrix parse_poly_matrix(Context& ctx, std::string_view text);
+
 // The determinant: exact elimination over the rationals for numbers, the
 // polynomial determinant (matrix/poly_determinant.h) otherwise. Subexpressions
 // that are not polynomial (calls, roots, negative powers) take part as

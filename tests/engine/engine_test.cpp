@@ -385,5 +385,39 @@ TEST_F(EngineTest, GroebnerJson) {
     EXPECT_EQ(engine.groebner_json("x, sin(y)"), R"j({"ok":false,"error":"' sin(y)' is not a polynomial"})j");
 }
 
+// The polynomial-matrix commands: replies, literal errors and entries read
+// over the matrix's own symbols (never as 0).
+TEST_F(EngineTest, PolyMatrixJson) {
+    Engine engine;
+    struct Case {
+        const char* command;
+        const char* reply;
+    };
+    const std::vector<Case> cases = {
+        {"det [[x, 1], [1, x]]", R"j({"ok":true,"result":"(-1) + (1)*x^2"})j"},
+        {"det [[1, 2], [3, 4]]", R"j({"ok":true,"result":"(-2)"})j"},
+        {"det [[x, y], [1, 2]]", R"j({"ok":true,"result":"(-1)*y + (2)*x"})j"},
+        {"rref [[x, 1], [1, x]]", R"j({"ok":true,"result":[["(1)*x","(1)"],["0","(-1) + (1)*x^2"]]})j"},
+        {"lu [[x^2, 1], [1, x]]",
+         R"j({"ok":true,"rank":2,"L":[["(1)","0"],["(1)*x^2","(1) + (-1)*x^3"]],"U":[["(1)","(1)*x"],["0","(1) + (-1)*x^3"]],"row_perm":[1,0]})j"},
+        {"lu [[0, 1], [0, 0]]", R"j({"ok":true,"rank":1,"L":[["(1)","0"],["0","(1)"]],"U":[["0","(1)"],["0","0"]],"row_perm":[0,1]})j"},
+        {"det [", R"j({"ok":true,"result":"(1)"})j"},
+        {"det [[1,2],[3]]", R"j({"ok":false,"error":"poly matrix: inconsistent row lengths"})j"},
+        {"det [1,2]", R"j({"ok":false,"error":"poly matrix: expected [ for row"})j"},
+        {"det x", R"j({"ok":false,"error":"poly matrix: expected '[' in command"})j"},
+        {"det [[1, 2, 3], [4, 5, 6]]", R"j({"ok":false,"error":"poly_determinant requires square matrix"})j"},
+        {"det [[sin(x), 1], [1, x]]",
+         R"j({"ok":false,"error":"entry sin(x) (row 1, column 1) is not a polynomial in x"})j"},
+        {"trace [[1]]", R"j({"ok":false,"error":"unknown poly matrix command: trace"})j"},
+        {" det [[1]]", R"j({"ok":false,"error":"unknown poly matrix command:  det"})j"},
+        {"trace [[1], [2, 3]]", R"j({"ok":false,"error":"poly matrix: inconsistent row lengths"})j"},
+        {"det [[f(x,1), 1] [1, 1]] and more", R"j({"ok":false,"error":"unknown function or invalid arity: f"})j"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.command);
+        EXPECT_EQ(engine.poly_matrix_json(k.command), k.reply);
+    }
+}
+
 }  // namespace
 }  // namespace tovalix
