@@ -23,9 +23,10 @@ namespace tovalix {
 
 namespace {
 
-// The lifting works on dense arrays; beyond this many slots it would exhaust
-// memory long before it finished, so it refuses with a clear error instead.
-constexpr uint64_t kDenseLiftLimit = uint64_t(1) << 26;
+// The lifting works on dense arrays; beyond this many coefficient slots (32 MB
+// of residues for each polynomial it keeps) it would exhaust memory long
+// before it finished, so it refuses with a clear error instead.
+constexpr uint64_t kDenseLiftLimit = uint64_t(1) << 22;
 // Subset trials of the recombination before it gives up with Error 300.
 constexpr std::size_t kRecombinationLimit = 4096;
 // Evaluation points compared for the fewest image factors and the degree sieve.
@@ -270,10 +271,10 @@ public:
         const Point& best = points_[best_];
         if (lc_parts_ && !lc_parts_->empty()) {
             if (auto shares = distribute(best)) {
-                if (auto lifted = lift(g_, best.images, &*shares)) return lifted;
+                if (auto lifted = lift(g_, best.images, &*shares, true)) return lifted;
             }
         }
-        return lift(g_, best.images);
+        return lift(g_, best.images, nullptr, true);
     }
 
     std::optional<std::vector<Poly<Rational>>> distribute(const Point& pt) const {
@@ -388,8 +389,11 @@ private:
     // The factors of h whose images at the chosen point are the products in
     // `groups`, each primitive in x with integer coefficients, or nothing when
     // h has no such factorisation.
+    // Too large a problem raises Error 300, or with `quiet` gives nothing
+    // (for the attempt with all factors at once, which the recombination can replace).
     std::optional<std::vector<Poly<Rational>>> lift(const Poly<Rational>& h, const std::vector<Poly<Rational>>& groups,
-                                                      const std::vector<Poly<Rational>>* shares = nullptr) {
+                                                      const std::vector<Poly<Rational>>* shares = nullptr,
+                                                      bool quiet = false) {
         const std::vector<long>& a = points_[best_].values;
         const std::size_t r = groups.size();
         const Poly<Rational> lc = lc_of(h);
@@ -421,7 +425,8 @@ private:
         const Poly<Rational>& A = *target;
         std::vector<uint32_t> degrees(k_ + 1);
         for (std::size_t l = 0; l <= k_; ++l) degrees[l] = degree_in(A, l);
-        if (dense_size(degrees) > kDenseLiftLimit) {
+        if (dense_size(degrees, total_degree(A)) > kDenseLiftLimit) {
+            if (quiet) return std::nullopt;
             throw Error(ErrorCode::kResourceLimit, "factor: polynomial too large for the multivariate lifting");
         }
         std::vector<Rational> lc_at(r);

@@ -251,14 +251,27 @@ private:
 
 }  // namespace
 
-uint64_t dense_size(const std::vector<uint32_t>& degrees) {
-    unsigned __int128 s = 1;
+uint64_t dense_size(const std::vector<uint32_t>& degrees, uint32_t total) {
     const unsigned __int128 cap = static_cast<unsigned __int128>(1) << 63;
+    unsigned __int128 box = 1;
     for (uint32_t d : degrees) {
-        s *= static_cast<unsigned __int128>(d) + 1;
-        if (s > cap) return static_cast<uint64_t>(cap);
+        box *= static_cast<unsigned __int128>(d) + 1;
+        if (box > cap) {
+            box = cap;
+            break;
+        }
     }
-    return static_cast<uint64_t>(s);
+    // Exponent vectors of total degree at most T in m variables: C(T + m, m),
+    // built as a product of exact quotients C(T + i, i).
+    unsigned __int128 simplex = 1;
+    for (std::size_t i = 1; i <= degrees.size(); ++i) {
+        simplex = simplex * (static_cast<unsigned __int128>(total) + i) / i;
+        if (simplex > cap) {
+            simplex = cap;
+            break;
+        }
+    }
+    return static_cast<uint64_t>(std::min(box, simplex));
 }
 
 DenseModPoly dense_from_poly(const Poly<Rational>& f, const ModularRing& F) {

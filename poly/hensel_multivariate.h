@@ -23,9 +23,10 @@ struct DenseModPoly {
     bool is_zero() const noexcept { return base.empty() && parts.empty(); }
 };
 
-// Number of coefficient slots a dense polynomial with these degree bounds
-// (one per variable) would hold; saturates at 2^63.
-uint64_t dense_size(const std::vector<uint32_t>& degrees);
+// An upper bound on the coefficient slots a dense polynomial with these
+// degree bounds (one per variable) and this total degree holds: the smaller
+// of the box and the simplex counts; saturates at 2^63.
+uint64_t dense_size(const std::vector<uint32_t>& degrees, uint32_t total);
 
 // f (integer coefficients, variables x_0..x_n in f's order) reduced modulo p.
 DenseModPoly dense_from_poly(const Poly<Rational>& f, const ModularRing& F);

@@ -118,6 +118,13 @@ TEST(FactorMultivariate, KnownProductsMultiplyBackIntoIrreducibleFactors) {
         {"content in x", {y + z, x * x - y, x * x * y + z + one}, 1},
         {"repeated and simple factors", {x * x + y * z, x - y + z, x - y + z, x - y + z}, -6},
         {"irreducible sum of squares", {x * x + y * y + one}, 1},
+        {"content of a product of axes", {x + one, y + one}, 2},
+        {"difference of scaled squares", {x + y, x - y}, 2},
+        {"monomial times a linear factor", {x, y + one}, 1},
+        {"linear forms with a constant", {x + y + z, x - y + C(2) * z}, 1},
+        {"irreducible sphere", {x * x + y * y + z * z - one}, 1},
+        {"square of a linear form in two variables", {x + y + one, x + y + one}, 1},
+        {"linear with content", {x + C(2) * y}, 2},
         {"irreducible quadratic form", {x * x - C(2) * y * y}, 1},
         {"cyclotomic in a linear form",
          {x + y + z + C(2), poly_pow(x + y + z + one, 4) - poly_pow(x + y + z + one, 3) +
@@ -161,6 +168,16 @@ TEST(FactorMultivariate, ExtraneousImageFactorsAreRecombined) {
     std::mt19937_64 gen(3);
     check_factorisation(x * x - cst(1, xy) - w, 1, gen);
     check_factorisation((x * x - cst(1, xy) - w) * (x * x - cst(4, xy) - cst(4, xy) * w), 2, gen);
+}
+
+// Coefficients beyond one word prime: the factors are put together from
+// several primes by Chinese remaindering and still multiply back exactly.
+TEST(FactorMultivariate, LargeCoefficientsNeedSeveralPrimes) {
+    const P x = X(), y = Y(), z = Z();
+    const P big(Rational(mpz_class("1237940039285380274899124224")), XYZ);  // 2^90
+    const P odd(Rational(mpz_class("-1180591620717411303427")), XYZ);       // -(2^70 + 3)
+    std::mt19937_64 gen(5);
+    check_factorisation((x * x * y + big * z + C(1)) * (odd * x + y * y - z) * (x * y * z + odd), 3, gen);
 }
 
 TEST(FactorMultivariate, ConstantsAndUnivariateInputs) {
