@@ -644,6 +644,42 @@ std::size_t main_variable(const Poly<Rational>& f, const std::vector<std::size_t
 
 void factor_primitive_in(const Poly<Rational>& g, std::size_t x, int m, std::vector<Factored>& out);
 
+// A homogeneous f not divisible by its last occurring variable z factors as
+// f(..., z = 1) with one variable less: each factor h made homogeneous again
+// by powers of z is a factor of f, irreducible when h is (a split of it
+// would give one of h, since z divides neither part). False when f is not
+// such a polynomial.
+bool factor_homogeneous(const Poly<Rational>& f, const std::vector<std::size_t>& used, int m,
+                        std::vector<Factored>& out) {
+    const std::size_t z = used.back();
+    uint64_t degree = f.terms.front().monomial.degree64();
+    bool free_of_z = false;
+    for (const auto& t : f.terms) {
+        if (t.monomial.degree64() != degree) return false;
+        free_of_z = free_of_z || t.monomial.exponent_or_zero(z) == 0;
+    }
+    if (!free_of_z || degree < 2) return false;
+    for (const Poly<Rational>& h : factor_multivariate(dehomogenize(f, z))) {
+        if (is_constant(h)) continue;
+        const uint64_t d = total_degree(h);
+        Poly<Rational> H = f.empty_like();
+        H.terms.reserve(h.terms.size());
+        for (const auto& t : h.terms) {
+            Monomial e = Monomial::zeros(f.variables.size());
+            for (std::size_t i = 0, j = 0; i < f.variables.size(); ++i) {
+                if (i == z) continue;
+                e.set_exponent(i, t.monomial.exponent_or_zero(j++));
+            }
+            e.set_exponent(z, static_cast<uint32_t>(d - t.monomial.degree64()));
+            H.terms.push_back(PolyTerm<Rational>{std::move(e), t.coefficient});
+        }
+        H.normalize_terms();
+        normalise(H);
+        out.push_back({std::move(H), m});
+    }
+    return true;
+}
+
 // The irreducible factors of f (primitive, integer, non-constant), with multiplicity m.
 void factor_primitive(const Poly<Rational>& f, int m, std::vector<Factored>& out) {
     check_wall_clock_limit();
@@ -653,6 +689,7 @@ void factor_primitive(const Poly<Rational>& f, int m, std::vector<Factored>& out
         factor_square_free(f, used[0], m, out);  // the univariate factoriser handles repeats too
         return;
     }
+    if (factor_homogeneous(f, used, m, out)) return;
     const std::size_t x = main_variable(f, used);
     const Poly<Rational> c = content_in(f, x);
     if (!is_constant(c)) {

@@ -18,8 +18,10 @@ namespace tovalix {
 // (the zero polynomial too) gives {f}; at most one occurring variable goes to
 // the univariate factoriser, whatever the length of the variable list.
 //
-// Method: contents in the main variable are split off and factored
-// recursively; repeated factors are found from the square-free part
+// Method: powers of single variables are split off; a homogeneous
+// polynomial is factored with its last variable set to 1 and the factors
+// made homogeneous again; contents in the main variable are split off and
+// factored recursively; repeated factors are found from the square-free part
 // f / gcd(f, df/dx) and trial division of the gcd; each square-free
 // primitive part is evaluated at integer points where its
 // leading coefficient stays non-zero and its image stays square-free, the
