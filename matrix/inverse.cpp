@@ -1,8 +1,10 @@
 // Inverse and rank of rational matrices.
 #include "matrix/inverse.h"
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "matrix/determinant.h"
+#include "matrix/modular_elimination.h"
 #include "matrix/multimodular.h"
 
 namespace tovalix {
@@ -40,6 +42,35 @@ RationalMatrix inverse_gauss_jordan(const RationalMatrix& a) {
     return inv;
 }
 
-std::size_t rank(const RationalMatrix& a) { return rref(a).rank; }
+std::size_t rank(const RationalMatrix& a) {
+    // Bareiss's fraction-free elimination on the rows made integral, columns
+    // without a pivot skipped: integers only, every division exact, so no
+    // fraction grows as in the reduced echelon form.
+    const IntegerSystem s = integer_system(a, nullptr);
+    const std::size_t m = s.rows, n = s.cols;
+    std::vector<mpz_class> M = s.a;
+    mpz_class prev = 1, t;
+    std::size_t r = 0;
+    for (std::size_t c = 0; c < n && r < m; ++c) {
+        std::size_t p = r;
+        while (p < m && M[p * n + c] == 0) ++p;
+        if (p == m) continue;
+        if (p != r)
+            for (std::size_t j = c; j < n; ++j) std::swap(M[p * n + j], M[r * n + j]);
+        const mpz_class v = M[r * n + c];
+        for (std::size_t i = r + 1; i < m; ++i) {
+            const mpz_class f = M[i * n + c];
+            for (std::size_t j = c + 1; j < n; ++j) {
+                t = v * M[i * n + j] - f * M[r * n + j];
+                mpz_divexact(M[i * n + j].get_mpz_t(), t.get_mpz_t(), prev.get_mpz_t());
+            }
+            M[i * n + c] = 0;
+        }
+        check_wall_clock_limit();
+        prev = v;
+        ++r;
+    }
+    return r;
+}
 
 }  // namespace tovalix

@@ -15,7 +15,8 @@ RationalMatrix inverse(const RationalMatrix& a);
 // Gauss-Jordan on [A | I]; the same errors.
 RationalMatrix inverse_gauss_jordan(const RationalMatrix& a);
 
-// Number of pivots of rref(a); any shape.
+// The rank (the number of pivots of rref(a)), by fraction-free elimination on
+// integers; any shape.
 std::size_t rank(const RationalMatrix& a);
 
 }  // namespace tovalix
