@@ -32,26 +32,6 @@ constexpr std::size_t kRecombinationLimit = 4096;
 // Evaluation points compared for the fewest image factors and the degree sieve.
 constexpr std::size_t kPointsCompared = 3;
 
-bool is_constant(const Poly<Rational>& f) {
-    for (const auto& t : f.terms) {
-        if (t.monomial.degree64() != 0) return false;
-    }
-    return true;
-}
-
-std::vector<std::size_t> occurring(const Poly<Rational>& f) {
-    std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < f.variables.size(); ++i) {
-        for (const auto& t : f.terms) {
-            if (t.monomial.exponent_or_zero(i) > 0) {
-                out.push_back(i);
-                break;
-            }
-        }
-    }
-    return out;
-}
-
 // The coefficient of the greatest term in the lexicographic order (terms are kept in that order).
 const Rational& lex_lc(const Poly<Rational>& f) { return f.terms.back().coefficient; }
 
@@ -103,7 +83,7 @@ Poly<Rational> content_in(const Poly<Rational>& f, std::size_t i) {
     }
     std::map<uint32_t, Poly<Rational>> cs = coefficients_in(f, i);
     for (const auto& [e, c] : cs) {
-        if (is_constant(c)) return one;
+        if (is_constant_polynomial(c)) return one;
     }
     // The smallest coefficients first keep the gcds cheap.
     std::vector<const Poly<Rational>*> order;
@@ -111,8 +91,8 @@ Poly<Rational> content_in(const Poly<Rational>& f, std::size_t i) {
     std::sort(order.begin(), order.end(),
               [](const auto* a, const auto* b) { return a->terms.size() < b->terms.size(); });
     Poly<Rational> g = *order.front();
-    for (std::size_t k = 1; k < order.size() && !is_constant(g); ++k) g = gcd_multivariate(g, *order[k]);
-    return is_constant(g) ? one : normalised(g);
+    for (std::size_t k = 1; k < order.size() && !is_constant_polynomial(g); ++k) g = gcd_multivariate(g, *order[k]);
+    return is_constant_polynomial(g) ? one : normalised(g);
 }
 
 struct Factored {
@@ -341,9 +321,9 @@ private:
         const Poly<Rational> lc = lc_of(g_);
         if (!lc_parts_) {
             lc_parts_.emplace();
-            if (!is_constant(lc)) {
+            if (!is_constant_polynomial(lc)) {
                 for (const Poly<Rational>& l : factor_multivariate(lc)) {
-                    if (!is_constant(l)) lc_parts_->push_back(l);
+                    if (!is_constant_polynomial(l)) lc_parts_->push_back(l);
                 }
             }
         }
@@ -367,7 +347,7 @@ private:
             Point pt;
             pt.values = a;
             for (const Poly<Rational>& h : factor_univariate_impl(u)) {
-                if (!is_constant(h)) pt.images.push_back(h);
+                if (!is_constant_polynomial(h)) pt.images.push_back(h);
             }
             pt.degree_sums = subset_sums(pt.images, d_);
             points_.push_back(std::move(pt));
@@ -397,7 +377,7 @@ private:
         const std::vector<long>& a = points_[best_].values;
         const std::size_t r = groups.size();
         const Poly<Rational> lc = lc_of(h);
-        const bool lc_constant = is_constant(lc);
+        const bool lc_constant = is_constant_polynomial(lc);
         // Leading coefficients of the factors to lift: lc(h) itself on every
         // factor, so A = lc^(r-1) h; or, with shares of lc(h) = c * prod
         // shares[i], c * shares[i] on factor i, so A = c^(r-1) h.
@@ -529,7 +509,7 @@ private:
         for (Poly<Rational>& f : F) {
             if (!lc_constant) {
                 const Poly<Rational> c = content_in(f, 0);
-                if (!is_constant(c)) f = exact_divide_multivariate(f, c);
+                if (!is_constant_polynomial(c)) f = exact_divide_multivariate(f, c);
             }
             normalise(f);
         }
@@ -593,10 +573,10 @@ private:
 // Factors of a square-free polynomial primitive in variable x (an index of f's
 // variables), appended with the multiplicity m, each over f's variables.
 void factor_square_free(const Poly<Rational>& f, std::size_t x, int m, std::vector<Factored>& out) {
-    const std::vector<std::size_t> used = occurring(f);
+    const std::vector<std::size_t> used = occurring_variables(f);
     if (used.size() <= 1) {
         for (const Poly<Rational>& h : factor_univariate_impl(f)) {
-            if (!is_constant(h)) out.push_back({normalised(h), m});
+            if (!is_constant_polynomial(h)) out.push_back({normalised(h), m});
         }
         return;
     }
@@ -632,7 +612,7 @@ std::size_t main_variable(const Poly<Rational>& f, const std::vector<std::size_t
     std::pair<uint32_t, int> key{UINT32_MAX, 1};
     for (std::size_t i : used) {
         const uint32_t d = degree_in(f, i);
-        const int lc_free = is_constant(coefficient_of_power(f, i, d)) ? 0 : 1;
+        const int lc_free = is_constant_polynomial(coefficient_of_power(f, i, d)) ? 0 : 1;
         const std::pair<uint32_t, int> k{d, lc_free};
         if (k < key) {
             key = k;
@@ -660,7 +640,7 @@ bool factor_homogeneous(const Poly<Rational>& f, const std::vector<std::size_t>&
     }
     if (!free_of_z || degree < 2) return false;
     for (const Poly<Rational>& h : factor_multivariate(dehomogenize(f, z))) {
-        if (is_constant(h)) continue;
+        if (is_constant_polynomial(h)) continue;
         const uint64_t d = total_degree(h);
         Poly<Rational> H = f.empty_like();
         H.terms.reserve(h.terms.size());
@@ -683,7 +663,7 @@ bool factor_homogeneous(const Poly<Rational>& f, const std::vector<std::size_t>&
 // The irreducible factors of f (primitive, integer, non-constant), with multiplicity m.
 void factor_primitive(const Poly<Rational>& f, int m, std::vector<Factored>& out) {
     check_wall_clock_limit();
-    const std::vector<std::size_t> used = occurring(f);
+    const std::vector<std::size_t> used = occurring_variables(f);
     if (used.empty()) return;
     if (used.size() == 1) {
         factor_square_free(f, used[0], m, out);  // the univariate factoriser handles repeats too
@@ -692,7 +672,7 @@ void factor_primitive(const Poly<Rational>& f, int m, std::vector<Factored>& out
     if (factor_homogeneous(f, used, m, out)) return;
     const std::size_t x = main_variable(f, used);
     const Poly<Rational> c = content_in(f, x);
-    if (!is_constant(c)) {
+    if (!is_constant_polynomial(c)) {
         factor_primitive(c, m, out);
         factor_primitive_in(normalised(exact_divide_multivariate(f, c)), x, m, out);
         return;
@@ -715,7 +695,7 @@ void factor_primitive_in(const Poly<Rational>& g, std::size_t x, int m, std::vec
     // number of times it divides the gcd. This costs fewer gcds and
     // divisions than a full square-free decomposition.
     Poly<Rational> a = gcd_multivariate(g, partial_derivative<Rational>(g, x));
-    if (is_constant(a)) {
+    if (is_constant_polynomial(a)) {
         factor_square_free(g, x, m, out);
         return;
     }
@@ -724,7 +704,7 @@ void factor_primitive_in(const Poly<Rational>& g, std::size_t x, int m, std::vec
     factor_square_free(b, x, 1, simple);
     for (Factored& h : simple) {
         int k = 1;
-        while (!is_constant(a) && degree_in(a, x) >= degree_in(h.factor, x)) {
+        while (!is_constant_polynomial(a) && degree_in(a, x) >= degree_in(h.factor, x)) {
             check_wall_clock_limit();
             std::optional<Poly<Rational>> q = try_exact_divide_multivariate(a, h.factor);
             if (!q) break;
@@ -738,8 +718,8 @@ void factor_primitive_in(const Poly<Rational>& g, std::size_t x, int m, std::vec
 }  // namespace
 
 std::vector<Poly<Rational>> factor_multivariate(const Poly<Rational>& f) {
-    if (is_constant(f)) return {f};
-    if (occurring(f).size() <= 1) return factor_univariate_impl(f);
+    if (is_constant_polynomial(f)) return {f};
+    if (occurring_variables(f).size() <= 1) return factor_univariate_impl(f);
     std::vector<Factored> found;
     // Powers of single variables first: they are factors the lifting would only rediscover.
     std::vector<uint32_t> low(f.variables.size(), UINT32_MAX);

@@ -17,29 +17,6 @@ namespace tovalix {
 
 namespace {
 
-bool is_constant(const Poly<Rational>& f) {
-    for (const auto& t : f.terms) {
-        for (std::size_t i = 0; i < t.monomial.count(); ++i) {
-            if (t.monomial.data()[i] != 0) return false;
-        }
-    }
-    return true;
-}
-
-// Indices of the variables that occur with positive exponent.
-std::vector<std::size_t> occurring_variables(const Poly<Rational>& f) {
-    std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < f.variables.size(); ++i) {
-        for (const auto& t : f.terms) {
-            if (t.monomial.exponent_or_zero(i) > 0) {
-                out.push_back(i);
-                break;
-            }
-        }
-    }
-    return out;
-}
-
 // Integer coefficients of a univariate polynomial whose coefficients are integers.
 IntCoeffs to_dense(const Poly<Rational>& f) {
     IntCoeffs a;
@@ -90,7 +67,7 @@ std::vector<IntCoeffs> factor_primitive_square_free(IntCoeffs f) {
 }  // namespace
 
 bool is_square_free(const Poly<Rational>& f) {
-    if (is_constant(f)) return true;
+    if (is_constant_polynomial(f)) return true;
     const Poly<Rational> d = derivative<Rational>(f);
     if (d.is_zero()) return false;
     return total_degree(univariate_gcd(f, d)) == 0;
@@ -99,7 +76,7 @@ bool is_square_free(const Poly<Rational>& f) {
 std::vector<std::pair<Poly<Rational>, int>> square_free_factorization(const Poly<Rational>& f) {
     std::vector<std::pair<Poly<Rational>, int>> out;
     if (f.is_zero()) return out;
-    if (is_constant(f)) {
+    if (is_constant_polynomial(f)) {
         out.emplace_back(f, 1);
         return out;
     }
@@ -113,16 +90,16 @@ std::vector<std::pair<Poly<Rational>, int>> square_free_factorization(const Poly
     // loop ends after at most deg f passes.
     Poly<Rational> a = univariate_gcd(P, D);
     Poly<Rational> b = quotient_univariate(P, a);
-    for (int i = 1; !is_constant(b); ++i) {
+    for (int i = 1; !is_constant_polynomial(b); ++i) {
         Poly<Rational> y = univariate_gcd(b, a);
         Poly<Rational> z = quotient_univariate(b, y);
-        if (!is_constant(z)) {
+        if (!is_constant_polynomial(z)) {
             Poly<Rational> zz = primitive_part<Rational>(z);
             if (leading_coefficient(zz).is_negative()) zz = -zz;
             out.emplace_back(std::move(zz), i);
         }
         b = std::move(y);
-        if (!is_constant(b)) a = quotient_univariate(a, b);
+        if (!is_constant_polynomial(b)) a = quotient_univariate(a, b);
     }
     return out;
 }
@@ -130,7 +107,7 @@ std::vector<std::pair<Poly<Rational>, int>> square_free_factorization(const Poly
 std::vector<Poly<Rational>> factor_univariate(const Poly<Rational>& f) { return factor_univariate_impl(f); }
 
 std::vector<Poly<Rational>> factor_univariate_impl(const Poly<Rational>& f) {
-    if (is_constant(f)) return {f};
+    if (is_constant_polynomial(f)) return {f};
     const std::vector<std::size_t> used = occurring_variables(f);
     if (used.size() > 1) {
         throw Error(ErrorCode::kNotImplemented, "factor: multivariate factorisation not available yet");

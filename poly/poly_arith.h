@@ -127,6 +127,25 @@ uint32_t degree_in(const Poly<T>& p, std::size_t i) {
     return d;
 }
 
+// Indices of the variables that occur with a positive exponent, ascending.
+template <typename T>
+std::vector<std::size_t> occurring_variables(const Poly<T>& p) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < p.variables.size(); ++i) {
+        if (degree_in(p, i) != 0) out.push_back(i);
+    }
+    return out;
+}
+
+// True when no term has a positive exponent (the zero polynomial included).
+template <typename T>
+bool is_constant_polynomial(const Poly<T>& p) {
+    for (const PolyTerm<T>& t : p.terms) {
+        if (t.monomial.degree64() != 0) return false;
+    }
+    return true;
+}
+
 namespace poly_detail {
 template <typename T>
 const PolyTerm<T>* leading_term(const Poly<T>& p) {

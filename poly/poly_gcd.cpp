@@ -26,15 +26,6 @@ Poly<Rational> times_constant(Poly<Rational> g, const Rational& cg) {
     return g * Poly<Rational>(cg, g.variables);
 }
 
-// Number of variables that occur in some term.
-std::size_t occurring_variables(const Poly<Rational>& p) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < p.variables.size(); ++i) {
-        if (degree_in(p, i) != 0) ++count;
-    }
-    return count;
-}
-
 bool divides_exactly(const Poly<Rational>& d, const Poly<Rational>& p) {
     return divide_univariate(p, d).second.terms.empty();
 }
@@ -397,8 +388,8 @@ Poly<Rational> euclid_core(Poly<Rational> a, Poly<Rational> b) {
     if (a.terms.empty()) return b.terms.empty() ? a : make_monic(b);
     if (b.terms.empty()) return make_monic(a);
     const Rational cg = content_factor(a, b);
-    const bool several = occurring_variables(a) > 1 || occurring_variables(b) > 1 ||
-                         (occurring_variables(a + b) > 1);
+    const bool several = occurring_variables(a).size() > 1 || occurring_variables(b).size() > 1 ||
+                         (occurring_variables(a + b).size() > 1);
     Poly<Rational> a0 = a, b0 = b;
     a = primitive_part(a);
     b = primitive_part(b);

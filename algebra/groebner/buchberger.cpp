@@ -19,12 +19,7 @@ GroebnerResultTmpl<T> buchberger(std::vector<Poly<T>> generators) {
 
     std::vector<gb::WorkPoly<typename Ring::Coeffs::C>> inputs;
     for (const Poly<T>& g : generators) inputs.push_back(Ring::in(L, st.K, g));
-    std::stable_sort(inputs.begin(), inputs.end(),
-                     [&](const auto& a, const auto& b) { return L.compare(a.exps.data(), b.exps.data()) < 0; });
-    for (auto& f : inputs) {
-        auto h = st.normal_form(std::move(f));
-        if (!h.is_zero()) st.insert(std::move(h));
-    }
+    gb::seed(st, std::move(inputs));
 
     const std::size_t cap = ResourceLimits::global().max_groebner_pairs;
     bool capped = false;
@@ -41,18 +36,7 @@ GroebnerResultTmpl<T> buchberger(std::vector<Poly<T>> generators) {
         auto h = st.normal_form(st.s_polynomial(p));
         if (!h.is_zero()) st.insert(std::move(h));
     }
-    result.pairs_skipped_product_criterion = st.counters.product;
-    result.pairs_skipped_chain_criterion = st.counters.chain;
-
-    auto basis = st.reduced_basis();
-    if (capped) {
-        result.complete = false;
-        result.message += "MAX_PAIRS limit reached; basis may be incomplete";
-    } else if (!gb::is_basis(L, st.K, basis)) {
-        result.complete = false;
-        result.message += "verification failed — internal algorithmic error";
-    }
-    result.basis = gb::stored_basis<T>(L, st.K, std::move(basis), vars, order);
+    gb::finish(result, st, capped, "", "verification failed — internal algorithmic error", vars, order);
     return result;
 }
 

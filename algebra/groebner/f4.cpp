@@ -121,12 +121,7 @@ GroebnerResultTmpl<T> f4(std::vector<Poly<T>> generators) {
     gb::GroebnerState<Coeffs> st(L, Ring::coefficients(generators));
     std::vector<Work> inputs;
     for (const auto& g : generators) inputs.push_back(Ring::in(L, st.K, g));
-    std::stable_sort(inputs.begin(), inputs.end(),
-                     [&](const Work& a, const Work& b) { return L.compare(a.exps.data(), b.exps.data()) < 0; });
-    for (Work& f : inputs) {
-        Work h = st.normal_form(std::move(f));
-        if (!h.is_zero()) st.insert(std::move(h));
-    }
+    gb::seed(st, std::move(inputs));
 
     const ResourceLimits& limits = ResourceLimits::global();
     const std::size_t cap = limits.max_groebner_pairs;
@@ -194,17 +189,8 @@ GroebnerResultTmpl<T> f4(std::vector<Poly<T>> generators) {
             if (!r.is_zero()) st.insert(std::move(r));
         }
     }
-    result.pairs_skipped_product_criterion = st.counters.product;
-    result.pairs_skipped_chain_criterion = st.counters.chain;
-    auto basis = st.reduced_basis();
-    if (capped) {
-        result.complete = false;
-        result.message += "F4: MAX_PAIRS limit reached; basis may be incomplete";
-    } else if (!gb::is_basis(L, st.K, basis)) {
-        result.complete = false;
-        result.message += "F4: basis fails Groebner verification (no fallback — self-contained algorithm)";
-    }
-    result.basis = gb::stored_basis<T>(L, st.K, std::move(basis), vars, order);
+    gb::finish(result, st, capped, "F4: ", "basis fails Groebner verification (no fallback — self-contained algorithm)", vars,
+               order);
     return result;
 }
 

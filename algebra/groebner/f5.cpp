@@ -174,21 +174,12 @@ GroebnerResultTmpl<Rational> groebner_basis_f5(std::vector<Poly<Rational>> gener
     gb::GroebnerState<Coeffs> st(L, Coeffs{});
     std::vector<Work> elements;
     for (const Labeled& g : run.basis) elements.push_back(g.poly);
-    std::sort(elements.begin(), elements.end(),
-              [&](const Work& x, const Work& y) { return L.compare(x.exps.data(), y.exps.data()) < 0; });
-    for (Work& e : elements) {
-        Work h = st.normal_form(std::move(e));
-        if (!h.is_zero()) st.insert(std::move(h));
-    }
-    auto basis = st.reduced_basis();
-    if (capped) {
-        result.complete = false;
-        result.message += "F5: MAX_PAIRS limit reached; basis may be incomplete";
-    } else if (!gb::is_basis(L, st.K, basis)) {
-        result.complete = false;
-        result.message += "F5: basis fails Groebner verification";
-    }
-    result.basis = gb::stored_basis<Rational>(L, st.K, std::move(basis), vars, order);
+    gb::seed(st, std::move(elements));
+    const uint64_t product = result.pairs_skipped_product_criterion, chain = result.pairs_skipped_chain_criterion;
+    gb::finish(result, st, capped, "F5: ", "basis fails Groebner verification", vars, order);
+    // the signature run's own counters, not those of the final interreduction
+    result.pairs_skipped_product_criterion = product;
+    result.pairs_skipped_chain_criterion = chain;
     return result;
 }
 

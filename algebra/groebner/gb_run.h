@@ -77,4 +77,36 @@ std::vector<Poly<T>> stored_basis(const MonomialLayout& L, const typename Engine
     return out;
 }
 
+// Adds the generators to the state, smallest leading monomial first, each
+// reduced by those already added.
+template <typename Coeffs>
+void seed(GroebnerState<Coeffs>& st, std::vector<WorkPoly<typename Coeffs::C>> inputs) {
+    std::stable_sort(inputs.begin(), inputs.end(),
+                     [&](const auto& a, const auto& b) { return st.L.compare(a.exps.data(), b.exps.data()) < 0; });
+    for (auto& f : inputs) {
+        auto h = st.normal_form(std::move(f));
+        if (!h.is_zero()) st.insert(std::move(h));
+    }
+}
+
+// The end of every engine's run: the criteria counters, the reduced basis in
+// its stored form, and the verdict (the pair cap, or the check of every
+// critical pair).  Messages begin with `prefix`.
+template <typename T>
+void finish(GroebnerResultTmpl<T>& result, const GroebnerState<typename EngineRing<T>::Coeffs>& st, bool capped,
+            const std::string& prefix, const std::string& check_failure, const std::vector<std::string>& vars,
+            MonomialOrderKind order) {
+    result.pairs_skipped_product_criterion += st.counters.product;
+    result.pairs_skipped_chain_criterion += st.counters.chain;
+    auto basis = st.reduced_basis();
+    if (capped) {
+        result.complete = false;
+        result.message += prefix + "MAX_PAIRS limit reached; basis may be incomplete";
+    } else if (!is_basis(st.L, st.K, basis)) {
+        result.complete = false;
+        result.message += prefix + check_failure;
+    }
+    result.basis = stored_basis<T>(st.L, st.K, std::move(basis), vars, order);
+}
+
 }  // namespace tovalix::gb
