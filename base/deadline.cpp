@@ -44,13 +44,27 @@ void set_wall_clock_limit(uint64_t seconds) {
     d.deadline = deadline;
 }
 
+namespace {
+
+[[noreturn]] void throw_timed_out(uint64_t limit) {
+    throw Error(ErrorCode::kTimedOut, "computation exceeded wall-clock limit of " + std::to_string(limit) + " seconds");
+}
+
+}  // namespace
+
 void check_wall_clock_limit() {
     WallClockDeadline& d = t_deadline;
     if (d.limit == 0) return;
     if (++d.counter % 1024 != 0) return;
     if (steady_now_ns() < d.deadline) return;
-    throw Error(ErrorCode::kTimedOut,
-                "computation exceeded wall-clock limit of " + std::to_string(d.limit) + " seconds");
+    throw_timed_out(d.limit);
+}
+
+void check_wall_clock_limit_now() {
+    WallClockDeadline& d = t_deadline;
+    if (d.limit == 0) return;
+    ++d.counter;
+    if (steady_now_ns() >= d.deadline) throw_timed_out(d.limit);
 }
 
 uint64_t wall_clock_limit_seconds() { return t_deadline.limit; }

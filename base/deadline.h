@@ -13,6 +13,10 @@ void set_wall_clock_limit(uint64_t seconds);
 // throws Error 304 once the deadline has passed. Returns at once when disarmed.
 void check_wall_clock_limit();
 
+// The same check reading the clock at once, for loops whose every step takes
+// milliseconds (where every 1024th step would be far too late).
+void check_wall_clock_limit_now();
+
 // Introspection and test hooks for the calling thread's state.
 uint64_t wall_clock_limit_seconds();
 uint64_t wall_clock_check_count();

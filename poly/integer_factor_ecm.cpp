@@ -124,7 +124,7 @@ mpz_class ecm_split(const mpz_class& n, uint64_t b1, unsigned curves, RandomSour
     }
     mpz_class u, v, t, w, a24, inv, g, acc;
     for (unsigned curve = 0; curve < curves; ++curve) {
-        check_wall_clock_limit();
+        check_wall_clock_limit_now();
         // Suyama: sigma >= 6, u = sigma^2 - 5, v = 4 sigma, P = (u^3 : v^3),
         // (A + 2) / 4 = (v - u)^3 (3u + v) / (16 u^3 v).
         const unsigned long sigma = 6 + static_cast<unsigned long>(random.uniform(0, (1ull << 31)));

@@ -292,6 +292,7 @@ mpz_class siqs_split(const mpz_class& n) {
         const unsigned polys = 1u << (s - 1);
         std::vector<bool> flipped(s, false);
         for (unsigned pi = 0; pi < polys && full.size() < wanted; ++pi) {
+            check_wall_clock_limit_now();
             if (pi > 0) {
                 // Gray code: flip the sign of B_v, v the lowest set bit of pi.
                 const unsigned vbit = static_cast<unsigned>(__builtin_ctz(pi));
@@ -408,6 +409,7 @@ mpz_class siqs_split(const mpz_class& n) {
     }
     std::vector<bool> pivoted(rows, false);
     for (std::size_t col = 0; col < nfb; ++col) {
+        if ((col & 63) == 0) check_wall_clock_limit_now();
         const uint64_t bit = 1ull << (col % 64);
         const std::size_t wcol = col / 64;
         std::size_t piv = rows;

@@ -45,6 +45,17 @@ TEST(Deadline, ExpiredLimitThrowsOnEvery1024thCheck) {
     for (int i = 0; i < 2048; ++i) check_wall_clock_limit();
 }
 
+// For loops of slow steps: the clock is read on every call.
+TEST(Deadline, TheImmediateCheckReadsTheClockEveryTime) {
+    Disarm d;
+    check_wall_clock_limit_now();  // disarmed: nothing
+    set_wall_clock_limit(1);
+    check_wall_clock_limit_now();  // within the second
+    set_wall_clock_deadline_ns_for_testing(0);
+    EXPECT_THROW(check_wall_clock_limit_now(), Error);
+    EXPECT_THROW(check_wall_clock_limit_now(), Error);
+}
+
 TEST(Deadline, LongLimitsPassAndHugeLimitsDoNotOverflow) {
     Disarm d;
     for (uint64_t secs : {uint64_t{3600}, uint64_t{9223372036}, uint64_t{9223372037}, ~uint64_t{0}}) {
