@@ -62,6 +62,10 @@ std::vector<Poly<Rational>> over_common_variables(std::vector<Poly<Rational>> ge
         for (const auto& t : g.terms) constant = constant && t.monomial.total_degree() == 0;
         if (constant) continue;
         for (const std::string& v : g.variables) {
+            // expressions read named constants as indeterminates; over Q they are no coefficients
+            if (v == "Pi" || v == "pi" || v == "PI" || v == "EulerGamma" || v == "Catalan") {
+                throw Error(ErrorCode::kInvalidArgument, "a coefficient is not rational (" + v + ")");
+            }
             if (std::find(vars.begin(), vars.end(), v) == vars.end()) vars.push_back(v);
         }
     }

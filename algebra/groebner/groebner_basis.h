@@ -18,7 +18,8 @@ std::vector<Poly<Rational>> groebner_basis_dispatch(std::vector<Poly<Rational>> 
 
 // The generators over one variable list: the names of the first generator,
 // then each new name of the next ones in their order (constants add none; with
-// no name at all the list is ["x"]).
+// no name at all the list is ["x"]).  A named constant (pi, Catalan, ...)
+// among the names is Error 100: it is no rational coefficient.
 std::vector<Poly<Rational>> over_common_variables(std::vector<Poly<Rational>> generators);
 
 // groebner_basis_dispatch in the generators' order.
