@@ -1,6 +1,7 @@
 // The table of 80 integration rules and the walker that tries them in slot order.
 #include "integrate/rule_table.h"
 
+#include "integrate/antiderivative_check.h"
 #include "integrate/rule_constant_and_power.h"
 
 namespace tovalix {
@@ -62,7 +63,13 @@ const std::array<IntegrationRule, kIntegrationRuleCount> integration_rule_table 
 
 IntegrationResult apply_integration_rule_table(Context& ctx, const Expr& integrand, const std::string& var) {
     for (const IntegrationRule rule : integration_rule_table) {
-        if (std::optional<IntegrationResult> r = rule(ctx, integrand, var)) return std::move(*r);
+        std::optional<IntegrationResult> r = rule(ctx, integrand, var);
+        if (!r) continue;
+        // A closed form that its own derivative does not confirm is a fault of
+        // the rule's case analysis, never an answer: the rule counts as
+        // declined and the walk goes on.
+        if (r->ok && !is_antiderivative(ctx, r->value, integrand, var)) continue;
+        return std::move(*r);
     }
     return IntegrationResult{false, Expr(), "no basic rule matched", false};
 }

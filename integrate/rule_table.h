@@ -18,7 +18,9 @@ extern const std::array<IntegrationRule, kIntegrationRuleCount> integration_rule
 
 // Calls the rules of slots 0 to 79 with the same integrand and var and
 // returns the first engaged result unchanged (an antiderivative, a verdict or
-// a failure alike; nothing is normalised or checked here). When every slot
+// a failure alike; nothing is normalised). An antiderivative (ok set) counts
+// only when check_antiderivative confirms it against the integrand; one it
+// does not confirm is treated as the rule declining. When every slot
 // declines: {ok = false, empty value, "no basic rule matched", non_elementary
 // = false}. Catches nothing: an Error of a rule leaves the walk at once.
 // Keeps no state, so rules may walk the table again for smaller integrands.
