@@ -1,0 +1,34 @@
+// Evaluation of expressions at complex values in MPFR, with the principal
+// branches of sqrt, log and non-integer powers: the check of roots written
+// in radicals, whose values may be non-real.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+#include "base/bigfloat.h"
+#include "expr/expr.h"
+
+namespace tovalix {
+
+struct ComplexBigFloat {
+    BigFloat re;
+    BigFloat im;
+};
+
+using ComplexBindings = std::unordered_map<std::string, ComplexBigFloat>;
+
+// e at `precision` bits (rounded in every operation, no error bound): numbers,
+// symbols from `bindings` (pi, Pi, PI, E and Pi() are the constants),
+// + * and ^ (integer exponents by repeated squaring, any other exponent as
+// exp(y log z) on the principal log), and the functions sqrt, exp, log, sin,
+// cos, tan, abs, and acos, asin, atan of real arguments.
+// Error 100 "missing numeric value for symbol <name>"; Error 400 for any
+// other function, or acos/asin/atan of a non-real value.
+ComplexBigFloat evaluate_complex(const Expr& e, const ComplexBindings& bindings, std::size_t precision);
+
+// |z|.
+BigFloat complex_abs(const ComplexBigFloat& z);
+
+}  // namespace tovalix
