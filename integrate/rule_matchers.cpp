@@ -2,6 +2,7 @@
 #include "integrate/rule_matchers.h"
 
 #include <climits>
+#include <utility>
 
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
@@ -110,5 +111,48 @@ PerfectSquareRoot mpz_sqrt_if_perfect_square(const mpz_class& n, const mpz_class
 }
 
 Expr make_unary_function_call(Context& ctx, const Expr& a) { return make_function_call(ctx, "sqrt", {a}); }
+
+bool is_the_variable(const Expr& e, const std::string& var) { return is_var(e, var); }
+
+bool is_number_equal_to(const Expr& e, const Rational& v) { return e.is_number() && expr_numeric_value(e) == v; }
+
+std::optional<std::int64_t> small_integer_value(const Expr& e) {
+    if (!e.is_integer()) return std::nullopt;
+    const Rational v = expr_numeric_value(e);
+    if (!v.numerator().fits_slong_p()) return std::nullopt;
+    return static_cast<std::int64_t>(v.numerator().get_si());
+}
+
+std::optional<RationalLinearForm> match_rational_linear_form(const Expr& e, const std::string& var) {
+    RationalLinearForm f{Rational(0), Rational(0)};
+    const auto read_term = [&](const Expr& t) {
+        if (t.is_number()) {
+            f.b += expr_numeric_value(t);
+            return true;
+        }
+        std::optional<Rational> a = match_linear_multiple_of_var(t, var);
+        if (!a) return false;
+        f.a += *a;
+        return true;
+    };
+    if (e.is_add()) {
+        for (const Expr& t : e.operands())
+            if (!read_term(t)) return std::nullopt;
+    } else if (!read_term(e)) {
+        return std::nullopt;
+    }
+    if (f.a.is_zero()) return std::nullopt;
+    return f;
+}
+
+Rational binomial_coefficient(long k, long i) {
+    mpz_class c;
+    mpz_bin_uiui(c.get_mpz_t(), static_cast<unsigned long>(k), static_cast<unsigned long>(i));
+    return Rational(c);
+}
+
+std::optional<IntegrationResult> antiderivative_result(Expr value, std::string method) {
+    return IntegrationResult{true, std::move(value), std::move(method), false};
+}
 
 }  // namespace tovalix

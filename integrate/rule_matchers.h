@@ -10,6 +10,7 @@
 #include "base/rational.h"
 #include "expr/context.h"
 #include "expr/expr.h"
+#include "integrate/integration_result.h"
 
 namespace tovalix {
 
@@ -75,5 +76,30 @@ PerfectSquareRoot mpz_sqrt_if_perfect_square(const mpz_class& n, const mpz_class
 
 // The call sqrt(a).
 Expr make_unary_function_call(Context& ctx, const Expr& a);
+
+// Shared by the rules of the table.
+
+// e is x.
+bool is_the_variable(const Expr& e, const std::string& var);
+
+// e is a number equal to v.
+bool is_number_equal_to(const Expr& e, const Rational& v);
+
+// The value of an integer number node that fits a signed 64-bit integer.
+std::optional<std::int64_t> small_integer_value(const Expr& e);
+
+// A linear argument with rational coefficients, a·x + b with a != 0: x, a
+// number times x (either order), or a sum of such a term and numbers.
+struct RationalLinearForm {
+    Rational a;
+    Rational b;
+};
+std::optional<RationalLinearForm> match_rational_linear_form(const Expr& e, const std::string& var);
+
+// The binomial coefficient C(k, i), 0 <= i <= k, exactly.
+Rational binomial_coefficient(long k, long i);
+
+// The engaged antiderivative record {ok, value, method, not a verdict}.
+std::optional<IntegrationResult> antiderivative_result(Expr value, std::string method);
 
 }  // namespace tovalix

@@ -3,6 +3,10 @@
 
 #include "integrate/antiderivative_check.h"
 #include "integrate/rule_constant_and_power.h"
+#include "integrate/rules_exponential.h"
+#include "integrate/rules_hyperbolic.h"
+#include "integrate/rules_logarithmic.h"
+#include "integrate/rules_trig.h"
 
 namespace tovalix {
 
@@ -57,7 +61,31 @@ std::optional<IntegrationResult> rule_not_built(Context&, const Expr&, const std
 const std::array<IntegrationRule, kIntegrationRuleCount> integration_rule_table = [] {
     std::array<IntegrationRule, kIntegrationRuleCount> table{};
     table.fill(&rule_not_built);
+    table[0] = &rule_oddpow_over_sincos;
+    table[1] = &rule_trig_power_quotient;
+    table[2] = &rule_oddpow_over_square_u_sub;
     table[3] = &rule_constant_and_power;
+    table[4] = &rule_exp_times_erf;
+    table[5] = &rule_gaussian_times_erf;
+    table[10] = &rule_power_over_one_plus_exp_nonelementary;
+    table[13] = &rule_trig_products_over_var;
+    table[17] = &rule_trig_linear_argument;
+    table[18] = &rule_var_times_sec_tan;
+    table[19] = &rule_trig_power_reduction;
+    table[21] = &rule_log_over_square_linear;
+    table[22] = &rule_odd_hyperbolic_powers;
+    table[24] = &rule_log_power_over_var;
+    table[35] = &rule_trig_times_log;
+    table[37] = &rule_log_over_linear_dilog;
+    table[57] = &rule_var_times_trig;
+    table[66] = &rule_square_times_gaussian;
+    table[69] = &rule_var_exp_trig;
+    table[72] = &rule_power_times_tanh_nonelementary;
+    table[75] = &rule_elementary_hyperbolic_table;
+    table[76] = &rule_hyperbolic_powers;
+    table[77] = &rule_reciprocal_one_plus_hyperbolic;
+    table[78] = &rule_hyperbolic_linear_argument;
+    table[79] = &rule_hyperbolic_products;
     return table;
 }();
 
