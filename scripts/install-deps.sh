@@ -4,7 +4,8 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build ccache pkg-config
       libgmp-dev libmpfr-dev liblapacke-dev libopenblas-dev
       libgtest-dev libgmock-dev libbenchmark-dev libedit-dev
-      texlive-latex-base dvipng)
+      texlive-latex-base dvipng
+      libopenmpi-dev openmpi-bin)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
