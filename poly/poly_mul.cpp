@@ -141,25 +141,50 @@ void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::
     }
 }
 
+unsigned bits_for(uint64_t v) { return v == 0 ? 0u : static_cast<unsigned>(std::bit_width(v)); }
+
 // ---------------------------------------------------------------------------
 // Coefficients with denominators cleared: c_i = A_i / L.
 
 struct IntCoeffs {
     mpz_class lcm = 1;
-    std::vector<mpz_class> big;   // always filled
+    std::vector<mpz_class> big;   // filled when some value does not fit 63 bits, or by fill_big
     std::vector<int64_t> small;   // filled when every value fits 63 bits
     bool fits64 = true;
     std::size_t max_bits = 0;
 };
 
+// The usual case, integer coefficients of one machine word, is read straight
+// from the inline values: no GMP integer is made per term.
 IntCoeffs clear_denominators(const Poly<Rational>& p) {
     IntCoeffs r;
+    const std::size_t n = p.terms.size();
+    bool words = true;
+    for (const PolyTerm<Rational>& t : p.terms) {
+        const Rational& c = t.coefficient;
+        if (!c.is_integer() || !mpz_fits_slong_p(c.numerator().get_mpz_t())) {
+            words = false;
+            break;
+        }
+    }
+    if (words) {
+        r.small.resize(n);
+        uint64_t max_abs = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const long v = mpz_get_si(p.terms[i].coefficient.numerator().get_mpz_t());
+            r.small[i] = v;
+            const uint64_t a = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+            max_abs = std::max(max_abs, a);
+        }
+        r.max_bits = bits_for(max_abs);
+        return r;
+    }
     for (const PolyTerm<Rational>& t : p.terms) {
         const mpz_class& d = t.coefficient.denominator();
         if (d != 1) mpz_lcm(r.lcm.get_mpz_t(), r.lcm.get_mpz_t(), d.get_mpz_t());
     }
-    r.big.resize(p.terms.size());
-    for (std::size_t i = 0; i < p.terms.size(); ++i) {
+    r.big.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
         const Rational& c = p.terms[i].coefficient;
         if (r.lcm == 1) {
             r.big[i] = c.numerator();
@@ -171,10 +196,17 @@ IntCoeffs clear_denominators(const Poly<Rational>& p) {
         if (!mpz_fits_slong_p(r.big[i].get_mpz_t())) r.fits64 = false;
     }
     if (r.fits64) {
-        r.small.resize(p.terms.size());
-        for (std::size_t i = 0; i < p.terms.size(); ++i) r.small[i] = r.big[i].get_si();
+        r.small.resize(n);
+        for (std::size_t i = 0; i < n; ++i) r.small[i] = r.big[i].get_si();
     }
     return r;
+}
+
+// The GMP form of every value, for the kernels that accumulate in GMP.
+void fill_big(IntCoeffs& c) {
+    if (!c.big.empty() || c.small.empty()) return;
+    c.big.resize(c.small.size());
+    for (std::size_t i = 0; i < c.small.size(); ++i) mpz_set_si(c.big[i].get_mpz_t(), c.small[i]);
 }
 
 mpz_class mpz_from_i128(__int128 v) {
@@ -251,8 +283,6 @@ Monomial decode(const Layout& L, uint64_t prefix, uint32_t inner) {
     }
     return m;
 }
-
-unsigned bits_for(uint64_t v) { return v == 0 ? 0u : static_cast<unsigned>(std::bit_width(v)); }
 
 // Result exponent bounds; Error 300 when one exceeds 32 bits.
 std::vector<uint64_t> result_bounds(const Poly<Rational>& a, const Poly<Rational>& b) {
@@ -662,6 +692,10 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     // A cell sums at most min_terms products, each below 2^(bits_a + bits_b).
     job.small = ca.fits64 && cb.fits64 && ca.max_bits + cb.max_bits + bits_for(min_terms) <= 126;
     job.word = job.small && ca.max_bits + cb.max_bits + bits_for(min_terms) <= 62;
+    if (!job.small) {
+        fill_big(ca);
+        fill_big(cb);
+    }
 
     job.pairs.reserve(ga * gb);
     for (uint32_t i = 0; i < ga; ++i) {
@@ -836,6 +870,8 @@ bool hash_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const std::
     for (std::size_t j = 0; j < kb.size(); ++j) kb[j] = pack(b.terms[j].monomial);
     IntCoeffs ca = clear_denominators(a);
     IntCoeffs cb = clear_denominators(b);
+    fill_big(ca);
+    fill_big(cb);
     mpz_class denom = ca.lcm * cb.lcm;
     const std::size_t chunks = threads > 1 ? std::min<std::size_t>(threads, a.terms.size()) : 1;
     std::vector<TermVec> pieces(chunks);
@@ -868,7 +904,9 @@ Poly<Rational> multiply_impl(const Poly<Rational>& a, const Poly<Rational>& b, b
         return r;
     }
     std::size_t threads = 1;
-    if (allow_parallel && std::min(na, nb) >= MultiplyTuning::instance().parallel_threshold) {
+    const MultiplyTuning& tuning = MultiplyTuning::instance();
+    if (allow_parallel && std::min(na, nb) >= tuning.parallel_threshold &&
+        uint64_t(na) * nb >= tuning.parallel_min_products) {
         threads = processor_count();
         // The calling thread works alongside the pool's workers.
         threads = std::min<std::size_t>(threads, ThreadPool::instance().worker_count() + 1);

@@ -19,6 +19,10 @@ struct MultiplyTuning {
     // Both operands need at least this many terms before the pool is used:
     // 256 below 4 processors, 192 for 4 to 7, 128 for 8 or more.
     uint64_t parallel_threshold = 256;
+    // ... and together at least this many term products: below it waking the
+    // workers costs more than the product (f*(f+w) with 816 terms each is
+    // about 0.7 ms on one thread).
+    uint64_t parallel_min_products = uint64_t(1) << 19;
     static const MultiplyTuning& instance();
 };
 
@@ -52,7 +56,8 @@ std::vector<PolyTerm<T>> multiply_rows(const Poly<T>& a, const Poly<T>& b, std::
 // a * b over the merged variable list, with a's order kind and reserved word
 // and block size 0. Poly<Rational> uses packed monomials, machine-integer
 // accumulation where the coefficients allow it, and the worker pool when both
-// operands have at least MultiplyTuning::parallel_threshold terms.
+// operands have at least MultiplyTuning::parallel_threshold terms and their
+// product count reaches MultiplyTuning::parallel_min_products.
 template <typename T>
 Poly<T> operator*(const Poly<T>& a, const Poly<T>& b) {
     if (a.variables != b.variables) {

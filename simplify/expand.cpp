@@ -39,6 +39,13 @@ namespace {
 // A natural number exponent n of a power of a sum: true and n when it applies.
 bool natural_exponent(const Expr& e, mpz_class& n) {
     const Expr& x = e.operand(1);
+    if (x.is_integer()) {
+        // The usual case, read without making a Rational.
+        const mpz_class& v = x.get()->payload.integer();
+        if (sgn(v) < 0) return false;
+        n = v;
+        return true;
+    }
     if (!x.is_number()) return false;
     Rational q = expr_numeric_value(x);
     if (!q.is_integer() || q.is_negative()) return false;
@@ -282,6 +289,7 @@ private:
         Monomial m = Monomial::zeros(names_.size());
         Rational c(1L);
         uint32_t* ex = m.data();
+        mpz_class n;  // one integer for every factor's exponent
         for (const Expr& f : e.operands()) {
             std::size_t atom;
             uint32_t k = 1;
@@ -297,7 +305,6 @@ private:
                 case ExprKind::Mul:
                     return false;
                 case ExprKind::Pow: {
-                    mpz_class n;
                     switch (pow_shape(f, n)) {
                         case PowShape::SumPower:
                             return false;
@@ -505,7 +512,17 @@ private:
         return r;
     }
 
+    // The node atom_i^k, made once. Small exponents are looked up by index,
+    // as every output term asks for one per factor.
     const Expr& atom_power_expr(std::size_t i, uint32_t k) {
+        constexpr uint32_t kDirect = 256;
+        if (k < kDirect) {
+            if (small_powers_.size() <= i) small_powers_.resize(atoms_.size());
+            std::vector<Expr>& row = small_powers_[i];
+            if (row.size() <= k) row.resize(k + 1);
+            if (!row[k]) row[k] = make_pow(ctx_, atoms_[i], make_small_integer(ctx_, static_cast<long>(k)));
+            return row[k];
+        }
         auto key = std::make_pair(i, k);
         auto it = powers_.find(key);
         if (it != powers_.end()) return it->second;
@@ -573,6 +590,7 @@ private:
     std::unordered_map<const ExprNode*, PolyPtr> memo_;
     std::unordered_set<const ExprNode*> visited_;
     std::map<std::pair<std::size_t, uint32_t>, Expr> powers_;
+    std::vector<std::vector<Expr>> small_powers_;
     std::unordered_map<int64_t, Expr> numbers_;
     bool symbol_atoms_ = false;
 };

@@ -92,12 +92,20 @@ std::optional<Poly<Rational>> convert(const Expr& e, const std::vector<std::stri
     }
     switch (e.kind()) {
         case ExprKind::Add: {
+            // All the operands' terms, then one sort and merge: adding them
+            // one by one would be quadratic in the length of the sum.
             Poly<Rational> sum(Rational(0), vars);
             for (const Expr& op : e.operands()) {
                 auto t = convert(op, vars);
                 if (!t) return std::nullopt;
-                sum = sum + *t;
+                if (sum.terms.empty()) {
+                    sum.terms = std::move(t->terms);
+                } else {
+                    sum.terms.reserve(sum.terms.size() + t->terms.size());
+                    for (PolyTerm<Rational>& term : t->terms) sum.terms.push_back(std::move(term));
+                }
             }
+            sum.normalize_terms();
             return sum;
         }
         case ExprKind::Mul: {

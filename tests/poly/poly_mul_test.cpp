@@ -119,8 +119,8 @@ struct Large {
     Large() {
         std::mt19937_64 gen(9);
         V v{"x", "y", "z"};
-        a = random_poly(gen, v, 700, 12, 1000, 2);
-        b = random_poly(gen, v, 700, 12, 1000, 2);
+        a = random_poly(gen, v, 900, 16, 1000, 2);
+        b = random_poly(gen, v, 900, 16, 1000, 2);
         // Terms that cancel across chunks: add and subtract a shifted copy.
         b = b + var(0, v) * a - a * var(0, v);
     }
@@ -129,6 +129,7 @@ struct Large {
 TEST(PolyMul, ParallelProductEqualsSequential) {
     Large L;
     ASSERT_GE(std::min(L.a.terms.size(), L.b.terms.size()), 256u);
+    ASSERT_GE(L.a.terms.size() * L.b.terms.size(), std::size_t(1) << 19);
     Poly<Rational> par = L.a * L.b;
     Poly<Rational> seq = multiply_sequential(L.a, L.b);
     Poly<Rational> rows(Rational(0), L.a.variables);
@@ -154,8 +155,8 @@ TEST(PolyMul, ParallelProductFromInsidePoolTasks) {
 
 // The packed kernels (word, 128-bit and GMP accumulators; one thread and the
 // pool) against the plain merge of the rows a_i * b, term for term. The scales
-// push the coefficients past each accumulator's bound; the big operands
-// reach the pool.
+// push the coefficients past each accumulator's bound (-2^63 is the one
+// word whose magnitude needs 64 bits).
 TEST(PolyMul, KernelsAgreeWithRowMerge) {
     const uint64_t seed = 20261214;
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -171,6 +172,8 @@ TEST(PolyMul, KernelsAgreeWithRowMerge) {
         {{"w", "x", "y", "z"}, 130, 12, 1000, 1, "1"},
         {{"w", "x", "y", "z"}, 130, 12, 1000, 1, "4294967296"},
         {{"w", "x", "y", "z"}, 130, 12, 1000, 1, "36893488147419103232"},
+        {{"w", "x", "y", "z"}, 130, 12, 2, 1, "-9223372036854775808"},
+        {{"w", "x", "y", "z"}, 130, 12, 2, 1, "4611686018427387903"},
         {{"x", "y", "z"}, 130, 30, 50, 3, "1"},
         {{"x", "y", "z", "t", "u"}, 130, 6, 7, 1, "1"},
         {{"x", "y"}, 60, 400, 100, 1, "1"},
