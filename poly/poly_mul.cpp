@@ -779,9 +779,12 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
 // ---------------------------------------------------------------------------
 // Hash accumulation on fully packed keys, one sort at the end.
 
+// Open addressing on packed keys. Acc is __int128 when the coefficient bound
+// allows it (no allocation per result term), else mpz_class.
+template <typename Acc>
 struct HashAcc {
     std::vector<uint64_t> keys;
-    std::vector<mpz_class> values;
+    std::vector<Acc> values;
     std::vector<uint8_t> used;
     std::size_t size = 0;
     std::size_t mask = 0;
@@ -798,11 +801,11 @@ struct HashAcc {
     void grow() {
         HashAcc bigger(keys.size());
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (used[i]) bigger.slot(keys[i]).swap(values[i]);
+            if (used[i]) std::swap(bigger.slot(keys[i]), values[i]);
         }
         *this = std::move(bigger);
     }
-    mpz_class& slot(uint64_t k) {
+    Acc& slot(uint64_t k) {
         if ((size + 1) * 2 > keys.size()) grow();
         std::size_t h = hash(k) & mask;
         while (used[h]) {
@@ -816,22 +819,31 @@ struct HashAcc {
     }
 };
 
+inline void add_product(__int128& acc, const IntCoeffs& ca, std::size_t i, const IntCoeffs& cb, std::size_t j) {
+    acc += static_cast<__int128>(ca.small[i]) * cb.small[j];
+}
+inline void add_product(mpz_class& acc, const IntCoeffs& ca, std::size_t i, const IntCoeffs& cb, std::size_t j) {
+    mpz_addmul(acc.get_mpz_t(), ca.big[i].get_mpz_t(), cb.big[j].get_mpz_t());
+}
+inline bool is_zero_value(const __int128& v) { return v == 0; }
+inline bool is_zero_value(const mpz_class& v) { return sgn(v) == 0; }
+inline Rational coefficient_of(__int128& v, const mpz_class& denom) { return small_coefficient(v, denom); }
+inline Rational coefficient_of(mpz_class& v, const mpz_class& denom) { return make_coefficient(std::move(v), denom); }
+
+template <typename Acc>
 TermVec hash_multiply_range(const Poly<Rational>& a, const Poly<Rational>& b, const std::vector<uint64_t>& ka,
                             const std::vector<uint64_t>& kb, const IntCoeffs& ca, const IntCoeffs& cb,
                             const mpz_class& denom, const std::vector<unsigned>& shift,
                             const std::vector<unsigned>& width, std::size_t begin,
                             std::size_t end) {
-    HashAcc acc(std::min<std::size_t>((end - begin) * b.terms.size(), std::size_t(1) << 20));
+    HashAcc<Acc> acc(std::min<std::size_t>((end - begin) * b.terms.size(), std::size_t(1) << 20));
     for (std::size_t i = begin; i < end; ++i) {
-        for (std::size_t j = 0; j < b.terms.size(); ++j) {
-            mpz_class& v = acc.slot(ka[i] + kb[j]);
-            mpz_addmul(v.get_mpz_t(), ca.big[i].get_mpz_t(), cb.big[j].get_mpz_t());
-        }
+        for (std::size_t j = 0; j < b.terms.size(); ++j) add_product(acc.slot(ka[i] + kb[j]), ca, i, cb, j);
     }
     std::vector<std::size_t> order;
     order.reserve(acc.size);
     for (std::size_t h = 0; h < acc.keys.size(); ++h) {
-        if (acc.used[h] && sgn(acc.values[h]) != 0) order.push_back(h);
+        if (acc.used[h] && !is_zero_value(acc.values[h])) order.push_back(h);
     }
     std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return acc.keys[x] < acc.keys[y]; });
     const std::size_t n = a.variables.size();
@@ -844,7 +856,7 @@ TermVec hash_multiply_range(const Poly<Rational>& a, const Poly<Rational>& b, co
             uint64_t mask = w >= 64 ? ~0ull : ((1ull << w) - 1);
             m.data()[v] = static_cast<uint32_t>((acc.keys[h] >> shift[v]) & mask);
         }
-        out.push_back(PolyTerm<Rational>{std::move(m), make_coefficient(std::move(acc.values[h]), denom)});
+        out.push_back(PolyTerm<Rational>{std::move(m), coefficient_of(acc.values[h], denom)});
     }
     return out;
 }
@@ -870,15 +882,22 @@ bool hash_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const std::
     for (std::size_t j = 0; j < kb.size(); ++j) kb[j] = pack(b.terms[j].monomial);
     IntCoeffs ca = clear_denominators(a);
     IntCoeffs cb = clear_denominators(b);
-    fill_big(ca);
-    fill_big(cb);
+    // A result coefficient sums at most min(|a|, |b|) products.
+    const bool small = ca.fits64 && cb.fits64 &&
+                       ca.max_bits + cb.max_bits + bits_for(std::min(a.terms.size(), b.terms.size())) <= 126;
+    if (!small) {
+        fill_big(ca);
+        fill_big(cb);
+    }
     mpz_class denom = ca.lcm * cb.lcm;
     const std::size_t chunks = threads > 1 ? std::min<std::size_t>(threads, a.terms.size()) : 1;
     std::vector<TermVec> pieces(chunks);
     const std::size_t step = (a.terms.size() + chunks - 1) / chunks;
     run_chunks(chunks, threads > 1 ? threads - 1 : 0, [&](std::size_t c) {
         std::size_t begin = c * step, end = std::min(a.terms.size(), begin + step);
-        if (begin < end) pieces[c] = hash_multiply_range(a, b, ka, kb, ca, cb, denom, shift, width, begin, end);
+        if (begin >= end) return;
+        pieces[c] = small ? hash_multiply_range<__int128>(a, b, ka, kb, ca, cb, denom, shift, width, begin, end)
+                          : hash_multiply_range<mpz_class>(a, b, ka, kb, ca, cb, denom, shift, width, begin, end);
     });
     out = std::move(pieces[0]);
     for (std::size_t c = 1; c < chunks; ++c) {

@@ -177,6 +177,10 @@ TEST(PolyMul, KernelsAgreeWithRowMerge) {
         {{"x", "y", "z"}, 130, 30, 50, 3, "1"},
         {{"x", "y", "z", "t", "u"}, 130, 6, 7, 1, "1"},
         {{"x", "y"}, 60, 400, 100, 1, "1"},
+        // Scattered exponents: one term per group, so the hash kernel runs.
+        {{"s", "t", "u", "x", "y", "z"}, 130, 200, 1000, 3, "1"},
+        {{"s", "t", "u", "x", "y", "z"}, 130, 200, 2, 1, "-9223372036854775808"},
+        {{"s", "t", "u", "x", "y", "z"}, 130, 200, 1000, 1, "36893488147419103232"},
         {{"x"}, 130, 500, 1000000, 1, "1"},
     };
     for (const Shape& s : shapes) {
