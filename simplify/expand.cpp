@@ -546,9 +546,11 @@ private:
     std::vector<Expr> terms_of(const Poly<Rational>& p) {
         std::vector<Expr> out;
         out.reserve(p.num_terms());
-        std::vector<Expr> factors;
         for (const PolyTerm<Rational>& t : p.terms) {
-            factors.clear();
+            // A fresh vector per term, handed over to the node: copying a
+            // reused one would cost an allocation and a count per factor.
+            std::vector<Expr> factors;
+            factors.reserve(t.monomial.count() + 1);
             if (!t.coefficient.is_one()) factors.push_back(number_node(t.coefficient));
             const uint32_t* ex = t.monomial.data();
             // Powers of distinct symbols with one numeric coefficient: the
@@ -570,9 +572,9 @@ private:
                 out.push_back(std::move(factors[0]));
             } else if (plain) {
                 canonical_order(factors);
-                out.push_back(make_mul_node(ctx_, factors));
+                out.push_back(make_mul_node(ctx_, std::move(factors)));
             } else {
-                out.push_back(make_mul(ctx_, factors));
+                out.push_back(make_mul(ctx_, std::move(factors)));
             }
         }
         if (out.empty()) out.push_back(make_small_integer(ctx_, 0));
