@@ -215,6 +215,16 @@ const std::unordered_map<std::string_view, Rule>& rule_table() {
         {"Ei", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({du, b.call("exp", u), b.pow(u, b.num(-1))});
          }}},
+        {"li", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, b.pow(b.call("log", u), b.num(-1))});
+         }}},
+        // The normalised Fresnel integrals: S' = sin(pi u^2/2), C' = cos(pi u^2/2).
+        {"FresnelS", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, b.call("sin", b.mul({b.frac(1, 2), b.call("Pi", std::vector<Expr>{}), b.pow(u, b.num(2))}))});
+         }}},
+        {"FresnelC", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, b.call("cos", b.mul({b.frac(1, 2), b.call("Pi", std::vector<Expr>{}), b.pow(u, b.num(2))}))});
+         }}},
         {"BesselY", {O::Second, [](Build& b, const Expr& fn, const Expr& x, const Expr& dx) {
              return bessel_rule(b, "BesselY", false, fn, x, dx);
          }}},

@@ -15,6 +15,7 @@
 #include "base/bigfloat_functions.h"
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/rational.h"
 #include "simplify/depth_guard.h"
 
 namespace tovalix {
@@ -38,6 +39,12 @@ constexpr unsigned long kMaxSeriesArgument = 300;
 // Largest |x| for which Si, Ci and Ei are summed from their power series:
 // about 1.4 |x| bits of cancellation and e |x| / 2 terms.
 constexpr unsigned long kMaxIntegralArgument = 4096;
+// Largest |x| for the Fresnel series: z = pi x^2/2 plays the part of the
+// argument above.
+constexpr unsigned long kMaxFresnelArgument = 50;
+// Largest order n of Li_(-n), a rational function whose numerator holds the
+// n Eulerian numbers of row n.
+constexpr long kMaxNegativePolylogOrder = 2000;
 
 [[noreturn]] void unsupported_function(const std::string& name) {
     throw Error(ErrorCode::kUnsupported, "numeric evaluation unsupported for " + name);
@@ -539,8 +546,11 @@ private:
         if (name == "Zeta") return zeta(x);
         if (name == "Erfi") return erfi(x);
         if (name == "LambertW") return lambert_w(x);
-        if (name == "Si" || name == "Ci") return sine_cosine_integral(name == "Si", x);
+        if (name == "Si" || name == "Ci") return sine_cosine_integral(name == "Si", false, x);
+        if (name == "Shi" || name == "Chi") return sine_cosine_integral(name == "Shi", true, x);
         if (name == "Ei") return exponential_integral(x);
+        if (name == "li") return logarithmic_integral(x);
+        if (name == "FresnelS" || name == "FresnelC") return fresnel(name == "FresnelS", x);
         if (name == "AiryBi") return airy_bi(x);
         if (name == "Heaviside" || name == "Sign" || name == "Dirac") return step(name, x);
         if (name == "EllipticK") return elliptic_k(x);
@@ -766,15 +776,17 @@ private:
 
     // Si(x) = sum (-1)^k x^(2k+1) / ((2k+1) (2k+1)!) and
     // Ci(x) = gamma + log x + sum_{k>=1} (-1)^k x^(2k) / (2k (2k)!) (real
-    // for x > 0). The alternating terms grow like e^|x| before they fall;
-    // the guard bits of the series machinery cover the cancellation, and
-    // arguments beyond kMaxIntegralArgument would need more terms and bits
-    // than is proportionate.
-    F sine_cosine_integral(bool sine, const F& x) {
+    // for x > 0); Shi and Chi are the same series without the signs. The
+    // alternating terms grow like e^|x| before they fall; the guard bits of
+    // the series machinery cover the cancellation, and arguments beyond
+    // kMaxIntegralArgument would need more terms and bits than is
+    // proportionate.
+    F sine_cosine_integral(bool sine, bool hyperbolic, const F& x) {
         if (x.is_nan()) return nan_value(w_);
         if (!sine && x.sign() <= 0) return x.is_zero() ? minus_infinity() : nan_value(w_);
         if (sine && x.is_zero()) return F(0L, w_);
         if (x.is_inf()) {
+            if (hyperbolic) return x;
             if (!sine) return F(0L, w_);
             F r(w_);
             mpfr_const_pi(r.get(), MPFR_RNDN);
@@ -783,16 +795,17 @@ private:
             return r;
         }
         if (mpfr_cmpabs_ui(x.get(), kMaxIntegralArgument) > 0) no_convergence();
+        const long sign = hyperbolic ? 1 : -1;
         F s = guarded_series([&](std::size_t p, long& max_term) {
             F x2(p), t(p), sum(0L, p), c(p);
             mpfr_sqr(x2.get(), x.get(), MPFR_RNDN);
             const double x2d = mpfr_get_d(x2.get(), MPFR_RNDU);
-            // t = (-1)^k x^m / m!, m = 2k+1 (Si) or 2k (Ci, from k = 1)
+            // t = (+-1)^k x^m / m!, m = 2k+1 (Si) or 2k (Ci, from k = 1)
             long m = sine ? 1 : 2;
             if (sine) {
                 mpfr_set(t.get(), x.get(), MPFR_RNDN);
             } else {
-                mpfr_div_si(t.get(), x2.get(), -2, MPFR_RNDN);
+                mpfr_div_si(t.get(), x2.get(), 2 * sign, MPFR_RNDN);
             }
             max_term = exponent_of(t);
             for (long k = 0;; ++k) {
@@ -801,7 +814,7 @@ private:
                 sum += c;
                 max_term = std::max(max_term, exponent_of(c));
                 mpfr_mul(t.get(), t.get(), x2.get(), MPFR_RNDN);
-                mpfr_div_si(t.get(), t.get(), -(m + 1) * (m + 2), MPFR_RNDN);
+                mpfr_div_si(t.get(), t.get(), sign * (m + 1) * (m + 2), MPFR_RNDN);
                 m += 2;
                 // later term ratios are at most x^2 / ((m+1)(m+2)) < 1/2:
                 // the tail is below twice the next term
@@ -818,6 +831,62 @@ private:
             return g + l + sum;
         });
         return s;
+    }
+
+    // li(x) = Ei(log x) for x > 0: -inf at 1, 0 at 0, not real below 0.
+    F logarithmic_integral(const F& x) {
+        if (x.is_nan() || x.sign() < 0) return nan_value(w_);
+        if (x.is_zero()) return F(0L, w_);
+        if (x.is_inf()) return x;
+        F l(w_ + 32);
+        mpfr_log(l.get(), x.get(), MPFR_RNDN);
+        return exponential_integral(l);
+    }
+
+    // The normalised Fresnel integrals S(x) = int_0^x sin(pi t^2/2) dt and
+    // C(x) = int_0^x cos(pi t^2/2) dt. With z = pi x^2/2:
+    // S = x sum (-1)^k z^(2k+1) / ((2k+1)! (4k+3)),
+    // C = x sum (-1)^k z^(2k) / ((2k)! (4k+1)); the alternating terms grow
+    // like e^z before they fall, as for Si and Ci.
+    F fresnel(bool sine, const F& x) {
+        if (x.is_nan()) return nan_value(w_);
+        if (x.is_zero()) return F(0L, w_);
+        if (x.is_inf()) {
+            F r(w_);
+            mpfr_set_d(r.get(), x.sign() > 0 ? 0.5 : -0.5, MPFR_RNDN);
+            return r;
+        }
+        if (mpfr_cmpabs_ui(x.get(), kMaxFresnelArgument) > 0) no_convergence();
+        return guarded_series([&](std::size_t p, long& max_term) {
+            F z(p), z2(p), t(p), sum(0L, p), c(p), xp(p);
+            mpfr_set(xp.get(), x.get(), MPFR_RNDN);
+            mpfr_const_pi(z.get(), MPFR_RNDN);
+            mpfr_mul(z.get(), z.get(), xp.get(), MPFR_RNDN);
+            mpfr_mul(z.get(), z.get(), xp.get(), MPFR_RNDN);
+            mpfr_div_2ui(z.get(), z.get(), 1, MPFR_RNDN);
+            mpfr_sqr(z2.get(), z.get(), MPFR_RNDN);
+            const double z2d = mpfr_get_d(z2.get(), MPFR_RNDU);
+            // t = (-1)^k z^m / m!, m = 2k+1 (S) or 2k (C)
+            long m = sine ? 1 : 0;
+            if (sine) {
+                mpfr_set(t.get(), z.get(), MPFR_RNDN);
+            } else {
+                mpfr_set_ui(t.get(), 1, MPFR_RNDN);
+            }
+            max_term = exponent_of(t);
+            for (long k = 0;; ++k) {
+                count_term(k);
+                mpfr_div_si(c.get(), t.get(), 2 * m + 1, MPFR_RNDN);
+                sum += c;
+                max_term = std::max(max_term, exponent_of(c));
+                mpfr_mul(t.get(), t.get(), z2.get(), MPFR_RNDN);
+                mpfr_div_si(t.get(), t.get(), -(m + 1) * (m + 2), MPFR_RNDN);
+                m += 2;
+                const double ratio = z2d / (static_cast<double>(m + 1) * static_cast<double>(m + 2));
+                if (ratio < 0.5 && (t.is_zero() || exponent_of(t) < exponent_of(sum) - static_cast<long>(p) - 4)) break;
+            }
+            return sum * xp;
+        });
     }
 
     // Ei(x) = gamma + log |x| + sum_{k>=1} x^k / (k k!), the principal value
@@ -986,53 +1055,159 @@ private:
         return apply(mpfr_li2, x);
     }
 
+    // Li_s(x) for an integer order s at every real x where it is real (all
+    // x for s <= 0 except the pole 1, x <= 1 otherwise; beyond 1 the value is
+    // complex and NaN here).
     F polylog(const F& sv, const F& x) {
         std::optional<long> s = long_value(sv);
         if (!s) unsupported();
+        if (!x.is_finite()) return nan_value(w_);
         F one(1L, w_);
-        if (*s == 0) return x / (one - x);
+        if (*s <= 0) {
+            if (mpfr_cmp_ui(x.get(), 1) == 0) return nan_value(w_);
+            if (*s == 0) return x / (one - x);
+            return polylog_negative_order(-*s, x);
+        }
         if (*s == 1) {
+            if (mpfr_cmp_ui(x.get(), 1) >= 0) return nan_value(w_);
             F y = one - x;
             return -apply(mpfr_log, y);
         }
         if (*s == 2) return dilog(x);
-        if (*s > 2) {
-            if (mpfr_cmp_ui(x.get(), 1) == 0) return tovalix::zeta(sv, w_);
-            if (mpfr_cmp_si(x.get(), -1) == 0) {
-                // Li_s(-1) = -(1 - 2^(1 - s)) zeta(s)
-                F t(w_);
-                mpfr_set_ui_2exp(t.get(), 1, 1 - *s, MPFR_RNDN);
-                return -((one - t) * tovalix::zeta(sv, w_));
+        if (mpfr_cmp_ui(x.get(), 1) > 0) return nan_value(w_);
+        if (mpfr_cmp_ui(x.get(), 1) == 0) return tovalix::zeta(sv, w_);
+        if (mpfr_cmp_si(x.get(), -1) == 0) {
+            // Li_s(-1) = -(1 - 2^(1 - s)) zeta(s)
+            F t(w_);
+            mpfr_set_ui_2exp(t.get(), 1, 1 - *s, MPFR_RNDN);
+            return -((one - t) * tovalix::zeta(sv, w_));
+        }
+        const std::size_t p = w_ + 32;
+        F xp(p);
+        mpfr_set(xp.get(), x.get(), MPFR_RNDN);
+        F v = polylog_real(*s, xp, p);
+        F r(w_);
+        mpfr_set(r.get(), v.get(), MPFR_RNDN);
+        return r;
+    }
+
+    // Li_s(x), s >= 3, x < 1 and x != -1, at precision p.
+    F polylog_real(long s, const F& x, std::size_t p) {
+        if (mpfr_cmp_si(x.get(), -1) < 0) {
+            // Inversion, L = log(-x) > 0: Li_s(x) + (-1)^s Li_s(1/x) =
+            // -L^s/s! + 2 sum_{k=1}^{s/2} L^(s-2k)/(s-2k)! Li_2k(-1), with
+            // Li_2k(-1) = -(1 - 2^(1-2k)) zeta(2k).
+            F y = F(1L, p) / x;
+            F inner = polylog_real(s, y, p);
+            F neg(p), L(p);
+            mpfr_neg(neg.get(), x.get(), MPFR_RNDN);
+            mpfr_log(L.get(), neg.get(), MPFR_RNDN);
+            F r = s % 2 == 0 ? -inner : inner;
+            r = r - power_over_factorial(L, s, p);
+            for (long k = 1; 2 * k <= s; ++k) {
+                F t(p), z = tovalix::zeta(static_cast<unsigned long>(2 * k), p);
+                mpfr_set_ui_2exp(t.get(), 1, 1 - 2 * k, MPFR_RNDN);
+                F li_minus_one = -((F(1L, p) - t) * z);
+                F term = power_over_factorial(L, s - 2 * k, p) * li_minus_one;
+                mpfr_mul_2ui(term.get(), term.get(), 1, MPFR_RNDN);
+                r = r + term;
             }
-            F ax = abs(x);
-            // beyond the unit disc the series diverges (complex values above 1)
-            if (mpfr_cmp_ui(ax.get(), 1) > 0) unsupported();
-            // sum x^k / k^s: later term ratios are below |x|, so the tail is
-            // at most |t| |x| / (1 - |x|); terms needed ~ p log 2 / -log|x|
-            const double axd = mpfr_get_d(ax.get(), MPFR_RNDU);
-            const std::size_t p = w_ + 32;
-            if (axd > 0 && !(static_cast<double>(p + 16) * 0.6931471805599453 / -std::log(axd) <
-                             static_cast<double>(kMaxSeriesTerms)))
-                no_convergence();
-            const double slack = std::log2(1 / (1 - std::min(axd, 1 - 1e-300))) + 2;
+            return r;
+        }
+        if (x.sign() < 0) {
+            // Li_s(x) = 2^(1-s) Li_s(x^2) - Li_s(-x), both arguments in (0, 1).
+            F x2 = x * x, neg(p);
+            mpfr_neg(neg.get(), x.get(), MPFR_RNDN);
+            F a = polylog_real(s, x2, p);
+            mpfr_mul_2si(a.get(), a.get(), 1 - s, MPFR_RNDN);
+            return a - polylog_real(s, neg, p);
+        }
+        if (x.is_zero()) return F(0L, p);
+        if (mpfr_cmp_d(x.get(), 0.5) <= 0) {
+            // sum x^k / k^s: term ratios below 1/2, the tail below the last term.
             F sum(0L, p), pw(p), t(p), kk(p);
             mpfr_set(pw.get(), x.get(), MPFR_RNDN);
             for (long k = 1;; ++k) {
                 count_term(k);
                 mpfr_set_si(kk.get(), k, MPFR_RNDN);
-                mpfr_pow_si(kk.get(), kk.get(), *s, MPFR_RNDN);
+                mpfr_pow_si(kk.get(), kk.get(), s, MPFR_RNDN);
                 t = pw / kk;
                 sum += t;
-                if (t.is_zero() || static_cast<double>(exponent_of(t)) + slack <
-                                       static_cast<double>(exponent_of(sum) - static_cast<long>(p) + 2))
-                    break;
+                if (t.is_zero() || exponent_of(t) < exponent_of(sum) - static_cast<long>(p) - 2) break;
                 pw *= x;
             }
-            F r(w_);
-            mpfr_set(r.get(), sum.get(), MPFR_RNDN);
-            return r;
+            return sum;
         }
-        unsupported();
+        // 1/2 < x < 1, mu = log x in (-0.7, 0): Li_s(e^mu) =
+        // mu^(s-1)/(s-1)! (H_(s-1) - log(-mu)) + sum_{k != s-1} zeta(s-k) mu^k/k!;
+        // |zeta(s-k)| mu^k/k! falls like (|mu|/2pi)^k, below 2^-3 per term.
+        F mu(p);
+        mpfr_log(mu.get(), x.get(), MPFR_RNDN);
+        F neg_mu = -mu;
+        F harmonic(0L, p), lg(p);
+        for (long j = 1; j < s; ++j) harmonic = harmonic + F(1L, p) / F(j, p);
+        mpfr_log(lg.get(), neg_mu.get(), MPFR_RNDN);
+        F sum = power_over_factorial(mu, s - 1, p) * (harmonic - lg);
+        const long last = s + 8 + static_cast<long>(p) / 3;
+        F pw(1L, p);  // mu^k / k!
+        for (long k = 0; k <= last; ++k) {
+            count_term(k);
+            if (k != s - 1) sum = sum + zeta_at_integer(s - k, p) * pw;
+            pw *= mu;
+            mpfr_div_si(pw.get(), pw.get(), k + 1, MPFR_RNDN);
+        }
+        return sum;
+    }
+
+    // zeta(n) for an integer n != 1: MPFR's integer routine from 2 up,
+    // zeta(0) = -1/2 and zeta(-m) = -B(m+1)/(m+1) below (cached Bernoulli
+    // numbers; MPFR's general zeta is slow at negative arguments).
+    static F zeta_at_integer(long n, std::size_t p) {
+        if (n >= 2) return tovalix::zeta(static_cast<unsigned long>(n), p);
+        if (n == 0) return F(Rational(-1, 2), p);
+        const unsigned long m = static_cast<unsigned long>(-n);
+        if (m % 2 == 0) return F(0L, p);
+        return F(-(tovalix::bernoulli(m + 1) / Rational(static_cast<long>(m + 1))), p);
+    }
+
+    static F power_over_factorial(const F& base, long n, std::size_t p) {
+        F r(1L, p);
+        for (long j = 1; j <= n; ++j) {
+            r *= base;
+            mpfr_div_si(r.get(), r.get(), j, MPFR_RNDN);
+        }
+        return r;
+    }
+
+    // Li_(-n)(x) = x sum_{m<n} A(n, m) x^m / (1 - x)^(n+1), A the Eulerian
+    // numbers, for n >= 1.
+    F polylog_negative_order(long n, const F& x) {
+        if (n > kMaxNegativePolylogOrder) unsupported();
+        std::vector<mpz_class> row{1};  // A(1, 0)
+        for (long k = 2; k <= n; ++k) {
+            std::vector<mpz_class> next(static_cast<std::size_t>(k));
+            for (long m = 0; m < k; ++m) {
+                mpz_class v = 0;
+                if (m < k - 1) v += (m + 1) * row[static_cast<std::size_t>(m)];
+                if (m >= 1) v += (k - m) * row[static_cast<std::size_t>(m - 1)];
+                next[static_cast<std::size_t>(m)] = std::move(v);
+            }
+            row = std::move(next);
+        }
+        const std::size_t p = w_ + 32;
+        F xp(p), acc(0L, p), c(p);
+        mpfr_set(xp.get(), x.get(), MPFR_RNDN);
+        for (std::size_t m = row.size(); m-- > 0;) {  // Horner
+            acc *= xp;
+            mpfr_set_z(c.get(), row[m].get_mpz_t(), MPFR_RNDN);
+            acc += c;
+        }
+        F d = F(1L, p) - xp, dn(p);
+        mpfr_pow_si(dn.get(), d.get(), n + 1, MPFR_RNDN);
+        F v = xp * acc / dn;
+        F r(w_);
+        mpfr_set(r.get(), v.get(), MPFR_RNDN);
+        return r;
     }
 
     F bessel(const std::string& name, const F& nu, const F& x) {

@@ -35,10 +35,12 @@ using BigFloatValues = std::unordered_map<std::string, BigFloat>;
 // sech csch asinh acosh atanh acoth asech acsch exp log log2 log10 sqrt abs
 // sign Erf Erfc Erfi Gamma factorial Zeta AiryAi AiryBi Heaviside Sign Dirac
 // EllipticK EllipticE (parameter m = k^2) LambertW (principal branch) Si Ci
-// Ei Harmonic fibonacci
+// Shi Chi Ei li FresnelS FresnelC (normalised: S(x) = int_0^x sin(pi t^2/2)
+// dt) Harmonic fibonacci
 // BernoulliB DirichletEta DirichletBeta dilog ChebyshevT ChebyshevU HermiteH
 // LaguerreL (in the symbol x); atan2 pow BesselJ BesselY BesselI BesselK
-// Beta Polygamma Polylog LegendreP GegenbauerC; JacobiP;
+// Beta Polygamma Polylog (integer orders, every real argument where the
+// value is real) LegendreP GegenbauerC; JacobiP;
 // Hypergeometric2F1.
 //
 // Failures: a symbol with neither a constant meaning nor a map entry is
