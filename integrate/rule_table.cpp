@@ -4,6 +4,11 @@
 #include "integrate/antiderivative_check.h"
 #include "integrate/rule_constant_and_power.h"
 #include "integrate/rules_exponential.h"
+#include "integrate/rules_inverse_trig.h"
+#include "integrate/rules_products.h"
+#include "integrate/rules_rational_powers.h"
+#include "integrate/rules_sqrt.h"
+#include "integrate/rules_substitution.h"
 #include "integrate/rules_hyperbolic.h"
 #include "integrate/rules_logarithmic.h"
 #include "integrate/rules_trig.h"
@@ -67,6 +72,9 @@ const std::array<IntegrationRule, kIntegrationRuleCount> integration_rule_table 
     table[3] = &rule_constant_and_power;
     table[4] = &rule_exp_times_erf;
     table[5] = &rule_gaussian_times_erf;
+    table[6] = &rule_exp_linear;
+    table[7] = &rule_reciprocal_shifted_var;
+    table[8] = &rule_power_of_linear;
     table[10] = &rule_power_over_one_plus_exp_nonelementary;
     table[13] = &rule_trig_products_over_var;
     table[17] = &rule_trig_linear_argument;
@@ -75,12 +83,28 @@ const std::array<IntegrationRule, kIntegrationRuleCount> integration_rule_table 
     table[21] = &rule_log_over_square_linear;
     table[22] = &rule_odd_hyperbolic_powers;
     table[24] = &rule_log_power_over_var;
+    table[25] = &rule_logarithmic_derivative;
+    table[27] = &rule_linear_substitution;
+    table[28] = &rule_inverse_trig_of_sqrt;
     table[35] = &rule_trig_times_log;
     table[37] = &rule_log_over_linear_dilog;
+    table[46] = &rule_inverse_trig_power_times_derivative;
+    table[47] = &rule_sqrt_recip_xn;
+    table[48] = &rule_cube_over_sqrt_quadratic;
+    table[49] = &rule_var_over_sqrt_quadratic;
+    table[50] = &rule_rationalize_sqrt_sum;
+    table[55] = &rule_recip_sqrtx_sqrt_ax;
     table[57] = &rule_var_times_trig;
+    table[59] = &rule_u_substitution_composite;
+    table[60] = &rule_u_substitution_power;
+    table[65] = &rule_binomial_power_minus_three_halves;
     table[66] = &rule_square_times_gaussian;
+    table[68] = &rule_power_exp_trig;
     table[69] = &rule_var_exp_trig;
+    table[70] = &rule_reciprocal_binomial_power_reduction;
     table[72] = &rule_power_times_tanh_nonelementary;
+    table[73] = &rule_var_times_sin_cos;
+    table[74] = &rule_power_times_sin_cos;
     table[75] = &rule_elementary_hyperbolic_table;
     table[76] = &rule_hyperbolic_powers;
     table[77] = &rule_reciprocal_one_plus_hyperbolic;
