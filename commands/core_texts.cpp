@@ -49,7 +49,6 @@ std::string ifourier(const std::string&, const std::string&) { not_available(); 
 std::string solve(const std::string&, const std::string&) { not_available(); }
 std::string dsolve(const std::string&, const std::string&) { not_available(); }
 
-std::string eig(const std::string&) { not_available(); }
 std::string galois_group(const std::string&, const std::string&) { not_available(); }
 
 std::string padic_field(const std::string& p, const std::string& r) {
