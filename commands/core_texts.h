@@ -47,6 +47,9 @@ bool latex_png(const std::string& f, const std::string& path, int dpi);
 // inside a handler.
 std::string failure_text();
 
+// The fallback of Solve's text function: "[] (%" + the message + ")".
+std::string solve_failure_text();
+
 // The most digits vpa prints (about 3.3 million bits, far inside MPFR's
 // precision range and still seconds of work).
 inline constexpr unsigned long kMaxVpaDigits = 1000000;

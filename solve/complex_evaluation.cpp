@@ -143,6 +143,10 @@ BigFloat complex_abs(const ComplexBigFloat& z) {
     return r;
 }
 
+ComplexBigFloat complex_add(const ComplexBigFloat& a, const ComplexBigFloat& b) { return add(a, b); }
+ComplexBigFloat complex_mul(const ComplexBigFloat& a, const ComplexBigFloat& b) { return mul(a, b); }
+ComplexBigFloat complex_pow(const ComplexBigFloat& z, long n) { return pow_int(z, mpz_class(n)); }
+
 ComplexBigFloat evaluate_complex(const Expr& e, const ComplexBindings& bindings, std::size_t precision) {
     return eval(e, bindings, precision);
 }

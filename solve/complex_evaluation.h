@@ -28,7 +28,10 @@ using ComplexBindings = std::unordered_map<std::string, ComplexBigFloat>;
 // other function, or acos/asin/atan of a non-real value.
 ComplexBigFloat evaluate_complex(const Expr& e, const ComplexBindings& bindings, std::size_t precision);
 
-// |z|.
+// |z|, a + b, a * b, and z^n for an integer n (0^n = 1 for n = 0).
 BigFloat complex_abs(const ComplexBigFloat& z);
+ComplexBigFloat complex_add(const ComplexBigFloat& a, const ComplexBigFloat& b);
+ComplexBigFloat complex_mul(const ComplexBigFloat& a, const ComplexBigFloat& b);
+ComplexBigFloat complex_pow(const ComplexBigFloat& z, long n);
 
 }  // namespace tovalix

@@ -1,0 +1,61 @@
+// Equations as text, the answer record of the equation solvers, and one
+// equation in one variable: exact roots, rational equations and a checked
+// numeric scan.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "expr/context.h"
+#include "expr/expr.h"
+
+namespace tovalix {
+
+struct SolveResult {
+    // 0 no answer (`method` says why), 1 solutions listed, 2 infinitely many
+    // (a parametric solution in `parameters` may be listed), 3 no solution.
+    int status = 0;
+    // One value per variable, in the order of the variables.
+    std::vector<std::vector<Expr>> solutions;
+    // Numeric solutions, shaped like `solutions`; with `numeric` set.
+    std::vector<std::vector<double>> numeric_solutions;
+    std::vector<std::string> parameters;
+    // Some solutions are numeric. A single equation may have exact roots of
+    // some factors and numeric ones of others: then both lists hold values.
+    bool numeric = false;
+    std::string method;
+};
+
+// The two sides of an equation text: split at the first "==", else at the
+// first "="; without either the whole text equals 0. Each side is parsed as
+// it is. Error 101 for "<=", ">=", "~=" and "!=", which are no equations (a
+// split inside them would solve something else), and the parser's errors.
+std::pair<Expr, Expr> parse_equation(Context& ctx, const std::string& text);
+
+// The solutions of one equation in `var`, in this order of attempts:
+// 1. a polynomial equation with rational coefficients (solve_polynomial_equation):
+//    its closed-form roots, simplified, with multiplicities (status 1); the
+//    real ones among its numeric roots (|imaginary part| < 1e-10), with
+//    "numeric roots (Aberth); c complex root(s) omitted" or "numeric roots
+//    (Aberth), degree > 4"; an identity: status 2, the variable itself as
+//    the one free value, "identity equation"; a nonzero constant: status 3.
+// 2. a rational equation N/D = 0: the roots of N without the factors it
+//    shares with D (1/x = 0 has none: status 3, "rational equation without
+//    zeros"), method prefixed "rational equation: ".
+// 3. a scan of [-10, 10] at 41 points, step 0.5: each sign change refined
+//    by Brent's method at 256 bits, each sample with |f| < 1e-10 kept as it
+//    is; a candidate stays only when f there, re-evaluated at 256 bits, is
+//    finite and vanishes to that precision (a sign change at a pole is no
+//    root). Candidates within 1e-9 merge. Status 1 with "numeric roots
+//    (fzero), non-polynomial equation"; none: status 0 with "no real root
+//    found in [-10, 10] (non-polynomial equation)", or, when the equation
+//    holds other symbols, a method naming them. The scan polls the thread's
+//    wall-clock deadline (Error 304).
+// Errors of parsing, simplification and expansion pass through.
+SolveResult solve_single_equation(Context& ctx, const std::string& equation, const std::string& var);
+
+// The same for an equation already split into its sides.
+SolveResult solve_single_equation_sides(Context& ctx, const std::pair<Expr, Expr>& sides, const std::string& var);
+
+}  // namespace tovalix
