@@ -23,6 +23,65 @@ void subtract_multiple(std::vector<PolyTerm<Rational>>& r, const Rational& c, co
     r.swap(scratch);
 }
 
+// The one variable index that a and b use, or -1 when they use none or
+// several (or a is zero).
+long single_used_variable(const Poly<Rational>& a, const Poly<Rational>& b) {
+    long v = -1;
+    for (const Poly<Rational>* p : {&a, &b}) {
+        for (const PolyTerm<Rational>& t : p->terms) {
+            const uint32_t* e = t.monomial.data();
+            for (std::size_t i = 0; i < t.monomial.count(); ++i) {
+                if (e[i] == 0) continue;
+                if (v == -1) v = static_cast<long>(i);
+                else if (v != static_cast<long>(i)) return -1;
+            }
+        }
+    }
+    return v;
+}
+
+// Division of polynomials in the variable v on dense coefficient vectors:
+// each step touches deg b coefficients instead of the whole remainder, so
+// dividing a long polynomial by a short one is linear, not quadratic.
+std::pair<Poly<Rational>, Poly<Rational>> divide_dense(const Poly<Rational>& a, const Poly<Rational>& b, std::size_t v) {
+    auto degree_in = [v](const PolyTerm<Rational>& t) { return t.monomial.exponent_or_zero(v); };
+    const std::size_t da = degree_in(a.terms.back()), db = degree_in(b.terms.back());
+    Poly<Rational> q = a.empty_like();
+    Poly<Rational> rem = a.empty_like();
+    std::vector<Rational> r(da + 1);
+    for (const PolyTerm<Rational>& t : a.terms) r[degree_in(t)] = t.coefficient;
+    std::vector<Rational> bc(db + 1);
+    for (const PolyTerm<Rational>& t : b.terms) bc[degree_in(t)] = t.coefficient;
+    const Rational inv_lc = RingTraits<Rational>::inv(bc[db]);
+    const std::size_t n = a.variables.size();
+    auto monomial = [n, v](std::size_t k) {
+        Monomial m = Monomial::zeros(n);
+        m.set_exponent(v, static_cast<uint32_t>(k));
+        return m;
+    };
+    if (da >= db) {
+        std::vector<Rational> qc(da - db + 1);
+        for (std::size_t k = da + 1; k-- > db;) {
+            if (r[k].is_zero()) continue;
+            Rational c = r[k] * inv_lc;
+            r[k] = Rational();
+            const std::size_t shift = k - db;
+            for (std::size_t j = 0; j < db; ++j) {
+                if (!bc[j].is_zero()) r[shift + j] -= c * bc[j];
+            }
+            qc[shift] = std::move(c);
+        }
+        for (std::size_t k = 0; k < qc.size(); ++k) {
+            if (!qc[k].is_zero()) q.terms.push_back(PolyTerm<Rational>{monomial(k), std::move(qc[k])});
+        }
+    }
+    const std::size_t rtop = std::min(da + 1, db);
+    for (std::size_t k = 0; k < rtop; ++k) {
+        if (!r[k].is_zero()) rem.terms.push_back(PolyTerm<Rational>{monomial(k), std::move(r[k])});
+    }
+    return {std::move(q), std::move(rem)};
+}
+
 }  // namespace
 
 std::pair<Poly<Rational>, Poly<Rational>> divide_univariate(const Poly<Rational>& a, const Poly<Rational>& b) {
@@ -30,6 +89,15 @@ std::pair<Poly<Rational>, Poly<Rational>> divide_univariate(const Poly<Rational>
     if (a.variables != b.variables) {
         std::vector<std::string> m = merge_variable_lists(a, b);
         return divide_univariate(change_variables(a, m), change_variables(b, m));
+    }
+    if (!a.terms.empty()) {
+        // Dense when one variable carries both and the coefficient vector is
+        // not much longer than the term lists.
+        const long v = single_used_variable(a, b);
+        if (v >= 0) {
+            const uint64_t da = a.terms.back().monomial.exponent_or_zero(static_cast<std::size_t>(v));
+            if (da <= 8 * (a.terms.size() + b.terms.size()) + 64) return divide_dense(a, b, static_cast<std::size_t>(v));
+        }
     }
     Poly<Rational> q = a.empty_like();
     Poly<Rational> rem = a.empty_like();

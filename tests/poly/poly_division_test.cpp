@@ -64,6 +64,33 @@ TEST(Division, IdentityHoldsForRandomOperands) {
     }
 }
 
+// One variable in use among several, a sparse high degree (the term-list
+// division) and a long dividend over a short divisor (the dense one).
+TEST(Division, IdentityHoldsOnEveryShape) {
+    V v{"x", "y"};
+    const Poly<Rational> y = Poly<Rational>(std::size_t{1}, v);
+    const Poly<Rational> one(Rational(1), v);
+    const Poly<Rational> x1 = Poly<Rational>(std::size_t{0}, V{"x"}) + Poly<Rational>(Rational(1), V{"x"});
+    struct Case {
+        Poly<Rational> a, b;
+    };
+    const Case cases[] = {
+        {poly_pow(y + one, 7) + scale(y, Rational(3, 5)), scale(y * y, Rational(2)) - one},
+        {px({{1, {5000}}, {1, {0}}}), px({{1, {3}}, {-2, {0}}})},
+        {px({{Rational(1, 3), {900}}, {-1, {1}}}), px({{7, {2}}, {1, {1}}, {1, {0}}})},
+        {poly_pow(x1, 300), x1},
+        {poly_pow(x1, 300) + px({{5, {0}}}), poly_pow(x1, 299)},
+    };
+    for (const Case& c : cases) {
+        auto [q, r] = divide_univariate(c.a, c.b);
+        EXPECT_EQ(q * c.b + r, c.a);
+        if (!r.terms.empty()) {
+            EXPECT_LT(total_degree(r), total_degree(c.b));
+        }
+    }
+    EXPECT_EQ(quotient_univariate(poly_pow(x1, 300), x1), poly_pow(x1, 299));
+}
+
 TEST(Division, SeveralVariablesAlwaysEnds) {
     // x^2 - y^2 by x^2 + 3xy + 2y^2 cycled forever with total-degree steps.
     V v{"x", "y"};
