@@ -208,6 +208,10 @@ void refine_dense(const Dense& q, RootInterval& interval, const Rational& max_wi
 
 }  // namespace
 
+PolynomialSign::PolynomialSign(const Poly<Rational>& p) : coefficients_(to_dense(p)) {}
+
+int PolynomialSign::at(const Rational& x) const { return sign_at(coefficients_, x); }
+
 Poly<Rational> square_free_part(const Poly<Rational>& p) {
     require_nonzero(p);
     const Poly<Rational> d = derivative<Rational>(p);

@@ -53,6 +53,19 @@ struct RootInterval {
 // Error 100 for the zero polynomial or a max_width that is not positive.
 std::vector<RootInterval> isolate_real_roots(const Poly<Rational>& p, const Rational& max_width);
 
+// The sign of a fixed polynomial (in its first variable) at rational
+// points: Horner's scheme on its integer coefficient vector, homogenised in
+// the point's denominator, so no rational is reduced along the way.
+class PolynomialSign {
+public:
+    explicit PolynomialSign(const Poly<Rational>& p);
+    // -1, 0 or 1.
+    int at(const Rational& x) const;
+
+private:
+    std::vector<mpz_class> coefficients_;  // lowest degree first, a positive multiple of p's
+};
+
 // Narrows an interval of isolate_real_roots of p to max_width by bisection on
 // the sign of square_free_part(p) (passed as `square_free`).
 void refine_root_interval(const Poly<Rational>& square_free, RootInterval& interval, const Rational& max_width);

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <random>
 
+#include "expr/context.h"
 #include "matrix/charpoly.h"
+#include "matrix/eigen_isolation.h"
 #include "matrix/multimodular.h"
 #include "matrix/sturm.h"
 
@@ -49,24 +51,44 @@ void BM_Charpoly(benchmark::State& state) {
 }
 BENCHMARK(BM_Charpoly)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// The characteristic polynomial and all its real roots to width 2^-12.
-void BM_SymmetricRealEigenvalues(benchmark::State& state) {
+// All real eigenvalues to width 2^-12: the characteristic polynomial and
+// its real roots, by Sturm sequences alone and as eigenvalues_symmetric_sturm
+// isolates them (sign changes about the QR estimates, confirmed).
+void check_isolation(const RationalMatrix& a, const std::vector<RootInterval>& roots) {
+    const Poly<Rational> p = charpoly(a, "x");
+    const Rational width(1, 4096);
+    if (roots.size() != a.rows()) fail("symmetric matrix: not n distinct real eigenvalues");
+    for (const RootInterval& r : roots) {
+        if (r.hi - r.lo > width) fail("interval too wide");
+        if (!r.exact && sturm_count_real_roots(p, r.lo, r.hi) != 1) fail("interval without exactly one root");
+    }
+}
+
+void BM_SymmetricRealRootsSturm(benchmark::State& state) {
     const std::size_t n = static_cast<std::size_t>(state.range(0));
     std::mt19937_64 gen(kSeed + 1);
     const RationalMatrix a = random_matrix(n, 99, true, gen);
     const Rational width(1, 4096);
-    {
-        const Poly<Rational> p = charpoly(a, "x");
-        const std::vector<RootInterval> roots = isolate_real_roots(p, width);
-        if (roots.size() != n) fail("symmetric matrix: not n distinct real eigenvalues");
-        for (const RootInterval& r : roots) {
-            if (r.hi - r.lo > width) fail("interval too wide");
-            if (!r.exact && sturm_count_real_roots(p, r.lo, r.hi) != 1) fail("interval without exactly one root");
-        }
-    }
+    check_isolation(a, isolate_real_roots(charpoly(a, "x"), width));
     for (auto _ : state) benchmark::DoNotOptimize(isolate_real_roots(charpoly(a, "x"), width));
 }
-BENCHMARK(BM_SymmetricRealEigenvalues)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SymmetricRealRootsSturm)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+
+void BM_SymmetricEigenvalues(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    std::mt19937_64 gen(kSeed + 1);
+    const RationalMatrix a = random_matrix(n, 99, true, gen);
+    Context ctx;
+    {
+        const EigenvalueResult r = eigenvalues_symmetric_sturm(ctx, a, "x");
+        std::vector<RootInterval> roots;
+        const Rational w(1, 8192);
+        for (const Expr& v : r.values) roots.push_back(RootInterval{expr_numeric_value(v) - w, expr_numeric_value(v) + w});
+        check_isolation(a, roots);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(eigenvalues_symmetric_sturm(ctx, a, "x"));
+}
+BENCHMARK(BM_SymmetricEigenvalues)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tovalix

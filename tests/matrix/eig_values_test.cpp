@@ -258,6 +258,8 @@ TEST(EigenIsolation, SturmWithConfirmedRefinement) {
                                    {R(0), R(0), R(0), R(0), R(7)}}),
          {"1/4", "3/4", "5", "6", "7"}},
         {"rotation blocks", rotations, {}},
+        // Multiple eigenvalues of a symmetric matrix: one value each.
+        {"diag(2, 2, 7, 7, 7)", diagonal({2, 2, 7, 7, 7}), {"2", "7"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
