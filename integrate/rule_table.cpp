@@ -3,15 +3,24 @@
 
 #include "integrate/antiderivative_check.h"
 #include "integrate/rule_constant_and_power.h"
+#include "integrate/rules_atan_forms.h"
+#include "integrate/rules_error_functions.h"
 #include "integrate/rules_exponential.h"
+#include "integrate/rules_gaussian.h"
 #include "integrate/rules_inverse_trig.h"
 #include "integrate/rules_products.h"
 #include "integrate/rules_rational_powers.h"
 #include "integrate/rules_sqrt.h"
 #include "integrate/rules_substitution.h"
 #include "integrate/rules_hyperbolic.h"
+#include "integrate/rules_inverse_trig_powers.h"
+#include "integrate/rules_log_powers.h"
 #include "integrate/rules_logarithmic.h"
+#include "integrate/rules_polylog.h"
+#include "integrate/rules_quadratic.h"
 #include "integrate/rules_trig.h"
+#include "integrate/rules_trig_tables.h"
+#include "integrate/rules_verdicts.h"
 
 namespace tovalix {
 
@@ -75,33 +84,69 @@ const std::array<IntegrationRule, kIntegrationRuleCount> integration_rule_table 
     table[6] = &rule_exp_linear;
     table[7] = &rule_reciprocal_shifted_var;
     table[8] = &rule_power_of_linear;
+    table[9] = &rule_power_times_gaussian;
     table[10] = &rule_power_over_one_plus_exp_nonelementary;
+    table[11] = &rule_reciprocal_one_plus_exp;
+    table[12] = &rule_exp_rational;
     table[13] = &rule_trig_products_over_var;
+    table[14] = &rule_special_integral_functions;
+    table[15] = &rule_nonelementary_verdicts;
+    table[16] = &rule_elementary_trig_table;
     table[17] = &rule_trig_linear_argument;
     table[18] = &rule_var_times_sec_tan;
     table[19] = &rule_trig_power_reduction;
+    table[20] = &rule_sin_cos_products;
     table[21] = &rule_log_over_square_linear;
     table[22] = &rule_odd_hyperbolic_powers;
+    table[23] = &rule_log_powers;
     table[24] = &rule_log_power_over_var;
     table[25] = &rule_logarithmic_derivative;
+    table[26] = &rule_inverse_trig;
     table[27] = &rule_linear_substitution;
     table[28] = &rule_inverse_trig_of_sqrt;
+    table[29] = &rule_inverse_trig_over_sqrt;
+    table[30] = &rule_inverse_trig_squared;
+    table[31] = &rule_erf;
+    table[32] = &rule_var_times_erf;
+    table[33] = &rule_power_times_log_power;
+    table[34] = &rule_exp_times_log;
     table[35] = &rule_trig_times_log;
+    table[36] = &rule_power_times_log;
     table[37] = &rule_log_over_linear_dilog;
+    table[38] = &rule_log_linear_over_var_dilog;
+    table[39] = &rule_log_squared_over_linear_trilog;
+    table[40] = &rule_var_times_inverse_trig;
+    table[41] = &rule_var_times_inverse_trig_squared;
+    table[42] = &rule_atan_squared_over_var_nonelementary;
+    table[43] = &rule_reciprocal_one_plus_trig;
+    table[44] = &rule_weierstrass_substitution;
+    table[45] = &rule_atan_over_one_plus_square;
     table[46] = &rule_inverse_trig_power_times_derivative;
     table[47] = &rule_sqrt_recip_xn;
     table[48] = &rule_cube_over_sqrt_quadratic;
     table[49] = &rule_var_over_sqrt_quadratic;
     table[50] = &rule_rationalize_sqrt_sum;
+    table[51] = &rule_sin_over_one_plus_cos_squared;
+    table[52] = &rule_sin_cos_powers_odd;
+    table[53] = &rule_trig_over_one_plus_trig;
+    table[54] = &rule_reciprocal_tan_forms;
     table[55] = &rule_recip_sqrtx_sqrt_ax;
+    table[56] = &rule_reciprocal_sqrt_var_times_linear;
     table[57] = &rule_var_times_trig;
+    table[58] = &rule_exp_times_power;
     table[59] = &rule_u_substitution_composite;
     table[60] = &rule_u_substitution_power;
+    table[61] = &rule_symbolic_atan_quadratic;
+    table[62] = &rule_atan_quadratic;
+    table[63] = &rule_symbolic_atan_binomial;
+    table[64] = &rule_symbolic_atan_binomial_squared;
     table[65] = &rule_binomial_power_minus_three_halves;
     table[66] = &rule_square_times_gaussian;
+    table[67] = &rule_exp_times_trig_squared;
     table[68] = &rule_power_exp_trig;
     table[69] = &rule_var_exp_trig;
     table[70] = &rule_reciprocal_binomial_power_reduction;
+    table[71] = &rule_reciprocal_binomial_squared;
     table[72] = &rule_power_times_tanh_nonelementary;
     table[73] = &rule_var_times_sin_cos;
     table[74] = &rule_power_times_sin_cos;

@@ -50,7 +50,7 @@ TEST_F(Dispatcher, FrontDoorAnswersWithTheMethodOfTheStrategyThatAnswered) {
 }
 
 TEST_F(Dispatcher, WhatNothingIntegratesFailsWithTheLastStagesText) {
-    for (const char* text : {"x^x", "exp(x^2)", "sin(sin(x))", "e^sin(x)", "1/(x^3 - 2)"}) {
+    for (const char* text : {"sin(sin(x))", "e^sin(x)", "1/(x^3 - 2)"}) {
         SCOPED_TRACE(text);
         const Expr f = P(text);
         BasicIntegrationResult r = integrate_basic(ctx, f, "x");
