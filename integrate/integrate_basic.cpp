@@ -31,11 +31,11 @@ BasicIntegrationResult integrate_basic(Context& ctx, const Expr& integrand, cons
     // whatever their flags.
     for (std::size_t slot : {0u, 1u}) {
         if (std::optional<IntegrationResult> r = integration_rule_table[slot](ctx, integrand, var))
-            return BasicIntegrationResult{r->ok, std::move(r->value), std::move(r->method)};
+            return BasicIntegrationResult{r->ok, std::move(r->value), std::move(r->method), r->non_elementary};
     }
     // The trigonometric quotients sin^n/cos^m come here once they are built.
     IntegrationResult r = integrate_risch(ctx, integrand, var);
-    return BasicIntegrationResult{r.ok, std::move(r.value), std::move(r.method)};
+    return BasicIntegrationResult{r.ok, std::move(r.value), std::move(r.method), r.non_elementary};
 }
 
 }  // namespace tovalix

@@ -32,11 +32,13 @@ struct IntegrationResult {
 using IntegrationRule = std::optional<IntegrationResult> (*)(Context& ctx, const Expr& integrand,
                                                              const std::string& var);
 
-// What the front door hands its callers: the verdict flag goes no further.
+// What the front door hands its callers. non_elementary marks a verdict,
+// whose value may be its antiderivative in special functions (Ei(x), Erf(x)).
 struct BasicIntegrationResult {
     bool ok = false;
     Expr value;
     std::string method;
+    bool non_elementary = false;
 };
 
 }  // namespace tovalix

@@ -10,8 +10,10 @@
 namespace tovalix {
 
 // The antiderivative of integrand in var, confirmed by the antiderivative
-// check; nothing when no method succeeds or the check does not confirm the
-// answer (the engine then answers the unevaluated Int(f, x)). Errors other
+// check: an elementary one, or the special-function form that a
+// non-elementary verdict carries (Ei(2*x) for exp(2*x)/x); nothing when no
+// method succeeds, the verdict carries the integrand, or the check does not
+// confirm the answer (the engine then answers the unevaluated Int(f, x)). Errors other
 // than "no method applies" (limits, expansions past their term limit) pass.
 std::optional<Expr> integrate_checked(Context& ctx, const Expr& integrand, const std::string& var);
 

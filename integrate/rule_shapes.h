@@ -68,7 +68,9 @@ struct Build {
     Expr pow(Expr b, Expr e) const { return make_pow(ctx, std::move(b), std::move(e)); }
     Expr pow(Expr b, long e) const { return make_pow(ctx, std::move(b), make_small_integer(ctx, e)); }
     Expr inv(Expr b) const { return pow(std::move(b), -1); }
-    Expr pi() const { return make_function_call(ctx, "Pi", {}); }
+    // π as the library writes it everywhere: the constant Symbol Pi (the
+    // call Pi() would print as such).
+    Expr pi() const { return make_symbol(ctx, "Pi"); }
 };
 
 }  // namespace tovalix::rule_shapes
