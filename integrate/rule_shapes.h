@@ -12,13 +12,13 @@
 #include "expr/context.h"
 #include "expr/expr.h"
 #include "integrate/integration_result.h"
+#include "integrate/rule_matchers.h"
 
 namespace tovalix::rule_shapes {
 
-// x: a Symbol whose name equals var byte for byte.
-inline bool is_var(const Expr& e, const std::string& var) { return e.is_symbol() && e.name() == var; }
-
-inline bool is_number_equal(const Expr& e, const Rational& v) { return e.is_number() && expr_numeric_value(e) == v; }
+// Short names of the shared tests of rule_matchers.h.
+inline bool is_var(const Expr& e, const std::string& var) { return is_the_variable(e, var); }
+inline bool is_number_equal(const Expr& e, const Rational& v) { return is_number_equal_to(e, v); }
 
 // A call of name with exactly one operand, whatever the operand.
 inline bool is_unary_call(const Expr& e, std::string_view name) {
@@ -38,15 +38,6 @@ inline bool is_power_with_exponent(const Expr& e, const Rational& v) {
 // u^-1 for a sum u.
 inline bool is_reciprocal_of_sum(const Expr& e) {
     return is_power_with_exponent(e, Rational(-1)) && e.operand(0).is_add();
-}
-
-// The value of an integer number node that fits a long; nothing for any other
-// node, so a huge exponent is never read as a small one.
-inline std::optional<long> small_integer_value(const Expr& e) {
-    if (!e.is_number()) return std::nullopt;
-    const Rational q = expr_numeric_value(e);
-    if (!q.is_integer() || !q.numerator().fits_slong_p()) return std::nullopt;
-    return q.numerator().get_si();
 }
 
 inline std::optional<IntegrationResult> answer(Expr value, std::string method) {
