@@ -251,6 +251,9 @@ TEST_F(RulesSecondHalf, ClosedFormsOfEachRule) {
         {rule_exp_rational, "sin(exp(x))*exp(x)", "∫R(e^x)·e^x dx via u=e^x substitution"},
         {rule_exp_rational, "x*exp(x)", nullptr},
         {rule_exp_rational, "exp(x)", nullptr},
+        {rule_exp_times_power, "x*exp(x)", "∫x^n·e^(ax) dx via parts"},
+        {rule_exp_times_power, "x^3*exp(2*x)", "∫x^n·e^(ax) dx via parts"},
+        {rule_exp_times_power, "x^20*exp(x)", "∫x^n·e^(ax) dx via parts"},
         {rule_exp_times_power, "x^21*exp(x)", nullptr},
         {rule_exp_times_power, "x^(1/2)*exp(x)", nullptr},
     };
@@ -274,7 +277,7 @@ TEST_F(RulesSecondHalf, ClosedFormsOfEachRule) {
 // The rules that hand a smaller integral back to the table or to the
 // dispatcher: the nested results build a right value.
 TEST_F(RulesSecondHalf, ReenteringRulesBuildOnTheirSubIntegrals) {
-    for (const char* text : {"log(x)^3", "log(x)^10"}) {
+    for (const char* text : {"log(x)^3", "log(x)^10", "x^2*exp(x)", "x^6*exp(-x/3)"}) {
         SCOPED_TRACE(text);
         const Expr f = P(text);
         const IntegrationResult r = apply_integration_rule_table(ctx, f, "x");
