@@ -101,11 +101,9 @@ TEST_F(FirstHalfRules, RepresentativesReachTheirSlotsAndDifferentiateBack) {
         {"x*sin(x^2)", "u-substitution: ∫c·f'(x)·g(f(x))"},
         {"3*x^2*cos(x^3)", "u-substitution: ∫c·f'(x)·g(f(x))"},
         {"x*(x^2+1)^5", "u-substitution: ∫c·f'(x)·f(x)^n"},
-        {"cos(x)*sin(x)^4", "u-substitution: ∫c·f'(x)·f(x)^n"},
         {"(1+x^2)^(-3/2)", "∫(a+bx²)^(-3/2) dx = x/(a·√(a+bx²))"},
         {"(4-x^2)^(-3/2)", "∫(a+bx²)^(-3/2) dx = x/(a·√(a+bx²))"},
         {"(1+x^2)^(-3)", "∫1/(a+bx²)^k dx (reduction)"},
-        {"(4+x^2)^(-2)", "∫1/(a+bx²)^k dx (reduction)"},
         {"x^2*exp(2*x)*cos(3*x)", "∫x^n·e^(ax)·sin/cos(bx) via complex Q_n"},
         {"3*x^6*exp(-x)*sin(2*x)", "∫x^n·e^(ax)·sin/cos(bx) via complex Q_n"},
         {"x*sin(x)*cos(x)", "∫x·sin(x)cos(x) dx"},
@@ -164,7 +162,9 @@ TEST_F(FirstHalfRules, VerdictsOnlyOnTheirExactShape) {
 
 // Rows an earlier slot answers first, called directly: slot 68 takes
 // x·e^(ax)·sin(bx) before slot 69, slot 22 takes sinh(x) and cosh(x) before
-// slot 75, and the walk for e^(−x²) that slot 66 needs is another slot's.
+// slot 75, slot 20 takes cos(x)·sin(x)^4 before slot 60, slot 64 takes
+// (4 + x²)^(−2) before slot 70, and the walk for e^(−x²) that slot 66 needs is
+// another slot's.
 TEST_F(FirstHalfRules, ShadowedRowsByDirectCalls) {
     struct Direct {
         IntegrationRule rule;
@@ -179,6 +179,8 @@ TEST_F(FirstHalfRules, ShadowedRowsByDirectCalls) {
         {&rule_elementary_hyperbolic_table, "tanh(x)", "∫tanh(x) dx = log(cosh(x))"},
         {&rule_hyperbolic_powers, "tanh(3*x)", "∫tanh^n(ax) via reduction"},
         {&rule_hyperbolic_powers, "1/(1+tanh(x)^2)", nullptr},
+        {&rule_u_substitution_power, "cos(x)*sin(x)^4", "u-substitution: ∫c·f'(x)·f(x)^n"},
+        {&rule_reciprocal_binomial_power_reduction, "(4+x^2)^(-2)", "∫1/(a+bx²)^k dx (reduction)"},
     };
     for (const Direct& c : cases) {
         SCOPED_TRACE(c.integrand);
