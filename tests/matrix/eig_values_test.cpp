@@ -182,6 +182,7 @@ TEST(Eigenvectors, PairsAndGeneralisedVectors) {
         EXPECT_EQ(static_cast<std::size_t>(generalised), c.generalised);
         check_pairs(c.a, pairs);
     }
+    // The eigenvalue 3 once came as the unsimplified (4 + sqrt(4))/2, not a number, and got no vector.
     const std::vector<EigenPair> two = eigenvectors(ctx, matrix_of({{R(2), R(1)}, {R(1), R(2)}}), "lambda");
     EXPECT_EQ(two[1].vector, (std::vector<Rational>{R(1), R(1)}));
     EXPECT_EQ(two[0].vector, (std::vector<Rational>{R(1), R(-1)}));

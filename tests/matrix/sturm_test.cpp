@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "matrix/sturm.h"
 #include "poly/poly_arith.h"
@@ -120,6 +121,21 @@ TEST(Sturm, IsolationOfRandomPolynomials) {
         const Rational b(real_root_bound(p));
         check_isolation(p, iv, sturm_count_real_roots(p, -b, b), R(1, 1024));
     }
+}
+
+// The isolation polls the thread's deadline: an expired one stops it with Error 304.
+TEST(Sturm, IsolationStopsAtTheDeadline) {
+    const Poly<Rational> p = from_roots({R(1), R(2), R(3)});
+    set_wall_clock_limit(1);
+    set_wall_clock_deadline_ns_for_testing(0);
+    try {
+        isolate_real_roots(p, R(1, 1024));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 304);
+    }
+    set_wall_clock_limit(0);
+    EXPECT_EQ(isolate_real_roots(p, R(1, 1024)).size(), 3u);
 }
 
 }  // namespace
