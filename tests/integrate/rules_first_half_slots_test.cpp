@@ -30,7 +30,6 @@ protected:
 struct WalkCase {
     const char* integrand;
     const char* method;
-    bool numeric = true;  // false: a special function of the answer has no MPFR value to difference
 };
 
 // Each row is answered by the slot whose method text it names.
@@ -53,9 +52,10 @@ TEST_F(FirstHalfRules, RepresentativesReachTheirSlotsAndDifferentiateBack) {
         {"exp(-x^2)*erf(x)", "∫e^{−x²}erf dx = (√π/4)erf²"},
         {"exp(-x^2)*erfc(x)", "∫e^{−x²}erfc dx = −(√π/4)erfc²"},
         {"cos(3*x)/x", "∫cos(bx)/x dx = Ci(bx)"},
-        {"2*sinh(x)/x", "∫sinh(bx)/x dx = Shi(bx)", false},
+        {"2*sinh(x)/x", "∫sinh(bx)/x dx = Shi(bx)"},
         {"sin(2*x)*cos(2*x)/x", "∫sin(bx)·cos(bx)/x dx = Si(2bx)/(2b)"},
-        {"sinh(3*x)*cosh(3*x)/x", "∫sin(bx)·cos(bx)/x dx = Si(2bx)/(2b)", false},
+        {"sinh(3*x)*cosh(3*x)/x", "∫sin(bx)·cos(bx)/x dx = Si(2bx)/(2b)"},
+        {"cosh(x/2)/x", "∫cosh(bx)/x dx = Chi(bx)"},
         {"3*sin(x)^2/x", "∫sin²(x)/x dx = log(x)/2 ∓ Ci(2x)/2"},
         {"sin(3*x)", "∫sin(ax) dx = -cos(ax)/a"},
         {"cos(x/2)", "∫cos(ax) dx = sin(ax)/a"},
@@ -135,7 +135,7 @@ TEST_F(FirstHalfRules, RepresentativesReachTheirSlotsAndDifferentiateBack) {
         const Expr f = P(c.integrand);
         const IntegrationResult r = apply_integration_rule_table(ctx, f, "x");
         EXPECT_EQ(r.method, c.method);
-        if (!r.ok || !c.numeric) continue;
+        if (!r.ok) continue;
         EXPECT_EQ(test_support::finite_difference_mismatch(r.value, f, "x", points), "") << S(r.value);
     }
 }

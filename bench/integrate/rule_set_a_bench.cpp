@@ -1,0 +1,95 @@
+// Twenty textbook integrals answered by the rule table (set A), as `int` answers them: each answer is
+// checked once outside the timed loop by a finite difference on both sides of 0; then the time of the set
+// in one process, and the cost of a walk of the table in which every slot declines.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "expr/context.h"
+#include "expr/text/infix_printer.h"
+#include "expr/text/parser.h"
+#include "integrate/integration_service.h"
+#include "integrate/rule_table.h"
+#include "tests/integrate/rules_first_half_fd.h"
+
+namespace {
+
+using namespace tovalix;
+
+const char* const kSetA[] = {
+    "x*sin(x)",          "sinh(x)^5",          "exp(3*x+1)",           "1/(x+3)",
+    "atan(2*x+1)",       "x*exp(2*x)*sin(3*x)", "1/(x^2*sqrt(1+x^2))", "atan(sqrt(x))",
+    "asin(x)/sqrt(1-x^2)", "log(x)/(1+2*x)",    "x^2*exp(2*x)*cos(3*x)", "sin(x)*log(x)",
+    "3*x^2*cos(x^3)",    "(4+9*x^2)^(-3/2)",   "tanh(2*x)^4",          "sech(x)*tanh(x)^3",
+    "sin(x)^5/cos(x)",   "x*sec(x)*tan(x)",    "exp(x)*erf(x)",        "sinh(2*x)*cosh(3*x)",
+};
+
+// One pass outside the timed loop: the answers, each differenced at points
+// on both sides of 0 (where the integrand is real there).
+void report_set() {
+    Context ctx;
+    const std::vector<Rational> negative{Rational(-37, 10), Rational(-2), Rational(-13, 10), Rational(-7, 10),
+                                         Rational(-1, 3)};
+    const std::vector<Rational> positive{Rational(1, 3), Rational(7, 10), Rational(13, 10), Rational(2), Rational(37, 10)};
+    int right = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* text : kSetA) {
+        const Expr f = parse_expression(ctx, text);
+        std::optional<Expr> F = integrate_checked(ctx, f, "x");
+        if (!F) {
+            std::printf("  not integrated: %s\n", text);
+            continue;
+        }
+        const std::string pos = test_support::finite_difference_mismatch(*F, f, "x", positive);
+        // Integrands without real values at x < 0 (log x, √x) have nothing to compare there.
+        std::string neg = test_support::finite_difference_mismatch(*F, f, "x", negative);
+        const bool no_negative_values = neg.rfind("only 0", 0) == 0;
+        if (no_negative_values) neg.clear();
+        const bool ok = pos.empty() && neg.empty();
+        right += ok;
+        std::printf("  %-24s %s  %s%s\n", text, ok ? "right" : "WRONG", expr_to_string(*F).c_str(),
+                    no_negative_values ? "  (no real values for x < 0)" : "");
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("set A: %d of %zu right; %.3f s for the set with its checks, in a fresh context\n", right,
+                std::size(kSetA), seconds);
+}
+
+void BM_SetA(benchmark::State& state) {
+    for (auto _ : state) {
+        // A fresh Context each round, so no cache of an earlier round answers.
+        Context round;
+        for (const char* text : kSetA) {
+            const Expr f = parse_expression(round, text);
+            benchmark::DoNotOptimize(integrate_checked(round, f, "x"));
+        }
+    }
+}
+BENCHMARK(BM_SetA)->Unit(benchmark::kMillisecond);
+
+// A walk of all 80 slots with no rule answering: a single call that every
+// slot rejects at its first test, and a product that the substitution slots
+// differentiate before they decline.
+void BM_WalkAllDecline(benchmark::State& state) {
+    Context ctx;
+    const Expr f = parse_expression(ctx, state.range(0) == 0 ? "sin(sin(x))" : "x*sin(sin(x))*log(log(x))");
+    if (apply_integration_rule_table(ctx, f, "x").method != "no basic rule matched") {
+        state.SkipWithError("a rule answered");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(apply_integration_rule_table(ctx, f, "x"));
+}
+BENCHMARK(BM_WalkAllDecline)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    report_set();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
