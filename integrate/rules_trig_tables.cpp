@@ -38,15 +38,18 @@ std::optional<IntegrationResult> rule_elementary_trig_table(Context& ctx, const 
     const auto f = [&](const char* name) { return b.call(name, x); };
     const auto half_x = [&] { return b.mul({b.num(1, 2), x}); };
     const auto neg = [&](Expr e) { return b.mul({b.num(-1), std::move(e)}); };
+    // log|u|: the logarithms of this table have arguments of either sign on the
+    // real line (cos(x) < 0 on (π/2, 3π/2)), where log(u) would not be real.
+    const auto log_abs = [&](Expr u) { return b.call("log", b.call("abs", std::move(u))); };
     // Group 1: one function of x.
     if (integrand.is_function() && integrand.operand_count() == 1 && is_var(integrand.operand(0), var)) {
         const std::string& n = integrand.name();
         if (n == "sin") return answer(neg(f("cos")), "∫sin(x) dx = -cos(x)");
         if (n == "cos") return answer(f("sin"), "∫cos(x) dx = sin(x)");
-        if (n == "tan") return answer(neg(b.call("log", f("cos"))), "∫tan(x) dx = -log|cos(x)|");
-        if (n == "cot") return answer(b.call("log", f("sin")), "∫cot(x) dx = log|sin(x)|");
-        if (n == "sec") return answer(b.call("log", b.add({f("sec"), f("tan")})), "∫sec(x) dx = log|sec(x)+tan(x)|");
-        if (n == "csc") return answer(neg(b.call("log", b.add({f("csc"), f("cot")}))), "∫csc(x) dx = -log|csc(x)+cot(x)|");
+        if (n == "tan") return answer(neg(log_abs(f("cos"))), "∫tan(x) dx = -log|cos(x)|");
+        if (n == "cot") return answer(log_abs(f("sin")), "∫cot(x) dx = log|sin(x)|");
+        if (n == "sec") return answer(log_abs(b.add({f("sec"), f("tan")})), "∫sec(x) dx = log|sec(x)+tan(x)|");
+        if (n == "csc") return answer(neg(log_abs(b.add({f("csc"), f("cot")}))), "∫csc(x) dx = -log|csc(x)+cot(x)|");
     }
     // Group 2: an integer power of a function of x.
     if (integrand.is_pow() && integrand.operand_count() == 2) {
@@ -60,10 +63,10 @@ std::optional<IntegrationResult> rule_elementary_trig_table(Context& ctx, const 
             if (n == "sech" && e == 2) return answer(f("tanh"), "∫sech²(x) dx = tanh(x)");
             if (n == "csch" && e == 2) return answer(neg(f("coth")), "∫csch²(x) dx = -coth(x)");
             if (n == "cos" && e == -1)
-                return answer(b.call("log", b.add({f("sec"), f("tan")})), "∫sec(x) dx = log|sec(x)+tan(x)|");
+                return answer(log_abs(b.add({f("sec"), f("tan")})), "∫sec(x) dx = log|sec(x)+tan(x)|");
             if (n == "cos" && e == -2) return answer(f("tan"), "∫sec²(x) dx = tan(x)");
             if (n == "sin" && e == -2) return answer(neg(f("cot")), "∫csc²(x) dx = -cot(x)");
-            if (n == "sin" && e == -1) return answer(b.call("log", b.call("tan", half_x())), "∫csc(x) dx = log(tan(x/2))");
+            if (n == "sin" && e == -1) return answer(log_abs(b.call("tan", half_x())), "∫csc(x) dx = log(tan(x/2))");
             if (n == "cot" && e == 2) return answer(b.add({neg(f("cot")), neg(x)}), "∫cot²(x) dx = -cot(x) - x");
             if (n == "sinh" && e == 2)
                 return answer(b.add({b.mul({b.num(1, 2), f("sinh"), f("cosh")}), b.mul({b.num(-1, 2), x})}),
@@ -75,7 +78,7 @@ std::optional<IntegrationResult> rule_elementary_trig_table(Context& ctx, const 
             if (n == "sinh" && e == -2) return answer(neg(f("coth")), "∫csch²(x) dx = -coth(x)");
             if (n == "cosh" && e == -1)
                 return answer(b.mul({b.num(2), b.call("atan", b.call("tanh", half_x()))}), "∫sech(x) dx = 2·atan(tanh(x/2))");
-            if (n == "sinh" && e == -1) return answer(b.call("log", b.call("tanh", half_x())), "∫csch(x) dx = log(tanh(x/2))");
+            if (n == "sinh" && e == -1) return answer(log_abs(b.call("tanh", half_x())), "∫csch(x) dx = log(tanh(x/2))");
         }
     }
     // Group 3: two factors.
@@ -260,7 +263,7 @@ std::optional<IntegrationResult> rule_trig_over_one_plus_trig(Context& ctx, cons
         return answer(b.add({x, b.mul({b.num(-1), b.call("tan", b.mul({b.num(1, 2), x}))})}),
                       "∫cos/(1+cos) dx = x - tan(x/2)");
     if (num_cos && !num_sin && s && c && !one && !s2)
-        return answer(b.mul({b.num(1, 2), b.add({x, b.call("log", b.add({b.call("sin", x), b.call("cos", x)}))})}),
+        return answer(b.mul({b.num(1, 2), b.add({x, b.call("log", b.call("abs", b.add({b.call("sin", x), b.call("cos", x)})))})}),
                       "∫cos/(sin+cos) dx = (x+log(sin+cos))/2");
     if (num_sin && num_cos && one && s2 && !s && !c)
         return answer(b.mul({b.num(1, 2), b.call("log", b.add({b.num(1), b.pow(b.call("sin", x), 2)}))}),
@@ -344,7 +347,7 @@ std::optional<IntegrationResult> rule_reciprocal_tan_forms(Context& ctx, const E
     const Rational d = bt * bt + a * a;
     if (d.is_zero()) return std::nullopt;
     Expr lin = b.add({b.mul({b.num(a), b.call("cos", x)}), b.mul({b.num(bt), b.call("sin", x)})});
-    return answer(b.add({b.mul({b.num(a / d), x}), b.mul({b.num(bt / d), b.call("log", std::move(lin))})}),
+    return answer(b.add({b.mul({b.num(a / d), x}), b.mul({b.num(bt / d), b.call("log", b.call("abs", std::move(lin)))})}),
                   "∫1/(a+b·tan) dx");
 }
 

@@ -13,8 +13,10 @@ namespace tovalix {
 // Slot 16. Fixed antiderivatives of sin, cos, tan, cot, sec, csc of x; of
 // sec², csc², sech², csch², cot², sinh², cosh² and the reciprocal powers
 // cos^-1, cos^-2, sin^-1, sin^-2, cosh^-1, cosh^-2, sinh^-1, sinh^-2; and of
-// sec·tan, csc·cot, sec²·tan, csc²·cot. The logarithms that the method texts
-// write between bars are plain log calls.
+// sec·tan, csc·cot, sec²·tan, csc²·cot. The logarithms are of absolute
+// values (log|cos(x)|, log|tan(x/2)|), so that each value is an antiderivative
+// on every interval where the integrand is defined, not only where the
+// argument is positive.
 std::optional<IntegrationResult> rule_elementary_trig_table(Context& ctx, const Expr& integrand, const std::string& var);
 
 // Slot 20. sin(x)^m·cos(x)^n, two factors, m, n >= 1, m + n <= 20: sin·cos,
@@ -30,13 +32,15 @@ std::optional<IntegrationResult> rule_sin_cos_powers_odd(Context& ctx, const Exp
 std::optional<IntegrationResult> rule_sin_over_one_plus_cos_squared(Context& ctx, const Expr& integrand,
                                                                    const std::string& var);
 
-// Slot 53. sin/(1 + sin), cos/(1 + cos), cos/(sin + cos), sin·cos/(1 + sin²).
+// Slot 53. sin/(1 + sin), cos/(1 + cos), cos/(sin + cos) (with log|sin + cos|),
+// sin·cos/(1 + sin²).
 std::optional<IntegrationResult> rule_trig_over_one_plus_trig(Context& ctx, const Expr& integrand, const std::string& var);
 
 // Slot 43. 1/(1 ± cos x), 1/(1 ± sin x).
 std::optional<IntegrationResult> rule_reciprocal_one_plus_trig(Context& ctx, const Expr& integrand, const std::string& var);
 
-// Slot 54. 1/(1 + tan² x) and 1/(a + b·tan x), a, b rational.
+// Slot 54. 1/(1 + tan² x) and 1/(a + b·tan x), a, b rational, the latter with
+// log|a·cos x + b·sin x|.
 std::optional<IntegrationResult> rule_reciprocal_tan_forms(Context& ctx, const Expr& integrand, const std::string& var);
 
 // Slot 44. 1/(a + b·sin x + c·cos x), a, b, c rational, by t = tan(x/2):

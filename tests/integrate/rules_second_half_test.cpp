@@ -37,7 +37,7 @@ struct DifferenceVerdict {
 };
 
 DifferenceVerdict finite_difference_check(const Expr& F, const Expr& f, const std::string& var,
-                                          const RationalPoint& parameters = {}) {
+                                          const RationalPoint& parameters = {}, bool everywhere = false) {
     static const Rational points[] = {Rational(-37, 10), Rational(-13, 10), Rational(-9, 20), Rational(-1, 7),
                                       Rational(27, 100), Rational(61, 100), Rational(93, 100), Rational(17, 10),
                                       Rational(23, 10),  Rational(29, 10),  Rational(7, 2)};
@@ -52,7 +52,12 @@ DifferenceVerdict finite_difference_check(const Expr& F, const Expr& f, const st
         const auto fm2 = F_at(-2), fm1 = F_at(-1), fp1 = F_at(1), fp2 = F_at(2);
         at[var] = x0;
         const auto fx = test_support::evaluate(f, at);
-        if (!fm2 || !fm1 || !fp1 || !fp2 || !fx) continue;
+        if (!fx) continue;
+        if (!fm2 || !fm1 || !fp1 || !fp2) {
+            // everywhere: F must be real wherever f is.
+            if (everywhere && out.disagreement.empty()) out.disagreement = "x = " + x0.to_string() + ": F has no real value";
+            continue;
+        }
         BigFloat d = (*fm2 - *fp2 + BigFloat(8L, test_support::kBits) * (*fp1 - *fm1)) /
                      (BigFloat(12L, test_support::kBits) * BigFloat(h, test_support::kBits));
         const double diff = std::abs((d - *fx).to_double());
@@ -382,6 +387,33 @@ TEST_F(RulesSecondHalf, SignsAndDegenerateCasesAreRight) {
     EXPECT_FALSE(rule_sin_cos_powers_odd(ctx, P("sin(x)^4294967297*cos(x)^4294967297"), "x").has_value());
     EXPECT_FALSE(rule_power_times_log_power(ctx, P("x*log(x)^1000000"), "x").has_value());
     EXPECT_FALSE(rule_power_times_gaussian(ctx, P("x^1000001*exp(-x^2)"), "x").has_value());
+}
+
+// Logarithms of arguments that change sign on the real line are of absolute
+// values: each value is an antiderivative wherever the integrand is defined
+// (−log(cos(x)) is not real where cos(x) < 0).
+TEST_F(RulesSecondHalf, LogarithmicValuesHoldOnEveryInterval) {
+    const RuleCase cases[] = {
+        {rule_elementary_trig_table, "tan(x)", "∫tan(x) dx = -log|cos(x)|"},
+        {rule_elementary_trig_table, "cot(x)", "∫cot(x) dx = log|sin(x)|"},
+        {rule_elementary_trig_table, "sec(x)", "∫sec(x) dx = log|sec(x)+tan(x)|"},
+        {rule_elementary_trig_table, "csc(x)", "∫csc(x) dx = -log|csc(x)+cot(x)|"},
+        {rule_elementary_trig_table, "1/sin(x)", "∫csc(x) dx = log(tan(x/2))"},
+        {rule_elementary_trig_table, "1/sinh(x)", "∫csch(x) dx = log(tanh(x/2))"},
+        {rule_trig_over_one_plus_trig, "cos(x)/(sin(x) + cos(x))", "∫cos/(sin+cos) dx = (x+log(sin+cos))/2"},
+        {rule_reciprocal_tan_forms, "1/(2 + 3*tan(x))", "∫1/(a+b·tan) dx"},
+        {rule_weierstrass_substitution, "1/(1 + 2*cos(x))", "Weierstrass (log): ∫1/(a+b·sin+c·cos) dx"},
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.integrand);
+        const Expr f = P(c.integrand);
+        const std::optional<IntegrationResult> r = c.rule(ctx, f, "x");
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->method, c.method);
+        const DifferenceVerdict v = finite_difference_check(r->value, f, "x", {}, true);
+        EXPECT_TRUE(v.disagreement.empty()) << S(r->value) << ": " << v.disagreement;
+        EXPECT_GE(v.agreed, 6) << S(r->value);
+    }
 }
 
 // The substitution symbol of u = e^x never captures a symbol of the integrand:
