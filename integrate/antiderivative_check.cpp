@@ -119,8 +119,16 @@ bool is_antiderivative(Context& ctx, const Expr& F, const Expr& f, const std::st
 
 IntegrationResult verify_integration_result(Context& ctx, IntegrationResult result, const Expr& integrand,
                                             const std::string& var) {
-    if (!result.ok || is_antiderivative(ctx, result.value, integrand, var)) return result;
-    return IntegrationResult{false, integrand, "antiderivative check failed (" + result.method + ")", false};
+    if (result.ok) {
+        if (is_antiderivative(ctx, result.value, integrand, var)) return result;
+        return IntegrationResult{false, integrand, "antiderivative check failed (" + result.method + ")", false};
+    }
+    // A verdict whose value is a closed form (Ei(2·x)) states an
+    // antiderivative as much as a success does.
+    if (result.non_elementary && result.value && result.value != integrand &&
+        !is_antiderivative(ctx, result.value, integrand, var))
+        return IntegrationResult{false, integrand, "antiderivative check failed (" + result.method + ")", false};
+    return result;
 }
 
 }  // namespace tovalix

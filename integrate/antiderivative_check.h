@@ -35,8 +35,9 @@ bool is_antiderivative(Context& ctx, const Expr& F, const Expr& f, const std::st
 // The gate in front of every ok: a result with ok set whose value is not
 // confirmed as an antiderivative of the integrand becomes the failure
 // {ok = false, value = integrand, method = "antiderivative check failed (" +
-// the result's method + ")", non_elementary = false}; any other result is
-// returned unchanged.
+// the result's method + ")", non_elementary = false}; so does a verdict whose
+// value is a closed form other than the integrand (c·Ei(a·x)) that is not
+// confirmed. Any other result is returned unchanged.
 IntegrationResult verify_integration_result(Context& ctx, IntegrationResult result, const Expr& integrand,
                                             const std::string& var);
 

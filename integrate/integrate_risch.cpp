@@ -5,11 +5,13 @@
 
 #include "base/rational.h"
 #include "expr/builders.h"
+#include "integrate/antiderivative_check.h"
 #include "integrate/integrand_rewrites.h"
 #include "integrate/integrate_rational.h"
 #include "integrate/normalize_integral.h"
 #include "integrate/quartic_reciprocal.h"
 #include "integrate/rule_table.h"
+#include "integrate/stage_transcendental.h"
 
 namespace tovalix {
 
@@ -79,6 +81,10 @@ std::optional<IntegrationResult> square_over_quartic(Context& ctx, const Expr& i
     return IntegrationResult{true, std::move(value), "∫x²/(x⁴-1) dx", false};
 }
 
+IntegrationResult verified(Context& ctx, IntegrationResult r, const Expr& integrand, const std::string& var) {
+    return verify_integration_result(ctx, std::move(r), integrand, var);
+}
+
 IntegrationResult normalized(Context& ctx, IntegrationResult r) {
     r.value = normalize_integral(ctx, r.value);
     return r;
@@ -118,17 +124,23 @@ IntegrationResult integrate_risch(Context& ctx, Expr integrand, const std::strin
                 if (is_reciprocal_of_sum(f)) skip_table = true;
     }
     if (!skip_table) {
+        // The walker has checked its antiderivatives; a verdict's closed form
+        // is checked here.
         IntegrationResult r = apply_integration_rule_table(ctx, integrand, var);
+        if (r.non_elementary) r = verified(ctx, std::move(r), integrand, var);
         if (r.ok || r.non_elementary) return normalized(ctx, std::move(r));
     }
-    // The heavy stages; each counts only with an antiderivative. Of them only
-    // the rational-function stage is built; the algebraic, product-to-sum
-    // and transcendental stages decline until they are.
+    // The heavy stages; each counts only with an antiderivative that passes
+    // the check, and a stage whose answer fails it did not integrate.
     {
-        IntegrationResult r = integrate_rational(ctx, integrand, var);
+        IntegrationResult r = verified(ctx, integrate_rational(ctx, integrand, var), integrand, var);
         if (r.ok) return normalized(ctx, std::move(r));
     }
-    return IntegrationResult{false, std::move(integrand), "requires deeper Risch implementation", false};
+    // The last stage counts with a verdict too; a verdict whose value is a
+    // closed form has been checked like an antiderivative.
+    IntegrationResult r = verified(ctx, integrate_transcendental(ctx, integrand, var), integrand, var);
+    if (r.ok || r.non_elementary) return normalized(ctx, std::move(r));
+    return r;
 }
 
 }  // namespace tovalix

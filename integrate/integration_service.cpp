@@ -4,6 +4,7 @@
 #include "expr/services.h"
 #include "integrate/antiderivative_check.h"
 #include "integrate/integrate_basic.h"
+#include "integrate/integrand_rewrites.h"
 
 namespace tovalix {
 
