@@ -163,8 +163,8 @@ TEST_F(FirstHalfRules, VerdictsOnlyOnTheirExactShape) {
 // Rows an earlier slot answers first, called directly: slot 68 takes
 // x·e^(ax)·sin(bx) before slot 69, slot 22 takes sinh(x) and cosh(x) before
 // slot 75, slot 20 takes cos(x)·sin(x)^4 before slot 60, slot 64 takes
-// (4 + x²)^(−2) before slot 70, and the walk for e^(−x²) that slot 66 needs is
-// another slot's.
+// (4 + x²)^(−2) before slot 70, and slot 9 takes x²·e^(−x²) before slot 66
+// (whose closed form rests on slot 9's answer for e^(−x²)).
 TEST_F(FirstHalfRules, ShadowedRowsByDirectCalls) {
     struct Direct {
         IntegrationRule rule;
@@ -179,6 +179,7 @@ TEST_F(FirstHalfRules, ShadowedRowsByDirectCalls) {
         {&rule_elementary_hyperbolic_table, "tanh(x)", "∫tanh(x) dx = log(cosh(x))"},
         {&rule_hyperbolic_powers, "tanh(3*x)", "∫tanh^n(ax) via reduction"},
         {&rule_hyperbolic_powers, "1/(1+tanh(x)^2)", nullptr},
+        {&rule_square_times_gaussian, "x^2*exp(-x^2)", "∫x²·e^(-x²) dx via parts (erf)"},
         {&rule_u_substitution_power, "cos(x)*sin(x)^4", "u-substitution: ∫c·f'(x)·f(x)^n"},
         {&rule_reciprocal_binomial_power_reduction, "(4+x^2)^(-2)", "∫1/(a+bx²)^k dx (reduction)"},
     };
