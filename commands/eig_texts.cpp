@@ -24,6 +24,13 @@ namespace tovalix::core {
 
 namespace {
 
+// The most terms in the coefficients of a symbolic cubic or quartic factor
+// solved in radicals. Ferrari's formula nests Cardano's, and simplifying it
+// grows steeply: a quartic with 13 terms takes half a second, with 19 about
+// three, with 24 about a minute; cubics stay far cheaper.
+constexpr std::size_t kMostQuarticTerms = 20;
+constexpr std::size_t kMostCubicTerms = 40;
+
 // A name for the eigenvalue variable that no entry uses.
 std::string fresh_name(const std::vector<std::string>& used) {
     std::string name = "lambda";
@@ -55,6 +62,15 @@ std::vector<Expr> factor_roots(Context& ctx, const Poly<Rational>& f, std::size_
                                                  "; roots in radicals exist only up to degree 4");
     }
     if (total_degree(c[d]) != 0) throw Error(ErrorCode::kInternalError, "characteristic polynomial is not monic");
+    std::size_t terms = 0;
+    for (std::size_t j = 0; j < d; ++j) terms += c[j].num_terms();
+    const std::size_t most = d == 4 ? kMostQuarticTerms : kMostCubicTerms;
+    if (d >= 3 && terms > most) {
+        throw Error(ErrorCode::kResourceLimit,
+                    "the eigenvalues in radicals are too large to write: an irreducible factor of degree " +
+                        std::to_string(d) + " whose coefficients have " + std::to_string(terms) +
+                        " terms (at most " + std::to_string(most) + ")");
+    }
     const Rational lead = c[d].terms.front().coefficient;
     std::vector<Expr> k(d);  // monic coefficients, k[j] of x^j
     for (std::size_t j = 0; j < d; ++j) k[j] = polynomial_to_expr(ctx, divide_by_constant(c[j], lead));

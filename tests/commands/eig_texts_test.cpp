@@ -113,7 +113,9 @@ TEST(EigText, KnownAnswersAndRefusals) {
     };
     for (const Case& c : cases) EXPECT_EQ(core::eig(c.matrix), c.expected) << c.matrix;
     // A function entry used to count as 0, giving [0, 1].
-    for (const char* bad : {"[sin(x), 0; 0, 1]", "[1, 2, 3]", "[x, 1/x; 1, 2]"}) {
+    // The last: a quartic whose radicals would take a minute to simplify is refused at once.
+    for (const char* bad : {"[sin(x), 0; 0, 1]", "[1, 2, 3]", "[x, 1/x; 1, 2]",
+                            "[a, 1, 0, 0; 1, b, 1, 0; 0, 1, c, 1; 0, 0, 1, d]"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(core::eig(bad), Error);
         EXPECT_EQ(sym_eig_text(bad), bad);
