@@ -11,7 +11,9 @@
 #include "integrate/normalize_integral.h"
 #include "integrate/quartic_reciprocal.h"
 #include "integrate/rule_table.h"
+#include "integrate/stage_algebraic.h"
 #include "integrate/stage_transcendental.h"
+#include "integrate/stage_trig_product.h"
 
 namespace tovalix {
 
@@ -132,8 +134,11 @@ IntegrationResult integrate_risch(Context& ctx, Expr integrand, const std::strin
     }
     // The heavy stages; each counts only with an antiderivative that passes
     // the check, and a stage whose answer fails it did not integrate.
-    {
-        IntegrationResult r = verified(ctx, integrate_rational(ctx, integrand, var), integrand, var);
+    for (int stage = 0; stage < 3; ++stage) {
+        IntegrationResult r = stage == 0   ? integrate_rational(ctx, integrand, var)
+                              : stage == 1 ? integrate_algebraic(ctx, integrand, var)
+                                           : integrate_trig_product_to_sum(ctx, integrand, var);
+        r = verified(ctx, std::move(r), integrand, var);
         if (r.ok) return normalized(ctx, std::move(r));
     }
     // The last stage counts with a verdict too; a verdict whose value is a
