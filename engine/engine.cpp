@@ -111,6 +111,7 @@ void Engine::clear_caches() {
     simplify_cache_.clear();
     derivative_cache_.clear();
     integrate_cache_.clear();
+    solve_cache_.clear();
     context_.clear_caches();
 }
 

@@ -10,6 +10,7 @@
 #include "expr/context.h"
 #include "expr/expr.h"
 #include "simplify/assumptions.h"
+#include "solve/polynomial_solve.h"
 
 namespace tovalix {
 
@@ -72,6 +73,15 @@ public:
     // polynomials; {"ok":false,"error":"<message>"} when a piece is no
     // polynomial or no basis is found within the limits.  Parse errors pass.
     std::string groebner_json(const std::string& text);
+    // solve_polynomial_equation of the equation (split by parse_equation_sides)
+    // in var; with assumptions recorded, both sides are rewritten under them
+    // first and the roots that contradict them are dropped (numeric roots:
+    // real within 1e-12 where real, positive, negative, nonnegative are
+    // known; nonzero), and the cache is not used. Errors pass.
+    PolySolveResult solve_with_assumptions(const std::string& equation, const std::string& var);
+    // {"supported":b,"all_values":b,"roots":[<expression JSON>...],"diagnostic":"<method>"}
+    // of solve_with_assumptions (numeric roots are not written). Errors pass.
+    std::string solve_json(const std::string& equation, const std::string& var);
     // The polynomial-matrix command "<name> [[...], ...]" as JSON: det
     // {"ok":true,"result":"p"}, lu {"ok":true,"rank":r,"L":...,"U":...,
     // "row_perm":[...]} (matrix/poly_echelon.h), rref {"ok":true,"result":...};
@@ -113,6 +123,7 @@ private:
     LruCache<Expr> simplify_cache_;
     LruCache<Expr> derivative_cache_;
     LruCache<Expr> integrate_cache_;
+    LruCache<PolySolveResult> solve_cache_;
     Assumptions assumptions_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <mpfr.h>
 
+#include "base/deadline.h"
 #include "solve/numeric_evaluation.h"
 
 namespace tovalix {
@@ -64,6 +65,7 @@ NumericRootResult fzero_brent(const Expr& f, const std::string& variable, const 
     F d = b - a, e = d;
     const F two(2L, precision), three(3L, precision), one(1L, precision);
     for (std::size_t i = 1; i <= max_iterations; ++i) {
+        check_wall_clock_limit();
         result.iterations = i;
         if ((fb.sign() > 0) == (fc.sign() > 0)) {
             c = a;

@@ -27,7 +27,8 @@ namespace tovalix {
 // "no root: f changes sign at a pole or jump, not at a zero" when the bracket
 // closes on a point where |f| does not vanish (tan(x) on [1, 2]); "max
 // iterations reached". Errors of the evaluation (unbound symbols,
-// unsupported functions) propagate as Error.
+// unsupported functions) propagate as Error, and Error 304 at the thread's
+// wall-clock deadline.
 NumericRootResult fzero_brent(const Expr& f, const std::string& variable, const BigFloat& a, const BigFloat& b,
                               std::size_t precision, std::size_t max_iterations);
 

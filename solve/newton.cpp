@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "base/deadline.h"
 #include "solve/numeric_evaluation.h"
 
 namespace tovalix {
@@ -70,6 +71,8 @@ NumericRootResult fsolve_newton(const std::vector<Expr>& functions, const std::v
     const unsigned long settle_bits = static_cast<unsigned long>(precision * 3 / 4);
 
     for (std::size_t it = 1; it <= max_iterations; ++it) {
+        // A step evaluates n functions and n^2 derivatives: read the clock each time.
+        check_wall_clock_limit_now();
         result.iterations = it;
         std::vector<F> fx = evaluate_all(functions, variables, x, precision);
         if (!all_finite(fx)) {

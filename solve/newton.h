@@ -27,7 +27,8 @@ namespace tovalix {
 // "size mismatch: need |F| = |vars| = |guess|" (0 iterations); "non-finite
 // residual" (a NaN or infinite F_k: the point left the functions' domain);
 // "non-finite Jacobian"; "singular Jacobian" (a zero pivot); "max iterations
-// reached (no convergence)". Errors of the evaluation propagate as Error.
+// reached (no convergence)". Errors of the evaluation propagate as Error; so does
+// Error 304 when the thread's wall-clock deadline passes (read every step).
 NumericRootResult fsolve_newton(const std::vector<Expr>& functions, const std::vector<std::string>& variables,
                                 const std::vector<BigFloat>& start, std::size_t precision,
                                 std::size_t max_iterations);

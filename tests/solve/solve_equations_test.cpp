@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "commands/text_entry_points.h"
 #include "expr/builders.h"
@@ -272,6 +273,22 @@ TEST_F(Solving, ZeroDimensionalOutcomes) {
     r = solve_zero_dimensional_system(ctx, polys({"(y - 1)^2", "x - y"}, xy), xy);
     ASSERT_EQ(r.solutions.size(), 1u);
     EXPECT_EQ(S(r.solutions[0][0]), "1");
+}
+
+// The scan and Newton's method read the thread's wall-clock deadline.
+TEST_F(Solving, NumericPathsStopAtTheDeadline) {
+    set_wall_clock_limit(1000);
+    set_wall_clock_deadline_ns_for_testing(0);
+    for (const auto& run : {+[](Context& c) { solve_single_equation(c, "sin(x) = 0", "x"); },
+                            +[](Context& c) { solve_equation_system(c, {"sin(x) = y", "y = 1/2"}, {"x", "y"}); }}) {
+        try {
+            run(ctx);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), 304);
+        }
+    }
+    set_wall_clock_limit(0);
 }
 
 // What the text commands print.

@@ -1,0 +1,78 @@
+// Equation solving: a quartic in radicals (Ferrari), the scan of a
+// non-polynomial equation, and two zero-dimensional systems through the lex
+// basis. Each run starts from a fresh Context, so no cached simplification
+// carries over; every answer is checked once outside the timed loop.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "expr/context.h"
+#include "solve/equation_solve.h"
+#include "solve/system_solve.h"
+
+namespace {
+
+using tovalix::Context;
+using tovalix::SolveResult;
+
+void require(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "wrong answer: %s\n", what);
+        std::abort();
+    }
+}
+
+std::size_t answers(const SolveResult& r) { return r.solutions.size() + r.numeric_solutions.size(); }
+
+void BM_QuarticFerrari(benchmark::State& state) {
+    {
+        Context ctx;
+        require(answers(tovalix::solve_single_equation(ctx, "x^4 + x + 1 = 0", "x")) == 4, "four quartic roots");
+    }
+    for (auto _ : state) {
+        Context ctx;
+        benchmark::DoNotOptimize(tovalix::solve_single_equation(ctx, "x^4 + x + 1 = 0", "x"));
+    }
+}
+BENCHMARK(BM_QuarticFerrari)->Unit(benchmark::kMillisecond);
+
+void BM_ScanTan(benchmark::State& state) {
+    {
+        Context ctx;
+        require(answers(tovalix::solve_single_equation(ctx, "tan(x) = 0", "x")) == 7, "seven multiples of pi");
+    }
+    for (auto _ : state) {
+        Context ctx;
+        benchmark::DoNotOptimize(tovalix::solve_single_equation(ctx, "tan(x) = 0", "x"));
+    }
+}
+BENCHMARK(BM_ScanTan)->Unit(benchmark::kMillisecond);
+
+void run_system(benchmark::State& state, const std::vector<std::string>& eqs, const std::vector<std::string>& vars,
+                std::size_t tuples) {
+    {
+        Context ctx;
+        require(answers(tovalix::solve_equation_system(ctx, eqs, vars)) == tuples, "tuple count");
+    }
+    for (auto _ : state) {
+        Context ctx;
+        benchmark::DoNotOptimize(tovalix::solve_equation_system(ctx, eqs, vars));
+    }
+}
+
+void BM_SystemTwoConics(benchmark::State& state) {
+    run_system(state, {"x^2 + y = 3", "x + y^2 = 5"}, {"x", "y"}, 4);
+}
+BENCHMARK(BM_SystemTwoConics)->Unit(benchmark::kMillisecond);
+
+void BM_SystemSymmetric3(benchmark::State& state) {
+    run_system(state, {"x + y + z = 6", "x*y + y*z + z*x = 11", "x*y*z = 6"}, {"x", "y", "z"}, 6);
+}
+BENCHMARK(BM_SystemSymmetric3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
