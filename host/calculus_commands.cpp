@@ -172,15 +172,32 @@ void fcn_int(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
         std::vector<std::string> bounds, vars;
         for (int i = 1; i < nrhs; ++i) {
             if (has_doubles(prhs[i])) {
+                // A bound is one number: Inf and -Inf are the infinite bounds, a
+                // double near p*pi/q is that multiple of pi (number_to_text).
+                if (qvGetNumberOfElements(prhs[i]) != 1) throw HostMessage{"int: a bound must be a single number"};
                 bounds.push_back(double_to_point_text(prhs[i]));
             } else {
-                // A name, or a list of names ('x, y', [x y], {x, y}) integrated in turn.
+                // A name, or a list of names ('x, y', [x y], {x, y}) integrated in turn;
+                // after the variable, an expression that names nothing (sym(1)/3,
+                // 2*pi, t + 1) is a bound.
                 const std::string text = list_argument_text(prhs[i], qvarr_to_string);
                 if (text.empty()) {
                     vars.push_back("x");
-                } else {
-                    for (std::string& name : core::read_variable_list(text)) vars.push_back(std::move(name));
+                    continue;
                 }
+                std::vector<std::string> names;
+                try {
+                    names = core::read_variable_list(text);
+                } catch (const Error&) {
+                    if (vars.empty()) throw;
+                    bounds.push_back(text);
+                    continue;
+                }
+                if (!vars.empty() && names.size() == 1 && (names[0] == "Pi" || names[0] == "pi")) {
+                    bounds.push_back(text);  // sym(pi): the constant, no variable
+                    continue;
+                }
+                for (std::string& name : names) vars.push_back(std::move(name));
             }
         }
         std::string result;

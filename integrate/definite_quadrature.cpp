@@ -134,7 +134,10 @@ private:
             near_end_ = is_near_end(t);
             return near_end_ && tail_allowed_;
         }
-        if (!value.is_finite()) return false;
+        if (!value.is_finite()) {
+            near_end_ = is_near_end(t);
+            return near_end_ && tail_allowed_;
+        }
         BigFloat term = w * value;
         sum += term;
         l1 += abs(term);

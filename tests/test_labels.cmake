@@ -7,6 +7,7 @@
 # when it loads the test list, so an edit here needs no rebuild.
 
 set(TOVALIX_RANDOM_TESTS
+  DefiniteIntegral.RandomRationalIntegrandsAgreeWithQuadrature
   Cholesky.KnownAndRandom
   Qr.KnownAndRandom
   Lu.Decomposition
@@ -72,6 +73,7 @@ set(TOVALIX_RANDOM_TESTS
 )
 
 set(TOVALIX_SLOW_TESTS
+  DefiniteForms.OscillatoryValuesAgreeWithTheSeriesOfPeriods
   CoreTexts.DeepNestingIsAnsweredNotCrashed
   CoreTexts.LatexPng
   EntryPoints.NumbersGiveAnAnswerOrAReportedError

@@ -15,7 +15,7 @@ TEST(TextEntryPoints, FallbacksNeverThrow) {
     EXPECT_EQ(sym_simplify_text("x + "), "x + ");
     EXPECT_EQ(sym_diff_text("x^2 +", "x", 1), "x^2 +");
     EXPECT_EQ(sym_diff_mixed_text("x*y)", {"x", "y"}), "x*y)");
-    EXPECT_EQ(sym_int_def_text("x", "x", "0", "inf"), "x");
+    EXPECT_EQ(sym_int_def_text("x +", "x", "0", "inf"), "x +");
     EXPECT_EQ(sym_solve_text("x^2 == ", "x"), "[]");
     EXPECT_EQ(sym_gcd_text("sin(x)", "x - 1"), "");
     EXPECT_EQ(sym_resultant_text("1/x", "x + 1", "x"), "");

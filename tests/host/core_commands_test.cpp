@@ -90,7 +90,6 @@ TEST_F(CoreCommands, CommandsWithoutTheirAlgorithmsSaySo) {
         std::vector<qvArray*> args;
         const char* message;
     } cases[] = {
-        {fcn_int, {f, x, arrays.num(0), arrays.num(1)}, "int: definite integration not available yet"},
         {fcn_dsolve, {f, x, arrays.chars("y(0) == 1")}, "dsolve: not available yet"},
         {fcn_padic, {arrays.num(7), arrays.num(10), arrays.num(5)}, "padic: not available yet"},
         {fcn_padic, {arrays.sym("pAdicField(7, 10)"), arrays.num(5)}, "padic: not available yet"},
