@@ -9,7 +9,9 @@
 //   W5  sin(x)^n/x^n, n >= 2:                   pi·S/D (a finite sum of binomials)
 //   L1  x^n·e^(-x)·log x, 0 <= n:               n!·(H_n - gamma)
 //   L2  x^p, p >= 0, on [c, inf):               diverges to +inf
-//   Q   x^m/(x^n + 1), 0 <= m < n - 1:          pi/(n·sin((m + 1)·pi/n))
+//   Q   x^m/(x^n + 1), 0 <= m < n - 1:          pi/(n·sin(p·pi)), p = (m + 1)/n
+//       x^m/(x^n + 1)^2, 0 < p < 2, p != 1:     (1 - p)·pi/(n·sin(p·pi))
+//       x^m·log(x)/(x^n + 1):                   -pi^2·cos(p·pi)/(n^2·sin(p·pi)^2); +inf once m >= n - 1
 //   R3  1/(a2·x^2 + a1·x + a0), 4·a2·a0 > a1^2, a2 > 0: (2/sqrt d)·(pi/2 - atan(a1/sqrt d))
 #include <optional>
 
@@ -308,10 +310,15 @@ std::optional<Expr> rational_half_line(const DefiniteFormInput& in) {
     if (!in.half_line()) return std::nullopt;
     std::optional<Rational> m;
     Expr denominator;
+    long power = 0;  // the denominator's exponent: 1 or 2
+    bool has_log = false;
     for (const Expr& op : factors_of(in.f)) {
-        if (op.is_pow() && !in.is_x(op.operands()[0]) && op.operands()[1].is_number() &&
-            expr_numeric_value(op.operands()[1]) == Rational(-1) && !denominator) {
+        if (op.is_pow() && !in.is_x(op.operands()[0]) && op.operands()[1].is_number() && !denominator &&
+            (expr_numeric_value(op.operands()[1]) == Rational(-1) || expr_numeric_value(op.operands()[1]) == Rational(-2))) {
             denominator = op.operands()[0];
+            power = expr_numeric_value(op.operands()[1]) == Rational(-1) ? 1 : 2;
+        } else if (is_log_x(in, op) && !has_log) {
+            has_log = true;
         } else if (std::optional<Rational> e = power_of_x(in, op); e && !m && *e >= Rational(0)) {
             m = *e;
         } else {
@@ -325,16 +332,28 @@ std::optional<Expr> rational_half_line(const DefiniteFormInput& in) {
     const long n = static_cast<long>(c->size()) - 1;
     const Rational mm = m.value_or(Rational(0));
     const std::optional<long> mi = small_integer(mm, 1000);
-    // Q: x^n + 1.
+    // Q: x^m/(x^n + 1)^k with p = (m + 1)/n: the Mellin transform pi/(n sin(p pi)) for
+    // k = 1 (0 < p < 1), (1 - p)·pi/(n sin(p pi)) for k = 2 (0 < p < 2, p != 1), and
+    // with log(x) its derivative in m, -pi^2 cos(p pi)/(n^2 sin(p pi)^2) (k = 1).
     bool monomial_plus_one = (*c)[0] == Rational(1) && c->back() == Rational(1);
     for (long i = 1; i < n; ++i) monomial_plus_one = monomial_plus_one && (*c)[static_cast<std::size_t>(i)] == Rational(0);
-    if (monomial_plus_one && mi && *mi >= 0 && *mi < n - 1) {
-        return canonical_simplify(
-            in.ctx, B.mul({B.pi(), B.num(Rational(1, n)),
-                           B.inv(B.fn("sin", {B.mul({B.num(Rational(*mi + 1, n)), B.pi()})}))}));
+    if (monomial_plus_one && mi && *mi >= 0) {
+        const Rational p(*mi + 1, n);
+        const Expr sine = B.fn("sin", {B.mul({B.num(p), B.pi()})});
+        if (power == 1 && !has_log && p < Rational(1))
+            return canonical_simplify(in.ctx, B.mul({B.pi(), B.num(Rational(1, n)), B.inv(sine)}));
+        if (power == 2 && !has_log && p < Rational(2) && p != Rational(1))
+            return canonical_simplify(in.ctx, B.mul({B.num(Rational(1) - p), B.pi(), B.num(Rational(1, n)), B.inv(sine)}));
+        if (power == 1 && has_log) {
+            // x^(m - n)·log(x) is not integrable at +inf once m >= n - 1.
+            if (!(p < Rational(1))) return make_symbol(in.ctx, "inf");
+            return canonical_simplify(
+                in.ctx, B.mul({B.num(-Rational(1, n * n)), B.pow(B.pi(), B.num(2)),
+                               B.fn("cos", {B.mul({B.num(p), B.pi()})}), B.pow(sine, B.num(-2))}));
+        }
     }
     // R3: 1/(a2 x^2 + a1 x + a0).
-    if (n == 2 && !m) {
+    if (n == 2 && !m && power == 1 && !has_log) {
         const Rational a0 = (*c)[0], a1 = (*c)[1], a2 = (*c)[2];
         const Rational d = Rational(4) * a2 * a0 - a1 * a1;
         if (!(a2 > Rational(0)) || !(d > Rational(0))) return std::nullopt;
