@@ -204,8 +204,8 @@ void numeric_scan(const Expr& f, const std::string& var, SolveResult& out) {
         out.status = 0;
         out.method = others.empty()
                          ? "no real root found in [-10, 10] (non-polynomial equation)"
-                         : "no closed form in " + var + ", and the symbols " + others +
-                               " leave no numbers to scan (non-polynomial equation)";
+                         : "the equation holds symbols other than " + var + " (" + others +
+                               "): only numbers may stand beside " + var;
         return;
     }
     std::sort(candidates.begin(), candidates.end());

@@ -50,8 +50,9 @@ std::pair<Expr, Expr> parse_equation(Context& ctx, const std::string& text);
 //    root). Candidates within 1e-9 merge. Status 1 with "numeric roots
 //    (fzero), non-polynomial equation"; none: status 0 with "no real root
 //    found in [-10, 10] (non-polynomial equation)", or, when the equation
-//    holds other symbols, a method naming them. The scan polls the thread's
-//    wall-clock deadline (Error 304).
+//    holds other symbols, a method naming them ("the equation holds
+//    symbols other than x (a): only numbers may stand beside x"). The scan
+//    polls the thread's wall-clock deadline (Error 304).
 // Errors of parsing, simplification and expansion pass through.
 SolveResult solve_single_equation(Context& ctx, const std::string& equation, const std::string& var);
 
