@@ -14,6 +14,7 @@
 #include "integrate/rule_matchers.h"
 #include "integrate/working_symbols.h"
 #include "poly/poly_predicates.h"
+#include "simplify/canonical_simplify.h"
 #include "simplify/expand.h"
 
 namespace tovalix {
@@ -112,7 +113,9 @@ std::optional<IntegrationResult> rule_euler_substitution(Context& ctx, const Exp
         const Expr root_of_t = make_mul(ctx, {M, make_pow(ctx, D, make_small_integer(ctx, -1))});
         const Expr g = substitute_occurrences(ctx, substitute_occurrences(ctx, f, a, root_of_t), x, x_of_t);
         const Expr dx = differentiate(ctx, x_of_t, t_name);
-        const Expr F = expand(ctx, make_mul(ctx, {g, dx}), kExpandTermLimit);
+        // The substituted powers of quotients, (N·D^-1)^-1 among them, are
+        // brought over one denominator first: expand alone leaves them nested.
+        const Expr F = expand(ctx, canonical_simplify(ctx, make_mul(ctx, {g, dx})), kExpandTermLimit);
         IntegrationResult I = integrate_risch(ctx, F, t_name);
         if (!I.ok) return IntegrationResult{false, f, "Euler: transformed integral non-elementary", false};
         const Expr value = normalize_integral(ctx, substitute_occurrences(ctx, I.value, t, back));

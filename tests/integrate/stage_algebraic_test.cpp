@@ -20,7 +20,7 @@ TEST_F(AlgebraicStage, AnswersPassTheCheck) {
         "x^3*sqrt(1 + x^2)", "sqrt(1 + x^2)/x^4", "sqrt(4 - x^2)", "(1 + x^2)^(3/2)", "x^2/sqrt(x^2 + 1)",
         "1/(x*sqrt(x^2 - 9))", "sqrt(x)/(1 + x)", "3*sqrt(2*x + 1)", "1/sqrt(x^2 + 1)", "x/sqrt(x^2 + 4)",
         "sqrt(1 - 4*x^2)", "1/(x*sqrt(x^2 + 4))", "sin(2*x)*cos(3*x)", "cos(x/2)*cos(x)", "sec(x)^3",
-        "sin(x)^2/cos(x)^4", "tan(x)", "x + sin(x)/cos(x)",
+        "sin(x)^2/cos(x)^4", "tan(x)", "x + sin(x)/cos(x)", "sqrt(x^2 + 2*x)/x", "x/sqrt(x^2 + x + 1)",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
