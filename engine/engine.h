@@ -9,6 +9,8 @@
 #include "engine/workspace.h"
 #include "expr/context.h"
 #include "expr/expr.h"
+#include "matrix/sparse_elimination.h"
+#include "matrix/sparse_ordering.h"
 #include "simplify/assumptions.h"
 #include "solve/polynomial_solve.h"
 
@@ -88,6 +90,16 @@ public:
     // every failure (a bad literal, an entry that is no polynomial, an unknown
     // name) {"ok":false,"error":"message"}. Never throws.
     std::string poly_matrix_json(const std::string& command);
+    // {"solution":["x1",...],"mpi_available":b,"mpi_size":n,"consistent":b,"unique":b}:
+    // solve_distributed of the matrix literal and the vector; the solution is
+    // the unique one, or the particular one (free variables 0) with unique
+    // false, or empty for a system without solution. Parse errors (101) pass.
+    std::string solve_distributed_json(const std::string& matrix, const std::string& vector);
+    // serialize_sparse_solve_json of sparse_solve_ordered on the matrix literal
+    // (as a sparse matrix), the vector, the ordering and the pivot rule, with
+    // fill counting on. Parse errors (101) pass.
+    std::string sparse_solve_json(const std::string& matrix, const std::string& vector, ColumnOrdering ordering,
+                                  PivotRule pivot);
     // Canonical simplification of many texts (the worker pool for more than one).
     std::vector<std::string> simplify_batch(const std::vector<std::string>& texts);
 

@@ -138,6 +138,29 @@ std::string serialize_linear_solve_json(const LinearSolveResult& r) {
     return out;
 }
 
+std::string serialize_sparse_solve_json(const SparseSolveResult& r) {
+    std::string out = "{\"kind\":\"" + solution_kind_name(r.kind) + "\",\"consistent\":";
+    out += r.consistent ? "true" : "false";
+    out += ",\"unique\":";
+    out += r.unique ? "true" : "false";
+    out += ",\"rank\":" + std::to_string(r.rank);
+    out += ",\"ordering\":\"" + std::string(column_ordering_name(r.plan.ordering)) + "\"";
+    out += ",\"pivot_columns_original\":" + json_index_array(r.pivot_columns_original);
+    out += ",\"free_columns_original\":" + json_index_array(r.free_columns_original);
+    out += ",\"particular\":" + json_rational_array(r.particular);
+    out += ",\"nullspace\":[";
+    for (std::size_t i = 0; i < r.nullspace.size(); ++i) {
+        if (i) out += ',';
+        out += json_rational_array(r.nullspace[i]);
+    }
+    out += "],\"stats\":{\"initial_nonzeros\":" + std::to_string(r.initial_nonzeros);
+    out += ",\"final_nonzeros\":" + std::to_string(r.final_nonzeros);
+    out += ",\"peak_nonzeros\":" + std::to_string(r.peak_nonzeros);
+    out += ",\"fill_in_created\":" + std::to_string(r.fill_in_created);
+    out += "},\"diagnostic\":\"" + json_escape(r.diagnostic) + "\"}";
+    return out;
+}
+
 std::vector<MigrationFn>& migration_registry() {
     static std::vector<MigrationFn> registry;
     return registry;

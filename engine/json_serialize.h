@@ -11,6 +11,7 @@
 #include "expr/expr.h"
 #include "matrix/linear_solve.h"
 #include "matrix/rational_matrix.h"
+#include "matrix/sparse_solve.h"
 
 namespace tovalix {
 
@@ -31,6 +32,11 @@ std::string serialize_expr_json(const Expr& e);
 std::string serialize_matrix_json(const RationalMatrix& m);
 std::string serialize_diagnostic_json(const Diagnostic& d);
 std::string serialize_linear_solve_json(const LinearSolveResult& r);
+// {"kind":"unique","consistent":true,"unique":true,"rank":r,"ordering":"Natural",
+// "pivot_columns_original":[...],"free_columns_original":[...],"particular":[...],
+// "nullspace":[[...],...],"stats":{"initial_nonzeros":n,"final_nonzeros":n,
+// "peak_nonzeros":n,"fill_in_created":n},"diagnostic":"..."}
+std::string serialize_sparse_solve_json(const SparseSolveResult& r);
 
 std::string json_index_array(const std::vector<std::size_t>& values);
 std::string json_rational_array(const std::vector<Rational>& values);

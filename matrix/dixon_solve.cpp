@@ -16,20 +16,6 @@ namespace {
 // than bad luck; elimination then settles it.
 constexpr std::size_t kPrimesTried = 3;
 
-// Entries of at most this many bits let A * x_i be formed in 128-bit words:
-// |sum| < n 2^(28 + kSmallEntryBits) stays below 2^127 for n below 2^24.
-constexpr std::size_t kSmallEntryBits = 62;
-
-void set_int128(mpz_class& z, __int128 v) {
-    const bool negative = v < 0;
-    unsigned __int128 u = negative ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
-    const uint64_t hi = static_cast<uint64_t>(u >> 64), lo = static_cast<uint64_t>(u);
-    z = hi;
-    z <<= 64;
-    z += lo;
-    if (negative) z = -z;
-}
-
 }  // namespace
 
 std::optional<std::vector<Rational>> solve_nonsingular_dixon(const RationalMatrix& a, const std::vector<Rational>& b) {
@@ -53,7 +39,7 @@ std::optional<std::vector<Rational>> solve_nonsingular_dixon(const RationalMatri
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j < n; ++j) {
             augmented[i * (n + 1) + j] = s.a[i * n + j];
-            if (mpz_sizeinbase(s.a[i * n + j].get_mpz_t(), 2) > kSmallEntryBits) small = false;
+            if (mpz_sizeinbase(s.a[i * n + j].get_mpz_t(), 2) > kSmallLiftEntryBits) small = false;
         }
         augmented[i * (n + 1) + n] = s.b[i];
     }
@@ -90,7 +76,7 @@ std::optional<std::vector<Rational>> solve_nonsingular_dixon(const RationalMatri
                 const int64_t* ai = &a_small[i * n];
                 __int128 sum = 0;
                 for (std::size_t j = 0; j < n; ++j) sum += static_cast<__int128>(ai[j]) * static_cast<__int128>(xi[j]);
-                set_int128(t, sum);
+                mpz_set_int128(t, sum);
                 r[i] -= t;
             } else {
                 for (std::size_t j = 0; j < n; ++j) mpz_submul_ui(r[i].get_mpz_t(), s.a[i * n + j].get_mpz_t(), xi[j]);

@@ -234,4 +234,14 @@ std::optional<Rational> rational_reconstruction(const mpz_class& u, const mpz_cl
     return Rational(std::move(r1), std::move(t1));
 }
 
+void mpz_set_int128(mpz_class& z, __int128 v) {
+    const bool negative = v < 0;
+    unsigned __int128 u = negative ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+    const uint64_t hi = static_cast<uint64_t>(u >> 64), lo = static_cast<uint64_t>(u);
+    z = hi;
+    z <<= 64;
+    z += lo;
+    if (negative) z = -z;
+}
+
 }  // namespace tovalix

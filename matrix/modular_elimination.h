@@ -91,6 +91,13 @@ std::optional<std::vector<uint32_t>> solve_mod(ModularMatrix m, std::vector<uint
 mpz_class integer_hadamard_bound(const std::vector<mpz_class>& rows_data, std::size_t rows, std::size_t stride,
                                  std::size_t cols);
 
+// Entries of at most this many bits let A * x_i (digits below 2^28) be formed
+// in 128-bit words: |sum| < n 2^(28 + 62) stays below 2^127 for n below 2^24.
+inline constexpr std::size_t kSmallLiftEntryBits = 62;
+
+// z := v.
+void mpz_set_int128(mpz_class& z, __int128 v);
+
 // The fraction n / d with n = d * u mod m, |n| <= N and 0 < d <= D, when there
 // is one (Wang's rational reconstruction; 2 N D < m makes it unique); nothing
 // otherwise.

@@ -70,6 +70,14 @@ set(TOVALIX_RANDOM_TESTS
   RoundTrip.RandomExpressions
   TextScan.CachedScannersAnswerLikeAFreshScan
   WorkspaceJson.RoundTripOverRandomWorkspaces
+  SparseMatrix.ConversionsAndProducts
+  SparseArithmetic.AgreesWithDense
+  SparseRref.EqualsDenseRrefUnderEveryRule
+  SparseSolve.SolutionSetEqualsDenseUnderEveryOrderingAndRule
+  SparseLU.FactorsReproduceThePermutedMatrix
+  ColumnOrdering.SymbolicFillCountEqualsSimulation
+  MatrixMarket.RoundTripsAreIdentical
+  DistributedSolve.EveryPathAgreesWithTheSerialSolve
 )
 
 set(TOVALIX_SLOW_TESTS

@@ -1,0 +1,473 @@
+// Exact solve of A x = b over the worker pool or the ranks of an MPI world, with its counters.
+#include "matrix/distributed_solve.h"
+
+#include <gmpxx.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+
+#include "base/deadline.h"
+#include "base/error.h"
+#include "base/thread_pool.h"
+#include "matrix/linear_solve.h"
+#include "matrix/modular_elimination.h"
+
+#ifdef TOVALIX_HAVE_MPI
+// The C interface only: the deprecated C++ bindings need a library of their own.
+#define OMPI_SKIP_MPICXX 1
+#define MPICH_SKIP_MPICXX 1
+#include <mpi.h>
+#endif
+
+namespace tovalix {
+
+namespace {
+
+std::atomic<uint64_t> g_distributed_solves{0};
+std::atomic<uint64_t> g_cpu_fallback_solves{0};
+std::atomic<uint64_t> g_singular_count{0};
+std::atomic<uint64_t> g_total_matrix_rows{0};
+
+struct MpiWorld {
+    bool active = false;
+    int rank = 0;
+    int size = 1;
+};
+
+#ifdef TOVALIX_HAVE_MPI
+// The variables Open MPI, MPICH (Hydra) and PMIx launchers give their processes.
+bool started_by_launcher() {
+    for (const char* v : {"OMPI_COMM_WORLD_SIZE", "PMI_SIZE", "PMI_RANK", "PMIX_RANK"})
+        if (std::getenv(v)) return true;
+    return false;
+}
+
+void finalize_mpi() {
+    int finalized = 0;
+    MPI_Finalized(&finalized);
+    if (!finalized) MPI_Finalize();
+}
+#endif
+
+// Initialised on first use, once; a process that no launcher started stays a
+// world of one without touching MPI.
+const MpiWorld& world() {
+    static const MpiWorld w = [] {
+        MpiWorld m;
+#ifdef TOVALIX_HAVE_MPI
+        int initialized = 0;
+        MPI_Initialized(&initialized);
+        if (!initialized) {
+            if (!started_by_launcher()) return m;
+            int provided = 0;
+            if (MPI_Init_thread(nullptr, nullptr, MPI_THREAD_SERIALIZED, &provided) != MPI_SUCCESS) return m;
+            std::atexit(finalize_mpi);
+        }
+        MPI_Comm_rank(MPI_COMM_WORLD, &m.rank);
+        MPI_Comm_size(MPI_COMM_WORLD, &m.size);
+        m.active = true;
+#endif
+        return m;
+    }();
+    return w;
+}
+
+// What solve_rational_system gives: the particular solution (free variables
+// 0) of a consistent system, nothing for an inconsistent one.
+DistributedSolution sequential_solve(const RationalMatrix& a, const std::vector<Rational>& b) {
+    LinearSolveResult r = solve_rational_system(a, b);
+    DistributedSolution s;
+    s.status = r.status;
+    if (r.status != 1) s.solution = std::move(r.particular);
+    return s;
+}
+
+bool shape_rejected(const RationalMatrix& a, const std::vector<Rational>& b) {
+    return a.rows() == 0 || a.cols() == 0 || b.empty() || b.size() != a.rows();
+}
+
+#ifdef TOVALIX_HAVE_MPI
+
+void broadcast_text(std::string& text, int rank) {
+    uint64_t length = text.size();
+    MPI_Bcast(&length, 1, MPI_UINT64_T, 0, MPI_COMM_WORLD);
+    if (rank != 0) text.assign(length, '\0');
+    for (uint64_t done = 0; done < length;) {
+        const int piece = static_cast<int>(std::min<uint64_t>(length - done, INT_MAX / 2));
+        MPI_Bcast(text.data() + done, piece, MPI_CHAR, 0, MPI_COMM_WORLD);
+        done += static_cast<uint64_t>(piece);
+    }
+}
+
+// Rank 0's system as text, read back on every other rank.
+void broadcast_system(RationalMatrix& a, std::vector<Rational>& b, int rank) {
+    std::string text;
+    if (rank == 0) {
+        std::ostringstream out;
+        out << a.rows() << ' ' << a.cols() << ' ' << b.size();
+        for (const Rational& v : a.data()) out << ' ' << v.to_string();
+        for (const Rational& v : b) out << ' ' << v.to_string();
+        text = out.str();
+    }
+    broadcast_text(text, rank);
+    if (rank == 0) return;
+    std::istringstream in(text);
+    std::size_t rows = 0, cols = 0, len = 0;
+    in >> rows >> cols >> len;
+    a = RationalMatrix(rows, cols);
+    std::string token;
+    for (Rational& v : a.data()) {
+        in >> token;
+        v = parse_rational_literal(token);
+    }
+    b.assign(len, Rational());
+    for (Rational& v : b) {
+        in >> token;
+        v = parse_rational_literal(token);
+    }
+}
+
+std::string allgather_text(const std::string& mine, int size) {
+    int length = static_cast<int>(mine.size());
+    std::vector<int> lengths(static_cast<std::size_t>(size)), displs(static_cast<std::size_t>(size), 0);
+    MPI_Allgather(&length, 1, MPI_INT, lengths.data(), 1, MPI_INT, MPI_COMM_WORLD);
+    for (int r = 1; r < size; ++r) displs[r] = displs[r - 1] + lengths[r - 1];
+    std::string all(static_cast<std::size_t>(displs[size - 1] + lengths[size - 1]), '\0');
+    MPI_Allgatherv(mine.data(), length, MPI_CHAR, all.data(), lengths.data(), displs.data(), MPI_CHAR, MPI_COMM_WORLD);
+    return all;
+}
+
+// Dixon's p-adic lifting, each rank with a prime of its own: rank r lifts x
+// modulo p_r^k_r on its own (its inverse of A modulo p_r, then k_r digits),
+// with no message until the end, the exponents chosen alike on every rank
+// so that the product of the p_r^k_r exceeds 2 N D (N, D Cramer bounds of
+// the numerators and the common denominator). The residues are then
+// exchanged, and each rank combines (Chinese remainders) and reconstructs the
+// entries of its own rows; the answer is gathered on all and verified row by
+// row in integers. Nothing when some rank finds A singular modulo three
+// primes or the answer does not verify: the caller then solves by elimination.
+std::optional<std::vector<Rational>> dixon_over_ranks(const RationalMatrix& a, const std::vector<Rational>& b,
+                                                      const MpiWorld& w) {
+    const std::size_t n = a.rows();
+    const std::size_t P = static_cast<std::size_t>(w.size);
+    const std::size_t me = static_cast<std::size_t>(w.rank);
+    const IntegerSystem s = integer_system(a, &b);
+    std::optional<ModularMatrix> C;
+    std::size_t prime_index = me;
+    for (std::size_t attempt = 0; attempt < 3 && !C; ++attempt) {
+        prime_index = me + attempt * P;
+        const HalfWordField F(half_word_prime(prime_index));
+        C = inverse_mod(reduce_mod(s, F), F);
+    }
+    int found = C ? 1 : 0;
+    MPI_Allreduce(MPI_IN_PLACE, &found, 1, MPI_INT, MPI_LAND, MPI_COMM_WORLD);
+    if (!found) return std::nullopt;
+    const HalfWordField F(half_word_prime(prime_index));
+    const uint32_t p = F.modulus();
+    std::vector<uint64_t> primes(P);
+    const uint64_t mine_p = p;
+    MPI_Allgather(&mine_p, 1, MPI_UINT64_T, primes.data(), 1, MPI_UINT64_T, MPI_COMM_WORLD);
+
+    std::vector<mpz_class> augmented(n * (n + 1));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) augmented[i * (n + 1) + j] = s.a[i * n + j];
+        augmented[i * (n + 1) + n] = s.b[i];
+    }
+    const mpz_class D = integer_hadamard_bound(s.a, n, n, n) / 2;
+    const mpz_class N = integer_hadamard_bound(augmented, n, n + 1, n + 1) / 2;
+    const mpz_class needed = 2 * N * D;
+    // Every prime is above 2^27, so this many digits in all are enough.
+    const std::size_t total_digits = mpz_sizeinbase(needed.get_mpz_t(), 2) / 27 + 1;
+    const std::size_t k = (total_digits + P - 1) / P;
+
+    bool small = n < (std::size_t(1) << 24);
+    for (const mpz_class& v : s.a)
+        if (mpz_sizeinbase(v.get_mpz_t(), 2) > kSmallLiftEntryBits) small = false;
+    std::vector<int64_t> a_small;
+    if (small) {
+        a_small.resize(n * n);
+        for (std::size_t q = 0; q < n * n; ++q) a_small[q] = s.a[q].get_si();
+    }
+    mpz_class t;
+
+    // This rank's lifting, for all n entries.
+    std::vector<mpz_class> r = s.b;
+    std::vector<uint64_t> rp(n), xi(n);
+    std::vector<mpz_class> X(n, mpz_class(0));
+    mpz_class pk = 1;
+    for (std::size_t step = 0; step < k; ++step) {
+        check_wall_clock_limit();
+        for (std::size_t i = 0; i < n; ++i) rp[i] = mpz_fdiv_ui(r[i].get_mpz_t(), p);
+        for (std::size_t i = 0; i < n; ++i) {
+            const uint64_t* ci = &C->data[i * n];
+            uint64_t acc = 0;
+            for (std::size_t j0 = 0; j0 < n; j0 += HalfWordField::kLazyTerms) {
+                const std::size_t j1 = std::min(n, j0 + HalfWordField::kLazyTerms);
+                for (std::size_t j = j0; j < j1; ++j) acc += ci[j] * rp[j];
+                acc = F.reduce(acc);
+            }
+            xi[i] = acc;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (small) {
+                const int64_t* ai = &a_small[i * n];
+                __int128 sum = 0;
+                for (std::size_t j = 0; j < n; ++j) sum += static_cast<__int128>(ai[j]) * static_cast<__int128>(xi[j]);
+                mpz_set_int128(t, sum);
+                r[i] -= t;
+            } else {
+                for (std::size_t j = 0; j < n; ++j)
+                    if (xi[j]) mpz_submul_ui(r[i].get_mpz_t(), s.a[i * n + j].get_mpz_t(), xi[j]);
+            }
+            mpz_divexact_ui(r[i].get_mpz_t(), r[i].get_mpz_t(), p);
+            mpz_addmul_ui(X[i].get_mpz_t(), pk.get_mpz_t(), xi[i]);
+        }
+        mpz_mul_ui(pk.get_mpz_t(), pk.get_mpz_t(), p);
+    }
+
+    // Everyone's residues, then the Chinese remainders of this rank's rows.
+    std::string text;
+    for (const mpz_class& v : X) text += v.get_str(62) + ' ';
+    std::istringstream residues(allgather_text(text, w.size));
+    std::vector<mpz_class> moduli(P), coeff(P);
+    mpz_class M = 1;
+    for (std::size_t q = 0; q < P; ++q) {
+        mpz_ui_pow_ui(moduli[q].get_mpz_t(), primes[q], k);
+        M *= moduli[q];
+    }
+    for (std::size_t q = 0; q < P; ++q) {
+        const mpz_class rest = M / moduli[q];
+        mpz_class inv;
+        mpz_invert(inv.get_mpz_t(), mpz_class(rest % moduli[q]).get_mpz_t(), moduli[q].get_mpz_t());
+        coeff[q] = rest * inv % M;
+    }
+    const std::size_t lo = me * n / P, hi = (me + 1) * n / P;
+    std::vector<mpz_class> Xc(hi - lo, mpz_class(0));
+    std::string token;
+    for (std::size_t q = 0; q < P; ++q)
+        for (std::size_t i = 0; i < n; ++i) {
+            residues >> token;
+            if (i >= lo && i < hi) Xc[i - lo] += mpz_class(token, 62) * coeff[q];
+        }
+
+    // This rank's entries: reconstruction, a denominator found once tried on
+    // the following entries first.
+    std::ostringstream mine;
+    bool reconstructed = true;
+    mpz_class den = 1, v;
+    const mpz_class half = M / 2;
+    for (std::size_t i = lo; i < hi && reconstructed; ++i) {
+        const mpz_class Xi = Xc[i - lo] % M;
+        v = den * Xi % M;
+        if (v > half) v -= M;
+        if (abs(v) <= N * den) {
+            mine << Rational(mpz_class(v), mpz_class(den)).to_string() << ' ';
+            continue;
+        }
+        std::optional<Rational> q = rational_reconstruction(Xi, M, N, D);
+        if (!q) {
+            reconstructed = false;
+            break;
+        }
+        den = q->denominator();
+        mine << q->to_string() << ' ';
+    }
+    int ok = reconstructed ? 1 : 0;
+    MPI_Allreduce(MPI_IN_PLACE, &ok, 1, MPI_INT, MPI_LAND, MPI_COMM_WORLD);
+    if (!ok) return std::nullopt;
+
+    std::istringstream all(allgather_text(mine.str(), w.size));
+    std::vector<Rational> x(n);
+    for (Rational& xv : x) {
+        all >> token;
+        xv = parse_rational_literal(token);
+    }
+    // Verification of this rank's rows in integers: A (L x) = L b for L the
+    // common denominator of x.
+    mpz_class L = 1;
+    for (const Rational& xv : x) mpz_lcm(L.get_mpz_t(), L.get_mpz_t(), xv.denominator().get_mpz_t());
+    std::vector<mpz_class> Lx(n);
+    for (std::size_t j = 0; j < n; ++j) Lx[j] = x[j].numerator() * (L / x[j].denominator());
+    mpz_class lhs;
+    for (std::size_t i = lo; i < hi && ok; ++i) {
+        lhs = 0;
+        for (std::size_t j = 0; j < n; ++j) mpz_addmul(lhs.get_mpz_t(), s.a[i * n + j].get_mpz_t(), Lx[j].get_mpz_t());
+        ok = lhs == L * s.b[i];
+    }
+    MPI_Allreduce(MPI_IN_PLACE, &ok, 1, MPI_INT, MPI_LAND, MPI_COMM_WORLD);
+    if (!ok) return std::nullopt;
+    return x;
+}
+
+#endif
+
+int compare_abs(const Rational& a, const Rational& b) {
+    mpz_class l = a.numerator() * b.denominator();
+    mpz_class r = b.numerator() * a.denominator();
+    return mpz_cmpabs(l.get_mpz_t(), r.get_mpz_t());
+}
+
+void count_outcome(const DistributedSolution& s, bool split) {
+    (split ? g_distributed_solves : g_cpu_fallback_solves).fetch_add(1);
+    if (s.status != 0) g_singular_count.fetch_add(1);
+}
+
+}  // namespace
+
+bool mpi_available() { return world().active; }
+int mpi_rank() { return world().rank; }
+int mpi_size() { return world().size; }
+
+DistributedSolverStats distributed_solver_stats() {
+    DistributedSolverStats s;
+    s.distributed_solves = g_distributed_solves.load();
+    s.cpu_fallback_solves = g_cpu_fallback_solves.load();
+    s.singular_count = g_singular_count.load();
+    const uint64_t calls = s.distributed_solves + s.cpu_fallback_solves;
+    s.avg_matrix_size = calls == 0 ? 0.0 : static_cast<double>(g_total_matrix_rows.load()) / static_cast<double>(calls);
+    return s;
+}
+
+std::string distributed_solver_diagnostics() {
+    const DistributedSolverStats s = distributed_solver_stats();
+    std::ostringstream out;
+    out << "MPI solver diagnostics:\n"
+        << "  MPI available: " << (mpi_available() ? "yes" : "no") << "\n"
+        << "  MPI rank: " << mpi_rank() << "\n"
+        << "  MPI size: " << mpi_size() << "\n"
+        << "  Distributed solves: " << s.distributed_solves << "\n"
+        << "  CPU fallback solves: " << s.cpu_fallback_solves << "\n"
+        << "  Singular count: " << s.singular_count << "\n"
+        << "  Avg matrix size: " << s.avg_matrix_size << "\n";
+    return out.str();
+}
+
+void wait_all_then_rethrow(std::vector<std::future<void>>& futures) {
+    std::exception_ptr first;
+    for (auto& f : futures) {
+        try {
+            f.get();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    futures.clear();
+    if (first) std::rethrow_exception(first);
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> elimination_chunks(std::size_t n, std::size_t k, std::size_t workers) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    const std::size_t W = std::max<std::size_t>(workers, 1);
+    std::size_t s = k + 1;
+    if (s >= n) return out;
+    const std::size_t chunk = (n + W - 1 - s) / W;
+    for (std::size_t t = 0; t < W; ++t, s += chunk) {
+        const std::size_t end = std::min(s + chunk, n);
+        if (s < end) out.emplace_back(s, end);
+    }
+    return out;
+}
+
+void eliminate_row_range(const RowEliminationTask& t) {
+    RationalMatrix& M = *t.M;
+    std::vector<Rational>& c = *t.c;
+    for (std::size_t i = t.row_begin; i < t.row_end; ++i) {
+        const Rational factor = M.at(i, t.k) / t.pivot;
+        if (factor.is_zero()) continue;
+        M.at(i, t.k) = Rational();
+        for (std::size_t j = t.k + 1; j < t.n; ++j)
+            if (!M.at(t.k, j).is_zero()) M.at(i, j) -= factor * M.at(t.k, j);
+        c[i] -= factor * c[t.k];
+    }
+}
+
+DistributedSolution solve_parallel_cpu(const RationalMatrix& a, const std::vector<Rational>& b) {
+    const std::size_t n = a.rows();
+    if (n == 0 || a.cols() != n || b.size() != n) return DistributedSolution{};
+    RationalMatrix M = a;
+    std::vector<Rational> c = b;
+    ThreadPool& pool = ThreadPool::instance();
+    const std::size_t W = std::max<std::size_t>(pool.worker_count(), 1);
+    std::vector<std::future<void>> futures;
+    for (std::size_t k = 0; k < n; ++k) {
+        check_wall_clock_limit_now();
+        std::size_t p = k;
+        for (std::size_t j = k + 1; j < n; ++j)
+            if (compare_abs(M.at(j, k), M.at(p, k)) > 0) p = j;
+        if (M.at(p, k).is_zero()) return sequential_solve(a, b);
+        if (p != k) {
+            for (std::size_t j = 0; j < n; ++j) std::swap(M.at(k, j), M.at(p, j));
+            std::swap(c[k], c[p]);
+        }
+        const Rational pivot = M.at(k, k);
+        for (const auto& [begin, end] : elimination_chunks(n, k, W))
+            futures.push_back(pool.submit([task = RowEliminationTask{&M, &c, k, pivot, begin, end, n}] {
+                eliminate_row_range(task);
+            }));
+        wait_all_then_rethrow(futures);
+    }
+    DistributedSolution s;
+    s.status = 0;
+    s.solution.assign(n, Rational());
+    for (std::size_t i = n; i-- > 0;) {
+        Rational sum = c[i];
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (!M.at(i, j).is_zero()) sum -= M.at(i, j) * s.solution[j];
+        if (M.at(i, i).is_zero()) return DistributedSolution{};
+        s.solution[i] = sum / M.at(i, i);
+    }
+    return s;
+}
+
+DistributedSolution solve_distributed_detailed(const RationalMatrix& a_in, const std::vector<Rational>& b_in) {
+    const MpiWorld& w = world();
+#ifdef TOVALIX_HAVE_MPI
+    if (w.active && w.size > 1) {
+        RationalMatrix a = a_in;
+        std::vector<Rational> b = b_in;
+        broadcast_system(a, b, w.rank);
+        g_total_matrix_rows.fetch_add(a.rows());
+        if (shape_rejected(a, b)) {
+            g_cpu_fallback_solves.fetch_add(1);
+            return DistributedSolution{};
+        }
+        // Small systems are not worth the messages: every rank solves them alike.
+        if (a.rows() == a.cols() && a.rows() > 63) {
+            if (std::optional<std::vector<Rational>> x = dixon_over_ranks(a, b, w)) {
+                DistributedSolution s{std::move(*x), 0};
+                count_outcome(s, true);
+                return s;
+            }
+        }
+        DistributedSolution s = sequential_solve(a, b);
+        count_outcome(s, false);
+        return s;
+    }
+#endif
+    (void)w;
+    g_total_matrix_rows.fetch_add(a_in.rows());
+    if (shape_rejected(a_in, b_in)) {
+        g_cpu_fallback_solves.fetch_add(1);
+        return DistributedSolution{};
+    }
+    // Only square systems take the row-range elimination; the others are
+    // solved alike whatever the pool's size.
+    if (a_in.rows() > 63 && a_in.rows() == a_in.cols() && ThreadPool::instance().worker_count() > 1) {
+        DistributedSolution s = solve_parallel_cpu(a_in, b_in);
+        count_outcome(s, true);
+        return s;
+    }
+    DistributedSolution s = sequential_solve(a_in, b_in);
+    count_outcome(s, false);
+    return s;
+}
+
+std::vector<Rational> solve_distributed(const RationalMatrix& a, const std::vector<Rational>& b) {
+    return solve_distributed_detailed(a, b).solution;
+}
+
+}  // namespace tovalix
