@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/resource_limits.h"
 #include "matrix/determinant.h"
 #include "matrix/inverse.h"
 #include "matrix/matrix_multiply.h"
@@ -15,6 +16,19 @@ namespace {
 // Parentheses, calls and minus signs each add a level of recursion; deeper
 // texts are refused instead of exhausting the stack.
 constexpr std::size_t kMaxNesting = 200;
+// Texts come from the workspace and from JSON requests: a number token, a
+// name and the entries of one literal are bounded so that no text makes the
+// reader allocate far beyond its own size or spend quadratic time on one token.
+constexpr std::size_t kMaxNumberToken = 100000;
+constexpr std::size_t kMaxName = 256;
+
+[[noreturn]] void too_large(const std::string& what, std::size_t size, std::size_t bound) {
+    throw Error(ErrorCode::kResourceLimit,
+                what + " too large (" + std::to_string(size) + ", at most " + std::to_string(bound) + ")");
+}
+
+// Entries of one literal or vector: TOVALIX_MAX_NODES.
+std::size_t max_literal_entries() { return ResourceLimits::global().max_nodes; }
 
 [[noreturn]] void syntax(const char* message) { throw Error(ErrorCode::kParseError, message); }
 
@@ -56,6 +70,7 @@ Rational parse_number(Cursor& c) {
         while (!c.at_end() && is_digit(c.peek())) ++c.pos, ++digits;
     }
     if (digits == 0) syntax("expected rational number");
+    if (c.pos - start > kMaxNumberToken) too_large("matrix-expression number", c.pos - start, kMaxNumberToken);
     return parse_rational_literal(c.text.substr(start, c.pos - start));
 }
 
@@ -71,6 +86,7 @@ std::size_t read_numbers_to_bracket(Cursor& c, std::vector<Rational>& out) {
     for (;;) {
         c.skip_space();
         out.push_back(parse_number(c));  // at the end of the text: "expected rational number"
+        if (out.size() > max_literal_entries()) too_large("matrix literal", out.size(), max_literal_entries());
         ++count;
         c.skip_space();
         if (c.at_end()) syntax("expected ']'");
@@ -157,6 +173,7 @@ MatrixValue parse_primary(Cursor& c) {
     if (is_alpha(ch) || ch == '_') {
         const std::size_t start = c.pos;
         while (!c.at_end() && (is_alpha(c.peek()) || is_digit(c.peek()) || c.peek() == '_')) ++c.pos;
+        if (c.pos - start > kMaxName) too_large("matrix-expression name", c.pos - start, kMaxName);
         std::string name(c.text.substr(start, c.pos - start));
         c.skip_space();
         if (!c.at_end() && c.peek() == '(') {

@@ -16,7 +16,9 @@ namespace tovalix {
 // "trailing matrix-expression input", "expected matrix expression value",
 // "expected rational number", "expected '...'", "matrix rows have different
 // lengths", "matrix expression nesting too deep"), 100 "unknown matrix
-// variable: <name>", 400 "unknown matrix function: <name>", 200 for shapes.
+// variable: <name>", 400 "unknown matrix function: <name>", 200 for shapes,
+// 300 for a number token beyond 100000 characters, a name beyond 256 and a
+// literal of more than TOVALIX_MAX_NODES entries ("... too large").
 MatrixValue parse_matrix_expression(std::string_view text, const MatrixVariables& variables);
 
 // The whole text as one literal [[a,b],[c,d]]; Error 101 "trailing matrix literal input".

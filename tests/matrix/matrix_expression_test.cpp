@@ -77,6 +77,10 @@ TEST(MatrixExpression, DeepNestingIsRefused) {
     std::string deep(100000, '(');
     EXPECT_EQ(eval_text(deep), "error 101: matrix expression nesting too deep");
     EXPECT_EQ(eval_text(std::string(100000, '-') + "1"), "error 101: matrix expression nesting too deep");
+    // Texts from the workspace and JSON requests are bounded token by token.
+    EXPECT_EQ(eval_text(std::string(100001, '7')), "error 300: matrix-expression number too large (100001, at most 100000)");
+    EXPECT_EQ(eval_text(std::string(257, 'x')), "error 300: matrix-expression name too large (257, at most 256)");
+    EXPECT_EQ(eval_text(std::string(100000, '7')).size(), 100000u);
     EXPECT_EQ(eval_text(std::string(50, '(') + "1" + std::string(50, ')')), "1");
 }
 
