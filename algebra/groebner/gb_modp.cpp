@@ -1,0 +1,55 @@
+#include "algebra/groebner/gb_modp.h"
+
+#include "algebra/groebner/buchberger.h"
+#include "algebra/groebner/f4.h"
+#include "base/error.h"
+#include "poly/primes.h"
+
+namespace tovalix {
+
+ModularRing prime_field_of(const mpz_class& p) {
+    static const mpz_class word_limit = mpz_class(1) << 63;
+    if (p < 2 || p >= word_limit || !is_prime_u64_deterministic(p.get_ui())) {
+        throw Error(ErrorCode::kDomainError, "modulus " + p.get_str() + " is not a prime" +
+                                                 (p >= word_limit ? " below 2^63" : ""));
+    }
+    return ModularRing::of_known_prime(p.get_ui());
+}
+
+Poly<ModularIntRT> polynomial_mod_p(const Poly<Rational>& f, const ModularRing& field) {
+    Poly<ModularIntRT> r;
+    r.variables = f.variables;
+    r.order_kind = f.order_kind;
+    r.block_size = f.block_size;
+    r.ring = field;
+    const unsigned long p = field.modulus();
+    r.terms.reserve(f.terms.size());
+    for (const auto& t : f.terms) {
+        const unsigned long d = mpz_fdiv_ui(t.coefficient.denominator().get_mpz_t(), p);
+        if (d == 0) {
+            throw Error(ErrorCode::kDomainError, "the coefficient " + t.coefficient.to_string() + " has no value modulo " +
+                                                     std::to_string(p));
+        }
+        const unsigned long n = mpz_fdiv_ui(t.coefficient.numerator().get_mpz_t(), p);
+        const uint64_t v = field.mul(n, field.inv(d));
+        if (v == 0) continue;
+        ModularIntRT c;
+        c.value = static_cast<int64_t>(v);
+        c.modulus = static_cast<int64_t>(p);
+        r.terms.push_back(PolyTerm<ModularIntRT>{t.monomial, c});
+    }
+    return r;
+}
+
+GroebnerResultTmpl<ModularIntRT> groebner_basis_modp_ex(std::vector<Poly<ModularIntRT>> generators) {
+    const bool lex = !generators.empty() && generators[0].order_kind == Lex;
+    return lex ? buchberger<ModularIntRT>(std::move(generators)) : f4<ModularIntRT>(std::move(generators));
+}
+
+std::vector<Poly<ModularIntRT>> groebner_basis_modp(std::vector<Poly<ModularIntRT>> generators) {
+    GroebnerResultTmpl<ModularIntRT> r = groebner_basis_modp_ex(std::move(generators));
+    if (!r.complete) throw Error(ErrorCode::kMaxPairsExceeded, "no Groebner basis over GF(p) within the limits: " + r.message);
+    return std::move(r.basis);
+}
+
+}  // namespace tovalix
