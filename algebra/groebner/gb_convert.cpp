@@ -5,10 +5,19 @@
 namespace tovalix::gb {
 
 int MonomialLayout::compare_general(const uint32_t* a, const uint32_t* b) const noexcept {
-    for (std::size_t i = 1; i <= n; ++i) {
-        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    int lex = 0;
+    for (std::size_t i = 1; i <= n && lex == 0; ++i) {
+        if (a[i] != b[i]) lex = a[i] < b[i] ? -1 : 1;
     }
-    return 0;
+    switch (order) {
+        case NegLex:
+            return -lex;
+        case NegDegLex:  // the local order of standard bases: lower degree is greater
+            if (a[0] != b[0]) return a[0] < b[0] ? 1 : -1;
+            return -lex;
+        default:
+            return lex;
+    }
 }
 
 MonomialLayout layout_of(const std::vector<std::string>& variables, MonomialOrderKind order) {

@@ -1,0 +1,291 @@
+#include "algebra/groebner/gb_multimodular.h"
+
+#include <chrono>
+#include <map>
+#include <string>
+
+#include "algebra/groebner/buchberger.h"
+#include "algebra/groebner/gb_convert.h"
+#include "algebra/groebner/gb_modp.h"
+#include "algebra/groebner/gb_run.h"
+#include "base/deadline.h"
+#include "base/error.h"
+#include "poly/poly_arith.h"
+#include "poly/primes.h"
+
+namespace tovalix {
+
+namespace {
+
+// Enough 62-bit primes for coefficients of some 60000 bits in numerator and
+// denominator; far beyond what any input finishes with in reasonable time,
+// so the limit only ends runs whose lifts never pass the check.
+constexpr std::size_t kMaxPrimes = 2048;
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The leading monomials of a reduced basis, as a key of its group.
+std::string shape_of(const std::vector<Poly<ModularIntRT>>& basis) {
+    std::string key;
+    for (const auto& g : basis) {
+        const Monomial m = leading_monomial(g);
+        for (std::size_t i = 0; i < m.count(); ++i) key += std::to_string(m.data()[i]) + ",";
+        key += ";";
+    }
+    return key;
+}
+
+// The Chinese-remainder lift of the images of one group: per element, the
+// union of the images' monomials (ascending lex, as Poly stores terms) with
+// the residue modulo M of each coefficient in [0, M).
+struct Lift {
+    std::vector<std::vector<Monomial>> monomials;
+    std::vector<std::vector<mpz_class>> residues;
+    mpz_class M = 1;
+    std::size_t primes = 0;
+    // Where reconstruction last failed, to fail fast while too few primes are in.
+    std::size_t hard_element = 0, hard_term = 0;
+
+    void add(const std::vector<Poly<ModularIntRT>>& image, uint64_t p) {
+        const ModularRing F = ModularRing::of_known_prime(p);
+        if (monomials.empty()) {
+            monomials.resize(image.size());
+            residues.resize(image.size());
+        }
+        const uint64_t m_inv = F.inv(mpz_fdiv_ui(M.get_mpz_t(), p));
+        for (std::size_t k = 0; k < image.size(); ++k) {
+            std::vector<Monomial> mons;
+            std::vector<mpz_class> res;
+            const auto& terms = image[k].terms;
+            std::size_t i = 0, j = 0;
+            const std::size_t n_old = monomials[k].size();
+            mons.reserve(std::max(n_old, terms.size()));
+            res.reserve(mons.capacity());
+            while (i < n_old || j < terms.size()) {
+                const int c = i == n_old ? 1 : j == terms.size() ? -1 : lex_compare(monomials[k][i], terms[j].monomial);
+                mpz_class x = 0;
+                uint64_t r = 0;
+                if (c <= 0) {
+                    x = std::move(residues[k][i]);
+                    mons.push_back(std::move(monomials[k][i]));
+                    ++i;
+                } else {
+                    mons.push_back(terms[j].monomial);
+                }
+                if (c >= 0) {
+                    r = static_cast<uint64_t>(terms[j].coefficient.value);
+                    ++j;
+                }
+                const uint64_t xm = mpz_fdiv_ui(x.get_mpz_t(), p);
+                const uint64_t t = F.mul(F.sub(r, xm), m_inv);
+                if (t != 0) mpz_addmul_ui(x.get_mpz_t(), M.get_mpz_t(), t);
+                res.push_back(std::move(x));
+            }
+            monomials[k] = std::move(mons);
+            residues[k] = std::move(res);
+        }
+        M *= p;
+        ++primes;
+    }
+
+    // The rational basis, when every coefficient reconstructs.
+    bool reconstruct(const std::vector<std::string>& vars, MonomialOrderKind order, std::vector<Poly<Rational>>& out) {
+        if (hard_element < residues.size() && hard_term < residues[hard_element].size()) {
+            mpq_class q;
+            if (!rational_reconstruction(residues[hard_element][hard_term], M, q)) return false;
+        }
+        out.clear();
+        for (std::size_t k = 0; k < residues.size(); ++k) {
+            Poly<Rational> f;
+            f.variables = vars;
+            f.order_kind = order;
+            f.terms.reserve(residues[k].size());
+            for (std::size_t t = 0; t < residues[k].size(); ++t) {
+                mpq_class q;
+                if (!rational_reconstruction(residues[k][t], M, q)) {
+                    hard_element = k;
+                    hard_term = t;
+                    return false;
+                }
+                if (sgn(q) == 0) continue;
+                f.terms.push_back(PolyTerm<Rational>{monomials[k][t], Rational(q.get_num(), q.get_den())});
+            }
+            out.push_back(std::move(f));
+        }
+        return true;
+    }
+};
+
+struct Group {
+    Lift lift;
+    std::vector<Poly<Rational>> candidate;  // the last reconstruction, when it succeeded
+    bool has_candidate = false;
+};
+
+// Whether the rational basis carried into GF(p) is the image.
+bool reproduces(const std::vector<Poly<Rational>>& basis, const std::vector<Poly<ModularIntRT>>& image,
+                const ModularRing& F) {
+    if (basis.size() != image.size()) return false;
+    for (std::size_t k = 0; k < basis.size(); ++k) {
+        for (const auto& t : basis[k].terms) {
+            if (mpz_divisible_ui_p(t.coefficient.denominator().get_mpz_t(), F.modulus())) return false;
+        }
+        const Poly<ModularIntRT> r = polynomial_mod_p(basis[k], F);
+        if (r.terms.size() != image[k].terms.size()) return false;
+        for (std::size_t t = 0; t < r.terms.size(); ++t) {
+            if (!(r.terms[t].monomial == image[k].terms[t].monomial) ||
+                r.terms[t].coefficient.value != image[k].terms[t].coefficient.value) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The check over Q: every critical pair the criteria leave and every
+// generator reduce to zero, uncapped.
+bool verified(const std::vector<Poly<Rational>>& basis, const std::vector<Poly<Rational>>& generators,
+              MonomialOrderKind order) {
+    const gb::MonomialLayout L = gb::layout_of(basis[0].variables, order);
+    std::vector<gb::WorkPoly<mpz_class>> work;
+    for (const auto& g : basis) work.push_back(gb::to_work(L, g));
+    if (!gb::is_basis(L, gb::IntegerCoefficients{}, work)) return false;
+    gb::GroebnerState<gb::IntegerCoefficients> st(L, {});
+    for (auto& w : work) st.add_divisor(std::move(w));
+    for (const auto& g : generators) {
+        if (!st.normal_form(gb::to_work(L, g), true).is_zero()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool rational_reconstruction(const mpz_class& x, const mpz_class& M, mpq_class& out) {
+    mpz_class bound;
+    mpz_fdiv_q_2exp(bound.get_mpz_t(), M.get_mpz_t(), 1);
+    mpz_sqrt(bound.get_mpz_t(), bound.get_mpz_t());
+    mpz_class y;
+    mpz_fdiv_r(y.get_mpz_t(), x.get_mpz_t(), M.get_mpz_t());
+    // small integers of either sign, the common case
+    if (y <= bound) {
+        out = y;
+        return true;
+    }
+    mpz_class neg = M - y;
+    if (neg <= bound) {
+        out = -neg;
+        return true;
+    }
+    mpz_class r0 = M, r1 = y, s0 = 0, s1 = 1, q, t;
+    while (r1 > bound) {
+        mpz_fdiv_qr(q.get_mpz_t(), t.get_mpz_t(), r0.get_mpz_t(), r1.get_mpz_t());
+        r0.swap(r1);
+        r1.swap(t);
+        t = s0 - q * s1;
+        s0.swap(s1);
+        s1.swap(t);
+    }
+    if (sgn(s1) == 0 || abs(s1) > bound) return false;
+    mpz_class g;
+    mpz_gcd(g.get_mpz_t(), r1.get_mpz_t(), s1.get_mpz_t());
+    if (g != 1) return false;
+    if (sgn(s1) < 0) {
+        s1 = -s1;
+        r1 = -r1;
+    }
+    out = mpq_class(r1, s1);
+    return true;
+}
+
+GroebnerResultTmpl<Rational> groebner_basis_modular(std::vector<Poly<Rational>> generators, int order_kind,
+                                                    ModularStatistics* statistics) {
+    ModularStatistics local;
+    ModularStatistics& stats = statistics ? *statistics : local;
+    GroebnerResultTmpl<Rational> result;
+    std::erase_if(generators, [](const Poly<Rational>& p) { return p.is_zero(); });
+    if (generators.empty()) {
+        result.basis = {Poly<Rational>(Rational(0), std::vector<std::string>{"x"})};
+        return result;
+    }
+    for (std::size_t k = 1; k < generators.size(); ++k) Poly<Rational>::require_same_variables(generators[0], generators[k]);
+    if (order_kind >= 0) {
+        for (auto& g : generators) g.order_kind = static_cast<MonomialOrderKind>(order_kind);
+    }
+    const MonomialOrderKind order = generators[0].order_kind;
+    gb::layout_of(generators[0].variables, order);  // a global order, or Error
+    const std::vector<std::string> vars = generators[0].variables;
+    mpz_class denominators = 1;
+    for (auto& g : generators) {
+        if (!leading_coefficient(g).is_one()) g = make_monic(g);
+        for (const auto& t : g.terms) {
+            mpz_lcm(denominators.get_mpz_t(), denominators.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
+        }
+    }
+
+    std::map<std::string, Group> groups;
+    std::size_t good_images = 0;
+    for (std::size_t index = 0; index < kMaxPrimes; ++index) {
+        check_wall_clock_limit();
+        const uint64_t p = word_prime(index);
+        if (mpz_divisible_ui_p(denominators.get_mpz_t(), p)) {
+            ++stats.skipped;
+            continue;
+        }
+        const ModularRing F = ModularRing::of_known_prime(p);
+        auto t0 = Clock::now();
+        std::vector<Poly<ModularIntRT>> images;
+        images.reserve(generators.size());
+        for (const auto& g : generators) images.push_back(polynomial_mod_p(g, F));
+        GroebnerResultTmpl<ModularIntRT> image = groebner_basis_modp_ex(std::move(images));
+        stats.seconds_images += seconds_since(t0);
+        ++stats.images;
+        if (!image.complete) {
+            ++stats.skipped;
+            continue;
+        }
+        ++good_images;
+        Group& group = groups[shape_of(image.basis)];
+
+        t0 = Clock::now();
+        const bool stable = group.has_candidate && reproduces(group.candidate, image.basis, F);
+        stats.seconds_lifting += seconds_since(t0);
+        // Only a group holding most images is lifted: an unlucky prime's image
+        // has other leading monomials, and unlucky primes are few.
+        const bool majority = 2 * (group.lift.primes + 1) > good_images;
+        if (stable && majority) {
+            t0 = Clock::now();
+            ++stats.verifications;
+            const bool ok = verified(group.candidate, generators, order);
+            stats.seconds_verification += seconds_since(t0);
+            if (ok) {
+                stats.primes_used = group.lift.primes;
+                stats.unlucky = good_images - 1 - group.lift.primes;
+                GroebnerResultTmpl<Rational> done;
+                gb::MonomialLayout L = gb::layout_of(vars, order);
+                std::vector<gb::WorkPoly<mpz_class>> work;
+                for (const auto& g : group.candidate) work.push_back(gb::to_work(L, g));
+                done.basis = gb::stored_basis<Rational>(L, {}, std::move(work), vars, order);
+                done.message = "modular Groebner basis — " + std::to_string(stats.primes_used) + " primes used";
+                if (stats.unlucky > 0) done.message += " (" + std::to_string(stats.unlucky) + " unlucky primes discarded)";
+                return done;
+            }
+            group.has_candidate = false;  // a wrong lift: keep lifting
+        }
+        t0 = Clock::now();
+        group.lift.add(image.basis, p);
+        if (2 * group.lift.primes > good_images) {
+            group.has_candidate = group.lift.reconstruct(vars, order, group.candidate);
+        }
+        stats.seconds_lifting += seconds_since(t0);
+    }
+    GroebnerResultTmpl<Rational> fallback = buchberger<Rational>(std::move(generators));
+    fallback.message = "modular Groebner basis: no lift passed the check within " + std::to_string(kMaxPrimes) +
+                       " primes; " + fallback.message;
+    return fallback;
+}
+
+}  // namespace tovalix

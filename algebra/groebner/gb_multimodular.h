@@ -1,0 +1,53 @@
+// Groebner bases over Q by images over prime fields: the reduced bases of the
+// generators modulo a fixed sequence of word primes, grouped by their leading
+// monomials, lifted by the Chinese remainder theorem and rational
+// reconstruction, and accepted only after a check over Q (Arnold, "Modular
+// algorithms for computing Groebner bases", J. Symb. Comp. 35 (2003); Idrees,
+// Pfister and Steidel, "Parallelization of modular algorithms", J. Symb. Comp.
+// 46 (2011)).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "algebra/groebner/groebner_result.h"
+#include "poly/poly.h"
+
+namespace tovalix {
+
+// What one modular run did, for benchmarks and reports.
+struct ModularStatistics {
+    std::size_t images = 0;          // prime-field bases computed
+    std::size_t primes_used = 0;     // images in the group that was lifted
+    std::size_t unlucky = 0;         // images whose leading monomials disagreed with that group
+    std::size_t skipped = 0;         // primes dividing a denominator, or with an incomplete image
+    std::size_t verifications = 0;   // lifts checked over Q
+    double seconds_images = 0;       // computing the images
+    double seconds_lifting = 0;      // Chinese remaindering and reconstruction
+    double seconds_verification = 0; // the checks over Q
+};
+
+// The reduced Groebner basis over Q in `order_kind` (a global order; a
+// negative value keeps the generators' own order), in the form every engine
+// returns (monic, greatest leading monomial under lex first).  The images are
+// computed over the primes word_prime(0), word_prime(1), ... in turn (a prime
+// dividing a denominator of a generator is passed over), and grouped by their
+// leading monomials; only a group holding more than half of all images is
+// lifted, the others count as unlucky.  A lift is taken up once it reproduces
+// the next image of its group, and accepted only when every S-pair left by the
+// Buchberger criteria and every generator reduce to zero over Q (uncapped):
+// then it is a Groebner basis of an ideal containing the generators' whose
+// leading monomials are those of a prime-field image.  `complete` is set and
+// `message` reads "modular Groebner basis — N primes used" (with " (k unlucky
+// primes discarded)" when there were any).  When no lift passes within the
+// prime limit, the result of Buchberger's algorithm over Q.  An empty or
+// all-zero list gives [0 over "x"].  Errors: 102 for different variable lists,
+// 304 at the deadline.
+GroebnerResultTmpl<Rational> groebner_basis_modular(std::vector<Poly<Rational>> generators, int order_kind,
+                                                    ModularStatistics* statistics = nullptr);
+
+// The rational r/s with |r|, 0 < s at most sqrt(M/2) and r = s * x mod M, when
+// there is one (Wang's reconstruction by the extended Euclidean algorithm).
+bool rational_reconstruction(const mpz_class& x, const mpz_class& M, mpq_class& out);
+
+}  // namespace tovalix

@@ -1,0 +1,117 @@
+// The multi-modular engine against Buchberger's algorithm over Q: the reduced
+// basis is unique, so both must print the same, on the table of ideals of the
+// rational engines' tests, on inputs scaled to 300-bit coefficients, and on an
+// input whose coefficient the engine's first prime divides (an unlucky prime:
+// its image has other leading monomials and must be outvoted, not taken as
+// the shape of the answer).
+#include <gtest/gtest.h>
+
+#include "algebra/groebner/buchberger.h"
+#include "algebra/groebner/gb_multimodular.h"
+#include "algebra/groebner/reduction.h"
+#include "groebner_test_util.h"
+#include "poly/poly_arith.h"
+#include "poly/primes.h"
+
+namespace tovalix {
+namespace {
+
+using testing_gb::P;
+using testing_gb::Ps;
+
+std::string show(const std::vector<Poly<Rational>>& b) {
+    std::string s = "[";
+    for (std::size_t k = 0; k < b.size(); ++k) s += (k ? "; " : "") + b[k].to_string();
+    return s + "]";
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> vars;
+    std::vector<std::string> gens;
+    MonomialOrderKind order;
+};
+
+void expect_agreement(const Case& c) {
+    SCOPED_TRACE(c.name);
+    const auto gens = Ps(c.gens, c.vars, c.order);
+    ModularStatistics stats;
+    const auto r = groebner_basis_modular(gens, -1, &stats);
+    const auto b = buchberger<Rational>(gens);
+    ASSERT_TRUE(r.complete) << r.message;
+    ASSERT_TRUE(b.complete);
+    EXPECT_EQ(show(r.basis), show(b.basis));
+    EXPECT_EQ(r.message.rfind("modular Groebner basis — ", 0), 0u) << r.message;
+    EXPECT_TRUE(groebner_verification_report(r.basis).ok);
+}
+
+TEST(MultiModular, AgreesWithBuchberger) {
+    std::vector<std::string> kv, cv;
+    const auto kat = testing_gb::katsura(3, kv);
+    const auto cyc = testing_gb::cyclic(4, cv);
+    const std::vector<Case> cases = {
+        {"two conics", {"x", "y"}, {"x^2 + y", "x*y - 1"}, Lex},
+        {"fractions", {"x", "y"}, {"x^2/3 + 5*y/7", "x*y - 11/13"}, Lex},
+        {"degree stop is no bound", {"x", "y", "z"}, {"x^2 + y*z", "y^2 + x*z", "z^2 + x*y + y*z"}, DegRevLex},
+        {"signature counterexample", {"x", "y"}, {"x^2*y + 2*x^2 + y", "2*x^2*y^2 + x*y + 2"}, Lex},
+        {"katsura-3 lex", kv, kat, Lex},
+        {"cyclic-4 degrevlex", cv, cyc, DegRevLex},
+        {"positive dimension", {"x", "y", "z"}, {"x*y - z^2", "y*z - x^2"}, DegRevLex},
+        {"unit ideal", {"x", "y"}, {"x*y - 1", "x", "y^2 + 1"}, Lex},
+    };
+    for (const Case& c : cases) expect_agreement(c);
+}
+
+TEST(MultiModular, LargeCoefficients) {
+    const std::string big = "(2^300 + 157)";
+    const std::string big2 = "(3^190 - 2)";
+    expect_agreement({"300-bit scaled", {"x", "y", "z"},
+                      {big + "*x^2 + y*z - " + big2, "y^2 + " + big2 + "*x*z", big + "*z^2 + x*y + y*z/" + big2},
+                      DegRevLex});
+    expect_agreement({"300-bit lex", {"x", "y"}, {"x^2 + " + big + "*y", "x*y - " + big2 + "/" + big}, Lex});
+}
+
+TEST(MultiModular, UnluckyPrimeIsOutvoted) {
+    // The first prime divides P: modulo it the generators are x^2, x*y, y^3,
+    // whose basis has the leading monomial y^3 where the true basis has y^2.
+    const mpz_class p = word_prime(0);
+    mpz_class P5;
+    mpz_pow_ui(P5.get_mpz_t(), p.get_mpz_t(), 5);
+    const std::vector<std::string> xy = {"x", "y"};
+    const auto gens = Ps({"x^2 + " + P5.get_str() + "*y", "x*y", "y^3"}, xy, Lex);
+    ModularStatistics stats;
+    const auto r = groebner_basis_modular(gens, -1, &stats);
+    ASSERT_TRUE(r.complete);
+    EXPECT_EQ(show(r.basis), show(Ps({"x^2 + " + P5.get_str() + "*y", "x*y", "y^2"}, xy, Lex)));
+    EXPECT_EQ(stats.unlucky, 1u);
+    EXPECT_NE(r.message.find("1 unlucky primes discarded"), std::string::npos) << r.message;
+}
+
+TEST(MultiModular, PrimesDividingADenominatorArePassedOver) {
+    const mpz_class p = word_prime(0);
+    const std::vector<std::string> xy = {"x", "y"};
+    expect_agreement({"denominator", xy, {"x^2 + y/" + p.get_str(), "x*y - 1"}, Lex});
+}
+
+TEST(MultiModular, RationalReconstruction) {
+    const mpz_class M = mpz_class(word_prime(0)) * word_prime(1);
+    for (const mpq_class& q : {mpq_class(1, 2), mpq_class(-7, 3), mpq_class(0), mpq_class(123456789, 1000003)}) {
+        mpz_class inv;
+        mpz_invert(inv.get_mpz_t(), q.get_den().get_mpz_t(), M.get_mpz_t());
+        mpz_class x = q.get_num() * inv;
+        mpz_fdiv_r(x.get_mpz_t(), x.get_mpz_t(), M.get_mpz_t());
+        mpq_class out;
+        ASSERT_TRUE(rational_reconstruction(x, M, out));
+        EXPECT_EQ(out, q);
+    }
+}
+
+TEST(MultiModular, EmptyInput) {
+    const auto r = groebner_basis_modular({}, Lex);
+    ASSERT_EQ(r.basis.size(), 1u);
+    EXPECT_TRUE(r.basis[0].is_zero());
+    EXPECT_TRUE(r.complete);
+}
+
+}  // namespace
+}  // namespace tovalix
