@@ -192,9 +192,19 @@ public:
     }
 
     // Index of the next pair: least lcm in the order (the normal strategy; by
-    // sugar first, lex runs build long chains whose coefficients explode).
+    // sugar first, lex runs over Q build long chains whose coefficients
+    // explode).  Over GF(p) no coefficient grows, and the sugar strategy keeps
+    // lex runs from climbing to high degrees first.
     std::size_t select_pair() const {
         std::size_t best = 0;
+        if constexpr (std::is_same_v<C, uint64_t>) {
+            for (std::size_t k = 1; k < pairs.size(); ++k) {
+                const CriticalPair& a = pairs[k];
+                const CriticalPair& b = pairs[best];
+                if (a.sugar < b.sugar || (a.sugar == b.sugar && L.compare(a.lcm.data(), b.lcm.data()) < 0)) best = k;
+            }
+            return best;
+        }
         for (std::size_t k = 1; k < pairs.size(); ++k) {
             const CriticalPair& a = pairs[k];
             const CriticalPair& b = pairs[best];

@@ -25,9 +25,10 @@ ModularRing prime_field_of(const mpz_class& p);
 Poly<ModularIntRT> polynomial_mod_p(const Poly<Rational>& f, const ModularRing& field);
 
 // The reduced basis over GF(p) in the generators' own order, with the result
-// record: F4 for the degree orders, where its linear algebra wins, Buchberger's
-// normal strategy under lex, where F4's reducer rows grow to all tail terms.
-// The reduced basis is unique, so the choice never changes the answer.
+// record: F4 for the degree orders; under lex, F4 in degrevlex and FGLM when
+// the ideal is zero-dimensional, else Buchberger with the sugar strategy (a
+// direct lex run climbs to high degrees).  The reduced basis is unique, so the
+// choice never changes the answer.
 GroebnerResultTmpl<ModularIntRT> groebner_basis_modp_ex(std::vector<Poly<ModularIntRT>> generators);
 
 // The reduced basis over GF(p), greatest leading monomial under lex first; an
