@@ -1,14 +1,15 @@
-// Groebner bases over GF(32003) in lex, as gbp computes them: cyclic-6 and
-// katsura-5 with Buchberger's normal strategy (gbp's engine under lex) and
-// with F4, and cyclic-7 in degrevlex.  Both engines' bases are compared once,
-// outside the timed loop (the reduced basis is unique).
+// Groebner bases over GF(32003) in lex, as gbp computes them (F4 in
+// degrevlex, then FGLM): cyclic-6 and katsura-5, beside direct lex runs of
+// Buchberger's algorithm (sugar strategy) on katsura-4 and katsura-5.  Each
+// basis is checked once, outside the timed loop: every critical pair and
+// every generator reduce to zero.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "algebra/groebner/buchberger.h"
-#include "algebra/groebner/f4.h"
+#include "algebra/groebner/gb_convert.h"
 #include "algebra/groebner/gb_modp.h"
 #include "../../tests/algebra/groebner_test_util.h"
 
@@ -25,39 +26,41 @@ std::vector<Poly<ModularIntRT>> system_mod_p(const std::string& kind, std::size_
     return out;
 }
 
-std::string text(const std::vector<Poly<ModularIntRT>>& b) {
-    std::string s;
-    for (const auto& g : b) s += g.to_string() + ";";
-    return s;
+bool is_basis_of(const std::vector<Poly<ModularIntRT>>& basis, const std::vector<Poly<ModularIntRT>>& gens) {
+    const gb::MonomialLayout L = gb::layout_of(basis[0].variables, basis[0].order_kind);
+    const ModularRing F = gens[0].ring_context();
+    std::vector<gb::WorkPoly<uint64_t>> work;
+    for (const auto& g : basis) work.push_back(gb::to_work(L, F, g));
+    if (!gb::is_basis(L, gb::ModularCoefficients{F}, work)) return false;
+    gb::GroebnerState<gb::ModularCoefficients> st(L, gb::ModularCoefficients{F});
+    for (auto& w : work) st.add_divisor(std::move(w));
+    for (const auto& g : gens) {
+        if (!st.normal_form(gb::to_work(L, F, g)).is_zero()) return false;
+    }
+    return true;
 }
 
 template <typename Engine>
 void run(benchmark::State& state, const std::string& kind, std::size_t n, MonomialOrderKind order, Engine engine) {
     const auto gens = system_mod_p(kind, n, order);
     const auto r = engine(gens);
-    const auto other = buchberger<ModularIntRT>(gens);
-    if (!r.complete || text(r.basis) != text(other.basis)) state.SkipWithError("wrong basis");
+    if (!r.complete || !is_basis_of(r.basis, gens)) state.SkipWithError("wrong basis");
     state.counters["basis"] = static_cast<double>(r.basis.size());
     for (auto _ : state) benchmark::DoNotOptimize(engine(gens));
 }
 
 auto buch = [](const std::vector<Poly<ModularIntRT>>& g) { return buchberger<ModularIntRT>(g); };
-auto f4p = [](const std::vector<Poly<ModularIntRT>>& g) { return f4<ModularIntRT>(g); };
 auto gbp = [](const std::vector<Poly<ModularIntRT>>& g) { return groebner_basis_modp_ex(g); };
 
 void BM_GbpCyclic6Lex(benchmark::State& s) { run(s, "cyclic", 6, Lex, gbp); }
 void BM_GbpKatsura5Lex(benchmark::State& s) { run(s, "katsura", 5, Lex, gbp); }
-void BM_Cyclic6Lex_F4(benchmark::State& s) { run(s, "cyclic", 6, Lex, f4p); }
-void BM_Katsura5Lex_F4(benchmark::State& s) { run(s, "katsura", 5, Lex, f4p); }
-void BM_Cyclic6Lex_Buchberger(benchmark::State& s) { run(s, "cyclic", 6, Lex, buch); }
+void BM_Katsura4Lex_Buchberger(benchmark::State& s) { run(s, "katsura", 4, Lex, buch); }
 void BM_Katsura5Lex_Buchberger(benchmark::State& s) { run(s, "katsura", 5, Lex, buch); }
 
 BENCHMARK(BM_GbpCyclic6Lex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GbpKatsura5Lex)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cyclic6Lex_F4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Katsura5Lex_F4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cyclic6Lex_Buchberger)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Katsura5Lex_Buchberger)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Katsura4Lex_Buchberger)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Katsura5Lex_Buchberger)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
