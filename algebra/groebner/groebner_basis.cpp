@@ -5,6 +5,7 @@
 #include "algebra/groebner/buchberger.h"
 #include "algebra/groebner/f4.h"
 #include "algebra/groebner/f5.h"
+#include "algebra/groebner/gb_multimodular.h"
 #include "base/error.h"
 #include "poly/poly_arith.h"
 
@@ -40,8 +41,14 @@ std::vector<Poly<Rational>> groebner_basis_dispatch(std::vector<Poly<Rational>> 
     const bool small = d <= 3 && m <= 3 && n <= 4 && bits <= 64;
     std::vector<GroebnerResult (*)(std::vector<Poly<Rational>>)> engines;
     auto buch = [](std::vector<Poly<Rational>> g) { return buchberger<Rational>(std::move(g)); };
+    // Numerators past 256 bits in few variables: the images over word primes
+    // first (the modular engine hands back Buchberger's result when no lift
+    // passes its check, so an incomplete answer falls through to the rest).
+    auto modular = [](std::vector<Poly<Rational>> g) { return groebner_basis_modular(std::move(g), -1); };
+    if (!small && bits > 256 && n <= 6) engines.push_back(modular);
     if (small || generators[0].order_kind == Lex) {
-        engines = {buch, &groebner_basis_f5};
+        engines.push_back(buch);
+        engines.push_back(&groebner_basis_f5);
     } else {
         if (n > 5 || (m > 3 && !homogeneous)) engines.push_back(&groebner_basis_f5);
         engines.push_back(&groebner_basis_f4_ex);

@@ -8,6 +8,7 @@
 
 #include "algebra/groebner/buchberger.h"
 #include "algebra/groebner/gb_multimodular.h"
+#include "algebra/groebner/groebner_basis.h"
 #include "algebra/groebner/reduction.h"
 #include "groebner_test_util.h"
 #include "poly/poly_arith.h"
@@ -69,6 +70,12 @@ TEST(MultiModular, LargeCoefficients) {
                       {big + "*x^2 + y*z - " + big2, "y^2 + " + big2 + "*x*z", big + "*z^2 + x*y + y*z/" + big2},
                       DegRevLex});
     expect_agreement({"300-bit lex", {"x", "y"}, {"x^2 + " + big + "*y", "x*y - " + big2 + "/" + big}, Lex});
+}
+
+TEST(MultiModular, DispatcherOnLargeNumerators) {
+    // 300-bit numerators in three variables: the dispatcher's modular path
+    const auto gens = Ps({"x^2 + (2^300 + 157)*y*z", "y^2 - x*z", "z^2 + x*y - 3"}, {"x", "y", "z"}, DegRevLex);
+    EXPECT_EQ(show(groebner_basis_dispatch(gens, -1)), show(buchberger<Rational>(gens).basis));
 }
 
 TEST(MultiModular, UnluckyPrimeIsOutvoted) {
