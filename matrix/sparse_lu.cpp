@@ -9,6 +9,11 @@
 namespace tovalix {
 
 SparseLUResult sparse_lu(const SparseMatrix& a, PivotRule rule) {
+    SparseLUCounters ignored;
+    return sparse_lu_counted(a, rule, ignored);
+}
+
+SparseLUResult sparse_lu_counted(const SparseMatrix& a, PivotRule rule, SparseLUCounters& counters) {
     SparseLUResult res;
     if (a.rows() != a.cols()) {
         res.singular = true;
@@ -24,6 +29,7 @@ SparseLUResult sparse_lu(const SparseMatrix& a, PivotRule rule) {
             rows[i].emplace_back(c, v);
             ++counts[c];
         }
+        counters.peak_nonzeros += r.size();
     }
     // The multipliers of each working row, travelling with it on exchanges.
     std::vector<std::vector<std::pair<std::size_t, Rational>>> mult(n);
@@ -31,7 +37,8 @@ SparseLUResult sparse_lu(const SparseMatrix& a, PivotRule rule) {
     res.U = SparseMatrix(n, n);
     res.row_permutation.resize(n);
     for (std::size_t i = 0; i < n; ++i) res.row_permutation[i] = i;
-    std::size_t entries = 0;
+    // Entries of the working rows plus the multipliers and pivot rows moved out.
+    std::size_t entries = counters.peak_nonzeros;
     bool complete = true;
     for (std::size_t k = 0; k < n; ++k) {
         check_wall_clock_limit_now();
@@ -44,6 +51,7 @@ SparseLUResult sparse_lu(const SparseMatrix& a, PivotRule rule) {
             rows[p].swap(rows[k]);
             std::swap(res.row_permutation[p], res.row_permutation[k]);
             mult[p].swap(mult[k]);
+            ++counters.row_swaps;
         }
         const Rational pivot = *work_row_find(rows[k], k);
         ++res.rank;
@@ -53,8 +61,11 @@ SparseLUResult sparse_lu(const SparseMatrix& a, PivotRule rule) {
             if (!e) continue;
             check_wall_clock_limit();
             Rational f = *e / pivot;
-            work_row_subtract(rows[r], f, rows[k], counts, k + 1, entries);
+            counters.fill_in_created += work_row_subtract(rows[r], f, rows[k], counts, k + 1, entries);
+            counters.update_operations += rows[k].size();
             mult[r].emplace_back(k, std::move(f));
+            ++entries;  // the multiplier replaces the cancelled entry
+            counters.peak_nonzeros = std::max(counters.peak_nonzeros, entries);
         }
     }
     for (std::size_t i = 0; i < n; ++i)

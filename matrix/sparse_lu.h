@@ -23,6 +23,17 @@ struct SparseLUResult {
 // singular or non-square matrix: that is reported in the record.
 SparseLUResult sparse_lu(const SparseMatrix& a, PivotRule rule);
 
+// What one factorisation did: working entries at their most, entries created
+// by row updates, pivot rows exchanged, multiply-subtract steps.
+struct SparseLUCounters {
+    std::size_t peak_nonzeros = 0;
+    std::size_t fill_in_created = 0;
+    std::size_t row_swaps = 0;
+    std::size_t update_operations = 0;
+};
+// sparse_lu, counting into counters.
+SparseLUResult sparse_lu_counted(const SparseMatrix& a, PivotRule rule, SparseLUCounters& counters);
+
 // Solves A x = b with the factors; the empty vector for a singular
 // factorisation or a b of the wrong length.
 std::vector<Rational> sparse_lu_solve(const SparseLUResult& lu, const std::vector<Rational>& b);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/error.h"
+#include "matrix/sparse_lu.h"
 
 namespace tovalix {
 
@@ -92,6 +93,42 @@ std::optional<std::vector<Rational>> solve_tridiagonal(const SparseMatrix& a, co
     return x;
 }
 
+// A square system from kLuSolveRows rows on is factorised P A = L U and
+// solved by the two triangular solves: Gauss-Jordan elimination of [A | b]
+// also clears every pivot column above its pivot, which fills the upper part
+// far beyond the factors. The solution is the same (it is unique); the
+// counters describe the factorisation, and a singular A goes back to the
+// elimination of [A | b], which finds every solution.
+std::optional<SparseSolveResult> solve_by_lu(const SparseMatrix& ap, const std::vector<Rational>& b,
+                                             const ColumnPlan& plan, const SparseEliminationOptions& options) {
+    const std::size_t n = ap.rows();
+    if (n < kLuSolveRows || ap.cols() != n || b.size() != n) return std::nullopt;
+    SparseLUCounters counters;
+    const SparseLUResult lu = sparse_lu_counted(ap, options.pivot, counters);
+    if (lu.singular) return std::nullopt;
+    std::vector<Rational> x = sparse_lu_solve(lu, b);
+    SparseSolveResult r;
+    r.kind = 0;
+    r.consistent = r.unique = true;
+    r.rank = n;
+    r.plan = plan;
+    std::size_t b_entries = 0, x_entries = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        r.pivot_columns.push_back(i);
+        r.pivot_columns_original.push_back(plan.permutation[i]);
+        b_entries += !b[i].is_zero();
+        x_entries += !x[i].is_zero();
+    }
+    r.particular = unpermute_vector(x, plan);
+    r.initial_nonzeros = ap.nnz() + b_entries;
+    r.final_nonzeros = n + x_entries;  // what the reduced [A | b] = [I | x] holds
+    r.peak_nonzeros = std::max(r.initial_nonzeros, counters.peak_nonzeros + b_entries);
+    r.fill_in_created = options.count_fill ? counters.fill_in_created : 0;
+    r.row_swaps = counters.row_swaps;
+    r.update_operations = counters.update_operations;
+    return r;
+}
+
 }  // namespace
 
 SparseSolveResult sparse_solve_ordered(const SparseMatrix& a, const std::vector<Rational>& b, ColumnOrdering ordering,
@@ -111,6 +148,12 @@ SparseSolveResult sparse_solve_ordered(const SparseMatrix& a, const std::vector<
     }
     ColumnPlan plan = plan_column_ordering(a, ordering);
     SparseMatrix ap = apply_column_plan(a, plan);
+    const std::string head = std::string("ordered sparse solve; ordering=") + column_ordering_name(ordering) +
+                             ", pivot=" + pivot_rule_name(options.pivot);
+    if (std::optional<SparseSolveResult> lu = solve_by_lu(ap, b, plan, options)) {
+        lu->diagnostic = head + ", rank=" + std::to_string(lu->rank) + ", free=0, remapped=true, factorised=LU";
+        return std::move(*lu);
+    }
     SparseLinearSolveResult s = sparse_solve(ap, b, options);
     r.kind = s.kind;
     r.consistent = s.kind != 1;
@@ -130,9 +173,8 @@ SparseSolveResult sparse_solve_ordered(const SparseMatrix& a, const std::vector<
     r.fill_in_created = s.fill_in_created;
     r.row_swaps = s.row_swaps;
     r.update_operations = s.update_operations;
-    r.diagnostic = std::string("ordered sparse solve; ordering=") + column_ordering_name(ordering) +
-                   ", pivot=" + pivot_rule_name(options.pivot) + ", rank=" + std::to_string(r.rank) +
-                   ", free=" + std::to_string(r.free_columns.size()) + ", remapped=true";
+    r.diagnostic = head + ", rank=" + std::to_string(r.rank) + ", free=" + std::to_string(r.free_columns.size()) +
+                   ", remapped=true";
     r.plan = std::move(plan);
     return r;
 }

@@ -50,6 +50,9 @@ struct SparseSolveResult {
     std::string diagnostic;
 };
 
+// Square systems of this many rows or more are solved through sparse LU (when not singular).
+inline constexpr std::size_t kLuSolveRows = 64;
+
 // Eliminates [A | b] with sparse_rref. Error 100 "sparse rhs mismatch".
 SparseLinearSolveResult sparse_solve(const SparseMatrix& a, const std::vector<Rational>& b,
                                      const SparseEliminationOptions& options);
@@ -58,7 +61,9 @@ SparseLinearSolveResult sparse_solve(const SparseMatrix& a, const std::vector<Ra
 // and checked by a product ("tridiagonal Thomas O(n) fast path"); every other
 // system is permuted by the ordering and eliminated, and the answer mapped
 // back ("ordered sparse solve; ordering=..., pivot=..., rank=r, free=f,
-// remapped=true"). Error 100 "sparse rhs mismatch".
+// remapped=true"); a non-singular square one from kLuSolveRows rows on is
+// factorised instead (the same text followed by ", factorised=LU").
+// Error 100 "sparse rhs mismatch".
 SparseSolveResult sparse_solve_ordered(const SparseMatrix& a, const std::vector<Rational>& b, ColumnOrdering ordering,
                                        const SparseEliminationOptions& options);
 

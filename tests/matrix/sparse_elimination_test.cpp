@@ -124,6 +124,30 @@ TEST(SparseSolve, SolutionSetEqualsDenseUnderEveryOrderingAndRule) {
     }
 }
 
+// Square systems from kLuSolveRows rows on go through sparse LU: the same
+// solutions, and singular ones still get all of theirs.
+TEST(SparseSolve, LargeSquareSystemsThroughLU) {
+    const uint64_t seed = 141621;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    const std::size_t n = kLuSolveRows + 6;
+    for (int round = 0; round < 3; ++round) {
+        SparseMatrix a = random_sparse(gen, n, n, 0.04);
+        for (std::size_t i = 0; i < n; ++i) a.set(i, (i * 7) % n, Rational(long(i % 5 + 1)));
+        a.nnz();  // merged: from here a zero erases
+        if (round == 2)  // a zero column: singular
+            for (std::size_t i = 0; i < n; ++i) a.set(i, 3, Rational(0));
+        const std::vector<Rational> b = a.matvec(test::random_vector(gen, n));
+        const LinearSolveResult d = solve_rational_system(a.to_dense(), b);
+        for (ColumnOrdering o : {kNaturalOrdering, kFillGraphGreedy, kReverseCuthillMcKee}) {
+            SCOPED_TRACE(std::string(column_ordering_name(o)) + " round " + std::to_string(round));
+            const SparseSolveResult s = sparse_solve_ordered(a, b, o, {kMarkowitz, true});
+            expect_same_solution_set(s, d, a, b);
+            EXPECT_EQ(s.diagnostic.find("factorised=LU") != std::string::npos, d.status == 0);
+        }
+    }
+}
+
 TEST(SparseSolve, KnownSystems) {
     SparseSolveResult t = sparse_solve_ordered(sparse_of({{2, 1}, {1, 3}}), rationals({3, 4}), kFillGraphGreedy, {});
     EXPECT_EQ(t.particular, rationals({1, 1}));
