@@ -172,14 +172,10 @@ std::optional<std::vector<Rational>> dixon_over_ranks(const RationalMatrix& a, c
     const uint64_t mine_p = p;
     MPI_Allgather(&mine_p, 1, MPI_UINT64_T, primes.data(), 1, MPI_UINT64_T, MPI_COMM_WORLD);
 
-    std::vector<mpz_class> augmented(n * (n + 1));
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) augmented[i * (n + 1) + j] = s.a[i * n + j];
-        augmented[i * (n + 1) + n] = s.b[i];
-    }
-    const mpz_class D = integer_hadamard_bound(s.a, n, n, n) / 2;
-    const mpz_class N = integer_hadamard_bound(augmented, n, n + 1, n + 1) / 2;
-    const mpz_class needed = 2 * N * D;
+    const CramerBounds bounds = cramer_bounds(s);
+    const mpz_class& N = bounds.N;
+    const mpz_class& D = bounds.D;
+    const mpz_class needed = bounds.needed();
     // Every prime is above 2^27, so this many digits in all are enough.
     const std::size_t total_digits = mpz_sizeinbase(needed.get_mpz_t(), 2) / 27 + 1;
     const std::size_t k = (total_digits + P - 1) / P;

@@ -34,18 +34,14 @@ std::optional<std::vector<Rational>> solve_nonsingular_dixon(const RationalMatri
     const HalfWordField F(half_word_prime(prime_index - 1));
     const uint32_t p = F.modulus();
 
-    std::vector<mpz_class> augmented(n * (n + 1));
     bool small = n < (std::size_t(1) << 24);
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) {
-            augmented[i * (n + 1) + j] = s.a[i * n + j];
-            if (mpz_sizeinbase(s.a[i * n + j].get_mpz_t(), 2) > kSmallLiftEntryBits) small = false;
-        }
-        augmented[i * (n + 1) + n] = s.b[i];
+    for (const mpz_class& v : s.a) {
+        if (mpz_sizeinbase(v.get_mpz_t(), 2) > kSmallLiftEntryBits) small = false;
     }
-    const mpz_class D = integer_hadamard_bound(s.a, n, n, n) / 2;
-    const mpz_class N = integer_hadamard_bound(augmented, n, n + 1, n + 1) / 2;
-    const mpz_class needed = 2 * N * D;
+    const CramerBounds bounds = cramer_bounds(s);
+    const mpz_class& N = bounds.N;
+    const mpz_class& D = bounds.D;
+    const mpz_class needed = bounds.needed();
     std::vector<int64_t> a_small;
     if (small) {
         a_small.resize(n * n);

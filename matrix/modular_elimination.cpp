@@ -212,6 +212,16 @@ mpz_class integer_hadamard_bound(const std::vector<mpz_class>& rows_data, std::s
     return 2 * bound;
 }
 
+CramerBounds cramer_bounds(const IntegerSystem& s) {
+    const std::size_t n = s.rows;
+    std::vector<mpz_class> augmented(n * (n + 1));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) augmented[i * (n + 1) + j] = s.a[i * n + j];
+        augmented[i * (n + 1) + n] = s.b[i];
+    }
+    return CramerBounds{integer_hadamard_bound(augmented, n, n + 1, n + 1) / 2, integer_hadamard_bound(s.a, n, n, n) / 2};
+}
+
 std::optional<Rational> rational_reconstruction(const mpz_class& u, const mpz_class& m, const mpz_class& N,
                                                 const mpz_class& D) {
     mpz_class r0 = m, r1, t0 = 0, t1 = 1, q, t;

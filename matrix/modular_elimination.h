@@ -91,6 +91,16 @@ std::optional<std::vector<uint32_t>> solve_mod(ModularMatrix m, std::vector<uint
 mpz_class integer_hadamard_bound(const std::vector<mpz_class>& rows_data, std::size_t rows, std::size_t stride,
                                  std::size_t cols);
 
+// Bounds of the square system s with its right-hand side: D of |det a|, N of
+// every |det a_j| (a with column j replaced by b). The solutions x_j =
+// det a_j / det a are recovered from their residues modulo any M above
+// needed() = 2 N D by rational reconstruction.
+struct CramerBounds {
+    mpz_class N, D;
+    mpz_class needed() const { return 2 * N * D; }
+};
+CramerBounds cramer_bounds(const IntegerSystem& s);
+
 // Entries of at most this many bits let A * x_i (digits below 2^28) be formed
 // in 128-bit words: |sum| < n 2^(28 + 62) stays below 2^127 for n below 2^24.
 inline constexpr std::size_t kSmallLiftEntryBits = 62;

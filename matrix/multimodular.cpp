@@ -110,14 +110,10 @@ LinearSolveResult solve_multimodular(const RationalMatrix& a, const std::vector<
     const IntegerSystem s = integer_system(a, &b);
     // Cramer: x_j = det(A_j) / det(A), A_j with column j replaced by b. Each
     // row of A_j is no longer than the same row of (A | b).
-    std::vector<mpz_class> augmented(n * (n + 1));
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) augmented[i * (n + 1) + j] = s.a[i * n + j];
-        augmented[i * (n + 1) + n] = s.b[i];
-    }
-    const mpz_class D = integer_hadamard_bound(s.a, n, n, n) / 2;
-    const mpz_class N = integer_hadamard_bound(augmented, n, n + 1, n + 1) / 2;
-    const mpz_class needed = 2 * N * D;
+    const CramerBounds bounds = cramer_bounds(s);
+    const mpz_class& N = bounds.N;
+    const mpz_class& D = bounds.D;
+    const mpz_class needed = bounds.needed();
     std::vector<mpz_class> X(n, mpz_class(0));
     mpz_class M = 1;
     std::size_t used = 0;

@@ -29,12 +29,7 @@ GroebnerResultTmpl<T> buchberger(std::vector<Poly<T>> generators) {
             capped = true;
             break;
         }
-        const std::size_t k = st.select_pair();
-        gb::CriticalPair p = std::move(st.pairs[k]);
-        st.pairs[k] = std::move(st.pairs.back());
-        st.pairs.pop_back();
-        auto h = st.normal_form(st.s_polynomial(p));
-        if (!h.is_zero()) st.insert(std::move(h));
+        st.reduce_next_pair();
     }
     gb::finish(result, st, capped, "", "verification failed — internal algorithmic error", vars, order);
     return result;

@@ -191,6 +191,17 @@ public:
         active.push_back(true);
     }
 
+    // One step of the pair loop: the selected pair leaves the list and the
+    // normal form of its S-polynomial joins the basis when it is not zero.
+    void reduce_next_pair() {
+        const std::size_t k = select_pair();
+        CriticalPair p = std::move(pairs[k]);
+        pairs[k] = std::move(pairs.back());
+        pairs.pop_back();
+        auto h = normal_form(s_polynomial(p));
+        if (!h.is_zero()) insert(std::move(h));
+    }
+
     // Index of the next pair: least lcm in the order (the normal strategy; by
     // sugar first, lex runs over Q build long chains whose coefficients
     // explode).  Over GF(p) no coefficient grows, and the sugar strategy keeps

@@ -213,12 +213,7 @@ std::vector<Poly<Rational>> groebner_basis_number_field(const std::vector<Poly<R
             throw Error(ErrorCode::kMaxPairsExceeded,
                         "Groebner basis over a number field: no basis within " + std::to_string(cap) + " pairs");
         }
-        const std::size_t k = st.select_pair();
-        gb::CriticalPair p = std::move(st.pairs[k]);
-        st.pairs[k] = std::move(st.pairs.back());
-        st.pairs.pop_back();
-        auto h = st.normal_form(st.s_polynomial(p));
-        if (!h.is_zero()) st.insert(std::move(h));
+        st.reduce_next_pair();
     }
     auto basis = st.reduced_basis();
     if (!gb::is_basis(L, K, basis)) {

@@ -30,11 +30,7 @@ std::vector<Poly<mpz_class>> Zs(const std::vector<std::string>& texts, const std
     return out;
 }
 
-std::string show(const std::vector<Poly<mpz_class>>& b) {
-    std::string s = "[";
-    for (std::size_t k = 0; k < b.size(); ++k) s += (k ? "; " : "") + b[k].to_string();
-    return s + "]";
-}
+using testing_gb::show;
 
 void expect_strong_basis(const std::vector<Poly<mpz_class>>& G, const std::vector<Poly<mpz_class>>& gens,
                          unsigned seed) {

@@ -19,12 +19,8 @@ namespace {
 
 using testing_gb::P;
 using testing_gb::Ps;
+using testing_gb::show;
 
-std::string show(const std::vector<Poly<Rational>>& b) {
-    std::string s = "[";
-    for (std::size_t k = 0; k < b.size(); ++k) s += (k ? "; " : "") + b[k].to_string();
-    return s + "]";
-}
 
 struct Case {
     const char* name;

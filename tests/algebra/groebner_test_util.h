@@ -29,6 +29,14 @@ inline std::vector<Poly<Rational>> Ps(const std::vector<std::string>& texts, con
     return out;
 }
 
+// "[b1; b2; ...]" for failure messages.
+template <typename T>
+std::string show(const std::vector<Poly<T>>& b) {
+    std::string s = "[";
+    for (std::size_t k = 0; k < b.size(); ++k) s += (k ? "; " : "") + b[k].to_string();
+    return s + "]";
+}
+
 inline std::vector<std::string> cyclic(std::size_t n, std::vector<std::string>& vars) {
     vars.clear();
     for (std::size_t i = 0; i < n; ++i) vars.push_back("x" + std::to_string(i));
