@@ -203,14 +203,15 @@ void fcn_int(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
         std::string result;
         if (vars.size() == 1 && bounds.size() == 2) {
             result = core::integrate_definite(f, vars[0], bounds[0], bounds[1]);
-        } else if (vars.size() == 1) {
+        } else if (vars.size() == 1 && bounds.empty()) {
             result = core::integrate(f, vars[0]);
         } else if (vars.size() >= 2 && bounds.empty()) {
             result = f;
             for (const std::string& v : vars) result = core::integrate(result, v);
         } else {
-            // No variable, or several variables with bounds: no integral is
-            // described, and handing f back would look like its value.
+            // No variable, one bound or more than two, or several variables
+            // with bounds: no integral is described, and neither f nor its
+            // indefinite integral would be the answer asked for.
             throw HostMessage{usage};
         }
         set_result(plhs, make_sym_expr(result));
