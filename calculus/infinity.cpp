@@ -41,14 +41,18 @@ std::optional<int> sign_at(const Expr& v) {
 // Whether e is continuous at the point, so that its value there is its limit:
 // sums and products of continuous parts, powers with an exponent that is a
 // whole number from 0 up or a base whose value is nonzero (positive for other
-// exponents), the functions continuous on the whole real line, and log and
-// sqrt of a positive value. Anything else (poles, jumps, other functions) is
-// not taken as continuous.
-bool continuous_at(Context& ctx, const std::string& var, const Expr& point, const Expr& e) {
+// exponents), the functions continuous on the whole real line, log and sqrt
+// of a positive value, asin and acos on (-1, 1), atanh on (-1, 1) and acosh
+// on (1, inf). With closed_domain also at the ends where these stay real
+// (sqrt of 0, asin and acos of ±1, acosh of 1): continuous on their real
+// domain, their value there is the limit from the side where they are real.
+// Anything else (poles, jumps, other functions) is not taken as continuous.
+bool continuous_at(Context& ctx, const std::string& var, const Expr& point, const Expr& e,
+                   bool closed_domain = false) {
     if (is_free_of_variable(e, var)) return true;
     if (e.is_symbol()) return true;
     for (const Expr& op : e.operands())
-        if (!continuous_at(ctx, var, point, op)) return false;
+        if (!continuous_at(ctx, var, point, op, closed_domain)) return false;
     if (e.is_add() || e.is_mul()) return true;
     if (e.is_pow()) {
         const Expr& c = e.operand(1);
@@ -65,7 +69,23 @@ bool continuous_at(Context& ctx, const std::string& var, const Expr& point, cons
             if (e.name() == name) return true;
         if (e.name() == "log" || e.name() == "sqrt") {
             const std::optional<int> s = sign_at(value_at(ctx, var, point, e.operand(0)));
-            return s && *s > 0;
+            return s && (*s > 0 || (closed_domain && *s == 0 && e.name() == "sqrt"));
+        }
+        // Functions continuous on a closed interval of the line, at a point of
+        // it: at an end (asin(1)) the value is the limit from the only side
+        // where the function is real.
+        const bool arc = e.name() == "asin" || e.name() == "acos";
+        if (arc || e.name() == "atanh" || e.name() == "acosh") {
+            const Expr v = value_at(ctx, var, point, e.operand(0));
+            const std::optional<int> above =
+                sign_at(canonical_simplify(ctx, make_add(ctx, {v, make_small_integer(ctx, -1)})));
+            if (!above || *above == 2) return false;
+            if (e.name() == "acosh") return *above > 0 || (closed_domain && *above == 0);
+            const std::optional<int> below =
+                sign_at(canonical_simplify(ctx, make_add(ctx, {v, make_small_integer(ctx, 1)})));
+            if (!below || *below == 2) return false;
+            if (*above < 0 && *below > 0) return true;
+            return arc && closed_domain && *above <= 0 && *below >= 0;
         }
     }
     return false;
@@ -135,6 +155,18 @@ std::optional<Expr> evaluate_at_limit_point(Context& ctx, const std::string& var
         if (!continuous_at(ctx, var, point.value, e)) return std::nullopt;
         Expr v = value_at(ctx, var, point.value, e);
         if (v.is_number()) return v;
+    } catch (const Error&) {
+    }
+    return std::nullopt;
+}
+
+std::optional<Expr> value_where_continuous(Context& ctx, const std::string& var, const LimitPoint& point,
+                                           const Expr& e) {
+    if (point.is_infinite()) return std::nullopt;
+    try {
+        if (!continuous_at(ctx, var, point.value, e, true)) return std::nullopt;
+        Expr v = value_at(ctx, var, point.value, e);
+        if (is_free_of_variable(v, var) && !contains_infinity_symbol(v)) return v;
     } catch (const Error&) {
     }
     return std::nullopt;

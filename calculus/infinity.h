@@ -54,6 +54,12 @@ std::string limit_point_text(const LimitPoint& point);
 std::optional<Expr> evaluate_at_limit_point(Context& ctx, const std::string& var, const LimitPoint& point,
                                             const Expr& e);
 
+// The value of e at a finite point where every part of e is continuous on
+// its real domain (asin at 1 included), in whatever form it simplifies to;
+// nothing at infinity or where that is not shown.
+std::optional<Expr> value_where_continuous(Context& ctx, const std::string& var, const LimitPoint& point,
+                                           const Expr& e);
+
 // Powers of the marker replaced by their limits: inf^c is inf for a number
 // c > 0 and 0 for c < 0; other nodes are rebuilt only when an operand changed.
 // inf^0 is no limit form and stays as it is.

@@ -131,7 +131,13 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Li
     // The change of variable nests calls; deep in the nesting it rarely
     // decides what the shallower calls could not, and each level multiplies the work.
     const std::optional<LimitValue> l = solver.limit_or_rewrite(g, limit_nesting <= kMaxRewriteNesting);
-    if (!l) not_supported();
+    if (!l) {
+        // At the end of a function's real domain (asin at 1) the shifted
+        // approach from the right has no values; the function's value there
+        // is the limit from the side where it is real.
+        if (std::optional<Expr> v = value_where_continuous(ctx, var, point, f)) return canonical_simplify(ctx, *v);
+        not_supported();
+    }
     Expr r = l->is_finite() ? canonical_simplify(ctx, l->value) : make_signed_infinity(ctx, l->inf > 0);
     if (!is_proper_answer(r, var)) not_supported();
     return r;

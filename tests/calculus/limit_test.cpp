@@ -208,6 +208,21 @@ TEST(Limit, JumpsGiveTheValueFromTheRight) {
         EXPECT_EQ(expr_to_string(limit_of(f, point)), expected) << f << " at " << point;
 }
 
+// At an end of a function's real domain the limit is its value from the side
+// where it is real; outside the domain there is no limit.
+TEST(Limit, EndsOfTheRealDomainGiveTheValueFromInside) {
+    const std::vector<std::tuple<const char*, const char*, const char*>> cases = {
+        {"asin(x)", "1", "asin(1)"},
+        {"acos(x)", "-1", "acos(-1)"},
+        {"x*sqrt(1 - x^2)/2 + asin(x)/2", "1", "1/2*asin(1)"},
+        {"sqrt(-x)", "0", "0"},
+    };
+    for (const auto& [f, point, expected] : cases)
+        EXPECT_EQ(expr_to_string(limit_of(f, point)), expected) << f << " at " << point;
+    EXPECT_THROW(limit_of("asin(x)", "2"), Error);
+    EXPECT_THROW(limit_of("atanh(x)", "1"), Error);
+}
+
 TEST(Limit, UndecidedLimitsFail) {
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"x^a*log(x)", "0"},      // 0 only for a > 0
