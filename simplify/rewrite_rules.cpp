@@ -238,6 +238,24 @@ std::optional<Expr> rule_numeric_special_values(Context& ctx, const std::string&
         return make_small_integer(ctx, 0);
     }
     if (v.is_zero() && (name == "cos" || name == "cosh")) return make_small_integer(ctx, 1);
+    // The inverse functions at the values of the special angles: k*Pi.
+    {
+        struct InverseValue {
+            const char* name;
+            long num, den;      // the argument
+            long k_num, k_den;  // the value in units of Pi
+        };
+        static constexpr InverseValue kInverseValues[] = {
+            {"asin", 1, 1, 1, 2},  {"asin", -1, 1, -1, 2}, {"asin", 1, 2, 1, 6},  {"asin", -1, 2, -1, 6},
+            {"acos", 1, 1, 0, 1},  {"acos", -1, 1, 1, 1},  {"acos", 0, 1, 1, 2},  {"acos", 1, 2, 1, 3},
+            {"acos", -1, 2, 2, 3}, {"atan", 1, 1, 1, 4},   {"atan", -1, 1, -1, 4},
+        };
+        for (const InverseValue& iv : kInverseValues) {
+            if (name != iv.name || !(v == Rational(iv.num, iv.den))) continue;
+            if (iv.k_num == 0) return make_small_integer(ctx, 0);
+            return mul2(ctx, make_number_node(ctx, Rational(iv.k_num, iv.k_den)), make_symbol(ctx, "Pi"));
+        }
+    }
     if (name == "exp" && v.is_zero()) return make_small_integer(ctx, 1);
     if (name == "log" && v.is_one()) return make_small_integer(ctx, 0);
     if (name == "abs") return make_number_node(ctx, v.is_negative() ? -v : v);

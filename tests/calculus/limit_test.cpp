@@ -212,9 +212,9 @@ TEST(Limit, JumpsGiveTheValueFromTheRight) {
 // where it is real; outside the domain there is no limit.
 TEST(Limit, EndsOfTheRealDomainGiveTheValueFromInside) {
     const std::vector<std::tuple<const char*, const char*, const char*>> cases = {
-        {"asin(x)", "1", "asin(1)"},
-        {"acos(x)", "-1", "acos(-1)"},
-        {"x*sqrt(1 - x^2)/2 + asin(x)/2", "1", "1/2*asin(1)"},
+        {"asin(x)", "1", "1/2*Pi"},
+        {"acos(x)", "-1", "Pi"},
+        {"x*sqrt(1 - x^2)/2 + asin(x)/2", "1", "1/4*Pi"},
         {"sqrt(-x)", "0", "0"},
     };
     for (const auto& [f, point, expected] : cases)

@@ -127,6 +127,25 @@ TEST_F(RulesTest, SpecialAnglesAgreeWithMpfr) {
     }
 }
 
+// asin, acos and atan at the special values: multiples of Pi that agree with
+// MPFR; other arguments stay as they are.
+TEST_F(RulesTest, InverseSpecialValuesAgreeWithMpfr) {
+    const char* cases[] = {"asin(1)",  "asin(-1)",  "asin(1/2)", "asin(-1/2)", "acos(1)",  "acos(-1)",
+                           "acos(0)",  "acos(1/2)", "acos(-1/2)", "atan(1)",   "atan(-1)", "asin(1/3)"};
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        Expr in = P(text);
+        Expr out = canonical_simplify(ctx, in);
+        auto a = evaluate(in, {});
+        auto b = evaluate(out, {});
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(agree(*a, *b)) << S(out);
+        // A special value leaves no inverse function behind; asin(1/3) keeps its own.
+        const bool special = std::string(text) != "asin(1/3)";
+        EXPECT_EQ(S(out).find('a') == std::string::npos, special) << S(out);
+    }
+}
+
 using CanonicalTest = SimplifyFixture;
 
 TEST_F(CanonicalTest, SumProductAndPowerIdentities) {
