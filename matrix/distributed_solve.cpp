@@ -180,48 +180,14 @@ std::optional<std::vector<Rational>> dixon_over_ranks(const RationalMatrix& a, c
     const std::size_t total_digits = mpz_sizeinbase(needed.get_mpz_t(), 2) / 27 + 1;
     const std::size_t k = (total_digits + P - 1) / P;
 
-    bool small = n < (std::size_t(1) << 24);
-    for (const mpz_class& v : s.a)
-        if (mpz_sizeinbase(v.get_mpz_t(), 2) > kSmallLiftEntryBits) small = false;
-    std::vector<int64_t> a_small;
-    if (small) {
-        a_small.resize(n * n);
-        for (std::size_t q = 0; q < n * n; ++q) a_small[q] = s.a[q].get_si();
-    }
-    mpz_class t;
-
     // This rank's lifting, for all n entries.
-    std::vector<mpz_class> r = s.b;
-    std::vector<uint64_t> rp(n), xi(n);
+    PadicLifting lifting(s, *C, F);
     std::vector<mpz_class> X(n, mpz_class(0));
     mpz_class pk = 1;
     for (std::size_t step = 0; step < k; ++step) {
         check_wall_clock_limit();
-        for (std::size_t i = 0; i < n; ++i) rp[i] = mpz_fdiv_ui(r[i].get_mpz_t(), p);
-        for (std::size_t i = 0; i < n; ++i) {
-            const uint64_t* ci = &C->data[i * n];
-            uint64_t acc = 0;
-            for (std::size_t j0 = 0; j0 < n; j0 += HalfWordField::kLazyTerms) {
-                const std::size_t j1 = std::min(n, j0 + HalfWordField::kLazyTerms);
-                for (std::size_t j = j0; j < j1; ++j) acc += ci[j] * rp[j];
-                acc = F.reduce(acc);
-            }
-            xi[i] = acc;
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (small) {
-                const int64_t* ai = &a_small[i * n];
-                __int128 sum = 0;
-                for (std::size_t j = 0; j < n; ++j) sum += static_cast<__int128>(ai[j]) * static_cast<__int128>(xi[j]);
-                mpz_set_int128(t, sum);
-                r[i] -= t;
-            } else {
-                for (std::size_t j = 0; j < n; ++j)
-                    if (xi[j]) mpz_submul_ui(r[i].get_mpz_t(), s.a[i * n + j].get_mpz_t(), xi[j]);
-            }
-            mpz_divexact_ui(r[i].get_mpz_t(), r[i].get_mpz_t(), p);
-            mpz_addmul_ui(X[i].get_mpz_t(), pk.get_mpz_t(), xi[i]);
-        }
+        const std::vector<uint64_t>& xi = lifting.next_digit();
+        for (std::size_t i = 0; i < n; ++i) mpz_addmul_ui(X[i].get_mpz_t(), pk.get_mpz_t(), xi[i]);
         mpz_mul_ui(pk.get_mpz_t(), pk.get_mpz_t(), p);
     }
 

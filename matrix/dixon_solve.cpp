@@ -34,52 +34,18 @@ std::optional<std::vector<Rational>> solve_nonsingular_dixon(const RationalMatri
     const HalfWordField F(half_word_prime(prime_index - 1));
     const uint32_t p = F.modulus();
 
-    bool small = n < (std::size_t(1) << 24);
-    for (const mpz_class& v : s.a) {
-        if (mpz_sizeinbase(v.get_mpz_t(), 2) > kSmallLiftEntryBits) small = false;
-    }
     const CramerBounds bounds = cramer_bounds(s);
     const mpz_class& N = bounds.N;
     const mpz_class& D = bounds.D;
     const mpz_class needed = bounds.needed();
-    std::vector<int64_t> a_small;
-    if (small) {
-        a_small.resize(n * n);
-        for (std::size_t k = 0; k < n * n; ++k) a_small[k] = s.a[k].get_si();
-    }
 
-    // Lifting: digits[i] holds x_i; r starts as b.
-    std::vector<mpz_class> r = s.b;
+    // Lifting: digits[d][i] is digit d of x_i.
+    PadicLifting lifting(s, *C, F);
     std::vector<std::vector<uint64_t>> digits;
-    std::vector<uint64_t> rp(n), xi(n);
-    mpz_class M = 1, t;
+    mpz_class M = 1;
     while (M <= needed) {
         check_wall_clock_limit();
-        for (std::size_t i = 0; i < n; ++i) rp[i] = mpz_fdiv_ui(r[i].get_mpz_t(), p);
-        // x_i = C r mod p, the products summed unreduced in blocks.
-        for (std::size_t i = 0; i < n; ++i) {
-            const uint64_t* ci = &C->data[i * n];
-            uint64_t acc = 0;
-            for (std::size_t j0 = 0; j0 < n; j0 += HalfWordField::kLazyTerms) {
-                const std::size_t j1 = std::min(n, j0 + HalfWordField::kLazyTerms);
-                for (std::size_t j = j0; j < j1; ++j) acc += ci[j] * rp[j];
-                acc = F.reduce(acc);
-            }
-            xi[i] = acc;
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (small) {
-                const int64_t* ai = &a_small[i * n];
-                __int128 sum = 0;
-                for (std::size_t j = 0; j < n; ++j) sum += static_cast<__int128>(ai[j]) * static_cast<__int128>(xi[j]);
-                mpz_set_int128(t, sum);
-                r[i] -= t;
-            } else {
-                for (std::size_t j = 0; j < n; ++j) mpz_submul_ui(r[i].get_mpz_t(), s.a[i * n + j].get_mpz_t(), xi[j]);
-            }
-            mpz_divexact_ui(r[i].get_mpz_t(), r[i].get_mpz_t(), p);
-        }
-        digits.push_back(xi);
+        digits.push_back(lifting.next_digit());
         mpz_mul_ui(M.get_mpz_t(), M.get_mpz_t(), p);
     }
     // x modulo M = p^k by Horner's rule over the digits.

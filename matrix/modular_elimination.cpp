@@ -254,4 +254,47 @@ void mpz_set_int128(mpz_class& z, __int128 v) {
     if (negative) z = -z;
 }
 
+PadicLifting::PadicLifting(const IntegerSystem& s, const ModularMatrix& C, const HalfWordField& F)
+    : s_(s), C_(C), F_(F), n_(s.rows), small_(s.rows < (std::size_t(1) << 24)), r_(s.b), rp_(s.rows), xi_(s.rows) {
+    for (const mpz_class& v : s.a) {
+        if (mpz_sizeinbase(v.get_mpz_t(), 2) > kSmallLiftEntryBits) small_ = false;
+    }
+    if (small_) {
+        a_small_.resize(n_ * n_);
+        for (std::size_t k = 0; k < n_ * n_; ++k) a_small_[k] = s.a[k].get_si();
+    }
+}
+
+const std::vector<uint64_t>& PadicLifting::next_digit() {
+    const std::size_t n = n_;
+    const uint32_t p = F_.modulus();
+    for (std::size_t i = 0; i < n; ++i) rp_[i] = mpz_fdiv_ui(r_[i].get_mpz_t(), p);
+    // x_i = C r mod p, the products summed unreduced in blocks.
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint64_t* ci = &C_.data[i * n];
+        uint64_t acc = 0;
+        for (std::size_t j0 = 0; j0 < n; j0 += HalfWordField::kLazyTerms) {
+            const std::size_t j1 = std::min(n, j0 + HalfWordField::kLazyTerms);
+            for (std::size_t j = j0; j < j1; ++j) acc += ci[j] * rp_[j];
+            acc = F_.reduce(acc);
+        }
+        xi_[i] = acc;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (small_) {
+            const int64_t* ai = &a_small_[i * n];
+            __int128 sum = 0;
+            for (std::size_t j = 0; j < n; ++j) sum += static_cast<__int128>(ai[j]) * static_cast<__int128>(xi_[j]);
+            mpz_set_int128(t_, sum);
+            r_[i] -= t_;
+        } else {
+            for (std::size_t j = 0; j < n; ++j) {
+                if (xi_[j]) mpz_submul_ui(r_[i].get_mpz_t(), s_.a[i * n + j].get_mpz_t(), xi_[j]);
+            }
+        }
+        mpz_divexact_ui(r_[i].get_mpz_t(), r_[i].get_mpz_t(), p);
+    }
+    return xi_;
+}
+
 }  // namespace tovalix

@@ -108,6 +108,27 @@ inline constexpr std::size_t kSmallLiftEntryBits = 62;
 // z := v.
 void mpz_set_int128(mpz_class& z, __int128 v);
 
+// Dixon's p-adic lifting of a x = b for the square system s, with C the
+// inverse of a modulo F's prime p. Each digit x_i = C r mod p is followed by
+// r := (r - a x_i) / p, r starting as b; x = sum x_i p^i modulo p^k.
+class PadicLifting {
+public:
+    PadicLifting(const IntegerSystem& s, const ModularMatrix& C, const HalfWordField& F);
+    // The next digit (valid until the next call).
+    const std::vector<uint64_t>& next_digit();
+
+private:
+    const IntegerSystem& s_;
+    const ModularMatrix& C_;
+    const HalfWordField& F_;
+    std::size_t n_;
+    bool small_;                    // a fits kSmallLiftEntryBits: a x_i in 128-bit words
+    std::vector<int64_t> a_small_;
+    std::vector<mpz_class> r_;
+    std::vector<uint64_t> rp_, xi_;
+    mpz_class t_;
+};
+
 // The fraction n / d with n = d * u mod m, |n| <= N and 0 < d <= D, when there
 // is one (Wang's rational reconstruction; 2 N D < m makes it unique); nothing
 // otherwise.
