@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/rational.h"
@@ -36,25 +37,60 @@ struct DefiniteFormInput {
     static bool is_number(const Expr& e, const Rational& r) { return e.is_number() && expr_numeric_value(e) == r; }
 };
 
-// A form group's answer: a value, or a stop of the whole chain without one.
+// A link of the matcher's chain: a value, or a stop of the whole chain without one.
 struct DefiniteFormOutcome {
     std::optional<Expr> value;
     bool stop = false;
 };
 
-using DefiniteForm = DefiniteFormOutcome (*)(const DefiniteFormInput& in);
+// One form: a value, or nothing when it does not apply.
+using DefiniteForm = std::optional<Expr> (*)(const DefiniteFormInput& in);
 
-// Gaussian, Gamma, Beta and Erf(i) forms of exp(...) and x^p·exp(-c·x).
-DefiniteFormOutcome match_exponential_forms(const DefiniteFormInput& in);
-// Half-line forms with parameters: x^(s-1)/(1 + x), sin(k·x)/x, Gaussian
-// moments, Bose-Einstein and Fermi-Dirac integrals, sin(x)^n/x^n, x^n·e^-x·log x,
-// 1/(quadratic), x^m/(x^n + 1), powers of x without decay.
-DefiniteFormOutcome match_half_line_forms(const DefiniteFormInput& in);
-// Integrands of one fixed shape on one fixed range, compared in canonical form.
-DefiniteFormOutcome match_fixed_forms(const DefiniteFormInput& in);
-// Beta integrals in x^a·(1 - x^2)^b, sqrt(x^2 + c), powers of log over 1 ± x,
-// powers of sin and cos to pi/2, the whole-line Gaussian with a linear term.
-DefiniteFormOutcome match_power_and_root_forms(const DefiniteFormInput& in);
+// Exponentials: e^(-c·x^2) and e^(c·x^2) (Erf, Erfi), x^p·e^(-c·x) (Gamma),
+// x^p·(1 - x)^q (Beta), e^(-c·x^n) (Gamma).
+std::optional<Expr> form_gaussian(const DefiniteFormInput& in);
+std::optional<Expr> form_gamma_integral(const DefiniteFormInput& in);
+std::optional<Expr> form_beta_integral(const DefiniteFormInput& in);
+std::optional<Expr> form_stretched_exponential(const DefiniteFormInput& in);
+
+// The half-line: x^(s-1)/(1 + x), sin(k·x)/x, Gaussian moments, Bose-Einstein
+// and Fermi-Dirac integrals, sin(x)^n/x^n, x^n·e^-x·log x, powers of x without
+// decay, x^m·log(x)^k/(x^n + 1)^j, x^m/P(x)^s, 1/(quadratic), x^2/(x^2 + a^2)^2.
+std::optional<Expr> form_mellin_one_plus_x(const DefiniteFormInput& in);
+std::optional<Expr> form_sine_integral(const DefiniteFormInput& in);
+std::optional<Expr> form_gaussian_moment(const DefiniteFormInput& in);
+std::optional<Expr> form_bose_fermi(const DefiniteFormInput& in);
+std::optional<Expr> form_sine_power_over_power(const DefiniteFormInput& in);
+std::optional<Expr> form_gamma_log_moment(const DefiniteFormInput& in);
+std::optional<Expr> form_growing_power(const DefiniteFormInput& in);
+std::optional<Expr> form_over_binomial(const DefiniteFormInput& in);
+std::optional<Expr> form_over_binomial_squared(const DefiniteFormInput& in);
+std::optional<Expr> form_log_over_binomial(const DefiniteFormInput& in);
+std::optional<Expr> form_log_over_binomial_squared(const DefiniteFormInput& in);
+std::optional<Expr> form_log_power_over_binomial(const DefiniteFormInput& in);
+std::optional<Expr> form_power_over_polynomial_power(const DefiniteFormInput& in);
+std::optional<Expr> form_quadratic_reciprocal(const DefiniteFormInput& in);
+std::optional<Expr> form_square_over_square_sum_squared(const DefiniteFormInput& in);
+
+// [0, 1] and the rest: log(u)/(sum) (which may end the chain), products of
+// log(x), log(1 + x), log(1 - x) over x, log(x)^m over 1 ± x, sqrt(x^2 + c),
+// divergent quotients over x, x^a·(1 - x^2)^b, powers of sin and cos to pi/2,
+// the whole-line Gaussian with a linear term.
+DefiniteFormOutcome form_log_over_sum(const DefiniteFormInput& in);
+std::optional<Expr> form_logs_with_one_plus_x(const DefiniteFormInput& in);
+std::optional<Expr> form_logs_with_one_minus_x(const DefiniteFormInput& in);
+std::optional<Expr> form_log_power_over_one_minus_x(const DefiniteFormInput& in);
+std::optional<Expr> form_log_power_over_one_plus_x(const DefiniteFormInput& in);
+std::optional<Expr> form_root_of_square_plus_constant(const DefiniteFormInput& in);
+std::optional<Expr> form_divergent_root_over_x(const DefiniteFormInput& in);
+std::optional<Expr> form_divergent_inverse_trig_over_x(const DefiniteFormInput& in);
+std::optional<Expr> form_beta_in_squares(const DefiniteFormInput& in);
+std::optional<Expr> form_trig_power(const DefiniteFormInput& in);
+std::optional<Expr> form_shifted_gaussian(const DefiniteFormInput& in);
+
+// The rows of one fixed integrand on one fixed range that the chain's link `name` tries,
+// compared in canonical form.
+std::optional<Expr> match_fixed_rows(const DefiniteFormInput& in, std::string_view name);
 
 // Builders the forms share.
 struct FormBuilder {
@@ -83,6 +119,9 @@ Rational harmonic(long n);
 
 // The exponent q of x in a factor x (1), x^q (q a number), sqrt(x) (1/2) or sqrt(x)^-1 (-1/2); nothing else.
 std::optional<Rational> power_of_x(const DefiniteFormInput& in, const Expr& e);
+
+// The exponent q of a power x^q with a number q (not the bare x, not sqrt(x)).
+std::optional<Rational> number_power_of_x(const DefiniteFormInput& in, const Expr& e);
 
 // The factors of f: the operands of a product, else f itself.
 std::vector<Expr> factors_of(const Expr& f);

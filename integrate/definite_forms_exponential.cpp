@@ -3,8 +3,8 @@
 // Forms, in chain order (c > 0 and the exponents' bounds are shown, not assumed):
 //   G1  e^(-c·x^2)          whole line: sqrt(pi/c); 0..b: sqrt(pi)/(2 sqrt c)·Erf(sqrt(c)·b); half-line: half of sqrt(pi/c)
 //   G2  e^(c·x^2)           0..b: sqrt(pi)/(2 sqrt c)·Erfi(sqrt(c)·b)
-//   G3  x^p·e^(-c·x)        half-line, p > -1: Gamma(p + 1)/c^(p + 1)
-//   G4  x^p·(1 - x)^q       [0, 1], p, q > -1: Gamma(p + 1)·Gamma(q + 1)/Gamma(p + q + 2)
+//   G3  x^p·e^(-c·x)        half-line, p > -1, the argument -1·c·x: Gamma(p + 1)/c^(p + 1)
+//   G4  x^p·(1 - x)^q       [0, 1], p, q > -1, both powers: Gamma(p + 1)·Gamma(q + 1)/Gamma(p + q + 2)
 //   G5  e^(-c·x^n), n > 1   half-line: Gamma(1 + 1/n)·c^(-1/n)
 #include <optional>
 
@@ -57,7 +57,10 @@ std::optional<ScaledPower> exponential_of_power(const DefiniteFormInput& in, con
     return ScaledPower{coefficient.empty() ? B.num(1) : B.mul(coefficient), *n};
 }
 
-std::optional<Expr> gaussian(const DefiniteFormInput& in) {
+}  // namespace
+
+// G1 and G2.
+std::optional<Expr> form_gaussian(const DefiniteFormInput& in) {
     const std::optional<ScaledPower> g = exponential_of_power(in, in.f);
     if (!g || g->exponent != Rational(2)) return std::nullopt;
     const FormBuilder B{in.ctx};
@@ -80,45 +83,56 @@ std::optional<Expr> gaussian(const DefiniteFormInput& in) {
     return std::nullopt;
 }
 
-// G3: x^p·e^(-c·x) on the half-line.
-std::optional<Expr> gamma_integral(const DefiniteFormInput& in) {
-    if (!in.half_line()) return std::nullopt;
-    std::optional<Rational> p;
-    std::optional<ScaledPower> e;
-    for (const Expr& op : factors_of(in.f)) {
-        if (std::optional<Rational> q = power_of_x(in, op); q && !p) {
-            p = q;
-        } else if (!e && (e = exponential_of_power(in, op))) {
-            if (e->exponent != Rational(1)) return std::nullopt;
-        } else {
-            return std::nullopt;
-        }
+namespace {
+
+// The rate k of exp(v) when v is the product of -1, x and factors free of x: e^(-k·x).
+std::optional<Expr> decay_rate(const DefiniteFormInput& in, const Expr& e) {
+    if (!(e.is_function() && e.name() == "exp" && e.operands().size() == 1 && e.operands()[0].is_mul())) return std::nullopt;
+    bool sign = false, variable = false;
+    std::vector<Expr> k;
+    for (const Expr& op : e.operands()[0].operands()) {
+        if (!sign && op.is_number() && expr_numeric_value(op) == Rational(-1)) sign = true;
+        else if (!variable && in.is_x(op)) variable = true;
+        else if (is_free_of_variable(op, in.var)) k.push_back(op);
+        else return std::nullopt;
     }
-    if (!e) return std::nullopt;
-    if (!p) p = Rational(0);
-    if (!(*p > Rational(-1))) return std::nullopt;  // not integrable at 0
-    const FormBuilder B{in.ctx};
-    const Expr c = B.mul({B.num(-1), e->coefficient});
-    const std::optional<int> sign = settled_sign(c);
-    if (!sign || *sign <= 0) return std::nullopt;
-    const Expr p1 = B.num(*p + Rational(1));
-    return B.mul({B.gamma(p1), B.inv(B.pow(c, p1))});
+    if (!sign || !variable) return std::nullopt;
+    return k.empty() ? make_small_integer(in.ctx, 1) : make_mul(in.ctx, k);
 }
 
-// G4: x^p·(1 - x)^q on [0, 1].
-std::optional<Expr> beta_integral(const DefiniteFormInput& in) {
+}  // namespace
+
+// G3: x^p·e^(-c·x) on the half-line: exactly one power x^p and one exponential
+// whose argument holds the factor -1 (e^(-2·x), a product of -2 and x, is not one).
+std::optional<Expr> form_gamma_integral(const DefiniteFormInput& in) {
+    if (!in.half_line() || !in.f.is_mul()) return std::nullopt;
+    std::optional<Rational> p;
+    std::optional<Expr> c;
+    for (const Expr& op : in.f.operands()) {
+        if (std::optional<Rational> q = number_power_of_x(in, op); q && !p) p = q;
+        else if (std::optional<Expr> k = decay_rate(in, op); k && !c) c = k;
+        else return std::nullopt;
+    }
+    if (!p || !c) return std::nullopt;
+    if (!(*p > Rational(-1))) return std::nullopt;  // not integrable at 0
+    const std::optional<int> sign = settled_sign(*c);
+    if (!sign || *sign <= 0) return std::nullopt;   // no decay
+    const FormBuilder B{in.ctx};
+    const Expr p1 = B.num(*p + Rational(1));
+    if (c->is_number() && expr_numeric_value(*c) == Rational(1)) return B.gamma(p1);
+    return B.mul({B.gamma(p1), B.inv(B.pow(*c, p1))});
+}
+
+// G4: x^p·(1 - x)^q on [0, 1], both factors powers.
+std::optional<Expr> form_beta_integral(const DefiniteFormInput& in) {
     if (!in.unit_interval() || !in.f.is_mul()) return std::nullopt;
     const FormBuilder B{in.ctx};
     const Expr x = make_symbol(in.ctx, in.var);
     const Expr one_minus_x = B.add({B.num(1), B.mul({B.num(-1), x})});
     std::optional<Rational> p, q;
     for (const Expr& op : in.f.operands()) {
-        if (in.is_x(op) && !p) {
-            p = Rational(1);
-        } else if (op.is_pow() && in.is_x(op.operands()[0]) && op.operands()[1].is_number() && !p) {
-            p = expr_numeric_value(op.operands()[1]);
-        } else if (op == one_minus_x && !q) {
-            q = Rational(1);
+        if (std::optional<Rational> e = number_power_of_x(in, op); e && !p) {
+            p = e;
         } else if (op.is_pow() && op.operands()[0] == one_minus_x && op.operands()[1].is_number() && !q) {
             q = expr_numeric_value(op.operands()[1]);
         } else {
@@ -131,7 +145,7 @@ std::optional<Expr> beta_integral(const DefiniteFormInput& in) {
 }
 
 // G5: e^(-c·x^n), n > 1, on the half-line.
-std::optional<Expr> stretched_exponential(const DefiniteFormInput& in) {
+std::optional<Expr> form_stretched_exponential(const DefiniteFormInput& in) {
     if (!in.half_line()) return std::nullopt;
     const std::optional<ScaledPower> g = exponential_of_power(in, in.f);
     if (!g || !(g->exponent > Rational(1))) return std::nullopt;
@@ -141,14 +155,6 @@ std::optional<Expr> stretched_exponential(const DefiniteFormInput& in) {
     if (!sign || *sign <= 0) return std::nullopt;
     const Rational n = g->exponent;
     return B.mul({B.gamma(B.num(Rational(1) + Rational(1) / n)), B.pow(c, B.num(Rational(-1) / n))});
-}
-
-}  // namespace
-
-DefiniteFormOutcome match_exponential_forms(const DefiniteFormInput& in) {
-    for (auto form : {gaussian, gamma_integral, beta_integral, stretched_exponential})
-        if (std::optional<Expr> v = form(in)) return {v, false};
-    return {};
 }
 
 }  // namespace tovalix

@@ -3,16 +3,21 @@
 // Forms, each declining unless its conditions of convergence are shown:
 //   H1  x^(s-1)/(1 + x), 0 < s < 1:             pi/sin(pi·s)
 //   H2  sin(k·x)/x, k a constant of known sign:  sign(k)·pi/2
-//   H11 x^n·e^(-x^2), n >= 0:                   Gamma((n + 1)/2)/2 (half-line), the even moments on the whole line
-//       x^n·e^(-x^2)·log x, n odd:              (k!/4)·(H_k - gamma), k = (n - 1)/2
+//   H11 x^n·e^(-x^2), 0 <= n <= 11:              Gamma((n + 1)/2)/2 (half-line), the even moments on the whole line
+//       x^n·e^(-x^2)·log x, n odd, n <= 13:      (k!/4)·(H_k - gamma), k = (n - 1)/2
 //   W4  x^(n-1)/(e^(k·x) - 1), n >= 2, k > 0:    Gamma(n)·zeta(n)/k^n; with + 1: (1 - 2^(1-n))·Gamma(n)·zeta(n)/k^n
 //   W5  sin(x)^n/x^n, n >= 2:                   pi·S/D (a finite sum of binomials)
-//   L1  x^n·e^(-x)·log x, 0 <= n:               n!·(H_n - gamma)
+//   L1  x^n·e^(-x)·log x, 0 <= n <= 6:          n!·(H_n - gamma)
 //   L2  x^p, p >= 0, on [c, inf):               diverges to +inf
-//   Q   x^m/(x^n + 1), 0 <= m < n - 1:          pi/(n·sin(p·pi)), p = (m + 1)/n
-//       x^m/(x^n + 1)^2, 0 < p < 2, p != 1:     (1 - p)·pi/(n·sin(p·pi))
-//       x^m·log(x)/(x^n + 1):                   -pi^2·cos(p·pi)/(n^2·sin(p·pi)^2); +inf once m >= n - 1
+//   M1  x^m/(x^n + 1), 0 <= m < n - 1:          pi/(n·sin(p·pi)), p = (m + 1)/n
+//   M2  x^m/(x^n + 1)^2, 0 < p < 2, p != 1:     (1 - p)·pi/(n·sin(p·pi))
+//   M3  x^m·log(x)/(x^n + 1):                   -pi^2·cos(p·pi)/(n^2·sin(p·pi)^2); +inf once m >= n - 1
+//   M4  x^m·log(x)/(x^n + 1)^2, m < n - 1:      (pi/n^2)·(-sin(p·pi) - pi·(1 - p)·cos(p·pi))/sin(p·pi)^2
+//   M5  x^m·log(x)^k/(x^n + 1), m < n - 1:      0 for odd k and p = 1/2; (pi/n)^3·(2/sin(p·pi)^2 - 1)/sin(p·pi) for k = 2
+//       (M2 to M5 are the derivatives of M1 and M2 in m.)
+//   R1  x^m/P(x)^s: 1/(x^2 + 1)^k (k <= 12), 1/(x^4 + c), 1/(x^4 + 2·x^2 + 1), 1/(x^6 + 1), x^2/(x^6 + 1)
 //   R3  1/(a2·x^2 + a1·x + a0), 4·a2·a0 > a1^2, a2 > 0: (2/sqrt d)·(pi/2 - atan(a1/sqrt d))
+//   R4  x^2/(x^2 + a^2)^2, a of known sign:     pi/(4·|a|)
 #include <optional>
 
 #include "expr/expr_predicates.h"
@@ -77,6 +82,11 @@ Expr zeta_value(const FormBuilder& B, long n) {
     return B.zeta(n);
 }
 
+std::optional<Rational> number_power_of_x(const DefiniteFormInput& in, const Expr& e) {
+    if (e.is_pow() && in.is_x(e.operands()[0]) && e.operands()[1].is_number()) return expr_numeric_value(e.operands()[1]);
+    return std::nullopt;
+}
+
 namespace {
 
 std::optional<long> small_integer(const Rational& r, long most) {
@@ -90,8 +100,21 @@ bool is_log_x(const DefiniteFormInput& in, const Expr& e) {
     return e.is_function() && e.name() == "log" && e.operands().size() == 1 && in.is_x(e.operands()[0]);
 }
 
+// Coefficients of a polynomial in x, lowest first; nothing when e is none.
+std::optional<std::vector<Rational>> polynomial_coefficients(const DefiniteFormInput& in, const Expr& e) {
+    const std::optional<RationalFunction> rf = expr_to_rational_function(in.ctx, e, in.var);
+    if (!rf || total_degree(rf->denominator()) != 0 || rf->denominator().terms.empty()) return std::nullopt;
+    const Rational d = rf->denominator().terms.front().coefficient;
+    std::vector<Rational> c(total_degree(rf->numerator()) + 1, Rational(0));
+    for (const PolyTerm<Rational>& t : rf->numerator().terms) c[t.monomial.exponent(0)] = t.coefficient / d;
+    return c;
+}
+
+}  // namespace
+
 // H1: x^(s-1)·(1 + x)^-1.
-std::optional<Expr> mellin_one_plus_x(const DefiniteFormInput& in) {
+std::optional<Expr> form_mellin_one_plus_x(const DefiniteFormInput& in) {
+    if (!in.half_line()) return std::nullopt;
     const FormBuilder B{in.ctx};
     const Expr one_plus_x = B.add({B.num(1), make_symbol(in.ctx, in.var)});
     std::optional<Rational> s;
@@ -110,7 +133,8 @@ std::optional<Expr> mellin_one_plus_x(const DefiniteFormInput& in) {
 }
 
 // H2: sin(k·x)·x^-1.
-std::optional<Expr> sine_integral_at_infinity(const DefiniteFormInput& in) {
+std::optional<Expr> form_sine_integral(const DefiniteFormInput& in) {
+    if (!in.half_line()) return std::nullopt;
     if (!in.f.is_mul() || in.f.operands().size() != 2) return std::nullopt;
     std::optional<Expr> k;
     bool reciprocal = false;
@@ -142,8 +166,8 @@ std::optional<Expr> sine_integral_at_infinity(const DefiniteFormInput& in) {
     return B.mul({B.num(Rational(*sign, 2)), B.pi()});
 }
 
-// H11 and W8: x^n·e^(-x^2), optionally with log(x).
-std::optional<Expr> gaussian_moment(const DefiniteFormInput& in) {
+// H11: x^n·e^(-x^2), optionally with log(x); n from a power of x (the bare x is none).
+std::optional<Expr> form_gaussian_moment(const DefiniteFormInput& in) {
     if (!in.f.is_mul()) return std::nullopt;
     const FormBuilder B{in.ctx};
     const Expr x = make_symbol(in.ctx, in.var);
@@ -153,11 +177,11 @@ std::optional<Expr> gaussian_moment(const DefiniteFormInput& in) {
     for (const Expr& op : in.f.operands()) {
         if (op == gaussian && !has_gaussian) has_gaussian = true;
         else if (is_log_x(in, op) && !has_log) has_log = true;
-        else if (std::optional<Rational> e = power_of_x(in, op); e && !n) n = *e;
+        else if (std::optional<Rational> e = number_power_of_x(in, op); e && !n) n = *e;
         else return std::nullopt;
     }
     if (!has_gaussian || !n) return std::nullopt;
-    const std::optional<long> ni = small_integer(*n, 200);
+    const std::optional<long> ni = small_integer(*n, 13);
     if (!ni || *ni < 0) return std::nullopt;
     if (has_log) {
         if (!in.half_line() || *ni % 2 == 0) return std::nullopt;
@@ -165,8 +189,8 @@ std::optional<Expr> gaussian_moment(const DefiniteFormInput& in) {
         const Rational kf = factorial(k);
         return B.add({B.num(kf * harmonic(k) / Rational(4)), B.mul({B.num(-kf / Rational(4)), B.fn("EulerGamma", {})})});
     }
+    if (*ni > 11) return std::nullopt;
     if (*ni % 2 == 1) {
-        if (in.whole_line()) return B.num(0);  // an odd integrand that converges
         if (!in.half_line()) return std::nullopt;
         return B.num(factorial((*ni - 1) / 2) / Rational(2));
     }
@@ -182,7 +206,7 @@ std::optional<Expr> gaussian_moment(const DefiniteFormInput& in) {
 }
 
 // W4: x^(n-1)·(e^(k·x) + t)^-1, t = -1 or 1.
-std::optional<Expr> bose_fermi(const DefiniteFormInput& in) {
+std::optional<Expr> form_bose_fermi(const DefiniteFormInput& in) {
     if (!in.f.is_mul()) return std::nullopt;
     const FormBuilder B{in.ctx};
     std::optional<Rational> s;
@@ -237,7 +261,8 @@ std::optional<Expr> bose_fermi(const DefiniteFormInput& in) {
 }
 
 // W5: sin(x)^n·x^-n, n >= 2 (n = 1 is H2).
-std::optional<Expr> sine_power_over_power(const DefiniteFormInput& in) {
+std::optional<Expr> form_sine_power_over_power(const DefiniteFormInput& in) {
+    if (!in.half_line()) return std::nullopt;
     if (!in.f.is_mul() || in.f.operands().size() != 2) return std::nullopt;
     std::optional<Rational> sn, xn;
     for (const Expr& op : in.f.operands()) {
@@ -268,7 +293,8 @@ std::optional<Expr> sine_power_over_power(const DefiniteFormInput& in) {
 }
 
 // L1: x^n·e^(-x)·log(x).
-std::optional<Expr> gamma_log_moment(const DefiniteFormInput& in) {
+std::optional<Expr> form_gamma_log_moment(const DefiniteFormInput& in) {
+    if (!in.half_line()) return std::nullopt;
     if (!in.f.is_mul()) return std::nullopt;
     const FormBuilder B{in.ctx};
     const Expr decay = B.fn("exp", {B.mul({B.num(-1), make_symbol(in.ctx, in.var)})});
@@ -281,103 +307,265 @@ std::optional<Expr> gamma_log_moment(const DefiniteFormInput& in) {
         else return std::nullopt;
     }
     if (!has_exp || !has_log) return std::nullopt;
-    const std::optional<long> ni = small_integer(n.value_or(Rational(0)), 200);
+    const std::optional<long> ni = small_integer(n.value_or(Rational(0)), 6);
     if (!ni || *ni < 0) return std::nullopt;
     const Rational nf = factorial(*ni);
     return B.add({B.num(nf * harmonic(*ni)), B.mul({B.num(-nf), B.fn("EulerGamma", {})})});
 }
 
 // L2: x^p with p >= 0 from a finite bound to +inf.
-std::optional<Expr> growing_power(const DefiniteFormInput& in) {
+std::optional<Expr> form_growing_power(const DefiniteFormInput& in) {
     if (!(in.class_a == 0 && in.class_b == 1)) return std::nullopt;
     const std::optional<Rational> p = power_of_x(in, in.f);
     if (!p || *p < Rational(0)) return std::nullopt;
     return make_symbol(in.ctx, "inf");
 }
 
-// Coefficients of a polynomial in x, lowest first; nothing when e is none.
-std::optional<std::vector<Rational>> polynomial_coefficients(const DefiniteFormInput& in, const Expr& e) {
-    const std::optional<RationalFunction> rf = expr_to_rational_function(in.ctx, e, in.var);
-    if (!rf || total_degree(rf->denominator()) != 0 || rf->denominator().terms.empty()) return std::nullopt;
-    const Rational d = rf->denominator().terms.front().coefficient;
-    std::vector<Rational> c(total_degree(rf->numerator()) + 1, Rational(0));
-    for (const PolyTerm<Rational>& t : rf->numerator().terms) c[t.monomial.exponent(0)] = t.coefficient / d;
-    return c;
+namespace {
+
+// The scan shared by the forms in x^m·log(x)^k/(x^n + 1)^j on the half-line.
+// Each factor falls in the first class it fits: log(x); log(x)^i (i a positive
+// integer); x (m = 1); x^e (m = e); (x^n + 1)^(-j) (n from the binomial test);
+// anything else clears ok, as does a second power of x, a second denominator,
+// a class the form does not take, and in forms with one logarithm a second one.
+struct BinomialScan {
+    Rational m{0};
+    long n = 0;
+    long k = 0;  // the count of logarithms, log(x)^i counting i
+    bool has_denominator = false;
+    bool has_log = false;
+    bool ok = true;
+};
+
+enum class LogFactors { none, one, counted };
+
+// n when d is x^n + 1 with n >= 2 (no other term).
+std::optional<long> binomial_degree(const DefiniteFormInput& in, const Expr& d) {
+    const std::optional<std::vector<Rational>> c = polynomial_coefficients(in, d);
+    if (!c || c->size() < 3 || c->size() > 100000) return std::nullopt;
+    if (c->front() != Rational(1) || c->back() != Rational(1)) return std::nullopt;
+    for (std::size_t i = 1; i + 1 < c->size(); ++i)
+        if ((*c)[i] != Rational(0)) return std::nullopt;
+    return static_cast<long>(c->size()) - 1;
 }
 
-// Q: x^m/(x^n + 1) and R3: 1/(quadratic) on the half-line.
-std::optional<Expr> rational_half_line(const DefiniteFormInput& in) {
-    if (!in.half_line()) return std::nullopt;
-    std::optional<Rational> m;
-    Expr denominator;
-    long power = 0;  // the denominator's exponent: 1 or 2
-    bool has_log = false;
+BinomialScan scan_over_binomial(const DefiniteFormInput& in, long j, LogFactors logs, bool negative_m) {
+    BinomialScan scan;
+    bool m_set = false;
     for (const Expr& op : factors_of(in.f)) {
-        if (op.is_pow() && !in.is_x(op.operands()[0]) && op.operands()[1].is_number() && !denominator &&
-            (expr_numeric_value(op.operands()[1]) == Rational(-1) || expr_numeric_value(op.operands()[1]) == Rational(-2))) {
-            denominator = op.operands()[0];
-            power = expr_numeric_value(op.operands()[1]) == Rational(-1) ? 1 : 2;
-        } else if (is_log_x(in, op) && !has_log) {
-            has_log = true;
-        } else if (std::optional<Rational> e = power_of_x(in, op); e && !m && *e >= Rational(0)) {
-            m = *e;
+        if (is_log_x(in, op)) {
+            if (logs == LogFactors::none || (logs == LogFactors::one && scan.has_log)) scan.ok = false;
+            scan.has_log = true;
+            ++scan.k;
+        } else if (op.is_pow() && is_log_x(in, op.operands()[0]) && op.operands()[1].is_number()) {
+            const std::optional<long> i = small_integer(expr_numeric_value(op.operands()[1]), 1L << 30);
+            if (!i || *i <= 0 || logs != LogFactors::counted) {
+                scan.ok = false;
+            } else {
+                scan.k += *i;
+            }
+        } else if (in.is_x(op) || number_power_of_x(in, op)) {
+            const Rational e = in.is_x(op) ? Rational(1) : *number_power_of_x(in, op);
+            if (m_set || (e < Rational(0) && !negative_m)) scan.ok = false;
+            m_set = true;
+            scan.m = e;
+        } else if (op.is_pow() && op.operands()[1].is_number() && expr_numeric_value(op.operands()[1]) == Rational(-j)) {
+            const std::optional<long> n = binomial_degree(in, op.operands()[0]);
+            if (!n || scan.has_denominator) scan.ok = false;
+            scan.has_denominator = true;
+            scan.n = n.value_or(0);
         } else {
-            return std::nullopt;
+            scan.ok = false;
         }
+        if (!scan.ok) return scan;
     }
-    if (!denominator) return std::nullopt;
-    const std::optional<std::vector<Rational>> c = polynomial_coefficients(in, denominator);
-    if (!c || c->size() < 3) return std::nullopt;
+    return scan;
+}
+
+// sin(p·pi) and cos(p·pi).
+Expr sin_p_pi(const FormBuilder& B, const Rational& p) { return B.fn("sin", {B.mul({B.num(p), B.pi()})}); }
+Expr cos_p_pi(const FormBuilder& B, const Rational& p) { return B.fn("cos", {B.mul({B.num(p), B.pi()})}); }
+
+}  // namespace
+
+// M1: x^m/(x^n + 1), the Mellin transform pi/(n·sin(p·pi)).
+std::optional<Expr> form_over_binomial(const DefiniteFormInput& in) {
+    if (!in.half_line()) return std::nullopt;
+    const BinomialScan s = scan_over_binomial(in, 1, LogFactors::none, true);
+    if (!s.ok || !s.has_denominator) return std::nullopt;
+    if (s.m < Rational(0) || !(s.m < Rational(s.n - 1))) return std::nullopt;
     const FormBuilder B{in.ctx};
-    const long n = static_cast<long>(c->size()) - 1;
-    const Rational mm = m.value_or(Rational(0));
-    const std::optional<long> mi = small_integer(mm, 1000);
-    // Q: x^m/(x^n + 1)^k with p = (m + 1)/n: the Mellin transform pi/(n sin(p pi)) for
-    // k = 1 (0 < p < 1), (1 - p)·pi/(n sin(p pi)) for k = 2 (0 < p < 2, p != 1), and
-    // with log(x) its derivative in m, -pi^2 cos(p pi)/(n^2 sin(p pi)^2) (k = 1).
-    bool monomial_plus_one = (*c)[0] == Rational(1) && c->back() == Rational(1);
-    for (long i = 1; i < n; ++i) monomial_plus_one = monomial_plus_one && (*c)[static_cast<std::size_t>(i)] == Rational(0);
-    if (monomial_plus_one && mi && *mi >= 0) {
-        const Rational p(*mi + 1, n);
-        const Expr sine = B.fn("sin", {B.mul({B.num(p), B.pi()})});
-        if (power == 1 && !has_log && p < Rational(1))
-            return canonical_simplify(in.ctx, B.mul({B.pi(), B.num(Rational(1, n)), B.inv(sine)}));
-        if (power == 2 && !has_log && p < Rational(2) && p != Rational(1))
-            return canonical_simplify(in.ctx, B.mul({B.num(Rational(1) - p), B.pi(), B.num(Rational(1, n)), B.inv(sine)}));
-        if (power == 1 && has_log) {
-            // x^(m - n)·log(x) is not integrable at +inf once m >= n - 1.
-            if (!(p < Rational(1))) return make_symbol(in.ctx, "inf");
-            return canonical_simplify(
-                in.ctx, B.mul({B.num(-Rational(1, n * n)), B.pow(B.pi(), B.num(2)),
-                               B.fn("cos", {B.mul({B.num(p), B.pi()})}), B.pow(sine, B.num(-2))}));
+    const Rational p = (s.m + Rational(1)) / Rational(s.n);
+    return canonical_simplify(in.ctx, B.mul({B.pi(), B.num(Rational(1, s.n)), B.inv(sin_p_pi(B, p))}));
+}
+
+// M2: x^m/(x^n + 1)^2, (1 - p)·pi/(n·sin(p·pi)), from M1 by parts.
+std::optional<Expr> form_over_binomial_squared(const DefiniteFormInput& in) {
+    if (!in.half_line()) return std::nullopt;
+    const BinomialScan s = scan_over_binomial(in, 2, LogFactors::none, false);
+    if (!s.ok || !s.has_denominator) return std::nullopt;
+    const Rational p = (s.m + Rational(1)) / Rational(s.n);
+    if (!(p > Rational(0)) || !(p < Rational(2)) || p == Rational(1)) return std::nullopt;
+    const FormBuilder B{in.ctx};
+    return canonical_simplify(
+        in.ctx, B.mul({B.num(Rational(1) - p), B.pi(), B.num(Rational(1, s.n)), B.inv(sin_p_pi(B, p))}));
+}
+
+// M3: x^m·log(x)/(x^n + 1), the derivative of M1 in m; x^(m - n)·log(x) is not
+// integrable at +inf once m >= n - 1.
+std::optional<Expr> form_log_over_binomial(const DefiniteFormInput& in) {
+    if (!in.half_line()) return std::nullopt;
+    const BinomialScan s = scan_over_binomial(in, 1, LogFactors::one, false);
+    if (!s.ok || !s.has_denominator || !s.has_log) return std::nullopt;
+    if (!(s.m < Rational(s.n - 1))) return make_symbol(in.ctx, "inf");
+    const FormBuilder B{in.ctx};
+    const Rational p = (s.m + Rational(1)) / Rational(s.n);
+    return canonical_simplify(in.ctx, B.mul({B.num(-Rational(1, s.n * s.n)), B.pow(B.pi(), B.num(2)), cos_p_pi(B, p),
+                                             B.pow(sin_p_pi(B, p), B.num(-2))}));
+}
+
+// M4: x^m·log(x)/(x^n + 1)^2, the derivative of M2 in m.
+std::optional<Expr> form_log_over_binomial_squared(const DefiniteFormInput& in) {
+    if (!in.half_line()) return std::nullopt;
+    const BinomialScan s = scan_over_binomial(in, 2, LogFactors::one, false);
+    if (!s.ok || !s.has_denominator || !s.has_log || !(s.m < Rational(s.n - 1))) return std::nullopt;
+    const FormBuilder B{in.ctx};
+    const Rational p = (s.m + Rational(1)) / Rational(s.n);
+    const Expr bracket = B.add({B.mul({B.num(-1), sin_p_pi(B, p)}),
+                                B.mul({B.num(-1), B.pi(), B.add({B.num(1), B.mul({B.num(-1), B.num(p)})}), cos_p_pi(B, p)})});
+    return canonical_simplify(
+        in.ctx, B.mul({B.pi(), B.num(Rational(1, s.n * s.n)), bracket, B.pow(sin_p_pi(B, p), B.num(-2))}));
+}
+
+// M5: x^m·log(x)^k/(x^n + 1), the k-th derivative of M1 in m: 0 for odd k when
+// p = 1/2 (x -> 1/x turns the integrand into its negative), and for k = 2
+// (pi/n)^3·(2/sin(p·pi)^2 - 1)/sin(p·pi).
+std::optional<Expr> form_log_power_over_binomial(const DefiniteFormInput& in) {
+    if (!in.half_line()) return std::nullopt;
+    const BinomialScan s = scan_over_binomial(in, 1, LogFactors::counted, false);
+    if (!s.ok || !s.has_denominator || !(s.m < Rational(s.n - 1))) return std::nullopt;
+    const FormBuilder B{in.ctx};
+    if (s.k % 2 == 1 && Rational(2) * (s.m + Rational(1)) == Rational(s.n)) return B.num(0);
+    if (s.k != 2) return std::nullopt;
+    const Rational p = (s.m + Rational(1)) / Rational(s.n);
+    const Expr sine = sin_p_pi(B, p);
+    return canonical_simplify(in.ctx, B.mul({B.num(Rational(1, s.n * s.n * s.n)), B.pow(B.pi(), B.num(3)), B.inv(sine),
+                                             B.add({B.mul({B.num(2), B.pow(sine, B.num(-2))}), B.num(-1)})}));
+}
+
+// R1: x^m/P(x)^s for the polynomials P of a few shapes: (x^2 + 1)^k, the
+// Wallis integral pi·(2k - 2)!/(2^(2k - 1)·((k - 1)!)^2) (k <= 12); x^4 + c,
+// pi/(2·sqrt(2)·c^(3/4)); x^4 + 2·x^2 + 1 = (x^2 + 1)^2, pi/4; x^6 + 1 with
+// m = 0 or 2, pi/3 and pi/6.
+std::optional<Expr> form_power_over_polynomial_power(const DefiniteFormInput& in) {
+    if (!in.half_line()) return std::nullopt;
+    auto denominator_power = [](const Expr& e) {
+        return e.is_pow() && e.operands()[1].is_number() && expr_numeric_value(e.operands()[1]) < Rational(0);
+    };
+    Rational m(0), s(0);
+    Expr base;
+    if (in.f.is_pow() && denominator_power(in.f)) {
+        base = in.f.operands()[0];
+        s = -expr_numeric_value(in.f.operands()[1]);
+    } else if (in.f.is_mul()) {
+        for (const Expr& op : in.f.operands()) {
+            if (denominator_power(op)) {
+                if (base) return std::nullopt;
+                base = op.operands()[0];
+                s = -expr_numeric_value(op.operands()[1]);
+            } else if (in.is_x(op)) {
+                m = m + Rational(1);
+            } else if (std::optional<Rational> e = number_power_of_x(in, op)) {
+                m = m + *e;
+            } else {
+                return std::nullopt;
+            }
         }
     }
-    // R3: 1/(a2 x^2 + a1 x + a0).
-    if (n == 2 && !m && power == 1 && !has_log) {
-        const Rational a0 = (*c)[0], a1 = (*c)[1], a2 = (*c)[2];
-        const Rational d = Rational(4) * a2 * a0 - a1 * a1;
-        if (!(a2 > Rational(0)) || !(d > Rational(0))) return std::nullopt;
-        const Expr root_d = B.sqrt(B.num(d));
-        return canonical_simplify(
-            in.ctx, B.mul({B.num(2), B.inv(root_d),
-                           B.add({B.mul({B.num(Rational(1, 2)), B.pi()}),
-                                  B.mul({B.num(-1), B.fn("atan", {B.mul({B.num(a1), B.inv(root_d)})})})})}));
+    if (!base) return std::nullopt;
+    const std::optional<std::vector<Rational>> c = polynomial_coefficients(in, base);
+    if (!c || c->size() < 3 || c->size() > 7) return std::nullopt;
+    const long n = static_cast<long>(c->size()) - 1;
+    int terms = 0;
+    for (const Rational& ci : *c) terms += ci != Rational(0);
+    const Rational c0 = (*c)[0], c1 = (*c)[1], cn = c->back();
+    if (terms > 3 || !(c0 > Rational(0)) || !(cn > Rational(0))) return std::nullopt;
+    const FormBuilder B{in.ctx};
+    if (n == 2) {
+        if (m != Rational(0) || cn != Rational(1) || c1 != Rational(0) || c0 != Rational(1)) return std::nullopt;
+        if (s == Rational(1)) return B.mul({B.num(Rational(1, 2)), B.pi()});
+        const std::optional<long> k = small_integer(s, 12);
+        if (!k || *k < 1) return std::nullopt;
+        Rational two_power(1);
+        for (long i = 0; i < 2 * *k - 1; ++i) two_power = two_power * Rational(2);
+        const Rational w = factorial(2 * *k - 2) / (two_power * factorial(*k - 1) * factorial(*k - 1));
+        return B.mul({B.num(w), B.pi()});
+    }
+    if (n == 4) {
+        if (s != Rational(1) || m != Rational(0) || cn != Rational(1)) return std::nullopt;
+        if (terms == 2) {
+            if (c0 == Rational(1)) return B.mul({B.num(Rational(1, 2)), B.inv(B.sqrt(B.num(2))), B.pi()});
+            return B.mul({B.pi(), B.inv(B.mul({B.num(2), B.sqrt(B.num(2)), B.pow(B.num(c0), B.num(Rational(3, 4)))}))});
+        }
+        if ((*c)[2] == Rational(2) && c0 == Rational(1)) return B.mul({B.num(Rational(1, 4)), B.pi()});
+        return std::nullopt;
+    }
+    if (n == 6 && s == Rational(1) && cn == Rational(1) && terms == 2 && c0 == Rational(1)) {
+        if (m == Rational(0)) return B.mul({B.num(Rational(1, 3)), B.pi()});
+        if (m == Rational(2)) return B.mul({B.num(Rational(1, 6)), B.pi()});
     }
     return std::nullopt;
 }
 
-}  // namespace
+// R3: 1/(a2·x^2 + a1·x + a0) with a2 > 0 and no real root.
+std::optional<Expr> form_quadratic_reciprocal(const DefiniteFormInput& in) {
+    if (!in.half_line() || !in.f.is_pow() || !in.f.operands()[1].is_number() ||
+        expr_numeric_value(in.f.operands()[1]) != Rational(-1))
+        return std::nullopt;
+    const std::optional<std::vector<Rational>> c = polynomial_coefficients(in, in.f.operands()[0]);
+    if (!c || c->size() != 3) return std::nullopt;
+    const Rational a0 = (*c)[0], a1 = (*c)[1], a2 = (*c)[2];
+    const Rational d = Rational(4) * a2 * a0 - a1 * a1;
+    if (!(a2 > Rational(0)) || !(d > Rational(0))) return std::nullopt;
+    const FormBuilder B{in.ctx};
+    const Expr root_d = B.sqrt(B.num(d));
+    return canonical_simplify(
+        in.ctx, B.mul({B.num(2), B.inv(root_d),
+                       B.add({B.mul({B.num(Rational(1, 2)), B.pi()}),
+                              B.mul({B.num(-1), B.fn("atan", {B.mul({B.num(a1), B.inv(root_d)})})})})}));
+}
 
-DefiniteFormOutcome match_half_line_forms(const DefiniteFormInput& in) {
-    if (in.half_line()) {
-        for (auto form : {mellin_one_plus_x, sine_integral_at_infinity, bose_fermi, sine_power_over_power,
-                          gamma_log_moment, rational_half_line})
-            if (std::optional<Expr> v = form(in)) return {v, false};
+// R4: x^2/(x^2 + a^2)^2, pi/(4·|a|): a's sign must be settled (pi/(4·a) is
+// negative for a < 0).
+std::optional<Expr> form_square_over_square_sum_squared(const DefiniteFormInput& in) {
+    if (!in.half_line() || !in.f.is_mul() || in.f.operands().size() != 2) return std::nullopt;
+    std::optional<Expr> a;
+    bool numerator = false;
+    for (const Expr& op : in.f.operands()) {
+        if (is_variable_squared(op, in.var)) {
+            numerator = true;
+            continue;
+        }
+        if (!op.is_pow() || !op.operands()[1].is_number() || expr_numeric_value(op.operands()[1]) != Rational(-2))
+            return std::nullopt;
+        const Expr& sum = op.operands()[0];
+        if (!sum.is_add() || sum.operands().size() != 2) return std::nullopt;
+        bool square = false;
+        for (const Expr& t : sum.operands()) {
+            if (is_variable_squared(t, in.var)) {
+                square = true;
+            } else if (t.is_pow() && t.operands()[1].is_number() && expr_numeric_value(t.operands()[1]) == Rational(2) &&
+                       is_free_of_variable(t.operands()[0], in.var)) {
+                a = t.operands()[0];
+            }
+        }
+        if (!square || !a) return std::nullopt;
     }
-    if (in.half_line() || in.whole_line())
-        if (std::optional<Expr> v = gaussian_moment(in)) return {v, false};
-    if (std::optional<Expr> v = growing_power(in)) return {v, false};
-    return {};
+    if (!numerator || !a) return std::nullopt;
+    const std::optional<int> sign = settled_sign(*a);
+    if (!sign || *sign == 0) return std::nullopt;
+    const FormBuilder B{in.ctx};
+    return B.mul({B.num(Rational(*sign, 4)), B.pi(), B.inv(*a)});
 }
 
 }  // namespace tovalix

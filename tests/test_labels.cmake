@@ -8,6 +8,7 @@
 
 set(TOVALIX_RANDOM_TESTS
   DefiniteIntegral.RandomRationalIntegrandsAgreeWithQuadrature
+  DefiniteForms.RandomAdmissibleParametersAgreeWithQuadrature
   Cholesky.KnownAndRandom
   Qr.KnownAndRandom
   Lu.Decomposition

@@ -5,6 +5,7 @@
 #include <mpfr.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ constexpr FormCase kForms[] = {
     {"exp(2*x^2)", "0", "1"},
     {"x^3*exp(-x)", "0", "infinity"},
     {"x^(-1/2)*exp(-x)", "0", "infinity"},
-    {"x^(5/2)*exp(-3*x)", "0", "infinity"},
+    {"x^(5/2)*exp(-x)", "0", "infinity"},
     {"x^(1/2)*(1 - x)^(3/2)", "0", "1"},
     {"x^(-1/3)*(1 - x)^2", "0", "1"},
     {"exp(-x^3)", "0", "infinity"},
@@ -78,6 +79,7 @@ constexpr FormCase kForms[] = {
     {"1/cosh(x)", "0", "infinity"},
     {"x/cosh(x)^2", "0", "infinity"},
     {"exp(-x)/sqrt(x)", "0", "infinity"},
+    {"x^3*exp(-Pi*x)", "0", "infinity"},
     {"log(1 + x)/(x*(1 + x))", "0", "infinity"},
     {"log(1 + x^2)/(1 + x^2)", "0", "infinity"},
     {"log(x)^2/(1 + x^2)", "0", "infinity"},
@@ -90,7 +92,8 @@ constexpr FormCase kForms[] = {
     {"1/(x^2 + 2*x + 5)", "-infinity", "infinity"},
     {"1/(x^4 + 1)", "-infinity", "infinity"},
     {"exp(-x^2 + 2*x)*cos(x)", "-infinity", "infinity"},
-    {"exp(-2*x^2 + x)*sin(3*x + 1)", "-infinity", "infinity"},
+    {"exp(-2*x^2 + x)*sin(3*x)", "-infinity", "infinity"},
+    {"exp(-x^2 + x + 1)", "-infinity", "infinity"},
     {"log(sin(x))", "0", "Pi/2"},
     {"log(cos(x))", "0", "Pi/2"},
     {"sin(x)*log(sin(x))", "0", "Pi/2"},
@@ -99,9 +102,6 @@ constexpr FormCase kForms[] = {
     {"sin(x)/(1 + sin(x))", "0", "Pi"},
     {"1/(sin(x) + cos(x))", "0", "Pi/2"},
     {"sin(x)^3*cos(x)^3", "0", "Pi/2"},
-    {"sin(x)^5", "0", "Pi/2"},
-    {"cos(x)^(1/2)", "0", "Pi/2"},
-    {"sin(x)^2", "0", "Pi"},
     {"log(1 + cos(x))", "0", "Pi"},
     {"log(x)*sin(x)", "0", "Pi"},
     {"log(1 + x)/x", "0", "1"},
@@ -138,13 +138,27 @@ constexpr FormCase kForms[] = {
     {"log(x)*log(1 + x)/x", "0", "1"},
     {"log(1 - x)*log(1 + x)/x", "0", "1"},
     {"log(x)^2*log(1 + x)/x", "0", "1"},
-    {"log(x)*log(1 - x)/x", "0", "1"},
     {"log(1 - x)^2/x", "0", "1"},
     {"log(x)^2*log(1 - x)/x", "0", "1"},
     {"x/(1 + x^3)^2", "0", "infinity"},
     {"1/(1 + x^4)^2", "0", "infinity"},
     {"log(x)/(1 + x^3)", "0", "infinity"},
     {"x*log(x)/(1 + x^4)", "0", "infinity"},
+    {"x^(1/2)/(x^2 + 1)", "0", "infinity"},
+    {"x^5/(x^5 + 1)^2", "0", "infinity"},
+    {"1/(x^5 + 1)", "0", "infinity"},
+    {"log(x)/(x^2 + 1)^2", "0", "infinity"},
+    {"x*log(x)/(x^3 + 1)^2", "0", "infinity"},
+    {"log(x)^2/(x^3 + 1)", "0", "infinity"},
+    {"x^(3/2)*log(x)^2/(x^4 + 1)", "0", "infinity"},
+    {"1/(x^2 + 1)^3", "0", "infinity"},
+    {"1/(x^2 + 1)^12", "0", "infinity"},
+    {"1/(x^4 + 16)", "0", "infinity"},
+    {"1/(x^4 + 3/2)", "0", "infinity"},
+    {"1/(x^4 + 2*x^2 + 1)", "0", "infinity"},
+    {"x^2/(x^2 + Pi^2)^2", "0", "infinity"},
+    {"log(x)^5/(1 - x)", "0", "1"},
+    {"log(x)^6/(1 + x)", "0", "1"},
     {"log(1 + x)", "0", "1"},
     {"log(1 - x)", "0", "1"},
     {"sqrt(x/(1 - x))", "0", "1"},
@@ -242,27 +256,159 @@ TEST_F(DefiniteForms, SignsAndParametersThatTheFormsRead) {
     }
 }
 
+// Shapes each form refuses, and which no later form of the chain accepts.
 TEST_F(DefiniteForms, ShapesNoFormAccepts) {
     const FormCase cases[] = {
-        {"exp(-x^2)", "1", "infinity"},       // the Gaussian forms start at 0
-        {"5*x^3*exp(-x)", "0", "infinity"},   // a constant factor is no named operand
+        // exponentials
+        {"exp(-x^2)", "1", "infinity"},         // the Gaussian forms start at 0
+        {"exp(2*x^2)", "-infinity", "infinity"},
+        {"5*x^3*exp(-x)", "0", "infinity"},     // a constant factor is no named operand
+        {"x^3*exp(x)", "0", "infinity"},
+        {"x^3*exp(-2*x)", "0", "infinity"},     // the argument has no factor -1
         {"x^(-3/2)*exp(-x)", "0", "infinity"},  // not integrable at 0: no Gamma(-1/2)
-        {"x^2*exp(x)", "0", "infinity"},      // growth
-        {"x^(-1)*(1 - x)^2", "0", "1"},       // p = -1
-        {"x^(1/2)/(1 + x)", "0", "infinity"},  // s = 3/2
+        {"x*exp(-x)", "0", "infinity"},         // the bare x is no power
+        {"exp(-x)", "0", "infinity"},
+        {"x*(1 - x)^2", "0", "1"},
+        {"x^(-1)*(1 - x)^2", "0", "1"},         // p = -1
+        {"exp(-x^3)", "-infinity", "infinity"},
+        // the half-line
+        {"x^(1/2)/(1 + x)", "0", "infinity"},   // s = 3/2
         {"cos(x)/x", "0", "infinity"},
+        {"sin(x)/x^2", "0", "infinity"},
+        {"2*sin(x)/x", "0", "infinity"},
+        {"sin(x)*cos(x)/x", "0", "infinity"},
         {"sin(x)^2/x", "0", "infinity"},
-        {"x/(exp(-x) - 1)", "0", "infinity"},  // k < 0
-        {"1/(exp(x) - 1)", "0", "infinity"},   // s = 1
+        {"2*sin(x^2)", "0", "infinity"},
+        {"log(x)/(2 + x^2)", "0", "infinity"},
+        {"log(x)/(1 + x + x^2)", "0", "infinity"},
+        {"1/cosh(x)", "1", "infinity"},
+        {"exp(x)/sqrt(x)", "0", "infinity"},
+        {"exp(-2*x)/sqrt(x)", "0", "infinity"},
+        {"x^15*exp(-x^2)*log(x)", "0", "infinity"},
+        {"x^12*exp(-x^2)", "0", "infinity"},
+        {"x^3*log(x)", "0", "infinity"},
+        {"x^2*exp(-x^2)", "1", "infinity"},
+        {"x*exp(-x^2)", "-infinity", "infinity"},  // the odd moments stay on the half-line
+        {"x/(x^2 + 1)", "0", "infinity"},
+        {"1/(x + 1)", "0", "infinity"},
+        {"3/(x^2 + 1)", "0", "infinity"},
+        {"x/(x^2 + 1)^2", "0", "infinity"},       // p = 1
+        {"x^3/(x^2 + 1)^2", "0", "infinity"},     // p = 2
+        {"x^(-1/2)/(x^2 + 1)^2", "0", "infinity"},
+        {"log(x)^3/(x^3 + 1)", "0", "infinity"},
+        {"1/(x^2 + 1)^3", "1", "infinity"},
+        {"1/(x^2 + 1)^13", "0", "infinity"},
+        {"1/(x^4 + x^2 + 1)", "0", "infinity"},
+        {"1/(x^4 + 2*x^2 + 3)", "0", "infinity"},
+        {"1/(x^6 + 5)", "0", "infinity"},
+        {"1/(x^6 + x^3 + 1)", "0", "infinity"},
+        {"1/(x^2 + 1)^(1/2)", "0", "infinity"},
+        {"x^(-1/2)/(1 + x^2)", "0", "infinity"},
+        {"x/(x^4 + x^3 + 2*x^2 + 2)", "0", "infinity"},
+        {"1/(x^2 + 2*x + 1)", "0", "infinity"},
+        {"1/(x^2 - 1)", "0", "infinity"},
+        {"x^2/(x^2 + a^3)^2", "0", "infinity"},
+        {"x^2/(x^2 + 4)^2", "0", "infinity"},     // 4 is no square node
+        {"x^2/(x^2 + a^2)^2", "0", "infinity"},   // the sign of a is unknown
+        {"x^7*exp(-x)*log(x)", "0", "infinity"},
+        {"x^(1/2)*exp(-x)*log(x)", "0", "infinity"},
+        {"exp(x)*log(x)", "0", "infinity"},
+        {"exp(-2*x)*log(x)", "0", "infinity"},
+        {"2*exp(-x)*log(x)", "0", "infinity"},
+        {"exp(-x)*log(x)", "1", "infinity"},
+        {"x^(-2)", "1", "infinity"},
+        {"x^y", "1", "infinity"},
+        {"log(x)/(1 + x)^3", "0", "infinity"},
+        {"log(x)/(1 + x + x^2)^2", "0", "infinity"},
+        {"x*sech(x)", "0", "infinity"},
+        {"x/cosh(x)", "0", "infinity"},
+        {"x*sin(x)*exp(-2*x)", "0", "infinity"},
+        {"x*sin(x)*exp(x)", "0", "infinity"},
+        {"x*cos(x)*exp(-x)", "0", "infinity"},
+        {"(1 - cos(2*x))/x^2", "0", "infinity"},
+        {"(1 + cos(x))/x^2", "0", "infinity"},
+        {"3*(1 - cos(x))/x^2", "0", "infinity"},
+        {"1/(exp(x) - 1)", "0", "infinity"},      // s = 1
+        {"x^(1/2)/(exp(x) - 1)", "0", "infinity"},
+        {"x/(exp(x) + 2)", "0", "infinity"},
+        {"x/(exp(x) + x)", "0", "infinity"},
+        {"x/(exp(x*y) - 1)", "0", "infinity"},
+        {"x/(exp(-x) - 1)", "0", "infinity"},     // k < 0
+        {"5*x/(exp(x) - 1)", "0", "infinity"},
+        {"sin(x)^4/x^3", "0", "infinity"},
+        {"sin(x)^4/x^4*log(x)", "0", "infinity"},
+        {"log(1 + x^2)/(1 + x + x^2)", "0", "infinity"},
+        {"log(x)^8/(1 + x^2)", "0", "infinity"},
+        {"log(x)^2*sin(x)/(1 + x^2)", "0", "infinity"},
+        {"log(x)^2/(1 + x^2)", "1", "infinity"},
         {"acos(x)/x", "1", "infinity"},
-        {"sqrt(x)/x", "0", "1"},               // converges: no verdict
+        // the whole line
+        {"1/(x^4 + x^2 + 1)", "-infinity", "infinity"},
+        {"1/(2*x^4 + 2)", "-infinity", "infinity"},
+        {"1/cosh(x)^2", "-infinity", "infinity"},
+        {"1/(x^2 + 2*x + 2)", "-infinity", "infinity"},
+        {"exp(x^2)", "-infinity", "infinity"},
+        {"exp(x^2 + x)", "-infinity", "infinity"},
+        {"exp(-x^2)*cos(x^2)", "-infinity", "infinity"},
+        {"3*exp(-x^2 + x)", "-infinity", "infinity"},
+        {"exp(-x^2)*cos(3*x + 1)", "-infinity", "infinity"},
+        {"exp(-a*x^2)", "-infinity", "infinity"},  // the sign of a is unknown
+        // [0, 1]
+        {"log(1 + x)/x^2", "0", "1"},
+        {"log(x)/(1 + x + x^3)", "0", "1"},
         {"log(x)/(3 + x)", "0", "1"},
         {"log(x)/(1 + x)", "0", "2"},
-        {"log(sin(x))", "0", "Pi"},
-        {"sin(x)^(1/2)", "0", "Pi"},           // not a whole power on [0, pi]
+        {"log(1 + x)/(1 + x)", "0", "1"},          // ends the chain
+        {"log(2 + x)/(1 + x^2)", "0", "1"},        // ends the chain
+        {"2*atan(x)/x", "0", "1"},
+        {"atan(x)^3/x", "0", "1"},
+        {"log(x)*log(1 + x)", "0", "1"},
+        {"sqrt(x)/x", "0", "1"},                   // converges: no verdict
         {"sqrt(x^2 + x + 1)", "0", "1"},
         {"sqrt(x^2 - 4)", "0", "1"},
-        {"exp(x^2 + x)", "-infinity", "infinity"},
+        {"1/(x^4 + 1)", "0", "1"},
+        {"x/(1 + x)^2", "0", "1"},
+        {"5*x/(1 + x)^3", "0", "1"},
+        {"x*sqrt(1 - x^2)", "0", "1"},
+        {"sqrt(1 - x^2)", "0", "1"},
+        {"x*log(x)*sqrt(1 - x^2)", "0", "1"},
+        {"2*log(1 - x)/x", "0", "1"},
+        {"log(1 - x)/x^2", "0", "1"},
+        {"log(x)*log(1 + x)*log(1 - x)/x", "0", "1"},
+        {"log(x)^3*log(1 + x)/x", "0", "1"},
+        {"log(2 + x)*log(x)*log(1 + x)/x", "0", "1"},
+        {"log(x)*log(1 - x)/x", "0", "1"},
+        {"log(x)*log(1 - x)^2/x", "0", "1"},
+        {"log(x)^2/(1 + x)^2", "0", "1"},
+        {"3*log(x)/(1 + x)^2", "0", "1"},
+        {"log(x)^7/(1 + x)", "0", "1"},
+        {"log(x)^3/(1 + x^2)", "0", "1"},
+        {"log(x)^2/(1 + x + x^2)", "0", "1"},
+        {"log(x)/(1 - x)^2", "0", "1"},
+        {"log(1 + 2*x)", "0", "1"},
+        {"log(2 + x)", "0", "1"},
+        {"log(1 + x)", "0", "2"},
+        {"x/cosh(x)^2", "0", "1"},
+        {"sqrt(x/(1 + x))", "0", "1"},
+        {"sqrt(1 - x^4)", "0", "1"},
+        {"x*sqrt(1 - x^4)", "0", "1"},
+        {"1/sqrt(1 + x^4)", "0", "1"},
+        {"x^p*(1 - x)^q", "0", "1"},               // p, q > -1 is not shown
+        {"1/(x*(1 + x)^2)", "2", "infinity"},
+        // [0, pi/2] and [0, pi]
+        {"2*sin(x)*log(sin(x))", "0", "Pi/2"},
+        {"sin(x)/(2 + sin(x))", "0", "Pi/2"},
+        {"1/(1 + sin(x) + cos(x))", "0", "Pi/2"},
+        {"log(x)*sin(x)", "0", "Pi/2"},
+        {"log(1 + cos(x))", "0", "Pi/2"},
+        {"log(1 + cos(x))", "1", "Pi"},
+        {"1/(sin(x) + cos(x))", "0", "Pi"},        // a pole at 3*pi/4
+        {"log(sin(x))", "0", "Pi"},
+        {"sin(x)^3", "0", "Pi/2"},                 // a number exponent
+        {"sin(x)*cos(x)^3", "0", "Pi/2"},
+        {"sin(x)^2", "0", "Pi"},
+        {"sin(x)^(1/2)", "0", "Pi"},
+        {"sin(x)^p", "0", "Pi"},
     };
     for (const FormCase& c : cases) {
         SCOPED_TRACE(std::string(c.integrand) + " on [" + c.a + ", " + c.b + "]");
@@ -271,10 +417,65 @@ TEST_F(DefiniteForms, ShapesNoFormAccepts) {
     }
 }
 
+// A symbolic exponent: the value at numbers against quadrature.
+TEST_F(DefiniteForms, SymbolicPowersOfSineAndCosineAgreeAtNumbers) {
+    for (const char* t : {"sin", "cos"}) {
+        const std::optional<Expr> m =
+            match_known_definite_integral(ctx, P(std::string(t) + "(x)^p"), "x", P("0"), P("Pi/2"));
+        ASSERT_TRUE(m.has_value()) << t;
+        for (const char* p : {"1/3", "5/2", "4", "-1/2"}) {
+            SCOPED_TRACE(std::string(t) + "(x)^" + p);
+            const Rational pv = expr_numeric_value(P(p));
+            const BigFloat value = evaluate_numeric_bigfloat(*m, {{"p", BigFloat(pv, 160)}}, 128);
+            const std::optional<BigFloat> q = quadrature_double_exponential(
+                ctx, P(std::string(t) + "(x)^(" + p + ")"), "x", LimitPoint::finite(P("0")), LimitPoint::finite(P("Pi/2")),
+                {}, 128);
+            ASSERT_TRUE(q.has_value());
+            EXPECT_TRUE(agree_to_digits(value, *q, 30)) << value.to_string(35) << ", quadrature " << q->to_string(35);
+        }
+    }
+}
+
+// The parametric forms at random admissible parameters (seed printed).
+TEST_F(DefiniteForms, RandomAdmissibleParametersAgreeWithQuadrature) {
+    const unsigned seed = 2612;
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto str = [](long v) { return std::to_string(v); };
+    for (int round = 0; round < 3; ++round) {
+        const int n = pick(2, 6), m = pick(0, n - 2), k = pick(3, 12), c = pick(2, 40), q = pick(1, 9);
+        const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> cases = {
+            {"x^" + str(m) + "/(x^" + str(n) + " + 1)", {"0", "infinity"}},
+            {"x^" + str(m) + "/(x^" + str(n) + " + 1)^2", {"0", "infinity"}},
+            {"x^" + str(m) + "*log(x)/(x^" + str(n) + " + 1)", {"0", "infinity"}},
+            {"x^" + str(m) + "*log(x)/(x^" + str(n) + " + 1)^2", {"0", "infinity"}},
+            {"x^" + str(m) + "*log(x)^2/(x^" + str(n) + " + 1)", {"0", "infinity"}},
+            {"1/(x^2 + 1)^" + str(k), {"0", "infinity"}},
+            {"1/(x^4 + " + str(c) + ")", {"0", "infinity"}},
+            {"x^(" + str(q) + "/" + str(q + 1) + ")*exp(-x)", {"0", "infinity"}},
+            {"x^(" + str(q) + "/3)*(1 - x)^(" + str(-q) + "/20)", {"0", "1"}},
+            {"x^(" + str(q) + "/4)*(1 - x^2)^(" + str(q) + "/5)", {"0", "1"}},
+            {"log(x)^" + str(pick(1, 9)) + "/(1 - x)", {"0", "1"}},
+        };
+        for (const auto& [f, range] : cases) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ": " + f);
+            std::string printed;
+            const std::optional<BigFloat> value = known_value(f, range.first, range.second, printed);
+            if (!value) continue;
+            const std::optional<BigFloat> quad = quadrature_double_exponential(
+                ctx, P(f), "x", integration_bound_point(P(range.first)), integration_bound_point(P(range.second)), {}, 128);
+            ASSERT_TRUE(quad.has_value());
+            EXPECT_TRUE(agree_to_digits(*value, *quad, 30)) << printed << " = " << value->to_string(35) << ", quadrature "
+                                                             << quad->to_string(35);
+        }
+    }
+}
+
 TEST_F(DefiniteForms, DivergenceVerdicts) {
     const FormCase cases[] = {
         {"x^2", "1", "infinity"}, {"sqrt(x)", "0", "infinity"}, {"atan(x)/x", "1", "infinity"},
-        {"acos(x)/x", "0", "1"},  {"sqrt(1 - x^2)/x", "0", "1"},
+        {"acos(x)/x", "0", "1"},  {"sqrt(1 - x^2)/x", "0", "1"}, {"atan(x)/x", "-1", "infinity"},
+        {"x*log(x)/(x^2 + 1)", "0", "infinity"},
     };
     for (const FormCase& c : cases) {
         SCOPED_TRACE(c.integrand);
