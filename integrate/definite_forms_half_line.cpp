@@ -117,9 +117,17 @@ std::optional<Expr> form_mellin_one_plus_x(const DefiniteFormInput& in) {
     if (!in.half_line()) return std::nullopt;
     const FormBuilder B{in.ctx};
     const Expr one_plus_x = B.add({B.num(1), make_symbol(in.ctx, in.var)});
+    // The reciprocal of a product, 1/(x^(1/3)·(1 + x)), counts as the product of the reciprocals.
+    std::vector<Expr> factors;
+    if (in.f.is_pow() && in.f.operands()[1].is_number() && expr_numeric_value(in.f.operands()[1]) == Rational(-1) &&
+        in.f.operands()[0].is_mul()) {
+        for (const Expr& op : in.f.operands()[0].operands()) factors.push_back(B.inv(op));
+    } else {
+        factors = factors_of(in.f);
+    }
     std::optional<Rational> s;
     bool denominator = false;
-    for (const Expr& op : factors_of(in.f)) {
+    for (const Expr& op : factors) {
         if (op == B.inv(one_plus_x) && !denominator) {
             denominator = true;
         } else if (std::optional<Rational> e = power_of_x(in, op); e && !s) {

@@ -4,6 +4,7 @@
 
 #include <mpfr.h>
 
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -58,11 +59,22 @@ constexpr FormCase kForms[] = {
     {"exp(-2*x^(5/2))", "0", "infinity"},
     {"x^(-1/2)/(1 + x)", "0", "infinity"},
     {"x^(-3/4)/(1 + x)", "0", "infinity"},
+    {"1/(x^(1/3)*(1 + x))", "0", "infinity"},
     {"x^2*exp(-x^2)", "0", "infinity"},
     {"x^2*exp(-x^2)", "-infinity", "infinity"},
     {"x^3*exp(-x^2)", "0", "infinity"},
     {"x^4*exp(-x^2)", "0", "infinity"},
     {"x^3*exp(-x^2)*log(x)", "0", "infinity"},
+    {"x^13*exp(-x^2)*log(x)", "0", "infinity"},
+    {"x^11*exp(-x^2)", "0", "infinity"},
+    {"x^6*exp(-x)*log(x)", "0", "infinity"},
+    {"x^2/(x^4 + 1)", "0", "infinity"},
+    {"log(x)^3/(x^2 + 1)", "0", "infinity"},
+    {"1/(x^2 + 1)^2", "0", "infinity"},
+    {"x*sech(x)^2", "0", "infinity"},
+    {"x/cosh(x)^2", "-infinity", "infinity"},
+    {"sech(x)", "-infinity", "infinity"},
+    {"log(x)^3/(1 + x)", "0", "1"},
     {"x*exp(-x^2)*log(x)", "0", "infinity"},
     {"x/(exp(x) - 1)", "0", "infinity"},
     {"x^3/(exp(x) - 1)", "0", "infinity"},
@@ -180,15 +192,15 @@ TEST_F(DefiniteForms, EveryValueAgreesWithQuadratureToThirtyDigits) {
     }
 }
 
-// Oscillatory integrands on the half-line. Each is given with integrands of
-// equal integral whose sign changes at the points k·pi/w (integration by
-// parts: int sin(x)^2/x^2 = int sin(2x)/x, int (1 - cos x)/x^2 = int sin(x)/x,
-// int sin(x)^3/x^3 = 1/2 int (sin^3)''/x, int sin(x)^4/x^4 = 1/6 int (sin^4)'''/x),
-// whose integrals are alternating series of periods.
+// Oscillatory integrands on the half-line. Each is written as a combination of
+// integrands of equal integral whose sign changes at the points k·pi, whose
+// integrals are alternating series of periods. Integration by parts gives
+// int sin(x)^n/x^n = 1/(n - 1)! int (sin^n)^(n - 1)/x and int (1 - cos x)/x^2 =
+// int sin(x)/x; the derivatives are sums of sin(k·x), and int sin(k·x)/x =
+// int sin(x)/x for k > 0.
 struct OscillatoryTerm {
     Rational coefficient;
     const char* integrand;
-    int frequency;  // w
 };
 
 TEST_F(DefiniteForms, OscillatoryValuesAgreeWithTheSeriesOfPeriods) {
@@ -197,10 +209,17 @@ TEST_F(DefiniteForms, OscillatoryValuesAgreeWithTheSeriesOfPeriods) {
         std::vector<OscillatoryTerm> terms;
     };
     const Case cases[] = {
-        {"sin(x)/x", {{Rational(1), "sin(x)/x", 1}}},
-        {"sin(x)*log(x)/x", {{Rational(1), "sin(x)*log(x)/x", 1}}},
-        {"sin(x)^3/x^3", {{Rational(9, 8), "sin(3*x)/x", 3}, {Rational(-3, 8), "sin(x)/x", 1}}},
+        {"sin(x)/x", {{Rational(1), "sin(x)/x"}}},
+        {"sin(3*x)/x", {{Rational(1), "sin(x)/x"}}},
+        {"sin(x)*log(x)/x", {{Rational(1), "sin(x)*log(x)/x"}}},
+        {"sin(x)^2/x^2", {{Rational(1), "sin(x)/x"}}},                       // (sin^2)' = sin(2x)
+        {"(1 - cos(x))/x^2", {{Rational(1), "sin(x)/x"}}},
+        {"sin(x)^3/x", {{Rational(3, 4) - Rational(1, 4), "sin(x)/x"}}},     // sin^3 = (3 sin x - sin 3x)/4
+        {"sin(x)^3/x^3", {{Rational(9, 8) - Rational(3, 8), "sin(x)/x"}}},   // (sin^3)'' = (9 sin 3x - 3 sin x)/4
+        {"sin(x)^4/x^4", {{Rational(-2, 3) + Rational(4, 3), "sin(x)/x"}}},  // (sin^4)''' = 8 sin 4x - 4 sin 2x
+        {"sin(x)^5/x^5", {{Rational(10 - 405 + 625, 384), "sin(x)/x"}}},     // 16 (sin^5)'''' = 10 sin x - 405 sin 3x + 625 sin 5x
     };
+    std::map<std::string, BigFloat> series;  // each series of periods once
     for (const Case& c : cases) {
         SCOPED_TRACE(c.integrand);
         std::string printed;
@@ -208,9 +227,13 @@ TEST_F(DefiniteForms, OscillatoryValuesAgreeWithTheSeriesOfPeriods) {
         if (!value) continue;
         BigFloat total(0L, 160);
         for (const OscillatoryTerm& t : c.terms) {
-            const std::optional<BigFloat> q = oscillatory_half_line(ctx, P(t.integrand), "x", t.frequency, 128);
-            ASSERT_TRUE(q.has_value()) << t.integrand;
-            total += BigFloat(t.coefficient, 160) * *q;
+            auto it = series.find(t.integrand);
+            if (it == series.end()) {
+                const std::optional<BigFloat> q = oscillatory_half_line(ctx, P(t.integrand), "x", 1, 128);
+                ASSERT_TRUE(q.has_value()) << t.integrand;
+                it = series.emplace(t.integrand, *q).first;
+            }
+            total += BigFloat(t.coefficient, 160) * it->second;
         }
         EXPECT_TRUE(agree_to_digits(*value, total, 30)) << printed << " = " << value->to_string(35) << ", series "
                                                          << total.to_string(35);
