@@ -12,6 +12,7 @@
 #include "expr/substitute.h"
 #include "integrate/integrate_risch.h"
 #include "integrate/normalize_integral.h"
+#include "integrate/stage_real_logs.h"
 #include "integrate/rule_matchers.h"
 #include "integrate/working_symbols.h"
 #include "simplify/expand.h"
@@ -164,8 +165,9 @@ std::optional<IntegrationResult> case_integer_q_plus_p(Context& ctx, const Expr&
     const Expr x = make_symbol(ctx, var);
     const Expr binomial = make_add(ctx, {num(B.a), make_mul(ctx, {num(B.b), make_pow(ctx, x, num(B.n))})});
     const Expr back = make_mul(ctx, {make_pow(ctx, binomial, num(Rational(1, s))), make_pow(ctx, x, num(-B.n / Rational(s)))});
-    return IntegrationResult{true, normalize_integral(ctx, substitute_occurrences(ctx, r.value, t, back)),
-                             "Chebyshev (m+1)/n+p∈ℤ executed", false};
+    return IntegrationResult{
+        true, normalize_integral(ctx, substitute_occurrences(ctx, logs_of_absolute_values(ctx, r.value, t.name()), t, back)),
+        "Chebyshev (m+1)/n+p∈ℤ executed", false};
 }
 
 }  // namespace
