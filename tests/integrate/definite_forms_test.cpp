@@ -395,6 +395,7 @@ TEST_F(DefiniteForms, ShapesNoFormAccepts) {
         {"x*sqrt(1 - x^2)", "0", "1"},
         {"sqrt(1 - x^2)", "0", "1"},
         {"x*log(x)*sqrt(1 - x^2)", "0", "1"},
+        {"log(x)*(1 - x^2)^(-1/2)", "0", "1"},   // the root written as a power
         {"2*log(1 - x)/x", "0", "1"},
         {"log(1 - x)/x^2", "0", "1"},
         {"log(x)*log(1 + x)*log(1 - x)/x", "0", "1"},
@@ -437,6 +438,46 @@ TEST_F(DefiniteForms, ShapesNoFormAccepts) {
         SCOPED_TRACE(std::string(c.integrand) + " on [" + c.a + ", " + c.b + "]");
         const std::optional<Expr> m = match_known_definite_integral(ctx, P(c.integrand), "x", P(c.a), P(c.b));
         EXPECT_FALSE(m.has_value()) << S(*m);
+    }
+}
+
+// Products of logarithms over x on [0, 1] are read factor by factor, with
+// log(x)^i counting i: spelled with repeated factors, as the builders keep them
+// when the Context does not canonicalise, they give the values of the
+// canonical spellings.
+TEST_F(DefiniteForms, ProductsOfLogarithmsCountRepeatedFactors) {
+    Context raw(ResourceLimits(), 0);
+    const Expr x = make_symbol(raw, "x");
+    const Expr one = make_small_integer(raw, 1);
+    auto log = [&](const Expr& u) { return make_function_call(raw, "log", {u}); };
+    const Expr log_x = log(x);
+    const Expr log_plus = log(make_add(raw, {one, x}));
+    const Expr log_minus = log(make_add(raw, {one, make_mul(raw, {make_small_integer(raw, -1), x})}));
+    const Expr over_x = make_pow(raw, x, make_small_integer(raw, -1));
+    const struct {
+        std::vector<Expr> factors;
+        const char* canonical;  // the same integrand, canonical
+    } cases[] = {
+        {{log_x, log_x, log_plus, over_x}, "log(x)^2*log(1 + x)/x"},
+        {{log_x, make_pow(raw, log_x, one), log_plus, over_x}, "log(x)^2*log(1 + x)/x"},
+        {{log_x, log_plus, over_x}, "log(x)*log(1 + x)/x"},
+        {{log_plus, over_x, log_minus}, "log(1 + x)*log(1 - x)/x"},
+        {{log_x, log_x, log_minus, over_x}, "log(x)^2*log(1 - x)/x"},
+        {{make_pow(raw, log_minus, make_small_integer(raw, 2)), over_x}, "log(1 - x)^2/x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.canonical);
+        const std::optional<Expr> v =
+            match_known_definite_integral(raw, make_mul(raw, c.factors), "x", make_small_integer(raw, 0), one);
+        const std::optional<Expr> w = match_known_definite_integral(ctx, P(c.canonical), "x", P("0"), P("1"));
+        ASSERT_TRUE(v.has_value());
+        ASSERT_TRUE(w.has_value());
+        EXPECT_TRUE(agree_to_digits(evaluate_numeric_bigfloat(*v, {}, 128), evaluate_numeric_bigfloat(*w, {}, 128), 30));
+    }
+    // log(x)^3·log(1 + x)/x and log(x)·log(1 - x)/x are no forms.
+    for (const std::vector<Expr>& factors : {std::vector<Expr>{log_x, log_x, log_x, log_plus, over_x},
+                                             std::vector<Expr>{log_x, log_minus, over_x}}) {
+        EXPECT_FALSE(match_known_definite_integral(raw, make_mul(raw, factors), "x", make_small_integer(raw, 0), one));
     }
 }
 
