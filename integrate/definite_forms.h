@@ -1,4 +1,4 @@
-// The groups of known definite integrals the matcher chains, and the helpers their forms share.
+// The known definite integrals the matcher chains, one function per form, and the helpers the forms share.
 #pragma once
 
 #include <optional>

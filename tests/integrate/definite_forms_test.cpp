@@ -520,6 +520,16 @@ TEST_F(DefiniteForms, RandomAdmissibleParametersAgreeWithQuadrature) {
             {"x^(" + str(q) + "/3)*(1 - x)^(" + str(-q) + "/20)", {"0", "1"}},
             {"x^(" + str(q) + "/4)*(1 - x^2)^(" + str(q) + "/5)", {"0", "1"}},
             {"log(x)^" + str(pick(1, 9)) + "/(1 - x)", {"0", "1"}},
+            {"log(x)^" + str(pick(1, 6)) + "/(1 + x)", {"0", "1"}},
+            {"x^(-" + str(q) + "/" + str(q + 1) + ")/(1 + x)", {"0", "infinity"}},
+            {"x^" + str(pick(1, 7)) + "/(exp(" + str(pick(1, 3)) + "*x) - 1)", {"0", "infinity"}},
+            {"x^" + str(pick(1, 7)) + "/(exp(x) + 1)", {"0", "infinity"}},
+            {"x^" + str(pick(2, 6)) + "*exp(-x)*log(x)", {"0", "infinity"}},
+            {"x^" + str(pick(2, 11)) + "*exp(-x^2)", {"0", "infinity"}},
+            {"x^" + str(2 * pick(1, 5)) + "*exp(-x^2)", {"-infinity", "infinity"}},
+            {"exp(-" + str(c) + "*x^" + str(n + 1) + ")", {"0", "infinity"}},
+            {"sqrt(x^2 + " + str(c) + ")", {"0", "1"}},
+            {"exp(-" + str(q) + "*x^2 + " + str(k) + "*x)*cos(" + str(n) + "*x)", {"-infinity", "infinity"}},
         };
         for (const auto& [f, range] : cases) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ": " + f);
