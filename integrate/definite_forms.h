@@ -120,6 +120,9 @@ Rational harmonic(long n);
 // The exponent q of x in a factor x (1), x^q (q a number), sqrt(x) (1/2) or sqrt(x)^-1 (-1/2); nothing else.
 std::optional<Rational> power_of_x(const DefiniteFormInput& in, const Expr& e);
 
+// The integer value of r when it is one and |r| <= most.
+std::optional<long> whole_number(const Rational& r, long most);
+
 // The exponent q of a power x^q with a number q (not the bare x, not sqrt(x)).
 std::optional<Rational> number_power_of_x(const DefiniteFormInput& in, const Expr& e);
 

@@ -1,11 +1,11 @@
-// Known definite integrals of exponentials: Gaussians (Erf, Erfi), Gamma integrals x^p·e^(-c·x), e^(-c·x^n), Beta on [0, 1].
+// Known definite integrals of exponentials: Gaussians (Erf, Erfi), Gamma integrals x^p·e^(-c·x), e^(-c·x^n), Beta on
+// [0, 1].
 //
 // Forms, in chain order (c > 0 and the exponents' bounds are shown, not assumed):
-//   G1  e^(-c·x^2)          whole line: sqrt(pi/c); 0..b: sqrt(pi)/(2 sqrt c)·Erf(sqrt(c)·b); half-line: half of sqrt(pi/c)
-//   G2  e^(c·x^2)           0..b: sqrt(pi)/(2 sqrt c)·Erfi(sqrt(c)·b)
-//   G3  x^p·e^(-c·x)        half-line, p > -1, the argument -1·c·x: Gamma(p + 1)/c^(p + 1)
-//   G4  x^p·(1 - x)^q       [0, 1], p, q > -1, both powers: Gamma(p + 1)·Gamma(q + 1)/Gamma(p + q + 2)
-//   G5  e^(-c·x^n), n > 1   half-line: Gamma(1 + 1/n)·c^(-1/n)
+//   G1  e^(-c·x^2)          whole line: sqrt(pi/c); 0..b: sqrt(pi)/(2 sqrt c)·Erf(sqrt(c)·b); half-line: half of
+//   sqrt(pi/c) G2  e^(c·x^2)           0..b: sqrt(pi)/(2 sqrt c)·Erfi(sqrt(c)·b) G3  x^p·e^(-c·x)        half-line, p >
+//   -1, the argument -1·c·x: Gamma(p + 1)/c^(p + 1) G4  x^p·(1 - x)^q       [0, 1], p, q > -1, both powers: Gamma(p +
+//   1)·Gamma(q + 1)/Gamma(p + q + 2) G5  e^(-c·x^n), n > 1   half-line: Gamma(1 + 1/n)·c^(-1/n)
 #include <optional>
 
 #include "expr/expr_predicates.h"
@@ -87,14 +87,19 @@ namespace {
 
 // The rate k of exp(v) when v is the product of -1, x and factors free of x: e^(-k·x).
 std::optional<Expr> decay_rate(const DefiniteFormInput& in, const Expr& e) {
-    if (!(e.is_function() && e.name() == "exp" && e.operands().size() == 1 && e.operands()[0].is_mul())) return std::nullopt;
+    if (!(e.is_function() && e.name() == "exp" && e.operands().size() == 1 && e.operands()[0].is_mul()))
+        return std::nullopt;
     bool sign = false, variable = false;
     std::vector<Expr> k;
     for (const Expr& op : e.operands()[0].operands()) {
-        if (!sign && op.is_number() && expr_numeric_value(op) == Rational(-1)) sign = true;
-        else if (!variable && in.is_x(op)) variable = true;
-        else if (is_free_of_variable(op, in.var)) k.push_back(op);
-        else return std::nullopt;
+        if (!sign && op.is_number() && expr_numeric_value(op) == Rational(-1))
+            sign = true;
+        else if (!variable && in.is_x(op))
+            variable = true;
+        else if (is_free_of_variable(op, in.var))
+            k.push_back(op);
+        else
+            return std::nullopt;
     }
     if (!sign || !variable) return std::nullopt;
     return k.empty() ? make_small_integer(in.ctx, 1) : make_mul(in.ctx, k);
@@ -109,14 +114,17 @@ std::optional<Expr> form_gamma_integral(const DefiniteFormInput& in) {
     std::optional<Rational> p;
     std::optional<Expr> c;
     for (const Expr& op : in.f.operands()) {
-        if (std::optional<Rational> q = number_power_of_x(in, op); q && !p) p = q;
-        else if (std::optional<Expr> k = decay_rate(in, op); k && !c) c = k;
-        else return std::nullopt;
+        if (std::optional<Rational> q = number_power_of_x(in, op); q && !p)
+            p = q;
+        else if (std::optional<Expr> k = decay_rate(in, op); k && !c)
+            c = k;
+        else
+            return std::nullopt;
     }
     if (!p || !c) return std::nullopt;
     if (!(*p > Rational(-1))) return std::nullopt;  // not integrable at 0
     const std::optional<int> sign = settled_sign(*c);
-    if (!sign || *sign <= 0) return std::nullopt;   // no decay
+    if (!sign || *sign <= 0) return std::nullopt;  // no decay
     const FormBuilder B{in.ctx};
     const Expr p1 = B.num(*p + Rational(1));
     if (c->is_number() && expr_numeric_value(*c) == Rational(1)) return B.gamma(p1);

@@ -13,7 +13,8 @@
 //   M2  x^m/(x^n + 1)^2, 0 < p < 2, p != 1:     (1 - p)·pi/(n·sin(p·pi))
 //   M3  x^m·log(x)/(x^n + 1):                   -pi^2·cos(p·pi)/(n^2·sin(p·pi)^2); +inf once m >= n - 1
 //   M4  x^m·log(x)/(x^n + 1)^2, m < n - 1:      (pi/n^2)·(-sin(p·pi) - pi·(1 - p)·cos(p·pi))/sin(p·pi)^2
-//   M5  x^m·log(x)^k/(x^n + 1), m < n - 1:      0 for odd k and p = 1/2; (pi/n)^3·(2/sin(p·pi)^2 - 1)/sin(p·pi) for k = 2
+//   M5  x^m·log(x)^k/(x^n + 1), m < n - 1:      0 for odd k and p = 1/2; (pi/n)^3·(2/sin(p·pi)^2 - 1)/sin(p·pi) for k =
+//   2
 //       (M2 to M5 are the derivatives of M1 and M2 in m.)
 //   R1  x^m/P(x)^s: 1/(x^2 + 1)^k (k <= 12), 1/(x^4 + c), 1/(x^4 + 2·x^2 + 1), 1/(x^6 + 1), x^2/(x^6 + 1)
 //   R3  1/(a2·x^2 + a1·x + a0), 4·a2·a0 > a1^2, a2 > 0: (2/sqrt d)·(pi/2 - atan(a1/sqrt d))
@@ -62,8 +63,10 @@ std::vector<Rational> bernoulli_numbers(long n) {
 
 std::optional<Rational> power_of_x(const DefiniteFormInput& in, const Expr& e) {
     if (in.is_x(e)) return Rational(1);
-    if (e.is_pow() && in.is_x(e.operands()[0]) && e.operands()[1].is_number()) return expr_numeric_value(e.operands()[1]);
-    if (e.is_function() && e.name() == "sqrt" && e.operands().size() == 1 && in.is_x(e.operands()[0])) return Rational(1, 2);
+    if (e.is_pow() && in.is_x(e.operands()[0]) && e.operands()[1].is_number())
+        return expr_numeric_value(e.operands()[1]);
+    if (e.is_function() && e.name() == "sqrt" && e.operands().size() == 1 && in.is_x(e.operands()[0]))
+        return Rational(1, 2);
     if (e.is_pow() && e.operands()[1].is_number() && expr_numeric_value(e.operands()[1]) == Rational(-1) &&
         e.operands()[0].is_function() && e.operands()[0].name() == "sqrt" && in.is_x(e.operands()[0].operands()[0]))
         return Rational(-1, 2);
@@ -82,19 +85,20 @@ Expr zeta_value(const FormBuilder& B, long n) {
     return B.zeta(n);
 }
 
-std::optional<Rational> number_power_of_x(const DefiniteFormInput& in, const Expr& e) {
-    if (e.is_pow() && in.is_x(e.operands()[0]) && e.operands()[1].is_number()) return expr_numeric_value(e.operands()[1]);
-    return std::nullopt;
-}
-
-namespace {
-
-std::optional<long> small_integer(const Rational& r, long most) {
-    if (!r.denominator().fits_slong_p() || r.denominator() != 1 || !r.numerator().fits_slong_p()) return std::nullopt;
+std::optional<long> whole_number(const Rational& r, long most) {
+    if (r.denominator() != 1 || !r.numerator().fits_slong_p()) return std::nullopt;
     const long v = r.numerator().get_si();
     if (v < -most || v > most) return std::nullopt;
     return v;
 }
+
+std::optional<Rational> number_power_of_x(const DefiniteFormInput& in, const Expr& e) {
+    if (e.is_pow() && in.is_x(e.operands()[0]) && e.operands()[1].is_number())
+        return expr_numeric_value(e.operands()[1]);
+    return std::nullopt;
+}
+
+namespace {
 
 bool is_log_x(const DefiniteFormInput& in, const Expr& e) {
     return e.is_function() && e.name() == "log" && e.operands().size() == 1 && in.is_x(e.operands()[0]);
@@ -157,9 +161,12 @@ std::optional<Expr> form_sine_integral(const DefiniteFormInput& in) {
                 std::vector<Expr> c;
                 bool has_x = false;
                 for (const Expr& t : u.operands()) {
-                    if (in.is_x(t) && !has_x) has_x = true;
-                    else if (is_free_of_variable(t, in.var)) c.push_back(t);
-                    else return std::nullopt;
+                    if (in.is_x(t) && !has_x)
+                        has_x = true;
+                    else if (is_free_of_variable(t, in.var))
+                        c.push_back(t);
+                    else
+                        return std::nullopt;
                 }
                 if (!has_x) return std::nullopt;
                 k = make_mul(in.ctx, c);
@@ -183,19 +190,24 @@ std::optional<Expr> form_gaussian_moment(const DefiniteFormInput& in) {
     std::optional<Rational> n;
     bool has_gaussian = false, has_log = false;
     for (const Expr& op : in.f.operands()) {
-        if (op == gaussian && !has_gaussian) has_gaussian = true;
-        else if (is_log_x(in, op) && !has_log) has_log = true;
-        else if (std::optional<Rational> e = number_power_of_x(in, op); e && !n) n = *e;
-        else return std::nullopt;
+        if (op == gaussian && !has_gaussian)
+            has_gaussian = true;
+        else if (is_log_x(in, op) && !has_log)
+            has_log = true;
+        else if (std::optional<Rational> e = number_power_of_x(in, op); e && !n)
+            n = *e;
+        else
+            return std::nullopt;
     }
     if (!has_gaussian || !n) return std::nullopt;
-    const std::optional<long> ni = small_integer(*n, 13);
+    const std::optional<long> ni = whole_number(*n, 13);
     if (!ni || *ni < 0) return std::nullopt;
     if (has_log) {
         if (!in.half_line() || *ni % 2 == 0) return std::nullopt;
         const long k = (*ni - 1) / 2;
         const Rational kf = factorial(k);
-        return B.add({B.num(kf * harmonic(k) / Rational(4)), B.mul({B.num(-kf / Rational(4)), B.fn("EulerGamma", {})})});
+        return B.add(
+            {B.num(kf * harmonic(k) / Rational(4)), B.mul({B.num(-kf / Rational(4)), B.fn("EulerGamma", {})})});
     }
     if (*ni > 11) return std::nullopt;
     if (*ni % 2 == 1) {
@@ -232,9 +244,12 @@ std::optional<Expr> form_bose_fermi(const DefiniteFormInput& in) {
         for (const Expr& term : sum.operands()) {
             if (term.is_number()) {
                 const Rational v = expr_numeric_value(term);
-                if (v == Rational(1)) t = 1;
-                else if (v == Rational(-1)) t = -1;
-                else return std::nullopt;
+                if (v == Rational(1))
+                    t = 1;
+                else if (v == Rational(-1))
+                    t = -1;
+                else
+                    return std::nullopt;
             } else if (term.is_function() && term.name() == "exp" && term.operands().size() == 1) {
                 const Expr& u = term.operands()[0];
                 if (in.is_x(u)) {
@@ -242,9 +257,12 @@ std::optional<Expr> form_bose_fermi(const DefiniteFormInput& in) {
                 } else if (u.is_mul() && u.operands().size() == 2) {
                     const Expr& p = u.operands()[0];
                     const Expr& q = u.operands()[1];
-                    if (in.is_x(q) && p.is_number()) k = p;
-                    else if (in.is_x(p) && q.is_number()) k = q;
-                    else return std::nullopt;
+                    if (in.is_x(q) && p.is_number())
+                        k = p;
+                    else if (in.is_x(p) && q.is_number())
+                        k = q;
+                    else
+                        return std::nullopt;
                 } else {
                     return std::nullopt;
                 }
@@ -255,7 +273,7 @@ std::optional<Expr> form_bose_fermi(const DefiniteFormInput& in) {
     }
     if (!s || !t || !k || !in.half_line()) return std::nullopt;
     if (!(expr_numeric_value(k) > Rational(0))) return std::nullopt;  // k < 0: the integrand grows
-    const std::optional<long> n = small_integer(*s, 60);
+    const std::optional<long> n = whole_number(*s, 60);
     if (!n || *n < 2) return std::nullopt;
     Expr value = B.mul({B.num(factorial(*n - 1)), zeta_value(B, *n)});
     if (*t == 1) {
@@ -284,7 +302,7 @@ std::optional<Expr> form_sine_power_over_power(const DefiniteFormInput& in) {
             return std::nullopt;
     }
     if (!sn || !xn || *xn != -*sn) return std::nullopt;
-    const std::optional<long> n = small_integer(*sn, 200);
+    const std::optional<long> n = whole_number(*sn, 200);
     if (!n || *n < 2) return std::nullopt;
     Rational sum(0), binom(1);
     for (long k = 0; 2 * k <= *n; ++k) {
@@ -309,13 +327,17 @@ std::optional<Expr> form_gamma_log_moment(const DefiniteFormInput& in) {
     bool has_exp = false, has_log = false;
     std::optional<Rational> n;
     for (const Expr& op : in.f.operands()) {
-        if (op == decay && !has_exp) has_exp = true;
-        else if (is_log_x(in, op) && !has_log) has_log = true;
-        else if (std::optional<Rational> e = power_of_x(in, op); e && !n) n = *e;
-        else return std::nullopt;
+        if (op == decay && !has_exp)
+            has_exp = true;
+        else if (is_log_x(in, op) && !has_log)
+            has_log = true;
+        else if (std::optional<Rational> e = power_of_x(in, op); e && !n)
+            n = *e;
+        else
+            return std::nullopt;
     }
     if (!has_exp || !has_log) return std::nullopt;
-    const std::optional<long> ni = small_integer(n.value_or(Rational(0)), 6);
+    const std::optional<long> ni = whole_number(n.value_or(Rational(0)), 6);
     if (!ni || *ni < 0) return std::nullopt;
     const Rational nf = factorial(*ni);
     return B.add({B.num(nf * harmonic(*ni)), B.mul({B.num(-nf), B.fn("EulerGamma", {})})});
@@ -366,7 +388,7 @@ BinomialScan scan_over_binomial(const DefiniteFormInput& in, long j, LogFactors 
             scan.has_log = true;
             ++scan.k;
         } else if (op.is_pow() && is_log_x(in, op.operands()[0]) && op.operands()[1].is_number()) {
-            const std::optional<long> i = small_integer(expr_numeric_value(op.operands()[1]), 1L << 30);
+            const std::optional<long> i = whole_number(expr_numeric_value(op.operands()[1]), 1L << 30);
             if (!i || *i <= 0 || logs != LogFactors::counted) {
                 scan.ok = false;
             } else {
@@ -377,7 +399,8 @@ BinomialScan scan_over_binomial(const DefiniteFormInput& in, long j, LogFactors 
             if (m_set || (e < Rational(0) && !negative_m)) scan.ok = false;
             m_set = true;
             scan.m = e;
-        } else if (op.is_pow() && op.operands()[1].is_number() && expr_numeric_value(op.operands()[1]) == Rational(-j)) {
+        } else if (op.is_pow() && op.operands()[1].is_number() &&
+                   expr_numeric_value(op.operands()[1]) == Rational(-j)) {
             const std::optional<long> n = binomial_degree(in, op.operands()[0]);
             if (!n || scan.has_denominator) scan.ok = false;
             scan.has_denominator = true;
@@ -415,8 +438,8 @@ std::optional<Expr> form_over_binomial_squared(const DefiniteFormInput& in) {
     const Rational p = (s.m + Rational(1)) / Rational(s.n);
     if (!(p > Rational(0)) || !(p < Rational(2)) || p == Rational(1)) return std::nullopt;
     const FormBuilder B{in.ctx};
-    return canonical_simplify(
-        in.ctx, B.mul({B.num(Rational(1) - p), B.pi(), B.num(Rational(1, s.n)), B.inv(sin_p_pi(B, p))}));
+    return canonical_simplify(in.ctx,
+                              B.mul({B.num(Rational(1) - p), B.pi(), B.num(Rational(1, s.n)), B.inv(sin_p_pi(B, p))}));
 }
 
 // M3: x^m·log(x)/(x^n + 1), the derivative of M1 in m; x^(m - n)·log(x) is not
@@ -439,8 +462,9 @@ std::optional<Expr> form_log_over_binomial_squared(const DefiniteFormInput& in) 
     if (!s.ok || !s.has_denominator || !s.has_log || !(s.m < Rational(s.n - 1))) return std::nullopt;
     const FormBuilder B{in.ctx};
     const Rational p = (s.m + Rational(1)) / Rational(s.n);
-    const Expr bracket = B.add({B.mul({B.num(-1), sin_p_pi(B, p)}),
-                                B.mul({B.num(-1), B.pi(), B.add({B.num(1), B.mul({B.num(-1), B.num(p)})}), cos_p_pi(B, p)})});
+    const Expr bracket =
+        B.add({B.mul({B.num(-1), sin_p_pi(B, p)}),
+               B.mul({B.num(-1), B.pi(), B.add({B.num(1), B.mul({B.num(-1), B.num(p)})}), cos_p_pi(B, p)})});
     return canonical_simplify(
         in.ctx, B.mul({B.pi(), B.num(Rational(1, s.n * s.n)), bracket, B.pow(sin_p_pi(B, p), B.num(-2))}));
 }
@@ -502,7 +526,7 @@ std::optional<Expr> form_power_over_polynomial_power(const DefiniteFormInput& in
     if (n == 2) {
         if (m != Rational(0) || cn != Rational(1) || c1 != Rational(0) || c0 != Rational(1)) return std::nullopt;
         if (s == Rational(1)) return B.mul({B.num(Rational(1, 2)), B.pi()});
-        const std::optional<long> k = small_integer(s, 12);
+        const std::optional<long> k = whole_number(s, 12);
         if (!k || *k < 1) return std::nullopt;
         Rational two_power(1);
         for (long i = 0; i < 2 * *k - 1; ++i) two_power = two_power * Rational(2);
@@ -537,10 +561,10 @@ std::optional<Expr> form_quadratic_reciprocal(const DefiniteFormInput& in) {
     if (!(a2 > Rational(0)) || !(d > Rational(0))) return std::nullopt;
     const FormBuilder B{in.ctx};
     const Expr root_d = B.sqrt(B.num(d));
-    return canonical_simplify(
-        in.ctx, B.mul({B.num(2), B.inv(root_d),
-                       B.add({B.mul({B.num(Rational(1, 2)), B.pi()}),
-                              B.mul({B.num(-1), B.fn("atan", {B.mul({B.num(a1), B.inv(root_d)})})})})}));
+    return canonical_simplify(in.ctx,
+                              B.mul({B.num(2), B.inv(root_d),
+                                     B.add({B.mul({B.num(Rational(1, 2)), B.pi()}),
+                                            B.mul({B.num(-1), B.fn("atan", {B.mul({B.num(a1), B.inv(root_d)})})})})}));
 }
 
 // R4: x^2/(x^2 + a^2)^2, pi/(4·|a|): a's sign must be settled (pi/(4·a) is
@@ -562,7 +586,8 @@ std::optional<Expr> form_square_over_square_sum_squared(const DefiniteFormInput&
         for (const Expr& t : sum.operands()) {
             if (is_variable_squared(t, in.var)) {
                 square = true;
-            } else if (t.is_pow() && t.operands()[1].is_number() && expr_numeric_value(t.operands()[1]) == Rational(2) &&
+            } else if (t.is_pow() && t.operands()[1].is_number() &&
+                       expr_numeric_value(t.operands()[1]) == Rational(2) &&
                        is_free_of_variable(t.operands()[0], in.var)) {
                 a = t.operands()[0];
             }

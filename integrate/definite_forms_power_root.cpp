@@ -17,25 +17,20 @@
 #include <optional>
 
 #include "expr/expr_predicates.h"
+#include "expr/text/parser.h"
 #include "integrate/definite_forms.h"
 #include "integrate/definite_matcher.h"
 #include "poly/poly_arith.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/special/expr_to_rational_function.h"
-#include "expr/text/parser.h"
 #include "simplify/substitute.h"
 
 namespace tovalix {
 namespace {
 
-std::optional<long> whole_number(const Rational& r, long most) {
-    if (r.denominator() != 1 || !r.numerator().fits_slong_p()) return std::nullopt;
-    const long v = r.numerator().get_si();
-    if (v < -most || v > most) return std::nullopt;
-    return v;
+bool is_log_of(const Expr& e, const Expr& u) {
+    return e.is_function() && e.name() == "log" && e.operands().size() == 1 && e.operands()[0] == u;
 }
-
-bool is_log_of(const Expr& e, const Expr& u) { return e.is_function() && e.name() == "log" && e.operands().size() == 1 && e.operands()[0] == u; }
 
 // The count a factor adds to the powers of log(u): 1 for log(u), i for log(u)^i
 // with i a positive integer; nothing for any other factor.
@@ -68,9 +63,10 @@ DefiniteFormOutcome form_log_over_sum(const DefiniteFormInput& in) {
     if (!in.unit_interval() || !in.f.is_mul()) return {};
     std::optional<Expr> u, g;
     for (const Expr& op : in.f.operands()) {
-        if (!u && op.is_function() && op.name() == "log" && op.operands().size() == 1) u = op.operands()[0];
-        else if (!g && op.is_pow() && op.operands()[1].is_number() && expr_numeric_value(op.operands()[1]) == Rational(-1) &&
-                 op.operands()[0].is_add())
+        if (!u && op.is_function() && op.name() == "log" && op.operands().size() == 1)
+            u = op.operands()[0];
+        else if (!g && op.is_pow() && op.operands()[1].is_number() &&
+                 expr_numeric_value(op.operands()[1]) == Rational(-1) && op.operands()[0].is_add())
             g = op.operands()[0];
     }
     if (!u || !g) return {};
@@ -94,8 +90,11 @@ DefiniteFormOutcome form_log_over_sum(const DefiniteFormInput& in) {
         const char* value;
     };
     // log(x)/(2 + x) is Li_2(-1/2), not a decimal fraction.
-    static constexpr Row kRows[] = {{1, 1, 0, "-Pi^2/12"}, {1, -1, 0, "-Pi^2/6"}, {1, 0, -1, "-Pi^2/8"},
-                                    {1, 0, 1, "-Catalan"}, {2, 1, 0, "Polylog(2, -1/2)"}};
+    static constexpr Row kRows[] = {{1, 1, 0, "-Pi^2/12"},
+                                    {1, -1, 0, "-Pi^2/6"},
+                                    {1, 0, -1, "-Pi^2/8"},
+                                    {1, 0, 1, "-Catalan"},
+                                    {2, 1, 0, "Polylog(2, -1/2)"}};
     for (const Row& r : kRows)
         if (c[0] == Rational(r.c0) && c[1] == Rational(r.c1) && c[2] == Rational(r.c2))
             return {parse_expression(in.ctx, r.value), false};
@@ -109,12 +108,14 @@ std::optional<Expr> form_divergent_root_over_x(const DefiniteFormInput& in) {
     std::optional<Expr> root;
     bool reciprocal = false;
     for (const Expr& op : in.f.operands()) {
-        if (is_variable_power(op, in.var, Rational(-1))) reciprocal = true;
-        else if (op.is_function() && op.name() == "sqrt" && op.operands().size() == 1) root = op;
+        if (is_variable_power(op, in.var, Rational(-1)))
+            reciprocal = true;
+        else if (op.is_function() && op.name() == "sqrt" && op.operands().size() == 1)
+            root = op;
     }
     if (!reciprocal || !root) return std::nullopt;
-    const Expr at0 =
-        canonical_simplify(in.ctx, substitute_variable(in.ctx, root->operands()[0], in.var, make_small_integer(in.ctx, 0)));
+    const Expr at0 = canonical_simplify(
+        in.ctx, substitute_variable(in.ctx, root->operands()[0], in.var, make_small_integer(in.ctx, 0)));
     const std::optional<int> sign = settled_sign(at0);
     if (sign && *sign > 0) return make_symbol(in.ctx, "inf");
     return std::nullopt;
@@ -128,8 +129,10 @@ std::optional<Expr> form_divergent_inverse_trig_over_x(const DefiniteFormInput& 
     std::optional<std::string> t;
     bool reciprocal = false;
     for (const Expr& op : in.f.operands()) {
-        if (is_variable_power(op, in.var, Rational(-1))) reciprocal = true;
-        else if (op.is_function() && op.operands().size() == 1 && in.is_x(op.operands()[0])) t = op.name();
+        if (is_variable_power(op, in.var, Rational(-1)))
+            reciprocal = true;
+        else if (op.is_function() && op.operands().size() == 1 && in.is_x(op.operands()[0]))
+            t = op.name();
     }
     if (!reciprocal || !t) return std::nullopt;
     if ((to_infinity && *t == "atan") || (in.unit_interval() && (*t == "acos" || *t == "arccos")))
@@ -149,16 +152,19 @@ std::optional<Expr> form_beta_in_squares(const DefiniteFormInput& in) {
         if (!alpha && op.is_pow() && in.is_x(op.operands()[0])) {
             alpha = rational_constant(op.operands()[1]);
             if (!alpha) return std::nullopt;
-        } else if (!alpha && op.is_function() && op.name() == "sqrt" && op.operands().size() == 1 && in.is_x(op.operands()[0])) {
+        } else if (!alpha && op.is_function() && op.name() == "sqrt" && op.operands().size() == 1 &&
+                   in.is_x(op.operands()[0])) {
             alpha = Rational(1, 2);
         } else if (!beta && op.is_pow() && op.operands()[0] == base) {
             beta = rational_constant(op.operands()[1]);
             if (!beta) return std::nullopt;
-        } else if (!beta && op.is_function() && op.name() == "sqrt" && op.operands().size() == 1 && op.operands()[0] == base) {
+        } else if (!beta && op.is_function() && op.name() == "sqrt" && op.operands().size() == 1 &&
+                   op.operands()[0] == base) {
             beta = Rational(1, 2);
-        } else if (!beta && op.is_pow() && op.operands()[1].is_number() && expr_numeric_value(op.operands()[1]) == Rational(-1) &&
-                   op.operands()[0].is_function() && op.operands()[0].name() == "sqrt" &&
-                   op.operands()[0].operands().size() == 1 && op.operands()[0].operands()[0] == base) {
+        } else if (!beta && op.is_pow() && op.operands()[1].is_number() &&
+                   expr_numeric_value(op.operands()[1]) == Rational(-1) && op.operands()[0].is_function() &&
+                   op.operands()[0].name() == "sqrt" && op.operands()[0].operands().size() == 1 &&
+                   op.operands()[0].operands()[0] == base) {
             beta = Rational(-1, 2);
         } else {
             return std::nullopt;
@@ -176,11 +182,16 @@ std::optional<Expr> form_logs_with_one_plus_x(const DefiniteFormInput& in) {
     bool reciprocal = false, plus = false, minus = false;
     long m = 0;
     for (const Expr& op : in.f.operands()) {
-        if (!reciprocal && is_variable_power(op, in.var, Rational(-1))) reciprocal = true;
-        else if (std::optional<long> i = log_power(op, sums.x)) m += *i;
-        else if (!plus && is_log_of(op, sums.one_plus_x)) plus = true;
-        else if (!minus && is_log_of(op, sums.one_minus_x)) minus = true;
-        else return std::nullopt;
+        if (!reciprocal && is_variable_power(op, in.var, Rational(-1)))
+            reciprocal = true;
+        else if (std::optional<long> i = log_power(op, sums.x))
+            m += *i;
+        else if (!plus && is_log_of(op, sums.one_plus_x))
+            plus = true;
+        else if (!minus && is_log_of(op, sums.one_minus_x))
+            minus = true;
+        else
+            return std::nullopt;
     }
     if (!reciprocal || !plus) return std::nullopt;
     const FormBuilder B{in.ctx};
@@ -227,10 +238,14 @@ std::optional<std::pair<long, int>> log_power_over_linear(const DefiniteFormInpu
     std::optional<long> m;
     std::optional<int> sign;
     for (const Expr& op : in.f.operands()) {
-        if (std::optional<long> i = log_power(op, sums.x)) m = *i;
-        else if (op == B.inv(sums.one_minus_x)) sign = -1;
-        else if (op == B.inv(sums.one_plus_x)) sign = 1;
-        else return std::nullopt;
+        if (std::optional<long> i = log_power(op, sums.x))
+            m = *i;
+        else if (op == B.inv(sums.one_minus_x))
+            sign = -1;
+        else if (op == B.inv(sums.one_plus_x))
+            sign = 1;
+        else
+            return std::nullopt;
     }
     if (!m || !sign) return std::nullopt;
     return std::make_pair(*m, *sign);
@@ -313,10 +328,13 @@ std::optional<Expr> form_shifted_gaussian(const DefiniteFormInput& in) {
     // Terms free of x are the constant c, kept as e^c.
     std::vector<Expr> constant_terms, polynomial_terms;
     const Expr exponent_sum = B.add(exponents);
-    for (const Expr& t : exponent_sum.is_add() ? std::vector<Expr>(exponent_sum.operands().begin(), exponent_sum.operands().end())
-                                               : std::vector<Expr>{exponent_sum}) {
-        if (is_free_of_variable(t, in.var)) constant_terms.push_back(t);
-        else polynomial_terms.push_back(t);
+    for (const Expr& t : exponent_sum.is_add()
+                             ? std::vector<Expr>(exponent_sum.operands().begin(), exponent_sum.operands().end())
+                             : std::vector<Expr>{exponent_sum}) {
+        if (is_free_of_variable(t, in.var))
+            constant_terms.push_back(t);
+        else
+            polynomial_terms.push_back(t);
     }
     const std::optional<RationalFunction> rf = expr_to_rational_function(in.ctx, B.add(polynomial_terms), in.var);
     if (!rf || total_degree(rf->denominator()) != 0 || total_degree(rf->numerator()) != 2) return std::nullopt;
@@ -341,8 +359,10 @@ std::optional<Expr> form_root_of_square_plus_constant(const DefiniteFormInput& i
     std::optional<Expr> c;
     bool square = false;
     for (const Expr& t : u->operands()) {
-        if (is_variable_squared(t, in.var)) square = true;
-        else if (is_free_of_variable(t, in.var)) c = t;
+        if (is_variable_squared(t, in.var))
+            square = true;
+        else if (is_free_of_variable(t, in.var))
+            c = t;
     }
     if (!square || !c) return std::nullopt;
     const std::optional<int> sign = settled_sign(*c);
@@ -350,8 +370,9 @@ std::optional<Expr> form_root_of_square_plus_constant(const DefiniteFormInput& i
     const FormBuilder B{in.ctx};
     const Expr root = B.sqrt(B.add({B.num(1), *c}));
     return canonical_simplify(
-        in.ctx, B.add({B.mul({B.num(Rational(1, 2)), root}),
-                       B.mul({B.num(Rational(1, 2)), *c, B.log(B.mul({B.add({B.num(1), root}), B.inv(B.sqrt(*c))}))})}));
+        in.ctx,
+        B.add({B.mul({B.num(Rational(1, 2)), root}),
+               B.mul({B.num(Rational(1, 2)), *c, B.log(B.mul({B.add({B.num(1), root}), B.inv(B.sqrt(*c))}))})}));
 }
 
 }  // namespace tovalix

@@ -67,8 +67,8 @@ bool is_rational_multiple_of_pi(const Expr& e, const Rational& k) {
 }
 
 bool is_variable_power(const Expr& e, const std::string& var, const Rational& q) {
-    return e.is_pow() && e.operands()[0].is_symbol() && e.operands()[0].name() == var &&
-           e.operands()[1].is_number() && expr_numeric_value(e.operands()[1]) == q;
+    return e.is_pow() && e.operands()[0].is_symbol() && e.operands()[0].name() == var && e.operands()[1].is_number() &&
+           expr_numeric_value(e.operands()[1]) == q;
 }
 
 bool is_variable_squared(const Expr& e, const std::string& var) { return is_variable_power(e, var, Rational(2)); }
@@ -102,20 +102,40 @@ constexpr ChainLink kChain[] = {
     // the half-line: oscillatory, hyperbolic, Gaussian moments
     {"H1", form_mellin_one_plus_x},
     {"H2", form_sine_integral},
-    {"H3a", nullptr}, {"H3b", nullptr}, {"H3c", nullptr}, {"H4", nullptr}, {"H5", nullptr},
-    {"H6", nullptr}, {"H7", nullptr}, {"H8", nullptr}, {"H9", nullptr}, {"H10", nullptr},
+    {"H3a", nullptr},
+    {"H3b", nullptr},
+    {"H3c", nullptr},
+    {"H4", nullptr},
+    {"H5", nullptr},
+    {"H6", nullptr},
+    {"H7", nullptr},
+    {"H8", nullptr},
+    {"H9", nullptr},
+    {"H10", nullptr},
     {"H11", form_gaussian_moment},
     // [0, 1]: logarithms and inverse tangents
     {"U1", nullptr},
     {"U2", nullptr, form_log_over_sum},
-    {"U3", nullptr}, {"U4", nullptr}, {"U5", nullptr}, {"U6", nullptr}, {"U7", nullptr},
-    {"U8", nullptr}, {"U9", nullptr}, {"U10", nullptr},
+    {"U3", nullptr},
+    {"U4", nullptr},
+    {"U5", nullptr},
+    {"U6", nullptr},
+    {"U7", nullptr},
+    {"U8", nullptr},
+    {"U9", nullptr},
+    {"U10", nullptr},
     {"U11", form_divergent_root_over_x},
     {"U12", form_root_of_square_plus_constant},
     // [0, pi/2] and [0, pi]
-    {"T1", nullptr}, {"T2", nullptr}, {"T3", nullptr}, {"T4", nullptr}, {"T5", nullptr},
+    {"T1", nullptr},
+    {"T2", nullptr},
+    {"T3", nullptr},
+    {"T4", nullptr},
+    {"T5", nullptr},
     // quartic, x/(1 + x)^3, [1, inf)
-    {"Q1", nullptr}, {"Q2", nullptr}, {"Q3", nullptr},
+    {"Q1", nullptr},
+    {"Q2", nullptr},
+    {"Q3", nullptr},
     // the half-line: x^m·log(x)^k/(x^n + 1)^j
     {"M1", form_over_binomial},
     {"M2", form_over_binomial_squared},
@@ -124,7 +144,8 @@ constexpr ChainLink kChain[] = {
     {"M5", form_log_power_over_binomial},
     // [0, 1]: Beta in x^2, logarithm against sqrt(1 - x^2)
     {"BT", form_beta_in_squares},
-    {"LR5", nullptr}, {"LR6", nullptr},
+    {"LR5", nullptr},
+    {"LR6", nullptr},
     // [0, 1]: logarithms over x and over 1 ± x
     {"V1", nullptr},
     {"V2", form_logs_with_one_plus_x},
@@ -132,12 +153,18 @@ constexpr ChainLink kChain[] = {
     {"V4", form_log_power_over_one_minus_x},
     {"V5", nullptr},
     {"V6", form_log_power_over_one_plus_x},
-    {"V7", nullptr}, {"V8", nullptr},
+    {"V7", nullptr},
+    {"V8", nullptr},
     // the half-line: logarithms, Bose-Fermi, sine powers; [0, pi]
-    {"W1", nullptr}, {"W2", nullptr}, {"P1", nullptr}, {"W3", nullptr},
+    {"W1", nullptr},
+    {"W2", nullptr},
+    {"P1", nullptr},
+    {"W3", nullptr},
     {"W4", form_bose_fermi},
     {"W5", form_sine_power_over_power},
-    {"W6", nullptr}, {"W7", nullptr}, {"W8", nullptr},
+    {"W6", nullptr},
+    {"W7", nullptr},
+    {"W8", nullptr},
     // the last stretch
     {"L1", form_gamma_log_moment},
     {"L2", form_growing_power},
@@ -145,19 +172,24 @@ constexpr ChainLink kChain[] = {
     {"R1", form_power_over_polynomial_power},
     {"R2", nullptr},
     {"R3", form_quadratic_reciprocal},
-    {"E1", nullptr}, {"E2", nullptr}, {"L3", nullptr}, {"L4", nullptr},
+    {"E1", nullptr},
+    {"E2", nullptr},
+    {"L3", nullptr},
+    {"L4", nullptr},
     {"L5", form_divergent_inverse_trig_over_x},
     {"L6", nullptr},
     {"E3", form_shifted_gaussian},
     {"S1", form_trig_power},
-    {"S2", nullptr}, {"B2", nullptr}, {"B3", nullptr},
+    {"S2", nullptr},
+    {"B2", nullptr},
+    {"B3", nullptr},
     {"R4", form_square_over_square_sum_squared},
 };
 
 }  // namespace
 
-std::optional<Expr> match_known_definite_integral(Context& ctx, const Expr& f, const std::string& var,
-                                                  const Expr& a, const Expr& b) {
+std::optional<Expr> match_known_definite_integral(Context& ctx, const Expr& f, const std::string& var, const Expr& a,
+                                                  const Expr& b) {
     const DefiniteFormInput in{ctx, f, var, a, b, classify_bound(a), classify_bound(b)};
     for (const ChainLink& link : kChain) {
         if (link.ending_form) {

@@ -187,8 +187,8 @@ TEST_F(DefiniteForms, EveryValueAgreesWithQuadratureToThirtyDigits) {
         const std::optional<BigFloat> q = quadrature_double_exponential(
             ctx, P(c.integrand), "x", integration_bound_point(P(c.a)), integration_bound_point(P(c.b)), {}, 128);
         ASSERT_TRUE(q.has_value()) << "quadrature did not settle";
-        EXPECT_TRUE(agree_to_digits(*value, *q, 30)) << printed << " = " << value->to_string(35) << ", quadrature "
-                                                      << q->to_string(35);
+        EXPECT_TRUE(agree_to_digits(*value, *q, 30))
+            << printed << " = " << value->to_string(35) << ", quadrature " << q->to_string(35);
     }
 }
 
@@ -212,12 +212,13 @@ TEST_F(DefiniteForms, OscillatoryValuesAgreeWithTheSeriesOfPeriods) {
         {"sin(x)/x", {{Rational(1), "sin(x)/x"}}},
         {"sin(3*x)/x", {{Rational(1), "sin(x)/x"}}},
         {"sin(x)*log(x)/x", {{Rational(1), "sin(x)*log(x)/x"}}},
-        {"sin(x)^2/x^2", {{Rational(1), "sin(x)/x"}}},                       // (sin^2)' = sin(2x)
+        {"sin(x)^2/x^2", {{Rational(1), "sin(x)/x"}}},  // (sin^2)' = sin(2x)
         {"(1 - cos(x))/x^2", {{Rational(1), "sin(x)/x"}}},
         {"sin(x)^3/x", {{Rational(3, 4) - Rational(1, 4), "sin(x)/x"}}},     // sin^3 = (3 sin x - sin 3x)/4
         {"sin(x)^3/x^3", {{Rational(9, 8) - Rational(3, 8), "sin(x)/x"}}},   // (sin^3)'' = (9 sin 3x - 3 sin x)/4
         {"sin(x)^4/x^4", {{Rational(-2, 3) + Rational(4, 3), "sin(x)/x"}}},  // (sin^4)''' = 8 sin 4x - 4 sin 2x
-        {"sin(x)^5/x^5", {{Rational(10 - 405 + 625, 384), "sin(x)/x"}}},     // 16 (sin^5)'''' = 10 sin x - 405 sin 3x + 625 sin 5x
+        {"sin(x)^5/x^5",
+         {{Rational(10 - 405 + 625, 384), "sin(x)/x"}}},  // 16 (sin^5)'''' = 10 sin x - 405 sin 3x + 625 sin 5x
     };
     std::map<std::string, BigFloat> series;  // each series of periods once
     for (const Case& c : cases) {
@@ -235,8 +236,8 @@ TEST_F(DefiniteForms, OscillatoryValuesAgreeWithTheSeriesOfPeriods) {
             }
             total += BigFloat(t.coefficient, 160) * it->second;
         }
-        EXPECT_TRUE(agree_to_digits(*value, total, 30)) << printed << " = " << value->to_string(35) << ", series "
-                                                         << total.to_string(35);
+        EXPECT_TRUE(agree_to_digits(*value, total, 30))
+            << printed << " = " << value->to_string(35) << ", series " << total.to_string(35);
     }
 }
 
@@ -245,8 +246,7 @@ TEST_F(DefiniteForms, FresnelIntegralsAgreeAfterTheSubstitutionXSquared) {
     for (const char* pair : {"sin"}) {
         SCOPED_TRACE(pair);
         std::string printed;
-        const std::optional<BigFloat> value =
-            known_value(std::string(pair) + "(x^2)", "0", "infinity", printed);
+        const std::optional<BigFloat> value = known_value(std::string(pair) + "(x^2)", "0", "infinity", printed);
         ASSERT_TRUE(value.has_value());
         const std::optional<BigFloat> q =
             oscillatory_half_line(ctx, P(std::string(pair) + "(x)/(2*sqrt(x))"), "x", 1, 128);
@@ -283,19 +283,19 @@ TEST_F(DefiniteForms, SignsAndParametersThatTheFormsRead) {
 TEST_F(DefiniteForms, ShapesNoFormAccepts) {
     const FormCase cases[] = {
         // exponentials
-        {"exp(-x^2)", "1", "infinity"},         // the Gaussian forms start at 0
+        {"exp(-x^2)", "1", "infinity"},  // the Gaussian forms start at 0
         {"exp(2*x^2)", "-infinity", "infinity"},
-        {"5*x^3*exp(-x)", "0", "infinity"},     // a constant factor is no named operand
+        {"5*x^3*exp(-x)", "0", "infinity"},  // a constant factor is no named operand
         {"x^3*exp(x)", "0", "infinity"},
         {"x^3*exp(-2*x)", "0", "infinity"},     // the argument has no factor -1
         {"x^(-3/2)*exp(-x)", "0", "infinity"},  // not integrable at 0: no Gamma(-1/2)
         {"x*exp(-x)", "0", "infinity"},         // the bare x is no power
         {"exp(-x)", "0", "infinity"},
         {"x*(1 - x)^2", "0", "1"},
-        {"x^(-1)*(1 - x)^2", "0", "1"},         // p = -1
+        {"x^(-1)*(1 - x)^2", "0", "1"},  // p = -1
         {"exp(-x^3)", "-infinity", "infinity"},
         // the half-line
-        {"x^(1/2)/(1 + x)", "0", "infinity"},   // s = 3/2
+        {"x^(1/2)/(1 + x)", "0", "infinity"},  // s = 3/2
         {"cos(x)/x", "0", "infinity"},
         {"sin(x)/x^2", "0", "infinity"},
         {"2*sin(x)/x", "0", "infinity"},
@@ -315,8 +315,8 @@ TEST_F(DefiniteForms, ShapesNoFormAccepts) {
         {"x/(x^2 + 1)", "0", "infinity"},
         {"1/(x + 1)", "0", "infinity"},
         {"3/(x^2 + 1)", "0", "infinity"},
-        {"x/(x^2 + 1)^2", "0", "infinity"},       // p = 1
-        {"x^3/(x^2 + 1)^2", "0", "infinity"},     // p = 2
+        {"x/(x^2 + 1)^2", "0", "infinity"},    // p = 1
+        {"x^3/(x^2 + 1)^2", "0", "infinity"},  // p = 2
         {"x^(-1/2)/(x^2 + 1)^2", "0", "infinity"},
         {"log(x)^3/(x^3 + 1)", "0", "infinity"},
         {"1/(x^2 + 1)^3", "1", "infinity"},
@@ -331,8 +331,8 @@ TEST_F(DefiniteForms, ShapesNoFormAccepts) {
         {"1/(x^2 + 2*x + 1)", "0", "infinity"},
         {"1/(x^2 - 1)", "0", "infinity"},
         {"x^2/(x^2 + a^3)^2", "0", "infinity"},
-        {"x^2/(x^2 + 4)^2", "0", "infinity"},     // 4 is no square node
-        {"x^2/(x^2 + a^2)^2", "0", "infinity"},   // the sign of a is unknown
+        {"x^2/(x^2 + 4)^2", "0", "infinity"},    // 4 is no square node
+        {"x^2/(x^2 + a^2)^2", "0", "infinity"},  // the sign of a is unknown
         {"x^7*exp(-x)*log(x)", "0", "infinity"},
         {"x^(1/2)*exp(-x)*log(x)", "0", "infinity"},
         {"exp(x)*log(x)", "0", "infinity"},
@@ -351,12 +351,12 @@ TEST_F(DefiniteForms, ShapesNoFormAccepts) {
         {"(1 - cos(2*x))/x^2", "0", "infinity"},
         {"(1 + cos(x))/x^2", "0", "infinity"},
         {"3*(1 - cos(x))/x^2", "0", "infinity"},
-        {"1/(exp(x) - 1)", "0", "infinity"},      // s = 1
+        {"1/(exp(x) - 1)", "0", "infinity"},  // s = 1
         {"x^(1/2)/(exp(x) - 1)", "0", "infinity"},
         {"x/(exp(x) + 2)", "0", "infinity"},
         {"x/(exp(x) + x)", "0", "infinity"},
         {"x/(exp(x*y) - 1)", "0", "infinity"},
-        {"x/(exp(-x) - 1)", "0", "infinity"},     // k < 0
+        {"x/(exp(-x) - 1)", "0", "infinity"},  // k < 0
         {"5*x/(exp(x) - 1)", "0", "infinity"},
         {"sin(x)^4/x^3", "0", "infinity"},
         {"sin(x)^4/x^4*log(x)", "0", "infinity"},
@@ -381,12 +381,12 @@ TEST_F(DefiniteForms, ShapesNoFormAccepts) {
         {"log(x)/(1 + x + x^3)", "0", "1"},
         {"log(x)/(3 + x)", "0", "1"},
         {"log(x)/(1 + x)", "0", "2"},
-        {"log(1 + x)/(1 + x)", "0", "1"},          // ends the chain
-        {"log(2 + x)/(1 + x^2)", "0", "1"},        // ends the chain
+        {"log(1 + x)/(1 + x)", "0", "1"},    // ends the chain
+        {"log(2 + x)/(1 + x^2)", "0", "1"},  // ends the chain
         {"2*atan(x)/x", "0", "1"},
         {"atan(x)^3/x", "0", "1"},
         {"log(x)*log(1 + x)", "0", "1"},
-        {"sqrt(x)/x", "0", "1"},                   // converges: no verdict
+        {"sqrt(x)/x", "0", "1"},  // converges: no verdict
         {"sqrt(x^2 + x + 1)", "0", "1"},
         {"sqrt(x^2 - 4)", "0", "1"},
         {"1/(x^4 + 1)", "0", "1"},
@@ -395,7 +395,7 @@ TEST_F(DefiniteForms, ShapesNoFormAccepts) {
         {"x*sqrt(1 - x^2)", "0", "1"},
         {"sqrt(1 - x^2)", "0", "1"},
         {"x*log(x)*sqrt(1 - x^2)", "0", "1"},
-        {"log(x)*(1 - x^2)^(-1/2)", "0", "1"},   // the root written as a power
+        {"log(x)*(1 - x^2)^(-1/2)", "0", "1"},  // the root written as a power
         {"2*log(1 - x)/x", "0", "1"},
         {"log(1 - x)/x^2", "0", "1"},
         {"log(x)*log(1 + x)*log(1 - x)/x", "0", "1"},
@@ -417,7 +417,7 @@ TEST_F(DefiniteForms, ShapesNoFormAccepts) {
         {"sqrt(1 - x^4)", "0", "1"},
         {"x*sqrt(1 - x^4)", "0", "1"},
         {"1/sqrt(1 + x^4)", "0", "1"},
-        {"x^p*(1 - x)^q", "0", "1"},               // p, q > -1 is not shown
+        {"x^p*(1 - x)^q", "0", "1"},  // p, q > -1 is not shown
         {"1/(x*(1 + x)^2)", "2", "infinity"},
         // [0, pi/2] and [0, pi]
         {"2*sin(x)*log(sin(x))", "0", "Pi/2"},
@@ -426,9 +426,9 @@ TEST_F(DefiniteForms, ShapesNoFormAccepts) {
         {"log(x)*sin(x)", "0", "Pi/2"},
         {"log(1 + cos(x))", "0", "Pi/2"},
         {"log(1 + cos(x))", "1", "Pi"},
-        {"1/(sin(x) + cos(x))", "0", "Pi"},        // a pole at 3*pi/4
+        {"1/(sin(x) + cos(x))", "0", "Pi"},  // a pole at 3*pi/4
         {"log(sin(x))", "0", "Pi"},
-        {"sin(x)^3", "0", "Pi/2"},                 // a number exponent
+        {"sin(x)^3", "0", "Pi/2"},  // a number exponent
         {"sin(x)*cos(x)^3", "0", "Pi/2"},
         {"sin(x)^2", "0", "Pi"},
         {"sin(x)^(1/2)", "0", "Pi"},
@@ -472,11 +472,12 @@ TEST_F(DefiniteForms, ProductsOfLogarithmsCountRepeatedFactors) {
         const std::optional<Expr> w = match_known_definite_integral(ctx, P(c.canonical), "x", P("0"), P("1"));
         ASSERT_TRUE(v.has_value());
         ASSERT_TRUE(w.has_value());
-        EXPECT_TRUE(agree_to_digits(evaluate_numeric_bigfloat(*v, {}, 128), evaluate_numeric_bigfloat(*w, {}, 128), 30));
+        EXPECT_TRUE(
+            agree_to_digits(evaluate_numeric_bigfloat(*v, {}, 128), evaluate_numeric_bigfloat(*w, {}, 128), 30));
     }
     // log(x)^3·log(1 + x)/x and log(x)·log(1 - x)/x are no forms.
-    for (const std::vector<Expr>& factors : {std::vector<Expr>{log_x, log_x, log_x, log_plus, over_x},
-                                             std::vector<Expr>{log_x, log_minus, over_x}}) {
+    for (const std::vector<Expr>& factors :
+         {std::vector<Expr>{log_x, log_x, log_x, log_plus, over_x}, std::vector<Expr>{log_x, log_minus, over_x}}) {
         EXPECT_FALSE(match_known_definite_integral(raw, make_mul(raw, factors), "x", make_small_integer(raw, 0), one));
     }
 }
@@ -491,9 +492,9 @@ TEST_F(DefiniteForms, SymbolicPowersOfSineAndCosineAgreeAtNumbers) {
             SCOPED_TRACE(std::string(t) + "(x)^" + p);
             const Rational pv = expr_numeric_value(P(p));
             const BigFloat value = evaluate_numeric_bigfloat(*m, {{"p", BigFloat(pv, 160)}}, 128);
-            const std::optional<BigFloat> q = quadrature_double_exponential(
-                ctx, P(std::string(t) + "(x)^(" + p + ")"), "x", LimitPoint::finite(P("0")), LimitPoint::finite(P("Pi/2")),
-                {}, 128);
+            const std::optional<BigFloat> q =
+                quadrature_double_exponential(ctx, P(std::string(t) + "(x)^(" + p + ")"), "x",
+                                              LimitPoint::finite(P("0")), LimitPoint::finite(P("Pi/2")), {}, 128);
             ASSERT_TRUE(q.has_value());
             EXPECT_TRUE(agree_to_digits(value, *q, 30)) << value.to_string(35) << ", quadrature " << q->to_string(35);
         }
@@ -536,19 +537,24 @@ TEST_F(DefiniteForms, RandomAdmissibleParametersAgreeWithQuadrature) {
             std::string printed;
             const std::optional<BigFloat> value = known_value(f, range.first, range.second, printed);
             if (!value) continue;
-            const std::optional<BigFloat> quad = quadrature_double_exponential(
-                ctx, P(f), "x", integration_bound_point(P(range.first)), integration_bound_point(P(range.second)), {}, 128);
+            const std::optional<BigFloat> quad =
+                quadrature_double_exponential(ctx, P(f), "x", integration_bound_point(P(range.first)),
+                                              integration_bound_point(P(range.second)), {}, 128);
             ASSERT_TRUE(quad.has_value());
-            EXPECT_TRUE(agree_to_digits(*value, *quad, 30)) << printed << " = " << value->to_string(35) << ", quadrature "
-                                                             << quad->to_string(35);
+            EXPECT_TRUE(agree_to_digits(*value, *quad, 30))
+                << printed << " = " << value->to_string(35) << ", quadrature " << quad->to_string(35);
         }
     }
 }
 
 TEST_F(DefiniteForms, DivergenceVerdicts) {
     const FormCase cases[] = {
-        {"x^2", "1", "infinity"}, {"sqrt(x)", "0", "infinity"}, {"atan(x)/x", "1", "infinity"},
-        {"acos(x)/x", "0", "1"},  {"sqrt(1 - x^2)/x", "0", "1"}, {"atan(x)/x", "-1", "infinity"},
+        {"x^2", "1", "infinity"},
+        {"sqrt(x)", "0", "infinity"},
+        {"atan(x)/x", "1", "infinity"},
+        {"acos(x)/x", "0", "1"},
+        {"sqrt(1 - x^2)/x", "0", "1"},
+        {"atan(x)/x", "-1", "infinity"},
         {"x*log(x)/(x^2 + 1)", "0", "infinity"},
     };
     for (const FormCase& c : cases) {
