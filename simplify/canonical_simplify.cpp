@@ -13,6 +13,7 @@
 #include "poly/poly_gcd.h"
 #include "simplify/depth_guard.h"
 #include "simplify/expr_to_poly.h"
+#include "simplify/numeric_radicals.h"
 #include "simplify/poly_to_expr.h"
 #include "simplify/rewrite_rules.h"
 
@@ -170,7 +171,7 @@ Expr simplify_product(Context& ctx, std::vector<Expr>& ops) {
             return make_add(ctx, std::move(terms));
         }
     }
-    return make_mul(ctx, std::move(ops));
+    return canonical_numeric_radicals(ctx, make_mul(ctx, std::move(ops)));
 }
 
 Expr simplify_power(Context& ctx, const Expr& b, const Expr& x) {
@@ -194,11 +195,11 @@ Expr simplify_power(Context& ctx, const Expr& b, const Expr& x) {
             std::vector<Expr> f;
             f.reserve(b.operand_count());
             for (const Expr& g : b.operands()) f.push_back(make_pow(ctx, g, make_small_integer(ctx, -1)));
-            return make_mul(ctx, std::move(f));
+            return canonical_numeric_radicals(ctx, make_mul(ctx, std::move(f)));
         }
     }
     if (b.is_symbol() && b.name() == "e") return make_function_call(ctx, "exp", {x});
-    return make_pow(ctx, b, x);
+    return canonical_numeric_radicals(ctx, make_pow(ctx, b, x));
 }
 
 Expr compute(Context& ctx, const Expr& e) {
@@ -212,6 +213,9 @@ Expr compute(Context& ctx, const Expr& e) {
         case ExprKind::Rational:
             return make_number_node(ctx, expr_numeric_value(e));
         case ExprKind::Symbol:
+            // pi has one spelling in results, the Symbol that the parser reads
+            // from "Pi", so that results print, parse back and cancel alike.
+            if (e.name() == "pi") return make_symbol(ctx, "Pi");
             return make_symbol(ctx, e.name());
         case ExprKind::Add:
             return simplify_sum(ctx, ops);
@@ -221,8 +225,20 @@ Expr compute(Context& ctx, const Expr& e) {
             return simplify_power(ctx, ops[0], ops[1]);
         case ExprKind::Function: {
             const std::string& name = e.name();
+            // The constants that passes build as calls without arguments read
+            // back from their printed text "Pi()" as calls, but users type
+            // them as names: results use the names.
+            if (ops.empty() && (name == "Pi" || name == "Catalan" || name == "EulerGamma")) {
+                return make_symbol(ctx, name);
+            }
             for (FunctionRewriteRule rule : function_rewrite_rules) {
-                if (auto r = rule(ctx, name, ops)) return std::move(*r);
+                if (auto r = rule(ctx, name, ops)) {
+                    // The square-root rule leaves square factors of primes
+                    // beyond its trial bound inside; the radical form takes
+                    // them out as it does for every other numeric radical.
+                    if (name == "sqrt") return canonical_numeric_radicals(ctx, *r);
+                    return std::move(*r);
+                }
             }
             return make_function_call(ctx, name, std::move(ops));
         }

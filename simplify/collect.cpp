@@ -13,6 +13,7 @@
 #include "simplify/depth_guard.h"
 #include "simplify/expand.h"
 #include "simplify/expand_detail.h"
+#include "simplify/numeric_radicals.h"
 
 namespace tovalix {
 
@@ -215,9 +216,11 @@ Expr expand_and_collect(Context& ctx, const Expr& e, std::size_t term_limit) {
     bool collected = false;
     Expr x = expand_reporting_collected(ctx, e, term_limit, collected);
     // Both passes give such a result back as the same node.
-    if (collected) return x;
-    x = combine_like_factors(ctx, x);
-    return collect_like_terms(ctx, x);
+    if (!collected) x = collect_like_terms(ctx, combine_like_factors(ctx, x));
+    // Products of radicals such as sqrt(2)^3 are numbers times radicals, which
+    // collect with the others: (1 + sqrt(2))^3 is 7 + 5*sqrt(2).
+    if (contains_numeric_radical(e)) x = collect_like_terms(ctx, canonical_numeric_radicals_throughout(ctx, x));
+    return x;
 }
 
 Expr expand_and_collect_terms(Context& ctx, const Expr& e, std::size_t term_limit) {
