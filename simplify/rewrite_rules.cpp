@@ -2,6 +2,8 @@
 #include "simplify/rewrite_rules.h"
 
 #include <cstdint>
+#include <map>
+#include <span>
 
 #include "expr/builders.h"
 #include "poly/poly_predicates.h"
@@ -54,6 +56,106 @@ constexpr SpecialAngle kSpecialAngles[] = {
     {3, 2, -1, 1, 0, 1},    {5, 3, -3, 1, 1, 2},    {7, 4, -2, 1, 2, 1},    {11, 6, -1, 2, 3, 1},
 };
 
+
+// A real number a + sum c_m*sqrt(m) over square-free m, as the canonical
+// simplifier writes one: the rational part under m = 1.
+using Surd = std::map<long, Rational>;
+
+// Adds scale*e to s; false when e is not such a number.
+bool add_surd(Surd& s, const Expr& e, const Rational& scale) {
+    if (e.is_number()) {
+        s[1] += scale * expr_numeric_value(e);
+        return true;
+    }
+    if (is_call(e, "sqrt", 1)) {
+        const Expr& m = e.operand(0);
+        if (!m.is_integer() || m.integer_value() <= 1 || !m.integer_value().fits_slong_p()) return false;
+        s[m.integer_value().get_si()] += scale;
+        return true;
+    }
+    if (e.is_mul()) {
+        if (e.operand_count() != 2 || !e.operand(0).is_number()) return false;
+        return add_surd(s, e.operand(1), scale * expr_numeric_value(e.operand(0)));
+    }
+    if (e.is_add()) {
+        for (const Expr& t : e.operands()) {
+            if (!add_surd(s, t, scale)) return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+std::optional<Surd> read_surd(const Expr& e) {
+    Surd s;
+    if (!add_surd(s, e, Rational(1))) return std::nullopt;
+    std::erase_if(s, [](const auto& kv) { return kv.second.is_zero(); });
+    return s;
+}
+
+// One term c*sqrt(m) of a tabulated value; m = 1 is the rational part, m = 0
+// an unused slot.
+struct SurdTerm {
+    long m, num, den;
+};
+
+struct InverseValue {
+    SurdTerm terms[2];
+    long k_num, k_den;  // the angle in units of Pi
+};
+
+// Sines of the angles in [0, Pi/2] with rational or quadratic-radical values.
+constexpr InverseValue kSines[] = {
+    {{{1, 0, 1}, {0, 0, 1}}, 0, 1},   {{{1, 1, 2}, {0, 0, 1}}, 1, 6},   {{{2, 1, 2}, {0, 0, 1}}, 1, 4},
+    {{{3, 1, 2}, {0, 0, 1}}, 1, 3},   {{{1, 1, 1}, {0, 0, 1}}, 1, 2},   {{{6, 1, 4}, {2, -1, 4}}, 1, 12},
+    {{{6, 1, 4}, {2, 1, 4}}, 5, 12},  {{{5, 1, 4}, {1, -1, 4}}, 1, 10}, {{{5, 1, 4}, {1, 1, 4}}, 3, 10},
+};
+// Tangents of the angles in [0, Pi/2) with such values.
+constexpr InverseValue kTangents[] = {
+    {{{1, 0, 1}, {0, 0, 1}}, 0, 1},  {{{1, 2, 1}, {3, -1, 1}}, 1, 12}, {{{2, 1, 1}, {1, -1, 1}}, 1, 8},
+    {{{3, 1, 3}, {0, 0, 1}}, 1, 6},  {{{1, 1, 1}, {0, 0, 1}}, 1, 4},   {{{2, 1, 1}, {1, 1, 1}}, 3, 8},
+    {{{3, 1, 1}, {0, 0, 1}}, 1, 3},  {{{1, 2, 1}, {3, 1, 1}}, 5, 12},
+};
+
+using SurdTable = std::vector<std::pair<Surd, Rational>>;
+
+SurdTable surd_table(std::span<const InverseValue> values) {
+    SurdTable table;
+    for (const InverseValue& v : values) {
+        Surd s;
+        for (const SurdTerm& t : v.terms) {
+            if (t.m != 0 && t.num != 0) s[t.m] = Rational(t.num, t.den);
+        }
+        table.emplace_back(std::move(s), Rational(v.k_num, v.k_den));
+    }
+    return table;
+}
+
+// The angle k (in units of Pi, within [-1/2, 1/2]) whose sine, or tangent,
+// is x; nothing when x is not tabulated. Both functions are odd.
+std::optional<Rational> inverse_angle(bool tangent, const Surd& x) {
+    static const SurdTable sines = surd_table(kSines);
+    static const SurdTable tangents = surd_table(kTangents);
+    Surd minus_x = x;
+    for (auto& [m, c] : minus_x) c = -c;
+    for (const auto& [value, k] : tangent ? tangents : sines) {
+        if (value == x) return k;
+        if (value == minus_x) return -k;
+    }
+    return std::nullopt;
+}
+
+// asin, acos and atan at the sines, cosines and tangents of the special
+// angles, rational or radical (acos(1/2*sqrt(2)) = Pi/4, atan(2 - sqrt(3)) = Pi/12).
+std::optional<Expr> inverse_trig_special_value(Context& ctx, const std::string& name, const Expr& arg) {
+    auto x = read_surd(arg);
+    if (!x) return std::nullopt;
+    auto k = inverse_angle(name == "atan", *x);
+    if (!k) return std::nullopt;
+    if (name == "acos") *k = Rational(1, 2) - *k;
+    if (k->is_zero()) return make_small_integer(ctx, 0);
+    return mul2(ctx, make_number_node(ctx, *k), make_symbol(ctx, "Pi"));
+}
 }  // namespace
 
 std::optional<Expr> match_double_argument(const Expr& e) {
@@ -231,31 +333,15 @@ std::optional<Expr> rule_trig_special_angles(Context& ctx, const std::string& na
 }
 
 std::optional<Expr> rule_numeric_special_values(Context& ctx, const std::string& name, const Args& args) {
-    if (args.size() != 1 || !args[0].is_number()) return std::nullopt;
+    if (args.size() != 1) return std::nullopt;
+    if (name == "asin" || name == "acos" || name == "atan") return inverse_trig_special_value(ctx, name, args[0]);
+    if (!args[0].is_number()) return std::nullopt;
     const Rational v = expr_numeric_value(args[0]);
     if (v.is_zero() && (name == "sin" || name == "tan" || name == "sinh" || name == "tanh" || name == "asin" ||
                         name == "atan")) {
         return make_small_integer(ctx, 0);
     }
     if (v.is_zero() && (name == "cos" || name == "cosh")) return make_small_integer(ctx, 1);
-    // The inverse functions at the values of the special angles: k*Pi.
-    {
-        struct InverseValue {
-            const char* name;
-            long num, den;      // the argument
-            long k_num, k_den;  // the value in units of Pi
-        };
-        static constexpr InverseValue kInverseValues[] = {
-            {"asin", 1, 1, 1, 2},  {"asin", -1, 1, -1, 2}, {"asin", 1, 2, 1, 6},  {"asin", -1, 2, -1, 6},
-            {"acos", 1, 1, 0, 1},  {"acos", -1, 1, 1, 1},  {"acos", 0, 1, 1, 2},  {"acos", 1, 2, 1, 3},
-            {"acos", -1, 2, 2, 3}, {"atan", 1, 1, 1, 4},   {"atan", -1, 1, -1, 4},
-        };
-        for (const InverseValue& iv : kInverseValues) {
-            if (name != iv.name || !(v == Rational(iv.num, iv.den))) continue;
-            if (iv.k_num == 0) return make_small_integer(ctx, 0);
-            return mul2(ctx, make_number_node(ctx, Rational(iv.k_num, iv.k_den)), make_symbol(ctx, "Pi"));
-        }
-    }
     if (name == "exp" && v.is_zero()) return make_small_integer(ctx, 1);
     if (name == "log" && v.is_one()) return make_small_integer(ctx, 0);
     if (name == "abs") return make_number_node(ctx, v.is_negative() ? -v : v);

@@ -27,7 +27,7 @@ struct Builder {
     Expr k_base() const {
         Expr e = make_function_call(ctx, "exp", {mul({n(-1), x})});
         Expr s = make_function_call(
-            ctx, "sqrt", {mul({special_detail::pi_call(ctx), make_pow(ctx, mul({n(2), x}), n(-1))})});
+            ctx, "sqrt", {mul({special_detail::pi_constant(ctx), make_pow(ctx, mul({n(2), x}), n(-1))})});
         return mul({e, s});
     }
 };
@@ -101,7 +101,7 @@ std::optional<Expr> bessel_rule(Context& ctx, const Expr& call) {
 }  // namespace
 
 Expr bessel_half_order_prefactor(Context& ctx, const Expr& x) {
-    Expr pix = make_mul(ctx, {special_detail::pi_call(ctx), x});
+    Expr pix = make_mul(ctx, {special_detail::pi_constant(ctx), x});
     return make_function_call(
         ctx, "sqrt", {make_mul(ctx, {make_small_integer(ctx, 2), make_pow(ctx, pix, make_small_integer(ctx, -1))})});
 }

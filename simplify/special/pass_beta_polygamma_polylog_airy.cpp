@@ -14,10 +14,10 @@ namespace tovalix {
 namespace {
 
 using special_detail::number_value;
-using special_detail::pi_call;
+using special_detail::pi_constant;
 
 Expr pi_squared_times(Context& ctx, const Rational& r) {
-    return make_mul(ctx, {make_number_node(ctx, r), make_pow(ctx, pi_call(ctx), make_small_integer(ctx, 2))});
+    return make_mul(ctx, {make_number_node(ctx, r), make_pow(ctx, pi_constant(ctx), make_small_integer(ctx, 2))});
 }
 
 std::optional<Expr> beta_rule(Context& ctx, const Expr& call) {
@@ -25,7 +25,7 @@ std::optional<Expr> beta_rule(Context& ctx, const Expr& call) {
     const Expr& a = call.operand(0);
     const Expr& b = call.operand(1);
     std::optional<Rational> av = number_value(a), bv = number_value(b);
-    if (av && bv && av->is_one_half() && bv->is_one_half()) return pi_call(ctx);
+    if (av && bv && av->is_one_half() && bv->is_one_half()) return pi_constant(ctx);
     if (av && bv && av->is_one() && bv->is_one()) return make_small_integer(ctx, 1);
     return make_mul(ctx, {make_function_call(ctx, "Gamma", {a}), make_function_call(ctx, "Gamma", {b}),
                           make_pow(ctx, make_function_call(ctx, "Gamma", {make_add(ctx, {a, b})}),

@@ -18,7 +18,7 @@ namespace tovalix {
 namespace {
 
 using special_detail::number_value;
-using special_detail::pi_call;
+using special_detail::pi_constant;
 
 // Sum_{i=lo}^{hi-1} 1/i as an unreduced fraction p/q, by binary splitting.
 void harmonic_split(unsigned long lo, unsigned long hi, mpz_class& p, mpz_class& q) {
@@ -51,15 +51,15 @@ std::optional<Expr> sequence_rule(Context& ctx, const Expr& call) {
     auto Q = [&](long p, long q) { return make_number_node(ctx, Rational(p, q)); };
     if (name == "DirichletEta") {
         if (v->is_one()) return make_function_call(ctx, "log", {I(2)});
-        if (*v == Rational(2)) return make_mul(ctx, {Q(1, 12), make_pow(ctx, pi_call(ctx), I(2))});
+        if (*v == Rational(2)) return make_mul(ctx, {Q(1, 12), make_pow(ctx, pi_constant(ctx), I(2))});
         if (v->is_zero()) return Q(1, 2);
         if (*v == Rational(-1)) return Q(1, 4);
         return std::nullopt;
     }
     if (name == "DirichletBeta") {
-        if (v->is_one()) return make_mul(ctx, {Q(1, 4), pi_call(ctx)});
+        if (v->is_one()) return make_mul(ctx, {Q(1, 4), pi_constant(ctx)});
         if (v->is_zero()) return Q(1, 2);
-        if (*v == Rational(2)) return make_function_call(ctx, "Catalan", {});
+        if (*v == Rational(2)) return make_symbol(ctx, "Catalan");  // as the parser reads "Catalan"
         return std::nullopt;
     }
     if (name == "Harmonic") {
@@ -76,6 +76,25 @@ std::optional<Expr> sequence_rule(Context& ctx, const Expr& call) {
         std::optional<long> n = small_nonnegative(*v, kBernoulliMaxIndex);
         if (!n) return std::nullopt;
         return make_number_node(ctx, bernoulli(static_cast<unsigned long>(*n)));
+    }
+    return std::nullopt;
+}
+
+bool contains_elliptic_integral_call(const Expr& e) {
+    static const std::vector<std::string> names{"EllipticK", "K", "EllipticE", "E"};
+    return contains_function_named(e, names);
+}
+
+std::optional<Expr> elliptic_rule(Context& ctx, const Expr& call) {
+    if (call.operand_count() == 0) return std::nullopt;
+    const std::string& name = call.name();
+    std::optional<Rational> a = number_value(call.operand(0));
+    if (!a) return std::nullopt;
+    auto half_pi = [&]() { return make_mul(ctx, {make_number_node(ctx, Rational(1, 2)), pi_constant(ctx)}); };
+    if ((name == "EllipticK" || name == "K") && a->is_zero()) return half_pi();
+    if (name == "EllipticE" || name == "E") {
+        if (a->is_zero()) return half_pi();
+        if (a->is_one()) return make_small_integer(ctx, 1);
     }
     return std::nullopt;
 }
@@ -99,18 +118,10 @@ Expr simplify_pass_number_sequences(Context& ctx, const Expr& e) {
     return special_detail::walk_special_pass(ctx, e, contains_number_sequence_call, sequence_rule);
 }
 
+// The values sit anywhere in the expression, as those of every other pass:
+// 2*EllipticK(0) is Pi as EllipticK(0) is Pi/2.
 Expr simplify_pass_elliptic(Context& ctx, const Expr& e) {
-    if (!e.is_function() || e.operand_count() == 0) return e;
-    const std::string& name = e.name();
-    std::optional<Rational> a = number_value(e.operand(0));
-    if (!a) return e;
-    auto half_pi = [&]() { return make_mul(ctx, {make_number_node(ctx, Rational(1, 2)), pi_call(ctx)}); };
-    if ((name == "EllipticK" || name == "K") && a->is_zero()) return half_pi();
-    if (name == "EllipticE" || name == "E") {
-        if (a->is_zero()) return half_pi();
-        if (a->is_one()) return make_small_integer(ctx, 1);
-    }
-    return e;
+    return special_detail::walk_special_pass(ctx, e, contains_elliptic_integral_call, elliptic_rule);
 }
 
 }  // namespace tovalix

@@ -14,12 +14,12 @@ inline constexpr long kFibonacciMaxIndex = 100000;
 inline constexpr long kBernoulliMaxIndex = 2000;
 
 // DirichletEta(1) = log 2, eta(2) = Pi^2/12, eta(0) = 1/2, eta(-1) = 1/4;
-// DirichletBeta(1) = Pi/4, beta(0) = 1/2, beta(2) = Catalan();
+// DirichletBeta(1) = Pi/4, beta(0) = 1/2, beta(2) = Catalan;
 // Harmonic(n), fibonacci(n), BernoulliB(n) at integers n >= 0 up to the bounds.
 Expr simplify_pass_number_sequences(Context& ctx, const Expr& e);
 
 // EllipticK(0) = EllipticE(0) = Pi/2, EllipticE(1) = 1 (also under the names
-// K and E); looks only at the expression's own node.
+// K and E), wherever the calls stand in e.
 Expr simplify_pass_elliptic(Context& ctx, const Expr& e);
 
 // The exact harmonic number H_n and Fibonacci number F_n for n >= 0 (the

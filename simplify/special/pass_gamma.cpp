@@ -88,7 +88,7 @@ std::optional<Expr> zeta_rule(Context& ctx, const Expr& call) {
     long n = s->numerator().get_si();
     if (n > 0 && n % 2 == 0 && n <= 10) {
         return make_mul(ctx, {make_number_node(ctx, zeta_even_factor(n / 2)),
-                              make_pow(ctx, special_detail::pi_call(ctx), make_small_integer(ctx, n))});
+                              make_pow(ctx, special_detail::pi_constant(ctx), make_small_integer(ctx, n))});
     }
     switch (n) {
         case -1: return make_number_node(ctx, Rational(-1, 12));

@@ -36,8 +36,8 @@ inline std::optional<Rational> number_value(const Expr& e) {
     return expr_numeric_value(e);
 }
 
-// The call Pi() and sqrt(Pi()).
-inline Expr pi_call(Context& ctx) { return make_function_call(ctx, "Pi", {}); }
-inline Expr sqrt_pi(Context& ctx) { return make_function_call(ctx, "sqrt", {pi_call(ctx)}); }
+// pi as the parser reads "Pi" (the spelling of every result), and sqrt(Pi).
+inline Expr pi_constant(Context& ctx) { return make_symbol(ctx, "Pi"); }
+inline Expr sqrt_pi(Context& ctx) { return make_function_call(ctx, "sqrt", {pi_constant(ctx)}); }
 
 }  // namespace tovalix::special_detail

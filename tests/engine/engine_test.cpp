@@ -383,7 +383,7 @@ TEST_F(EngineTest, GroebnerJson) {
     EXPECT_EQ(engine.groebner_json("x, 1"), R"j({"ok":true,"basis":["(1)"],"size":1})j");
     EXPECT_EQ(engine.groebner_json(""), R"j({"ok":false,"error":"no valid polynomials"})j");
     EXPECT_EQ(engine.groebner_json("x, sin(y)"), R"j({"ok":false,"error":"' sin(y)' is not a polynomial"})j");
-    EXPECT_EQ(engine.groebner_json("pi*x"), R"j({"ok":false,"error":"a coefficient is not rational (pi)"})j");
+    EXPECT_EQ(engine.groebner_json("pi*x"), R"j({"ok":false,"error":"a coefficient is not rational (Pi)"})j");
 }
 
 // The polynomial-matrix commands: replies, literal errors and entries read

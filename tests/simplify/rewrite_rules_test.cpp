@@ -127,21 +127,53 @@ TEST_F(RulesTest, SpecialAnglesAgreeWithMpfr) {
     }
 }
 
-// asin, acos and atan at the special values: multiples of Pi that agree with
-// MPFR; other arguments stay as they are.
+// asin, acos and atan at the sines, cosines and tangents of the special
+// angles, rational or radical: multiples of Pi that agree with MPFR. Other
+// arguments keep their inverse function.
 TEST_F(RulesTest, InverseSpecialValuesAgreeWithMpfr) {
-    const char* cases[] = {"asin(1)",  "asin(-1)",  "asin(1/2)", "asin(-1/2)", "acos(1)",  "acos(-1)",
-                           "acos(0)",  "acos(1/2)", "acos(-1/2)", "atan(1)",   "atan(-1)", "asin(1/3)"};
-    for (const char* text : cases) {
+    const std::pair<const char*, bool> cases[] = {
+        {"asin(1)", true},
+        {"asin(-1)", true},
+        {"asin(1/2)", true},
+        {"asin(-1/2)", true},
+        {"acos(1)", true},
+        {"acos(-1)", true},
+        {"acos(0)", true},
+        {"acos(1/2)", true},
+        {"acos(-1/2)", true},
+        {"atan(1)", true},
+        {"atan(-1)", true},
+        {"acos(sqrt(2)/2)", true},  // was left unevaluated
+        {"asin(-sqrt(2)/2)", true},
+        {"acos(1/sqrt(2))", true},
+        {"asin(sqrt(3)/2)", true},
+        {"acos(-sqrt(3)/2)", true},
+        {"atan(1/sqrt(3))", true},
+        {"atan(-sqrt(3))", true},
+        {"atan(2 - sqrt(3))", true},
+        {"atan(-2 - sqrt(3))", true},
+        {"atan(sqrt(2) - 1)", true},
+        {"atan(1 + sqrt(2))", true},
+        {"asin((sqrt(6) - sqrt(2))/4)", true},
+        {"acos((sqrt(6) + sqrt(2))/4)", true},
+        {"asin((sqrt(5) - 1)/4)", true},
+        {"acos(-(1 + sqrt(5))/4)", true},
+        {"asin(1/3)", false},
+        {"asin(sqrt(2)/3)", false},
+        {"atan(sqrt(5))", false},
+        {"acos(sqrt(2) + sqrt(3))", false},
+    };
+    for (const auto& [text, special] : cases) {
         SCOPED_TRACE(text);
         Expr in = P(text);
         Expr out = canonical_simplify(ctx, in);
         auto a = evaluate(in, {});
         auto b = evaluate(out, {});
-        ASSERT_TRUE(a && b);
-        EXPECT_TRUE(agree(*a, *b)) << S(out);
-        // A special value leaves no inverse function behind; asin(1/3) keeps its own.
-        const bool special = std::string(text) != "asin(1/3)";
+        if (a && b) {
+            EXPECT_TRUE(agree(*a, *b)) << S(out);
+        } else {
+            EXPECT_FALSE(special) << S(out);
+        }
         EXPECT_EQ(S(out).find('a') == std::string::npos, special) << S(out);
     }
 }
@@ -188,6 +220,19 @@ TEST_F(CanonicalTest, SquareRootOfSquareIsNotTheBase) {
         }
         EXPECT_NE(S(out), "x");
     }
+}
+
+// pi and the other named constants have one spelling in results, the one the
+// parser reads from the name a user types.
+TEST_F(CanonicalTest, ConstantsHaveOneSpelling) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Pi", "Pi"}, {"pi", "Pi"}, {"Pi()", "Pi"}, {"Catalan()", "Catalan"}, {"EulerGamma()", "EulerGamma"},
+    };
+    for (const auto& [text, name] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(canonical_simplify(ctx, P(text)), make_symbol(ctx, name));
+    }
+    EXPECT_EQ(S(canonical_simplify(ctx, P("Pi() - pi + sin(pi/6)"))), "1/2");
 }
 
 TEST_F(CanonicalTest, PythagoreanPairInALongSum) {

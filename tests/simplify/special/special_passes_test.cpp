@@ -35,10 +35,10 @@ TEST_F(SpecialPassTest, Gamma) {
                        {"Gamma(2)", "1"},
                        {"Gamma(5)", "24"},
                        {"Gamma(20)", "121645100408832000"},
-                       {"Gamma(1/2)", "sqrt(Pi())"},
-                       {"Gamma(5/2)", "3/4*sqrt(Pi())"},
-                       {"Gamma(-1/2)", "-2*sqrt(Pi())"},
-                       {"Gamma(-3/2)", "4/3*sqrt(Pi())"},
+                       {"Gamma(1/2)", "sqrt(Pi)"},
+                       {"Gamma(5/2)", "3/4*sqrt(Pi)"},
+                       {"Gamma(-1/2)", "-2*sqrt(Pi)"},
+                       {"Gamma(-3/2)", "4/3*sqrt(Pi)"},
                        {"Gamma(x+1)", "x*Gamma(x)"},
                        {"Gamma(1+y)", "y*Gamma(y)"},
                        {"sin(Gamma(4)) + Gamma(x)", "sin(6) + Gamma(x)"},
@@ -70,9 +70,9 @@ TEST_F(SpecialPassTest, ErfZetaSteps) {
     run_pass_table(ctx, simplify_pass_zeta,
                    {
                        {"Zeta(0)", "-1/2"},
-                       {"Zeta(2)", "1/6*Pi()^2"},
-                       {"Zeta(4)", "1/90*Pi()^4"},
-                       {"Zeta(10)", "1/93555*Pi()^10"},
+                       {"Zeta(2)", "1/6*Pi^2"},
+                       {"Zeta(4)", "1/90*Pi^4"},
+                       {"Zeta(10)", "1/93555*Pi^10"},
                        {"Zeta(-1)", "-1/12"},
                        {"Zeta(-3)", "1/120"},
                        {"Zeta(-4)", "0"},
@@ -112,24 +112,24 @@ TEST_F(SpecialPassTest, Bessel) {
                        {"BesselY(-3, x)", "-BesselY(3, x)"},
                        {"BesselI(-3, x)", "BesselI(3, x)"},
                        {"BesselJ(-1, 0)", "-BesselJ(1, 0)"},
-                       {"BesselJ(1/2, x)", "sin(x)*sqrt(2*(x*Pi())^-1)"},
-                       {"BesselJ(-1/2, x)", "cos(x)*sqrt(2*(x*Pi())^-1)"},
-                       {"BesselJ(3/2, x)", "(-cos(x) + x^-1*sin(x))*sqrt(2*(x*Pi())^-1)"},
-                       {"BesselJ(-3/2, x)", "(-sin(x) - x^-1*cos(x))*sqrt(2*(x*Pi())^-1)"},
-                       {"BesselJ(5/2, x)", "((-1 + 3*x^-2)*sin(x) - 3*x^-1*cos(x))*sqrt(2*(x*Pi())^-1)"},
-                       {"BesselY(1/2, x)", "-cos(x)*sqrt(2*(x*Pi())^-1)"},
-                       {"BesselY(-1/2, x)", "sin(x)*sqrt(2*(x*Pi())^-1)"},
-                       {"BesselY(3/2, x)", "(-sin(x) - x^-1*cos(x))*sqrt(2*(x*Pi())^-1)"},
-                       {"BesselY(-3/2, x)", "-(-cos(x) + x^-1*sin(x))*sqrt(2*(x*Pi())^-1)"},
-                       {"BesselI(1/2, x)", "sinh(x)*sqrt(2*(x*Pi())^-1)"},
-                       {"BesselI(-1/2, x)", "sqrt(2*(x*Pi())^-1)*cosh(x)"},
-                       {"BesselI(3/2, x)", "(-x^-1*sinh(x) + cosh(x))*sqrt(2*(x*Pi())^-1)"},
-                       {"BesselI(-3/2, x)", "(-x^-1*cosh(x) + sinh(x))*sqrt(2*(x*Pi())^-1)"},
-                       {"BesselK(1/2, x)", "sqrt((2*x)^-1*Pi())*exp(-x)"},
-                       {"BesselK(-1/2, x)", "sqrt((2*x)^-1*Pi())*exp(-x)"},
-                       {"BesselK(3/2, x)", "(1 + x^-1)*sqrt((2*x)^-1*Pi())*exp(-x)"},
-                       {"BesselK(-3/2, x)", "(1 + x^-1)*sqrt((2*x)^-1*Pi())*exp(-x)"},
-                       {"BesselJ(1/2, BesselJ(0, 0))", "sin(1)*sqrt(2*Pi()^-1)"},
+                       {"BesselJ(1/2, x)", "sin(x)*sqrt(2*(Pi*x)^-1)"},
+                       {"BesselJ(-1/2, x)", "cos(x)*sqrt(2*(Pi*x)^-1)"},
+                       {"BesselJ(3/2, x)", "(-cos(x) + x^-1*sin(x))*sqrt(2*(Pi*x)^-1)"},
+                       {"BesselJ(-3/2, x)", "(-sin(x) - x^-1*cos(x))*sqrt(2*(Pi*x)^-1)"},
+                       {"BesselJ(5/2, x)", "((-1 + 3*x^-2)*sin(x) - 3*x^-1*cos(x))*sqrt(2*(Pi*x)^-1)"},
+                       {"BesselY(1/2, x)", "-cos(x)*sqrt(2*(Pi*x)^-1)"},
+                       {"BesselY(-1/2, x)", "sin(x)*sqrt(2*(Pi*x)^-1)"},
+                       {"BesselY(3/2, x)", "(-sin(x) - x^-1*cos(x))*sqrt(2*(Pi*x)^-1)"},
+                       {"BesselY(-3/2, x)", "-(-cos(x) + x^-1*sin(x))*sqrt(2*(Pi*x)^-1)"},
+                       {"BesselI(1/2, x)", "sinh(x)*sqrt(2*(Pi*x)^-1)"},
+                       {"BesselI(-1/2, x)", "sqrt(2*(Pi*x)^-1)*cosh(x)"},
+                       {"BesselI(3/2, x)", "(-x^-1*sinh(x) + cosh(x))*sqrt(2*(Pi*x)^-1)"},
+                       {"BesselI(-3/2, x)", "(-x^-1*cosh(x) + sinh(x))*sqrt(2*(Pi*x)^-1)"},
+                       {"BesselK(1/2, x)", "sqrt(Pi*(2*x)^-1)*exp(-x)"},
+                       {"BesselK(-1/2, x)", "sqrt(Pi*(2*x)^-1)*exp(-x)"},
+                       {"BesselK(3/2, x)", "(1 + x^-1)*sqrt(Pi*(2*x)^-1)*exp(-x)"},
+                       {"BesselK(-3/2, x)", "(1 + x^-1)*sqrt(Pi*(2*x)^-1)*exp(-x)"},
+                       {"BesselJ(1/2, BesselJ(0, 0))", "sqrt(2*Pi^-1)*sin(1)"},
                        {"BesselJ(0, x)", nullptr},
                        {"BesselJ(1, x)", nullptr},
                        {"BesselJ(-5/2, x)", nullptr},
@@ -231,7 +231,7 @@ TEST_F(SpecialPassTest, RoundsComeToRest) {
     const std::pair<const char*, const char*> cases[] = {
         {"Hypergeometric2F1(1, 1, 3, 1)", "2"},
         {"Beta(2, 3)", "1/12"},
-        {"Beta(1/2, 3/2)", "1/2*Pi()"},
+        {"Beta(1/2, 3/2)", "1/2*Pi"},
         {"BesselJ(-1, 0)", "0"},
         {"Hypergeometric2F1(3, 5/2, 1, 1/3)", "*"},
         {"Hypergeometric2F1(1/2, 3, 1, 1/4)", "*"},
@@ -264,17 +264,17 @@ TEST_F(SpecialPassTest, WholeSimplificationRunsEveryPass) {
     const std::pair<const char*, const char*> needs[kSpecialFunctionPassCount] = {
         {"Gamma(5)", "24"},
         {"Erf(0)", "0"},
-        {"Zeta(2)", "1/6*Pi()^2"},
+        {"Zeta(2)", "1/6*Pi^2"},
         {"BesselJ(0, 0)", "1"},
         {"Hypergeometric2F1(1, 1, 3, 1)", "2"},
         {"LegendreP(2, y)", "1/2*(-1 + 3*y^2)"},
-        {"AiryAi(0)", "Gamma(2/3)^-1*3^(-2/3)"},
-        {"Polylog(2, 1)", "1/6*Pi()^2"},
-        {"Polygamma(1, 1)", "1/6*Pi()^2"},
+        {"AiryAi(0)", "1/3*Gamma(2/3)^-1*3^(1/3)"},
+        {"Polylog(2, 1)", "1/6*Pi^2"},
+        {"Polygamma(1, 1)", "1/6*Pi^2"},
         {"Beta(2, 3)", "1/12"},
         {"fibonacci(10)", "55"},
         {"ChebyshevT(2)", "-1 + 2*x^2"},
-        {"EllipticK(0)", "1/2*Pi()"},
+        {"EllipticK(0)", "1/2*Pi"},
         {"Heaviside(2)", "1"},
     };
     for (std::size_t i = 0; i < kSpecialFunctionPassCount; ++i) {
@@ -288,6 +288,29 @@ TEST_F(SpecialPassTest, WholeSimplificationRunsEveryPass) {
               "25/12");
     EXPECT_EQ(expr_to_string(simplify_full(ctx, parse_expression(ctx, "Hypergeometric2F1(1, 1, 3/2, 1)"), nullptr)),
               "Hypergeometric2F1(1, 1, 3/2, 1)");
+}
+
+// Values in pi print as the parser reads them back: the printed result parses
+// and simplifies to the same node, and cancels against the pi a user types.
+TEST_F(SpecialPassTest, PiValuesRoundTrip) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Gamma(1/2)^2 - Pi", "0"},  // was -Pi + Pi()
+        {"Zeta(2) - pi^2/6", "0"},
+        {"Beta(1/2, 1/2) - EllipticK(0)*2", "0"},
+        {"Polylog(2, -1) + Pi^2/12", "0"},
+        {"BesselK(1/2, x)", nullptr},
+        {"Gamma(5/2)*Zeta(4)", nullptr},
+    };
+    for (const auto& [in, expected] : cases) {
+        SCOPED_TRACE(in);
+        const Expr r = simplify_full(ctx, parse_expression(ctx, in), nullptr);
+        const std::string text = expr_to_string(r);
+        if (expected) {
+            EXPECT_EQ(text, expected);
+        }
+        EXPECT_EQ(text.find("()"), std::string::npos) << text;
+        EXPECT_EQ(simplify_full(ctx, parse_expression(ctx, text), nullptr), r) << text;
+    }
 }
 
 TEST_F(SpecialPassTest, HypergeometricPoleOfTheTerminatingSeries) {
@@ -371,12 +394,12 @@ TEST_F(SpecialPassTest, EllipticAndSequences) {
     run_pass_table(ctx, simplify_pass_number_sequences,
                    {
                        {"DirichletEta(1)", "log(2)"},
-                       {"DirichletEta(2)", "1/12*Pi()^2"},
+                       {"DirichletEta(2)", "1/12*Pi^2"},
                        {"DirichletEta(0)", "1/2"},
                        {"DirichletEta(-1)", "1/4"},
-                       {"DirichletBeta(1)", "1/4*Pi()"},
+                       {"DirichletBeta(1)", "1/4*Pi"},
                        {"DirichletBeta(0)", "1/2"},
-                       {"DirichletBeta(2)", "Catalan()"},
+                       {"DirichletBeta(2)", "Catalan"},
                        {"Harmonic(0)", "0"},
                        {"Harmonic(4)", "25/12"},
                        {"fibonacci(0)", "0"},
@@ -402,11 +425,11 @@ TEST_F(SpecialPassTest, EllipticAndSequences) {
                    });
     run_pass_table(ctx, simplify_pass_elliptic,
                    {
-                       {"EllipticK(0)", "1/2*Pi()"},
-                       {"EllipticE(0)", "1/2*Pi()"},
+                       {"EllipticK(0)", "1/2*Pi"},
+                       {"EllipticE(0)", "1/2*Pi"},
                        {"EllipticE(1)", "1"},
                        {"EllipticK(1)", nullptr},
-                       {"1 + EllipticK(0)", nullptr},
+                       {"1 + EllipticK(0)", "1 + 1/2*Pi"},  // was left: only a lone call was looked at
                    });
 }
 
@@ -443,7 +466,7 @@ TEST_F(SpecialPassTest, BetaPolygammaPolylogAiry) {
     run_pass_table(ctx, simplify_pass_beta,
                    {
                        {"Beta(x, y)", "Gamma(y + x)^-1*Gamma(y)*Gamma(x)"},
-                       {"Beta(1/2, 1/2)", "Pi()"},
+                       {"Beta(1/2, 1/2)", "Pi"},
                        {"Beta(1, 1)", "1"},
                        {"Beta(1/2, 1)", "Gamma(3/2)^-1*Gamma(1/2)*Gamma(1)"},
                        {"Beta(Beta(x, 1), 2)", "*"},
@@ -452,18 +475,18 @@ TEST_F(SpecialPassTest, BetaPolygammaPolylogAiry) {
                    {
                        {"Polygamma(0, 1)", "-eulergamma()"},
                        {"Polygamma(0, 1/2)", "-2*log(2) - eulergamma()"},
-                       {"Polygamma(1, 1)", "1/6*Pi()^2"},
-                       {"Polygamma(1, 1/2)", "1/2*Pi()^2"},
+                       {"Polygamma(1, 1)", "1/6*Pi^2"},
+                       {"Polygamma(1, 1/2)", "1/2*Pi^2"},
                        {"Polygamma(2, 1)", nullptr},
                        {"Polygamma(0, 2)", nullptr},
                        {"Polygamma(n, 1)", nullptr},
                    });
     run_pass_table(ctx, simplify_pass_polylog,
                    {
-                       {"dilog(1)", "1/6*Pi()^2"},
-                       {"dilog(-1)", "-1/12*Pi()^2"},
-                       {"Polylog(2, 1)", "1/6*Pi()^2"},
-                       {"Polylog(2, -1)", "-1/12*Pi()^2"},
+                       {"dilog(1)", "1/6*Pi^2"},
+                       {"dilog(-1)", "-1/12*Pi^2"},
+                       {"Polylog(2, 1)", "1/6*Pi^2"},
+                       {"Polylog(2, -1)", "-1/12*Pi^2"},
                        {"Polylog(1, x)", "-log(1 - x)", 0.05, 0.95},
                        {"Polylog(1, 1/3)", "-log(2/3)"},
                        {"Polylog(0, y)", "y*(1 - y)^-1", 0.05, 0.95},
