@@ -1,6 +1,9 @@
 // The whole simplification: pipeline, rounds of special-function passes, assumptions, common denominator.
 #include "simplify/special/sweep.h"
 
+#include <vector>
+
+#include "base/error.h"
 #include "simplify/assumption_rewrite.h"
 #include "simplify/common_denominator.h"
 #include "simplify/pipeline.h"
@@ -12,6 +15,21 @@ namespace {
 
 constexpr SimplifyOptions kFirstPass{true, true, true, true, 100000, false};
 constexpr SimplifyOptions kRoundPass{true, true, false, true, 10000, false};
+
+// A power of 0 with a negative exponent (1/x at x = 0) is a division by zero:
+// reported, never handed back as if it were a value.
+void reject_division_by_zero(const Expr& e) {
+    std::vector<const Expr*> stack{&e};
+    while (!stack.empty()) {
+        const Expr* n = stack.back();
+        stack.pop_back();
+        if (n->is_pow() && n->operand(0).is_number() && n->operand(1).is_number() &&
+            expr_numeric_value(n->operand(0)).is_zero() && expr_numeric_value(n->operand(1)).is_negative()) {
+            throw Error(ErrorCode::kDivisionByZero, "division by zero");
+        }
+        for (const Expr& op : n->operands()) stack.push_back(&op);
+    }
+}
 
 }  // namespace
 
@@ -32,7 +50,9 @@ Expr simplify_full(Context& ctx, const Expr& e, const Assumptions* facts) {
         const Assumptions none;
         x = simplify_with_assumptions(ctx, x, facts ? *facts : none);
     }
-    return simplify_pass_common_denominator(ctx, x);
+    x = simplify_pass_common_denominator(ctx, x);
+    reject_division_by_zero(x);
+    return x;
 }
 
 }  // namespace tovalix

@@ -32,7 +32,8 @@ Expr run_special_function_rounds(Context& ctx, const Expr& e);
 // The pipeline with expansion (term limit 100000), run_special_function_rounds,
 // simplify_with_assumptions when `facts` is null or consistent (null stands for
 // no facts), and last the common-denominator pass. Errors of the stages pass
-// through (Error 300 "expansion term limit exceeded" among them).
+// through (Error 300 "expansion term limit exceeded" among them); a result
+// holding a power of 0 with a negative exponent is Error 201 "division by zero".
 Expr simplify_full(Context& ctx, const Expr& e, const Assumptions* facts);
 
 }  // namespace tovalix

@@ -132,6 +132,21 @@ TEST_F(PassesTest, SweepKeepsTheValue) {
     EXPECT_EQ(S(simplify_full(ctx, P("sqrt(x^2) + x"), &neg)), "0");
 }
 
+// A division by zero that survives simplification is an error, never a value
+// (0^-1 was handed back as the answer).
+TEST_F(PassesTest, SweepReportsDivisionByZero) {
+    for (const char* text : {"0^-1", "(1 - 1)^(-1/2)", "sin(0)^-2 + x", "exp(x)*(x - x)^-3"}) {
+        SCOPED_TRACE(text);
+        try {
+            Expr r = simplify_full(ctx, P(text), nullptr);
+            FAIL() << S(r);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), 201);
+        }
+    }
+    EXPECT_EQ(S(simplify_full(ctx, P("0^2 + 0^(1/2) + x^-1"), nullptr)), "x^-1");
+}
+
 // Random expressions over x and y: the full simplification keeps the value
 // wherever input and result are both defined.
 std::string random_expression(std::mt19937& gen, int depth) {
