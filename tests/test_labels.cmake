@@ -54,6 +54,7 @@ set(TOVALIX_RANDOM_TESTS
   PassesTest.RandomExpressionsKeepTheirValue
   PassesTest.SweepKeepsTheValue
   PassesTest.TrigonometricPasses
+  RadicalsTest.RandomProductsHaveOneForm
   PolyCore.SumsAgreeWithEvaluation
   PolyMul.HugeExponentsAndCoefficients
   PolyMul.KaratsubaEqualsProduct

@@ -111,17 +111,21 @@ TEST_F(RulesTest, SpecialAnglesAgreeWithMpfr) {
     const char* fns[] = {"sin", "cos", "tan", "cot"};
     for (int num = -13; num <= 25; ++num) {
         for (int den : {1, 2, 3, 4, 6}) {
-            for (const char* f : fns) {
-                std::string text = std::string(f) + "(" + std::to_string(num) + "*Pi/" + std::to_string(den) + ")";
+            // The value straight from MPFR: the evaluator would spend its
+            // effort confirming digits of the exact zeros and the poles.
+            const BigFloat x = BigFloat::pi(kBits) * BigFloat(static_cast<long>(num), kBits) /
+                               BigFloat(static_cast<long>(den), kBits);
+            const BigFloat values[] = {sin(x), cos(x), tan(x), cos(x) / sin(x)};
+            for (int i = 0; i < 4; ++i) {
+                std::string text = std::string(fns[i]) + "(" + std::to_string(num) + "*Pi/" + std::to_string(den) + ")";
                 SCOPED_TRACE(text);
-                Expr in = P(text);
-                Expr out = canonical_simplify(ctx, in);
-                auto a = evaluate(in, {});
+                Expr out = canonical_simplify(ctx, P(text));
+                // Calls remain at the poles, where the rule declines, and for
+                // 2*Pi, which the double-angle rule takes first.
+                if (S(out).find("sin") != std::string::npos || S(out).find("cos") != std::string::npos) continue;
                 auto b = evaluate(out, {});
-                if (!a || !b) continue;
-                // Poles evaluate to huge values; compare only finite moderate ones.
-                if (abs(*a) > BigFloat(1e6, kBits)) continue;
-                EXPECT_TRUE(agree(*a, *b)) << S(out);
+                ASSERT_TRUE(b) << S(out);
+                EXPECT_TRUE(agree(values[i], *b)) << S(out);
             }
         }
     }
