@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -185,10 +186,13 @@ Expr canonical_numeric_radicals(Context& ctx, const Expr& e) {
 }
 
 bool contains_numeric_radical(const Expr& e) {
+    // Each shared node once: a graph may hold far more paths than nodes.
+    std::unordered_set<const ExprNode*> seen;
     std::vector<const Expr*> stack{&e};
     while (!stack.empty()) {
         const Expr* n = stack.back();
         stack.pop_back();
+        if (n->operands().empty() || !seen.insert(n->get()).second) continue;
         if (is_numeric_radical(*n)) return true;
         for (const Expr& op : n->operands()) stack.push_back(&op);
     }

@@ -55,6 +55,7 @@ set(TOVALIX_RANDOM_TESTS
   PassesTest.SweepKeepsTheValue
   PassesTest.TrigonometricPasses
   RadicalsTest.RandomProductsHaveOneForm
+  RadicalsTest.RandomExpressionsKeepTheirValue
   PolyCore.SumsAgreeWithEvaluation
   PolyMul.HugeExponentsAndCoefficients
   PolyMul.KaratsubaEqualsProduct

@@ -1,6 +1,7 @@
 // The whole simplification: pipeline, rounds of special-function passes, assumptions, common denominator.
 #include "simplify/special/sweep.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "base/error.h"
@@ -19,10 +20,12 @@ constexpr SimplifyOptions kRoundPass{true, true, false, true, 10000, false};
 // A power of 0 with a negative exponent (1/x at x = 0) is a division by zero:
 // reported, never handed back as if it were a value.
 void reject_division_by_zero(const Expr& e) {
+    std::unordered_set<const ExprNode*> seen;  // shared nodes once
     std::vector<const Expr*> stack{&e};
     while (!stack.empty()) {
         const Expr* n = stack.back();
         stack.pop_back();
+        if (n->operands().empty() || !seen.insert(n->get()).second) continue;
         if (n->is_pow() && n->operand(0).is_number() && n->operand(1).is_number() &&
             expr_numeric_value(n->operand(0)).is_zero() && expr_numeric_value(n->operand(1)).is_negative()) {
             throw Error(ErrorCode::kDivisionByZero, "division by zero");

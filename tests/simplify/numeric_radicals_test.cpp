@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
 #include "simplify/numeric_radicals.h"
@@ -133,6 +134,51 @@ TEST_F(RadicalsTest, RandomProductsHaveOneForm) {
         ASSERT_TRUE(va && vb);
         EXPECT_TRUE(agree(*va, *vb)) << S(a);
     }
+}
+
+// Random sums and products of radicals, special-angle values and their
+// inverses, with x: the whole simplification keeps the value.
+std::string random_radical_expression(std::mt19937& gen, int depth) {
+    std::uniform_int_distribution<int> pick(0, depth <= 0 ? 4 : 10), small(-3, 5), den(1, 4), angle(-7, 13);
+    const char* inverse[] = {"asin", "acos", "atan"};
+    const char* values[] = {"1/2", "sqrt(2)/2", "sqrt(3)/2", "1/sqrt(3)", "sqrt(3)", "2 - sqrt(3)", "-1"};
+    switch (pick(gen)) {
+        case 0: return "x";
+        case 1: return std::to_string(small(gen));
+        case 2: return "sqrt(" + std::to_string(small(gen) + 4) + ")";
+        case 3: return "(" + std::to_string(small(gen) + 4) + ")^(" + std::to_string(small(gen)) + "/" + std::to_string(den(gen)) + ")";
+        case 4: return std::string(inverse[std::abs(small(gen)) % 3]) + "(" + values[std::abs(small(gen)) % 7] + ")";
+        case 5: return "(" + random_radical_expression(gen, depth - 1) + " + " + random_radical_expression(gen, depth - 1) + ")";
+        case 6: return "(" + random_radical_expression(gen, depth - 1) + " - " + random_radical_expression(gen, depth - 1) + ")";
+        case 7: return "(" + random_radical_expression(gen, depth - 1) + ")*(" + random_radical_expression(gen, depth - 1) + ")";
+        case 8: return "(" + random_radical_expression(gen, depth - 1) + ")/(" + random_radical_expression(gen, depth - 1) + ")";
+        case 9: return "(" + random_radical_expression(gen, depth - 1) + ")^" + std::to_string(small(gen));
+        default: return (small(gen) % 2 ? "sin(" : "cos(") + std::to_string(angle(gen)) + "*pi/12)";
+    }
+}
+
+TEST_F(RadicalsTest, RandomExpressionsKeepTheirValue) {
+    const unsigned seed = 1214;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 gen(seed);
+    int checked = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = random_radical_expression(gen, 3);
+        SCOPED_TRACE(text);
+        Expr in;
+        Expr out;
+        try {
+            in = P(text);
+            out = simplify_full(ctx, in, nullptr);
+        } catch (const Error& e) {
+            EXPECT_NE(e.code() / 100, 5) << e.what();  // never an internal error
+            continue;
+        }
+        Agreement a = compare_at_random_points(in, out, 3, static_cast<unsigned>(i));
+        EXPECT_EQ(a.agreed, a.defined) << S(out);
+        checked += a.defined;
+    }
+    EXPECT_GT(checked, 300);
 }
 
 }  // namespace
