@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -23,6 +26,71 @@ struct PolyTerm {
     T coefficient;
 };
 
+// The allocator of term vectors: std::allocator, plus one way of growing a
+// vector without constructing the new terms (see unconstructed_terms). A
+// large product's terms are then built once, in place, by several threads,
+// instead of being built empty on one thread first and overwritten after.
+template <typename U>
+struct TermAllocator {
+    using value_type = U;
+    // The placeholder that constructs nothing.
+    struct LeaveUnconstructed {};
+
+    TermAllocator() noexcept = default;
+    template <typename V>
+    TermAllocator(const TermAllocator<V>&) noexcept {}
+
+    U* allocate(std::size_t n) { return std::allocator<U>().allocate(n); }
+    void deallocate(U* p, std::size_t n) noexcept { std::allocator<U>().deallocate(p, n); }
+
+    template <typename V, typename... Args>
+    void construct(V* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) V(std::forward<Args>(args)...);
+    }
+    template <typename V>
+    void construct(V*, LeaveUnconstructed) noexcept {}
+
+    template <typename V>
+    bool operator==(const TermAllocator<V>&) const noexcept {
+        return true;
+    }
+};
+
+template <typename T>
+using TermVector = std::vector<PolyTerm<T>, TermAllocator<PolyTerm<T>>>;
+
+namespace poly_detail {
+// Counts placeholders: the range that sizes an unconstructed term vector.
+template <typename T>
+struct UnconstructedIterator {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = typename TermAllocator<PolyTerm<T>>::LeaveUnconstructed;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const value_type*;
+    using reference = value_type;
+    std::size_t at = 0;
+    value_type operator*() const noexcept { return {}; }
+    UnconstructedIterator& operator++() noexcept {
+        ++at;
+        return *this;
+    }
+    UnconstructedIterator operator++(int) noexcept {
+        UnconstructedIterator t = *this;
+        ++at;
+        return t;
+    }
+    bool operator==(const UnconstructedIterator&) const noexcept = default;
+};
+}  // namespace poly_detail
+
+// A vector of n term slots whose terms are not constructed: the caller must
+// construct every one in place (std::construct_at) before the vector is read,
+// grown or destroyed, also when it fails part way.
+template <typename T>
+TermVector<T> unconstructed_terms(std::size_t n) {
+    return TermVector<T>(poly_detail::UnconstructedIterator<T>{0}, poly_detail::UnconstructedIterator<T>{n});
+}
+
 // A sparse polynomial over the ring T. Invariants: `terms` strictly ascending
 // in Lex order whatever `order_kind` says (the order kind only picks the
 // leading term), no zero coefficient, every monomial with one exponent per
@@ -34,7 +102,7 @@ public:
     MonomialOrderKind order_kind = Lex;
     uint64_t reserved = 2;
     uint32_t block_size = 0;
-    std::vector<PolyTerm<T>> terms;
+    TermVector<T> terms;
     // The coefficient ring's context (for GF(p) the field), kept with the
     // polynomial so that constants made anywhere, a pool task included, land
     // in its ring. May be left unset when there are terms (see ring_context).
@@ -180,7 +248,7 @@ public:
         std::stable_sort(order.begin(), order.end(), [this](std::size_t x, std::size_t y) {
             return lex_compare(terms[x].monomial, terms[y].monomial) < 0;
         });
-        std::vector<PolyTerm<T>> merged;
+        TermVector<T> merged;
         merged.reserve(n);
         for (std::size_t i = 0; i < n;) {
             PolyTerm<T>& first = terms[order[i]];

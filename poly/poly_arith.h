@@ -17,8 +17,8 @@ namespace poly_detail {
 // Linear merge of two sorted term lists over the same variables into `out`;
 // b's coefficients are negated when `negate_b` is set.
 template <typename T>
-void merge_sorted_terms(const std::vector<PolyTerm<T>>& a, const std::vector<PolyTerm<T>>& b,
-                        bool negate_b, std::vector<PolyTerm<T>>& out) {
+void merge_sorted_terms(const TermVector<T>& a, const TermVector<T>& b,
+                        bool negate_b, TermVector<T>& out) {
     out.reserve(a.size() + b.size());
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {

@@ -12,10 +12,10 @@ namespace tovalix {
 namespace {
 
 // r := r - c*m*b on sorted term lists (m*b keeps the order of b).
-void subtract_multiple(std::vector<PolyTerm<Rational>>& r, const Rational& c, const Monomial& m,
+void subtract_multiple(TermVector<Rational>& r, const Rational& c, const Monomial& m,
                        const PolyTerm<Rational>* begin, const PolyTerm<Rational>* end,
-                       std::vector<PolyTerm<Rational>>& scratch) {
-    std::vector<PolyTerm<Rational>> mb;
+                       TermVector<Rational>& scratch) {
+    TermVector<Rational> mb;
     mb.reserve(static_cast<std::size_t>(end - begin));
     for (const PolyTerm<Rational>* t = begin; t != end; ++t) mb.push_back(PolyTerm<Rational>{t->monomial * m, t->coefficient * c});
     scratch.clear();
@@ -105,9 +105,9 @@ std::pair<Poly<Rational>, Poly<Rational>> divide_univariate(const Poly<Rational>
 
     const PolyTerm<Rational>& lead = b.terms.back();  // greatest under Lex
     const Rational inv_lc = RingTraits<Rational>::inv(lead.coefficient);
-    std::vector<PolyTerm<Rational>> r = a.terms;
-    std::vector<PolyTerm<Rational>> scratch;
-    std::vector<PolyTerm<Rational>> q_desc, rem_desc;
+    TermVector<Rational> r = a.terms;
+    TermVector<Rational> scratch;
+    TermVector<Rational> q_desc, rem_desc;
     // Every pass removes the greatest term of r and adds only smaller ones, so
     // the loop ends (Lex is a well-order).
     while (!r.empty()) {

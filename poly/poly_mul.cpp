@@ -376,7 +376,7 @@ struct GroupPair {
     uint32_t ga, gb;
 };
 
-using TermVec = std::vector<PolyTerm<Rational>>;
+using TermVec = TermVector<Rational>;
 
 // Compact output of one range of result prefixes: the terms are built in
 // their final place afterwards (a Rational is costly to move).
@@ -604,70 +604,10 @@ std::vector<std::size_t> balance(const std::vector<uint64_t>& work, std::size_t 
     return cuts;
 }
 
-const mpz_class& denom_of(const BlockJob& job) { return job.denom; }
-
 Rational small_coefficient(__int128 v, const mpz_class& denom) {
     if (denom == 1 && v >= INT64_MIN && v <= INT64_MAX) return Rational(static_cast<long>(v));
     return make_coefficient(mpz_from_i128(v), denom);
 }
-
-// Converts to the term it stands for; constructing a PolyTerm from it builds the
-// term directly in place.
-struct TermProxy {
-    const Layout* layout;
-    const mpz_class* denom;
-    const SmallOut* small;
-    BigOut* big;
-    operator PolyTerm<Rational>() const {
-        if (small) return PolyTerm<Rational>{decode(*layout, small->key, small->idx), small_coefficient(small->value, *denom)};
-        return PolyTerm<Rational>{decode(*layout, big->key, big->idx), make_coefficient(std::move(big->value), *denom)};
-    }
-};
-
-// Walks the compact outputs of all chunks in order (small ones, then big ones, per chunk).
-struct OutIterator {
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = PolyTerm<Rational>;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = TermProxy;
-
-    std::vector<ChunkOut>* pieces;
-    const Layout* layout;
-    const mpz_class* denom;
-    std::size_t chunk;
-    std::size_t index;
-
-    OutIterator(std::vector<ChunkOut>* p, const Layout* l, const mpz_class* d, std::size_t c, std::size_t i)
-        : pieces(p), layout(l), denom(d), chunk(c), index(i) {
-        skip_empty();
-    }
-    OutIterator() : pieces(nullptr), layout(nullptr), denom(nullptr), chunk(0), index(0) {}
-
-    void skip_empty() {
-        while (chunk < pieces->size() && index >= (*pieces)[chunk].size()) {
-            ++chunk;
-            index = 0;
-        }
-    }
-    TermProxy operator*() const {
-        ChunkOut& c = (*pieces)[chunk];
-        if (index < c.small.size()) return TermProxy{layout, denom, &c.small[index], nullptr};
-        return TermProxy{layout, denom, nullptr, &c.big[index - c.small.size()]};
-    }
-    OutIterator& operator++() {
-        ++index;
-        skip_empty();
-        return *this;
-    }
-    OutIterator operator++(int) {
-        OutIterator t = *this;
-        ++*this;
-        return t;
-    }
-    bool operator==(const OutIterator& o) const { return chunk == o.chunk && index == o.index; }
-    bool operator!=(const OutIterator& o) const { return !(*this == o); }
-};
 
 // Block kernel; false when the operands do not suit it (the caller falls back).
 bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layout& L,
@@ -727,52 +667,50 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     run_chunks(nchunks, helpers, [&](std::size_t c) { run_block_range(job, cuts[c], cuts[c + 1], pieces[c]); });
     std::vector<std::size_t> offset(nchunks + 1, 0);
     for (std::size_t c = 0; c < nchunks; ++c) offset[c + 1] = offset[c] + pieces[c].size();
-    out.reserve(offset[nchunks]);
-    advise_huge_pages(out.data(), offset[nchunks] * sizeof(PolyTerm<Rational>));
-    prefault(out.data(), offset[nchunks] * sizeof(PolyTerm<Rational>), helpers);
-    if (helpers == 0) {
-        // One pass builds every term in its final place (a proxy iterator, so
-        // no Rational is ever moved or default-constructed first).
-        out.assign(OutIterator{&pieces, &L, &denom_of(job), 0, 0},
-                   OutIterator{&pieces, &L, &denom_of(job), nchunks, 0});
-        return true;
-    }
-    // The terms must be alive before a worker assigns to them, and only one
-    // thread at a time may grow the vector: this thread grows it chunk by
-    // chunk while the workers fill the chunks already grown, and a worker
-    // ahead of it grows the next chunks itself (so nothing waits on a thread
-    // that may be running this very task inline). The capacity is reserved,
-    // so growing never moves an element, and no two threads touch one element.
-    PolyTerm<Rational>* const base = out.data();
+    // Every term is built once, in its final place, by the thread that runs
+    // its chunk; the slots are fresh memory, mapped in parallel first.
+    const std::size_t total = offset[nchunks];
+    TermVec terms = unconstructed_terms<Rational>(total);
+    PolyTerm<Rational>* const base = terms.data();
+    advise_huge_pages(base, total * sizeof(PolyTerm<Rational>));
+    prefault(base, total * sizeof(PolyTerm<Rational>), helpers);
     const mpz_class& denom = job.denom;
-    std::atomic<std::size_t> grown{0};
-    std::mutex grow_mutex;
-    auto grow_through = [&](std::size_t c) {
-        while (grown.load(std::memory_order_acquire) <= c) {
-            std::lock_guard<std::mutex> lock(grow_mutex);
-            const std::size_t g = grown.load(std::memory_order_relaxed);
-            if (g > c) break;
-            out.resize(offset[g + 1]);
-            grown.store(g + 1, std::memory_order_release);
-        }
-    };
+    // A chunk whose terms failed part way gets zero terms in the remaining
+    // slots, so that the vector can be destroyed whatever happened.
+    std::vector<uint8_t> built(nchunks, 0);
     auto fill = [&](std::size_t c) {
-        grow_through(c);
         PolyTerm<Rational>* dst = base + offset[c];
-        for (SmallOut& o : pieces[c].small) {
-            dst->monomial = decode(L, o.key, o.idx);
-            dst->coefficient = small_coefficient(o.value, denom);
-            ++dst;
+        PolyTerm<Rational>* const end = base + offset[c + 1];
+        try {
+            for (SmallOut& o : pieces[c].small) {
+                ::new (static_cast<void*>(dst))
+                    PolyTerm<Rational>{decode(L, o.key, o.idx), small_coefficient(o.value, denom)};
+                ++dst;
+            }
+            for (BigOut& o : pieces[c].big) {
+                ::new (static_cast<void*>(dst))
+                    PolyTerm<Rational>{decode(L, o.key, o.idx), make_coefficient(std::move(o.value), denom)};
+                ++dst;
+            }
+        } catch (...) {
+            for (; dst != end; ++dst) ::new (static_cast<void*>(dst)) PolyTerm<Rational>();
+            built[c] = 1;
+            throw;
         }
-        for (BigOut& o : pieces[c].big) {
-            dst->monomial = decode(L, o.key, o.idx);
-            dst->coefficient = make_coefficient(std::move(o.value), denom);
-            ++dst;
-        }
+        built[c] = 1;
         std::vector<SmallOut>().swap(pieces[c].small);
+        std::vector<BigOut>().swap(pieces[c].big);
     };
-    auto grow = [&] { grow_through(nchunks - 1); };
-    run_chunks(nchunks, helpers, fill, grow);
+    try {
+        run_chunks(nchunks, helpers, fill);
+    } catch (...) {
+        for (std::size_t c = 0; c < nchunks; ++c) {
+            if (built[c]) continue;
+            for (std::size_t i = offset[c]; i < offset[c + 1]; ++i) ::new (static_cast<void*>(base + i)) PolyTerm<Rational>();
+        }
+        throw;
+    }
+    out = std::move(terms);
     return true;
 }
 

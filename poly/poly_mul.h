@@ -31,9 +31,9 @@ namespace poly_detail {
 // Product of a's terms [begin, end) with all of b (same variable lists), by a
 // balanced merge of the sorted rows a_i * b; works for every coefficient ring.
 template <typename T>
-std::vector<PolyTerm<T>> multiply_rows(const Poly<T>& a, const Poly<T>& b, std::size_t begin,
+TermVector<T> multiply_rows(const Poly<T>& a, const Poly<T>& b, std::size_t begin,
                                        std::size_t end) {
-    std::vector<PolyTerm<T>> out;
+    TermVector<T> out;
     if (begin >= end || b.terms.empty()) return out;
     if (end - begin == 1) {
         const PolyTerm<T>& t = a.terms[begin];
@@ -45,8 +45,8 @@ std::vector<PolyTerm<T>> multiply_rows(const Poly<T>& a, const Poly<T>& b, std::
         return out;
     }
     std::size_t mid = begin + (end - begin) / 2;
-    std::vector<PolyTerm<T>> left = multiply_rows(a, b, begin, mid);
-    std::vector<PolyTerm<T>> right = multiply_rows(a, b, mid, end);
+    TermVector<T> left = multiply_rows(a, b, begin, mid);
+    TermVector<T> right = multiply_rows(a, b, mid, end);
     merge_sorted_terms(left, right, false, out);
     return out;
 }

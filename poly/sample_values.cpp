@@ -60,7 +60,7 @@ Poly<Rational> evaluate_and_drop_variable(const Poly<Rational>& p, std::size_t i
         r.block_size = 0;
         return r;
     }
-    std::vector<PolyTerm<Rational>> work;
+    TermVector<Rational> work;
     work.reserve(p.terms.size());
     for (const PolyTerm<Rational>& t : p.terms) {
         Rational c = t.coefficient;

@@ -92,10 +92,10 @@ TEST(PolyCore, NormalizeTermsMatchesStableSortAndMerge) {
         if (round % 5 == 0) std::sort(p.terms.begin(), p.terms.end(), [](const auto& a, const auto& b) {
             return lex_compare(a.monomial, b.monomial) < 0;
         });
-        std::vector<PolyTerm<Rational>> ref = p.terms;
+        TermVector<Rational> ref = p.terms;
         std::stable_sort(ref.begin(), ref.end(),
                          [](const auto& a, const auto& b) { return lex_compare(a.monomial, b.monomial) < 0; });
-        std::vector<PolyTerm<Rational>> merged;
+        TermVector<Rational> merged;
         for (std::size_t i = 0; i < ref.size();) {
             Rational sum = ref[i].coefficient;
             std::size_t j = i + 1;
