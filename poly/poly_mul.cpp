@@ -379,21 +379,30 @@ struct GroupPair {
 using TermVec = TermVector<Rational>;
 
 // Compact output of one range of result prefixes: the terms are built in
-// their final place afterwards (a Rational is costly to move).
-struct SmallOut {
-    uint64_t key;
+// their final place afterwards. A word record names its result prefix by
+// index (the key is in the job) and holds the value when it fits 63 bits;
+// otherwise its value is kWide and the value is the next one of `wide`.
+struct WordOut {
+    uint32_t prefix;
     uint32_t idx;
-    __int128 value;
+    int64_t value;
 };
+constexpr int64_t kWide = INT64_MIN;
 struct BigOut {
     uint64_t key;
     uint32_t idx;
     mpz_class value;
 };
 struct ChunkOut {
-    std::vector<SmallOut> small;
+    std::vector<WordOut> small;
+    std::vector<__int128> wide;
     std::vector<BigOut> big;
     std::size_t size() const { return small.size() + big.size(); }
+    void swap(ChunkOut& o) noexcept {
+        small.swap(o.small);
+        wide.swap(o.wide);
+        big.swap(o.big);
+    }
 };
 
 struct BlockJob {
@@ -436,6 +445,18 @@ CellScratch<Acc>& cell_scratch(std::size_t cells) {
     return scratch;
 }
 
+inline void emit(ChunkOut& out, std::size_t q, uint32_t idx, int64_t v) {
+    out.small.push_back(WordOut{static_cast<uint32_t>(q), idx, v});
+}
+inline void emit(ChunkOut& out, std::size_t q, uint32_t idx, __int128 v) {
+    if (v > INT64_MIN && v <= INT64_MAX) {
+        out.small.push_back(WordOut{static_cast<uint32_t>(q), idx, static_cast<int64_t>(v)});
+        return;
+    }
+    out.small.push_back(WordOut{static_cast<uint32_t>(q), idx, kWide});
+    out.wide.push_back(v);
+}
+
 // Sums the products of the result prefixes [q0, q1) in accumulators of type
 // Acc (int64_t when the coefficient bound allows it, else __int128; both
 // exact by that bound) and appends the nonzero cells to out.small.
@@ -454,7 +475,6 @@ void accumulate_small(const BlockJob& job, std::size_t q0, std::size_t q1, Chunk
     const uint32_t* ib = B.inner.data();
     for (std::size_t q = q0; q < q1; ++q) {
         const std::size_t p0 = job.prefix_start[q], p1 = job.prefix_start[q + 1];
-        const uint64_t key = job.pairs[p0].key;
         const uint32_t lo = job.lo[q], hi = job.hi[q];
         const uint64_t span = uint64_t(hi) - lo + 1;
         const bool dense = span <= 4 * job.work[q] + 64;
@@ -478,14 +498,14 @@ void accumulate_small(const BlockJob& job, std::size_t q0, std::size_t q1, Chunk
                 if (any == 0) continue;
                 for (uint32_t k = idx; k < idx + 8; ++k) {
                     if (c[k] != 0) {
-                        out.small.push_back(SmallOut{key, k, c[k]});
+                        emit(out, q, k, c[k]);
                         c[k] = 0;
                     }
                 }
             }
             for (; idx <= hi; ++idx) {
                 if (c[idx] != 0) {
-                    out.small.push_back(SmallOut{key, idx, c[idx]});
+                    emit(out, q, idx, c[idx]);
                     c[idx] = 0;
                 }
             }
@@ -510,7 +530,7 @@ void accumulate_small(const BlockJob& job, std::size_t q0, std::size_t q1, Chunk
             }
             std::sort(touched.begin(), touched.end());
             for (uint32_t idx : touched) {
-                if (c[idx] != 0) out.small.push_back(SmallOut{key, idx, c[idx]});
+                if (c[idx] != 0) emit(out, q, idx, c[idx]);
                 c[idx] = 0;
                 touched_flag[idx] = 0;
             }
@@ -533,7 +553,7 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkO
     if (job.small) {
         out.small.reserve(room);
         // Only advised: the room is an upper bound, so its pages are left to fault when used.
-        advise_huge_pages(out.small.data(), room * sizeof(SmallOut));
+        advise_huge_pages(out.small.data(), room * sizeof(WordOut));
     } else {
         out.big.reserve(room);
     }
@@ -602,6 +622,12 @@ std::vector<std::size_t> balance(const std::vector<uint64_t>& work, std::size_t 
     }
     cuts.push_back(work.size());
     return cuts;
+}
+
+// The coefficient v / denom (so also of a 128-bit value that fits a word).
+Rational word_coefficient(int64_t v, const mpz_class& denom) {
+    if (denom == 1) return Rational(static_cast<long>(v));
+    return make_coefficient(mpz_class(static_cast<long>(v)), denom);
 }
 
 Rational small_coefficient(__int128 v, const mpz_class& denom) {
@@ -682,9 +708,12 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
         PolyTerm<Rational>* dst = base + offset[c];
         PolyTerm<Rational>* const end = base + offset[c + 1];
         try {
-            for (SmallOut& o : pieces[c].small) {
-                ::new (static_cast<void*>(dst))
-                    PolyTerm<Rational>{decode(L, o.key, o.idx), small_coefficient(o.value, denom)};
+            const __int128* wide = pieces[c].wide.data();
+            for (const WordOut& o : pieces[c].small) {
+                const uint64_t key = job.pairs[job.prefix_start[o.prefix]].key;
+                ::new (static_cast<void*>(dst)) PolyTerm<Rational>{
+                    decode(L, key, o.idx), o.value == kWide ? small_coefficient(*wide++, denom)
+                                                            : word_coefficient(o.value, denom)};
                 ++dst;
             }
             for (BigOut& o : pieces[c].big) {
@@ -698,8 +727,7 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
             throw;
         }
         built[c] = 1;
-        std::vector<SmallOut>().swap(pieces[c].small);
-        std::vector<BigOut>().swap(pieces[c].big);
+        ChunkOut().swap(pieces[c]);
     };
     try {
         run_chunks(nchunks, helpers, fill);
