@@ -198,6 +198,9 @@ Expr simplify_power(Context& ctx, const Expr& b, const Expr& x) {
             return canonical_numeric_radicals(ctx, make_mul(ctx, std::move(f)));
         }
     }
+    if (b.is_mul() && x.is_number()) {
+        if (auto r = numeric_radical_power(ctx, b, expr_numeric_value(x))) return std::move(*r);
+    }
     if (b.is_symbol() && b.name() == "e") return make_function_call(ctx, "exp", {x});
     return canonical_numeric_radicals(ctx, make_pow(ctx, b, x));
 }
@@ -239,6 +242,10 @@ Expr compute(Context& ctx, const Expr& e) {
                     if (name == "sqrt") return canonical_numeric_radicals(ctx, *r);
                     return std::move(*r);
                 }
+            }
+            // The root of a product of numeric radicals is one: sqrt(sqrt(2)) = 2^(1/4).
+            if (name == "sqrt" && ops.size() == 1) {
+                if (auto r = numeric_radical_power(ctx, ops[0], Rational(1, 2))) return std::move(*r);
             }
             return make_function_call(ctx, name, std::move(ops));
         }

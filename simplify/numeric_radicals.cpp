@@ -185,6 +185,37 @@ Expr canonical_numeric_radicals(Context& ctx, const Expr& e) {
     return make_mul(ctx, std::move(others));
 }
 
+std::optional<Expr> numeric_radical_power(Context& ctx, const Expr& e, const Rational& q) {
+    Exponents ex;
+    Rational c(1);
+    bool radical = false;
+    auto take = [&](const Expr& f) {
+        if (f.is_number()) {
+            c *= expr_numeric_value(f);
+            return true;
+        }
+        if (!is_numeric_radical(f)) return false;
+        add_radical(ex, f);
+        radical = true;
+        return true;
+    };
+    if (e.is_mul()) {
+        for (const Expr& f : e.operands()) {
+            if (!take(f)) return std::nullopt;
+        }
+    } else if (!take(e)) {
+        return std::nullopt;
+    }
+    if (!radical || !c.is_positive()) return std::nullopt;
+    for (auto& [p, k] : ex) k *= q;
+    add_power(ex, c, q);
+    auto r = emit(ctx, ex);
+    if (!r) return std::nullopt;
+    std::vector<Expr> factors = std::move(r->radicals);
+    factors.push_back(make_number_node(ctx, r->coefficient));
+    return make_mul(ctx, std::move(factors));
+}
+
 bool contains_numeric_radical(const Expr& e) {
     // Each shared node once: a graph may hold far more paths than nodes.
     std::unordered_set<const ExprNode*> seen;

@@ -17,10 +17,12 @@ namespace tovalix {
 // exponents agree share one base (2^(1/3)*3^(1/3) = 6^(1/3)), and a square
 // root is the call sqrt(m) with m square-free as far as trial division by
 // numbers up to 16384 finds, as the numeric square-root rule writes it.
-// Negative bases are left alone: their powers are not products of real radicals.
+// Negative bases are left alone: their powers are not products of real
+// radicals. A power whose coefficient would exceed a million bits stays as
+// written rather than failing on its size.
 
 // True for a numeric radical factor: a power of a positive number with a
-// non-integer numeric exponent, sqrt of a positive number, or an integer power
+// non-integer numeric exponent, sqrt of a positive number, or a numeric power
 // of such a sqrt.
 bool is_numeric_radical(const Expr& e);
 
@@ -29,6 +31,11 @@ bool is_numeric_radical(const Expr& e);
 // rewritten; anything else, and a form that is already canonical, comes back
 // as the same node.
 Expr canonical_numeric_radicals(Context& ctx, const Expr& e);
+
+// e^q when e is a positive rational times numeric radicals (or one numeric
+// radical), in canonical form: sqrt(2*sqrt(2)) = 2^(3/4); nothing for any
+// other e, or when the coefficient would exceed a million bits.
+std::optional<Expr> numeric_radical_power(Context& ctx, const Expr& e, const Rational& q);
 
 // True when e holds a numeric radical at any depth.
 bool contains_numeric_radical(const Expr& e);

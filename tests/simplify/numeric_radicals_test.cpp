@@ -50,6 +50,11 @@ TEST_F(RadicalsTest, DifferentSpellingsCancel) {
         "1/(sqrt(3)*sqrt(5)) - sqrt(15)/15",
         "2^(5/6) - sqrt(2)*2^(1/3)",
         "sqrt(2*1000003^2) - 1000003*sqrt(2)",  // a square factor beyond trial division
+        "sqrt(sqrt(2)) - 2^(1/4)",
+        "sqrt(2*sqrt(2)) - 2^(3/4)",
+        "(2*sqrt(2))^(2/3) - 2",
+        "(2*sqrt(2))^-2 - 1/8",
+        "(3*2^(1/3))^(3/2) - 3*sqrt(6)",
     };
     for (const char* text : zeros) {
         SCOPED_TRACE(text);
