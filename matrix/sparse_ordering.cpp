@@ -53,40 +53,90 @@ std::size_t entry_total(const ColumnGraph& g) {
     return t;
 }
 
+// The greedy minimum-degree order on the quotient graph. The degree it
+// minimises is that of the explicitly filled graph H: every neighbour a column
+// ever had, eliminated ones included, so it never decreases. For a live column
+// v that is (the eliminated columns whose live neighbourhood held v) plus (the
+// live columns v reaches directly or through one eliminated column). The
+// eliminated columns are kept as elements, each holding the live neighbourhood
+// it had when eliminated; an element adjacent to the column being eliminated
+// is absorbed into the new one, so memory stays that of the column graph.
+//
+// A change of degree is not computed when it happens: the column is marked and
+// keeps its old degree in the queue, a lower bound because degrees only grow.
+// When a marked column reaches the top its degree is recomputed and, if it
+// grew, pushed again. The column taken is therefore always the live column of
+// smallest (degree, index), exactly as when every change is pushed at once.
 std::vector<std::size_t> greedy_minimum_degree(const ColumnGraph& g) {
     const std::size_t n = g.size();
-    ColumnGraph h = g;
-    std::size_t entries = entry_total(h);
-    std::vector<char> dead(n, 0);
-    std::vector<std::size_t> d(n);
+    ColumnGraph variables = g;                            // live neighbours not covered by an element
+    std::vector<std::vector<std::size_t>> elements(n);    // elements adjacent to a live column
+    std::vector<std::vector<std::size_t>> members(n);     // live neighbourhood of an element
+    std::vector<char> dead(n, 0), absorbed(n, 0), stale_degree(n, 0);
+    std::vector<std::size_t> eliminated_neighbours(n, 0), d(n);
+    constexpr std::size_t kUnmarked = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> mark(n, kUnmarked);
+    std::size_t stamp = 0;
     using Item = std::pair<std::size_t, std::size_t>;
     std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
     for (std::size_t v = 0; v < n; ++v) {
-        d[v] = h[v].size();
+        d[v] = g[v].size();
         queue.emplace(d[v], v);
     }
+    // The live columns v reaches, into `out` (each once), under a fresh stamp.
+    auto reach = [&](std::size_t v, std::vector<std::size_t>* out) {
+        const std::size_t s = stamp++;
+        mark[v] = s;
+        std::size_t count = 0;
+        auto visit = [&](std::size_t x) {
+            if (dead[x] || mark[x] == s) return;
+            mark[x] = s;
+            ++count;
+            if (out) out->push_back(x);
+        };
+        for (std::size_t x : variables[v]) visit(x);
+        for (std::size_t e : elements[v])
+            if (!absorbed[e])
+                for (std::size_t x : members[e]) visit(x);
+        return std::make_pair(count, s);
+    };
     std::vector<std::size_t> order;
     order.reserve(n);
-    std::vector<std::size_t> live;
     while (!queue.empty()) {
         const auto [e, v] = queue.top();
         queue.pop();
         if (dead[v] || e != d[v]) continue;
+        if (stale_degree[v]) {
+            stale_degree[v] = 0;
+            d[v] = eliminated_neighbours[v] + reach(v, nullptr).first;
+            if (d[v] != e) {
+                queue.emplace(d[v], v);
+                continue;
+            }
+        }
         check_wall_clock_limit();
+        std::vector<std::size_t> live;
+        const std::size_t in_live = reach(v, &live).second;
+        for (std::size_t x : elements[v]) {
+            absorbed[x] = 1;
+            std::vector<std::size_t>().swap(members[x]);
+        }
+        std::vector<std::size_t>().swap(elements[v]);
+        std::vector<std::size_t>().swap(variables[v]);
         dead[v] = 1;
         order.push_back(v);
-        live.clear();
-        for (std::size_t u : h[v])
-            if (!dead[u]) live.push_back(u);
-        for (std::size_t i = 0; i < live.size(); ++i)
-            for (std::size_t j = i + 1; j < live.size(); ++j) {
-                const std::size_t x = live[i], y = live[j];
-                if (!join(h, x, y, entries)) continue;
-                ++d[x];
-                ++d[y];
-                queue.emplace(d[x], x);
-                queue.emplace(d[y], y);
-            }
+        for (std::size_t x : live) {
+            ++eliminated_neighbours[x];
+            stale_degree[x] = 1;
+            auto& ex = elements[x];
+            ex.erase(std::remove_if(ex.begin(), ex.end(), [&](std::size_t y) { return absorbed[y] != 0; }), ex.end());
+            ex.push_back(v);
+            // A neighbour in the new element is reached through it from now on.
+            auto& vx = variables[x];
+            vx.erase(std::remove_if(vx.begin(), vx.end(), [&](std::size_t y) { return dead[y] || mark[y] == in_live; }),
+                     vx.end());
+        }
+        members[v] = std::move(live);
     }
     return order;
 }

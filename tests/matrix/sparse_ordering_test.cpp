@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <set>
 
 #include "base/error.h"
 #include "matrix/sparse_ordering.h"
@@ -90,6 +91,63 @@ TEST(ColumnOrdering, SymbolicFillCountEqualsSimulation) {
             EXPECT_EQ(sim, sym);
             EXPECT_EQ(unpermute_vector(apply_column_plan(a, p).to_dense().row(0), p), a.to_dense().row(0));
         }
+    }
+}
+
+// The greedy order straight from its definition: the filled graph is built
+// explicitly and every degree change pushes a fresh pair.
+Perm explicit_greedy(ColumnGraph h) {
+    const std::size_t n = h.size();
+    std::vector<std::set<std::size_t>> adj(n);
+    for (std::size_t v = 0; v < n; ++v) adj[v].insert(h[v].begin(), h[v].end());
+    std::vector<char> dead(n, 0);
+    std::vector<std::size_t> d(n);
+    std::set<std::pair<std::size_t, std::size_t>> queue;
+    for (std::size_t v = 0; v < n; ++v) queue.emplace(d[v] = adj[v].size(), v);
+    Perm order;
+    while (!queue.empty()) {
+        const auto [e, v] = *queue.begin();
+        queue.erase(queue.begin());
+        if (dead[v] || e != d[v]) continue;
+        dead[v] = 1;
+        order.push_back(v);
+        Perm live;
+        for (std::size_t u : adj[v])
+            if (!dead[u]) live.push_back(u);
+        for (std::size_t i = 0; i < live.size(); ++i)
+            for (std::size_t j = i + 1; j < live.size(); ++j)
+                if (adj[live[i]].insert(live[j]).second) {
+                    adj[live[j]].insert(live[i]);
+                    queue.emplace(++d[live[i]], live[i]);
+                    queue.emplace(++d[live[j]], live[j]);
+                }
+    }
+    return order;
+}
+
+// The greedy order is computed on the quotient graph with lazily refreshed
+// degrees; it must take the same column at every step as the explicit fill.
+TEST(ColumnOrdering, GreedyEqualsExplicitFill) {
+    const uint64_t seed = 31003;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    for (int round = 0; round < 40; ++round) {
+        const std::size_t cols = 5 + static_cast<std::size_t>(round) * 2;
+        const SparseMatrix a = test::random_sparse(gen, cols, cols, 0.04 + 0.005 * (round % 10));
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(plan_column_ordering(a, kFillGraphGreedy).permutation, explicit_greedy(column_graph(a)));
+    }
+    for (std::size_t k : {3u, 5u, 8u}) {
+        SparseMatrix grid(k * k, k * k);
+        for (std::size_t i = 0; i < k; ++i)
+            for (std::size_t j = 0; j < k; ++j) {
+                const std::size_t r = i * k + j;
+                grid.set(r, r, Rational(4));
+                if (i > 0) grid.set(r, r - k, Rational(-1));
+                if (j > 0) grid.set(r, r - 1, Rational(-1));
+            }
+        SCOPED_TRACE("grid " + std::to_string(k));
+        EXPECT_EQ(plan_column_ordering(grid, kFillGraphGreedy).permutation, explicit_greedy(column_graph(grid)));
     }
 }
 
