@@ -7,6 +7,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <sstream>
 
@@ -92,7 +93,7 @@ bool shape_rejected(const RationalMatrix& a, const std::vector<Rational>& b) {
 
 #ifdef TOVALIX_HAVE_MPI
 
-void broadcast_text(std::string& text, int rank) {
+void broadcast_bytes(std::string& text, int rank) {
     uint64_t length = text.size();
     MPI_Bcast(&length, 1, MPI_UINT64_T, 0, MPI_COMM_WORLD);
     if (rank != 0) text.assign(length, '\0');
@@ -103,35 +104,116 @@ void broadcast_text(std::string& text, int rank) {
     }
 }
 
-// Rank 0's system as text, read back on every other rank.
-void broadcast_system(RationalMatrix& a, std::vector<Rational>& b, int rank) {
-    std::string text;
-    if (rank == 0) {
-        std::ostringstream out;
-        out << a.rows() << ' ' << a.cols() << ' ' << b.size();
-        for (const Rational& v : a.data()) out << ' ' << v.to_string();
-        for (const Rational& v : b) out << ' ' << v.to_string();
-        text = out.str();
-    }
-    broadcast_text(text, rank);
-    if (rank == 0) return;
-    std::istringstream in(text);
-    std::size_t rows = 0, cols = 0, len = 0;
-    in >> rows >> cols >> len;
-    a = RationalMatrix(rows, cols);
-    std::string token;
-    for (Rational& v : a.data()) {
-        in >> token;
-        v = parse_rational_literal(token);
-    }
-    b.assign(len, Rational());
-    for (Rational& v : b) {
-        in >> token;
-        v = parse_rational_literal(token);
-    }
+// Integers travel in binary: a signed 64-bit word count (the sign is the
+// integer's) and the magnitude's 64-bit words, least significant first. Text
+// costs a conversion to decimal on one side and a parse on every other.
+void pack_integer(std::string& out, const mpz_class& z) {
+    const std::size_t words = z == 0 ? 0 : (mpz_sizeinbase(z.get_mpz_t(), 2) + 63) / 64;
+    const int64_t head = z < 0 ? -static_cast<int64_t>(words) : static_cast<int64_t>(words);
+    const std::size_t at = out.size();
+    out.resize(at + sizeof head + words * 8);
+    std::memcpy(out.data() + at, &head, sizeof head);
+    if (words) mpz_export(out.data() + at + sizeof head, nullptr, -1, 8, 0, 0, z.get_mpz_t());
 }
 
-std::string allgather_text(const std::string& mine, int size) {
+mpz_class unpack_integer(const std::string& in, std::size_t& at) {
+    int64_t head = 0;
+    std::memcpy(&head, in.data() + at, sizeof head);
+    at += sizeof head;
+    const std::size_t words = static_cast<std::size_t>(head < 0 ? -head : head);
+    mpz_class z;
+    if (words) mpz_import(z.get_mpz_t(), words, -1, 8, 0, 0, in.data() + at);
+    at += words * 8;
+    if (head < 0) z = -z;
+    return z;
+}
+
+void pack_rational(std::string& out, const Rational& v) {
+    pack_integer(out, v.numerator());
+    pack_integer(out, v.denominator());
+}
+
+Rational unpack_rational(const std::string& in, std::size_t& at) {
+    mpz_class num = unpack_integer(in, at);
+    mpz_class den = unpack_integer(in, at);
+    return Rational(std::move(num), std::move(den));
+}
+
+void pack_word(std::string& out, uint64_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+
+uint64_t unpack_word(const std::string& in, std::size_t& at) {
+    uint64_t v = 0;
+    std::memcpy(&v, in.data() + at, sizeof v);
+    at += sizeof v;
+    return v;
+}
+
+// Rank 0's system, broadcast as the integer system of its rows cleared of
+// denominators (the solutions are the same, and so is the reduced echelon
+// form the sequential solve reads its answer from). The integers go as
+// machine words when all of them fit, which is the common case and costs
+// neither side a conversion; otherwise each in the packed form. A rejected
+// shape travels as its sizes only.
+struct SharedSystem {
+    std::size_t rows = 0, cols = 0, rhs = 0;
+    IntegerSystem s;
+};
+
+SharedSystem broadcast_system(const RationalMatrix& a, const std::vector<Rational>& b, int rank) {
+    SharedSystem sys;
+    std::string bytes;
+    if (rank == 0) {
+        sys.rows = a.rows();
+        sys.cols = a.cols();
+        sys.rhs = b.size();
+        for (std::size_t d : {sys.rows, sys.cols, sys.rhs}) pack_word(bytes, d);
+        if (!shape_rejected(a, b)) {
+            sys.s = integer_system(a, &b);
+            bool words = true;
+            for (const auto* v : {&sys.s.a, &sys.s.b})
+                for (const mpz_class& z : *v) words = words && mpz_fits_slong_p(z.get_mpz_t());
+            pack_word(bytes, words ? 1 : 0);
+            bytes.reserve(bytes.size() + (sys.s.a.size() + sys.s.b.size()) * (words ? 8 : 16));
+            for (const auto* v : {&sys.s.a, &sys.s.b})
+                for (const mpz_class& z : *v) {
+                    if (words)
+                        pack_word(bytes, static_cast<uint64_t>(mpz_get_si(z.get_mpz_t())));
+                    else
+                        pack_integer(bytes, z);
+                }
+        }
+    }
+    broadcast_bytes(bytes, rank);
+    if (rank == 0) return sys;
+    std::size_t at = 0;
+    sys.rows = unpack_word(bytes, at);
+    sys.cols = unpack_word(bytes, at);
+    sys.rhs = unpack_word(bytes, at);
+    if (at == bytes.size()) return sys;
+    const bool words = unpack_word(bytes, at) != 0;
+    sys.s.rows = sys.rows;
+    sys.s.cols = sys.cols;
+    sys.s.a.resize(sys.rows * sys.cols);
+    sys.s.b.resize(sys.rhs);
+    for (auto* v : {&sys.s.a, &sys.s.b})
+        for (mpz_class& z : *v) {
+            if (words)
+                mpz_set_si(z.get_mpz_t(), static_cast<long>(unpack_word(bytes, at)));
+            else
+                z = unpack_integer(bytes, at);
+        }
+    return sys;
+}
+
+// The rational system of the integer one (for the sequential solve).
+void integer_system_to_rational(const IntegerSystem& s, RationalMatrix& a, std::vector<Rational>& b) {
+    a = RationalMatrix(s.rows, s.cols);
+    for (std::size_t k = 0; k < s.a.size(); ++k) a.data()[k] = Rational(s.a[k]);
+    b.clear();
+    for (const mpz_class& z : s.b) b.emplace_back(z);
+}
+
+std::string allgather_bytes(const std::string& mine, int size) {
     int length = static_cast<int>(mine.size());
     std::vector<int> lengths(static_cast<std::size_t>(size)), displs(static_cast<std::size_t>(size), 0);
     MPI_Allgather(&length, 1, MPI_INT, lengths.data(), 1, MPI_INT, MPI_COMM_WORLD);
@@ -150,12 +232,10 @@ std::string allgather_text(const std::string& mine, int size) {
 // entries of its own rows; the answer is gathered on all and verified row by
 // row in integers. Nothing when some rank finds A singular modulo three
 // primes or the answer does not verify: the caller then solves by elimination.
-std::optional<std::vector<Rational>> dixon_over_ranks(const RationalMatrix& a, const std::vector<Rational>& b,
-                                                      const MpiWorld& w) {
-    const std::size_t n = a.rows();
+std::optional<std::vector<Rational>> dixon_over_ranks(const IntegerSystem& s, const MpiWorld& w) {
+    const std::size_t n = s.rows;
     const std::size_t P = static_cast<std::size_t>(w.size);
     const std::size_t me = static_cast<std::size_t>(w.rank);
-    const IntegerSystem s = integer_system(a, &b);
     std::optional<ModularMatrix> C;
     std::size_t prime_index = me;
     for (std::size_t attempt = 0; attempt < 3 && !C; ++attempt) {
@@ -193,8 +273,8 @@ std::optional<std::vector<Rational>> dixon_over_ranks(const RationalMatrix& a, c
 
     // Everyone's residues, then the Chinese remainders of this rank's rows.
     std::string text;
-    for (const mpz_class& v : X) text += v.get_str(62) + ' ';
-    std::istringstream residues(allgather_text(text, w.size));
+    for (const mpz_class& v : X) pack_integer(text, v);
+    const std::string residues = allgather_bytes(text, w.size);
     std::vector<mpz_class> moduli(P), coeff(P);
     mpz_class M = 1;
     for (std::size_t q = 0; q < P; ++q) {
@@ -209,16 +289,16 @@ std::optional<std::vector<Rational>> dixon_over_ranks(const RationalMatrix& a, c
     }
     const std::size_t lo = me * n / P, hi = (me + 1) * n / P;
     std::vector<mpz_class> Xc(hi - lo, mpz_class(0));
-    std::string token;
+    std::size_t at = 0;
     for (std::size_t q = 0; q < P; ++q)
         for (std::size_t i = 0; i < n; ++i) {
-            residues >> token;
-            if (i >= lo && i < hi) Xc[i - lo] += mpz_class(token, 62) * coeff[q];
+            const mpz_class r = unpack_integer(residues, at);
+            if (i >= lo && i < hi) Xc[i - lo] += r * coeff[q];
         }
 
     // This rank's entries: reconstruction, a denominator found once tried on
     // the following entries first.
-    std::ostringstream mine;
+    std::string mine;
     bool reconstructed = true;
     mpz_class den = 1, v;
     const mpz_class half = M / 2;
@@ -227,7 +307,7 @@ std::optional<std::vector<Rational>> dixon_over_ranks(const RationalMatrix& a, c
         v = den * Xi % M;
         if (v > half) v -= M;
         if (abs(v) <= N * den) {
-            mine << Rational(mpz_class(v), mpz_class(den)).to_string() << ' ';
+            pack_rational(mine, Rational(mpz_class(v), mpz_class(den)));
             continue;
         }
         std::optional<Rational> q = rational_reconstruction(Xi, M, N, D);
@@ -236,18 +316,16 @@ std::optional<std::vector<Rational>> dixon_over_ranks(const RationalMatrix& a, c
             break;
         }
         den = q->denominator();
-        mine << q->to_string() << ' ';
+        pack_rational(mine, *q);
     }
     int ok = reconstructed ? 1 : 0;
     MPI_Allreduce(MPI_IN_PLACE, &ok, 1, MPI_INT, MPI_LAND, MPI_COMM_WORLD);
     if (!ok) return std::nullopt;
 
-    std::istringstream all(allgather_text(mine.str(), w.size));
+    const std::string all = allgather_bytes(mine, w.size);
     std::vector<Rational> x(n);
-    for (Rational& xv : x) {
-        all >> token;
-        xv = parse_rational_literal(token);
-    }
+    at = 0;
+    for (Rational& xv : x) xv = unpack_rational(all, at);
     // Verification of this rank's rows in integers: A (L x) = L b for L the
     // common denominator of x.
     mpz_class L = 1;
@@ -389,22 +467,23 @@ DistributedSolution solve_distributed_detailed(const RationalMatrix& a_in, const
     const MpiWorld& w = world();
 #ifdef TOVALIX_HAVE_MPI
     if (w.active && w.size > 1) {
-        RationalMatrix a = a_in;
-        std::vector<Rational> b = b_in;
-        broadcast_system(a, b, w.rank);
-        g_total_matrix_rows.fetch_add(a.rows());
-        if (shape_rejected(a, b)) {
+        const SharedSystem sys = broadcast_system(a_in, b_in, w.rank);
+        g_total_matrix_rows.fetch_add(sys.rows);
+        if (sys.rows == 0 || sys.cols == 0 || sys.rhs == 0 || sys.rhs != sys.rows) {
             g_cpu_fallback_solves.fetch_add(1);
             return DistributedSolution{};
         }
         // Small systems are not worth the messages: every rank solves them alike.
-        if (a.rows() == a.cols() && a.rows() > 63) {
-            if (std::optional<std::vector<Rational>> x = dixon_over_ranks(a, b, w)) {
+        if (sys.rows == sys.cols && sys.rows > 63) {
+            if (std::optional<std::vector<Rational>> x = dixon_over_ranks(sys.s, w)) {
                 DistributedSolution s{std::move(*x), 0};
                 count_outcome(s, true);
                 return s;
             }
         }
+        RationalMatrix a;
+        std::vector<Rational> b;
+        integer_system_to_rational(sys.s, a, b);
         DistributedSolution s = sequential_solve(a, b);
         count_outcome(s, false);
         return s;
