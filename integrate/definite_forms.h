@@ -88,6 +88,18 @@ std::optional<Expr> form_beta_in_squares(const DefiniteFormInput& in);
 std::optional<Expr> form_trig_power(const DefiniteFormInput& in);
 std::optional<Expr> form_shifted_gaussian(const DefiniteFormInput& in);
 
+// The same families read more widely, tried after the chain (see
+// match_general_definite_integral): x^p·e^(-c·x) with any power of x and any
+// positive rate, (1 - x^2)^b, Gaussian moments and
+// x^n·e^-x·log x up to n = 200, log(x)^m/(1 + x) up to m = 50, number powers of
+// sin and cos.
+std::optional<Expr> form_gamma_integral_general(const DefiniteFormInput& in);
+std::optional<Expr> form_beta_in_squares_general(const DefiniteFormInput& in);
+std::optional<Expr> form_gaussian_moment_general(const DefiniteFormInput& in);
+std::optional<Expr> form_gamma_log_moment_general(const DefiniteFormInput& in);
+std::optional<Expr> form_log_power_over_one_plus_x_general(const DefiniteFormInput& in);
+std::optional<Expr> form_trig_power_general(const DefiniteFormInput& in);
+
 // The rows of one fixed integrand on one fixed range that the chain's link `name` tries,
 // compared in canonical form.
 std::optional<Expr> match_fixed_rows(const DefiniteFormInput& in, std::string_view name);

@@ -131,6 +131,32 @@ std::optional<Expr> form_gamma_integral(const DefiniteFormInput& in) {
     return B.mul({B.gamma(p1), B.inv(B.pow(*c, p1))});
 }
 
+// G3 read widely, after the chain: x^p·e^(-c·x) with x^p any power of x (x,
+// sqrt(x), x^q) or none, and any rate c shown positive (e^(-2·x) included).
+std::optional<Expr> form_gamma_integral_general(const DefiniteFormInput& in) {
+    if (!in.half_line()) return std::nullopt;
+    std::optional<Rational> p;
+    std::optional<ScaledPower> e;
+    for (const Expr& op : factors_of(in.f)) {
+        if (std::optional<Rational> q = power_of_x(in, op); q && !p) {
+            p = q;
+        } else if (!e && (e = exponential_of_power(in, op))) {
+            if (e->exponent != Rational(1)) return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!e) return std::nullopt;
+    if (!p) p = Rational(0);
+    if (!(*p > Rational(-1))) return std::nullopt;  // not integrable at 0
+    const FormBuilder B{in.ctx};
+    const Expr c = B.mul({B.num(-1), e->coefficient});
+    const std::optional<int> sign = settled_sign(c);
+    if (!sign || *sign <= 0) return std::nullopt;  // no decay
+    const Expr p1 = B.num(*p + Rational(1));
+    return B.mul({B.gamma(p1), B.inv(B.pow(c, p1))});
+}
+
 // G4: x^p·(1 - x)^q on [0, 1], both factors powers.
 std::optional<Expr> form_beta_integral(const DefiniteFormInput& in) {
     if (!in.unit_interval() || !in.f.is_mul()) return std::nullopt;

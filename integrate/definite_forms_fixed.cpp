@@ -108,6 +108,8 @@ constexpr FixedForm kFixedForms[] = {
     {"B2", Range::unit, "sqrt(x/(1 - x))", "Pi/2"},
     {"B3", Range::unit, "x/sqrt(1 - x^4)", "Pi/4"},
     {"B3", Range::unit, "1/sqrt(1 - x^4)", "Gamma(1/4)^2/(4*sqrt(2*Pi))"},
+    // after the chain
+    {"general", Range::unit, "log(x)*log(1 - x)/x", "Zeta(3)"},
 };
 
 bool in_range(const DefiniteFormInput& in, Range r) {

@@ -19,6 +19,9 @@
 //   R1  x^m/P(x)^s: 1/(x^2 + 1)^k (k <= 12), 1/(x^4 + c), 1/(x^4 + 2·x^2 + 1), 1/(x^6 + 1), x^2/(x^6 + 1)
 //   R3  1/(a2·x^2 + a1·x + a0), 4·a2·a0 > a1^2, a2 > 0: (2/sqrt d)·(pi/2 - atan(a1/sqrt d))
 //   R4  x^2/(x^2 + a^2)^2, a of known sign:     pi/(4·|a|)
+// Read more widely after the chain: H11 up to n = 200 with any power of x (odd
+// moments on the whole line are 0), L1 up to n = 200.
+#include <algorithm>
 #include <optional>
 
 #include "expr/expr_predicates.h"
@@ -181,8 +184,13 @@ std::optional<Expr> form_sine_integral(const DefiniteFormInput& in) {
     return B.mul({B.num(Rational(*sign, 2)), B.pi()});
 }
 
-// H11: x^n·e^(-x^2), optionally with log(x); n from a power of x (the bare x is none).
-std::optional<Expr> form_gaussian_moment(const DefiniteFormInput& in) {
+namespace {
+
+// x^n·e^(-x^2), optionally with log(x), for n up to most_with_log and
+// most_without_log. Read `widely`, x^n is any power of x (the bare x included)
+// and the odd moments on the whole line are 0.
+std::optional<Expr> gaussian_moment(const DefiniteFormInput& in, long most_with_log, long most_without_log,
+                                    bool widely) {
     if (!in.f.is_mul()) return std::nullopt;
     const FormBuilder B{in.ctx};
     const Expr x = make_symbol(in.ctx, in.var);
@@ -194,23 +202,24 @@ std::optional<Expr> form_gaussian_moment(const DefiniteFormInput& in) {
             has_gaussian = true;
         else if (is_log_x(in, op) && !has_log)
             has_log = true;
-        else if (std::optional<Rational> e = number_power_of_x(in, op); e && !n)
+        else if (std::optional<Rational> e = widely ? power_of_x(in, op) : number_power_of_x(in, op); e && !n)
             n = *e;
         else
             return std::nullopt;
     }
     if (!has_gaussian || !n) return std::nullopt;
-    const std::optional<long> ni = whole_number(*n, 13);
+    const std::optional<long> ni = whole_number(*n, std::max(most_with_log, most_without_log));
     if (!ni || *ni < 0) return std::nullopt;
     if (has_log) {
-        if (!in.half_line() || *ni % 2 == 0) return std::nullopt;
+        if (!in.half_line() || *ni % 2 == 0 || *ni > most_with_log) return std::nullopt;
         const long k = (*ni - 1) / 2;
         const Rational kf = factorial(k);
         return B.add(
             {B.num(kf * harmonic(k) / Rational(4)), B.mul({B.num(-kf / Rational(4)), B.fn("EulerGamma", {})})});
     }
-    if (*ni > 11) return std::nullopt;
+    if (*ni > most_without_log) return std::nullopt;
     if (*ni % 2 == 1) {
+        if (widely && in.whole_line()) return B.num(0);  // an odd integrand that converges
         if (!in.half_line()) return std::nullopt;
         return B.num(factorial((*ni - 1) / 2) / Rational(2));
     }
@@ -223,6 +232,16 @@ std::optional<Expr> form_gaussian_moment(const DefiniteFormInput& in) {
     if (in.whole_line()) return B.mul({B.num(double_factorial / two_m), B.sqrt(B.pi())});
     if (in.half_line()) return B.mul({B.num(double_factorial / (two_m * Rational(2))), B.sqrt(B.pi())});
     return std::nullopt;
+}
+
+}  // namespace
+
+// H11: n <= 11, and n <= 13 with log(x); n from a power of x (the bare x is none).
+std::optional<Expr> form_gaussian_moment(const DefiniteFormInput& in) { return gaussian_moment(in, 13, 11, false); }
+
+// H11 after the chain: n <= 200, any power of x, the odd moments on the whole line.
+std::optional<Expr> form_gaussian_moment_general(const DefiniteFormInput& in) {
+    return gaussian_moment(in, 200, 200, true);
 }
 
 // W4: x^(n-1)·(e^(k·x) + t)^-1, t = -1 or 1.
@@ -318,8 +337,10 @@ std::optional<Expr> form_sine_power_over_power(const DefiniteFormInput& in) {
     return B.mul({B.pi(), B.num(sum / d)});
 }
 
-// L1: x^n·e^(-x)·log(x).
-std::optional<Expr> form_gamma_log_moment(const DefiniteFormInput& in) {
+namespace {
+
+// L1: x^n·e^(-x)·log(x), n <= most.
+std::optional<Expr> gamma_log_moment(const DefiniteFormInput& in, long most) {
     if (!in.half_line()) return std::nullopt;
     if (!in.f.is_mul()) return std::nullopt;
     const FormBuilder B{in.ctx};
@@ -337,11 +358,19 @@ std::optional<Expr> form_gamma_log_moment(const DefiniteFormInput& in) {
             return std::nullopt;
     }
     if (!has_exp || !has_log) return std::nullopt;
-    const std::optional<long> ni = whole_number(n.value_or(Rational(0)), 6);
+    const std::optional<long> ni = whole_number(n.value_or(Rational(0)), most);
     if (!ni || *ni < 0) return std::nullopt;
     const Rational nf = factorial(*ni);
     return B.add({B.num(nf * harmonic(*ni)), B.mul({B.num(-nf), B.fn("EulerGamma", {})})});
 }
+
+}  // namespace
+
+// L1: n <= 6.
+std::optional<Expr> form_gamma_log_moment(const DefiniteFormInput& in) { return gamma_log_moment(in, 6); }
+
+// L1 after the chain: n <= 200.
+std::optional<Expr> form_gamma_log_moment_general(const DefiniteFormInput& in) { return gamma_log_moment(in, 200); }
 
 // L2: x^p with p >= 0 from a finite bound to +inf.
 std::optional<Expr> form_growing_power(const DefiniteFormInput& in) {

@@ -14,6 +14,8 @@
 //   E3  e^(-a·x^2 + b·x + c)·[cos or sin](k·x) on the whole line, a > 0:
 //       sqrt(pi/a)·e^((b^2 - k^2)/(4a) + c)·[cos or sin](k·b/(2a))
 //   S1  sin(x)^p, cos(x)^p on [0, pi/2], p a symbol: sqrt(pi)·Gamma((p + 1)/2)/(2·Gamma(p/2 + 1))
+// Read more widely after the chain: BT without a power of x; V6 up to m = 50; S1 for a number p > -1, and a whole p >=
+// 0 on [0, pi].
 #include <optional>
 
 #include "expr/expr_predicates.h"
@@ -175,6 +177,25 @@ std::optional<Expr> form_beta_in_squares(const DefiniteFormInput& in) {
     return B.mul({B.num(Rational(1, 2)), B.gamma(B.num(s)), B.gamma(B.num(t)), B.inv(B.gamma(B.num(s + t)))});
 }
 
+// BT after the chain: (1 - x^2)^b alone (a = 0), as a power, sqrt(1 - x^2) or a
+// power of it. With a power of x the antiderivative answers in closed form.
+std::optional<Expr> form_beta_in_squares_general(const DefiniteFormInput& in) {
+    if (!in.unit_interval()) return std::nullopt;
+    const FormBuilder B{in.ctx};
+    const Expr x = make_symbol(in.ctx, in.var);
+    const Expr base = B.add({B.num(1), B.mul({B.num(-1), B.pow(x, B.num(2))})});
+    const Expr& f = in.f;
+    std::optional<Rational> beta;
+    if (f.is_pow() && f.operands()[0] == base && f.operands()[1].is_number()) {
+        beta = expr_numeric_value(f.operands()[1]);
+    } else if (std::optional<Expr> r = sqrt_radicand(f); r && *r == base) {
+        beta = f.is_pow() ? expr_numeric_value(f.operands()[1]) / Rational(2) : Rational(1, 2);
+    }
+    if (!beta || !(*beta > Rational(-1))) return std::nullopt;
+    const Rational s(1, 2), t = *beta + Rational(1);
+    return B.mul({B.num(Rational(1, 2)), B.gamma(B.num(s)), B.gamma(B.num(t)), B.inv(B.gamma(B.num(s + t)))});
+}
+
 // V2: products of 1/x, log(1 + x), at most one log(1 - x) and powers of log(x).
 std::optional<Expr> form_logs_with_one_plus_x(const DefiniteFormInput& in) {
     if (!in.unit_interval() || !in.f.is_mul()) return std::nullopt;
@@ -268,10 +289,12 @@ std::optional<Expr> form_log_power_over_one_minus_x(const DefiniteFormInput& in)
     return B.mul({B.num(c), zeta_value(B, m + 1)});
 }
 
-// V6: log(x)^m/(1 + x) = (-1)^m·m!·(1 - 2^-m)·zeta(m + 1), m <= 6.
-std::optional<Expr> form_log_power_over_one_plus_x(const DefiniteFormInput& in) {
+namespace {
+
+// log(x)^m/(1 + x) = (-1)^m·m!·(1 - 2^-m)·zeta(m + 1) for m <= most.
+std::optional<Expr> log_power_over_one_plus_x(const DefiniteFormInput& in, long most) {
     const std::optional<std::pair<long, int>> s = log_power_over_linear(in);
-    if (!s || s->second != 1 || s->first > 6) return std::nullopt;
+    if (!s || s->second != 1 || s->first > most) return std::nullopt;
     const long m = s->first;
     Rational c = factorial(m), power(1);
     if (m % 2 == 1) c = -c;
@@ -281,21 +304,59 @@ std::optional<Expr> form_log_power_over_one_plus_x(const DefiniteFormInput& in) 
     return B.mul({B.num(c), zeta_value(B, m + 1)});
 }
 
-// S1: sin(x)^p and cos(x)^p on [0, pi/2] for a symbol p.
-std::optional<Expr> form_trig_power(const DefiniteFormInput& in) {
-    if (!in.zero_to_pi_multiple(Rational(1, 2))) return std::nullopt;
+}  // namespace
+
+// V6: m <= 6.
+std::optional<Expr> form_log_power_over_one_plus_x(const DefiniteFormInput& in) {
+    return log_power_over_one_plus_x(in, 6);
+}
+
+// V6 after the chain: m <= 50, where the zeta values stay cheap.
+std::optional<Expr> form_log_power_over_one_plus_x_general(const DefiniteFormInput& in) {
+    return log_power_over_one_plus_x(in, 50);
+}
+
+namespace {
+
+// sin(x)^p and cos(x)^p on [0, pi/2]: sqrt(pi)·Gamma((p + 1)/2)/(2·Gamma(p/2 + 1)),
+// for a symbol p and, when `numbers`, for a number p > -1; with `numbers` also a
+// whole p >= 0 on [0, pi]: twice that, and 0 for an odd power of cos.
+std::optional<Expr> trig_power(const DefiniteFormInput& in, bool numbers) {
+    const bool to_half_pi = in.zero_to_pi_multiple(Rational(1, 2));
+    const bool to_pi = numbers && in.zero_to_pi_multiple(Rational(1));
+    if (!to_half_pi && !to_pi) return std::nullopt;
     const Expr& f = in.f;
     if (!f.is_pow() || !f.operands()[0].is_function() || f.operands()[0].operands().size() != 1 ||
-        !in.is_x(f.operands()[0].operands()[0]) || !f.operands()[1].is_symbol())
+        !in.is_x(f.operands()[0].operands()[0]))
         return std::nullopt;
     const std::string& t = f.operands()[0].name();
     if (t != "sin" && t != "cos") return std::nullopt;
     const Expr& p = f.operands()[1];
     const FormBuilder B{in.ctx};
+    if (numbers && p.is_number()) {
+        const Rational q = expr_numeric_value(p);
+        if (!(q > Rational(-1))) return std::nullopt;  // not integrable at the zero of sin or cos
+        if (to_pi) {
+            const std::optional<long> n = whole_number(q, 1000);
+            if (!n || *n < 0) return std::nullopt;
+            if (t == "cos" && *n % 2 == 1) return B.num(0);
+        }
+    } else if (!p.is_symbol() || to_pi) {
+        return std::nullopt;
+    }
     const Expr half = B.num(Rational(1, 2));
-    return canonical_simplify(in.ctx, B.mul({B.sqrt(B.pi()), B.gamma(B.mul({half, B.add({p, B.num(1)})})), half,
-                                             B.inv(B.gamma(B.add({B.mul({half, p}), B.num(1)})))}));
+    const Expr value = B.mul({B.sqrt(B.pi()), B.gamma(B.mul({half, B.add({p, B.num(1)})})), half,
+                              B.inv(B.gamma(B.add({B.mul({half, p}), B.num(1)})))});
+    return canonical_simplify(in.ctx, to_pi ? B.mul({B.num(2), value}) : value);
 }
+
+}  // namespace
+
+// S1: a symbol p on [0, pi/2].
+std::optional<Expr> form_trig_power(const DefiniteFormInput& in) { return trig_power(in, false); }
+
+// S1 after the chain: number powers as well, and whole powers on [0, pi].
+std::optional<Expr> form_trig_power_general(const DefiniteFormInput& in) { return trig_power(in, true); }
 
 // E3: the whole-line Gaussian e^(-a·x^2 + b·x + c), a product of exponentials,
 // optionally times cos(k·x) or sin(k·x) (the argument x or a number times x).

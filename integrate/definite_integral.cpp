@@ -13,6 +13,7 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "integrate/antiderivative_check.h"
+#include "integrate/definite_linearity.h"
 #include "integrate/definite_matcher.h"
 #include "integrate/definite_quadrature.h"
 #include "integrate/definite_singular_points.h"
@@ -175,12 +176,31 @@ private:
         return p.kind == LimitPoint::Kind::plus_infinity ? inf : make_mul(ctx, {make_small_integer(ctx, -1), inf});
     }
 
+    // The chain of known forms; then the same families read more widely; then,
+    // for f = sum of c_i·g_i with numeric constants c_i (a constant factor taken
+    // out, a phase cos(t + phi) expanded), the sum of c_i times the known value
+    // of each g_i, when every g_i has one and none diverges.
+    std::optional<Expr> known_closed_form(const Expr& a, const Expr& b) {
+        if (std::optional<Expr> m = match_known_definite_integral(ctx_, f_, var_, a, b)) return m;
+        if (std::optional<Expr> m = match_general_definite_integral(ctx_, f_, var_, a, b)) return m;
+        const std::vector<LinearPart> parts = definite_linear_parts(ctx_, f_, var_);
+        if (parts.empty()) return std::nullopt;
+        std::vector<Expr> terms;
+        for (const LinearPart& part : parts) {
+            std::optional<Expr> m = match_known_definite_integral(ctx_, part.integrand, var_, a, b);
+            if (!m) m = match_general_definite_integral(ctx_, part.integrand, var_, a, b);
+            if (!m || (m->is_symbol() && is_infinity_name(m->name()))) return std::nullopt;
+            terms.push_back(make_mul(ctx_, {part.constant, *m}));
+        }
+        return make_add(ctx_, terms);
+    }
+
     DefiniteIntegralResult run_oriented(const LimitPoint& lo, const LimitPoint& hi) {
         DefiniteIntegralResult r;
         constant_bounds_ = (lo.is_infinite() || constant_value(lo.value, 64)) &&
                            (hi.is_infinite() || constant_value(hi.value, 64));
         // 1. Known closed forms.
-        if (std::optional<Expr> m = match_known_definite_integral(ctx_, f_, var_, bound_expr(ctx_, lo), bound_expr(ctx_, hi))) {
+        if (std::optional<Expr> m = known_closed_form(bound_expr(ctx_, lo), bound_expr(ctx_, hi))) {
             r.antiderivative = f_;
             if (m->is_symbol() && is_infinity_name(m->name())) {
                 r.ok = true;

@@ -186,7 +186,28 @@ constexpr ChainLink kChain[] = {
     {"R4", form_square_over_square_sum_squared},
 };
 
+// After the chain: the same families read more widely, where no elementary
+// antiderivative gives the value (fractional powers, large moments, number
+// powers of sin and cos).
+constexpr ChainLink kGeneralChain[] = {
+    {"G3", form_gamma_integral_general},
+    {"H11", form_gaussian_moment_general},
+    {"L1", form_gamma_log_moment_general},
+    {"BT", form_beta_in_squares_general},
+    {"V6", form_log_power_over_one_plus_x_general},
+    {"S1", form_trig_power_general},
+    {"general", nullptr},
+};
+
 }  // namespace
+
+std::optional<Expr> match_general_definite_integral(Context& ctx, const Expr& f, const std::string& var, const Expr& a,
+                                                    const Expr& b) {
+    const DefiniteFormInput in{ctx, f, var, a, b, classify_bound(a), classify_bound(b)};
+    for (const ChainLink& link : kGeneralChain)
+        if (std::optional<Expr> v = link.form ? link.form(in) : match_fixed_rows(in, link.name)) return v;
+    return std::nullopt;
+}
 
 std::optional<Expr> match_known_definite_integral(Context& ctx, const Expr& f, const std::string& var, const Expr& a,
                                                   const Expr& b) {

@@ -19,8 +19,15 @@ namespace tovalix {
 // EulerGamma, Zeta, Gamma, log, sqrt, Erf ...); the Symbol "inf" is the
 // verdict that the integral diverges to +inf. Infinite bounds are read by
 // integration_bound_point (+inf upper, -inf lower). Errors of the builders pass.
-std::optional<Expr> match_known_definite_integral(Context& ctx, const Expr& f, const std::string& var,
-                                                  const Expr& a, const Expr& b);
+std::optional<Expr> match_known_definite_integral(Context& ctx, const Expr& f, const std::string& var, const Expr& a,
+                                                  const Expr& b);
+
+// Asked by the driver when the chain has no form for f: the families of the
+// chain read more widely (any power of x, any positive rate, larger moments,
+// number powers of sin and cos), with the same conventions and the same
+// refusals where convergence is not shown.
+std::optional<Expr> match_general_definite_integral(Context& ctx, const Expr& f, const std::string& var, const Expr& a,
+                                                    const Expr& b);
 
 // The bound class: +1 for +inf, -1 for -inf, 0 for a finite bound.
 int classify_bound(const Expr& bound);

@@ -547,6 +547,113 @@ TEST_F(DefiniteForms, RandomAdmissibleParametersAgreeWithQuadrature) {
     }
 }
 
+// Integrals the chain has no form for, answered after it: the same families read
+// more widely, and sums of numeric constants times integrands the forms know.
+TEST_F(DefiniteForms, AfterTheChainWiderFamiliesAndLinearityAgreeWithQuadrature) {
+    const FormCase cases[] = {
+        // the families read widely
+        {"log(x)*log(1 - x)/x", "0", "1"},
+        {"log(x)^7/(1 + x)", "0", "1"},
+        {"log(x)^12/(1 + x)", "0", "1"},
+        {"x^7*exp(-x)*log(x)", "0", "infinity"},
+        {"x^15*exp(-x^2)*log(x)", "0", "infinity"},
+        {"x^12*exp(-x^2)", "0", "infinity"},
+        {"x^40*exp(-x^2)", "-infinity", "infinity"},
+        {"x^41*exp(-x^2)", "-infinity", "infinity"},
+        {"x^(1/2)*exp(-2*x)", "0", "infinity"},
+        {"x^(-1/2)*exp(-3*x)", "0", "infinity"},
+        {"x^(3/2)*exp(-x/2)", "0", "infinity"},
+        {"exp(-Pi*x)*x^(1/3)", "0", "infinity"},
+        {"(1 - x^2)^(1/3)", "0", "1"},
+        {"(1 - x^2)^(-1/3)", "0", "1"},
+        {"cos(x)^(1/2)", "0", "Pi/2"},
+        {"sin(x)^(1/3)", "0", "Pi/2"},
+        {"sin(x)^(-1/2)", "0", "Pi/2"},
+        {"sin(x)^6", "0", "Pi"},
+        // constant factors and phases
+        {"3*exp(-x^2 + x)", "-infinity", "infinity"},
+        {"exp(-x^2)*cos(3*x + 1)", "-infinity", "infinity"},
+        {"exp(-x^2)*sin(2*x - 1/2)", "-infinity", "infinity"},
+        {"2*exp(-x^2)*cos(x)", "-infinity", "infinity"},
+        {"Pi*exp(-x^2)", "-infinity", "infinity"},
+        {"sqrt(2)*exp(-x^3)", "0", "infinity"},
+        {"3*log(x)/(1 + x)^2", "0", "1"},
+        {"-5*log(x)^7/(1 + x)", "0", "1"},
+        {"log(x)*log(1 - x)/(2*x)", "0", "1"},
+    };
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(std::string(c.integrand) + " on [" + c.a + ", " + c.b + "]");
+        std::string printed;
+        const std::optional<BigFloat> value = known_value(c.integrand, c.a, c.b, printed);
+        if (!value) continue;
+        const std::optional<BigFloat> q = quadrature_double_exponential(
+            ctx, P(c.integrand), "x", integration_bound_point(P(c.a)), integration_bound_point(P(c.b)), {}, 128);
+        ASSERT_TRUE(q.has_value()) << "quadrature did not settle";
+        EXPECT_TRUE(agree_to_digits(*value, *q, 30))
+            << printed << " = " << value->to_string(35) << ", quadrature " << q->to_string(35);
+    }
+    // sin(x)/x with a factor 2 was Pi - 2*Si(0): the constant comes out first.
+    const DefiniteIntegralResult r = definite_integral(ctx, P("2*sin(x)/x"), "x", P("0"), P("infinity"));
+    ASSERT_TRUE(r.ok) << r.method;
+    EXPECT_EQ(S(r.value), "Pi");
+}
+
+// Neither the wider families nor linearity answer where convergence is not shown,
+// nor does a divergent part give a value.
+TEST_F(DefiniteForms, AfterTheChainNothingWithoutConvergence) {
+    const FormCase cases[] = {
+        {"x^(-3/2)*exp(-2*x)", "0", "infinity"},  // not integrable at 0
+        {"x^(1/2)*exp(2*x)", "0", "infinity"},
+        {"x^(1/2)*exp(-a*x)", "0", "infinity"},  // the sign of a is unknown
+        {"(1 - x^2)^(-1)", "0", "1"},
+        {"sin(x)^(-1)", "0", "Pi/2"},
+        {"sin(x)^(1/2)", "0", "Pi"},               // not a whole power
+        {"a*exp(-x^2)", "-infinity", "infinity"},  // a symbolic factor stays in
+        {"3*atan(x)/x", "1", "infinity"},          // a divergent part
+    };
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(std::string(c.integrand) + " on [" + c.a + ", " + c.b + "]");
+        EXPECT_FALSE(match_general_definite_integral(ctx, P(c.integrand), "x", P(c.a), P(c.b)).has_value());
+        const DefiniteIntegralResult r = definite_integral(ctx, P(c.integrand), "x", P(c.a), P(c.b));
+        EXPECT_NE(r.method, "known definite integral (special function)") << S(r.value);
+    }
+}
+
+// The wider families and linearity at random admissible parameters (seed printed).
+TEST_F(DefiniteForms, AfterTheChainRandomParametersAgreeWithQuadrature) {
+    const unsigned seed = 2613;
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto str = [](long v) { return std::to_string(v); };
+    for (int round = 0; round < 2; ++round) {
+        const int q = pick(1, 9), c = pick(2, 9), k = pick(1, 5), n = pick(1, 4);
+        const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> cases = {
+            {"x^(" + str(q) + "/" + str(q + 2) + ")*exp(-" + str(c) + "*x)", {"0", "infinity"}},
+            {"x^" + str(pick(7, 30)) + "*exp(-x)*log(x)", {"0", "infinity"}},
+            {"x^" + str(2 * pick(7, 20) + 1) + "*exp(-x^2)*log(x)", {"0", "infinity"}},
+            {"x^" + str(2 * pick(6, 20)) + "*exp(-x^2)", {"-infinity", "infinity"}},
+            {"log(x)^" + str(pick(7, 16)) + "/(1 + x)", {"0", "1"}},
+            {"(1 - x^2)^(" + str(-q) + "/" + str(q + 3) + ")", {"0", "1"}},
+            {"cos(x)^(" + str(q) + "/" + str(c) + ")", {"0", "Pi/2"}},
+            {str(c) + "*exp(-" + str(q) + "*x^2 + " + str(k) + "*x)*cos(" + str(n) + "*x + " + str(k) + "/" + str(c) +
+                 ")",
+             {"-infinity", "infinity"}},
+        };
+        for (const auto& [f, range] : cases) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ": " + f);
+            std::string printed;
+            const std::optional<BigFloat> value = known_value(f, range.first, range.second, printed);
+            if (!value) continue;
+            const std::optional<BigFloat> quad =
+                quadrature_double_exponential(ctx, P(f), "x", integration_bound_point(P(range.first)),
+                                              integration_bound_point(P(range.second)), {}, 128);
+            ASSERT_TRUE(quad.has_value());
+            EXPECT_TRUE(agree_to_digits(*value, *quad, 30))
+                << printed << " = " << value->to_string(35) << ", quadrature " << quad->to_string(35);
+        }
+    }
+}
+
 TEST_F(DefiniteForms, DivergenceVerdicts) {
     const FormCase cases[] = {
         {"x^2", "1", "infinity"},
