@@ -548,11 +548,13 @@ bool expr_sort_less(const Expr& a, const Expr& b) {
 
 namespace {
 
+// Small enough to build in a moment on the first use in a process (the
+// first integral a session asks for pays for it).
 constexpr long kTableNum = 64;
-constexpr long kTableDen = 256;
+constexpr long kTableDen = 64;
 
 struct FractionTable {
-    // Index (n + 64) * 257 + d for -64 <= n <= 64, 1 <= d <= 256; only
+    // Index (n + 64) * 65 + d for -64 <= n <= 64, 1 <= d <= 64; only
     // entries in lowest terms with n != 0 are filled.
     std::vector<Rational> entries;
     FractionTable() {

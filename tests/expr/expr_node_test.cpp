@@ -154,7 +154,7 @@ TEST_F(ExprNodeTest, SizeAndDepth) {
 }
 
 TEST_F(ExprNodeTest, NumericValueFromTableAndFresh) {
-    const std::pair<long, long> cases[] = {{-64, 255}, {65, 2}, {1, 257}, {3, 4}, {-1, 2}};
+    const std::pair<long, long> cases[] = {{-64, 63}, {-64, 255}, {65, 2}, {1, 257}, {3, 4}, {-1, 2}};
     for (auto [n, d] : cases) {
         SCOPED_TRACE(std::to_string(n) + "/" + std::to_string(d));
         Rational v = expr_numeric_value(frac(n, d));
@@ -163,7 +163,7 @@ TEST_F(ExprNodeTest, NumericValueFromTableAndFresh) {
     }
     EXPECT_EQ(expr_numeric_value(num(-5)), Rational(-5L));
     // Table entries come with their caches filled.
-    EXPECT_TRUE(expr_numeric_value(frac(-64, 255)).text_cached());
+    EXPECT_TRUE(expr_numeric_value(frac(-64, 63)).text_cached());
 }
 
 TEST_F(ExprNodeTest, SpanOfFirstCreationIsKept) {
