@@ -2,9 +2,12 @@
 // x by the antiderivative check) and on the give-up set (Int(f, x) or a verdict within a second).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "expr/context.h"
 #include "expr/text/parser.h"
@@ -31,33 +34,54 @@ double seconds_since(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
-// One pass outside the timed loops: each answer, its time, and the time of
-// the final check alone.
+// Milliseconds of one integrate_checked call on a fresh Context (parse and
+// Context outside the time), the answer left in *answer.
+double time_one(const char* text, std::optional<Expr>* answer, Context& ctx) {
+    const Expr f = parse_expression(ctx, text);
+    const auto t0 = std::chrono::steady_clock::now();
+    *answer = integrate_checked(ctx, f, "x");
+    return 1e3 * seconds_since(t0);
+}
+
+// The median over kRuns calls, each on a fresh Context.
+constexpr int kRuns = 15;
+double median_ms(const char* text) {
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        Context ctx;
+        std::optional<Expr> F;
+        times.push_back(time_one(text, &F, ctx));
+    }
+    std::sort(times.begin(), times.end());
+    return times[kRuns / 2];
+}
+
+// Outside the timed loops: each answer checked once more, its time (the
+// first call of the process, which pays for tables built on first use, and
+// the median of later calls), and the time of that extra check alone.
 void report() {
     int right = 0;
-    double total = 0, check_total = 0;
+    double total = 0;
     for (const char* text : kS17) {
         Context ctx;
-        const Expr f = parse_expression(ctx, text);
-        const auto t0 = std::chrono::steady_clock::now();
-        const std::optional<Expr> F = integrate_checked(ctx, f, "x");
-        const double t = seconds_since(t0);
+        std::optional<Expr> F;
+        const double first = time_one(text, &F, ctx);
         const auto t1 = std::chrono::steady_clock::now();
-        const bool ok = F && is_antiderivative(ctx, *F, f, "x");
-        const double c = seconds_since(t1);
+        const bool ok = F && is_antiderivative(ctx, *F, parse_expression(ctx, text), "x");
+        const double c = 1e3 * seconds_since(t1);
+        const double median = median_ms(text);
         right += ok;
-        total += t;
-        check_total += c;
-        std::printf("S17 %-28s %s %7.2f ms (check %5.2f ms)\n", text, ok ? "right " : "none  ", 1e3 * t, 1e3 * c);
+        total += median;
+        std::printf("S17 %-28s %s first %6.2f ms, median %6.2f ms (one check %5.2f ms)\n", text,
+                    ok ? "right " : "none  ", first, median, c);
     }
-    std::printf("S17: %d of 18 right and checked, %.1f ms in all, one final check %.1f ms in all\n", right, 1e3 * total,
-                1e3 * check_total);
+    std::printf("S17: %d of 18 right and checked, medians %.1f ms in all\n", right, total);
     for (const char* text : kGiveUp) {
         Context ctx;
-        const Expr f = parse_expression(ctx, text);
-        const auto t0 = std::chrono::steady_clock::now();
-        const std::optional<Expr> F = integrate_checked(ctx, f, "x");
-        std::printf("give-up %-24s %s %7.2f ms\n", text, F ? "answered" : "Int(f, x)", 1e3 * seconds_since(t0));
+        std::optional<Expr> F;
+        const double first = time_one(text, &F, ctx);
+        std::printf("give-up %-24s %s first %6.2f ms, median %6.2f ms\n", text, F ? "answered" : "Int(f, x)", first,
+                    median_ms(text));
     }
 }
 
