@@ -5,6 +5,7 @@
 
 #include "base/rational.h"
 #include "expr/builders.h"
+#include "expr/expr_predicates.h"
 #include "integrate/antiderivative_check.h"
 #include "integrate/integrand_rewrites.h"
 #include "integrate/integrate_rational.h"
@@ -131,6 +132,22 @@ IntegrationResult integrate_risch(Context& ctx, Expr integrand, const std::strin
         IntegrationResult r = apply_integration_rule_table(ctx, integrand, var);
         if (r.non_elementary) r = verified(ctx, std::move(r), integrand, var);
         if (r.ok || r.non_elementary) return normalized(ctx, std::move(r));
+    }
+    // Factors free of x that are no numbers (a parameter, sin(2)) wait
+    // outside: the stages take numeric factors only.
+    if (integrand.is_mul()) {
+        std::vector<Expr> constants, rest;
+        for (const Expr& factor : integrand.operands())
+            (!factor.is_number() && is_free_of_variable(factor, var) ? constants : rest).push_back(factor);
+        if (!constants.empty() && !rest.empty()) {
+            const Expr g = make_mul(ctx, std::move(rest));
+            IntegrationResult r = integrate_risch(ctx, g, var);
+            if (r.ok || r.non_elementary) {
+                r.value = r.value == g ? integrand : make_mul(ctx, {make_mul(ctx, std::move(constants)), r.value});
+                r = verified(ctx, std::move(r), integrand, var);
+                if (r.ok || r.non_elementary) return normalized(ctx, std::move(r));
+            }
+        }
     }
     // The heavy stages; each counts only with an antiderivative that passes
     // the check, and a stage whose answer fails it did not integrate.

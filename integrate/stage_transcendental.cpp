@@ -171,15 +171,29 @@ IntegrationResult integrate_transcendental(Context& ctx, const Expr& f, const st
             }
         }
     }
-    // 9. logarithmic derivative
+    // 9. logarithmic derivative: over the factors of the expanded integrand,
+    // then over those of the integrand as given, where a reciprocal of a
+    // product counts as the reciprocals of its factors (expand would multiply
+    // out (x²+1)·log(x²+1) in x·((x²+1)·log(x²+1))^-1, hiding log(x²+1)^-1).
     {
         const Expr E = expand(ctx, f, kLogDerivativeTermLimit);
-        if (E.is_mul()) {
-            for (const Expr& F : E.operands()) {
+        std::vector<Expr> split;
+        if (f.is_mul())
+            for (const Expr& h : f.operands()) {
+                const Expr* b = reciprocal_base(h);
+                if (b && b->is_mul())
+                    for (const Expr& k : b->operands()) split.push_back(reciprocal(ctx, k));
+                else
+                    split.push_back(h);
+            }
+        const std::vector<Expr> expanded =
+            E.is_mul() ? std::vector<Expr>(E.operands().begin(), E.operands().end()) : std::vector<Expr>{};
+        for (const std::vector<Expr>* factors : {&expanded, static_cast<const std::vector<Expr>*>(&split)}) {
+            for (const Expr& F : *factors) {
                 const Expr* g = reciprocal_base(F);
                 if (!g) continue;
                 std::vector<Expr> rest;
-                for (const Expr& h : E.operands())
+                for (const Expr& h : *factors)
                     if (h != F) rest.push_back(h);
                 if (rest.empty()) break;
                 const Expr r_expr = rest.size() == 1 ? rest.front() : make_mul(ctx, std::move(rest));

@@ -9,6 +9,7 @@
 #include "integrate/integrate_basic.h"
 #include "integrate/integrate_risch.h"
 #include "integrate/integration_service.h"
+#include "integrate/normalize_integral.h"
 #include "integrate/stage_by_parts.h"
 #include "integrate/stage_risch_de.h"
 #include "integrate/stage_transcendental.h"
@@ -113,6 +114,48 @@ TEST_F(TranscendentalStage, ByPartsIsBoundedAndRestoresItsDepth) {
     // An Error inside (no derivative rule for fibonacci) ends the attempt with the depth restored.
     EXPECT_FALSE(integrate_by_parts(ctx, "x", q, P("fibonacci(x)"), P("exp(x)")));
     EXPECT_EQ(by_parts_depth(), 0u);
+}
+
+// Faults once seen in the strategies: the Li₂ verdict when ∫V/x merely
+// failed; log(log(x)) for 1/(2x·log x) without its factor 1/2; a logarithmic
+// derivative missed when the denominator is a product; a parameter factor
+// that kept the square-root stages from an integrand they answer without it.
+TEST_F(TranscendentalStage, StrategiesScaleAndVerdictsComeFromVerdicts) {
+    // ∫atan(x/√2)/(√2·x) fails without a verdict, so no Li₂ verdict either;
+    // ∫atan(x)/x is a verdict (Ti₂), and so is the whole.
+    const IntegrationResult fails = integrate_transcendental(ctx, P("log(x)/(x^2 + 2)"), "x");
+    EXPECT_FALSE(fails.ok);
+    EXPECT_FALSE(fails.non_elementary) << fails.method;
+    const IntegrationResult verdict = integrate_transcendental(ctx, P("log(x)/(x^2 + 1)"), "x");
+    EXPECT_TRUE(verdict.non_elementary);
+    EXPECT_EQ(verdict.method, "∫R·log(x) involves Li₂ (dilogarithm, non-elementary)");
+    struct Case {
+        const char* f;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"1/(2*x*log(x))", "1/2*log(log(x))"},
+        {"x/(3*(x^2 + 1)*log(x^2 + 1))", "1/6*log(log(1 + x^2))"},
+        {"cos(x)/(sin(x)*log(sin(x)))", "log(log(sin(x)))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f);
+        const Expr f = P(c.f);
+        const IntegrationResult r = integrate_transcendental(ctx, f, "x");
+        ASSERT_TRUE(r.ok) << r.method;
+        EXPECT_TRUE(is_antiderivative(ctx, r.value, f, "x")) << S(r.value);
+        EXPECT_EQ(S(normalize_integral(ctx, r.value)), c.value);
+    }
+    for (const char* text : {"y*sqrt(x)/(1 + x)", "_sqrt_u*sqrt(x)/(1 + x)", "sin(2)*x^2/sqrt(x^2 + 1)"}) {
+        SCOPED_TRACE(text);
+        const Expr f = P(text);
+        const IntegrationResult r = integrate_risch(ctx, f, "x");
+        ASSERT_TRUE(r.ok) << r.method;
+        EXPECT_TRUE(is_antiderivative(ctx, r.value, f, "x")) << S(r.value);
+    }
+    const IntegrationResult ei = integrate_risch(ctx, P("y*exp(2*x)/x"), "x");
+    EXPECT_TRUE(ei.non_elementary);
+    EXPECT_EQ(S(ei.value), "y*Ei(2*x)");
 }
 
 // Near misses the check must refuse: a sign slip, a form right only for
