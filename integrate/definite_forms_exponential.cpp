@@ -1,11 +1,14 @@
-// Known definite integrals of exponentials: Gaussians (Erf, Erfi), Gamma integrals x^p·e^(-c·x), e^(-c·x^n), Beta on
-// [0, 1].
+// Known definite integrals of exponentials: Gaussians (Erf, Erfi), Gamma
+// integrals x^p·e^(-c·x), e^(-c·x^n), Beta on [0, 1].
 //
 // Forms, in chain order (c > 0 and the exponents' bounds are shown, not assumed):
-//   G1  e^(-c·x^2)          whole line: sqrt(pi/c); 0..b: sqrt(pi)/(2 sqrt c)·Erf(sqrt(c)·b); half-line: half of
-//   sqrt(pi/c) G2  e^(c·x^2)           0..b: sqrt(pi)/(2 sqrt c)·Erfi(sqrt(c)·b) G3  x^p·e^(-c·x)        half-line, p >
-//   -1, the argument -1·c·x: Gamma(p + 1)/c^(p + 1) G4  x^p·(1 - x)^q       [0, 1], p, q > -1, both powers: Gamma(p +
-//   1)·Gamma(q + 1)/Gamma(p + q + 2) G5  e^(-c·x^n), n > 1   half-line: Gamma(1 + 1/n)·c^(-1/n)
+//   G1  e^(-c·x^2)       whole line: sqrt(pi/c); half-line: half of that;
+//                        0..b: sqrt(pi)/(2 sqrt c)·Erf(sqrt(c)·b)
+//   G2  e^(c·x^2)        0..b: sqrt(pi)/(2 sqrt c)·Erfi(sqrt(c)·b)
+//   G3  x^p·e^(-c·x)     half-line, p > -1, the argument -1·c·x: Gamma(p + 1)/c^(p + 1)
+//   G4  x^p·(1 - x)^q    [0, 1], p, q > -1, both powers: Gamma(p + 1)·Gamma(q + 1)/Gamma(p + q + 2)
+//   G5  e^(-c·x^n)       half-line, n > 1: Gamma(1 + 1/n)·c^(-1/n)
+// Read more widely after the chain: G3 with any power of x (or none) and any rate c.
 #include <optional>
 
 #include "expr/expr_predicates.h"

@@ -13,8 +13,8 @@
 //   M2  x^m/(x^n + 1)^2, 0 < p < 2, p != 1:     (1 - p)·pi/(n·sin(p·pi))
 //   M3  x^m·log(x)/(x^n + 1):                   -pi^2·cos(p·pi)/(n^2·sin(p·pi)^2); +inf once m >= n - 1
 //   M4  x^m·log(x)/(x^n + 1)^2, m < n - 1:      (pi/n^2)·(-sin(p·pi) - pi·(1 - p)·cos(p·pi))/sin(p·pi)^2
-//   M5  x^m·log(x)^k/(x^n + 1), m < n - 1:      0 for odd k and p = 1/2; (pi/n)^3·(2/sin(p·pi)^2 - 1)/sin(p·pi) for k =
-//   2
+//   M5  x^m·log(x)^k/(x^n + 1), m < n - 1:      0 for odd k and p = 1/2;
+//       (pi/n)^3·(2/sin(p·pi)^2 - 1)/sin(p·pi) for k = 2
 //       (M2 to M5 are the derivatives of M1 and M2 in m.)
 //   R1  x^m/P(x)^s: 1/(x^2 + 1)^k (k <= 12), 1/(x^4 + c), 1/(x^4 + 2·x^2 + 1), 1/(x^6 + 1), x^2/(x^6 + 1)
 //   R3  1/(a2·x^2 + a1·x + a0), 4·a2·a0 > a1^2, a2 > 0: (2/sqrt d)·(pi/2 - atan(a1/sqrt d))
