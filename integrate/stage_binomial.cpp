@@ -146,6 +146,31 @@ std::optional<IntegrationResult> case_integer_q(Context& ctx, const Expr& f, con
                              "Chebyshev (m+1)/n∈ℤ executed", false};
 }
 
+// (c·x^k)^m with m an integer as c^m·x^(k·m): substituting back leaves
+// such powers of monomials, which the normalisation keeps as atoms.
+Expr distribute_monomial_powers(Context& ctx, const Expr& e) {
+    if (e.is_pow() && e.operand_count() == 2 && e.operand(0).is_mul() && e.operand(1).is_number() &&
+        expr_numeric_value(e.operand(1)).is_integer()) {
+        bool monomial = true;
+        for (const Expr& f : e.operand(0).operands())
+            monomial = monomial && (f.is_number() || f.is_symbol() ||
+                                    (f.is_pow() && f.operand(0).is_symbol() && f.operand(1).is_number()));
+        if (monomial) {
+            std::vector<Expr> factors;
+            for (const Expr& f : e.operand(0).operands()) factors.push_back(make_pow(ctx, f, e.operand(1)));
+            return make_mul(ctx, std::move(factors));
+        }
+    }
+    if (e.operand_count() == 0) return e;
+    std::vector<Expr> ops;
+    bool changed = false;
+    for (const Expr& op : e.operands()) {
+        ops.push_back(distribute_monomial_powers(ctx, op));
+        if (ops.back().get() != op.get()) changed = true;
+    }
+    return changed ? rebuild_with_operands(ctx, e, std::move(ops)) : e;
+}
+
 // x^m·(a + b·x^n)^p = x^(m+np)·(a·x^(−n) + b)^p; with w = x^(−n) = (t^s − b)/a
 // the integrand becomes (−s/(n·a))·w^(−(q+p)−1)·t^(s·p+s−1) dt.
 std::optional<IntegrationResult> case_integer_q_plus_p(Context& ctx, const Expr& f, const std::string& var,
@@ -166,7 +191,10 @@ std::optional<IntegrationResult> case_integer_q_plus_p(Context& ctx, const Expr&
     const Expr binomial = make_add(ctx, {num(B.a), make_mul(ctx, {num(B.b), make_pow(ctx, x, num(B.n))})});
     const Expr back = make_mul(ctx, {make_pow(ctx, binomial, num(Rational(1, s))), make_pow(ctx, x, num(-B.n / Rational(s)))});
     return IntegrationResult{
-        true, normalize_integral(ctx, substitute_occurrences(ctx, logs_of_absolute_values(ctx, r.value, t.name()), t, back)),
+        true,
+        expand(ctx, distribute_monomial_powers(
+                        ctx, normalize_integral(ctx, substitute_occurrences(ctx, logs_of_absolute_values(ctx, r.value, t.name()), t, back))),
+               kExpandTermLimit),
         "Chebyshev (m+1)/n+p∈ℤ executed", false};
 }
 
