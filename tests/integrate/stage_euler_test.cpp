@@ -85,11 +85,17 @@ TEST_F(EulerSubstitution, OutcomesThatDecline) {
     EXPECT_EQ(big->method.rfind("Euler failed: ", 0), 0u) << big->method;
 }
 
-TEST_F(EulerSubstitution, WorkingSymbolNeverCapturesTheUsers) {
+// The working symbols of the substitutions (t of Euler's, u = √x) are fresh
+// names even when the integrand holds a symbol of the same name.
+TEST_F(EulerSubstitution, WorkingSymbolsNeverCaptureTheUsers) {
     const Expr f = P("_eu_t*sqrt(x^2 + 1)");
     const std::optional<IntegrationResult> r = rule_euler_substitution(ctx, f, "x");
     ASSERT_TRUE(r.has_value() && r->ok);
     EXPECT_TRUE(is_antiderivative(ctx, r->value, f, "x")) << S(r->value);
+    const Expr g = P("_sqrt_u*sqrt(x)/(1 + x)");
+    const IntegrationResult s = integrate_algebraic(ctx, g, "x");
+    ASSERT_TRUE(s.ok) << s.method;
+    EXPECT_TRUE(is_antiderivative(ctx, s.value, g, "x")) << S(s.value);
 }
 
 }  // namespace
