@@ -189,10 +189,25 @@ private:
         for (const LinearPart& part : parts) {
             std::optional<Expr> m = match_known_definite_integral(ctx_, part.integrand, var_, a, b);
             if (!m) m = match_general_definite_integral(ctx_, part.integrand, var_, a, b);
-            if (!m || (m->is_symbol() && is_infinity_name(m->name()))) return std::nullopt;
+            if (!m) return std::nullopt;
+            if (divergence_sign(*m)) {
+                // One part diverging to +inf: so does c times it, to the side of the sign of c.
+                if (parts.size() != 1) return std::nullopt;
+                const std::optional<BigFloat> c = constant_value(part.constant, 64);
+                if (!c || c->sign() == 0) return std::nullopt;
+                return make_signed_infinity(ctx_, c->sign() > 0);
+            }
             terms.push_back(make_mul(ctx_, {part.constant, *m}));
         }
         return make_add(ctx_, terms);
+    }
+
+    // +1 or -1 for the verdict that the integral diverges to that infinity: the
+    // matcher's Symbol "inf" (the host's other spellings of infinity count too)
+    // or the marker -inf.
+    static std::optional<int> divergence_sign(const Expr& m) {
+        if (m.is_symbol() && is_infinity_name(m.name())) return 1;
+        return infinity_sign(m);
     }
 
     DefiniteIntegralResult run_oriented(const LimitPoint& lo, const LimitPoint& hi) {
@@ -202,10 +217,10 @@ private:
         // 1. Known closed forms.
         if (std::optional<Expr> m = known_closed_form(bound_expr(ctx_, lo), bound_expr(ctx_, hi))) {
             r.antiderivative = f_;
-            if (m->is_symbol() && is_infinity_name(m->name())) {
+            if (const std::optional<int> sign = divergence_sign(*m)) {
                 r.ok = true;
                 r.divergent = true;
-                r.value = make_signed_infinity(ctx_, true);
+                r.value = make_signed_infinity(ctx_, *sign > 0);
                 r.method = "divergent integral (known form)";
                 return r;
             }

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "simplify/expand.h"
 #include "simplify/special/numeric_eval.h"
 
 namespace tovalix {
@@ -14,6 +15,9 @@ namespace {
 
 // Working bits of the test that a factor is a real number.
 constexpr std::size_t kConstantBits = 64;
+
+// The argument of a wave is a short sum: a phase and a multiple of x, or a few more terms.
+constexpr std::size_t kMostArgumentTerms = 16;
 
 // A factor free of var whose numeric value is a finite real number.
 bool is_numeric_constant(const Expr& e, const std::string& var) {
@@ -30,8 +34,18 @@ bool is_numeric_constant(const Expr& e, const std::string& var) {
 // t and phi when e is cos(t + phi) or sin(t + phi), phi a numeric constant and t holding var.
 std::optional<std::pair<Expr, Expr>> phase_shift(Context& ctx, const Expr& e, const std::string& var) {
     if (!e.is_function() || (e.name() != "cos" && e.name() != "sin") || e.operands().size() != 1) return std::nullopt;
-    const Expr& u = e.operands()[0];
-    if (!u.is_add()) return std::nullopt;
+    Expr u = e.operands()[0];
+    if (!u.is_add()) {
+        // cos(2·(x + 1)) has the phase 2 once multiplied out.
+        if (!u.is_mul()) return std::nullopt;
+        try {
+            u = expand(ctx, u, kMostArgumentTerms);
+        } catch (const Error& err) {
+            if (err.named_code() == ErrorCode::kTimedOut) throw;
+            return std::nullopt;
+        }
+        if (!u.is_add()) return std::nullopt;
+    }
     std::vector<Expr> phase, rest;
     for (const Expr& term : u.operands()) (is_numeric_constant(term, var) ? phase : rest).push_back(term);
     if (phase.empty() || rest.empty()) return std::nullopt;

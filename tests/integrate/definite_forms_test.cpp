@@ -574,6 +574,7 @@ TEST_F(DefiniteForms, AfterTheChainWiderFamiliesAndLinearityAgreeWithQuadrature)
         {"3*exp(-x^2 + x)", "-infinity", "infinity"},
         {"exp(-x^2)*cos(3*x + 1)", "-infinity", "infinity"},
         {"exp(-x^2)*sin(2*x - 1/2)", "-infinity", "infinity"},
+        {"exp(-x^2)*cos(2*(x + 1))", "-infinity", "infinity"},
         {"2*exp(-x^2)*cos(x)", "-infinity", "infinity"},
         {"Pi*exp(-x^2)", "-infinity", "infinity"},
         {"sqrt(2)*exp(-x^3)", "0", "infinity"},
@@ -592,6 +593,14 @@ TEST_F(DefiniteForms, AfterTheChainWiderFamiliesAndLinearityAgreeWithQuadrature)
         EXPECT_TRUE(agree_to_digits(*value, *q, 30))
             << printed << " = " << value->to_string(35) << ", quadrature " << q->to_string(35);
     }
+    // A divergent integrand times a constant diverges to the side of its sign.
+    for (const auto& [f, value] : {std::pair{"3*atan(x)/x", "inf"}, std::pair{"-2*atan(x)/x", "-inf"}}) {
+        SCOPED_TRACE(f);
+        const DefiniteIntegralResult r = definite_integral(ctx, P(f), "x", P("1"), P("infinity"));
+        ASSERT_TRUE(r.ok) << r.method;
+        EXPECT_TRUE(r.divergent);
+        EXPECT_EQ(S(r.value), value);
+    }
     // sin(x)/x with a factor 2 was Pi - 2*Si(0): the constant comes out first.
     const DefiniteIntegralResult r = definite_integral(ctx, P("2*sin(x)/x"), "x", P("0"), P("infinity"));
     ASSERT_TRUE(r.ok) << r.method;
@@ -599,7 +608,7 @@ TEST_F(DefiniteForms, AfterTheChainWiderFamiliesAndLinearityAgreeWithQuadrature)
 }
 
 // Neither the wider families nor linearity answer where convergence is not shown,
-// nor does a divergent part give a value.
+// nor are sums other than those of a phase split.
 TEST_F(DefiniteForms, AfterTheChainNothingWithoutConvergence) {
     const FormCase cases[] = {
         {"x^(-3/2)*exp(-2*x)", "0", "infinity"},  // not integrable at 0
@@ -609,7 +618,7 @@ TEST_F(DefiniteForms, AfterTheChainNothingWithoutConvergence) {
         {"sin(x)^(-1)", "0", "Pi/2"},
         {"sin(x)^(1/2)", "0", "Pi"},               // not a whole power
         {"a*exp(-x^2)", "-infinity", "infinity"},  // a symbolic factor stays in
-        {"3*atan(x)/x", "1", "infinity"},          // a divergent part
+        {"exp(-x^2)*(3*atan(x)/x + 1)", "0", "infinity"},
     };
     for (const FormCase& c : cases) {
         SCOPED_TRACE(std::string(c.integrand) + " on [" + c.a + ", " + c.b + "]");
