@@ -7,6 +7,7 @@
 
 #include "expr/builders.h"
 #include "poly/poly_predicates.h"
+#include "simplify/numeric_radicals.h"
 
 namespace tovalix {
 
@@ -156,6 +157,25 @@ std::optional<Expr> inverse_trig_special_value(Context& ctx, const std::string& 
     if (k->is_zero()) return make_small_integer(ctx, 0);
     return mul2(ctx, make_number_node(ctx, *k), make_symbol(ctx, "Pi"));
 }
+// Numeric radicals are positive reals, so abs of a rational times them only
+// drops the sign of the rational: abs(-1/2*sqrt(2)) = 1/2*sqrt(2).
+std::optional<Expr> abs_of_numeric_radicals(Context& ctx, const Expr& arg) {
+    if (is_numeric_radical(arg)) return arg;
+    if (!arg.is_mul()) return std::nullopt;
+    Args factors;
+    for (const Expr& f : arg.operands()) {
+        if (f.is_number()) {
+            const Rational c = expr_numeric_value(f);
+            factors.push_back(make_number_node(ctx, c.is_negative() ? -c : c));
+        } else if (is_numeric_radical(f)) {
+            factors.push_back(f);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return make_mul(ctx, std::move(factors));
+}
+
 }  // namespace
 
 std::optional<Expr> match_double_argument(const Expr& e) {
@@ -335,6 +355,7 @@ std::optional<Expr> rule_trig_special_angles(Context& ctx, const std::string& na
 std::optional<Expr> rule_numeric_special_values(Context& ctx, const std::string& name, const Args& args) {
     if (args.size() != 1) return std::nullopt;
     if (name == "asin" || name == "acos" || name == "atan") return inverse_trig_special_value(ctx, name, args[0]);
+    if (name == "abs" && !args[0].is_number()) return abs_of_numeric_radicals(ctx, args[0]);
     if (!args[0].is_number()) return std::nullopt;
     const Rational v = expr_numeric_value(args[0]);
     if (v.is_zero() && (name == "sin" || name == "tan" || name == "sinh" || name == "tanh" || name == "asin" ||

@@ -55,6 +55,8 @@ TEST_F(RadicalsTest, DifferentSpellingsCancel) {
         "(2*sqrt(2))^(2/3) - 2",
         "(2*sqrt(2))^-2 - 1/8",
         "(3*2^(1/3))^(3/2) - 3*sqrt(6)",
+        "abs(-sqrt(2)/2) - 1/sqrt(2)",  // was left as abs(sqrt(2))
+        "abs(-3*2^(1/3)) - 3*2^(1/3)",
     };
     for (const char* text : zeros) {
         SCOPED_TRACE(text);
@@ -182,6 +184,8 @@ TEST_F(RadicalsTest, RandomExpressionsKeepTheirValue) {
         Agreement a = compare_at_random_points(in, out, 3, static_cast<unsigned>(i));
         EXPECT_EQ(a.agreed, a.defined) << S(out);
         checked += a.defined;
+        // The printed result reads back as the same value and form.
+        EXPECT_EQ(S(simplify_full(ctx, P(S(out)), nullptr)), S(out));
     }
     EXPECT_GT(checked, 300);
 }
