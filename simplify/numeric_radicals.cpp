@@ -43,18 +43,20 @@ void add_integer_power(Exponents& ex, mpz_class n, const Rational& q) {
     }
     if (n <= 1) return;
     // A cofactor that is a perfect power counts as its root, as the
-    // square-root rule takes the root of a perfect square.
-    if (mpz_perfect_power_p(n.get_mpz_t()) != 0) {
-        // Every prime factor exceeds the trial limit (2^14), so k <= bits/14.
-        mpz_class g;
-        for (unsigned long k = mpz_sizeinbase(n.get_mpz_t(), 2) / 14 + 1; k >= 2; --k) {
-            if (mpz_root(g.get_mpz_t(), n.get_mpz_t(), k) != 0) {
-                ex[g] += q * integer_rational(k);
-                return;
+    // square-root rule takes the root of a perfect square. Roots are tried by
+    // ascending degree, so a square is found at once.
+    mpz_class g;
+    Rational k(1);
+    while (mpz_perfect_power_p(n.get_mpz_t()) != 0) {
+        for (unsigned long d = 2;; ++d) {
+            if (mpz_root(g.get_mpz_t(), n.get_mpz_t(), d) != 0) {
+                n = g;
+                k *= integer_rational(d);
+                break;
             }
         }
     }
-    ex[n] += q;
+    ex[n] += q * k;
 }
 
 void add_power(Exponents& ex, const Rational& b, const Rational& q) {
