@@ -155,6 +155,9 @@ std::optional<Expr> log_part_per_factor(Context& ctx, const Poly<Rational>& a, c
         std::vector<Expr> logs, atans;
         for (const Poly<Rational>& f : F) {
             const unsigned deg = total_degree(f);
+            // A number among the factors (the content of a monic d whose
+            // factors have integer coefficients) has no share of its own.
+            if (deg == 0) continue;
             if (deg == 1) {
                 const Rational r = -coefficient_at_degree(f, 0) / coefficient_at_degree(f, 1);
                 const Rational M = evaluate_univariate(dd, r);
@@ -277,6 +280,7 @@ std::optional<Expr> log_part_quadratic_factors(Context& ctx, const Poly<Rational
         const Expr x = make_symbol(ctx, var);
         std::vector<Expr> T;
         for (const Poly<Rational>& f : F) {
+            if (total_degree(f) == 0) continue;
             if (total_degree(f) != 2) return std::nullopt;
             const std::optional<Poly<Rational>> r = partial_fraction_numerator(a, d, f);
             if (!r) return std::nullopt;

@@ -53,6 +53,10 @@ TEST_F(RationalIntegration, EveryRoadAnswersWithItsMethodAndAnAntiderivative) {
         {"x/(x^4 + 1)", "Hermite + RT/partial fraction"},
         {"1/((x^2 + 1)*(x^2 + 4))", "Hermite + RT/partial fraction"},
         {"1/((x^2 - 2)*(x^2 - 3))", "Hermite + RT/partial fraction"},
+        // Factors with integer coefficients of a monic denominator (its
+        // content 1/3 among them).
+        {"x/((3*x^2 - 2*x + 1)*(x^2 + 1))", "Hermite + RT/partial fraction"},
+        {"1/((2*x - 1)*(x^2 + 1))", "Hermite + RT/partial fraction"},
         {"(x^5 + 1)/(x^4 - 1)^2", "Hermite + RT/partial fraction"},
         // Sums of fractions are one rational function.
         {"1/(x - 1) + x/(x^2 + 1) + x^2", "Hermite + RT/partial fraction"},

@@ -43,6 +43,8 @@ TEST_F(EulerSubstitution, AnswersHoldOnBothSidesOfZero) {
         {"x^2*sqrt(-x^2 + 4*x + 1)", "Euler II executed"},
         {"sqrt(9 + x - x^2)/x^2", "Euler II executed"},
         {"sqrt(2*x^2 + x + 1)/x", "Euler II executed"},
+        {"sqrt(-x^2 + 2*x + 4)/(x + 3)", "Euler II executed"},
+        {"(sqrt(9 - x^2) + x)/(sqrt(9 - x^2) - x + 7)", "Euler II executed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.integrand);
