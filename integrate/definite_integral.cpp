@@ -13,6 +13,7 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "integrate/antiderivative_check.h"
+#include "integrate/definite_divergence.h"
 #include "integrate/definite_linearity.h"
 #include "integrate/definite_matcher.h"
 #include "integrate/definite_quadrature.h"
@@ -210,7 +211,32 @@ private:
         return infinity_sign(m);
     }
 
+    // Where nothing gave a value, a divergence proved at the ends of the range
+    // still answers: a failure there would hide that no value exists.
     DefiniteIntegralResult run_oriented(const LimitPoint& lo, const LimitPoint& hi) {
+        DefiniteIntegralResult r = value_or_verdict(lo, hi);
+        if (r.ok || r.divergent || !constant_bounds_ || !numeric_integrand()) return r;
+        const std::optional<int> sign = divergence_at_ends(ctx_, f_, var_, lo, hi);
+        if (!sign) return r;
+        r.divergent = true;
+        r.method = "divergent integral (comparison with a power at an end)";
+        r.principal_value = Expr();
+        if (*sign != 0) {
+            r.ok = true;
+            r.value = make_signed_infinity(ctx_, *sign > 0);
+        }
+        return r;
+    }
+
+    // f free of symbols other than the variable and the named constants.
+    bool numeric_integrand() const {
+        std::set<std::string> names = free_symbol_names(f_);
+        names.erase(var_);
+        for (const char* n : {"pi", "Pi", "e", "E", "EulerGamma", "Catalan"}) names.erase(n);
+        return names.empty();
+    }
+
+    DefiniteIntegralResult value_or_verdict(const LimitPoint& lo, const LimitPoint& hi) {
         DefiniteIntegralResult r;
         constant_bounds_ = (lo.is_infinite() || constant_value(lo.value, 64)) &&
                            (hi.is_infinite() || constant_value(hi.value, 64));
@@ -466,11 +492,7 @@ private:
     // The quadrature's answer, when the integral has constant bounds and the
     // quadrature settles; nothing otherwise.
     std::optional<BigFloat> quadrature(const LimitPoint& lo, const LimitPoint& hi, const std::vector<Expr>& splits) {
-        if (!constant_bounds_) return std::nullopt;
-        std::set<std::string> names = free_symbol_names(f_);
-        names.erase(var_);
-        for (const char* n : {"pi", "Pi", "e", "E", "EulerGamma", "Catalan"}) names.erase(n);
-        if (!names.empty()) return std::nullopt;
+        if (!constant_bounds_ || !numeric_integrand()) return std::nullopt;
         return quadrature_double_exponential(ctx_, f_, var_, lo, hi, splits, kConfirmBits);
     }
 

@@ -146,6 +146,7 @@ private:
                 break;
             case ExprKind::Add:
                 if (trigonometric_sum_has_no_zero(u)) return;
+                if (exponential_sum_zeros(u)) return;
                 break;
             default:
                 break;
@@ -208,6 +209,52 @@ private:
                 ctx_, make_mul(ctx_, {make_sub(ctx_, angle, offset), make_pow(ctx_, slope, make_small_integer(ctx_, -1))}));
             add_point(x);
         }
+        return true;
+    }
+
+    // c0 + c1·exp(g), constants c0 and c1, g linear in var: exp(g) = -c0/c1 has
+    // the one root g = log(-c0/c1) when -c0/c1 > 0, and none otherwise.
+    bool exponential_sum_zeros(const Expr& u) {
+        Expr constant_part = make_small_integer(ctx_, 0);
+        std::optional<Expr> amplitude, exponent;
+        for (const Expr& term : u.operands()) {
+            if (is_free_of_variable(term, var_)) {
+                constant_part = make_add(ctx_, {constant_part, term});
+                continue;
+            }
+            if (amplitude) return false;
+            Expr coefficient = make_small_integer(ctx_, 1);
+            const auto is_exp = [](const Expr& t) { return t.is_function() && t.operands().size() == 1 && t.name() == "exp"; };
+            if (is_exp(term)) {
+                exponent = term.operands()[0];
+            } else if (term.is_mul()) {
+                for (const Expr& op : term.operands()) {
+                    if (is_free_of_variable(op, var_)) {
+                        coefficient = make_mul(ctx_, {coefficient, op});
+                    } else if (is_exp(op) && !exponent) {
+                        exponent = op.operands()[0];
+                    } else {
+                        return false;
+                    }
+                }
+            }
+            if (!exponent) return false;
+            amplitude = coefficient;
+        }
+        if (!amplitude) return false;
+        const Expr slope = canonical_simplify(ctx_, differentiate(ctx_, *exponent, var_));
+        if (!is_free_of_variable(slope, var_)) return false;
+        const Expr offset =
+            canonical_simplify(ctx_, substitute_variable(ctx_, *exponent, var_, make_small_integer(ctx_, 0)));
+        const Expr ratio = canonical_simplify(
+            ctx_, make_neg(ctx_, make_mul(ctx_, {constant_part, make_pow(ctx_, *amplitude, make_small_integer(ctx_, -1))})));
+        const std::optional<BigFloat> alpha = value_of(slope);
+        const std::optional<BigFloat> r = value_of(ratio);
+        if (!alpha || alpha->is_zero() || !r || !value_of(offset)) return false;
+        if (r->sign() <= 0) return true;
+        add_point(canonical_simplify(
+            ctx_, make_mul(ctx_, {make_sub(ctx_, make_function_call(ctx_, "log", {ratio}), offset),
+                                  make_pow(ctx_, slope, make_small_integer(ctx_, -1))})));
         return true;
     }
 
