@@ -26,10 +26,21 @@ struct PolyTerm {
     T coefficient;
 };
 
-// The allocator of term vectors: std::allocator, plus one way of growing a
-// vector without constructing the new terms (see unconstructed_terms). A
-// large product's terms are then built once, in place, by several threads,
-// instead of being built empty on one thread first and overwritten after.
+namespace poly_detail {
+// Blocks from this size on are large: aligned to 2 MiB, their length rounded
+// up to whole 2 MiB, and backed by huge pages where the system allows. Every
+// fresh 4 KiB page costs a fault when first written, and under some
+// hypervisors a second one; a block of huge pages takes one per 2 MiB.
+inline constexpr std::size_t kLargeBlock = std::size_t(4) << 20;
+void* allocate_large_block(std::size_t bytes);
+void release_large_block(void* p) noexcept;
+}  // namespace poly_detail
+
+// The allocator of term vectors: std::allocator's for ordinary sizes, large
+// blocks as above; plus one way of growing a vector without constructing the
+// new terms (see unconstructed_terms). A large product's terms are then built
+// once, in place, by several threads, instead of being built empty on one
+// thread first and overwritten after.
 template <typename U>
 struct TermAllocator {
     using value_type = U;
@@ -40,8 +51,18 @@ struct TermAllocator {
     template <typename V>
     TermAllocator(const TermAllocator<V>&) noexcept {}
 
-    U* allocate(std::size_t n) { return std::allocator<U>().allocate(n); }
-    void deallocate(U* p, std::size_t n) noexcept { std::allocator<U>().deallocate(p, n); }
+    U* allocate(std::size_t n) {
+        if (n < poly_detail::kLargeBlock / sizeof(U)) return std::allocator<U>().allocate(n);
+        if (n > std::size_t(-1) / 2 / sizeof(U)) throw std::bad_array_new_length();
+        return static_cast<U*>(poly_detail::allocate_large_block(n * sizeof(U)));
+    }
+    void deallocate(U* p, std::size_t n) noexcept {
+        if (n < poly_detail::kLargeBlock / sizeof(U)) {
+            std::allocator<U>().deallocate(p, n);
+        } else {
+            poly_detail::release_large_block(p);
+        }
+    }
 
     template <typename V, typename... Args>
     void construct(V* p, Args&&... args) {

@@ -1,7 +1,29 @@
-// Poly<T> for each coefficient ring, instantiated here once for the whole program.
+// Poly<T> for each coefficient ring, instantiated once for the whole program; storage of large term vectors.
 #include "poly/poly.h"
 
+#include <sys/mman.h>
+
+#include <new>
+
 namespace tovalix {
+
+namespace poly_detail {
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+}
+
+void* allocate_large_block(std::size_t bytes) {
+    const std::size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    void* p = ::operator new(rounded, std::align_val_t(kHugePage));
+    // Only advice: without huge pages the block works all the same.
+    (void)madvise(p, rounded, MADV_HUGEPAGE);
+    return p;
+}
+
+void release_large_block(void* p) noexcept { ::operator delete(p, std::align_val_t(kHugePage)); }
+
+}  // namespace poly_detail
 
 template class Poly<Rational>;
 template class Poly<ModularIntRT>;

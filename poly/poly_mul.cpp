@@ -33,16 +33,6 @@ const MultiplyTuning& MultiplyTuning::instance() {
 
 namespace {
 
-// Large result vectors are asked to be backed by huge pages: filling them
-// then takes a few page faults instead of one per 4 KiB.
-void advise_huge_pages(void* data, std::size_t bytes) {
-    constexpr uintptr_t page = 4096;
-    if (bytes < (std::size_t(4) << 20)) return;
-    uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
-    uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
-    if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body,
                 std::function<void()> first = {});
 
@@ -152,7 +142,34 @@ struct IntCoeffs {
     std::vector<int64_t> small;   // filled when every value fits 63 bits
     bool fits64 = true;
     std::size_t max_bits = 0;
+    std::size_t sum_bits = 0;     // of the sum of the magnitudes, when every value fits 63 bits
 };
+
+unsigned bits_for(unsigned __int128 v) {
+    const uint64_t hi = static_cast<uint64_t>(v >> 64);
+    return hi ? 64 + bits_for(hi) : bits_for(static_cast<uint64_t>(v));
+}
+
+void measure_small(IntCoeffs& r) {
+    uint64_t max_abs = 0;
+    unsigned __int128 sum = 0;
+    for (const int64_t v : r.small) {
+        const uint64_t a = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+        max_abs = std::max(max_abs, a);
+        sum += a;
+    }
+    r.max_bits = bits_for(max_abs);
+    r.sum_bits = bits_for(sum);
+}
+
+// Bits enough for every partial sum of a result coefficient (both operands'
+// values fit 63 bits). A coefficient sums products a_i b_j with each a_i used
+// at most once, so it is below max|b| * sum|a|, likewise max|a| * sum|b|, and
+// below max|a| * max|b| * min(|a|, |b|).
+std::size_t product_bits(const IntCoeffs& ca, const IntCoeffs& cb, std::size_t min_terms) {
+    return std::min({ca.max_bits + cb.max_bits + bits_for(min_terms), ca.sum_bits + cb.max_bits,
+                     ca.max_bits + cb.sum_bits});
+}
 
 // The usual case, integer coefficients of one machine word, is read straight
 // from the inline values: no GMP integer is made per term.
@@ -169,14 +186,8 @@ IntCoeffs clear_denominators(const Poly<Rational>& p) {
     }
     if (words) {
         r.small.resize(n);
-        uint64_t max_abs = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const long v = mpz_get_si(p.terms[i].coefficient.numerator().get_mpz_t());
-            r.small[i] = v;
-            const uint64_t a = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
-            max_abs = std::max(max_abs, a);
-        }
-        r.max_bits = bits_for(max_abs);
+        for (std::size_t i = 0; i < n; ++i) r.small[i] = mpz_get_si(p.terms[i].coefficient.numerator().get_mpz_t());
+        measure_small(r);
         return r;
     }
     for (const PolyTerm<Rational>& t : p.terms) {
@@ -198,6 +209,7 @@ IntCoeffs clear_denominators(const Poly<Rational>& p) {
     if (r.fits64) {
         r.small.resize(n);
         for (std::size_t i = 0; i < n; ++i) r.small[i] = r.big[i].get_si();
+        measure_small(r);
     }
     return r;
 }
@@ -394,15 +406,25 @@ struct BigOut {
     mpz_class value;
 };
 struct ChunkOut {
-    std::vector<WordOut> small;
+    WordOut* words = nullptr;  // room for every word record the chunk can produce
+    std::size_t word_count = 0;
     std::vector<__int128> wide;
     std::vector<BigOut> big;
-    std::size_t size() const { return small.size() + big.size(); }
-    void swap(ChunkOut& o) noexcept {
-        small.swap(o.small);
-        wide.swap(o.wide);
-        big.swap(o.big);
+    std::size_t size() const { return word_count + big.size(); }
+};
+
+// The word records of all chunks: one block, each chunk writing its own
+// slice, so that the pages are fresh only once (and huge when it is large).
+struct WordStore {
+    TermAllocator<WordOut> alloc;
+    WordOut* data = nullptr;
+    std::size_t capacity = 0;
+    explicit WordStore(std::size_t n) : data(n ? alloc.allocate(n) : nullptr), capacity(n) {}
+    ~WordStore() {
+        if (data) alloc.deallocate(data, capacity);
     }
+    WordStore(const WordStore&) = delete;
+    WordStore& operator=(const WordStore&) = delete;
 };
 
 struct BlockJob {
@@ -446,20 +468,20 @@ CellScratch<Acc>& cell_scratch(std::size_t cells) {
 }
 
 inline void emit(ChunkOut& out, std::size_t q, uint32_t idx, int64_t v) {
-    out.small.push_back(WordOut{static_cast<uint32_t>(q), idx, v});
+    out.words[out.word_count++] = WordOut{static_cast<uint32_t>(q), idx, v};
 }
 inline void emit(ChunkOut& out, std::size_t q, uint32_t idx, __int128 v) {
     if (v > INT64_MIN && v <= INT64_MAX) {
-        out.small.push_back(WordOut{static_cast<uint32_t>(q), idx, static_cast<int64_t>(v)});
+        out.words[out.word_count++] = WordOut{static_cast<uint32_t>(q), idx, static_cast<int64_t>(v)};
         return;
     }
-    out.small.push_back(WordOut{static_cast<uint32_t>(q), idx, kWide});
     out.wide.push_back(v);
+    out.words[out.word_count++] = WordOut{static_cast<uint32_t>(q), idx, kWide};
 }
 
 // Sums the products of the result prefixes [q0, q1) in accumulators of type
 // Acc (int64_t when the coefficient bound allows it, else __int128; both
-// exact by that bound) and appends the nonzero cells to out.small.
+// exact by that bound) and appends the nonzero cells to out.words.
 template <typename Acc>
 void accumulate_small(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkOut& out) {
     const Layout& L = *job.L;
@@ -540,23 +562,21 @@ void accumulate_small(const BlockJob& job, std::size_t q0, std::size_t q1, Chunk
     scratch.clean = true;
 }
 
-// Accumulates the result prefixes [q0, q1) into out.
+// The most terms the result prefixes [q0, q1) can have.
+std::size_t room_for(const BlockJob& job, std::size_t q0, std::size_t q1) {
+    uint64_t room = 0;
+    for (std::size_t q = q0; q < q1; ++q) {
+        room += std::min<uint64_t>(uint64_t(job.hi[q]) - job.lo[q] + 1, job.work[q]);
+    }
+    return static_cast<std::size_t>(room);
+}
+
+// Accumulates the result prefixes [q0, q1) into out (its words, when the
+// coefficients are small, have room_for(job, q0, q1) records).
 void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkOut& out) {
     const Layout& L = *job.L;
     const Prepared& A = *job.A;
     const Prepared& B = *job.B;
-    // Room for every term this range can produce, so the output never moves.
-    std::size_t room = 0;
-    for (std::size_t q = q0; q < q1; ++q) {
-        room += std::min<uint64_t>(uint64_t(job.hi[q]) - job.lo[q] + 1, job.work[q]);
-    }
-    if (job.small) {
-        out.small.reserve(room);
-        // Only advised: the room is an upper bound, so its pages are left to fault when used.
-        advise_huge_pages(out.small.data(), room * sizeof(WordOut));
-    } else {
-        out.big.reserve(room);
-    }
     if (job.small) {
         if (job.word) {
             accumulate_small<int64_t>(job, q0, q1, out);
@@ -566,6 +586,7 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkO
         return;
     }
     // Large coefficients: GMP accumulators, touched cells tracked.
+    out.big.reserve(room_for(job, q0, q1));
     std::vector<mpz_class> cell(L.cells);
     std::vector<uint8_t> touched_flag(L.cells, 0);
     std::vector<uint32_t> touched;
@@ -599,6 +620,28 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkO
             touched_flag[idx] = 0;
         }
         touched.clear();
+    }
+}
+
+// Sorts the group pairs by result prefix. They are many (tens of thousands
+// for operands of a thousand terms) and their keys short, so a radix sort on
+// the bits in use runs in a fraction of a comparison sort's time.
+void sort_pairs(std::vector<GroupPair>& pairs) {
+    uint64_t used = 0;
+    for (const GroupPair& p : pairs) used |= p.key;
+    constexpr unsigned kDigit = 11;
+    const unsigned bits = bits_for(used);
+    if (pairs.size() < 1024 || bits > 4 * kDigit) {
+        std::sort(pairs.begin(), pairs.end(), [](const GroupPair& x, const GroupPair& y) { return x.key < y.key; });
+        return;
+    }
+    std::vector<GroupPair> other(pairs.size());
+    for (unsigned shift = 0; shift < bits; shift += kDigit) {
+        std::vector<std::size_t> start((std::size_t(1) << kDigit) + 1, 0);
+        for (const GroupPair& p : pairs) ++start[((p.key >> shift) & ((1u << kDigit) - 1)) + 1];
+        for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+        for (const GroupPair& p : pairs) other[start[(p.key >> shift) & ((1u << kDigit) - 1)]++] = p;
+        pairs.swap(other);
     }
 }
 
@@ -655,9 +698,8 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     job.cb = &cb;
     job.denom = ca.lcm * cb.lcm;
     const std::size_t min_terms = std::min(a.terms.size(), b.terms.size());
-    // A cell sums at most min_terms products, each below 2^(bits_a + bits_b).
-    job.small = ca.fits64 && cb.fits64 && ca.max_bits + cb.max_bits + bits_for(min_terms) <= 126;
-    job.word = job.small && ca.max_bits + cb.max_bits + bits_for(min_terms) <= 62;
+    job.small = ca.fits64 && cb.fits64 && product_bits(ca, cb, min_terms) <= 126;
+    job.word = job.small && product_bits(ca, cb, min_terms) <= 62;
     if (!job.small) {
         fill_big(ca);
         fill_big(cb);
@@ -667,8 +709,7 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     for (uint32_t i = 0; i < ga; ++i) {
         for (uint32_t j = 0; j < gb; ++j) job.pairs.push_back(GroupPair{A.group_key[i] + B.group_key[j], i, j});
     }
-    std::sort(job.pairs.begin(), job.pairs.end(),
-              [](const GroupPair& x, const GroupPair& y) { return x.key < y.key; });
+    sort_pairs(job.pairs);
     for (std::size_t p = 0; p < job.pairs.size(); ++p) {
         const GroupPair& gp = job.pairs[p];
         const std::size_t a0 = A.group_start[gp.ga], a1 = A.group_start[gp.ga + 1];
@@ -690,6 +731,12 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     const std::size_t nchunks = cuts.size() - 1;
     std::vector<ChunkOut> pieces(nchunks);
     const std::size_t helpers = threads > 1 ? threads - 1 : 0;
+    std::vector<std::size_t> room(nchunks + 1, 0);
+    if (job.small) {
+        for (std::size_t c = 0; c < nchunks; ++c) room[c + 1] = room[c] + room_for(job, cuts[c], cuts[c + 1]);
+    }
+    WordStore words(room[nchunks]);
+    for (std::size_t c = 0; c < nchunks; ++c) pieces[c].words = words.data + room[c];
     run_chunks(nchunks, helpers, [&](std::size_t c) { run_block_range(job, cuts[c], cuts[c + 1], pieces[c]); });
     std::vector<std::size_t> offset(nchunks + 1, 0);
     for (std::size_t c = 0; c < nchunks; ++c) offset[c + 1] = offset[c] + pieces[c].size();
@@ -698,7 +745,6 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     const std::size_t total = offset[nchunks];
     TermVec terms = unconstructed_terms<Rational>(total);
     PolyTerm<Rational>* const base = terms.data();
-    advise_huge_pages(base, total * sizeof(PolyTerm<Rational>));
     prefault(base, total * sizeof(PolyTerm<Rational>), helpers);
     const mpz_class& denom = job.denom;
     // A chunk whose terms failed part way gets zero terms in the remaining
@@ -709,7 +755,8 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
         PolyTerm<Rational>* const end = base + offset[c + 1];
         try {
             const __int128* wide = pieces[c].wide.data();
-            for (const WordOut& o : pieces[c].small) {
+            for (std::size_t k = 0; k < pieces[c].word_count; ++k) {
+                const WordOut& o = pieces[c].words[k];
                 const uint64_t key = job.pairs[job.prefix_start[o.prefix]].key;
                 ::new (static_cast<void*>(dst)) PolyTerm<Rational>{
                     decode(L, key, o.idx), o.value == kWide ? small_coefficient(*wide++, denom)
@@ -727,7 +774,8 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
             throw;
         }
         built[c] = 1;
-        ChunkOut().swap(pieces[c]);
+        std::vector<__int128>().swap(pieces[c].wide);
+        std::vector<BigOut>().swap(pieces[c].big);
     };
     try {
         run_chunks(nchunks, helpers, fill);
@@ -848,9 +896,8 @@ bool hash_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const std::
     for (std::size_t j = 0; j < kb.size(); ++j) kb[j] = pack(b.terms[j].monomial);
     IntCoeffs ca = clear_denominators(a);
     IntCoeffs cb = clear_denominators(b);
-    // A result coefficient sums at most min(|a|, |b|) products.
     const bool small = ca.fits64 && cb.fits64 &&
-                       ca.max_bits + cb.max_bits + bits_for(std::min(a.terms.size(), b.terms.size())) <= 126;
+                       product_bits(ca, cb, std::min(a.terms.size(), b.terms.size())) <= 126;
     if (!small) {
         fill_big(ca);
         fill_big(cb);
