@@ -17,7 +17,9 @@ namespace tovalix {
 // infinite end that of x·f, is taken exactly (compute_limit). A real nonzero
 // or infinite limit L means |f| >= |L|/(2|x - c|) (or >= |L|/(2|x|)) with one
 // sign near that end, so the integral over that end diverges to the side of
-// that sign. An end where |x - c|^(1/2)·f (or x^2·f) has a finite limit
+// that sign. At an infinite end f = p·sin(g)^(2k) or p·cos(g)^(2k), g linear,
+// diverges the same way when x·p does: every period adds at least a
+// harmonic term. An end where |x - c|^(1/2)·f (or x^2·f) has a finite limit
 // converges absolutely.
 //
 // Result: nothing when no end is proved divergent; +1 or -1 when every end

@@ -75,10 +75,30 @@ TEST(DefiniteDivergence, ConvergentIntegralsAreNeverCalledDivergent) {
     }
 }
 
-// sin(x)^2/x on [0, inf) diverges, but only on average over its periods: no
-// power bounds it from below at inf, so no divergence is claimed.
-TEST(DefiniteDivergence, OscillatingIntegrandsAreNotJudged) {
-    EXPECT_NE(failure("sin(x)^2/x", "0", "inf").find("no closed form found"), std::string::npos);
+// A square of a wave times p with x·p -> L != 0: each period adds at least
+// about its length times |L|/(4x), a harmonic series.
+TEST(DefiniteDivergence, NonnegativeWavesOverOneOverX) {
+    const struct {
+        const char* f;
+        const char* a;
+        const char* b;
+        const char* verdict;
+    } cases[] = {
+        {"sin(x)^2/x", "0", "inf", "inf"},
+        {"cos(3*x + 1)^2/x", "1", "inf", "inf"},
+        {"-sin(x)^4/sqrt(x)", "1", "inf", "-inf"},
+        {"sin(x)^2/x", "-inf", "-1", "-inf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.f) + " on [" + c.a + ", " + c.b + "]");
+        EXPECT_EQ(sym_int_def_text(c.f, "x", c.a, c.b), c.verdict);
+    }
+    // Convergent, or with a factor that has no limit against 1/x: never called divergent.
+    for (const char* f : {"sin(x)^2/x^2", "sin(x)^2*exp(-x)/x", "sin(x)^2*(2 + sin(x))/x", "sin(x)/x"}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(failure(f, "1", "inf").find("diverges"), std::string::npos);
+        EXPECT_NE(sym_int_def_text(f, "x", "1", "inf"), "inf");
+    }
 }
 
 }  // namespace
