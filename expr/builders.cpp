@@ -1,6 +1,9 @@
 // Node builders: numbers, symbols, function calls, plain and canonical sums, products and powers.
 #include "expr/builders.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "base/error.h"
 #include "expr/canonical_add.h"
 #include "expr/canonical_mul.h"
@@ -128,6 +131,26 @@ Expr make_mul_node(Context& ctx, std::vector<Expr> operands) {
 
 Expr make_pow_node(Context& ctx, Expr base, Expr exponent) {
     return plain_pow(ctx, std::move(base), std::move(exponent), SourceSpan{});
+}
+
+std::vector<Expr> make_mul_nodes(Context& ctx, std::vector<Expr>& factors, const std::vector<std::size_t>& starts) {
+    const std::size_t count = starts.empty() ? 0 : starts.size() - 1;
+    std::vector<Expr> out(count);
+    // Candidates go in chunks that stay in cache; each chunk locks every
+    // stripe of the table at most twice. Default-initialised (not zeroed):
+    // every field a candidate needs is set before it is interned.
+    constexpr std::size_t kChunk = 1024;
+    std::unique_ptr<ExprNode[]> cands(new ExprNode[std::min(count, kChunk)]);
+    for (std::size_t first = 0; first < count; first += kChunk) {
+        const std::size_t n = std::min(kChunk, count - first);
+        for (std::size_t i = 0; i < n; ++i) {
+            ExprNode& c = cands[i];
+            c.kind = ExprKind::Mul;
+            c.operands.assign(factors.data() + starts[first + i], starts[first + i + 1] - starts[first + i]);
+        }
+        ctx.intern_all(cands.get(), n, out.data() + first);
+    }
+    return out;
 }
 
 Expr make_neg(Context& ctx, Expr a) {

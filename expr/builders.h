@@ -46,6 +46,12 @@ Expr make_add_node(Context& ctx, std::vector<Expr> operands);
 Expr make_mul_node(Context& ctx, std::vector<Expr> operands);
 Expr make_pow_node(Context& ctx, Expr base, Expr exponent);
 
+// make_mul_node over runs of `factors`: product i over factors[starts[i]]
+// up to factors[starts[i + 1]] (starts has one entry more than there are
+// products). The same nodes as one call per product, made together with far
+// less locking of the node table. The factors are moved out.
+std::vector<Expr> make_mul_nodes(Context& ctx, std::vector<Expr>& factors, const std::vector<std::size_t>& starts);
+
 // Conveniences over the builders above: -a, a - b, a / b (as a * b^-1).
 Expr make_neg(Context& ctx, Expr a);
 Expr make_sub(Context& ctx, Expr a, Expr b);

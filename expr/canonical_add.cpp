@@ -28,12 +28,81 @@ bool is_negation_of(const Expr& p, const Expr& q) {
 
 }  // namespace
 
+namespace {
+
+// expr_sort_less is a total order on distinct nodes (equal nodes are one
+// node), so every correct sort gives the same sequence; these two differ
+// only in how fast they get there.
+
+// expr_sort_less over non-empty handles, the sort keys compared in line.
+inline bool sorts_before(const Expr& a, const Expr& b) {
+    const std::uint32_t x = a.get()->sort_key;
+    const std::uint32_t y = b.get()->sort_key;
+    if (x != y) return x < y;
+    return expr_less(a, b);
+}
+
+void insertion_order(Expr* terms, std::size_t n) {
+    for (std::size_t i = 1; i < n; ++i) {
+        if (!sorts_before(terms[i], terms[i - 1])) continue;
+        Expr t = std::move(terms[i]);
+        std::size_t j = i;
+        do {
+            terms[j] = std::move(terms[j - 1]);
+            --j;
+        } while (j > 0 && sorts_before(t, terms[j - 1]));
+        terms[j] = std::move(t);
+    }
+}
+
+// Long lists are sorted on their 32-bit sort keys by three stable counting
+// passes of 11 bits (no node is visited), and only the few runs of equal keys
+// are then ordered by expr_less.
+void key_order(Expr* terms, std::size_t n) {
+    constexpr unsigned kBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    std::vector<std::uint32_t> key(n), pos(n), key2(n), pos2(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        key[i] = terms[i].get()->sort_key;
+        pos[i] = static_cast<std::uint32_t>(i);
+    }
+    std::vector<std::uint32_t> count(kBuckets);
+    for (unsigned shift = 0; shift < 32; shift += kBits) {
+        std::fill(count.begin(), count.end(), 0u);
+        for (std::size_t i = 0; i < n; ++i) ++count[(key[i] >> shift) & (kBuckets - 1)];
+        std::uint32_t total = 0;
+        for (std::uint32_t& c : count) {
+            const std::uint32_t here = c;
+            c = total;
+            total += here;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t at = count[(key[i] >> shift) & (kBuckets - 1)]++;
+            key2[at] = key[i];
+            pos2[at] = pos[i];
+        }
+        key.swap(key2);
+        pos.swap(pos2);
+    }
+    std::vector<Expr> sorted(n);
+    for (std::size_t i = 0; i < n; ++i) sorted[i] = std::move(terms[pos[i]]);
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        while (j < n && key[j] == key[i]) ++j;
+        if (j - i > 1) std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(i), sorted.begin() + static_cast<std::ptrdiff_t>(j), expr_less);
+        i = j;
+    }
+    std::move(sorted.begin(), sorted.end(), terms);
+}
+
+}  // namespace
+
 // Brings terms into canonical order: sorted by sort key and, among equal
 // keys, by expr_less, so that one set of terms has one order whatever the
 // order in which the terms were given. Already ordered input is not sorted.
-void canonical_order(std::vector<Expr>& terms) {
+void canonical_order(Expr* terms, std::size_t n) {
     bool need_sort = false;
-    for (std::size_t i = 1; i < terms.size() && !need_sort; ++i) {
+    for (std::size_t i = 1; i < n && !need_sort; ++i) {
         const ExprNode* prev = terms[i - 1].get();
         const ExprNode* cur = terms[i].get();
         if (cur->sort_key < prev->sort_key)
@@ -41,8 +110,16 @@ void canonical_order(std::vector<Expr>& terms) {
         else if (cur->sort_key == prev->sort_key)
             need_sort = prev == cur || terms[i] == terms[i - 1] || expr_less(terms[i], terms[i - 1]);
     }
-    if (need_sort) std::sort(terms.begin(), terms.end(), expr_sort_less);
+    if (!need_sort) return;
+    if (n <= 16)
+        insertion_order(terms, n);
+    else if (n < 256)
+        std::sort(terms, terms + n, expr_sort_less);
+    else
+        key_order(terms, n);
 }
+
+void canonical_order(std::vector<Expr>& terms) { canonical_order(terms.data(), terms.size()); }
 
 Expr make_add_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan span) {
     std::vector<Expr> terms;

@@ -15,5 +15,7 @@ Expr make_add_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
 // Puts terms (or factors) into canonical order: ascending sort key, ties
 // broken by expr_less; input already in that order is left untouched.
 void canonical_order(std::vector<Expr>& terms);
+// The same for the n handles from first on.
+void canonical_order(Expr* first, std::size_t n);
 
 }  // namespace tovalix

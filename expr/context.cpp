@@ -48,6 +48,10 @@ Context::~Context() {
 
 Expr Context::intern(ExprNode&& candidate) { return intern_node(*manager_, std::move(candidate)); }
 
+void Context::intern_all(ExprNode* candidates, std::size_t count, Expr* out) {
+    intern_nodes(*manager_, candidates, count, out);
+}
+
 void Context::init_constant_cache() {
     zero_ = intern_integer(*this, 0);
     one_ = intern_integer(*this, 1);

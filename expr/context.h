@@ -57,6 +57,9 @@ public:
 
     // Interns a candidate node in this Context's manager.
     Expr intern(ExprNode&& candidate);
+    // out[i] = intern(std::move(candidates[i])) for i < count, locking the
+    // table once per stripe rather than per node (see intern_nodes).
+    void intern_all(ExprNode* candidates, std::size_t count, Expr* out);
     // Fills zero, one, minus_one and the small integers 0..63 (run by the constructor).
     void init_constant_cache();
 

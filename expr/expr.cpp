@@ -147,13 +147,19 @@ const SmallOperands& Expr::operands() const {
 // ---------------------------------------------------------------------------
 // SmallOperands
 
-SmallOperands::SmallOperands(std::vector<Expr>&& operands) {
-    count_ = operands.size();
-    if (count_ <= 2) {
-        for (std::size_t i = 0; i < count_; ++i) inline_[i] = std::move(operands[i]);
+void SmallOperands::move_in(Expr* first, std::size_t n) {
+    if (n <= kInline) {
+        for (std::size_t i = 0; i < n; ++i) inline_[i] = std::move(first[i]);
     } else {
-        heap_ = new std::vector<Expr>(std::move(operands));
+        heap_ = static_cast<Expr*>(::operator new(n * sizeof(Expr)));
+        for (std::size_t i = 0; i < n; ++i) new (heap_ + i) Expr(std::move(first[i]));
     }
+    count_ = n;
+}
+
+SmallOperands::SmallOperands(std::vector<Expr>&& operands) {
+    move_in(operands.data(), operands.size());
+    operands.clear();
 }
 
 SmallOperands::SmallOperands(Expr&& first, Expr&& second) : count_(2) {
@@ -161,50 +167,25 @@ SmallOperands::SmallOperands(Expr&& first, Expr&& second) : count_(2) {
     inline_[1] = std::move(second);
 }
 
-SmallOperands::SmallOperands(SmallOperands&& other) noexcept
-    : count_(other.count_), heap_(other.heap_) {
-    inline_[0] = std::move(other.inline_[0]);
-    inline_[1] = std::move(other.inline_[1]);
-    other.heap_ = nullptr;
-    other.count_ = 0;
-}
-
-SmallOperands& SmallOperands::operator=(SmallOperands&& other) noexcept {
-    if (this != &other) {
-        clear();
-        count_ = other.count_;
-        heap_ = other.heap_;
-        inline_[0] = std::move(other.inline_[0]);
-        inline_[1] = std::move(other.inline_[1]);
-        other.heap_ = nullptr;
-        other.count_ = 0;
-    }
-    return *this;
-}
-
 SmallOperands::~SmallOperands() { clear(); }
 
 void SmallOperands::clear() noexcept {
     if (heap_) {
-        delete heap_;
+        for (std::size_t i = 0; i < count_; ++i) heap_[i].~Expr();
+        ::operator delete(heap_);
         heap_ = nullptr;
+    } else {
+        for (std::size_t i = 0; i < count_; ++i) inline_[i] = Expr();
     }
-    inline_[0] = Expr();
-    inline_[1] = Expr();
     count_ = 0;
 }
 
 std::vector<Expr> SmallOperands::take() {
     std::vector<Expr> out;
-    if (heap_) {
-        out = std::move(*heap_);
-        delete heap_;
-        heap_ = nullptr;
-    } else {
-        out.reserve(count_);
-        for (std::size_t i = 0; i < count_; ++i) out.push_back(std::move(inline_[i]));
-    }
-    count_ = 0;
+    out.reserve(count_);
+    Expr* ops = heap_ ? heap_ : inline_;
+    for (std::size_t i = 0; i < count_; ++i) out.push_back(std::move(ops[i]));
+    clear();
     return out;
 }
 

@@ -175,22 +175,33 @@ private:
 static_assert(sizeof(Expr) == sizeof(void*));
 
 // ---------------------------------------------------------------------------
-// SmallOperands: up to two operands inline, more in a heap vector.
+// SmallOperands: up to five operands inline (a term of a polynomial in four
+// variables with its coefficient), more in one heap block.
 
 class SmallOperands {
 public:
     SmallOperands() noexcept = default;
     explicit SmallOperands(std::vector<Expr>&& operands);
     SmallOperands(Expr&& first, Expr&& second);
-    SmallOperands(SmallOperands&& other) noexcept;
-    SmallOperands& operator=(SmallOperands&& other) noexcept;
+    SmallOperands(SmallOperands&& other) noexcept : count_(other.count_), heap_(other.heap_) {
+        take_inline(other);
+    }
+    SmallOperands& operator=(SmallOperands&& other) noexcept {
+        if (this != &other) {
+            clear();
+            count_ = other.count_;
+            heap_ = other.heap_;
+            take_inline(other);
+        }
+        return *this;
+    }
     SmallOperands(const SmallOperands&) = delete;
     SmallOperands& operator=(const SmallOperands&) = delete;
     ~SmallOperands();
 
     std::size_t size() const noexcept { return static_cast<std::size_t>(count_); }
     bool empty() const noexcept { return count_ == 0; }
-    const Expr* begin() const noexcept { return heap_ ? heap_->data() : inline_; }
+    const Expr* begin() const noexcept { return heap_ ? heap_ : inline_; }
     const Expr* end() const noexcept { return begin() + count_; }
     const Expr& operator[](std::size_t i) const noexcept { return begin()[i]; }
     const Expr& front() const noexcept { return begin()[0]; }
@@ -199,18 +210,34 @@ public:
 
     // Releases every operand; the list becomes empty.
     void clear() noexcept;
+    // Replaces the operands with the n handles from first on, moved in.
+    void assign(Expr* first, std::size_t n) {
+        clear();
+        move_in(first, n);
+    }
     // Moves the operands out into a vector (the list becomes empty).
     std::vector<Expr> take();
     // Gives up operand i's reference without releasing it (used by the
     // non-recursive release of dead nodes).
     ExprNode* detach_at(std::size_t i) noexcept {
-        return (heap_ ? heap_->data() : inline_)[i].detach();
+        return (heap_ ? heap_ : inline_)[i].detach();
     }
 
 private:
+    static constexpr std::size_t kInline = 5;
+    void move_in(Expr* first, std::size_t n);
+    // Takes over other's inline handles (this list's are empty) and leaves
+    // other empty; count_ and heap_ are already copied.
+    void take_inline(SmallOperands& other) noexcept {
+        if (!heap_)
+            for (std::size_t i = 0; i < kInline; ++i) inline_[i] = Expr::adopt(other.inline_[i].detach());
+        other.heap_ = nullptr;
+        other.count_ = 0;
+    }
+
     std::uint64_t count_ = 0;
-    Expr inline_[2];
-    std::vector<Expr>* heap_ = nullptr;
+    Expr inline_[kInline];
+    Expr* heap_ = nullptr;  // count_ handles when more than kInline
 };
 
 // ---------------------------------------------------------------------------
@@ -251,7 +278,7 @@ private:
     }
 
     PayloadTag tag_ = PayloadTag::None;
-    alignas(16) unsigned char storage_[32];
+    alignas(alignof(mpz_class) > alignof(std::string) ? alignof(mpz_class) : alignof(std::string)) unsigned char storage_[32];
 };
 static_assert(sizeof(std::string) <= 32 && 2 * sizeof(mpz_class) <= 32);
 

@@ -222,7 +222,11 @@ std::int32_t ExprManager::next_sequence() {
     return ts.next++;
 }
 
-Expr intern_node(ExprManager& m, ExprNode cand) {
+namespace {
+
+// Fills in what intern_node computes for a candidate: size, depth, hash,
+// sort key and flags. Error 300 when it is deeper than max_depth.
+void complete_candidate(ExprNode& cand, std::size_t max_depth) {
     std::uint32_t size = 1;
     std::uint32_t depth = 1;
     for (const Expr& op : cand.operands) {
@@ -238,7 +242,27 @@ Expr intern_node(ExprManager& m, ExprNode cand) {
     cand.flags = cand.kind == ExprKind::Integer ? (kNodeFlagNumber | kNodeFlagInteger)
                  : cand.kind == ExprKind::Rational ? kNodeFlagNumber
                                                     : 0;
-    if (depth > m.max_depth_) throw Error(ErrorCode::kResourceLimit, "expression exceeds maximum tree depth");
+    if (depth > max_depth) throw Error(ErrorCode::kResourceLimit, "expression exceeds maximum tree depth");
+}
+
+}  // namespace
+
+ExprNode* ExprManager::create_locked(Shard& shard, ExprNode&& cand, std::int32_t sequence) {
+    if ((static_cast<std::uint64_t>(shard.count) + shard.deleted + 1) * 8 > static_cast<std::uint64_t>(shard.capacity) * 7)
+        grow(shard);
+    ExprNode* node = arena_.allocate();
+    NodeHeader* h = node_header(node);
+    h->sequence = sequence;
+    new (node) ExprNode(std::move(cand));
+    h->release = &NodeArena::release;
+    h->release_arg = &arena_;
+    insert(shard, node);
+    h->use_count.store(2, std::memory_order_release);  // the table's and the caller's
+    return node;
+}
+
+Expr intern_node(ExprManager& m, ExprNode cand) {
+    complete_candidate(cand, m.max_depth_);
 
     m.maybe_collect();
 
@@ -285,18 +309,82 @@ Expr intern_node(ExprManager& m, ExprNode cand) {
         ring_record(id, epoch, hit);
         return Expr::share(hit);
     }
-    if ((static_cast<std::uint64_t>(shard.count) + shard.deleted + 1) * 8 > static_cast<std::uint64_t>(shard.capacity) * 7)
-        m.grow(shard);
-    ExprNode* node = m.arena_.allocate();
-    NodeHeader* h = node_header(node);
-    h->sequence = m.next_sequence();
-    new (node) ExprNode(std::move(cand));
-    h->release = &NodeArena::release;
-    h->release_arg = &m.arena_;
-    m.insert(shard, node);
+    ExprNode* node = m.create_locked(shard, std::move(cand), m.next_sequence());
     ring_record(id, epoch, node);
-    h->use_count.store(2, std::memory_order_release);  // the table's and the caller's
     return Expr::adopt(node);
+}
+
+void intern_nodes(ExprManager& m, ExprNode* cands, std::size_t count, Expr* out) {
+    if (count == 0) return;
+    for (std::size_t i = 0; i < count; ++i) complete_candidate(cands[i], m.max_depth_);
+    m.maybe_collect();
+
+    // The candidates grouped by lock stripe (a counting sort), in their given
+    // order within each stripe.
+    constexpr std::size_t kStripes = ExprManager::kStripes;
+    std::size_t start[kStripes + 1] = {};
+    for (std::size_t i = 0; i < count; ++i) ++start[(cands[i].hash & (kStripes - 1)) + 1];
+    for (std::size_t s = 0; s < kStripes; ++s) start[s + 1] += start[s];
+    std::vector<std::uint32_t> order(count);
+    {
+        std::size_t next[kStripes];
+        for (std::size_t s = 0; s < kStripes; ++s) next[s] = start[s];
+        for (std::size_t i = 0; i < count; ++i) order[next[cands[i].hash & (kStripes - 1)]++] = static_cast<std::uint32_t>(i);
+    }
+    auto shard_of = [&m](const ExprNode& c) -> ExprManager::Shard& {
+        return m.shards_[c.hash & (ExprManager::kShards - 1)];
+    };
+
+    // Existing nodes are found under the shared lock, as intern_node does first.
+    std::vector<std::uint8_t> found(count, 0);
+    std::size_t missing = 0;
+    for (std::size_t s = 0; s < kStripes; ++s) {
+        if (start[s] == start[s + 1]) continue;
+        ExprManager::Stripe& stripe = m.stripes_[s];
+        std::uint64_t hits = 0;
+        {
+            ReadGuard g(stripe.lock);
+            for (std::size_t k = start[s]; k < start[s + 1]; ++k) {
+                const std::uint32_t i = order[k];
+                if (ExprNode* hit = m.probe(shard_of(cands[i]), cands[i])) {
+                    out[i] = Expr::share(hit);
+                    found[i] = 1;
+                    ++hits;
+                }
+            }
+        }
+        stripe.lookups.fetch_add(start[s + 1] - start[s], std::memory_order_relaxed);
+        stripe.table_hits.fetch_add(hits, std::memory_order_relaxed);
+        missing += start[s + 1] - start[s] - hits;
+    }
+    if (missing == 0) return;
+
+    // Creation numbers follow the candidates' order, as they would one by one.
+    std::vector<std::int32_t> sequence(count, 0);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!found[i]) sequence[i] = m.next_sequence();
+
+    // The rest is created under the exclusive lock, after a second probe: a
+    // node may have come meanwhile from another thread or from an equal
+    // candidate earlier in this batch.
+    for (std::size_t s = 0; s < kStripes; ++s) {
+        if (start[s] == start[s + 1]) continue;
+        ExprManager::Stripe& stripe = m.stripes_[s];
+        std::uint64_t hits = 0;
+        WriteGuard g(stripe.lock);
+        for (std::size_t k = start[s]; k < start[s + 1]; ++k) {
+            const std::uint32_t i = order[k];
+            if (found[i]) continue;
+            ExprManager::Shard& shard = shard_of(cands[i]);
+            if (ExprNode* hit = m.probe(shard, cands[i])) {
+                out[i] = Expr::share(hit);
+                ++hits;
+                continue;
+            }
+            out[i] = Expr::adopt(m.create_locked(shard, std::move(cands[i]), sequence[i]));
+        }
+        stripe.table_hits.fetch_add(hits, std::memory_order_relaxed);
+    }
 }
 
 std::size_t ExprManager::collect() {

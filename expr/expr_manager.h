@@ -63,6 +63,14 @@ public:
 
     friend Expr intern_node(ExprManager& manager, ExprNode candidate);
 
+// out[i] = intern_node(manager, candidates[i]) for i < count, with the same
+// nodes and creation numbers as that loop, but each lock stripe taken once
+// for reading and once for writing instead of up to twice per candidate.
+// The candidates are left moved from. Error 300 (as intern_node) before
+// anything is interned when a candidate is too deep.
+void intern_nodes(ExprManager& manager, ExprNode* candidates, std::size_t count, Expr* out);
+    friend void intern_nodes(ExprManager& manager, ExprNode* candidates, std::size_t count, Expr* out);
+
 private:
     struct alignas(64) Stripe {
         RwLock lock;
@@ -80,6 +88,8 @@ private:
     };
 
     ExprNode* probe(const Shard& shard, const ExprNode& candidate) const;
+    // Creates the node of a candidate that the locked shard lacks.
+    ExprNode* create_locked(Shard& shard, ExprNode&& candidate, std::int32_t sequence);
     void insert(Shard& shard, ExprNode* node);
     void grow(Shard& shard);
     void maybe_collect();
@@ -103,5 +113,12 @@ private:
 // exists. Error 300 "expression exceeds maximum tree depth" when the
 // candidate is deeper than the manager's limit.
 Expr intern_node(ExprManager& manager, ExprNode candidate);
+
+// out[i] = intern_node(manager, candidates[i]) for i < count, with the same
+// nodes and creation numbers as that loop, but each lock stripe taken once
+// for reading and once for writing instead of up to twice per candidate.
+// The candidates are left moved from. Error 300 (as intern_node) before
+// anything is interned when a candidate is too deep.
+void intern_nodes(ExprManager& manager, ExprNode* candidates, std::size_t count, Expr* out);
 
 }  // namespace tovalix

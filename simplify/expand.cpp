@@ -21,6 +21,7 @@
 #include <unordered_set>
 
 #include "base/error.h"
+#include "base/hash_mix.h"
 #include "base/rational_detail.h"
 #include "expr/builders.h"
 #include "expr/canonical_add.h"
@@ -148,6 +149,88 @@ std::vector<Expr> literal_terms(Context& ctx, const Expr& e, std::size_t limit) 
 // ---------------------------------------------------------------------------
 // Polynomial construction (canonicalising Contexts).
 
+// What a factor of a product stands for in the polynomial: atom `atom` to
+// the power `power`, or (not is_atom) something the general product handles.
+struct FactorAtom {
+    std::uint32_t atom = 0;
+    std::uint32_t power = 0;
+    bool is_atom = false;
+};
+
+// Node -> FactorAtom, open addressing on the node address. Every term of an
+// expanded input asks about each of its factors, and the factors repeat
+// (x^3 in many terms), so this is looked up far more often than filled.
+class FactorTable {
+public:
+    FactorTable() : slots_(64) {}
+
+    const FactorAtom* find(const ExprNode* n) const noexcept {
+        for (std::size_t i = slot(n);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].node == n) return &slots_[i].value;
+            if (!slots_[i].node) return nullptr;
+        }
+    }
+
+    void insert(const ExprNode* n, FactorAtom v) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        std::size_t i = slot(n);
+        while (slots_[i].node) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = Slot{n, v};
+        ++used_;
+    }
+
+private:
+    struct Slot {
+        const ExprNode* node = nullptr;
+        FactorAtom value;
+    };
+    std::size_t slot(const ExprNode* n) const noexcept {
+        return static_cast<std::size_t>(hash_mix64(reinterpret_cast<std::uintptr_t>(n))) & (slots_.size() - 1);
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        used_ = 0;
+        for (const Slot& x : old)
+            if (x.node) insert(x.node, x.value);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+// Puts terms over nvars variables in ascending Lex order when their exponent
+// vectors pack into one 64-bit key (Lex order is then the order of the keys),
+// equal monomials kept in their given order; otherwise leaves them alone.
+// normalize_terms finds the result sorted and keeps it as it stands, while
+// its own sort compares the monomials one exponent at a time.
+void lex_presort(std::vector<PolyTerm<Rational>>& terms, std::size_t nvars) {
+    const std::size_t n = terms.size();
+    if (n < 2 || nvars == 0 || nvars > 16) return;
+    uint32_t top = 0;
+    for (const PolyTerm<Rational>& t : terms) {
+        if (t.monomial.count() != nvars) return;
+        for (std::size_t v = 0; v < nvars; ++v) top |= t.monomial.data()[v];
+    }
+    const unsigned bits = static_cast<unsigned>(64 / nvars);
+    if (bits < 32 && (top >> bits) != 0) return;
+    std::vector<std::pair<uint64_t, uint32_t>> keys(n);
+    bool ascending = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        uint64_t k = 0;
+        const uint32_t* ex = terms[i].monomial.data();
+        for (std::size_t v = 0; v < nvars; ++v) k = (bits < 64 ? k << bits : 0) | ex[v];
+        keys[i] = {k, static_cast<uint32_t>(i)};
+        if (i > 0 && keys[i - 1].first >= k) ascending = false;
+    }
+    if (ascending) return;
+    std::sort(keys.begin(), keys.end());
+    std::vector<PolyTerm<Rational>> sorted;
+    sorted.reserve(n);
+    for (const auto& k : keys) sorted.push_back(std::move(terms[k.second]));
+    terms = std::move(sorted);
+}
+
 class AtomExpansion {
 public:
     AtomExpansion(Context& ctx, std::size_t limit)
@@ -218,34 +301,64 @@ private:
         return PowShape::Atom;
     }
 
+    // The atom and power a factor of a product stands for (none for a
+    // number, a sum, a product or a power of a sum), remembered per node.
+    FactorAtom factor_atom(const Expr& f) {
+        if (const FactorAtom* known = factors_.find(f.get())) return *known;
+        FactorAtom r;
+        switch (f.kind()) {
+            case ExprKind::Integer:
+            case ExprKind::Rational:
+            case ExprKind::Add:
+            case ExprKind::Mul:
+                return r;
+            case ExprKind::Pow: {
+                mpz_class n;
+                switch (pow_shape(f, n)) {
+                    case PowShape::SumPower:
+                        return r;
+                    case PowShape::AtomPower:
+                        r.atom = static_cast<std::uint32_t>(atom_of(f.operand(0)));
+                        r.power = static_cast<std::uint32_t>(n.get_ui());
+                        break;
+                    case PowShape::Atom:
+                        r.atom = static_cast<std::uint32_t>(atom_of(f));
+                        r.power = 1;
+                        break;
+                }
+                break;
+            }
+            default:
+                r.atom = static_cast<std::uint32_t>(atom_of(f));
+                r.power = 1;
+                break;
+        }
+        r.is_atom = true;
+        factors_.insert(f.get(), r);
+        return r;
+    }
+
     void collect(const Expr& e) {
-        if (!visited_.insert(e.get()).second) return;
-        WalkDepthGuard guard(ctx_.limits().max_depth);
         switch (e.kind()) {
             case ExprKind::Integer:
             case ExprKind::Rational:
                 return;
             case ExprKind::Add:
-            case ExprKind::Mul:
+            case ExprKind::Mul: {
+                if (!visited_.insert(e.get()).second) return;
+                WalkDepthGuard guard(ctx_.limits().max_depth);
                 for (const Expr& op : e.operands()) collect(op);
                 return;
+            }
             case ExprKind::Pow: {
-                mpz_class n;
-                switch (pow_shape(e, n)) {
-                    case PowShape::SumPower:
-                        collect(e.operand(0));
-                        return;
-                    case PowShape::AtomPower:
-                        atom_of(e.operand(0));
-                        return;
-                    case PowShape::Atom:
-                        atom_of(e);
-                        return;
-                }
+                // An atom power finds its atom; a power of a sum its base's.
+                if (factor_atom(e).is_atom || !visited_.insert(e.get()).second) return;
+                WalkDepthGuard guard(ctx_.limits().max_depth);
+                collect(e.operand(0));
                 return;
             }
             default:
-                atom_of(e);
+                factor_atom(e);
                 return;
         }
     }
@@ -288,43 +401,24 @@ private:
         if (limit_ == 0) return false;
         Monomial m = Monomial::zeros(names_.size());
         Rational c(1L);
+        bool one = true;  // c is still the 1 it started as
         uint32_t* ex = m.data();
-        mpz_class n;  // one integer for every factor's exponent
         for (const Expr& f : e.operands()) {
-            std::size_t atom;
-            uint32_t k = 1;
-            switch (f.kind()) {
-                case ExprKind::Integer:
-                case ExprKind::Rational: {
-                    Rational v = expr_numeric_value(f);
-                    if (v.is_zero()) return false;
-                    c = c * v;
-                    continue;
+            if (f.is_number()) {
+                if (one) {
+                    c = expr_numeric_value(f);
+                    one = false;
+                } else {
+                    c = c * expr_numeric_value(f);
                 }
-                case ExprKind::Add:
-                case ExprKind::Mul:
-                    return false;
-                case ExprKind::Pow: {
-                    switch (pow_shape(f, n)) {
-                        case PowShape::SumPower:
-                            return false;
-                        case PowShape::AtomPower:
-                            atom = atom_of(f.operand(0));
-                            k = static_cast<uint32_t>(n.get_ui());
-                            break;
-                        case PowShape::Atom:
-                            atom = atom_of(f);
-                            break;
-                    }
-                    break;
-                }
-                default:
-                    atom = atom_of(f);
-                    break;
+                if (c.is_zero()) return false;
+                continue;
             }
-            const uint64_t sum = static_cast<uint64_t>(ex[atom]) + k;
+            const FactorAtom a = factor_atom(f);
+            if (!a.is_atom) return false;
+            const uint64_t sum = static_cast<uint64_t>(ex[a.atom]) + a.power;
             if (sum > 0xFFFFFFFFull) return false;
-            ex[atom] = static_cast<uint32_t>(sum);
+            ex[a.atom] = static_cast<uint32_t>(sum);
         }
         if (e.operand_count() > 1) spend_each(e.operand_count() - 1);
         out.monomial = std::move(m);
@@ -363,6 +457,7 @@ private:
                     spend(1, t->num_terms());
                     sum.terms.insert(sum.terms.end(), t->terms.begin(), t->terms.end());
                 }
+                lex_presort(sum.terms, names_.size());
                 sum.normalize_terms();
                 if (sum.num_terms() > limit_) term_limit_exceeded();
                 result = std::make_shared<Poly<Rational>>(std::move(sum));
@@ -544,13 +639,17 @@ private:
     }
 
     std::vector<Expr> terms_of(const Poly<Rational>& p) {
-        std::vector<Expr> out;
-        out.reserve(p.num_terms());
+        std::vector<Expr> out(p.num_terms());
+        // The plain products are made together at the end (one lock per
+        // stripe of the node table instead of two per node), their factors
+        // gathered in one vector.
+        std::vector<Expr> factors;
+        factors.reserve(p.num_terms() * (names_.size() + 1));
+        std::vector<std::size_t> starts{0};
+        std::vector<std::size_t> product_at;
+        std::size_t k = 0;
         for (const PolyTerm<Rational>& t : p.terms) {
-            // A fresh vector per term, handed over to the node: copying a
-            // reused one would cost an allocation and a count per factor.
-            std::vector<Expr> factors;
-            factors.reserve(t.monomial.count() + 1);
+            const std::size_t first = factors.size();
             if (!t.coefficient.is_one()) factors.push_back(number_node(t.coefficient));
             const uint32_t* ex = t.monomial.data();
             // Powers of distinct symbols with one numeric coefficient: the
@@ -566,17 +665,26 @@ private:
                     factors.push_back(f);
                 }
             }
-            if (factors.empty()) {
-                out.push_back(number_node(t.coefficient));
-            } else if (factors.size() == 1) {
-                out.push_back(std::move(factors[0]));
+            const std::size_t n = factors.size() - first;
+            if (n == 0) {
+                out[k] = number_node(t.coefficient);
+            } else if (n == 1) {
+                out[k] = std::move(factors.back());
+                factors.pop_back();
             } else if (plain) {
-                canonical_order(factors);
-                out.push_back(make_mul_node(ctx_, std::move(factors)));
+                canonical_order(factors.data() + first, n);
+                starts.push_back(factors.size());
+                product_at.push_back(k);
             } else {
-                out.push_back(make_mul(ctx_, std::move(factors)));
+                std::vector<Expr> own(std::make_move_iterator(factors.begin() + static_cast<std::ptrdiff_t>(first)),
+                                      std::make_move_iterator(factors.end()));
+                factors.resize(first);
+                out[k] = make_mul(ctx_, std::move(own));
             }
+            ++k;
         }
+        std::vector<Expr> made = make_mul_nodes(ctx_, factors, starts);
+        for (std::size_t j = 0; j < made.size(); ++j) out[product_at[j]] = std::move(made[j]);
         if (out.empty()) out.push_back(make_small_integer(ctx_, 0));
         return out;
     }
@@ -591,6 +699,7 @@ private:
     std::unordered_map<const ExprNode*, std::size_t> node_atom_;
     std::unordered_map<const ExprNode*, PolyPtr> memo_;
     std::unordered_set<const ExprNode*> visited_;
+    FactorTable factors_;
     std::map<std::pair<std::size_t, uint32_t>, Expr> powers_;
     std::vector<std::vector<Expr>> small_powers_;
     std::unordered_map<int64_t, Expr> numbers_;

@@ -164,6 +164,88 @@ TEST(ExprManagerTest, ConcurrentInterningAgreesOnNodes) {
                       results[0][static_cast<std::size_t>(i)].get());
 }
 
+// Factor runs of products p_k = k * v_(k mod 7) * v_(k mod 5)^2 * ... for
+// k < count, one to seven factors each, in one vector with their starts.
+void product_runs(Context& ctx, int count, std::vector<Expr>& factors, std::vector<std::size_t>& starts) {
+    factors.clear();
+    starts.assign(1, 0);
+    for (int k = 0; k < count; ++k) {
+        std::vector<Expr> f{make_small_integer(ctx, 2 + k)};
+        for (int j = 0; j < k % 7; ++j) {
+            Expr v = make_symbol(ctx, "v" + std::to_string((k + 3 * j) % 11));
+            f.push_back(j == 0 ? v : make_pow(ctx, v, make_small_integer(ctx, j + 1)));
+        }
+        factors.insert(factors.end(), f.begin(), f.end());
+        starts.push_back(factors.size());
+    }
+}
+
+TEST(ExprManagerTest, BatchGivesTheNodesOfOneByOneInterning) {
+    Context ctx;
+    std::vector<Expr> factors;
+    std::vector<std::size_t> starts;
+    product_runs(ctx, 500, factors, starts);
+    std::vector<Expr> one_by_one;
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i)
+        if (i % 3 == 0)
+            one_by_one.push_back(make_mul_node(
+                ctx, std::vector<Expr>(factors.begin() + static_cast<std::ptrdiff_t>(starts[i]),
+                                       factors.begin() + static_cast<std::ptrdiff_t>(starts[i + 1]))));
+    // A repeated product in the batch comes back as one node.
+    const std::vector<Expr> fifth(factors.begin() + static_cast<std::ptrdiff_t>(starts[4]),
+                                  factors.begin() + static_cast<std::ptrdiff_t>(starts[5]));
+    factors.insert(factors.end(), fifth.begin(), fifth.end());
+    starts.push_back(factors.size());
+    const std::vector<Expr> copy = factors;
+    std::vector<Expr> batch = make_mul_nodes(ctx, factors, starts);
+    ASSERT_EQ(batch.size(), 501u);
+    EXPECT_EQ(batch[500].get(), batch[4].get());
+    for (std::size_t i = 0; i < 500; ++i) {
+        const Expr& p = batch[i];
+        ASSERT_TRUE(p.is_mul());
+        ASSERT_EQ(p.operand_count(), starts[i + 1] - starts[i]);
+        for (std::size_t j = 0; j < p.operand_count(); ++j) ASSERT_EQ(p.operand(j).get(), copy[starts[i] + j].get());
+        if (i % 3 == 0) {
+            ASSERT_EQ(p.get(), one_by_one[i / 3].get()) << i;
+        } else if (i % 3 == 1 && i + 1 < 500) {
+            // The new nodes are numbered in the order of the list.
+            EXPECT_LT(node_header(p.get())->sequence, node_header(batch[i + 1].get())->sequence) << i;
+        }
+    }
+}
+
+TEST(ExprManagerTest, ConcurrentBatchesAndSingleInternsAgree) {
+    Context ctx;
+    constexpr int kThreads = 4;
+    constexpr int kProducts = 2000;
+    std::vector<Expr> factors;
+    std::vector<std::size_t> starts;
+    product_runs(ctx, kProducts, factors, starts);
+    std::vector<std::vector<Expr>> results(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::vector<Expr> mine = factors;
+            auto& out = results[static_cast<std::size_t>(t)];
+            if (t % 2 == 0) {
+                out = make_mul_nodes(ctx, mine, starts);
+            } else {
+                // One node at a time, from the last product to the first.
+                out.resize(kProducts);
+                for (int i = kProducts; i-- > 0;)
+                    out[static_cast<std::size_t>(i)] = make_mul_node(
+                        ctx, std::vector<Expr>(mine.begin() + static_cast<std::ptrdiff_t>(starts[static_cast<std::size_t>(i)]),
+                                               mine.begin() + static_cast<std::ptrdiff_t>(starts[static_cast<std::size_t>(i) + 1])));
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int t = 1; t < kThreads; ++t)
+        for (int i = 0; i < kProducts; ++i)
+            ASSERT_EQ(results[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)].get(),
+                      results[0][static_cast<std::size_t>(i)].get());
+}
+
 TEST(ExprManagerTest, CollectionWhileOtherThreadsInternAndRelease) {
     // Threads build and drop expressions over a shared vocabulary while
     // another thread collects; every result must still be the right
