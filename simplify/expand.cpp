@@ -204,7 +204,8 @@ private:
 // equal monomials kept in their given order; otherwise leaves them alone.
 // normalize_terms finds the result sorted and keeps it as it stands, while
 // its own sort compares the monomials one exponent at a time.
-void lex_presort(std::vector<PolyTerm<Rational>>& terms, std::size_t nvars) {
+template <class Terms>
+void lex_presort(Terms& terms, std::size_t nvars) {
     const std::size_t n = terms.size();
     if (n < 2 || nvars == 0 || nvars > 16) return;
     uint32_t top = 0;
@@ -225,7 +226,7 @@ void lex_presort(std::vector<PolyTerm<Rational>>& terms, std::size_t nvars) {
     }
     if (ascending) return;
     std::sort(keys.begin(), keys.end());
-    std::vector<PolyTerm<Rational>> sorted;
+    Terms sorted;
     sorted.reserve(n);
     for (const auto& k : keys) sorted.push_back(std::move(terms[k.second]));
     terms = std::move(sorted);
@@ -575,7 +576,7 @@ private:
             std::fill(ex.begin(), ex.end(), 0u);
             for (std::size_t j = 0; j < t; ++j) {
                 if (parts[j] == 0) continue;
-                c *= powers[j][parts[j]];
+                if (!powers[j][parts[j]].is_one()) c *= powers[j][parts[j]];
                 const Monomial& m = base.terms[j].monomial;
                 for (std::size_t v = 0; v < m.count(); ++v) {
                     const uint64_t e = ex[v] + static_cast<uint64_t>(m.data()[v]) * parts[j];
@@ -603,6 +604,7 @@ private:
             }
             if (!advanced) break;
         }
+        lex_presort(r.terms, nv);
         r.normalize_terms();
         return r;
     }
