@@ -13,8 +13,6 @@
 #include <thread>
 #include <unordered_map>
 
-#include <sys/mman.h>
-
 #include "base/resource_limits.h"
 
 #include "base/thread_pool.h"
@@ -35,30 +33,6 @@ namespace {
 
 void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body,
                 std::function<void()> first = {});
-
-// Maps the pages of a large fresh buffer before it is filled, in slices on
-// several threads: one system call per slice instead of one page fault per
-// page. Only page tables change; the (zero) contents are untouched.
-void prefault(void* data, std::size_t bytes, std::size_t helpers) {
-#ifdef MADV_POPULATE_WRITE
-    constexpr uintptr_t page = 4096;
-    if (bytes < (std::size_t(4) << 20)) return;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
-    if (end <= begin) return;
-    constexpr uintptr_t slice = uintptr_t(8) << 20;
-    const std::size_t slices = static_cast<std::size_t>((end - begin + slice - 1) / slice);
-    run_chunks(slices, helpers, [&](std::size_t k) {
-        const uintptr_t s = begin + k * slice;
-        const uintptr_t e = std::min(end, s + slice);
-        (void)madvise(reinterpret_cast<void*>(s), e - s, MADV_POPULATE_WRITE);
-    });
-#else
-    (void)data;
-    (void)bytes;
-    (void)helpers;
-#endif
-}
 
 unsigned processor_count() {
     unsigned p = std::thread::hardware_concurrency();
@@ -741,11 +715,12 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     std::vector<std::size_t> offset(nchunks + 1, 0);
     for (std::size_t c = 0; c < nchunks; ++c) offset[c + 1] = offset[c] + pieces[c].size();
     // Every term is built once, in its final place, by the thread that runs
-    // its chunk; the slots are fresh memory, mapped in parallel first.
+    // its chunk. The slots are fresh huge pages, each mapped (and cleared) by
+    // the first thread to write it, right before the writes that then find
+    // it in cache; mapping them all beforehand would clear them out of cache.
     const std::size_t total = offset[nchunks];
     TermVec terms = unconstructed_terms<Rational>(total);
     PolyTerm<Rational>* const base = terms.data();
-    prefault(base, total * sizeof(PolyTerm<Rational>), helpers);
     const mpz_class& denom = job.denom;
     // A chunk whose terms failed part way gets zero terms in the remaining
     // slots, so that the vector can be destroyed whatever happened.
