@@ -226,10 +226,25 @@ void lex_presort(Terms& terms, std::size_t nvars) {
     }
     if (ascending) return;
     std::sort(keys.begin(), keys.end());
-    Terms sorted;
-    sorted.reserve(n);
-    for (const auto& k : keys) sorted.push_back(std::move(terms[k.second]));
-    terms = std::move(sorted);
+    // Permuted in place, one cycle at a time: a second vector of terms this
+    // long would cost fresh memory, and each term is moved at most twice.
+    std::vector<uint32_t> from(n);
+    for (std::size_t i = 0; i < n; ++i) from[i] = keys[i].second;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (from[i] == i) continue;
+        auto held = std::move(terms[i]);
+        std::size_t j = i;
+        for (;;) {
+            const std::size_t k = from[j];
+            from[j] = static_cast<uint32_t>(j);
+            if (k == i) {
+                terms[j] = std::move(held);
+                break;
+            }
+            terms[j] = std::move(terms[k]);
+            j = k;
+        }
+    }
 }
 
 class AtomExpansion {
