@@ -141,8 +141,12 @@ public:
     }
 
     // The variable x_i over `variables`; Error 100 when i is not below their number.
+    // (The constrained constructors are templates so that an explicit
+    // instantiation of the class does not instantiate the ones whose
+    // constraint fails: some compilers do.)
+    template <typename U = T>
     Poly(std::size_t variable_index, std::vector<std::string> vars)
-        requires(!std::is_same_v<T, ModularIntRT>)
+        requires(!std::is_same_v<U, ModularIntRT>)
         : Poly(variable_index, std::move(vars), RingContext{}) {}
     // The same in the ring `r` (over GF(p), Error 100 when r has no field).
     Poly(std::size_t variable_index, std::vector<std::string> vars, RingContext r)
@@ -164,8 +168,9 @@ public:
     Poly(long, std::vector<std::string>) = delete;
 
     // GF(p) constant: value mod p over `variables` (Error 200 when p is not a prime).
+    template <typename U = T>
     Poly(int64_t value, int64_t modulus, std::vector<std::string> vars)
-        requires std::is_same_v<T, ModularIntRT>
+        requires std::is_same_v<U, ModularIntRT>
         : variables(std::move(vars)), ring(modulus, "ModularIntRT") {
         ModularIntRT c(value, ring);
         if (c.value == 0) return;
