@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -212,42 +214,61 @@ private:
         return true;
     }
 
-    // c0 + c1·exp(g), constants c0 and c1, g linear in var: exp(g) = -c0/c1 has
-    // the one root g = log(-c0/c1) when -c0/c1 > 0, and none otherwise.
-    bool exponential_sum_zeros(const Expr& u) {
+    // u read as c0 + c1·h(g): c0 and c1 free of var, h a call of one argument
+    // named in `names` (nothing otherwise).
+    struct ConstantPlusCall {
+        Expr constant_part, amplitude, argument;
+    };
+    std::optional<ConstantPlusCall> constant_plus_call(const Expr& u, std::initializer_list<std::string_view> names) {
+        const auto is_call = [&](const Expr& t) {
+            if (!t.is_function() || t.operands().size() != 1) return false;
+            for (std::string_view n : names)
+                if (t.name() == n) return true;
+            return false;
+        };
         Expr constant_part = make_small_integer(ctx_, 0);
-        std::optional<Expr> amplitude, exponent;
+        std::optional<Expr> amplitude, argument;
         for (const Expr& term : u.operands()) {
             if (is_free_of_variable(term, var_)) {
                 constant_part = make_add(ctx_, {constant_part, term});
                 continue;
             }
-            if (amplitude) return false;
+            if (amplitude) return std::nullopt;
             Expr coefficient = make_small_integer(ctx_, 1);
-            const auto is_exp = [](const Expr& t) { return t.is_function() && t.operands().size() == 1 && t.name() == "exp"; };
-            if (is_exp(term)) {
-                exponent = term.operands()[0];
+            if (is_call(term)) {
+                argument = term.operands()[0];
             } else if (term.is_mul()) {
                 for (const Expr& op : term.operands()) {
                     if (is_free_of_variable(op, var_)) {
                         coefficient = make_mul(ctx_, {coefficient, op});
-                    } else if (is_exp(op) && !exponent) {
-                        exponent = op.operands()[0];
+                    } else if (is_call(op) && !argument) {
+                        argument = op.operands()[0];
                     } else {
-                        return false;
+                        return std::nullopt;
                     }
                 }
             }
-            if (!exponent) return false;
+            if (!argument) return std::nullopt;
             amplitude = coefficient;
         }
-        if (!amplitude) return false;
-        const Expr slope = canonical_simplify(ctx_, differentiate(ctx_, *exponent, var_));
+        if (!amplitude) return std::nullopt;
+        return ConstantPlusCall{constant_part, *amplitude, *argument};
+    }
+
+    // c0 + c1·exp(g), constants c0 and c1, g linear in var: exp(g) = -c0/c1 has
+    // the one root g = log(-c0/c1) when -c0/c1 > 0, and none otherwise.
+    bool exponential_sum_zeros(const Expr& u) {
+        const std::optional<ConstantPlusCall> parts = constant_plus_call(u, {"exp"});
+        if (!parts) return false;
+        const Expr& constant_part = parts->constant_part;
+        const Expr& amplitude = parts->amplitude;
+        const Expr& exponent = parts->argument;
+        const Expr slope = canonical_simplify(ctx_, differentiate(ctx_, exponent, var_));
         if (!is_free_of_variable(slope, var_)) return false;
         const Expr offset =
-            canonical_simplify(ctx_, substitute_variable(ctx_, *exponent, var_, make_small_integer(ctx_, 0)));
+            canonical_simplify(ctx_, substitute_variable(ctx_, exponent, var_, make_small_integer(ctx_, 0)));
         const Expr ratio = canonical_simplify(
-            ctx_, make_neg(ctx_, make_mul(ctx_, {constant_part, make_pow(ctx_, *amplitude, make_small_integer(ctx_, -1))})));
+            ctx_, make_neg(ctx_, make_mul(ctx_, {constant_part, make_pow(ctx_, amplitude, make_small_integer(ctx_, -1))})));
         const std::optional<BigFloat> alpha = value_of(slope);
         const std::optional<BigFloat> r = value_of(ratio);
         if (!alpha || alpha->is_zero() || !r || !value_of(offset)) return false;
@@ -260,38 +281,10 @@ private:
 
     // c0 + c1·cos(g) or c0 + c1·sin(g), constants c0 and c1 with |c0| > |c1|.
     bool trigonometric_sum_has_no_zero(const Expr& u) {
-        Expr constant_part = make_small_integer(ctx_, 0);
-        std::optional<Expr> amplitude;
-        for (const Expr& term : u.operands()) {
-            if (is_free_of_variable(term, var_)) {
-                constant_part = make_add(ctx_, {constant_part, term});
-                continue;
-            }
-            if (amplitude) return false;
-            Expr coefficient = make_small_integer(ctx_, 1);
-            bool found = false;
-            const auto is_wave = [&](const Expr& t) {
-                return t.is_function() && t.operands().size() == 1 && (t.name() == "sin" || t.name() == "cos");
-            };
-            if (is_wave(term)) {
-                found = true;
-            } else if (term.is_mul()) {
-                for (const Expr& op : term.operands()) {
-                    if (is_free_of_variable(op, var_)) {
-                        coefficient = make_mul(ctx_, {coefficient, op});
-                    } else if (is_wave(op) && !found) {
-                        found = true;
-                    } else {
-                        return false;
-                    }
-                }
-            }
-            if (!found) return false;
-            amplitude = coefficient;
-        }
-        if (!amplitude) return false;
-        const std::optional<BigFloat> c0 = value_of(constant_part);
-        const std::optional<BigFloat> c1 = value_of(*amplitude);
+        const std::optional<ConstantPlusCall> parts = constant_plus_call(u, {"sin", "cos"});
+        if (!parts) return false;
+        const std::optional<BigFloat> c0 = value_of(parts->constant_part);
+        const std::optional<BigFloat> c1 = value_of(parts->amplitude);
         if (!c0 || !c1) return false;
         BigFloat gap = abs(*c0) - abs(*c1);
         BigFloat margin = abs(*c0);

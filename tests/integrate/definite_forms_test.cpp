@@ -35,6 +35,24 @@ protected:
         printed = S(r.value);
         return evaluate_numeric_bigfloat(r.value, {}, 128);
     }
+
+    using RangeCases = std::vector<std::pair<std::string, std::pair<std::string, std::string>>>;
+
+    // Each integrand's known value on its range against quadrature to 30 digits.
+    void expect_known_values_agree_with_quadrature(const RangeCases& cases, unsigned seed) {
+        for (const auto& [f, range] : cases) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ": " + f);
+            std::string printed;
+            const std::optional<BigFloat> value = known_value(f, range.first, range.second, printed);
+            if (!value) continue;
+            const std::optional<BigFloat> quad =
+                quadrature_double_exponential(ctx, P(f), "x", integration_bound_point(P(range.first)),
+                                              integration_bound_point(P(range.second)), {}, 128);
+            ASSERT_TRUE(quad.has_value());
+            EXPECT_TRUE(agree_to_digits(*value, *quad, 30))
+                << printed << " = " << value->to_string(35) << ", quadrature " << quad->to_string(35);
+        }
+    }
 };
 
 struct FormCase {
@@ -509,7 +527,7 @@ TEST_F(DefiniteForms, RandomAdmissibleParametersAgreeWithQuadrature) {
     auto str = [](long v) { return std::to_string(v); };
     for (int round = 0; round < 3; ++round) {
         const int n = pick(2, 6), m = pick(0, n - 2), k = pick(3, 12), c = pick(2, 40), q = pick(1, 9);
-        const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> cases = {
+        const RangeCases cases = {
             {"x^" + str(m) + "/(x^" + str(n) + " + 1)", {"0", "infinity"}},
             {"x^" + str(m) + "/(x^" + str(n) + " + 1)^2", {"0", "infinity"}},
             {"x^" + str(m) + "*log(x)/(x^" + str(n) + " + 1)", {"0", "infinity"}},
@@ -532,18 +550,7 @@ TEST_F(DefiniteForms, RandomAdmissibleParametersAgreeWithQuadrature) {
             {"sqrt(x^2 + " + str(c) + ")", {"0", "1"}},
             {"exp(-" + str(q) + "*x^2 + " + str(k) + "*x)*cos(" + str(n) + "*x)", {"-infinity", "infinity"}},
         };
-        for (const auto& [f, range] : cases) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + ": " + f);
-            std::string printed;
-            const std::optional<BigFloat> value = known_value(f, range.first, range.second, printed);
-            if (!value) continue;
-            const std::optional<BigFloat> quad =
-                quadrature_double_exponential(ctx, P(f), "x", integration_bound_point(P(range.first)),
-                                              integration_bound_point(P(range.second)), {}, 128);
-            ASSERT_TRUE(quad.has_value());
-            EXPECT_TRUE(agree_to_digits(*value, *quad, 30))
-                << printed << " = " << value->to_string(35) << ", quadrature " << quad->to_string(35);
-        }
+        expect_known_values_agree_with_quadrature(cases, seed);
     }
 }
 
@@ -636,7 +643,7 @@ TEST_F(DefiniteForms, AfterTheChainRandomParametersAgreeWithQuadrature) {
     auto str = [](long v) { return std::to_string(v); };
     for (int round = 0; round < 2; ++round) {
         const int q = pick(1, 9), c = pick(2, 9), k = pick(1, 5), n = pick(1, 4);
-        const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> cases = {
+        const RangeCases cases = {
             {"x^(" + str(q) + "/" + str(q + 2) + ")*exp(-" + str(c) + "*x)", {"0", "infinity"}},
             {"x^" + str(pick(7, 30)) + "*exp(-x)*log(x)", {"0", "infinity"}},
             {"x^" + str(2 * pick(7, 20) + 1) + "*exp(-x^2)*log(x)", {"0", "infinity"}},
@@ -648,18 +655,7 @@ TEST_F(DefiniteForms, AfterTheChainRandomParametersAgreeWithQuadrature) {
                  ")",
              {"-infinity", "infinity"}},
         };
-        for (const auto& [f, range] : cases) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + ": " + f);
-            std::string printed;
-            const std::optional<BigFloat> value = known_value(f, range.first, range.second, printed);
-            if (!value) continue;
-            const std::optional<BigFloat> quad =
-                quadrature_double_exponential(ctx, P(f), "x", integration_bound_point(P(range.first)),
-                                              integration_bound_point(P(range.second)), {}, 128);
-            ASSERT_TRUE(quad.has_value());
-            EXPECT_TRUE(agree_to_digits(*value, *quad, 30))
-                << printed << " = " << value->to_string(35) << ", quadrature " << quad->to_string(35);
-        }
+        expect_known_values_agree_with_quadrature(cases, seed);
     }
 }
 
