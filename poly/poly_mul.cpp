@@ -367,7 +367,7 @@ using TermVec = TermVector<Rational>;
 // Compact output of one range of result prefixes: the terms are built in
 // their final place afterwards. A word record names its result prefix by
 // index (the key is in the job) and holds the value when it fits 63 bits;
-// otherwise its value is kWide and the value is the next one of `wide`.
+// otherwise its value is kWide and the next record holds the 128-bit value.
 struct WordOut {
     uint32_t prefix;
     uint32_t idx;
@@ -379,12 +379,13 @@ struct BigOut {
     uint32_t idx;
     mpz_class value;
 };
+static_assert(sizeof(WordOut) == sizeof(__int128));
 struct ChunkOut {
-    WordOut* words = nullptr;  // room for every word record the chunk can produce
-    std::size_t word_count = 0;
-    std::vector<__int128> wide;
+    WordOut* words = nullptr;  // room for every record the chunk can produce
+    std::size_t records = 0;
+    std::size_t word_terms = 0;
     std::vector<BigOut> big;
-    std::size_t size() const { return word_count + big.size(); }
+    std::size_t size() const { return word_terms + big.size(); }
 };
 
 // The word records of all chunks: one block, each chunk writing its own
@@ -442,15 +443,17 @@ CellScratch<Acc>& cell_scratch(std::size_t cells) {
 }
 
 inline void emit(ChunkOut& out, std::size_t q, uint32_t idx, int64_t v) {
-    out.words[out.word_count++] = WordOut{static_cast<uint32_t>(q), idx, v};
+    out.words[out.records++] = WordOut{static_cast<uint32_t>(q), idx, v};
+    ++out.word_terms;
 }
 inline void emit(ChunkOut& out, std::size_t q, uint32_t idx, __int128 v) {
+    ++out.word_terms;
     if (v > INT64_MIN && v <= INT64_MAX) {
-        out.words[out.word_count++] = WordOut{static_cast<uint32_t>(q), idx, static_cast<int64_t>(v)};
+        out.words[out.records++] = WordOut{static_cast<uint32_t>(q), idx, static_cast<int64_t>(v)};
         return;
     }
-    out.wide.push_back(v);
-    out.words[out.word_count++] = WordOut{static_cast<uint32_t>(q), idx, kWide};
+    out.words[out.records++] = WordOut{static_cast<uint32_t>(q), idx, kWide};
+    std::memcpy(static_cast<void*>(&out.words[out.records++]), &v, sizeof v);
 }
 
 // Sums the products of the result prefixes [q0, q1) in accumulators of type
@@ -545,8 +548,8 @@ std::size_t room_for(const BlockJob& job, std::size_t q0, std::size_t q1) {
     return static_cast<std::size_t>(room);
 }
 
-// Accumulates the result prefixes [q0, q1) into out (its words, when the
-// coefficients are small, have room_for(job, q0, q1) records).
+// Accumulates the result prefixes [q0, q1) into out (when the coefficients
+// are small, its words have room for room_for(job, q0, q1) terms' records).
 void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkOut& out) {
     const Layout& L = *job.L;
     const Prepared& A = *job.A;
@@ -707,7 +710,11 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     const std::size_t helpers = threads > 1 ? threads - 1 : 0;
     std::vector<std::size_t> room(nchunks + 1, 0);
     if (job.small) {
-        for (std::size_t c = 0; c < nchunks; ++c) room[c + 1] = room[c] + room_for(job, cuts[c], cuts[c + 1]);
+        // Two records per term when a value may need 128 bits.
+        const std::size_t per_term = job.word ? 1 : 2;
+        for (std::size_t c = 0; c < nchunks; ++c) {
+            room[c + 1] = room[c] + per_term * room_for(job, cuts[c], cuts[c + 1]);
+        }
     }
     WordStore words(room[nchunks]);
     for (std::size_t c = 0; c < nchunks; ++c) pieces[c].words = words.data + room[c];
@@ -729,13 +736,18 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
         PolyTerm<Rational>* dst = base + offset[c];
         PolyTerm<Rational>* const end = base + offset[c + 1];
         try {
-            const __int128* wide = pieces[c].wide.data();
-            for (std::size_t k = 0; k < pieces[c].word_count; ++k) {
+            for (std::size_t k = 0; k < pieces[c].records; ++k) {
                 const WordOut& o = pieces[c].words[k];
                 const uint64_t key = job.pairs[job.prefix_start[o.prefix]].key;
-                ::new (static_cast<void*>(dst)) PolyTerm<Rational>{
-                    decode(L, key, o.idx), o.value == kWide ? small_coefficient(*wide++, denom)
-                                                            : word_coefficient(o.value, denom)};
+                if (o.value == kWide) {
+                    __int128 v;
+                    std::memcpy(&v, &pieces[c].words[++k], sizeof v);
+                    ::new (static_cast<void*>(dst))
+                        PolyTerm<Rational>{decode(L, key, o.idx), small_coefficient(v, denom)};
+                } else {
+                    ::new (static_cast<void*>(dst))
+                        PolyTerm<Rational>{decode(L, key, o.idx), word_coefficient(o.value, denom)};
+                }
                 ++dst;
             }
             for (BigOut& o : pieces[c].big) {
@@ -749,7 +761,6 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
             throw;
         }
         built[c] = 1;
-        std::vector<__int128>().swap(pieces[c].wide);
         std::vector<BigOut>().swap(pieces[c].big);
     };
     try {
