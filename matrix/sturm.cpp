@@ -58,17 +58,6 @@ Dense to_dense(const Poly<Rational>& p) {
     return d;
 }
 
-Poly<Rational> from_dense(const Dense& d, const std::vector<std::string>& variables) {
-    Poly<Rational> p(Rational(0), variables);
-    for (std::size_t j = 0; j < d.size(); ++j) {
-        if (sgn(d[j]) == 0) continue;
-        Monomial m = Monomial::zeros(variables.size());
-        m.set_exponent(0, static_cast<uint32_t>(j));
-        p.add_term(std::move(m), Rational(d[j]));
-    }
-    return p;
-}
-
 void make_primitive(Dense& p) {
     mpz_class g = 0;
     for (const mpz_class& c : p) {
@@ -227,7 +216,7 @@ std::vector<Poly<Rational>> sturm_chain(const Poly<Rational>& p, std::size_t max
     const std::vector<Dense> chain = dense_chain(square_free_dense(p), max_length);
     std::vector<Poly<Rational>> out;
     out.reserve(chain.size());
-    for (const Dense& s : chain) out.push_back(from_dense(s, p.variables));
+    for (const Dense& s : chain) out.push_back(univariate_from_integers(s, p.variables));
     return out;
 }
 

@@ -28,17 +28,6 @@ IntCoeffs to_dense(const Poly<Rational>& f) {
     return a;
 }
 
-Poly<Rational> from_dense(const IntCoeffs& a, const std::vector<std::string>& vars) {
-    Poly<Rational> r(Rational(0), vars);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (sgn(a[i]) == 0) continue;
-        Monomial m = Monomial::zeros(vars.size());
-        m.set_exponent(0, static_cast<uint32_t>(i));
-        r.append_term(std::move(m), Rational(a[i]));
-    }
-    return r;
-}
-
 // Degree first, then the coefficients from the constant term up.
 bool dense_less(const IntCoeffs& a, const IntCoeffs& b) {
     if (a.size() != b.size()) return a.size() < b.size();
@@ -123,7 +112,7 @@ std::vector<Poly<Rational>> factor_univariate_impl(const Poly<Rational>& f) {
     std::vector<Poly<Rational>> out;
     for (const auto& [part, k] : square_free_factorization(f)) {
         for (const IntCoeffs& g : factor_primitive_square_free(to_dense(part))) {
-            const Poly<Rational> h = from_dense(g, f.variables);
+            const Poly<Rational> h = univariate_from_integers(g, f.variables);
             for (int j = 0; j < k; ++j) out.push_back(h);
         }
     }

@@ -122,4 +122,15 @@ bool Poly<Rational>::to_modular_terms(const mpz_class& modulus,
     return true;
 }
 
+Poly<Rational> univariate_from_integers(const std::vector<mpz_class>& c, const std::vector<std::string>& vars) {
+    Poly<Rational> r(Rational(0), vars);
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        if (sgn(c[i]) == 0) continue;
+        Monomial m = Monomial::zeros(vars.size());
+        m.set_exponent(0, static_cast<uint32_t>(i));
+        r.append_term(std::move(m), Rational(c[i]));
+    }
+    return r;
+}
+
 }  // namespace tovalix

@@ -2,12 +2,17 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "base/rational.h"
 #include "poly/poly.h"
 
 namespace tovalix {
+
+// The polynomial in the first of `vars` with the integer coefficients c,
+// lowest degree first (zeros allowed anywhere).
+Poly<Rational> univariate_from_integers(const std::vector<mpz_class>& c, const std::vector<std::string>& vars);
 
 // gcd of the numerators over lcm of the denominators, never negative; 0 for the zero polynomial.
 template <typename T>
