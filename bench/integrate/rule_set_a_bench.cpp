@@ -3,17 +3,14 @@
 // in one process, and the cost of a walk of the table in which every slot declines.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/integrate/integration_set_report.h"
 #include "expr/context.h"
-#include "expr/text/infix_printer.h"
 #include "expr/text/parser.h"
 #include "integrate/integration_service.h"
 #include "integrate/rule_table.h"
-#include "tests/integrate/rules_first_half_fd.h"
 
 namespace {
 
@@ -26,37 +23,6 @@ const char* const kSetA[] = {
     "3*x^2*cos(x^3)",    "(4+9*x^2)^(-3/2)",   "tanh(2*x)^4",          "sech(x)*tanh(x)^3",
     "sin(x)^5/cos(x)",   "x*sec(x)*tan(x)",    "exp(x)*erf(x)",        "sinh(2*x)*cosh(3*x)",
 };
-
-// One pass outside the timed loop: the answers, each differenced at points
-// on both sides of 0 (where the integrand is real there).
-void report_set() {
-    Context ctx;
-    const std::vector<Rational> negative{Rational(-37, 10), Rational(-2), Rational(-13, 10), Rational(-7, 10),
-                                         Rational(-1, 3)};
-    const std::vector<Rational> positive{Rational(1, 3), Rational(7, 10), Rational(13, 10), Rational(2), Rational(37, 10)};
-    int right = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (const char* text : kSetA) {
-        const Expr f = parse_expression(ctx, text);
-        std::optional<Expr> F = integrate_checked(ctx, f, "x");
-        if (!F) {
-            std::printf("  not integrated: %s\n", text);
-            continue;
-        }
-        const std::string pos = test_support::finite_difference_mismatch(*F, f, "x", positive);
-        // Integrands without real values at x < 0 (log x, √x) have nothing to compare there.
-        std::string neg = test_support::finite_difference_mismatch(*F, f, "x", negative);
-        const bool no_negative_values = neg.rfind("only 0", 0) == 0;
-        if (no_negative_values) neg.clear();
-        const bool ok = pos.empty() && neg.empty();
-        right += ok;
-        std::printf("  %-24s %s  %s%s\n", text, ok ? "right" : "WRONG", expr_to_string(*F).c_str(),
-                    no_negative_values ? "  (no real values for x < 0)" : "");
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("set A: %d of %zu right; %.3f s for the set with its checks, in a fresh context\n", right,
-                std::size(kSetA), seconds);
-}
 
 void BM_SetA(benchmark::State& state) {
     for (auto _ : state) {
@@ -87,7 +53,7 @@ BENCHMARK(BM_WalkAllDecline)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    report_set();
+    tovalix::bench_support::report_integration_set("A", kSetA);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -27,28 +27,21 @@ void require(bool ok, const char* what) {
 
 std::size_t answers(const SolveResult& r) { return r.solutions.size() + r.numeric_solutions.size(); }
 
-void BM_QuarticFerrari(benchmark::State& state) {
+void run_equation(benchmark::State& state, const char* equation, std::size_t expected, const char* what) {
     {
         Context ctx;
-        require(answers(tovalix::solve_single_equation(ctx, "x^4 + x + 1 = 0", "x")) == 4, "four quartic roots");
+        require(answers(tovalix::solve_single_equation(ctx, equation, "x")) == expected, what);
     }
     for (auto _ : state) {
         Context ctx;
-        benchmark::DoNotOptimize(tovalix::solve_single_equation(ctx, "x^4 + x + 1 = 0", "x"));
+        benchmark::DoNotOptimize(tovalix::solve_single_equation(ctx, equation, "x"));
     }
 }
+
+void BM_QuarticFerrari(benchmark::State& state) { run_equation(state, "x^4 + x + 1 = 0", 4, "four quartic roots"); }
 BENCHMARK(BM_QuarticFerrari)->Unit(benchmark::kMillisecond);
 
-void BM_ScanTan(benchmark::State& state) {
-    {
-        Context ctx;
-        require(answers(tovalix::solve_single_equation(ctx, "tan(x) = 0", "x")) == 7, "seven multiples of pi");
-    }
-    for (auto _ : state) {
-        Context ctx;
-        benchmark::DoNotOptimize(tovalix::solve_single_equation(ctx, "tan(x) = 0", "x"));
-    }
-}
+void BM_ScanTan(benchmark::State& state) { run_equation(state, "tan(x) = 0", 7, "seven multiples of pi"); }
 BENCHMARK(BM_ScanTan)->Unit(benchmark::kMillisecond);
 
 void run_system(benchmark::State& state, const std::vector<std::string>& eqs, const std::vector<std::string>& vars,
