@@ -17,7 +17,7 @@
 #include "expr/builders.h"
 #include "expr/context.h"
 #include "simplify/collect.h"
-#include "simplify/depth_guard.h"
+#include "expr/depth_guard.h"
 
 namespace tovalix {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "base/bigfloat_functions.h"
+#include "numeric/bigfloat_functions.h"
 #include "base/error.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "base/bigfloat_functions.h"
+#include "numeric/bigfloat_functions.h"
 #include "base/error.h"
 #include "base/resource_limits.h"
 #include "calculus/limit_solver.h"

@@ -25,7 +25,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "base/bigfloat_functions.h"
+#include "numeric/bigfloat_functions.h"
 #include "base/deadline.h"
 #include "base/error.h"
 #include "calculus/differentiate.h"

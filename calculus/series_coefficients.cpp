@@ -35,9 +35,9 @@
 #include "expr/expr_predicates.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
-#include "simplify/depth_guard.h"
+#include "expr/depth_guard.h"
 #include "simplify/sign_evaluation.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 #include "simplify/substitute.h"
 
 namespace tovalix {

@@ -7,7 +7,7 @@
 #include "base/error.h"
 #include "engine/engine.h"
 #include "expr/text/parser.h"
-#include "simplify/depth_guard.h"
+#include "expr/depth_guard.h"
 
 namespace tovalix::core {
 

@@ -18,7 +18,7 @@
 #include "poly/factor_univariate.h"
 #include "poly/poly_arith.h"
 #include "simplify/poly_to_expr.h"
-#include "solve/closed_form_roots.h"
+#include "simplify/closed_form_roots.h"
 
 namespace tovalix::core {
 

@@ -15,7 +15,7 @@
 #include "expr/text/infix_printer.h"
 #include "poly/factor_over_sqrt.h"
 #include "poly/factor_univariate.h"
-#include "poly/integer_factor.h"
+#include "numbertheory/integer_factor.h"
 #include "simplify/expr_to_poly.h"
 #include "simplify/poly_to_expr.h"
 

@@ -9,11 +9,11 @@
 #include "commands/core_engine.h"
 #include "commands/core_texts.h"
 #include "commands/variable_list.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 #include "solve/brent.h"
 #include "solve/newton.h"
-#include "solve/numeric_evaluation.h"
-#include "solve/polynomial_roots.h"
+#include "numeric/numeric_evaluation.h"
+#include "poly/polynomial_roots.h"
 #include "simplify/expr_to_poly.h"
 
 namespace tovalix::core {

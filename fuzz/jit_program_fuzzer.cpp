@@ -8,8 +8,8 @@
 #include <unordered_map>
 
 #include "base/error.h"
-#include "solve/jit_evaluate.h"
-#include "solve/jit_program.h"
+#include "numeric/jit_evaluate.h"
+#include "numeric/jit_program.h"
 
 namespace {
 

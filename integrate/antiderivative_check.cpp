@@ -8,14 +8,14 @@
 #include <utility>
 
 #include "base/bigfloat.h"
-#include "base/bigfloat_functions.h"
+#include "numeric/bigfloat_functions.h"
 #include "base/error.h"
 #include "base/random.h"
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "simplify/collect.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 
 namespace tovalix {
 

@@ -11,7 +11,7 @@
 #include "expr/expr_predicates.h"
 #include "integrate/definite_singular_points.h"
 #include "simplify/canonical_simplify.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 #include "simplify/substitute.h"
 
 namespace tovalix {

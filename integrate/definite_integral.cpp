@@ -22,7 +22,7 @@
 #include "integrate/integrate_risch.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/pipeline.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 #include "simplify/special/special_passes.h"
 #include "simplify/substitute.h"
 

@@ -8,7 +8,7 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "simplify/expand.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 
 namespace tovalix {
 namespace {

@@ -9,7 +9,7 @@
 #include "base/error.h"
 #include "expr/builders.h"
 #include "simplify/canonical_simplify.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 #include "simplify/substitute.h"
 
 namespace tovalix {

@@ -21,7 +21,7 @@
 #include "poly/poly_arith.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/special/expr_to_rational_function.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 #include "simplify/substitute.h"
 
 namespace tovalix {

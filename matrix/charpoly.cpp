@@ -8,7 +8,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "matrix/matrix_multiply.h"
-#include "poly/primes.h"
+#include "numbertheory/primes.h"
 
 namespace tovalix {
 

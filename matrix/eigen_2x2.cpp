@@ -4,7 +4,7 @@
 #include "base/error.h"
 #include "expr/builders.h"
 #include "matrix/determinant.h"
-#include "solve/closed_form_roots.h"
+#include "simplify/closed_form_roots.h"
 
 namespace tovalix {
 

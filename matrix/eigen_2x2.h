@@ -22,7 +22,7 @@ struct ExprEigenPair {
 Poly<Rational> charpoly_2x2(const RationalMatrix& a, const std::string& variable);
 
 // One pair per root of charpoly_2x2 (in "lambda"), in the order of
-// closed_form_roots (solve/closed_form_roots.h), a double root twice. With
+// closed_form_roots (simplify/closed_form_roots.h), a double root twice. With
 // a = [[a00, a01], [a10, a11]] the vector is [a01, -(a00 - lambda)] when
 // a01 != 0, else [a11 - lambda, -a10] when a10 != 0; for a diagonal matrix
 // the unit vector of the diagonal entry equal to lambda ([1, 0] for a00,

@@ -10,7 +10,7 @@
 #include "expr/builders.h"
 #include "matrix/charpoly.h"
 #include "matrix/eigen_estimates.h"
-#include "matrix/sturm.h"
+#include "poly/sturm.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_content.h"
 

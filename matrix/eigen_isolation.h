@@ -22,7 +22,7 @@ inline constexpr unsigned kEigenIsolationBits = 12;
 // estimates of qr_eigenvalue_estimates: accepted only when there are as many
 // as the square-free characteristic polynomial has roots, all real, and it
 // changes sign across each; otherwise (and for any other matrix) the roots
-// are isolated by Sturm sequences (matrix/sturm.h). Then each estimate,
+// are isolated by Sturm sequences (poly/sturm.h). Then each estimate,
 // rounded to 12 decimals, replaces the value of the interval that holds it
 // when the square-free polynomial changes sign across the estimate +- 10^-12
 // (the root lies within 10^-12 of it), or is the exact root when the

@@ -14,9 +14,9 @@
 #include "poly/factor_univariate.h"
 #include "poly/poly_arith.h"
 #include "simplify/canonical_simplify.h"
-#include "solve/closed_form_roots.h"
-#include "solve/complex_evaluation.h"
-#include "solve/polynomial_roots.h"
+#include "simplify/closed_form_roots.h"
+#include "numeric/complex_evaluation.h"
+#include "poly/polynomial_roots.h"
 
 namespace tovalix {
 

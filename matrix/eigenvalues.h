@@ -41,8 +41,8 @@ inline constexpr std::size_t kEigenvalueDigits = 12;
 // The characteristic polynomial in `var` (matrix/charpoly.h) is factored over
 // Q; each irreducible factor gives its roots with the factor's multiplicity:
 // a linear factor its rational root, a factor of degree 2 to 4 its roots in
-// radicals (solve/closed_form_roots.h, simplified), a factor of degree 5 or
-// more certified numeric roots (solve/polynomial_roots.h; `solved` false).
+// radicals (simplify/closed_form_roots.h, simplified), a factor of degree 5 or
+// more certified numeric roots (poly/polynomial_roots.h; `solved` false).
 // Order: ascending real parts, a conjugate pair with the negative imaginary
 // part first (positions from the principal branches of the radicals). A non-empty matrix
 // always has n values; the 0 x 0 matrix none. Error 200 "charpoly requires

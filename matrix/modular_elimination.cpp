@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/deadline.h"
-#include "poly/primes.h"
+#include "numbertheory/primes.h"
 
 namespace tovalix {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/rational.h"
-#include "poly/lattice_reduction.h"
+#include "numbertheory/lattice_reduction.h"
 
 namespace tovalix {
 

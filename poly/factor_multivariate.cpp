@@ -17,7 +17,7 @@
 #include "poly/poly_calculus.h"
 #include "poly/poly_content.h"
 #include "poly/poly_mul.h"
-#include "poly/primes.h"
+#include "numbertheory/primes.h"
 
 namespace tovalix {
 

@@ -7,7 +7,7 @@
 
 #include "base/error.h"
 #include "poly/factor_lattice.h"
-#include "poly/primes.h"
+#include "numbertheory/primes.h"
 
 namespace tovalix {
 

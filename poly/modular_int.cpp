@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/error.h"
-#include "poly/primes.h"
+#include "numbertheory/primes.h"
 
 namespace tovalix {
 

@@ -17,7 +17,7 @@
 #include "poly/poly_content.h"
 #include "poly/poly_gcd.h"
 #include "poly/poly_mul.h"
-#include "poly/primes.h"
+#include "numbertheory/primes.h"
 #include "poly/sparse_modular_poly.h"
 
 namespace tovalix {

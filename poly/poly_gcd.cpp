@@ -10,7 +10,7 @@
 #include "poly/poly_content.h"
 #include "poly/poly_division.h"
 #include "poly/poly_mul.h"
-#include "poly/primes.h"
+#include "numbertheory/primes.h"
 
 namespace tovalix {
 

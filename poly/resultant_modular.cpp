@@ -8,7 +8,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "poly/poly_arith.h"
-#include "poly/primes.h"
+#include "numbertheory/primes.h"
 #include "poly/resultant.h"
 #include "poly/sparse_modular_poly.h"
 

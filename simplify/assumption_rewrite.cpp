@@ -3,7 +3,7 @@
 
 #include "expr/builders.h"
 #include "simplify/canonical_simplify.h"
-#include "simplify/depth_guard.h"
+#include "expr/depth_guard.h"
 #include "simplify/sign_evaluation.h"
 
 namespace tovalix {

@@ -11,7 +11,7 @@
 #include "expr/services.h"
 #include "poly/poly_division.h"
 #include "poly/poly_gcd.h"
-#include "simplify/depth_guard.h"
+#include "expr/depth_guard.h"
 #include "simplify/expr_to_poly.h"
 #include "simplify/numeric_radicals.h"
 #include "simplify/poly_to_expr.h"

@@ -10,7 +10,7 @@
 
 #include "expr/builders.h"
 #include "simplify/canonical_simplify.h"
-#include "simplify/depth_guard.h"
+#include "expr/depth_guard.h"
 #include "simplify/expand.h"
 #include "simplify/expand_detail.h"
 #include "simplify/numeric_radicals.h"

@@ -6,7 +6,7 @@
 #include "expr/builders.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
-#include "simplify/depth_guard.h"
+#include "expr/depth_guard.h"
 #include "simplify/predicates.h"
 #include "simplify/rewrite_walk.h"
 

@@ -28,7 +28,7 @@
 #include "poly/poly.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
-#include "simplify/depth_guard.h"
+#include "expr/depth_guard.h"
 #include "simplify/expand_detail.h"
 
 namespace tovalix {

@@ -10,7 +10,7 @@
 #include "expr/builders.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
-#include "simplify/depth_guard.h"
+#include "expr/depth_guard.h"
 
 namespace tovalix {
 

@@ -9,7 +9,7 @@
 #include "expr/builders.h"
 #include "expr/context.h"
 #include "expr/expr.h"
-#include "simplify/depth_guard.h"
+#include "expr/depth_guard.h"
 
 namespace tovalix {
 

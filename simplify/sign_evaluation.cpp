@@ -4,7 +4,7 @@
 #include <mpfr.h>
 
 #include "base/error.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 
 namespace tovalix {
 

@@ -6,7 +6,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
-#include "simplify/depth_guard.h"
+#include "expr/depth_guard.h"
 #include "simplify/rewrite_walk.h"
 
 namespace tovalix {

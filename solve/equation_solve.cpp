@@ -24,7 +24,7 @@
 #include "poly/rational_function.h"
 #include "simplify/expr_to_poly.h"
 #include "solve/brent.h"
-#include "solve/numeric_evaluation.h"
+#include "numeric/numeric_evaluation.h"
 #include "solve/polynomial_solve.h"
 
 namespace tovalix {

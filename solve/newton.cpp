@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/deadline.h"
-#include "solve/numeric_evaluation.h"
+#include "numeric/numeric_evaluation.h"
 
 namespace tovalix {
 

@@ -12,8 +12,8 @@
 #include "simplify/expr_to_poly.h"
 #include "simplify/poly_to_expr.h"
 #include "simplify/substitute.h"
-#include "solve/closed_form_roots.h"
-#include "solve/polynomial_roots.h"
+#include "simplify/closed_form_roots.h"
+#include "poly/polynomial_roots.h"
 
 namespace tovalix {
 

@@ -32,7 +32,7 @@ struct PolySolveResult {
 // lhs = rhs in `var`, when lhs - rhs expands to a polynomial in var with
 // rational coefficients. The polynomial is factored over Q first; each
 // irreducible factor of degree 1 to 4 gives its roots by closed_form_roots
-// (solve/closed_form_roots.h), each of degree 5 or more its certified numeric
+// (simplify/closed_form_roots.h), each of degree 5 or more its certified numeric
 // roots, every factor as often as its multiplicity. Outcomes and methods:
 // not a polynomial in var: solved false, "not a supported polynomial
 // equation"; the zero polynomial: identity, "identity equation"; a nonzero

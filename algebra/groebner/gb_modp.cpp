@@ -4,7 +4,7 @@
 #include "algebra/groebner/f4.h"
 #include "algebra/groebner/gb_fglm.h"
 #include "base/error.h"
-#include "poly/primes.h"
+#include "numbertheory/primes.h"
 
 namespace tovalix {
 

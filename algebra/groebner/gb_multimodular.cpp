@@ -11,7 +11,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "poly/poly_arith.h"
-#include "poly/primes.h"
+#include "numbertheory/primes.h"
 
 namespace tovalix {
 

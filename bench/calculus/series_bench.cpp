@@ -11,7 +11,7 @@
 #include "expr/builders.h"
 #include "expr/context.h"
 #include "expr/text/parser.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 
 namespace tovalix {
 namespace {

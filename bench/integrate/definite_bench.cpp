@@ -12,7 +12,7 @@
 #include "commands/core_engine.h"
 #include "commands/core_texts.h"
 #include "commands/text_entry_points.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 #include "tests/integrate/definite_test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "matrix/charpoly.h"
 #include "matrix/eigen_isolation.h"
 #include "matrix/multimodular.h"
-#include "matrix/sturm.h"
+#include "poly/sturm.h"
 
 namespace tovalix {
 namespace {

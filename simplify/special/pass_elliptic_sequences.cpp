@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/bigfloat_functions.h"
+#include "numeric/bigfloat_functions.h"
 #include "expr/builders.h"
 #include "simplify/predicates.h"
 #include "simplify/special/pass_walk.h"

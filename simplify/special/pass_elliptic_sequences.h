@@ -23,7 +23,7 @@ Expr simplify_pass_number_sequences(Context& ctx, const Expr& e);
 Expr simplify_pass_elliptic(Context& ctx, const Expr& e);
 
 // The exact harmonic number H_n and Fibonacci number F_n for n >= 0 (the
-// Bernoulli numbers are `bernoulli` in base/bigfloat_functions.h).
+// Bernoulli numbers are `bernoulli` in numeric/bigfloat_functions.h).
 Rational harmonic_number(unsigned long n);
 mpz_class fibonacci_number(unsigned long n);
 

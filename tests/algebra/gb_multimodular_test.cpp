@@ -12,7 +12,7 @@
 #include "algebra/groebner/reduction.h"
 #include "groebner_test_util.h"
 #include "poly/poly_arith.h"
-#include "poly/primes.h"
+#include "numbertheory/primes.h"
 
 namespace tovalix {
 namespace {

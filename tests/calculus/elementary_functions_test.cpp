@@ -23,7 +23,7 @@
 #include "expr/text/infix_printer.h"
 #include "expr/text/latex_png.h"
 #include "expr/text/latex_printer.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 #include "tests/calculus/mpfr_eval.h"
 
 extern char** environ;

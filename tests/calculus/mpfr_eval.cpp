@@ -9,7 +9,7 @@
 
 #include "base/error.h"
 #include "base/rational.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 
 namespace tovalix::testing {
 

@@ -15,7 +15,7 @@
 #include "commands/core_texts.h"
 #include "commands/text_entry_points.h"
 #include "matrix/matrix_literal.h"
-#include "solve/complex_evaluation.h"
+#include "numeric/complex_evaluation.h"
 
 namespace tovalix {
 namespace {

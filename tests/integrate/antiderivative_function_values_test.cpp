@@ -7,7 +7,7 @@
 #include "base/bigfloat.h"
 #include "base/rational.h"
 #include "calculus/differentiate.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 #include "tests/support/fixture.h"
 
 namespace tovalix {

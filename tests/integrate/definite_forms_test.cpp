@@ -13,7 +13,7 @@
 #include "integrate/definite_integral.h"
 #include "integrate/definite_matcher.h"
 #include "integrate/definite_quadrature.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 #include "tests/integrate/definite_test_support.h"
 #include "tests/support/fixture.h"
 

@@ -11,7 +11,7 @@
 #include "integrate/definite_origin_solutions.h"
 #include "integrate/definite_quadrature.h"
 #include "integrate/definite_singular_points.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 #include "tests/integrate/definite_test_support.h"
 #include "tests/integrate/random_rational_functions.h"
 #include "tests/support/fixture.h"

@@ -17,9 +17,9 @@
 #include "matrix/eigen_isolation.h"
 #include "matrix/eigenvalues.h"
 #include "matrix/matrix_norms.h"
-#include "matrix/sturm.h"
+#include "poly/sturm.h"
 #include "matrix/charpoly.h"
-#include "solve/complex_evaluation.h"
+#include "numeric/complex_evaluation.h"
 #include "tests/matrix/eig_support.h"
 
 namespace tovalix {

@@ -10,7 +10,7 @@
 #include "base/error.h"
 #include "matrix/cholesky_qr.h"
 #include "matrix/determinant.h"
-#include "matrix/integer_sqrt.h"
+#include "numbertheory/integer_sqrt.h"
 #include "matrix/inverse.h"
 #include "matrix/lu_decomposition.h"
 #include "matrix/matrix_multiply.h"

@@ -14,7 +14,7 @@
 #include "poly/poly.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
-#include "poly/primes.h"
+#include "numbertheory/primes.h"
 #include "poly/ring_traits.h"
 
 namespace tovalix {

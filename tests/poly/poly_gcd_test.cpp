@@ -7,7 +7,7 @@
 #include "poly/poly_division.h"
 #include "poly/poly_gcd.h"
 #include "poly/poly_mul.h"
-#include "poly/primes.h"
+#include "numbertheory/primes.h"
 #include "poly_test_util.h"
 
 namespace tovalix {

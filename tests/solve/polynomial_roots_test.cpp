@@ -10,7 +10,7 @@
 
 #include "base/error.h"
 #include "commands/text_entry_points.h"
-#include "solve/polynomial_roots.h"
+#include "poly/polynomial_roots.h"
 
 namespace tovalix {
 namespace {

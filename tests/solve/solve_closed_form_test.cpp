@@ -11,8 +11,8 @@
 #include "poly/poly_arith.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/expr_to_poly.h"
-#include "solve/closed_form_roots.h"
-#include "solve/complex_evaluation.h"
+#include "simplify/closed_form_roots.h"
+#include "numeric/complex_evaluation.h"
 #include "tests/support/fixture.h"
 
 namespace tovalix {

@@ -17,7 +17,7 @@
 #include "simplify/collect.h"
 #include "simplify/expr_to_poly.h"
 #include "simplify/substitute.h"
-#include "solve/complex_evaluation.h"
+#include "numeric/complex_evaluation.h"
 #include "solve/equation_solve.h"
 #include "solve/linear_system_solve.h"
 #include "solve/polynomial_solve.h"

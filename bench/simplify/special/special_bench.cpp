@@ -9,7 +9,7 @@
 #include "expr/context.h"
 #include "expr/text/parser.h"
 #include "simplify/canonical_simplify.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 #include "simplify/special/series_inverse.h"
 #include "simplify/special/special_passes.h"
 

@@ -12,7 +12,7 @@
 #include "simplify/expand.h"
 #include "simplify/poly_to_expr.h"
 #include "simplify/special/expr_to_rational_function.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 #include "simplify/special/series_inverse.h"
 
 namespace tovalix {

@@ -13,7 +13,7 @@
 #include "expr/text/infix_printer.h"
 #include "expr/text/parser.h"
 #include "simplify/canonical_simplify.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 
 namespace tovalix::special_test {
 

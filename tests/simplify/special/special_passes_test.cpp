@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "base/bigfloat_functions.h"
+#include "numeric/bigfloat_functions.h"
 #include "base/error.h"
 #include "expr/builders.h"
-#include "simplify/special/bessel_j_numeric.h"
+#include "numeric/bessel_j_numeric.h"
 #include "simplify/pipeline.h"
 #include "simplify/special/sweep.h"
 #include "simplify/special/special_passes.h"

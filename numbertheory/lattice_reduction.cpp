@@ -1,0 +1,237 @@
+// LLL reduction of integer lattice bases in exact integer arithmetic (integral
+// LLL with the determinants d_i and the scaled coefficients lambda_ij).
+#include "numbertheory/lattice_reduction.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "base/deadline.h"
+
+namespace tovalix {
+
+namespace {
+
+// Round p / q (q > 0) half away from zero.
+void round_quotient(mpz_class& r, const mpz_class& p, const mpz_class& q, mpz_class& scratch) {
+    scratch = 2 * abs(p) + q;
+    mpz_mul_2exp(r.get_mpz_t(), q.get_mpz_t(), 1);
+    mpz_fdiv_q(r.get_mpz_t(), scratch.get_mpz_t(), r.get_mpz_t());
+    if (sgn(p) < 0) r = -r;
+}
+
+class IntegralLLL {
+public:
+    IntegralLLL(std::vector<IntegerRow>& b, std::vector<IntegerRow>* t) : b_(b), t_(t), n_(b.size()) {
+        d_.assign(n_ + 1, 0);
+        d_[0] = 1;
+        zero_.assign(n_, false);
+        lambda_.assign(n_, std::vector<mpz_class>(n_));
+        for (std::size_t k = 0; k < n_; ++k) gram_schmidt_row(k);
+    }
+
+    // d_{i} in the text is d_[i + 1]; d_[0] = 1 stands for d_{-1}.
+    const mpz_class& d(std::size_t i) const { return d_[i + 1]; }
+
+    // Exact squared Gram-Schmidt length of row i, as numerator / denominator.
+    void squared_length(std::size_t i, mpz_class& num, mpz_class& den) const {
+        if (zero_[i]) {
+            num = 0;
+            den = 1;
+        } else {
+            num = d_[i + 1];
+            den = d_[i];
+        }
+    }
+
+    LatticeReductionStats run(int32_t delta, uint64_t limit) {
+        LatticeReductionStats stats;
+        if (n_ <= 1) return stats;
+        std::size_t k = 1;
+        mpz_class lhs, rhs;
+        while (k < n_) {
+            if (stats.passes == limit) {
+                stats.complete = false;
+                break;
+            }
+            ++stats.passes;
+            if ((stats.passes & 63) == 0) check_wall_clock_limit();
+            for (std::size_t j = k; j-- > 0;) reduce(k, j);
+            if (zero_[k - 1]) {
+                ++k;
+                continue;
+            }
+            // 10^6 (B_k + mu^2 B_{k-1}) < delta B_{k-1}, times d_{k-1} d_{k-2}.
+            const mpz_class& lam = lambda_[k][k - 1];
+            lhs = lam * lam;
+            if (!zero_[k]) lhs += d_[k + 1] * d_[k - 1];
+            lhs *= 1000000;
+            rhs = d_[k] * d_[k];
+            rhs *= delta;
+            if (lhs < rhs) {
+                swap_rows(k);
+                ++stats.swaps;
+                k = k > 1 ? k - 1 : 1;
+            } else {
+                ++k;
+            }
+        }
+        return stats;
+    }
+
+private:
+    // lambda_kj for j < k and d_k from inner products: the recurrence
+    // u <- (d_i u - lambda_ki lambda_ji) / d_{i-1} over i < j, which also
+    // holds across zero Gram-Schmidt vectors (there d_i = d_{i-1}, lambda = 0).
+    void gram_schmidt_row(std::size_t k) {
+        mpz_class u;
+        for (std::size_t j = 0; j <= k; ++j) {
+            u = 0;
+            for (std::size_t c = 0; c < b_[k].size(); ++c) mpz_addmul(u.get_mpz_t(), b_[k][c].get_mpz_t(), b_[j][c].get_mpz_t());
+            for (std::size_t i = 0; i < j; ++i) {
+                if (zero_[i]) continue;
+                u *= d_[i + 1];
+                mpz_submul(u.get_mpz_t(), lambda_[k][i].get_mpz_t(), lambda_[j][i].get_mpz_t());
+                mpz_divexact(u.get_mpz_t(), u.get_mpz_t(), d_[i].get_mpz_t());
+            }
+            if (j < k) {
+                lambda_[k][j] = zero_[j] ? mpz_class(0) : u;
+            } else if (sgn(u) == 0) {
+                zero_[k] = true;
+                d_[k + 1] = d_[k];
+            } else {
+                zero_[k] = false;
+                d_[k + 1] = u;
+            }
+        }
+    }
+
+    // Row k minus q times row l, q = lambda_kl / d_l rounded.
+    void reduce(std::size_t k, std::size_t l) {
+        if (zero_[l]) return;
+        const mpz_class& dl = d_[l + 1];
+        // |2 lambda| <= d_l: q would be 0 (or +-1 at exactly one half).
+        mpz_mul_2exp(q_.get_mpz_t(), lambda_[k][l].get_mpz_t(), 1);
+        if (cmpabs(q_, dl) < 0) return;
+        round_quotient(q_, lambda_[k][l], dl, scratch_);
+        if (sgn(q_) == 0) return;
+        subtract_multiple(b_[k], b_[l], q_);
+        if (t_ != nullptr) subtract_multiple((*t_)[k], (*t_)[l], q_);
+        mpz_submul(lambda_[k][l].get_mpz_t(), q_.get_mpz_t(), dl.get_mpz_t());
+        for (std::size_t i = 0; i < l; ++i) {
+            mpz_submul(lambda_[k][i].get_mpz_t(), q_.get_mpz_t(), lambda_[l][i].get_mpz_t());
+        }
+    }
+
+    static void subtract_multiple(IntegerRow& a, const IntegerRow& b, const mpz_class& q) {
+        if (mpz_fits_slong_p(q.get_mpz_t())) {
+            const long s = mpz_get_si(q.get_mpz_t());
+            for (std::size_t c = 0; c < a.size(); ++c) {
+                if (s > 0) {
+                    mpz_submul_ui(a[c].get_mpz_t(), b[c].get_mpz_t(), static_cast<unsigned long>(s));
+                } else {
+                    mpz_addmul_ui(a[c].get_mpz_t(), b[c].get_mpz_t(), static_cast<unsigned long>(-(s + 1)) + 1);
+                }
+            }
+            return;
+        }
+        for (std::size_t c = 0; c < a.size(); ++c) mpz_submul(a[c].get_mpz_t(), q.get_mpz_t(), b[c].get_mpz_t());
+    }
+
+    static int cmpabs(const mpz_class& a, const mpz_class& b) { return mpz_cmpabs(a.get_mpz_t(), b.get_mpz_t()); }
+
+    // Exchange rows k-1 and k (B_{k-1} != 0) and update the data.
+    void swap_rows(std::size_t k) {
+        std::swap(b_[k], b_[k - 1]);
+        if (t_ != nullptr) std::swap((*t_)[k], (*t_)[k - 1]);
+        for (std::size_t j = 0; j + 1 < k; ++j) std::swap(lambda_[k][j], lambda_[k - 1][j]);
+        const mpz_class lam = lambda_[k][k - 1];
+        mpz_class t, u;
+        if (!zero_[k]) {
+            // Both Gram-Schmidt vectors nonzero (Cohen's SWAPI).
+            mpz_class B = d_[k - 1] * d_[k + 1] + lam * lam;
+            mpz_divexact(B.get_mpz_t(), B.get_mpz_t(), d_[k].get_mpz_t());
+            for (std::size_t i = k + 1; i < n_; ++i) {
+                t = lambda_[i][k];
+                u = d_[k + 1] * lambda_[i][k - 1] - lam * t;
+                mpz_divexact(lambda_[i][k].get_mpz_t(), u.get_mpz_t(), d_[k].get_mpz_t());
+                u = B * t + lam * lambda_[i][k];
+                mpz_divexact(lambda_[i][k - 1].get_mpz_t(), u.get_mpz_t(), d_[k + 1].get_mpz_t());
+            }
+            d_[k] = std::move(B);
+            return;
+        }
+        if (sgn(lam) == 0) {
+            // Row k was in the span of the rows before k-1: the zero vector moves up.
+            zero_[k - 1] = true;
+            zero_[k] = false;
+            d_[k + 1] = d_[k];
+            d_[k] = d_[k - 1];
+            for (std::size_t i = k + 1; i < n_; ++i) {
+                lambda_[i][k] = lambda_[i][k - 1];
+                lambda_[i][k - 1] = 0;
+            }
+            return;
+        }
+        // Row k in the span of the rows up to k-1, with mu_{k,k-1} = lam / d_{k-1} != 0:
+        // the new b*_{k-1} is mu b*_{k-1}, the new b*_k is zero, and every later
+        // d_j and lambda_ij (j > k) scales by lam^2 / d_{k-1}^2.
+        const mpz_class old = d_[k];
+        const mpz_class num = lam * lam, den = old * old;
+        mpz_divexact(d_[k].get_mpz_t(), num.get_mpz_t(), old.get_mpz_t());
+        d_[k + 1] = d_[k];
+        zero_[k - 1] = false;
+        zero_[k] = true;
+        lambda_[k][k - 1] = lam;
+        for (std::size_t i = k + 1; i < n_; ++i) {
+            u = lam * lambda_[i][k - 1];
+            mpz_divexact(lambda_[i][k - 1].get_mpz_t(), u.get_mpz_t(), old.get_mpz_t());
+            lambda_[i][k] = 0;
+            for (std::size_t j = k + 1; j < i; ++j) {
+                u = lambda_[i][j] * num;
+                mpz_divexact(lambda_[i][j].get_mpz_t(), u.get_mpz_t(), den.get_mpz_t());
+            }
+        }
+        for (std::size_t j = k + 1; j < n_; ++j) {
+            u = d_[j + 1] * num;
+            mpz_divexact(d_[j + 1].get_mpz_t(), u.get_mpz_t(), den.get_mpz_t());
+        }
+    }
+
+    std::vector<IntegerRow>& b_;
+    std::vector<IntegerRow>* t_;
+    std::size_t n_;
+    std::vector<mpz_class> d_;
+    std::vector<bool> zero_;
+    std::vector<std::vector<mpz_class>> lambda_;
+    mpz_class q_, scratch_;
+};
+
+long double ratio_to_ld(const mpz_class& num, const mpz_class& den) {
+    if (sgn(num) == 0) return 0;
+    long en = 0, ed = 0;
+    const double mn = mpz_get_d_2exp(&en, num.get_mpz_t());
+    const double md = mpz_get_d_2exp(&ed, den.get_mpz_t());
+    return std::ldexp(static_cast<long double>(mn) / md, static_cast<int>(en - ed));
+}
+
+}  // namespace
+
+LatticeReductionStats lll_reduce_rows(std::vector<IntegerRow>& basis, std::vector<IntegerRow>* transform,
+                                      int32_t delta_millionths, uint64_t pass_limit) {
+    IntegralLLL lll(basis, transform);
+    return lll.run(delta_millionths, pass_limit);
+}
+
+void lll_reduce(std::vector<IntegerRow>& basis, std::vector<long double>& gs_norms) {
+    IntegralLLL lll(basis, nullptr);
+    lll.run(990000, std::numeric_limits<uint64_t>::max());
+    gs_norms.resize(basis.size());
+    mpz_class num, den;
+    for (std::size_t i = 0; i < basis.size(); ++i) {
+        lll.squared_length(i, num, den);
+        gs_norms[i] = ratio_to_ld(num, den);
+    }
+}
+
+}  // namespace tovalix

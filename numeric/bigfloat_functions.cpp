@@ -1,0 +1,363 @@
+// Special functions on BigFloat, for code that needs their values without building an expression.
+#include "numeric/bigfloat_functions.h"
+
+#include <gmpxx.h>
+#include <mpfr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <mutex>
+
+#include "base/deadline.h"
+#include "base/error.h"
+
+namespace tovalix {
+
+namespace {
+
+// Gamma(a/q) for 0 < a < q by Gamma(x) = gamma(x, N) + Gamma(x, N), where
+// gamma(x, N) = N^x e^-N sum_k N^k / (x (x+1) ... (x+k)) and the omitted
+// upper part Gamma(x, N) <= N^(x-1) e^-N. With Gamma(x) >= 1 on (0, 1),
+// N = (p + 8) log 2 leaves a relative tail below 2^-(p+8). The terms are all
+// positive, so the sum loses no bits to cancellation; each one costs a
+// multiplication and a division by a word. `work` bits absorb the roundings
+// of the at most a few times N terms.
+BigFloat gamma_of_proper_fraction(unsigned long a, unsigned long q, std::size_t p) {
+    const auto n_cut = static_cast<unsigned long>(std::ceil((static_cast<double>(p) + 8) * 0.6931471805599453)) + 2;
+    const auto work = static_cast<mpfr_prec_t>(p + 48 + static_cast<std::size_t>(std::log2(16.0 * n_cut)));
+    BigFloat term(work), sum(work);
+    mpfr_set_ui(term.get(), q, MPFR_RNDN);
+    mpfr_div_ui(term.get(), term.get(), a, MPFR_RNDN);  // 1/x
+    mpfr_set(sum.get(), term.get(), MPFR_RNDN);
+    const unsigned long nq = n_cut * q;
+    for (unsigned long k = 1;; ++k) {
+        if ((k & 1023) == 0) check_wall_clock_limit();
+        mpfr_mul_ui(term.get(), term.get(), nq, MPFR_RNDN);
+        mpfr_div_ui(term.get(), term.get(), a + k * q, MPFR_RNDN);
+        mpfr_add(sum.get(), sum.get(), term.get(), MPFR_RNDN);
+        // Past k = 2N the ratio of terms is below 1/2, so the rest is below the last term.
+        if (k > 2 * n_cut && mpfr_get_exp(term.get()) < mpfr_get_exp(sum.get()) - static_cast<mpfr_exp_t>(work)) break;
+    }
+    BigFloat scale(work);
+    mpfr_log_ui(scale.get(), n_cut, MPFR_RNDN);
+    mpfr_mul_ui(scale.get(), scale.get(), a, MPFR_RNDN);
+    mpfr_div_ui(scale.get(), scale.get(), q, MPFR_RNDN);
+    mpfr_sub_ui(scale.get(), scale.get(), n_cut, MPFR_RNDN);
+    mpfr_exp(scale.get(), scale.get(), MPFR_RNDN);  // N^x e^-N
+    mpfr_mul(sum.get(), sum.get(), scale.get(), MPFR_RNDN);
+    return sum;
+}
+
+// The denominator of B_n for even n >= 2 (von Staudt-Clausen): the product
+// of the primes p with p - 1 dividing n.
+mpz_class bernoulli_denominator(unsigned long n) {
+    mpz_class d = 1;
+    for (unsigned long k = 1; k * k <= n; ++k) {
+        if (n % k != 0) continue;
+        unsigned long divs[2] = {k, n / k};
+        for (int j = 0; j < (k == n / k ? 1 : 2); ++j) {
+            mpz_class p = divs[j] + 1;
+            if (mpz_probab_prime_p(p.get_mpz_t(), 30) != 0) d *= p;
+        }
+    }
+    return d;
+}
+
+Rational compute_bernoulli(unsigned long n) {
+    if (n == 0) return Rational(1);
+    if (n == 1) return Rational(-1, 2);
+    if (n % 2 == 1) return Rational(0);
+    // |B_n| = 2 n! zeta(n) / (2 pi)^n; with the denominator D known exactly,
+    // the numerator is the integer nearest to |B_n| D, computed with enough
+    // bits that the rounding is certain (log2 |B_n| <= n log2 n + 1).
+    mpz_class d = bernoulli_denominator(n);
+    const double bits = std::log2(static_cast<double>(n)) * static_cast<double>(n) +
+                        static_cast<double>(mpz_sizeinbase(d.get_mpz_t(), 2)) + 72;
+    const auto p = static_cast<std::size_t>(bits);
+    BigFloat t(p), u(p);
+    mpfr_fac_ui(t.get(), n, MPFR_RNDN);
+    mpfr_mul_2ui(t.get(), t.get(), 1, MPFR_RNDN);
+    mpfr_zeta_ui(u.get(), n, MPFR_RNDN);
+    mpfr_mul(t.get(), t.get(), u.get(), MPFR_RNDN);
+    mpfr_const_pi(u.get(), MPFR_RNDN);
+    mpfr_mul_2ui(u.get(), u.get(), 1, MPFR_RNDN);
+    mpfr_pow_ui(u.get(), u.get(), n, MPFR_RNDN);
+    mpfr_div(t.get(), t.get(), u.get(), MPFR_RNDN);
+    mpfr_mul_z(t.get(), t.get(), d.get_mpz_t(), MPFR_RNDN);
+    mpfr_round(t.get(), t.get());
+    mpz_class num;
+    mpfr_get_z(num.get_mpz_t(), t.get(), MPFR_RNDN);
+    if (n % 4 == 0) num = -num;  // sign (-1)^(n/2 + 1)
+    return Rational(std::move(num), std::move(d));
+}
+
+constexpr long kMaxSeriesTerms = 4000000;
+
+[[noreturn]] void no_convergence() { throw Error(ErrorCode::kConvergenceFailure, "numeric series did not converge"); }
+
+void count_term(long k) {
+    if (k > kMaxSeriesTerms) no_convergence();
+    if ((k & 1023) == 0) check_wall_clock_limit();
+}
+
+BigFloat nan_of(std::size_t p) {
+    BigFloat r(p);
+    mpfr_set_nan(r.get());
+    return r;
+}
+
+// Exponent (base 2) of a finite nonzero value; very negative for zero.
+long exponent_of(const BigFloat& x) {
+    if (x.is_zero() || !x.is_finite()) return std::numeric_limits<long>::min() / 4;
+    return static_cast<long>(mpfr_get_exp(x.get()));
+}
+
+// AGM iteration: K(m) = pi / (2 AGM(1, sqrt(1-m))); E(m) = K(m) (1 - sum 2^(n-1) c_n^2).
+BigFloat elliptic(const BigFloat& m, bool second, std::size_t precision) {
+    if (!m.is_finite() || mpfr_cmp_ui(m.get(), 1) > 0) return nan_of(precision);
+    if (mpfr_cmp_ui(m.get(), 1) == 0) {
+        if (second) return BigFloat(1L, precision);
+        BigFloat r(precision);
+        mpfr_set_inf(r.get(), 1);
+        return r;
+    }
+    std::size_t p = precision + 32;
+    BigFloat a(1L, p), b(p), c(p), sum(p), pw(p);
+    BigFloat one_minus = BigFloat(1L, p) - BigFloat(m);
+    mpfr_sqrt(b.get(), one_minus.get(), MPFR_RNDN);
+    mpfr_sqrt(c.get(), m.get(), MPFR_RNDN);
+    mpfr_set_d(pw.get(), 0.5, MPFR_RNDN);  // 2^(n-1) at n = 0
+    sum = pw * c * c;
+    long last_exponent = std::numeric_limits<long>::max();
+    for (long n = 1;; ++n) {
+        count_term(n);
+        BigFloat an = (a + b);
+        mpfr_div_2ui(an.get(), an.get(), 1, MPFR_RNDN);
+        BigFloat cn = (a - b);
+        mpfr_div_2ui(cn.get(), cn.get(), 1, MPFR_RNDN);
+        BigFloat bn(p);
+        BigFloat ab = a * b;
+        mpfr_sqrt(bn.get(), ab.get(), MPFR_RNDN);
+        a = std::move(an);
+        b = std::move(bn);
+        mpfr_mul_2ui(pw.get(), pw.get(), 1, MPFR_RNDN);
+        sum += pw * cn * cn;
+        if (cn.is_zero() || exponent_of(cn) < -static_cast<long>(p)) break;
+        // c_n shrinks quadratically until rounding leaves a and b a unit
+        // apart; it stops shrinking there, and its square is negligible.
+        if (exponent_of(cn) >= last_exponent) break;
+        last_exponent = exponent_of(cn);
+    }
+    BigFloat pi(p);
+    mpfr_const_pi(pi.get(), MPFR_RNDN);
+    BigFloat k = pi / (a + a);
+    BigFloat r(precision);
+    if (second) {
+        BigFloat v = k * (BigFloat(1L, p) - sum);
+        mpfr_set(r.get(), v.get(), MPFR_RNDN);
+    } else {
+        mpfr_set(r.get(), k.get(), MPFR_RNDN);
+    }
+    return r;
+}
+
+struct ConstantName {
+    std::string_view name;
+    NamedConstant value;
+    bool symbol;  // read as a symbol
+    bool call;    // read as a call without arguments
+};
+
+constexpr ConstantName kConstantNames[] = {
+    {"pi", NamedConstant::pi, true, false},
+    {"Pi", NamedConstant::pi, true, true},
+    {"PI", NamedConstant::pi, true, false},
+    {"e", NamedConstant::e, true, false},
+    {"E", NamedConstant::e, true, false},
+    {"EulerGamma", NamedConstant::euler_gamma, true, true},
+    {"eulergamma", NamedConstant::euler_gamma, false, true},
+    {"Catalan", NamedConstant::catalan, true, true},
+};
+
+}  // namespace
+
+std::optional<NamedConstant> constant_symbol(std::string_view name) {
+    for (const ConstantName& c : kConstantNames) {
+        if (c.symbol && c.name == name) return c.value;
+    }
+    return std::nullopt;
+}
+
+std::optional<NamedConstant> constant_call(std::string_view name) {
+    for (const ConstantName& c : kConstantNames) {
+        if (c.call && c.name == name) return c.value;
+    }
+    return std::nullopt;
+}
+
+BigFloat constant_value(NamedConstant c, std::size_t precision) {
+    BigFloat r(precision);
+    switch (c) {
+        case NamedConstant::pi:
+            mpfr_const_pi(r.get(), MPFR_RNDN);
+            break;
+        case NamedConstant::e:
+            mpfr_set_ui(r.get(), 1, MPFR_RNDN);
+            mpfr_exp(r.get(), r.get(), MPFR_RNDN);
+            break;
+        case NamedConstant::euler_gamma:
+            mpfr_const_euler(r.get(), MPFR_RNDN);
+            break;
+        case NamedConstant::catalan:
+            mpfr_const_catalan(r.get(), MPFR_RNDN);
+            break;
+    }
+    return r;
+}
+
+Rational bernoulli(unsigned long n) {
+    static std::mutex lock;
+    static std::map<unsigned long, Rational> cache;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (auto it = cache.find(n); it != cache.end()) return it->second;
+    }
+    Rational b = compute_bernoulli(n);
+    std::lock_guard<std::mutex> hold(lock);
+    return cache.emplace(n, std::move(b)).first->second;
+}
+
+BigFloat complete_elliptic_k(const BigFloat& m, std::size_t precision) { return elliptic(m, false, precision); }
+BigFloat complete_elliptic_e(const BigFloat& m, std::size_t precision) { return elliptic(m, true, precision); }
+
+// Hurwitz zeta(s, a) for real s > 1 and a > 0, by Euler-Maclaurin
+// summation: the remainder of the enveloping series is below the first
+// omitted term, and the shift N grows until the terms fall far enough.
+BigFloat hurwitz_zeta(const BigFloat& s_in, const BigFloat& a_in, std::size_t precision) {
+    const std::size_t p = precision + 32;
+    BigFloat s(p), a(p);
+    mpfr_set(s.get(), s_in.get(), MPFR_RNDN);
+    mpfr_set(a.get(), a_in.get(), MPFR_RNDN);
+    const double sd = mpfr_get_d(s.get(), MPFR_RNDN);
+    const double ad = mpfr_get_d(a.get(), MPFR_RNDN);
+    long shift = std::max(1L, static_cast<long>(std::ceil(static_cast<double>(p) + sd - ad)));
+    for (int attempt = 0; attempt < 8; ++attempt, shift *= 2) {
+        if (shift > kMaxSeriesTerms) no_convergence();
+        BigFloat sum(0L, p), t(p), base(p), ms = -s;
+        for (long j = 0; j < shift; ++j) {
+            count_term(j);
+            base = a + BigFloat(j, p);
+            mpfr_pow(t.get(), base.get(), ms.get(), MPFR_RNDN);
+            sum += t;
+        }
+        BigFloat big = a + BigFloat(shift, p);  // X = a + N
+        BigFloat xs(p), inv_x2(p);
+        mpfr_pow(xs.get(), big.get(), ms.get(), MPFR_RNDN);  // X^-s
+        BigFloat s1 = s - BigFloat(1L, p);
+        sum += xs * big / s1;  // X^(1-s)/(s-1)
+        BigFloat half = xs;
+        mpfr_div_2ui(half.get(), half.get(), 1, MPFR_RNDN);
+        sum += half;
+        mpfr_sqr(inv_x2.get(), big.get(), MPFR_RNDN);
+        mpfr_ui_div(inv_x2.get(), 1, inv_x2.get(), MPFR_RNDN);
+        // term_k = B_2k / (2k)! * s (s+1) ... (s+2k-2) * X^(-s-2k+1)
+        BigFloat rising = s;                 // (s)_(2k-1)
+        BigFloat xp = xs / big;              // X^(-s-1)
+        BigFloat fact(2L, p);                // (2k)!
+        bool converged = false;
+        BigFloat prev_mag(p);
+        mpfr_set_inf(prev_mag.get(), 1);
+        for (long k = 1; k < 100000; ++k) {
+            count_term(k);
+            BigFloat b(tovalix::bernoulli(static_cast<unsigned long>(2 * k)), p);
+            BigFloat term = b / fact * rising * xp;
+            BigFloat mag = abs(term);
+            if (mag > prev_mag) break;  // the asymptotic terms started to grow
+            sum += term;
+            if (mag.is_zero() || exponent_of(mag) < exponent_of(sum) - static_cast<long>(p) + 8) {
+                converged = true;
+                break;
+            }
+            prev_mag = mag;
+            BigFloat s2k = s + BigFloat(2 * k - 1, p);
+            rising *= s2k;
+            BigFloat s2k1 = s + BigFloat(2 * k, p);
+            rising *= s2k1;
+            xp *= inv_x2;
+            mpfr_mul_ui(fact.get(), fact.get(), static_cast<unsigned long>((2 * k + 1) * (2 * k + 2)), MPFR_RNDN);
+        }
+        if (converged) {
+            BigFloat r(precision);
+            mpfr_set(r.get(), sum.get(), MPFR_RNDN);
+            return r;
+        }
+    }
+    no_convergence();
+}
+
+BigFloat zeta(unsigned long s, std::size_t precision) {
+    BigFloat r(precision);
+    if (s == 1) {
+        mpfr_set_nan(r.get());
+    } else {
+        mpfr_zeta_ui(r.get(), s, MPFR_RNDN);
+    }
+    return r;
+}
+
+BigFloat zeta(const BigFloat& s, std::size_t precision) {
+    if (mpfr_integer_p(s.get()) && mpfr_fits_ulong_p(s.get(), MPFR_RNDN) && mpfr_cmp_ui(s.get(), 1) >= 0) {
+        return zeta(mpfr_get_ui(s.get(), MPFR_RNDN), precision);
+    }
+    BigFloat r(precision);
+    mpfr_zeta(r.get(), s.get(), MPFR_RNDN);
+    return r;
+}
+
+BigFloat gamma(const Rational& x, std::size_t precision) {
+    // Limits of the word-sized series: denominators whose multiples stay in a
+    // word, integer parts whose shift product stays small, and precisions at
+    // which a few times (p log 2) terms are still cheaper than MPFR's method.
+    constexpr unsigned long kMaxDenominator = 1UL << 24;
+    constexpr long kMaxShift = 10000;
+    constexpr std::size_t kMaxSeriesPrecision = std::size_t{1} << 16;
+    const mpz_class& num = x.numerator();
+    const mpz_class& den = x.denominator();
+    const bool series = !x.is_integer() && den <= kMaxDenominator && precision <= kMaxSeriesPrecision;
+    mpz_class whole;
+    mpz_fdiv_q(whole.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
+    if (!series || whole > kMaxShift || whole < -kMaxShift) {
+        BigFloat v(x, 0);
+        BigFloat r(precision);
+        mpfr_gamma(r.get(), v.get(), MPFR_RNDN);
+        return r;
+    }
+    const unsigned long q = den.get_ui();
+    const long n = whole.get_si();
+    const mpz_class rest = num - whole * den;  // 0 < rest < q
+    const unsigned long a = rest.get_ui();
+    BigFloat g = gamma_of_proper_fraction(a, q, precision);
+    // Gamma(f + n) = Gamma(f) prod_{j=0}^{n-1} (f + j) for n >= 0, and
+    // Gamma(f) / prod_{j=n}^{-1} (f + j) below; f + j = (a + j q) / q.
+    mpz_class prod = 1, qpow;
+    if (n >= 0) {
+        for (long j = 0; j < n; ++j) prod *= mpz_class(a) + mpz_class(q) * j;
+    } else {
+        for (long j = n; j < 0; ++j) prod *= mpz_class(a) + mpz_class(q) * j;
+    }
+    mpz_ui_pow_ui(qpow.get_mpz_t(), q, static_cast<unsigned long>(n >= 0 ? n : -n));
+    if (n >= 0) {
+        mpfr_mul_z(g.get(), g.get(), prod.get_mpz_t(), MPFR_RNDN);
+        mpfr_div_z(g.get(), g.get(), qpow.get_mpz_t(), MPFR_RNDN);
+    } else {
+        mpfr_mul_z(g.get(), g.get(), qpow.get_mpz_t(), MPFR_RNDN);
+        mpfr_div_z(g.get(), g.get(), prod.get_mpz_t(), MPFR_RNDN);
+    }
+    BigFloat r(precision);
+    mpfr_set(r.get(), g.get(), MPFR_RNDN);
+    return r;
+}
+
+}  // namespace tovalix

@@ -1,0 +1,129 @@
+// Special functions on BigFloat: agreement with MPFR's general routines at higher precision, constants by name.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <random>
+
+#include "numeric/bigfloat_functions.h"
+
+namespace tovalix {
+namespace {
+
+// |a - ref| in units of the last place of a.
+double ulps_off(const BigFloat& a, const BigFloat& ref) {
+    BigFloat d = abs(a - ref);
+    if (d.is_zero()) return 0;
+    return std::ldexp(1.0, static_cast<int>(mpfr_get_exp(d.get()) - mpfr_get_exp(a.get()) +
+                                            static_cast<long>(a.precision())));
+}
+
+BigFloat mpfr_gamma_of(long p, long q, std::size_t bits) {
+    BigFloat x(p, bits), r(bits);
+    mpfr_div_si(x.get(), x.get(), q, MPFR_RNDN);
+    mpfr_gamma(r.get(), x.get(), MPFR_RNDN);
+    return r;
+}
+
+TEST(BigFloatFunctions, GammaAtRationalsWithinOneUlp) {
+    const unsigned seed = 20261213;
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<long> num(-400, 400), den(2, 60);
+    for (int i = 0; i < 60; ++i) {
+        const long p = num(gen), q = den(gen);
+        if (p % q == 0) continue;
+        for (std::size_t bits : {24, 53, 300, 1500}) {
+            BigFloat g = gamma(Rational(p, q), bits);
+            EXPECT_LE(ulps_off(g, mpfr_gamma_of(p, q, bits + 64)), 1.0)
+                << "Gamma(" << p << "/" << q << ") at " << bits << " bits, seed " << seed;
+        }
+    }
+}
+
+TEST(BigFloatFunctions, GammaAtIntegersAndPoles) {
+    EXPECT_EQ(gamma(Rational(6), 64), BigFloat(120L, 64));
+    EXPECT_TRUE(gamma(Rational(-3), 64).is_nan());
+    // Denominators beyond a word's reach take MPFR's route.
+    const Rational big(mpz_class(1), mpz_class("1000000000000000000000"));
+    BigFloat ref(200), x(big, 400);
+    mpfr_gamma(ref.get(), x.get(), MPFR_RNDN);
+    EXPECT_LE(ulps_off(gamma(big, 200), ref), 1.0);
+}
+
+TEST(BigFloatFunctions, ZetaAtIntegersIsMpfrsValue) {
+    for (unsigned long s : {2UL, 3UL, 10UL, 51UL}) {
+        BigFloat ref(3000), arg(static_cast<long>(s), 64);
+        mpfr_zeta(ref.get(), arg.get(), MPFR_RNDN);
+        EXPECT_EQ(zeta(s, 3000), ref) << s;
+        EXPECT_EQ(zeta(arg, 3000), ref) << s;
+    }
+    EXPECT_TRUE(zeta(1UL, 64).is_nan());
+    BigFloat half("0.5", 64), ref(200);
+    mpfr_zeta(ref.get(), half.get(), MPFR_RNDN);
+    EXPECT_EQ(zeta(half, 200), ref);
+}
+
+// |a - b| below 2^-bits relative to b.
+bool agree_to(const BigFloat& a, const BigFloat& b, long bits) {
+    BigFloat d = abs(a - b);
+    return d.is_zero() || mpfr_get_exp(d.get()) < mpfr_get_exp(b.get()) - bits;
+}
+
+TEST(BigFloatFunctions, EllipticIntegralsByLegendresRelation) {
+    // At m = 1/2: 2 E K - K^2 = pi/2, and K = Gamma(1/4)^2 / (4 sqrt(pi)).
+    for (std::size_t bits : {53, 400, 2000}) {
+        const BigFloat half("0.5", 8);
+        BigFloat k = complete_elliptic_k(half, bits), e = complete_elliptic_e(half, bits);
+        BigFloat pi = BigFloat::pi(bits + 20), two(2L, bits);
+        BigFloat lhs = two * e * k - k * k;
+        mpfr_div_2ui(pi.get(), pi.get(), 1, MPFR_RNDN);
+        EXPECT_TRUE(agree_to(lhs, pi, static_cast<long>(bits) - 4)) << bits;
+        BigFloat g = gamma(Rational(1, 4), bits + 20), s = BigFloat::pi(bits + 20);
+        mpfr_sqrt(s.get(), s.get(), MPFR_RNDN);
+        BigFloat ref = g * g / s;
+        mpfr_div_2ui(ref.get(), ref.get(), 2, MPFR_RNDN);
+        EXPECT_TRUE(agree_to(k, ref, static_cast<long>(bits) - 2)) << bits;
+    }
+    EXPECT_TRUE(complete_elliptic_k(BigFloat(1L, 8), 64).is_inf());
+    EXPECT_EQ(complete_elliptic_e(BigFloat(1L, 8), 64), BigFloat(1L, 64));
+    EXPECT_TRUE(complete_elliptic_k(BigFloat(2L, 8), 64).is_nan());
+}
+
+TEST(BigFloatFunctions, HurwitzZetaAgainstRiemannZeta) {
+    for (std::size_t bits : {53, 500}) {
+        const BigFloat one(1L, 8), half("0.5", 8);
+        for (long s : {2L, 3L, 7L}) {
+            BigFloat sv(s, 8);
+            EXPECT_TRUE(agree_to(hurwitz_zeta(sv, one, bits), zeta(static_cast<unsigned long>(s), bits),
+                                 static_cast<long>(bits) - 2)) << s;
+            // zeta(s, 1/2) = (2^s - 1) zeta(s)
+            BigFloat ref = zeta(static_cast<unsigned long>(s), bits + 20) * BigFloat((1L << s) - 1, bits + 20);
+            EXPECT_TRUE(agree_to(hurwitz_zeta(sv, half, bits), ref, static_cast<long>(bits) - 2)) << s;
+        }
+    }
+}
+
+TEST(BigFloatFunctions, ConstantsByName) {
+    struct Case {
+        const char* name;
+        bool symbol, call;
+        const char* digits;
+    };
+    const Case cases[] = {
+        {"pi", true, false, "3.1415926536"},       {"Pi", true, true, "3.1415926536"},
+        {"PI", true, false, "3.1415926536"},       {"e", true, false, "2.7182818285"},
+        {"E", true, false, "2.7182818285"},        {"EulerGamma", true, true, "0.57721566490"},
+        {"eulergamma", false, true, "0.57721566490"}, {"Catalan", true, true, "0.91596559418"},
+        {"x", false, false, ""},                   {"gamma", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(constant_symbol(c.name).has_value(), c.symbol) << c.name;
+        EXPECT_EQ(constant_call(c.name).has_value(), c.call) << c.name;
+        auto k = c.symbol ? constant_symbol(c.name) : constant_call(c.name);
+        if (k) {
+            EXPECT_EQ(constant_value(*k, 128).to_string(11), c.digits) << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tovalix
