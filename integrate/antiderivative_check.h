@@ -24,8 +24,17 @@ enum class AntiderivativeVerdict {
 // units in the last place of the larger; each agreement is confirmed at 224
 // bits, where a true difference would stay while rounding noise shrinks by
 // 2^-128. Four agreeing points confirm; one disagreeing point refutes; points
-// where either side is not real, infinite or not evaluable are skipped, and
-// after 40 draws without four agreeing points the verdict is undecided.
+// where either side is not real, infinite or not evaluable are skipped.
+// After 40 draws without four agreeing points the points go where f is real:
+// with the other symbols held at one value, f is evaluated at 0, at
+// ±(m/4)·2^k (m = 4..7, k = -14..12) and at the zeros (and their middle) of
+// the radicands and logarithm arguments that are polynomials of degree at
+// most 2 in the variable, and up to 48 further draws fall between the
+// neighbours of the points where it is real, nearest the octave of 1 first;
+// so an integrand real only on (6, ∞), (0, 1/2) or (1000, 1001) is checked
+// as strictly as one real everywhere. Without four agreeing points after
+// that the verdict is undecided (an integrand nowhere real, or real only on
+// an interval that no point of the search reaches).
 // Never throws an Error of its own or of the evaluations.
 AntiderivativeVerdict check_antiderivative(Context& ctx, const Expr& F, const Expr& f, const std::string& var);
 
