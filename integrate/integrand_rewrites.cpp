@@ -112,7 +112,17 @@ Expr rewrite_trig_as_sin_cos(Context& ctx, const Expr& e) {
     };
     if (auto r = rewrite_call(e)) return *r;
     if (e.is_pow() && e.operand_count() == 2 && e.operand(1).is_number()) {
-        if (auto r = rewrite_call(e.operand(0))) return make_pow(ctx, *r, e.operand(1));
+        if (auto r = rewrite_call(e.operand(0))) {
+            // An integer power of a quotient is the quotient of powers: the
+            // builder keeps (sin(u)·cos(u)^-1)^-1 as one power, which no
+            // reader of sine and cosine powers would take for cos(u)/sin(u).
+            if (r->is_mul() && e.operand(1).is_integer()) {
+                std::vector<Expr> factors;
+                for (const Expr& f : r->operands()) factors.push_back(make_pow(ctx, f, e.operand(1)));
+                return make_mul(ctx, std::move(factors));
+            }
+            return make_pow(ctx, *r, e.operand(1));
+        }
     }
     if (!(e.is_add() || e.is_mul() || e.is_pow())) return e;
     return rebuild_if_changed(ctx, e, [&](const Expr& op) { return rewrite_trig_as_sin_cos(ctx, op); });

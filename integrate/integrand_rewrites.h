@@ -33,7 +33,8 @@ std::optional<Expr> integrate_polynomial_term(Context& ctx, const Expr& term, co
 
 // tan(u) -> sin(u)*cos(u)^-1, cot(u) -> cos(u)*sin(u)^-1, sec(u) -> cos(u)^-1,
 // csc(u) -> sin(u)^-1 (u not rewritten); a numeric power of such a call is the
-// rewritten call to that power; Add, Mul and Pow nodes are rebuilt from their
+// rewritten call to that power, an integer power of tan or cot the product of
+// the powers of its two factors (tan(u)^-1 -> sin(u)^-1*cos(u)); Add, Mul and Pow nodes are rebuilt from their
 // rewritten operands; every other node, a Function node included, is returned
 // unchanged.
 Expr rewrite_trig_as_sin_cos(Context& ctx, const Expr& e);

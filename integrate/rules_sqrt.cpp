@@ -149,9 +149,18 @@ std::optional<IntegrationResult> rule_cube_over_sqrt_quadratic(Context& ctx, con
 // Rule: k·x/√(x² + b·x + c).
 std::optional<IntegrationResult> rule_var_over_sqrt_quadratic(Context& ctx, const Expr& integrand, const std::string& var) {
     if (!integrand.is_mul()) return std::nullopt;
-    Rational K(1), b(0);
+    Rational K(1), A(0), b(0), c(0);
     bool has_x = false;
     const Expr* Q = nullptr;
+    // A·x² with a number A (x² alone is A = 1).
+    const auto square_coefficient = [&](const Expr& t) -> std::optional<Rational> {
+        if (is_var_power(t, var, Rational(2))) return Rational(1);
+        if (t.is_mul() && t.operand_count() == 2)
+            for (int i = 0; i < 2; ++i)
+                if (t.operand(i).is_number() && is_var_power(t.operand(1 - i), var, Rational(2)))
+                    return expr_numeric_value(t.operand(i));
+        return std::nullopt;
+    };
     for (const Expr& f : integrand.operands()) {
         if (is_the_variable(f, var)) {
             has_x = true;
@@ -166,29 +175,52 @@ std::optional<IntegrationResult> rule_var_over_sqrt_quadratic(Context& ctx, cons
         else if (f.is_pow() && f.operand_count() == 2 && is_number_equal_to(f.operand(1), Rational(-1)) && is_root_call(f.operand(0)))
             q = &f.operand(0).operand(0);
         if (!q || !q->is_add() || Q) return std::nullopt;
-        bool square = false;
         for (const Expr& t : q->operands()) {
-            if (t.is_number()) continue;
-            if (is_var_power(t, var, Rational(2))) square = true;
+            if (t.is_number()) c = expr_numeric_value(t);
+            else if (std::optional<Rational> a2 = square_coefficient(t)) A = *a2;
             else if (std::optional<Rational> k = match_linear_multiple_of_var(t, var)) b = *k;
             else return std::nullopt;
         }
-        if (!square) return std::nullopt;
+        if (A.is_zero()) return std::nullopt;
         Q = q;
     }
     if (!has_x || !Q) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
     const Expr S = call(ctx, "sqrt", *Q);
-    Expr inner = S;
-    if (!b.is_zero()) {
-        // The argument 2x + b + 2√Q is negative where x + b/2 < −√Q, which
-        // happens when b² > 4c; the absolute value keeps the logarithm real.
-        const Expr L = call(ctx, "log", call(ctx, "abs", make_add(ctx, {make_mul(ctx, {make_small_integer(ctx, 2), x}), num(ctx, b),
-                                                                      make_mul(ctx, {make_small_integer(ctx, 2), S})})));
-        inner = make_add(ctx, {S, make_mul(ctx, {num(ctx, -b / Rational(2)), L})});
+    const Expr two = make_small_integer(ctx, 2);
+    if (A.is_one()) {
+        Expr inner = S;
+        if (!b.is_zero()) {
+            // The argument 2x + b + 2√Q is negative where x + b/2 < −√Q, which
+            // happens when b² > 4c; the absolute value keeps the logarithm real.
+            const Expr L = call(ctx, "log", call(ctx, "abs", make_add(ctx, {make_mul(ctx, {two, x}), num(ctx, b),
+                                                                          make_mul(ctx, {two, S})})));
+            inner = make_add(ctx, {S, make_mul(ctx, {num(ctx, -b / Rational(2)), L})});
+        }
+        return antiderivative_result(make_mul(ctx, {num(ctx, K), std::move(inner)}),
+                                     "∫x/√(x²+bx+c) dx = √Q − (b/2)ln(2x+b+2√Q)");
     }
+    // Completing the square: x = (Q′ − b)/(2A), so ∫x/√Q = √Q/A − (b/(2A))·∫dx/√Q,
+    // with ∫dx/√Q = log|2Ax + b + 2√A·√Q|/√A for A > 0 and
+    // −asin((2Ax + b)/√(b² − 4Ac))/√(−A) for A < 0, where Q is positive
+    // somewhere only when b² − 4Ac > 0.
+    const Expr linear = make_add(ctx, {make_mul(ctx, {num(ctx, Rational(2) * A), x}), num(ctx, b)});
+    Expr J;
+    if (A.is_negative()) {
+        const Rational D = b * b - Rational(4) * A * c;
+        if (!D.is_positive()) return std::nullopt;
+        J = make_mul(ctx, {make_small_integer(ctx, -1), make_pow(ctx, call(ctx, "sqrt", num(ctx, -A)), make_small_integer(ctx, -1)),
+                           call(ctx, "asin", make_mul(ctx, {linear, make_pow(ctx, call(ctx, "sqrt", num(ctx, D)),
+                                                                               make_small_integer(ctx, -1))}))});
+    } else {
+        const Expr root_A = call(ctx, "sqrt", num(ctx, A));
+        J = make_mul(ctx, {make_pow(ctx, root_A, make_small_integer(ctx, -1)),
+                           call(ctx, "log", call(ctx, "abs", make_add(ctx, {linear, make_mul(ctx, {two, root_A, S})})))});
+    }
+    Expr inner = make_add(ctx, {make_mul(ctx, {num(ctx, A.reciprocal()), S}),
+                                make_mul(ctx, {num(ctx, -b / (Rational(2) * A)), std::move(J)})});
     return antiderivative_result(make_mul(ctx, {num(ctx, K), std::move(inner)}),
-                                 "∫x/√(x²+bx+c) dx = √Q − (b/2)ln(2x+b+2√Q)");
+                                 "∫x/√(ax²+bx+c) dx = √Q/a − (b/2a)∫dx/√Q");
 }
 
 // Rule: 1/(√(a + x²) + x) = (√(a + x²) − x)/a.

@@ -16,7 +16,10 @@ namespace tovalix {
 //          a < 0 < b the first reduction term is −atan(√(a + b·x²)/√(−a))/√(−a);
 //          a, b < 0 (no real root) declines.
 //  slot 48 x³/√(1 + x²) -> (1/3)·√(1 + x²)³ − √(1 + x²).
-//  slot 49 k·x/√(x² + b·x + c) -> k·(√Q − (b/2)·log|2x + b + 2√Q|).
+//  slot 49 k·x/√(x² + b·x + c) -> k·(√Q − (b/2)·log|2x + b + 2√Q|); a number
+//          A ≠ 1 before x² by completing the square: k·(√Q/A − (b/(2A))·J),
+//          J = log|2Ax + b + 2√A·√Q|/√A (A > 0), −asin((2Ax + b)/√D)/√(−A)
+//          (A < 0, D = b² − 4Ac > 0 with the constant c a number).
 //  slot 50 1/(√(a + x²) + x), a > 0, by rationalising the denominator.
 //  slot 55 c/(√x·√(a − x)), a > 0 -> 2c·asin(√(x/a)) (2c·asin(√x) for a = 1);
 //          factors free of x multiply the answer.

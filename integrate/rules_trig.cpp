@@ -1,7 +1,9 @@
 // Integration rules for sine, cosine and their relatives (slots 0, 1, 2, 13, 17, 18, 19, 35 and 57).
 #include "integrate/rules_trig.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -19,6 +21,9 @@ namespace {
 Expr num(Context& ctx, const Rational& v) { return make_number_node(ctx, v); }
 Expr call(Context& ctx, const char* f, Expr u) { return make_function_call(ctx, f, {std::move(u)}); }
 Expr power(Context& ctx, Expr b, long e) { return make_pow(ctx, std::move(b), make_small_integer(ctx, e)); }
+
+// The largest exponent of any family of the power reduction.
+constexpr std::int64_t kMaxReducedTrigPower = 20;
 
 bool is_function_of_var(const Expr& e, const std::string& var) {
     return e.is_function() && e.operand_count() == 1 && is_the_variable(e.operand(0), var);
@@ -256,15 +261,29 @@ std::optional<IntegrationResult> rule_var_times_sec_tan(Context& ctx, const Expr
 std::optional<IntegrationResult> rule_trig_power_reduction(Context& ctx, const Expr& integrand, const std::string& var) {
     if (!integrand.is_pow() || integrand.operand_count() != 2) return std::nullopt;
     std::optional<std::int64_t> exponent = small_integer_value(integrand.operand(1));
-    const Expr& base = integrand.operand(0);
-    if (!exponent || !base.is_function() || base.operand_count() != 1) return std::nullopt;
-    const std::int64_t n = *exponent;
-    const std::string& f = base.name();
+    const Expr& written_base = integrand.operand(0);
+    if (!exponent || !written_base.is_function() || written_base.operand_count() != 1) return std::nullopt;
+    const Expr& u = written_base.operand(0);
+    // A negative power is the positive power of the reciprocal function:
+    // sin(u)^-4 is csc(u)^4, tan(u)^-3 is cot(u)^3.
+    std::int64_t n = *exponent;
+    std::string f = written_base.name();
+    Expr base = written_base;
+    if (n < 0 && n >= -kMaxReducedTrigPower) {
+        static const std::pair<const char*, const char*> reciprocals[] = {
+            {"sin", "csc"}, {"cos", "sec"}, {"tan", "cot"}, {"cot", "tan"}, {"sec", "cos"}, {"csc", "sin"}};
+        const auto it = std::find_if(std::begin(reciprocals), std::end(reciprocals),
+                                     [&](const auto& r) { return f == r.first; });
+        if (it == std::end(reciprocals)) return std::nullopt;
+        f = it->second;
+        n = -n;
+        base = call(ctx, f.c_str(), u);
+    }
     const bool sin_cos = f == "sin" || f == "cos";
+    const bool tan_cot = f == "tan" || f == "cot";
     const bool sec_csc = f == "sec" || f == "csc";
-    if (sin_cos ? (n < 2 || n > 20) : f == "tan" ? (n < 2 || n > 12) : sec_csc ? (n < 3 || n > 15) : true)
+    if (sin_cos ? (n < 2 || n > 20) : tan_cot ? (n < 2 || n > 12) : sec_csc ? (n < 3 || n > 15) : true)
         return std::nullopt;
-    const Expr& u = base.operand(0);
     // The formulas are in the argument u; for u = a·x + b the first term
     // carries 1/a. Any other argument is not this rule's.
     std::optional<RationalLinearForm> lin = match_rational_linear_form(u, var);
@@ -281,8 +300,10 @@ std::optional<IntegrationResult> rule_trig_power_reduction(Context& ctx, const E
     } else if (f == "cos") {
         first = make_mul(ctx, {num(ctx, inv_a / rn), power(ctx, base, static_cast<long>(n - 1)), call(ctx, "sin", u)});
         rest = make_mul(ctx, {num(ctx, (rn - Rational(1)) / rn), J.value});
-    } else if (f == "tan") {
-        first = make_mul(ctx, {num(ctx, inv_a / (rn - Rational(1))), power(ctx, base, static_cast<long>(n - 1))});
+    } else if (tan_cot) {
+        // ∫cot^n = −cot^(n−1)/(n−1) − ∫cot^(n−2), the mirror of the tangent's.
+        const Rational sign(f == "tan" ? 1 : -1);
+        first = make_mul(ctx, {num(ctx, sign * inv_a / (rn - Rational(1))), power(ctx, base, static_cast<long>(n - 1))});
         rest = make_mul(ctx, {make_small_integer(ctx, -1), J.value});
     } else {
         const bool sec = f == "sec";

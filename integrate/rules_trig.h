@@ -27,10 +27,12 @@ inline constexpr long kMaxTrigSubstitutionPower = 101;
 //          "∫cos^(2k+1)/sin² dx (u 代换 u^{-2} 族)" and the sin form.
 //  slot 17 sin(a·x), cos(a·x), a a nonzero number -> −cos(a·x)/a, sin(a·x)/a.
 //  slot 18 x·sec·tan, x·csc·cot (exactly three factors).
-//  slot 19 sin^n, cos^n (2..20), tan^n (2..12), sec^n, csc^n (3..15) of a
-//          linear argument a·x + b with rational a, b: one reduction step,
-//          the power n − 2 by a walk of the table; the first term carries
-//          1/a (the reduction formulas are in the argument, not in x).
+//  slot 19 sin^n, cos^n (2..20), tan^n, cot^n (2..12), sec^n, csc^n (3..15)
+//          of a linear argument a·x + b with rational a, b: one reduction
+//          step, the power n − 2 by a walk of the table; the first term
+//          carries 1/a (the reduction formulas are in the argument, not in
+//          x). A negative power is read as the power of the reciprocal
+//          function (sin^-4 as csc^4, tan^-3 as cot^3).
 //  slot 57 x·sin(x) -> sin(x) − x·cos(x); x·cos(x) -> x·sin(x) + cos(x).
 //  slot 13 c·f(b·x)/x for f = sin, cos, sinh, cosh -> c·Si, Ci, Shi, Chi of
 //          b·x; c·sin(b·x)·cos(b·x)/x -> c·Si(2b·x)/2 (and Shi); c·sin(x)²/x,

@@ -6,6 +6,7 @@
 
 #include "expr/expr_predicates.h"
 #include "integrate/rule_shapes.h"
+#include "integrate/rule_table.h"
 
 namespace tovalix {
 
@@ -121,6 +122,17 @@ std::optional<IntegrationResult> rule_sin_cos_products(Context& ctx, const Expr&
     if (m == 2 && n == 2)
         return answer(b.add({b.mul({b.num(1, 8), x}), b.mul({b.num(-1, 32), b.call("sin", b.mul({b.num(4), x}))})}),
                       "∫sin²·cos² = x/8 - sin(4x)/32");
+    // Both exponents even (an odd one is slot 52's substitution): one step of
+    // ∫sin^m·cos^n = sin^(m+1)·cos^(n−1)/(m+n) + ((n−1)/(m+n))·∫sin^m·cos^(n−2),
+    // the rest by a walk of the table, down to the power reduction of sin^m.
+    if (m % 2 == 0 && n % 2 == 0) {
+        const Expr sin_x = b.call("sin", x), cos_x = b.call("cos", x);
+        IntegrationResult J = apply_integration_rule_table(ctx, b.mul({b.pow(sin_x, m), b.pow(cos_x, n - 2)}), var);
+        if (!J.ok) return std::nullopt;
+        return answer(b.add({b.mul({b.num(1, m + n), b.pow(sin_x, m + 1), b.pow(cos_x, n - 1)}),
+                             b.mul({b.num(n - 1, m + n), J.value})}),
+                      "∫sin^m·cos^n reduction");
+    }
     return std::nullopt;
 }
 

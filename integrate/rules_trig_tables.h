@@ -20,8 +20,10 @@ namespace tovalix {
 std::optional<IntegrationResult> rule_elementary_trig_table(Context& ctx, const Expr& integrand, const std::string& var);
 
 // Slot 20. sin(x)^m·cos(x)^n, two factors, m, n >= 1, m + n <= 20: sin·cos,
-// sin^m·cos, sin·cos^n and sin²·cos²; other exponents decline. An exponent
-// that does not fit a machine integer declines.
+// sin^m·cos, sin·cos^n and sin²·cos² in closed form; two other even
+// exponents by one reduction step in n and a walk of the table for
+// sin^m·cos^(n−2) ("∫sin^m·cos^n reduction"); other exponents decline. An
+// exponent that does not fit a machine integer declines.
 std::optional<IntegrationResult> rule_sin_cos_products(Context& ctx, const Expr& integrand, const std::string& var);
 
 // Slot 52. c·K·sin(x)^m·cos(x)^n with m, n >= 1, m + n <= 12 and an odd

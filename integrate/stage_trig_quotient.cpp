@@ -1,6 +1,7 @@
 // Trigonometric quotients: c·sin(x)^n·cos(x)^m over powers of sin(x) and cos(x), in closed form.
 #include "integrate/stage_trig_quotient.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -39,10 +40,17 @@ struct Counts {
     Rational c{1};
     std::vector<Expr> K;
     long n = 0, m = 0, a = 0, b = 0;
+    bool double_angle = false;  // a factor sin(2·x) was read as 2·sin(x)·cos(x)
 };
 
 bool read_factor(const Expr& F, const std::string& var, Counts& k) {
     if (is_trig_of(F, "sin", var)) return ++k.n, true;
+    if (const std::optional<SinCosOfMultiple> s = match_sin_cos_of_multiple(F, var);
+        s && s->is_sine && s->k == Rational(2)) {
+        k.c = k.c * Rational(2);
+        ++k.n, ++k.m;
+        return k.double_angle = true;
+    }
     if (is_trig_of(F, "cos", var)) return ++k.m, true;
     if (F.is_pow() && F.operand_count() == 2) {
         const bool s = is_trig_of(F.operand(0), "sin", var);
@@ -78,6 +86,22 @@ std::optional<Expr> quotient_of_product(Context& ctx, const Expr& g, const std::
     const Expr x = make_symbol(ctx, var);
     const Expr sin_x = make_function_call(ctx, "sin", {x});
     const Expr cos_x = make_function_call(ctx, "cos", {x});
+    if (k.double_angle) {
+        // The sine and cosine of the double angle meet the denominator's.
+        const long common_cos = std::min(k.m, k.b), common_sin = std::min(k.n, k.a);
+        k.m -= common_cos, k.b -= common_cos, k.n -= common_sin, k.a -= common_sin;
+        if (k.a == 0 && k.b == 0) {
+            // Nothing of the quotient is left: the product that remains
+            // (2·sin(x) for sin(2·x)/cos(x)) goes back to the front door.
+            std::vector<Expr> factors{make_number_node(ctx, k.c)};
+            for (const Expr& e : k.K) factors.push_back(e);
+            factors.push_back(make_pow(ctx, sin_x, make_small_integer(ctx, k.n)));
+            factors.push_back(make_pow(ctx, cos_x, make_small_integer(ctx, k.m)));
+            BasicIntegrationResult r = integrate_basic(ctx, make_mul(ctx, std::move(factors)), var);
+            if (!r.ok) return std::nullopt;
+            return std::move(r.value);
+        }
+    }
     const auto num = [&](long p, long q) { return make_number_node(ctx, Rational(p, q)); };
     const auto pw = [&](const Expr& b, long e) { return make_pow(ctx, b, make_small_integer(ctx, e)); };
     const auto log_of = [&](Expr u) { return make_function_call(ctx, "log", {std::move(u)}); };

@@ -19,7 +19,9 @@ inline constexpr long kMaxTrigQuotientPower = 1000;
 // exponents, with a = 1, b = 0, n = 0, m <= 3, or b >= 1, a = m = 0 and n <= 3
 // (b <= 3), or b >= 4 with n = 1, or n < b, b − n even and b at most
 // kMaxTrigQuotientPower (the tangent sum Σ C(k−1, j)·tan^(n+2j+1)/(n+2j+1),
-// k = (b − n)/2); a lone cos(x)^-b likewise. Nothing for any other shape.
+// k = (b − n)/2); a lone cos(x)^-b likewise. A factor sin(2·x) is read as
+// 2·sin(x)·cos(x) and cancelled against the denominator; when none remains,
+// the product left is handed to integrate_basic. Nothing for any other shape.
 // The value is not checked here.
 std::optional<Expr> integrate_trig_quotient(Context& ctx, const Expr& integrand, const std::string& var);
 
