@@ -2,6 +2,7 @@
 #include "integrate/rule_table.h"
 
 #include "integrate/antiderivative_check.h"
+#include "integrate/linear_argument.h"
 #include "integrate/rule_constant_and_power.h"
 #include "integrate/rules_atan_forms.h"
 #include "integrate/rules_error_functions.h"
@@ -158,7 +159,7 @@ const std::array<IntegrationRule, kIntegrationRuleCount> integration_rule_table 
     return table;
 }();
 
-IntegrationResult apply_integration_rule_table(Context& ctx, const Expr& integrand, const std::string& var) {
+IntegrationResult apply_integration_rule_slots(Context& ctx, const Expr& integrand, const std::string& var) {
     for (const IntegrationRule rule : integration_rule_table) {
         std::optional<IntegrationResult> r = rule(ctx, integrand, var);
         if (!r) continue;
@@ -169,6 +170,16 @@ IntegrationResult apply_integration_rule_table(Context& ctx, const Expr& integra
         return std::move(*r);
     }
     return IntegrationResult{false, Expr(), "no basic rule matched", false};
+}
+
+IntegrationResult apply_integration_rule_table(Context& ctx, const Expr& integrand, const std::string& var) {
+    IntegrationResult r = apply_integration_rule_slots(ctx, integrand, var);
+    if (r.ok || r.non_elementary || r.value) return r;
+    // The rules read a bare variable; a shifted or scaled argument gets them
+    // through u = c·x + d.
+    if (std::optional<IntegrationResult> s = integrate_by_linear_argument(ctx, integrand, var))
+        if (is_antiderivative(ctx, s->value, integrand, var)) return std::move(*s);
+    return r;
 }
 
 }  // namespace tovalix

@@ -21,9 +21,16 @@ extern const std::array<IntegrationRule, kIntegrationRuleCount> integration_rule
 // a failure alike; nothing is normalised). An antiderivative (ok set) counts
 // only when check_antiderivative confirms it against the integrand; one it
 // does not confirm is treated as the rule declining. When every slot
-// declines: {ok = false, empty value, "no basic rule matched", non_elementary
-// = false}. Catches nothing: an Error of a rule leaves the walk at once.
-// Keeps no state, so rules may walk the table again for smaller integrands.
+// declines, the linear substitution (integrate_by_linear_argument) is tried,
+// its answer confirmed the same way; without one: {ok = false, empty value,
+// "no basic rule matched", non_elementary = false}. Catches nothing: an Error
+// of a rule leaves the walk at once. Keeps no state, so rules may walk the
+// table again for smaller integrands.
 IntegrationResult apply_integration_rule_table(Context& ctx, const Expr& integrand, const std::string& var);
+
+// The walk of the 80 slots alone, without the linear substitution (which
+// walks it for the substituted integrand, so that it never substitutes
+// again inside itself).
+IntegrationResult apply_integration_rule_slots(Context& ctx, const Expr& integrand, const std::string& var);
 
 }  // namespace tovalix
