@@ -4,10 +4,10 @@
 #include <array>
 #include <string_view>
 
-#include "numeric/bigfloat_functions.h"
 #include "base/error.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/named_constants.h"
 #include "expr/text/infix_printer.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/sign_evaluation.h"

@@ -7,12 +7,12 @@
 #include <map>
 #include <set>
 
-#include "numeric/bigfloat_functions.h"
 #include "base/error.h"
 #include "base/resource_limits.h"
 #include "calculus/limit_solver.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/named_constants.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
 #include "simplify/sign_evaluation.h"

@@ -25,7 +25,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "numeric/bigfloat_functions.h"
 #include "base/deadline.h"
 #include "base/error.h"
 #include "calculus/differentiate.h"
@@ -36,6 +35,7 @@
 #include "calculus/series_expand.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/named_constants.h"
 #include "expr/text/infix_printer.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"

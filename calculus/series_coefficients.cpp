@@ -32,12 +32,13 @@
 #include "calculus/differentiate.h"
 #include "calculus/series_expand.h"
 #include "expr/builders.h"
+#include "expr/depth_guard.h"
 #include "expr/expr_predicates.h"
+#include "expr/named_constants.h"
+#include "numeric/numeric_eval.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
-#include "expr/depth_guard.h"
 #include "simplify/sign_evaluation.h"
-#include "numeric/numeric_eval.h"
 #include "simplify/substitute.h"
 
 namespace tovalix {
@@ -58,11 +59,6 @@ constexpr std::size_t kCheckBits = 64;
 struct NeedMorePrecision {};
 // Raised when the tree holds a shape this arithmetic does not cover.
 struct NotCovered {};
-
-bool is_named_constant(const std::string& name) {
-    return name == "pi" || name == "Pi" || name == "PI" || name == "e" || name == "E" || name == "EulerGamma" ||
-           name == "Catalan";
-}
 
 // A coefficient: the rational q while e is empty, else the expression e.
 struct Coef {

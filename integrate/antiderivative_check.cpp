@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "base/bigfloat.h"
-#include "numeric/bigfloat_functions.h"
 #include "base/error.h"
 #include "base/random.h"
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
-#include "simplify/collect.h"
+#include "expr/named_constants.h"
 #include "numeric/numeric_eval.h"
+#include "simplify/collect.h"
 
 namespace tovalix {
 

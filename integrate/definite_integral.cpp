@@ -12,6 +12,7 @@
 #include "calculus/limit.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/named_constants.h"
 #include "integrate/antiderivative_check.h"
 #include "integrate/definite_divergence.h"
 #include "integrate/definite_linearity.h"
@@ -20,9 +21,9 @@
 #include "integrate/definite_singular_points.h"
 #include "integrate/integrate_basic.h"
 #include "integrate/integrate_risch.h"
+#include "numeric/numeric_eval.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/pipeline.h"
-#include "numeric/numeric_eval.h"
 #include "simplify/special/special_passes.h"
 #include "simplify/substitute.h"
 
@@ -232,7 +233,7 @@ private:
     bool numeric_integrand() const {
         std::set<std::string> names = free_symbol_names(f_);
         names.erase(var_);
-        for (const char* n : {"pi", "Pi", "e", "E", "EulerGamma", "Catalan"}) names.erase(n);
+        std::erase_if(names, [](const std::string& n) { return is_named_constant(n); });
         return names.empty();
     }
 

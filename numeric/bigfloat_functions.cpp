@@ -163,39 +163,7 @@ BigFloat elliptic(const BigFloat& m, bool second, std::size_t precision) {
     return r;
 }
 
-struct ConstantName {
-    std::string_view name;
-    NamedConstant value;
-    bool symbol;  // read as a symbol
-    bool call;    // read as a call without arguments
-};
-
-constexpr ConstantName kConstantNames[] = {
-    {"pi", NamedConstant::pi, true, false},
-    {"Pi", NamedConstant::pi, true, true},
-    {"PI", NamedConstant::pi, true, false},
-    {"e", NamedConstant::e, true, false},
-    {"E", NamedConstant::e, true, false},
-    {"EulerGamma", NamedConstant::euler_gamma, true, true},
-    {"eulergamma", NamedConstant::euler_gamma, false, true},
-    {"Catalan", NamedConstant::catalan, true, true},
-};
-
 }  // namespace
-
-std::optional<NamedConstant> constant_symbol(std::string_view name) {
-    for (const ConstantName& c : kConstantNames) {
-        if (c.symbol && c.name == name) return c.value;
-    }
-    return std::nullopt;
-}
-
-std::optional<NamedConstant> constant_call(std::string_view name) {
-    for (const ConstantName& c : kConstantNames) {
-        if (c.call && c.name == name) return c.value;
-    }
-    return std::nullopt;
-}
 
 BigFloat constant_value(NamedConstant c, std::size_t precision) {
     BigFloat r(precision);

@@ -2,22 +2,14 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
-#include <string_view>
 
 #include "base/bigfloat.h"
 #include "base/rational.h"
+#include "expr/named_constants.h"
 
 namespace tovalix {
 
-// The named mathematical constants; every evaluator reads their names here.
-enum class NamedConstant { pi, e, euler_gamma, catalan };
-
-// The constant a symbol of this name stands for: pi, Pi, PI, e, E, EulerGamma, Catalan.
-std::optional<NamedConstant> constant_symbol(std::string_view name);
-// The constant a call without arguments stands for: Pi(), EulerGamma(), eulergamma(), Catalan().
-std::optional<NamedConstant> constant_call(std::string_view name);
-// The constant to `precision` bits, correctly rounded.
+// The constant (named as expr/named_constants.h reads it) to `precision` bits, correctly rounded.
 BigFloat constant_value(NamedConstant c, std::size_t precision);
 
 // Riemann's zeta at s, to `precision` bits, correctly rounded. Integer

@@ -15,16 +15,17 @@
 #include "base/error.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/named_constants.h"
 #include "expr/text/parser.h"
+#include "numeric/numeric_evaluation.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_division.h"
 #include "poly/poly_gcd.h"
-#include "simplify/canonical_simplify.h"
-#include "simplify/poly_to_expr.h"
 #include "poly/rational_function.h"
+#include "simplify/canonical_simplify.h"
 #include "simplify/expr_to_poly.h"
+#include "simplify/poly_to_expr.h"
 #include "solve/brent.h"
-#include "numeric/numeric_evaluation.h"
 #include "solve/polynomial_solve.h"
 
 namespace tovalix {
@@ -169,11 +170,6 @@ std::optional<BigFloat> refined_value(const Expr& f, const std::string& var, con
 bool vanishes(const Expr& f, const std::string& var, const BigFloat& x, double scale) {
     const std::optional<BigFloat> v = refined_value(f, var, x);
     return v && abs(*v) <= BigFloat(kRootResidual * scale, kRefineBits);
-}
-
-bool is_named_constant(const std::string& n) {
-    static const std::set<std::string> names = {"pi", "Pi", "PI", "e", "E", "EulerGamma", "Catalan"};
-    return names.count(n) > 0;
 }
 
 void numeric_scan(const Expr& f, const std::string& var, SolveResult& out) {

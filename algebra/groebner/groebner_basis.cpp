@@ -7,6 +7,7 @@
 #include "algebra/groebner/f5.h"
 #include "algebra/groebner/gb_multimodular.h"
 #include "base/error.h"
+#include "expr/named_constants.h"
 #include "poly/poly_arith.h"
 
 namespace tovalix {
@@ -69,8 +70,9 @@ std::vector<Poly<Rational>> over_common_variables(std::vector<Poly<Rational>> ge
         for (const auto& t : g.terms) constant = constant && t.monomial.total_degree() == 0;
         if (constant) continue;
         for (const std::string& v : g.variables) {
-            // expressions read named constants as indeterminates; over Q they are no coefficients
-            if (v == "Pi" || v == "pi" || v == "PI" || v == "EulerGamma" || v == "Catalan") {
+            // expressions read named constants as indeterminates; over Q they are no
+            // coefficients (e and E stay indeterminates: a system may name an unknown so)
+            if (const std::optional<NamedConstant> c = constant_symbol(v); c && *c != NamedConstant::e) {
                 throw Error(ErrorCode::kInvalidArgument, "a coefficient is not rational (" + v + ")");
             }
             if (std::find(vars.begin(), vars.end(), v) == vars.end()) vars.push_back(v);

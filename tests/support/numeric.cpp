@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "numeric/bigfloat_functions.h"
 #include "base/error.h"
+#include "expr/named_constants.h"
 #include "numeric/numeric_eval.h"
 
 namespace tovalix::test_support {

@@ -1,0 +1,50 @@
+// The named mathematical constants and the names they are read under.
+#include "expr/named_constants.h"
+
+namespace tovalix {
+
+namespace {
+
+struct ConstantName {
+    std::string_view name;
+    NamedConstant value;
+    bool symbol;  // read as a symbol
+    bool call;    // read as a call without operands
+};
+
+constexpr ConstantName kConstantNames[] = {
+    {"pi", NamedConstant::pi, true, false},
+    {"Pi", NamedConstant::pi, true, true},
+    {"PI", NamedConstant::pi, true, false},
+    {"e", NamedConstant::e, true, false},
+    {"E", NamedConstant::e, true, false},
+    {"EulerGamma", NamedConstant::euler_gamma, true, true},
+    {"eulergamma", NamedConstant::euler_gamma, false, true},
+    {"Catalan", NamedConstant::catalan, true, true},
+};
+
+}  // namespace
+
+std::optional<NamedConstant> constant_symbol(std::string_view name) {
+    for (const ConstantName& c : kConstantNames) {
+        if (c.symbol && c.name == name) return c.value;
+    }
+    return std::nullopt;
+}
+
+std::optional<NamedConstant> constant_call(std::string_view name) {
+    for (const ConstantName& c : kConstantNames) {
+        if (c.call && c.name == name) return c.value;
+    }
+    return std::nullopt;
+}
+
+bool is_named_constant(std::string_view name) { return constant_symbol(name).has_value(); }
+
+std::optional<NamedConstant> constant_of(const Expr& e) {
+    if (e.is_symbol()) return constant_symbol(e.name());
+    if (e.is_function() && e.operand_count() == 0) return constant_call(e.name());
+    return std::nullopt;
+}
+
+}  // namespace tovalix
