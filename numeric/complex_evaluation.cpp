@@ -3,10 +3,15 @@
 
 #include <mpfr.h>
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "base/rational.h"
+#include "expr/named_constants.h"
+#include "numeric/bigfloat_functions.h"
+#include "numeric/numeric_eval.h"
 
 namespace tovalix {
 
@@ -74,7 +79,26 @@ C cos_c(const C& z) {
     return {cos(z.re) * unary(z.im, mpfr_cosh), -(sin(z.re) * unary(z.im, mpfr_sinh))};
 }
 
-bool is_pi_name(const std::string& n) { return n == "pi" || n == "Pi" || n == "PI"; }
+[[noreturn]] void unsupported(const std::string& name) {
+    throw Error(ErrorCode::kUnsupported, "complex evaluation unsupported for " + name);
+}
+
+// A function of real operands outside the principal branches below: the real
+// evaluator's table, so both evaluators know the same functions.
+C real_function(const std::string& name, const std::vector<C>& z, std::size_t prec) {
+    std::vector<BigFloat> x;
+    x.reserve(z.size());
+    for (const C& v : z) {
+        if (!v.im.is_zero()) unsupported(name);
+        x.push_back(v.re);
+    }
+    try {
+        return real(evaluate_real_function(name, x, prec));
+    } catch (const Error& err) {
+        if (err.named_code() == ErrorCode::kUnsupported) unsupported(name);
+        throw;
+    }
+}
 
 C eval(const Expr& e, const ComplexBindings& b, std::size_t prec) {
     switch (e.kind()) {
@@ -83,8 +107,7 @@ C eval(const Expr& e, const ComplexBindings& b, std::size_t prec) {
         return real(BigFloat(expr_numeric_value(e), prec));
     case ExprKind::Symbol: {
         const std::string& n = e.name();
-        if (is_pi_name(n)) return real(BigFloat::pi(prec));
-        if (n == "E") return real(exp(BigFloat(1L, prec)));
+        if (const std::optional<NamedConstant> c = constant_symbol(n)) return real(constant_value(*c, prec));
         auto it = b.find(n);
         if (it == b.end()) throw Error(ErrorCode::kInvalidArgument, "missing numeric value for symbol " + n);
         C v = it->second;
@@ -114,22 +137,23 @@ C eval(const Expr& e, const ComplexBindings& b, std::size_t prec) {
     }
     case ExprKind::Function: {
         const std::string& n = e.name();
-        if (is_pi_name(n) && e.operand_count() == 0) return real(BigFloat::pi(prec));
-        if (e.operand_count() != 1) throw Error(ErrorCode::kUnsupported, "complex evaluation unsupported for " + n);
-        const C z = eval(e.operand(0), b, prec);
-        if (n == "sqrt") return sqrt_c(z);
-        if (n == "exp") return exp_c(z);
-        if (n == "log") return log_c(z);
-        if (n == "sin") return sin_c(z);
-        if (n == "cos") return cos_c(z);
-        if (n == "tan") return div(sin_c(z), cos_c(z));
-        if (n == "abs") return real(complex_abs(z));
-        if (z.im.is_zero()) {
-            if (n == "acos") return real(unary(z.re, mpfr_acos));
-            if (n == "asin") return real(unary(z.re, mpfr_asin));
-            if (n == "atan") return real(unary(z.re, mpfr_atan));
+        if (e.operand_count() == 0) {
+            if (const std::optional<NamedConstant> c = constant_call(n)) return real(constant_value(*c, prec));
+            unsupported(n);
         }
-        throw Error(ErrorCode::kUnsupported, "complex evaluation unsupported for " + n);
+        std::vector<C> z;
+        z.reserve(e.operand_count());
+        for (const Expr& t : e.operands()) z.push_back(eval(t, b, prec));
+        if (z.size() == 1) {
+            if (n == "sqrt") return sqrt_c(z[0]);
+            if (n == "exp") return exp_c(z[0]);
+            if (n == "log") return log_c(z[0]);
+            if (n == "sin") return sin_c(z[0]);
+            if (n == "cos") return cos_c(z[0]);
+            if (n == "tan") return div(sin_c(z[0]), cos_c(z[0]));
+            if (n == "abs") return real(complex_abs(z[0]));
+        }
+        return real_function(n, z, prec);
     }
     }
     throw Error(ErrorCode::kUnsupported, "complex evaluation unsupported node kind");

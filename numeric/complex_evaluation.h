@@ -20,12 +20,16 @@ struct ComplexBigFloat {
 using ComplexBindings = std::unordered_map<std::string, ComplexBigFloat>;
 
 // e at `precision` bits (rounded in every operation, no error bound): numbers,
-// symbols from `bindings` (pi, Pi, PI, E and Pi() are the constants),
-// + * and ^ (integer exponents by repeated squaring, any other exponent as
-// exp(y log z) on the principal log), and the functions sqrt, exp, log, sin,
-// cos, tan, abs, and acos, asin, atan of real arguments.
-// Error 100 "missing numeric value for symbol <name>"; Error 400 for any
-// other function, or acos/asin/atan of a non-real value.
+// the named constants (expr/named_constants.h: pi, e, EulerGamma, Catalan
+// under each of their names, before any binding of the same name), symbols
+// from `bindings`, + * and ^ (integer exponents by repeated squaring, any
+// other exponent as exp(y log z) on the principal log), the functions sqrt,
+// exp, log, sin, cos, tan and abs of complex values, and every other function
+// of the real evaluator (evaluate_real_function) of real operands, NaN where
+// its value is not real.
+// Error 100 "missing numeric value for symbol <name>"; Error 400 "complex
+// evaluation unsupported for <name>" for an unknown function or operand
+// count, or for a function of the real table at a non-real operand.
 ComplexBigFloat evaluate_complex(const Expr& e, const ComplexBindings& bindings, std::size_t precision);
 
 // |z|, a + b, a * b, and z^n for an integer n (0^n = 1 for n = 0).

@@ -17,6 +17,7 @@
 #include "base/error.h"
 #include "base/rational.h"
 #include "expr/depth_guard.h"
+#include "expr/named_constants.h"
 
 namespace tovalix {
 
@@ -455,17 +456,25 @@ private:
             err_ = unary_error(name, a[0], in_err, r);
             return r;
         }
-        F r = [&] {
-            if (n == 2) return call2(name, a[0], a[1]);
-            if (n == 3 && name == "JacobiP") return jacobi(a[0], a[1], a[2]);
-            if (n == 4 && name == "Hypergeometric2F1") return hyp2f1(a[0], a[1], a[2], a[3]);
-            unsupported();
-        }();
+        F r = apply_function(name, a);
         // Correctly rounded two-argument functions of exact arguments.
         err_ = in_err == kExactValue && (name == "atan2" || name == "pow") ? ulp(r) : kUnknownError;
         return r;
     }
 
+public:
+    // name(a) by the function table (one operand or several); the Gamma of an
+    // exact rational is call's own, as it needs the operand as an expression.
+    F apply_function(const std::string& name, const std::vector<F>& a) {
+        fn_ = &name;
+        if (a.size() == 1) return call1(name, a[0]);
+        if (a.size() == 2) return call2(name, a[0], a[1]);
+        if (a.size() == 3 && name == "JacobiP") return jacobi(a[0], a[1], a[2]);
+        if (a.size() == 4 && name == "Hypergeometric2F1") return hyp2f1(a[0], a[1], a[2], a[3]);
+        unsupported();
+    }
+
+private:
     // Error bound of a one-argument function value r = f(x), x known within
     // 2^x_err: the rounding of f (one ulp; the functions computed here by
     // series are trusted only at exact arguments through the comparison of
@@ -1672,6 +1681,12 @@ RealValue evaluate_real_once(const Expr& e, std::size_t precision, std::size_t m
     } catch (const Evaluator::NonFinite& stop) {
         return {F(precision), stop.nan ? RealValue::Kind::not_real : RealValue::Kind::overflow};
     }
+}
+
+BigFloat evaluate_real_function(const std::string& name, const std::vector<BigFloat>& args, std::size_t precision) {
+    check_target(precision);
+    Evaluator ev(std::max<std::size_t>(precision, 2), nullptr, nullptr, false);
+    return ev.apply_function(name, args);
 }
 
 std::string evaluate_numeric_text(const Expr& e, const BigFloatValues& values, std::size_t digits) {

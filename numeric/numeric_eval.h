@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/bigfloat.h"
 #include "expr/expr.h"
@@ -83,5 +84,12 @@ struct RealValue {
     Kind kind = Kind::value;
 };
 RealValue evaluate_real_once(const Expr& e, std::size_t precision, std::size_t max_depth);
+
+// The function `name` of the real values `args` at `precision` working bits,
+// rounded in every operation (no error bound), by the table of the evaluator
+// above: the one function dispatch the complex evaluator shares for real
+// arguments. Values outside the real numbers are NaN; an unknown name or
+// operand count is Error 400 "numeric evaluation unsupported for <name>".
+BigFloat evaluate_real_function(const std::string& name, const std::vector<BigFloat>& args, std::size_t precision);
 
 }  // namespace tovalix
