@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "calculus/derivative_matrices.h"
 #include "calculus/differentiate.h"
+#include "calculus/series_expand.h"
 #include "expr/text/infix_printer.h"
 #include "commands/core_engine.h"
 #include "commands/core_texts.h"
@@ -88,5 +89,9 @@ std::string hessian(const std::string& f, const std::string& vars) {
     const Expr e = core_parse(f);
     return print_matrix(collect_all(ctx, hessian_matrix(ctx, e, read_variable_list(vars))));
 }
+
+std::int64_t max_diff_order() { return max_derivative_order(); }
+
+std::int64_t max_taylor_order() { return static_cast<std::int64_t>(max_series_order(core_context())); }
 
 }  // namespace tovalix::core

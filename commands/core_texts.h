@@ -29,6 +29,11 @@ std::string substitute_text(const std::string& e, const std::string& var, const 
 // nothing when the text is not a number (then it names variables).
 std::optional<std::int64_t> derivative_order(const std::string& text);
 
+// The highest derivative order diff accepts and the highest order taylor
+// keeps: the bounds a caller checks before it builds a list of that length.
+std::int64_t max_diff_order();
+std::int64_t max_taylor_order();
+
 // The expansion point of taylor: the text's exact rational value. Error 100
 // "the point must be a number" for a text with free symbols, "the point must
 // be a rational number, not <text>" for pi, sqrt(2) and the like.

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "calculus/differentiate.h"
-#include "calculus/series_expand.h"
 #include "commands/core_engine.h"
 #include "host/argument_readers.h"
 #include "commands/core_texts.h"
@@ -38,7 +36,7 @@ bool is_order_keyword(const qvArray* a) {
 // The order of taylor: a number (a double truncated toward zero, or a sym
 // whole number) from 0 up to the library's largest series order.
 long long read_taylor_order(const qvArray* a) {
-    const long long most = static_cast<long long>(max_series_order(core::core_context()));
+    const long long most = static_cast<long long>(core::max_taylor_order());
     if (has_doubles(a)) return read_count(a, "taylor", "the order", 0, most);
     const std::string text = qvarr_to_string(a);
     std::optional<std::int64_t> n;
@@ -103,7 +101,7 @@ void fcn_diff(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
         const std::string f = expression_arg(prhs[0]);
         // Each unit of order is one more entry in the list of variables; the
         // list is bounded by the derivative order limit before it is built.
-        const long long most = max_derivative_order();
+        const long long most = core::max_diff_order();
         std::vector<std::string> vars;
         std::int64_t leading_order = -1;  // an order read before any variable
         for (int i = 1; i < nrhs; ++i) {
