@@ -55,30 +55,40 @@ void collect_linear_argument(Context& ctx, const Expr& e, const std::string& var
     for (const Expr& t : e.operands()) collect_linear_argument(ctx, t, var, found);
 }
 
+// An integral of the table: an antiderivative, or the closed form in special
+// functions that a non-elementary verdict carries (Erf for exp(-u^2)).
+struct TableIntegral {
+    Expr value;
+    bool special = false;
+};
+
 // ∫g du by the table: g whole; else the factors free of u outside; else a sum
 // term by term; else, once, the expanded product.
-std::optional<Expr> table_integral(Context& ctx, const Expr& g, const std::string& u, bool may_expand) {
+std::optional<TableIntegral> table_integral(Context& ctx, const Expr& g, const std::string& u, bool may_expand) {
     IntegrationResult r = apply_integration_rule_slots(ctx, g, u);
-    if (r.ok) return std::move(r.value);
+    if (r.ok) return TableIntegral{std::move(r.value), false};
+    if (r.non_elementary && r.value && !(r.value == g)) return TableIntegral{std::move(r.value), true};
     if (g.is_mul()) {
         std::vector<Expr> constants, rest;
         for (const Expr& factor : g.operands()) (is_free_of_variable(factor, u) ? constants : rest).push_back(factor);
         if (!constants.empty() && !rest.empty()) {
             const Expr inner = rest.size() == 1 ? rest.front() : make_mul(ctx, std::move(rest));
-            std::optional<Expr> G = table_integral(ctx, inner, u, may_expand);
+            std::optional<TableIntegral> G = table_integral(ctx, inner, u, may_expand);
             if (!G) return std::nullopt;
-            constants.push_back(std::move(*G));
-            return make_mul(ctx, std::move(constants));
+            constants.push_back(std::move(G->value));
+            return TableIntegral{make_mul(ctx, std::move(constants)), G->special};
         }
     }
     if (g.is_add()) {
         std::vector<Expr> terms;
+        bool special = false;
         for (const Expr& t : g.operands()) {
-            std::optional<Expr> G = table_integral(ctx, t, u, may_expand);
+            std::optional<TableIntegral> G = table_integral(ctx, t, u, may_expand);
             if (!G) return std::nullopt;
-            terms.push_back(std::move(*G));
+            terms.push_back(std::move(G->value));
+            special = special || G->special;
         }
-        return make_add(ctx, std::move(terms));
+        return TableIntegral{make_add(ctx, std::move(terms)), special};
     }
     if (!may_expand || !g.is_mul()) return std::nullopt;
     Expr expanded;
@@ -117,10 +127,12 @@ std::optional<IntegrationResult> integrate_by_linear_argument(Context& ctx, cons
         return std::nullopt;
     }
     if (!is_free_of_variable(g, var)) return std::nullopt;
-    std::optional<Expr> G = table_integral(ctx, g, u_name, true);
+    std::optional<TableIntegral> G = table_integral(ctx, g, u_name, true);
     if (!G) return std::nullopt;
-    Expr value = make_mul(ctx, {make_pow(ctx, c, minus_one), substitute_variable(ctx, *G, u_name, t)});
-    return antiderivative_result(std::move(value), "∫f(a·x+b) dx = (1/a)·F(a·x+b)");
+    Expr value = make_mul(ctx, {make_pow(ctx, c, minus_one), substitute_variable(ctx, G->value, u_name, t)});
+    const char* method = "∫f(a·x+b) dx = (1/a)·F(a·x+b)";
+    if (G->special) return IntegrationResult{false, std::move(value), method, true};
+    return antiderivative_result(std::move(value), method);
 }
 
 }  // namespace tovalix

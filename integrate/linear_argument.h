@@ -19,9 +19,12 @@ namespace tovalix {
 // G comes from the rule table in the working variable (a fresh name), the
 // integrand whole, else with the factors free of u set aside, else term by
 // term, expanded once when it is a product of sums. A symbolic c gives an
-// answer valid where c ≠ 0, as exp(c·x)/c is. Nothing when the integrand has
-// no such form, two different ones, or the table cannot take G; the method
-// text is "∫f(a·x+b) dx = (1/a)·F(a·x+b)". The value is not checked here.
+// answer valid where c ≠ 0, as exp(c·x)/c is. When a part of G is the
+// closed form in special functions of a non-elementary verdict (Erf for
+// exp(-u^2)), the result is such a verdict {ok = false, that closed form,
+// non_elementary = true}. Nothing when the integrand has no such form, two
+// different ones, or the table cannot take G; the method text is
+// "∫f(a·x+b) dx = (1/a)·F(a·x+b)". The value is not checked here.
 std::optional<IntegrationResult> integrate_by_linear_argument(Context& ctx, const Expr& integrand,
                                                               const std::string& var);
 

@@ -22,10 +22,11 @@ extern const std::array<IntegrationRule, kIntegrationRuleCount> integration_rule
 // only when check_antiderivative confirms it against the integrand; one it
 // does not confirm is treated as the rule declining. When every slot
 // declines, the linear substitution (integrate_by_linear_argument) is tried,
-// its answer confirmed the same way; without one: {ok = false, empty value,
-// "no basic rule matched", non_elementary = false}. Catches nothing: an Error
-// of a rule leaves the walk at once. Keeps no state, so rules may walk the
-// table again for smaller integrands.
+// its antiderivative or special-function closed form confirmed the same way;
+// without one: {ok = false, empty value, "no basic rule matched",
+// non_elementary = false}. Catches nothing: an Error of a rule leaves the
+// walk at once. Keeps no state, so rules may walk the table again for
+// smaller integrands.
 IntegrationResult apply_integration_rule_table(Context& ctx, const Expr& integrand, const std::string& var);
 
 // The walk of the 80 slots alone, without the linear substitution (which

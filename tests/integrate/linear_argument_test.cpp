@@ -50,6 +50,11 @@ TEST_F(LinearArgument, RulesForTheBareVariableTakeShiftedAndScaledArguments) {
         {"log(3*x + 2)", Rational(0), Rational(5)},
         {"sin(x + 1)*cos(x + 1)", Rational(-3), Rational(3)},
         {"atan(x + 1)", Rational(-3), Rational(3)},
+        // Closed forms in special functions, as the verdicts of the rules give them.
+        {"exp(-(x + 1)^2)", Rational(-3), Rational(3)},
+        {"x*exp(-(x - 3)^2)", Rational(-3), Rational(3)},
+        {"exp(2*x + 1)/(2*x + 1)", Rational(0), Rational(3)},
+        {"sin((x + 1)^2)", Rational(-3), Rational(3)},
     };
     for (const IntegralCase& c : cases) {
         SCOPED_TRACE(c.f);
