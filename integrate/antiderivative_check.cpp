@@ -127,8 +127,9 @@ void collect_sign_arguments(const Expr& e, std::vector<Expr>& out) {
 
 // The real zeros of g when g is, numerically, a polynomial of degree at most
 // 2 in the variable (read off its values at -1, 0 and 1 and confirmed at 2
-// and 3): the ends of an interval such as (1000, 1001), where no point of
-// the grid lies, and the middle between two of them.
+// and 3), a point on either side of each, and the middle between two of
+// them: so an interval such as (1000, 1001), where no point of the grid
+// lies, or (10^5, ∞) beyond the grid is reached.
 void add_quadratic_zeros(const Expr& g, const std::string& var, NumericValues& at, std::vector<Rational>& points) {
     double q[5];
     for (int i = 0; i < 5; ++i) {
@@ -157,8 +158,13 @@ void add_quadratic_zeros(const Expr& g, const std::string& var, NumericValues& a
         zeros.push_back((-b + r) / (2 * a));
         zeros.push_back(-b / (2 * a));
     }
-    for (const double z : zeros)
-        if (std::isfinite(z) && std::abs(z) < 1e12) points.emplace_back(z);
+    for (const double z : zeros) {
+        if (!std::isfinite(z) || std::abs(z) >= 1e12) continue;
+        // Beside the zero as well: a logarithm is not finite at it, and beyond
+        // the grid the zero may have no neighbour on its real side.
+        const double step = std::max(std::abs(z), 1.0) / 16;
+        for (const double p : {z - step, z, z + step}) points.emplace_back(p);
+    }
 }
 
 // Where the integrand is real: for each grid point at which f has a finite

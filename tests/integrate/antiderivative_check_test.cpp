@@ -53,7 +53,10 @@ TEST_F(AntiderivativeCheck, DecidesWhereTheIntegrandIsRealOnlyFarOutOrNarrowly) 
         {"x/2*sqrt(1 - 100*x^2) + asin(10*x)/20", "sqrt(1 - 100*x^2)", AntiderivativeVerdict::confirmed},
         // Real only on (1000, 1001).
         {"asin(2*x - 2001)", "1/sqrt((x - 1000)*(1001 - x))", AntiderivativeVerdict::confirmed},
+        // Real only beyond every point of the grid.
+        {"(x - 100000)*log(x - 100000) - x", "log(x - 100000)", AntiderivativeVerdict::confirmed},
         // Wrong by a factor, a sign, a lost term or a shift, on the same domains.
+        {"x*log(x - 100000) - x", "log(x - 100000)", AntiderivativeVerdict::refuted},
         {"x*log(x - 5) - x", "log(x - 5)", AntiderivativeVerdict::refuted},
         {"log(x + sqrt(x^2 - 100))/2", "1/sqrt(x^2 - 100)", AntiderivativeVerdict::refuted},
         {"asin(sqrt(2*x))", "1/(sqrt(x)*sqrt(1/2 - x))", AntiderivativeVerdict::refuted},
