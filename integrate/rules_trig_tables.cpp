@@ -69,6 +69,11 @@ std::optional<IntegrationResult> rule_elementary_trig_table(Context& ctx, const 
             if (n == "sin" && e == -2) return answer(neg(f("cot")), "∫csc²(x) dx = -cot(x)");
             if (n == "sin" && e == -1) return answer(log_abs(b.call("tan", half_x())), "∫csc(x) dx = log(tan(x/2))");
             if (n == "cot" && e == 2) return answer(b.add({neg(f("cot")), neg(x)}), "∫cot²(x) dx = -cot(x) - x");
+            // The reciprocal of a tangent is a cotangent and the other way
+            // round (the quotient stage of the front door sees only the bare
+            // variable; the linear substitution reaches these rows).
+            if (n == "tan" && e == -1) return answer(log_abs(f("sin")), "∫cot(x) dx = log|sin(x)|");
+            if (n == "cot" && e == -1) return answer(neg(log_abs(f("cos"))), "∫tan(x) dx = -log|cos(x)|");
             if (n == "sinh" && e == 2)
                 return answer(b.add({b.mul({b.num(1, 2), f("sinh"), f("cosh")}), b.mul({b.num(-1, 2), x})}),
                               "∫sinh²(x) dx = sinh(x)cosh(x)/2 − x/2");

@@ -12,11 +12,11 @@ namespace tovalix {
 
 // Slot 16. Fixed antiderivatives of sin, cos, tan, cot, sec, csc of x; of
 // sec², csc², sech², csch², cot², sinh², cosh² and the reciprocal powers
-// cos^-1, cos^-2, sin^-1, sin^-2, cosh^-1, cosh^-2, sinh^-1, sinh^-2; and of
-// sec·tan, csc·cot, sec²·tan, csc²·cot. The logarithms are of absolute
-// values (log|cos(x)|, log|tan(x/2)|), so that each value is an antiderivative
-// on every interval where the integrand is defined, not only where the
-// argument is positive.
+// cos^-1, cos^-2, sin^-1, sin^-2, tan^-1, cot^-1, cosh^-1, cosh^-2, sinh^-1,
+// sinh^-2; and of sec·tan, csc·cot, sec²·tan, csc²·cot. The logarithms are of
+// absolute values (log|cos(x)|, log|tan(x/2)|), so that each value is an
+// antiderivative on every interval where the integrand is defined, not only
+// where the argument is positive.
 std::optional<IntegrationResult> rule_elementary_trig_table(Context& ctx, const Expr& integrand, const std::string& var);
 
 // Slot 20. sin(x)^m·cos(x)^n, two factors, m, n >= 1, m + n <= 20: sin·cos,

@@ -70,6 +70,8 @@ TEST_F(LinearArgument, ReductionFormulasOfTheTrigonometricRules) {
         {"cot(x)^3", Rational(1, 10), Rational(3)},
         {"cot(x)^4", Rational(1, 10), Rational(3)},
         {"1/tan(x)", Rational(1, 10), Rational(3)},
+        {"1/tan(x + 1)", Rational(-1), Rational(1)},
+        {"cot(2*x - 1)^-1", Rational(-1, 4), Rational(5, 4)},
         {"cot(x)^-1", Rational(-3, 2), Rational(3, 2)},
         {"tan(x)^-2", Rational(1, 10), Rational(3, 2)},
         {"sin(x)^-4", Rational(1, 10), Rational(3)},
