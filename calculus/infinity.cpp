@@ -135,7 +135,7 @@ std::optional<int> infinity_text_sign(const std::string& text) {
         if (t[0] == '-') sign = -1;
         t = trim(t.substr(1));
     }
-    if (t == "inf" || t == "Inf" || t == "infinity" || t == "Infinity") return sign;
+    if (is_infinity_name(t)) return sign;
     return std::nullopt;
 }
 

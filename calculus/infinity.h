@@ -37,8 +37,9 @@ struct LimitPoint {
 // the infinite points, every other expression (numbers included) is finite.
 LimitPoint limit_point_from_expr(const Expr& point);
 
-// The sign of the infinity a user typed as a point: "inf", "Inf",
-// "infinity", "Infinity" (also after '+') give +1, the same after '-' give -1,
+// The sign of the infinity a user typed as a point: a name of infinity
+// (is_infinity_name: inf, Inf, infinity, Infinity, infty; also after '+')
+// gives +1, the same after '-' gives -1,
 // blanks around ignored; any other text gives nothing.
 std::optional<int> infinity_text_sign(const std::string& text);
 

@@ -23,6 +23,8 @@ constexpr ConstantName kConstantNames[] = {
     {"Catalan", NamedConstant::catalan, true, true},
 };
 
+constexpr std::string_view kInfinityNames[] = {"inf", "Inf", "infinity", "Infinity", "infty"};
+
 }  // namespace
 
 std::optional<NamedConstant> constant_symbol(std::string_view name) {
@@ -40,6 +42,13 @@ std::optional<NamedConstant> constant_call(std::string_view name) {
 }
 
 bool is_named_constant(std::string_view name) { return constant_symbol(name).has_value(); }
+
+bool is_infinity_name(std::string_view name) {
+    for (std::string_view n : kInfinityNames) {
+        if (n == name) return true;
+    }
+    return false;
+}
 
 std::optional<NamedConstant> constant_of(const Expr& e) {
     if (e.is_symbol()) return constant_symbol(e.name());

@@ -20,6 +20,10 @@ std::optional<NamedConstant> constant_call(std::string_view name);
 // Whether a symbol of this name stands for a constant (constant_symbol has a value).
 bool is_named_constant(std::string_view name);
 
+// Whether a symbol of this name stands for +infinity: inf, Inf, infinity,
+// Infinity, infty (the spellings users and the host write for a point or bound).
+bool is_infinity_name(std::string_view name);
+
 // The constant e stands for: a symbol named as constant_symbol reads it, or a
 // call without operands named as constant_call reads it; nothing otherwise.
 std::optional<NamedConstant> constant_of(const Expr& e);

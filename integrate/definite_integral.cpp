@@ -38,10 +38,6 @@ constexpr const char* kSideVariable = "__defint_s";
 constexpr std::size_t kConfirmBits = 64;
 constexpr long kConfirmToleranceBits = 30;
 
-bool is_infinity_name(const std::string& name) {
-    return name == "infinity" || name == "infty" || name == "Infinity" || name == "inf" || name == "Inf";
-}
-
 void rethrow_deadline(const Error& e) {
     if (e.named_code() == ErrorCode::kTimedOut) throw e;
 }

@@ -40,5 +40,10 @@ TEST(NamedConstants, SymbolsAndCallsWithoutOperands) {
     }
 }
 
+TEST(NamedConstants, NamesOfInfinity) {
+    for (const char* name : {"inf", "Inf", "infinity", "Infinity", "infty"}) EXPECT_TRUE(is_infinity_name(name)) << name;
+    for (const char* name : {"INF", "oo", "in", "", "-inf", "nan"}) EXPECT_FALSE(is_infinity_name(name)) << name;
+}
+
 }  // namespace
 }  // namespace tovalix
