@@ -2,7 +2,6 @@
 #include "numeric/numeric_evaluation.h"
 
 #include "numeric/bigfloat_functions.h"
-#include "numeric/numeric_eval.h"
 
 namespace tovalix {
 

@@ -10,10 +10,12 @@
 
 #include "base/bigfloat.h"
 #include "expr/expr.h"
+#include "numeric/numeric_eval.h"
 
 namespace tovalix {
 
-using BigFloatBindings = std::unordered_map<std::string, BigFloat>;
+// The values of the free symbols: the evaluator's own map.
+using BigFloatBindings = BigFloatValues;
 
 // e to `precision` bits, correctly rounded: every returned bit is confirmed
 // (by a propagated error bound, or by agreement of two precisions), so two
