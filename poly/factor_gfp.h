@@ -1,4 +1,4 @@
-// Dense univariate polynomials over GF(p) and their factorisation into irreducible factors.
+// Factorisation of dense univariate polynomials over GF(p) into irreducible factors.
 #pragma once
 
 #include <gmpxx.h>
@@ -7,15 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "poly/gfp_poly.h"
 #include "poly/modular_int.h"
 
 namespace tovalix::gfp {
-
-// Coefficient i is that of x^i, a residue in [0, p); no trailing zeros, so
-// the zero polynomial is empty and the degree is size() - 1. The factoriser
-// works on this dense form because every stage (powers modulo f, gcds) touches
-// all coefficients anyway.
-using Coeffs = std::vector<uint64_t>;
 
 // The deterministic word generator of the splitting stage (SplitMix64): the
 // same input always gives the same factors in the same order.
@@ -32,27 +27,6 @@ public:
 private:
     uint64_t state_;
 };
-
-inline long degree(const Coeffs& a) noexcept { return static_cast<long>(a.size()) - 1; }
-void trim(Coeffs& a) noexcept;
-
-Coeffs add(const ModularRing& F, const Coeffs& a, const Coeffs& b);
-Coeffs sub(const ModularRing& F, const Coeffs& a, const Coeffs& b);
-Coeffs mul(const ModularRing& F, const Coeffs& a, const Coeffs& b);
-Coeffs scale(const ModularRing& F, const Coeffs& a, uint64_t c);
-// a = q*b + r with deg r < deg b; Error 201 "gfp: division by zero" for b = 0.
-void divide(const ModularRing& F, const Coeffs& a, const Coeffs& b, Coeffs* q, Coeffs* r);
-Coeffs rem(const ModularRing& F, const Coeffs& a, const Coeffs& b);
-Coeffs quotient(const ModularRing& F, const Coeffs& a, const Coeffs& b);
-// a divided by its leading coefficient (the zero polynomial stays zero).
-Coeffs monic(const ModularRing& F, const Coeffs& a);
-// The monic gcd; zero only when both operands are zero.
-Coeffs gcd(const ModularRing& F, Coeffs a, Coeffs b);
-// s*a + t*b = g, g the monic gcd (a, b not both zero).
-void extended_gcd(const ModularRing& F, const Coeffs& a, const Coeffs& b, Coeffs* g, Coeffs* s, Coeffs* t);
-Coeffs derivative(const ModularRing& F, const Coeffs& a);
-// base^e mod m (m of positive degree), square-and-multiply.
-Coeffs powmod(const ModularRing& F, const Coeffs& base, const mpz_class& e, const Coeffs& m);
 
 // Monic square-free parts with their multiplicities (multiplicities increase
 // within each p-th-power level; the product of part^multiplicity is monic(f)).

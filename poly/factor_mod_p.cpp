@@ -19,37 +19,11 @@ uint32_t univariate_exponent(const Monomial& m, const char* where) {
     return m.exponent_or_zero(0);
 }
 
-ModularRing ring_of(const Poly<ModularIntRT>& f) {
-    const int64_t p = poly_modulus(f);
-    return ModularRing::of_known_prime(static_cast<uint64_t>(p));
-}
-
-gfp::Coeffs dense_of(const Poly<ModularIntRT>& f, const char* where) {
-    gfp::Coeffs a;
-    for (const auto& t : f.terms) {
-        const uint32_t e = univariate_exponent(t.monomial, where);
-        if (a.size() <= e) a.resize(e + 1, 0);
-        a[e] = static_cast<uint64_t>(t.coefficient.value);
-    }
-    gfp::trim(a);
-    return a;
-}
-
-Poly<ModularIntRT> sparse_of(const gfp::Coeffs& a, const ModularRing& F, const Poly<ModularIntRT>& like) {
-    Poly<ModularIntRT> r = like.empty_like();
-    r.ring = F;
-    const std::size_t n = like.variables.size();
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == 0) continue;
-        Monomial m = Monomial::zeros(std::max<std::size_t>(n, 1));
-        m.set_exponent(0, static_cast<uint32_t>(i));
-        ModularIntRT c;
-        c.value = static_cast<int64_t>(a[i]);
-        c.modulus = static_cast<int64_t>(F.modulus());
-        r.append_term(std::move(m), std::move(c));
-    }
-    if (n == 0 && !r.terms.empty()) r.variables = {"x"};
-    return r;
+// The dense form of f over f's field (2 for a zero polynomial of no field).
+GfpPoly dense_of(const Poly<ModularIntRT>& f, const char* where) {
+    GfpPoly a = GfpPoly::from_poly(f, where);
+    if (a.ring().modulus() != 0) return a;
+    return GfpPoly(ModularRing::of_known_prime(static_cast<uint64_t>(poly_modulus(f))), {});
 }
 
 bool text_less(const Poly<ModularIntRT>& a, const Poly<ModularIntRT>& b) { return a.to_string() < b.to_string(); }
@@ -58,69 +32,54 @@ bool text_less(const Poly<ModularIntRT>& a, const Poly<ModularIntRT>& b) { retur
 
 Poly<ModularIntRT> modular_poly_from_coefficients(const std::vector<int64_t>& coefficients, int64_t p,
                                                   std::vector<std::string> variables) {
-    const ModularRing F(p, "modular_poly_from_coefficients");
-    if (variables.empty()) variables = {"x"};
-    Poly<ModularIntRT> r;
-    r.variables = std::move(variables);
-    r.ring = F;
-    gfp::Coeffs a(coefficients.size());
-    for (std::size_t i = 0; i < a.size(); ++i) a[i] = F.from_signed(coefficients[i]);
-    gfp::trim(a);
-    return sparse_of(a, F, r);
-}
-
-int64_t poly_modulus(const Poly<ModularIntRT>& f) {
-    for (const auto& t : f.terms) {
-        if (t.coefficient.value != 0 && t.coefficient.modulus > 1) return t.coefficient.modulus;
-    }
-    if (f.ring.modulus() > 1) return static_cast<int64_t>(f.ring.modulus());
-    return 2;
+    Poly<ModularIntRT> like;
+    like.variables = std::move(variables);
+    return GfpPoly(coefficients, ModularRing(p, "modular_poly_from_coefficients")).to_poly(like);
 }
 
 std::vector<std::pair<Poly<ModularIntRT>, int>> mod_square_free(const Poly<ModularIntRT>& f) {
     std::vector<std::pair<Poly<ModularIntRT>, int>> out;
     if (f.is_zero()) return out;
-    const gfp::Coeffs a = dense_of(f, "mod_square_free");
-    if (a.size() < 2) {
+    const GfpPoly a = dense_of(f, "mod_square_free");
+    if (a.degree() < 1) {
         out.emplace_back(f, 1);
         return out;
     }
-    const ModularRing F = ring_of(f);
-    for (auto& [part, k] : gfp::square_free(F, a)) out.emplace_back(sparse_of(part, F, f), k);
+    const ModularRing& F = a.ring();
+    for (auto& [part, k] : gfp::square_free(F, a.coefficients())) out.emplace_back(GfpPoly(F, part).to_poly(f), k);
     return out;
 }
 
 std::vector<Poly<ModularIntRT>> mod_equal_degree_split(const Poly<ModularIntRT>& f, int d) {
     if (d < 1) throw Error(ErrorCode::kInvalidArgument, "mod_equal_degree_split: degree must be at least 1");
-    const gfp::Coeffs a = dense_of(f, "mod_equal_degree_split");
-    if (a.empty()) throw Error(ErrorCode::kInvalidArgument, "mod_equal_degree_split: zero polynomial");
-    const ModularRing F = ring_of(f);
-    const gfp::Coeffs g = gfp::monic(F, a);
-    if (gfp::degree(g) <= d) return {sparse_of(g, F, f)};
+    const GfpPoly a = dense_of(f, "mod_equal_degree_split");
+    if (a.is_zero()) throw Error(ErrorCode::kInvalidArgument, "mod_equal_degree_split: zero polynomial");
+    const GfpPoly g = a.monic();
+    if (g.degree() <= d) return {g.to_poly(f)};
     // Check the precondition rather than loop on a piece that cannot split.
-    const auto dd = gfp::distinct_degree(F, g);
-    if (gfp::gcd(F, g, gfp::derivative(F, g)).size() > 1 || dd.size() != 1 || dd.front().first != d) {
+    const ModularRing& F = g.ring();
+    const auto dd = gfp::distinct_degree(F, g.coefficients());
+    if (gcd(g, g.derivative()).degree() > 0 || dd.size() != 1 || dd.front().first != d) {
         throw Error(ErrorCode::kDomainError,
                     "mod_equal_degree_split: the polynomial is not a square-free product of factors of degree " +
                         std::to_string(d));
     }
     std::vector<gfp::Coeffs> pieces;
     gfp::SplitMix random;
-    gfp::equal_degree(F, g, d, random, pieces);
+    gfp::equal_degree(F, g.coefficients(), d, random, pieces);
     std::vector<Poly<ModularIntRT>> out;
-    for (const auto& c : pieces) out.push_back(sparse_of(c, F, f));
+    for (auto& c : pieces) out.push_back(GfpPoly(F, std::move(c)).to_poly(f));
     std::sort(out.begin(), out.end(), text_less);
     return out;
 }
 
 std::vector<Poly<ModularIntRT>> mod_factor_by_equal_degree(const Poly<ModularIntRT>& f) {
-    const gfp::Coeffs a = dense_of(f, "mod_factor_by_equal_degree");
-    if (a.size() < 2) return {f};
-    const ModularRing F = ring_of(f);
-    const gfp::Coeffs g = gfp::monic(F, a);
-    if (gfp::gcd(F, g, gfp::derivative(F, g)).size() > 1) return {sparse_of(g, F, f)};
+    const GfpPoly a = dense_of(f, "mod_factor_by_equal_degree");
+    if (a.degree() < 1) return {f};
+    const GfpPoly g = a.monic();
+    if (gcd(g, g.derivative()).degree() > 0) return {g.to_poly(f)};
     std::vector<Poly<ModularIntRT>> out;
-    for (const auto& c : gfp::factor_square_free(F, g)) out.push_back(sparse_of(c, F, f));
+    for (auto& c : gfp::factor_square_free(g.ring(), g.coefficients())) out.push_back(GfpPoly(g.ring(), std::move(c)).to_poly(f));
     std::stable_sort(out.begin(), out.end(), [](const Poly<ModularIntRT>& x, const Poly<ModularIntRT>& y) {
         const uint32_t dx = total_degree(x), dy = total_degree(y);
         return dx != dy ? dx < dy : text_less(x, y);

@@ -18,6 +18,7 @@
 #include "poly/poly_gcd.h"
 #include "poly/poly_mul.h"
 #include "numbertheory/primes.h"
+#include "poly/gfp_poly.h"
 #include "poly/sparse_modular_poly.h"
 
 namespace tovalix {
@@ -38,7 +39,7 @@ struct UnluckyChoices {};
 // its last variable.
 struct Group {
     std::size_t first;  // index of its first term
-    DenseResidues coefficient;
+    gfp::Coeffs coefficient;
 };
 
 std::vector<Group> groups_in_last_variable(const SMP& p) {
@@ -76,23 +77,13 @@ SMP from_groups(const SMP& shape, const std::vector<Group>& groups) {
     return r;
 }
 
-DenseResidues content_of(const std::vector<Group>& groups, const ModularRing& ring) {
-    DenseResidues c;
+gfp::Coeffs content_of(const std::vector<Group>& groups, const ModularRing& ring) {
+    gfp::Coeffs c;
     for (const Group& g : groups) {
-        c = dense_gcd(std::move(c), g.coefficient, ring);
+        c = gfp::gcd(ring, std::move(c), g.coefficient);
         if (c.size() == 1) break;
     }
     return c;
-}
-
-DenseResidues dense_product(const DenseResidues& a, const DenseResidues& b, const ModularRing& ring) {
-    if (a.empty() || b.empty()) return {};
-    DenseResidues r(a.size() + b.size() - 1, 0);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == 0) continue;
-        for (std::size_t j = 0; j < b.size(); ++j) r[i + j] = ring.add(r[i + j], ring.mul(a[i], b[j]));
-    }
-    return r;
 }
 
 void make_monic(SMP& p, const ModularRing& ring) {
@@ -119,7 +110,7 @@ SMP constant_one(std::size_t nvars) {
 }
 
 
-SMP from_dense(const DenseResidues& d) {
+SMP from_dense(const gfp::Coeffs& d) {
     SMP r;
     r.nvars = 1;
     for (std::size_t e = 0; e < d.size(); ++e) {
@@ -150,7 +141,7 @@ public:
         }
         const std::size_t v = A.nvars;
         if (v == 0) return constant_one(0);
-        if (v == 1) return from_dense(dense_gcd(dense_in_first_variable(A), dense_in_first_variable(B), ring_));
+        if (v == 1) return from_dense(gfp::gcd(ring_, dense_in_first_variable(A), dense_in_first_variable(B)));
         return gcd_recursive(A, B);
     }
 
@@ -163,20 +154,20 @@ private:
         const std::size_t v = A0.nvars, k = v - 1;
         std::vector<Group> ga = groups_in_last_variable(A0);
         std::vector<Group> gb = groups_in_last_variable(B0);
-        const DenseResidues ca = content_of(ga, ring_);
-        const DenseResidues cb = content_of(gb, ring_);
-        const DenseResidues c = dense_gcd(ca, cb, ring_);
+        const gfp::Coeffs ca = content_of(ga, ring_);
+        const gfp::Coeffs cb = content_of(gb, ring_);
+        const gfp::Coeffs c = gfp::gcd(ring_, ca, cb);
         if (ca.size() > 1) {
-            for (Group& g : ga) g.coefficient = dense_quotient(g.coefficient, ca, ring_);
+            for (Group& g : ga) g.coefficient = gfp::quotient(ring_, g.coefficient, ca);
         }
         if (cb.size() > 1) {
-            for (Group& g : gb) g.coefficient = dense_quotient(g.coefficient, cb, ring_);
+            for (Group& g : gb) g.coefficient = gfp::quotient(ring_, g.coefficient, cb);
         }
         const SMP& A = A0;  // shape (prefix exponents) only; values come from the groups
         const SMP& B = B0;
-        const DenseResidues& lead_a = ga.back().coefficient;
-        const DenseResidues& lead_b = gb.back().coefficient;
-        const DenseResidues gamma = dense_gcd(lead_a, lead_b, ring_);
+        const gfp::Coeffs& lead_a = ga.back().coefficient;
+        const gfp::Coeffs& lead_b = gb.back().coefficient;
+        const gfp::Coeffs gamma = gfp::gcd(ring_, lead_a, lead_b);
 
         uint32_t da = 0, db = 0;
         for (const Group& g : ga) da = std::max<uint32_t>(da, static_cast<uint32_t>(g.coefficient.size() - 1));
@@ -200,7 +191,7 @@ private:
                 const uint64_t a = draw(rng_);
                 if (std::find(tried.begin(), tried.end(), a) != tried.end()) continue;
                 tried.push_back(a);
-                if (dense_evaluate(lead_a, a, ring_) == 0 || dense_evaluate(lead_b, a, ring_) == 0) {
+                if (gfp::evaluate(ring_, lead_a, a) == 0 || gfp::evaluate(ring_, lead_b, a) == 0) {
                     if (++rejected > needed + 32) throw UnluckyChoices{};
                     continue;
                 }
@@ -245,7 +236,7 @@ private:
                     images.clear();
                     lead_monomial.assign(lm, lm + k);
                 }
-                const uint64_t s = dense_evaluate(gamma, a, ring_);
+                const uint64_t s = gfp::evaluate(ring_, gamma, a);
                 for (uint64_t& x : image.coeffs) x = ring_.mul(x, s);
                 points.push_back(a);
                 images.push_back(std::move(image));
@@ -253,9 +244,9 @@ private:
         }
         SMP H = interpolate(images, points, v);
         std::vector<Group> gh = groups_in_last_variable(H);
-        const DenseResidues ch = content_of(gh, ring_);
+        const gfp::Coeffs ch = content_of(gh, ring_);
         if (ch.size() > 1) {
-            for (Group& g : gh) g.coefficient = dense_quotient(g.coefficient, ch, ring_);
+            for (Group& g : gh) g.coefficient = gfp::quotient(ring_, g.coefficient, ch);
             H = from_groups(H, gh);
         }
         return content_times_monic(c, std::move(H));
@@ -268,7 +259,7 @@ private:
         try {
             if (A.nvars == 2) {
                 // Univariate images: straight into dense form, no sparse detour.
-                return from_dense(dense_gcd(dense_image(A, ga, a), dense_image(B, gb, a), ring_));
+                return from_dense(gfp::gcd(ring_, dense_image(A, ga, a), dense_image(B, gb, a)));
             }
             return gcd(evaluate_groups(A, ga, a), evaluate_groups(B, gb, a));
         } catch (const UnluckyChoices&) {
@@ -276,14 +267,14 @@ private:
         }
     }
 
-    DenseResidues dense_image(const SMP& shape, const std::vector<Group>& groups, uint64_t a) const {
-        DenseResidues d;
+    gfp::Coeffs dense_image(const SMP& shape, const std::vector<Group>& groups, uint64_t a) const {
+        gfp::Coeffs d;
         for (const Group& g : groups) {
             const uint32_t e = shape.exponents(g.first)[0];
             if (d.size() <= e) d.resize(e + 1, 0);
-            d[e] = dense_evaluate(g.coefficient, a, ring_);
+            d[e] = gfp::evaluate(ring_, g.coefficient, a);
         }
-        trim(d);
+        gfp::trim(d);
         return d;
     }
 
@@ -293,17 +284,17 @@ private:
         r.exps.reserve(groups.size() * r.nvars);
         r.coeffs.reserve(groups.size());
         for (const Group& g : groups) {
-            const uint64_t value = dense_evaluate(g.coefficient, a, ring_);
+            const uint64_t value = gfp::evaluate(ring_, g.coefficient, a);
             if (value != 0) r.push(shape.exponents(g.first), value);
         }
         return r;
     }
 
     // c (a polynomial in the last variable) times `body`, made monic.
-    SMP content_times_monic(const DenseResidues& c, SMP body) {
+    SMP content_times_monic(const gfp::Coeffs& c, SMP body) {
         if (c.size() > 1) {
             std::vector<Group> g = groups_in_last_variable(body);
-            for (Group& x : g) x.coefficient = dense_product(x.coefficient, c, ring_);
+            for (Group& x : g) x.coefficient = gfp::mul(ring_, x.coefficient, c);
             body = from_groups(body, g);
         }
         make_monic(body, ring_);
@@ -348,7 +339,7 @@ private:
         H.nvars = v;
         std::vector<uint32_t> row(v);
         for (std::size_t i = 0; i < ns; ++i) {
-            DenseResidues d = newton.interpolate(
+            gfp::Coeffs d = newton.interpolate(
                 std::vector<uint64_t>(values.begin() + i * np, values.begin() + (i + 1) * np));
             std::copy(support.data() + i * k, support.data() + (i + 1) * k, row.begin());
             for (std::size_t e = 0; e < d.size(); ++e) {
@@ -371,9 +362,9 @@ std::vector<uint32_t> degrees(const SMP& p) {
 }
 
 // The image of p in variable k, every other variable set to values[j].
-DenseResidues univariate_image(const SMP& p, std::size_t k, const std::vector<std::vector<uint64_t>>& powers,
+gfp::Coeffs univariate_image(const SMP& p, std::size_t k, const std::vector<std::vector<uint64_t>>& powers,
                                const ModularRing& ring) {
-    DenseResidues d;
+    gfp::Coeffs d;
     for (std::size_t t = 0; t < p.size(); ++t) {
         const uint32_t* e = p.exponents(t);
         uint64_t c = p.coeffs[t];
@@ -383,7 +374,7 @@ DenseResidues univariate_image(const SMP& p, std::size_t k, const std::vector<st
         if (d.size() <= e[k]) d.resize(e[k] + 1, 0);
         d[e[k]] = ring.add(d[e[k]], c);
     }
-    trim(d);
+    gfp::trim(d);
     return d;
 }
 
@@ -405,10 +396,10 @@ std::vector<uint32_t> degree_bounds(const SMP& P, const SMP& Q, const ModularRin
                 powers[j].assign(std::max(dp[j], dq[j]) + 1, 1);
                 for (std::size_t e = 1; e < powers[j].size(); ++e) powers[j][e] = ring.mul(powers[j][e - 1], r);
             }
-            DenseResidues ip = univariate_image(P, k, powers, ring);
-            DenseResidues iq = univariate_image(Q, k, powers, ring);
+            gfp::Coeffs ip = univariate_image(P, k, powers, ring);
+            gfp::Coeffs iq = univariate_image(Q, k, powers, ring);
             if (ip.size() != dp[k] + 1u || iq.size() != dq[k] + 1u) continue;
-            bounds[k] = static_cast<uint32_t>(dense_gcd(std::move(ip), std::move(iq), ring).size() - 1);
+            bounds[k] = static_cast<uint32_t>(gfp::gcd(ring, std::move(ip), std::move(iq)).size() - 1);
             break;
         }
     }

@@ -10,6 +10,7 @@
 #include "poly/poly_arith.h"
 #include "numbertheory/primes.h"
 #include "poly/resultant.h"
+#include "poly/gfp_poly.h"
 #include "poly/sparse_modular_poly.h"
 
 namespace tovalix {
@@ -32,7 +33,7 @@ public:
         SMP r;
         r.nvars = j;
         if (j == 0) {
-            const uint64_t v = dense_resultant(dense_in_first_variable(A), dense_in_first_variable(B), ring_);
+            const uint64_t v = gfp::resultant(ring_, dense_in_first_variable(A), dense_in_first_variable(B));
             if (v != 0) r.push(nullptr, v);
             return r;
         }
@@ -92,7 +93,7 @@ private:
         r.nvars = v;
         std::vector<uint32_t> row(v);
         for (std::size_t i = 0; i < count; ++i) {
-            const DenseResidues d =
+            const gfp::Coeffs d =
                 newton.interpolate(std::vector<uint64_t>(values.begin() + i * np, values.begin() + (i + 1) * np));
             std::copy(support.data() + i * k, support.data() + (i + 1) * k, row.begin());
             for (std::size_t e = 0; e < d.size(); ++e) {
@@ -202,10 +203,8 @@ std::vector<int64_t> poly_residues_mod_prime(const Poly<Rational>& P, int64_t p)
 
 int64_t resultant_mod_prime(std::vector<int64_t> A, std::vector<int64_t> B, int64_t p) {
     const ModularRing ring(p, "resultant_mod_prime");
-    DenseResidues a, b;
-    for (int64_t v : A) a.push_back(ring.from_signed(v));
-    for (int64_t v : B) b.push_back(ring.from_signed(v));
-    return static_cast<int64_t>(dense_resultant(std::move(a), std::move(b), ring));
+    return static_cast<int64_t>(
+        gfp::resultant(ring, GfpPoly(A, ring).coefficients(), GfpPoly(B, ring).coefficients()));
 }
 
 Rational integrate_rational_resultant(const Poly<Rational>& P, const Poly<Rational>& Q) {

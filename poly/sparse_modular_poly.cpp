@@ -1,4 +1,4 @@
-// Sparse images modulo a word prime, dense residue arithmetic, Newton
+// Sparse images modulo a word prime, Newton
 // interpolation and Chinese remaindering for the modular multivariate algorithms.
 #include "poly/sparse_modular_poly.h"
 
@@ -61,120 +61,14 @@ SparseModularPoly evaluate_last_variable(const SparseModularPoly& p, uint64_t a,
     return r;
 }
 
-DenseResidues dense_in_first_variable(const SparseModularPoly& p) {
-    DenseResidues d;
+gfp::Coeffs dense_in_first_variable(const SparseModularPoly& p) {
+    gfp::Coeffs d;
     for (std::size_t t = 0; t < p.size(); ++t) {
         const uint32_t e = p.exponents(t)[0];
         if (d.size() <= e) d.resize(e + 1, 0);
         d[e] = p.coeffs[t];
     }
     return d;
-}
-
-void trim(DenseResidues& a) noexcept {
-    while (!a.empty() && a.back() == 0) a.pop_back();
-}
-
-uint64_t dense_evaluate(const DenseResidues& a, uint64_t x, const ModularRing& ring) noexcept {
-    uint64_t v = 0;
-    for (std::size_t i = a.size(); i-- > 0;) v = ring.add(ring.mul(v, x), a[i]);
-    return v;
-}
-
-namespace {
-
-// a := a mod b, b nonzero and trimmed.
-void reduce_in_place(DenseResidues& a, const DenseResidues& b, uint64_t inv_lead, const ModularRing& ring) {
-    const std::size_t db = b.size() - 1;
-    while (a.size() > db) {
-        const std::size_t da = a.size() - 1;
-        const uint64_t g = ring.mul(a.back(), inv_lead);
-        const std::size_t shift = da - db;
-        for (std::size_t j = 0; j < db; ++j) a[shift + j] = ring.sub(a[shift + j], ring.mul(g, b[j]));
-        a.pop_back();
-        trim(a);
-    }
-}
-
-void make_monic_dense(DenseResidues& a, const ModularRing& ring) {
-    if (a.empty() || a.back() == 1) return;
-    const uint64_t inv = ring.inv(a.back());
-    for (uint64_t& c : a) c = ring.mul(c, inv);
-}
-
-}  // namespace
-
-DenseResidues dense_gcd(DenseResidues a, DenseResidues b, const ModularRing& ring) {
-    trim(a);
-    trim(b);
-    if (a.size() < b.size()) std::swap(a, b);
-    // Remainders up to a nonzero factor: a := lc(b) a - lc(a) x^k b needs no
-    // inverse, and an inverse costs as much as dozens of products here. The
-    // one inverse is left for the monic result.
-    while (!b.empty()) {
-        const std::size_t db = b.size() - 1;
-        const uint64_t lb = b.back();
-        while (a.size() > db) {
-            const uint64_t la = a.back();
-            const std::size_t shift = a.size() - 1 - db;
-            for (std::size_t j = 0; j < shift; ++j) a[j] = ring.mul(a[j], lb);
-            for (std::size_t j = 0; j < db; ++j) {
-                a[shift + j] = ring.sub(ring.mul(a[shift + j], lb), ring.mul(la, b[j]));
-            }
-            a.pop_back();
-            trim(a);
-        }
-        std::swap(a, b);
-    }
-    make_monic_dense(a, ring);
-    return a;
-}
-
-DenseResidues dense_quotient(const DenseResidues& a, const DenseResidues& b, const ModularRing& ring) {
-    if (a.size() < b.size()) return {};
-    DenseResidues r = a;
-    const std::size_t db = b.size() - 1;
-    DenseResidues q(a.size() - db, 0);
-    const uint64_t inv = ring.inv(b.back());
-    while (r.size() > db) {
-        const std::size_t shift = r.size() - 1 - db;
-        const uint64_t g = ring.mul(r.back(), inv);
-        q[shift] = g;
-        for (std::size_t j = 0; j < db; ++j) r[shift + j] = ring.sub(r[shift + j], ring.mul(g, b[j]));
-        r.pop_back();
-        // Keep the length in step with the quotient position even when
-        // leading entries cancel.
-    }
-    trim(q);
-    return q;
-}
-
-// res(A, B) = (-1)^(dA dB) lc(B)^(dA - dR) res(B, R), R = A mod B, and
-// res(A, b) = b^dA for a nonzero constant b.
-uint64_t dense_resultant(DenseResidues a, DenseResidues b, const ModularRing& ring) {
-    trim(a);
-    trim(b);
-    if (a.empty() || b.empty()) return 0;
-    uint64_t c = 1;
-    while (b.size() > 1) {
-        const std::size_t da = a.size() - 1, db = b.size() - 1;
-        const uint64_t lead = b.back();
-        if (da < db) {
-            if ((da & db & 1) != 0) c = ring.neg(c);
-            std::swap(a, b);
-            continue;
-        }
-        reduce_in_place(a, b, ring.inv(lead), ring);
-        if (a.empty()) return 0;
-        const std::size_t dr = a.size() - 1;
-        for (std::size_t i = 0; i < da - dr; ++i) c = ring.mul(c, lead);
-        if ((da & db & 1) != 0) c = ring.neg(c);
-        std::swap(a, b);
-    }
-    // b is a nonzero constant: res(a, b) = b^deg a.
-    const std::size_t da = a.size() - 1;
-    for (std::size_t i = 0; i < da; ++i) c = ring.mul(c, b[0]);
-    return c;
 }
 
 NewtonInterpolator::NewtonInterpolator(const std::vector<uint64_t>& points, const ModularRing& ring)
@@ -201,7 +95,7 @@ NewtonInterpolator::NewtonInterpolator(const std::vector<uint64_t>& points, cons
     }
 }
 
-DenseResidues NewtonInterpolator::interpolate(std::vector<uint64_t> c) const {
+gfp::Coeffs NewtonInterpolator::interpolate(std::vector<uint64_t> c) const {
     const std::size_t n = points_.size();
     std::size_t offset = 0;
     for (std::size_t j = 1; j < n; ++j) {
@@ -211,7 +105,7 @@ DenseResidues NewtonInterpolator::interpolate(std::vector<uint64_t> c) const {
         offset += n - j;
     }
     // Horner on the Newton form: r = c[n-1]; r = r*(x - x_i) + c[i].
-    DenseResidues r;
+    gfp::Coeffs r;
     if (n == 0) return r;
     r.assign(n, 0);
     std::size_t len = 1;
@@ -225,7 +119,7 @@ DenseResidues NewtonInterpolator::interpolate(std::vector<uint64_t> c) const {
         ++len;
         r[0] = ring_.add(r[0], c[i]);
     }
-    trim(r);
+    gfp::trim(r);
     return r;
 }
 

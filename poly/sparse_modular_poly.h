@@ -1,5 +1,5 @@
-// Sparse multivariate polynomials modulo a word prime, and dense univariate
-// residue arithmetic: the image layer of the modular gcd and resultant.
+// Sparse multivariate polynomials modulo a word prime, Newton interpolation
+// and Chinese remaindering: the image layer of the modular gcd and resultant.
 #pragma once
 
 #include <gmpxx.h>
@@ -8,14 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "poly/gfp_poly.h"
 #include "poly/modular_int.h"
 #include "poly/poly.h"
 
 namespace tovalix {
-
-// Dense residues by exponent, trimmed so that the last entry is nonzero (the
-// zero polynomial is empty).
-using DenseResidues = std::vector<uint64_t>;
 
 // Terms in ascending Lex order (variable 0 most significant), exponents flat
 // with `nvars` per term, no zero coefficient. Variable nvars-1 varies fastest,
@@ -47,25 +44,16 @@ int compare_exponents(const uint32_t* a, const uint32_t* b, std::size_t n) noexc
 // Greatest exponent of variable i.
 uint32_t sparse_degree_in(const SparseModularPoly& p, std::size_t i) noexcept;
 
-// Dense univariate helpers over GF(p).
 // The coefficients of p by powers of its first variable; p must not involve
 // any other variable.
-DenseResidues dense_in_first_variable(const SparseModularPoly& p);
-void trim(DenseResidues& a) noexcept;
-uint64_t dense_evaluate(const DenseResidues& a, uint64_t x, const ModularRing& ring) noexcept;
-// Monic gcd; empty when both are zero.
-DenseResidues dense_gcd(DenseResidues a, DenseResidues b, const ModularRing& ring);
-// a / b for b nonzero, the remainder discarded.
-DenseResidues dense_quotient(const DenseResidues& a, const DenseResidues& b, const ModularRing& ring);
-// Resultant of a and b read with their trimmed degrees.
-uint64_t dense_resultant(DenseResidues a, DenseResidues b, const ModularRing& ring);
+gfp::Coeffs dense_in_first_variable(const SparseModularPoly& p);
 
 // Newton interpolation at distinct points: the coefficients (by power) of the
 // polynomial of degree below points.size() through (points[i], values[i]).
 class NewtonInterpolator {
 public:
     NewtonInterpolator(const std::vector<uint64_t>& points, const ModularRing& ring);
-    DenseResidues interpolate(std::vector<uint64_t> values) const;
+    gfp::Coeffs interpolate(std::vector<uint64_t> values) const;
 
 private:
     const ModularRing& ring_;
