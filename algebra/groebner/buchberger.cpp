@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "algebra/groebner/gb_run.h"
+#include "algebra/groebner/reduction.h"
+#include "poly/poly_arith.h"
 #include "base/resource_limits.h"
 
 namespace tovalix {
@@ -35,6 +37,24 @@ GroebnerResultTmpl<T> buchberger(std::vector<Poly<T>> generators) {
     return result;
 }
 
+template <typename T>
+bool chain_criterion(const std::vector<Poly<T>>& G, const std::unordered_set<uint64_t>& reduced_pairs, uint64_t i,
+                     uint64_t j) {
+    const Monomial L = monomial_lcm(leading_monomial(G[i]), leading_monomial(G[j]));
+    for (uint64_t k = 0; k < G.size(); ++k) {
+        if (k == i || k == j || G[k].is_zero()) continue;
+        if (leading_monomial(G[k]).divides(L) && reduced_pairs.contains(pair_key(i, k)) &&
+            reduced_pairs.contains(pair_key(j, k))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template bool chain_criterion<Rational>(const std::vector<Poly<Rational>>&, const std::unordered_set<uint64_t>&,
+                                        uint64_t, uint64_t);
+template bool chain_criterion<ModularIntRT>(const std::vector<Poly<ModularIntRT>>&,
+                                            const std::unordered_set<uint64_t>&, uint64_t, uint64_t);
 template GroebnerResultTmpl<Rational> buchberger<Rational>(std::vector<Poly<Rational>>);
 template GroebnerResultTmpl<ModularIntRT> buchberger<ModularIntRT>(std::vector<Poly<ModularIntRT>>);
 

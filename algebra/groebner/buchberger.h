@@ -1,6 +1,8 @@
 // Buchberger's algorithm over the rationals and over prime fields.
 #pragma once
 
+#include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "algebra/groebner/groebner_result.h"
@@ -19,6 +21,23 @@ namespace tovalix {
 template <typename T>
 GroebnerResultTmpl<T> buchberger(std::vector<Poly<T>> generators);
 
+// The key of the critical pair {i, j}: min(i, j) + max(i, j) * 2^32.
+constexpr uint64_t pair_key(uint64_t i, uint64_t j) noexcept {
+    return (i < j ? i : j) + ((i < j ? j : i) << 32);
+}
+
+// Buchberger's chain criterion: the pair {i, j} of G may be skipped when some
+// other nonzero G[k] has a leading monomial dividing lcm(lm G[i], lm G[j]) and
+// both pairs {i, k} and {j, k} are already settled (in `reduced_pairs`, by
+// their pair_key).  Zero elements are passed over.
+template <typename T>
+bool chain_criterion(const std::vector<Poly<T>>& G, const std::unordered_set<uint64_t>& reduced_pairs, uint64_t i,
+                     uint64_t j);
+
+extern template bool chain_criterion<Rational>(const std::vector<Poly<Rational>>&,
+                                               const std::unordered_set<uint64_t>&, uint64_t, uint64_t);
+extern template bool chain_criterion<ModularIntRT>(const std::vector<Poly<ModularIntRT>>&,
+                                                   const std::unordered_set<uint64_t>&, uint64_t, uint64_t);
 extern template GroebnerResultTmpl<Rational> buchberger<Rational>(std::vector<Poly<Rational>>);
 extern template GroebnerResultTmpl<ModularIntRT> buchberger<ModularIntRT>(std::vector<Poly<ModularIntRT>>);
 

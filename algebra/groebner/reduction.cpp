@@ -245,12 +245,13 @@ std::vector<Poly<T>> interreduce(std::vector<Poly<T>>& G) {
     return out;
 }
 
-bool ideal_membership(const Poly<Rational>& f, const std::vector<Poly<Rational>>& G) {
+template <typename T>
+bool ideal_membership(const Poly<T>& f, const std::vector<Poly<T>>& G) {
     if (f.is_zero()) return true;
     if (G.empty()) return false;
     const Monomial lf = leading_monomial(f);
     bool any = false;
-    for (const Poly<Rational>& g : G) {
+    for (const Poly<T>& g : G) {
         if (!g.is_zero() && leading_monomial(g).divides(lf)) {
             any = true;
             break;
@@ -287,5 +288,15 @@ template Poly<ModularIntRT> normal_form<ModularIntRT>(const Poly<ModularIntRT>&,
 template Poly<Rational> s_polynomial<Rational>(const Poly<Rational>&, const Poly<Rational>&);
 template bool is_groebner_basis<Rational>(const std::vector<Poly<Rational>>&);
 template std::vector<Poly<Rational>> interreduce<Rational>(std::vector<Poly<Rational>>&);
+template bool ideal_membership<Rational>(const Poly<Rational>&, const std::vector<Poly<Rational>>&);
+
+template ReductionStep<ModularIntRT> reduce_step<ModularIntRT>(const Poly<ModularIntRT>&,
+                                                               const std::vector<Poly<ModularIntRT>>&, uint64_t);
+template Poly<ModularIntRT> reduce_to_normal_form<ModularIntRT>(const Poly<ModularIntRT>&,
+                                                                const std::vector<Poly<ModularIntRT>>&, bool*);
+template Poly<ModularIntRT> s_polynomial<ModularIntRT>(const Poly<ModularIntRT>&, const Poly<ModularIntRT>&);
+template bool is_groebner_basis<ModularIntRT>(const std::vector<Poly<ModularIntRT>>&);
+template std::vector<Poly<ModularIntRT>> interreduce<ModularIntRT>(std::vector<Poly<ModularIntRT>>&);
+template bool ideal_membership<ModularIntRT>(const Poly<ModularIntRT>&, const std::vector<Poly<ModularIntRT>>&);
 
 }  // namespace tovalix

@@ -1,6 +1,7 @@
-// Reduction of polynomials over the rationals by lists of divisors:
-// single steps, normal forms, S-polynomials, the basis test, interreduction
-// and ideal membership.  All polynomials of one call share one variable list.
+// Reduction of polynomials by lists of divisors, over the rationals and over
+// prime fields (ModularIntRT, every coefficient carrying its modulus): single
+// steps, normal forms, S-polynomials, the basis test, interreduction and ideal
+// membership.  All polynomials of one call share one variable list.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +53,8 @@ template <typename T>
 std::vector<Poly<T>> interreduce(std::vector<Poly<T>>& G);
 
 // Whether f lies in the ideal of G, G a Groebner basis (uncapped).
-bool ideal_membership(const Poly<Rational>& f, const std::vector<Poly<Rational>>& G);
+template <typename T>
+bool ideal_membership(const Poly<T>& f, const std::vector<Poly<T>>& G);
 
 struct GroebnerVerification {
     bool ok = true;
@@ -75,5 +77,15 @@ extern template Poly<ModularIntRT> normal_form<ModularIntRT>(const Poly<ModularI
 extern template Poly<Rational> s_polynomial<Rational>(const Poly<Rational>&, const Poly<Rational>&);
 extern template bool is_groebner_basis<Rational>(const std::vector<Poly<Rational>>&);
 extern template std::vector<Poly<Rational>> interreduce<Rational>(std::vector<Poly<Rational>>&);
+extern template bool ideal_membership<Rational>(const Poly<Rational>&, const std::vector<Poly<Rational>>&);
+
+extern template ReductionStep<ModularIntRT> reduce_step<ModularIntRT>(const Poly<ModularIntRT>&,
+                                                                      const std::vector<Poly<ModularIntRT>>&, uint64_t);
+extern template Poly<ModularIntRT> reduce_to_normal_form<ModularIntRT>(const Poly<ModularIntRT>&,
+                                                                       const std::vector<Poly<ModularIntRT>>&, bool*);
+extern template Poly<ModularIntRT> s_polynomial<ModularIntRT>(const Poly<ModularIntRT>&, const Poly<ModularIntRT>&);
+extern template bool is_groebner_basis<ModularIntRT>(const std::vector<Poly<ModularIntRT>>&);
+extern template std::vector<Poly<ModularIntRT>> interreduce<ModularIntRT>(std::vector<Poly<ModularIntRT>>&);
+extern template bool ideal_membership<ModularIntRT>(const Poly<ModularIntRT>&, const std::vector<Poly<ModularIntRT>>&);
 
 }  // namespace tovalix
