@@ -35,11 +35,9 @@ namespace {
 
 // s with s*a + t*b = c and deg s < deg b, for coprime a and b.
 Poly<Rational> solve_bezout(const Poly<Rational>& a, const Poly<Rational>& b, const Poly<Rational>& c) {
-    const ExtendedGcdResult e = extended_gcd_univariate(a, b);
-    if (!is_constant_polynomial(e.g) || e.g.is_zero())
-        throw Error(ErrorCode::kInvariantViolation, "Hermite reduction: factors not coprime");
-    const Rational g0 = coefficient_at_degree(e.g, 0);
-    return divide_univariate(divide_by_constant(e.s * c, g0), b).second;
+    std::optional<Poly<Rational>> s = solve_bezout_univariate(a, b, c);
+    if (!s) throw Error(ErrorCode::kInvariantViolation, "Hermite reduction: factors not coprime");
+    return std::move(*s);
 }
 
 Poly<Rational> power(const Poly<Rational>& p, unsigned n) {

@@ -88,10 +88,7 @@ Expr log_of(Context& ctx, Expr u) { return make_function_call(ctx, "log", {std::
 std::optional<Poly<Rational>> partial_fraction_numerator(const Poly<Rational>& a, const Poly<Rational>& d,
                                                          const Poly<Rational>& f) {
     const Poly<Rational> cofactor = quotient_univariate(d, f);
-    const ExtendedGcdResult e = extended_gcd_univariate(cofactor, f);
-    if (!is_constant_polynomial(e.g) || e.g.is_zero()) return std::nullopt;
-    const Rational g0 = coefficient_at_degree(e.g, 0);
-    return divide_univariate(divide_by_constant(e.s * a, g0), f).second;
+    return solve_bezout_univariate(cofactor, f, a);
 }
 
 std::vector<Expr> QuadraticShare::all() const {

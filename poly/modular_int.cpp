@@ -110,21 +110,23 @@ InverseCache& inverse_cache() {
     return cache;
 }
 
-// Inverse of x in [1, p) modulo the prime p by the extended Euclidean algorithm.
-int64_t inverse_euclid(int64_t x, int64_t p) noexcept {
-    __int128 t = 0, new_t = 1;
-    __int128 r = p, new_r = x;
+// The inverse of a in [1, p) modulo the prime p below 2^63 by the extended
+// Euclidean algorithm: the one word-sized inverse behind ModularRing and
+// ModularIntRT.
+uint64_t inverse_euclid(uint64_t a, uint64_t p) noexcept {
+    // Invariants: t * a == r and new_t * a == new_r (mod p); |t| stays below p.
+    int64_t t = 0, new_t = 1;
+    uint64_t r = p, new_r = a;
     while (new_r != 0) {
-        __int128 q = r / new_r;
-        __int128 tmp = t - q * new_t;
+        const uint64_t q = r / new_r;
+        const int64_t nt = t - static_cast<int64_t>(q) * new_t;
         t = new_t;
-        new_t = tmp;
-        tmp = r - q * new_r;
+        new_t = nt;
+        const uint64_t nr = r - q * new_r;
         r = new_r;
-        new_r = tmp;
+        new_r = nr;
     }
-    if (t < 0) t += p;
-    return static_cast<int64_t>(t);
+    return t < 0 ? static_cast<uint64_t>(t + static_cast<int64_t>(p)) : static_cast<uint64_t>(t);
 }
 
 // Shared steps of mod_inverse_prime and ModularIntRT::inv, for a prime p and any a.
@@ -146,7 +148,7 @@ int64_t inverse_steps(int64_t a, int64_t p) {
         result = 1;
     } else {
         int64_t x = reduce_mod(a, p);
-        result = x == 0 ? 0 : inverse_euclid(x, p);
+        result = x == 0 ? 0 : static_cast<int64_t>(inverse_euclid(static_cast<uint64_t>(x), static_cast<uint64_t>(p)));
     }
     if (cacheable) inverse_cache().insert(key, p, result);
     return result;
@@ -182,22 +184,7 @@ ModularRing ModularRing::of_known_prime(uint64_t p) noexcept {
     return r;
 }
 
-uint64_t ModularRing::inv(uint64_t a) const noexcept {
-    if (a == 0) return 0;
-    // Invariants: t * a == r and new_t * a == new_r (mod p); |t| stays below p.
-    int64_t t = 0, new_t = 1;
-    uint64_t r = p_, new_r = a;
-    while (new_r != 0) {
-        const uint64_t q = r / new_r;
-        const int64_t nt = t - static_cast<int64_t>(q) * new_t;
-        t = new_t;
-        new_t = nt;
-        const uint64_t nr = r - q * new_r;
-        r = new_r;
-        new_r = nr;
-    }
-    return t < 0 ? static_cast<uint64_t>(t + static_cast<int64_t>(p_)) : static_cast<uint64_t>(t);
-}
+uint64_t ModularRing::inv(uint64_t a) const noexcept { return a == 0 ? 0 : inverse_euclid(a, p_); }
 
 void require_prime_modulus(int64_t p, const char* where) {
     if (p >= 2 && tl_checked.contains(p)) return;

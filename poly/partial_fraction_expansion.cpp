@@ -44,8 +44,11 @@ PartialFractionExpansion partial_fraction_expansion(const Poly<Rational>& N, con
         for (std::size_t j = 0; j < powers.size(); ++j) {
             if (j != i) others = divide_univariate(others * prime_powers[j], prime_powers[i]).second;
         }
-        const ExtendedGcdResult e = extended_gcd_univariate(others, prime_powers[i]);
-        Poly<Rational> A = divide_univariate(rest * e.s, prime_powers[i]).second;
+        std::optional<Poly<Rational>> inverse_times_rest = solve_bezout_univariate(others, prime_powers[i], rest);
+        if (!inverse_times_rest) {
+            throw Error(ErrorCode::kInternalError, "partial fractions: prime powers of the denominator not coprime");
+        }
+        Poly<Rational> A = std::move(*inverse_times_rest);
         // g-adic digits of A: A = sum_k a_k g^k, a_k / g^(m - k).
         const auto& [g, m] = powers[i];
         for (int k = 0; k < m && !A.is_zero(); ++k) {

@@ -156,11 +156,11 @@ std::vector<PartialFractionTerm> apart_rational_function(const RationalFunction&
     if (left != 2) throw Error(ErrorCode::kUnsupported, kNoSplit);
     // N/D = A/L + P/rem with L = D/rem: P = N * L^-1 mod rem.
     const Poly<Rational> L = quotient_univariate(D, rem);
-    const ExtendedGcdResult e = extended_gcd_univariate(L, rem);
-    Poly<Rational> P = divide_univariate(N * e.s, rem).second;
-    P = divide_by_constant(P, leading_coefficient(e.g));
+    // rem carries every factor of D of its kind (more would leave degree 4), so L is coprime to it.
+    std::optional<Poly<Rational>> P = solve_bezout_univariate(L, rem, N);
+    if (!P) throw Error(ErrorCode::kInternalError, "partial fractions: cofactor not coprime to the quadratic part");
     PartialFractionTerm t;
-    t.numerator = std::move(P);
+    t.numerator = std::move(*P);
     t.denominator = rem;
     out.push_back(std::move(t));
     return out;

@@ -495,4 +495,13 @@ ExtendedGcdResult extended_gcd_univariate(const Poly<Rational>& a, const Poly<Ra
     return ExtendedGcdResult{std::move(t0), std::move(s0), std::move(r0)};
 }
 
+std::optional<Poly<Rational>> solve_bezout_univariate(const Poly<Rational>& a, const Poly<Rational>& b,
+                                                      const Poly<Rational>& c) {
+    if (b.is_zero()) return std::nullopt;
+    const ExtendedGcdResult e = extended_gcd_univariate(a, b);
+    if (!is_constant_polynomial(e.g) || e.g.is_zero()) return std::nullopt;
+    // g is a nonzero constant: its one term.
+    return divide_univariate(divide_by_constant(e.s * c, e.g.terms.front().coefficient), b).second;
+}
+
 }  // namespace tovalix

@@ -1,6 +1,8 @@
 // Greatest common divisors of polynomials in one variable over the rationals.
 #pragma once
 
+#include <optional>
+
 #include "poly/poly.h"
 
 namespace tovalix {
@@ -35,5 +37,10 @@ struct ExtendedGcdResult {
     Poly<Rational> g;
 };
 ExtendedGcdResult extended_gcd_univariate(const Poly<Rational>& a, const Poly<Rational>& b);
+
+// s with s*a = c modulo b and deg s < deg b: c times the Bezout cofactor of a,
+// reduced modulo b. std::nullopt when a and b have a common factor (or b is zero).
+std::optional<Poly<Rational>> solve_bezout_univariate(const Poly<Rational>& a, const Poly<Rational>& b,
+                                                      const Poly<Rational>& c);
 
 }  // namespace tovalix
