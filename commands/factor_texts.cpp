@@ -13,8 +13,10 @@
 #include "commands/variable_list.h"
 #include "expr/builders.h"
 #include "expr/text/infix_printer.h"
+#include "poly/coefficients.h"
 #include "poly/factor_over_sqrt.h"
 #include "poly/factor_univariate.h"
+#include "poly/poly_arith.h"
 #include "numbertheory/integer_factor.h"
 #include "simplify/expr_to_poly.h"
 #include "simplify/poly_to_expr.h"
@@ -37,10 +39,16 @@ std::vector<Expr> factor_over_sqrt_extension(Context& ctx, const Expr& f, const 
             out.push_back(polynomial_to_expr(ctx, q.polynomial));
             continue;
         }
-        // x - (u + v·√d)
-        const Expr root = make_add(ctx, {make_number_node(ctx, q.rational_part),
-                                         make_mul(ctx, {make_number_node(ctx, q.sqrt_part), r})});
-        out.push_back(make_add(ctx, {x, make_mul(ctx, {minus_one, root})}));
+        if (total_degree(q.polynomial) == 1) {
+            // x - (u + v·√d), with A = x - u and B = -v.
+            const Rational u = -constant_term(q.polynomial);
+            const Rational v = -constant_term(q.sqrt_polynomial);
+            const Expr root = make_add(ctx, {make_number_node(ctx, u), make_mul(ctx, {make_number_node(ctx, v), r})});
+            out.push_back(make_add(ctx, {x, make_mul(ctx, {minus_one, root})}));
+            continue;
+        }
+        out.push_back(make_add(ctx, {polynomial_to_expr(ctx, q.polynomial),
+                                     make_mul(ctx, {r, polynomial_to_expr(ctx, q.sqrt_polynomial)})}));
     }
     return out;
 }

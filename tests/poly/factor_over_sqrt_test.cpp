@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "poly/factor_over_sqrt.h"
+#include "poly/factor_univariate.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
 #include "poly_test_util.h"
@@ -20,7 +21,7 @@ const std::vector<std::string> X1{"x"};
 P x() { return var(0, X1); }
 P c(long n, long d = 1) { return cst(n, X1, d); }
 
-// The product of the entries, split pairs multiplied together over Q.
+// The product of the entries, each conjugate pair (A + √d·B)(A - √d·B) = A^2 - d·B^2 multiplied over Q.
 P product_back(const std::vector<SqrtExtensionFactor>& list, const Rational& d) {
     P r = c(1);
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -29,11 +30,13 @@ P product_back(const std::vector<SqrtExtensionFactor>& list, const Rational& d) 
             continue;
         }
         EXPECT_LT(i + 1, list.size());
+        if (i + 1 >= list.size()) return r;
         EXPECT_TRUE(list[i + 1].over_extension);
-        EXPECT_EQ(list[i].rational_part, list[i + 1].rational_part);
-        EXPECT_EQ(list[i].sqrt_part, -list[i + 1].sqrt_part);
-        const P shifted = x() - P(list[i].rational_part, X1);
-        r = r * (shifted * shifted - P(list[i].sqrt_part * list[i].sqrt_part * d, X1));
+        EXPECT_EQ(list[i].polynomial, list[i + 1].polynomial);
+        EXPECT_EQ(list[i].sqrt_polynomial, -list[i + 1].sqrt_polynomial);
+        const P& a = list[i].polynomial;
+        const P& b = list[i].sqrt_polynomial;
+        r = r * (a * a - P(d, X1) * b * b);
         ++i;
     }
     return r;
@@ -56,7 +59,7 @@ TEST(FactorOverSqrt, SplitsExactlyTheQuadraticsOfTheField) {
         {"2x^2 - 1 keeps the 2", c(2) * x2 - c(1), 2, 1, 3},
         {"2x^2 - 4: content 2", c(2) * x2 - c(4), 2, 1, 3},
         {"(x^2 - 2)^2: two pairs", (x2 - c(2)) * (x2 - c(2)), 2, 2, 4},
-        {"x^3 - 2: cubics stay", x2 * x() - c(2), 2, 0, 1},
+        {"x^3 - 2: odd degrees stay", x2 * x() - c(2), 2, 0, 1},
         {"x^2 - 4: linear over Q already", x2 - c(4), 5, 0, 2},
         {"x^2 - 2 over Q(√1): no square discriminant", x2 - c(2), 1, 0, 1},
         {"-3x^2 + 3x + 3 over Q(√5): sign and content", c(-3) * x2 + c(3) * x() + c(3), 5, 1, 3},
@@ -79,14 +82,62 @@ TEST(FactorOverSqrt, RootsOfTheSplitFactors) {
     // x^2 - 2 over Q(√2): x - √2 first, then x + √2.
     const auto list = factor_over_sqrt_polynomial(x() * x() - c(2), Rational(2));
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].rational_part, Rational(0));
-    EXPECT_EQ(list[0].sqrt_part, Rational(1));
-    EXPECT_EQ(list[1].sqrt_part, Rational(-1));
+    EXPECT_EQ(list[0].polynomial, x());
+    EXPECT_EQ(list[0].sqrt_polynomial, c(-1));
+    EXPECT_EQ(list[1].sqrt_polynomial, c(1));
     // 2x^2 - 1 over Q(√2): x ∓ √2/2 and the constant 2, so the product is 2x^2 - 1, not x^2 - 1/2.
     const auto scaled = factor_over_sqrt_polynomial(c(2) * x() * x() - c(1), Rational(2));
     ASSERT_EQ(scaled.size(), 3u);
-    EXPECT_EQ(scaled[0].sqrt_part, Rational(1, 2));
+    EXPECT_EQ(scaled[0].sqrt_polynomial, c(-1, 2));
     EXPECT_EQ(scaled[2].polynomial, c(2));
+}
+
+// Factors of higher degree split by the norm: each pair multiplies back, and
+// each factor over the extension is irreducible there, since its norm
+// A^2 - d·B^2 is irreducible over Q (a reducible factor has a reducible norm).
+TEST(FactorOverSqrt, SplitsFactorsOfHigherDegreeCompletely) {
+    struct Row {
+        const char* name;
+        P f;
+        long d;
+        std::size_t pairs;    // conjugate pairs over the extension
+        std::size_t entries;  // all entries, the constant included
+    };
+    const P x2 = x() * x();
+    const P x4 = x2 * x2;
+    const std::vector<Row> rows = {
+        {"x^4 + 1 over Q(√2)", x4 + c(1), 2, 1, 2},
+        {"x^4 + 1 over Q(√-1)", x4 + c(1), -1, 1, 2},
+        {"x^4 + 1 over Q(√-2)", x4 + c(1), -2, 1, 2},
+        {"x^4 + 1 over Q(√3): stays", x4 + c(1), 3, 0, 1},
+        {"x^4 - 10x^2 + 1 over Q(√2)", x4 - c(10) * x2 + c(1), 2, 1, 2},
+        {"x^4 - 10x^2 + 1 over Q(√3)", x4 - c(10) * x2 + c(1), 3, 1, 2},
+        {"x^4 - 10x^2 + 1 over Q(√6)", x4 - c(10) * x2 + c(1), 6, 1, 2},
+        {"x^4 - 10x^2 + 1 over Q(√5): stays", x4 - c(10) * x2 + c(1), 5, 0, 1},
+        {"x^4 - 2 over Q(√2): into x^2 ∓ √2", x4 - c(2), 2, 1, 2},
+        {"x^6 - 2 over Q(√2)", x4 * x2 - c(2), 2, 1, 2},
+        {"3x^8 - 9 over Q(√3), twice", c(3) * (x4 * x4 - c(3)) * (x4 * x4 - c(3)), 3, 2, 5},
+        {"(x^4 + 1)(x^2 - 2) over Q(√2): every factor", (x4 + c(1)) * (x2 - c(2)), 2, 2, 4},
+        {"x^4 + 1 over Q(√4) = Q: stays", x4 + c(1), 4, 0, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Rational d(row.d);
+        const auto list = factor_over_sqrt_polynomial(row.f, d);
+        EXPECT_EQ(product_back(list, d), row.f);
+        EXPECT_EQ(list.size(), row.entries);
+        std::size_t over = 0;
+        for (const SqrtExtensionFactor& e : list) {
+            if (!e.over_extension) continue;
+            ++over;
+            EXPECT_FALSE(e.sqrt_polynomial.is_zero());
+            const P norm = e.polynomial * e.polynomial - P(d, X1) * e.sqrt_polynomial * e.sqrt_polynomial;
+            std::size_t irreducible = 0;
+            for (const P& g : factor_univariate_impl(norm)) irreducible += total_degree(g) > 0 ? 1 : 0;
+            EXPECT_EQ(irreducible, 1u) << "a factor over the extension is reducible";
+        }
+        EXPECT_EQ(over, 2 * row.pairs);
+    }
 }
 
 TEST(FactorOverSqrt, ZeroFieldParameterWithAQuadraticIsDivisionByZero) {
