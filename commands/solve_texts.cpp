@@ -9,6 +9,7 @@
 #include "commands/core_texts.h"
 #include "commands/variable_list.h"
 #include "expr/text/infix_printer.h"
+#include "poly/polynomial_roots.h"
 #include "solve/equation_solve.h"
 #include "solve/system_solve.h"
 
@@ -26,6 +27,9 @@ std::string number_text(double v) {
     return out.str();
 }
 
+// "a + b*i", every printed digit confirmed by the root's certificate.
+std::string complex_root_text(const CertifiedRoot& z) { return certified_root_text(z, kNumericDigits, "*i"); }
+
 }  // namespace
 
 std::string solve(const std::string& eq, const std::string& var) {
@@ -41,8 +45,8 @@ std::string solve(const std::string& eq, const std::string& var) {
     for (const std::vector<double>& s : r.numeric_solutions) {
         if (!s.empty()) items.push_back(number_text(s.front()));
     }
-    // Only non-real numeric roots: "[]" would claim that there is no root.
-    if (items.empty()) throw Error(ErrorCode::kUnsupported, "no real root: " + r.method);
+    for (const CertifiedRoot& z : r.complex_solutions) items.push_back(complex_root_text(z));
+    if (items.empty()) throw Error(ErrorCode::kUnsupported, "no root: " + r.method);
     std::string out = "[";
     for (std::size_t i = 0; i < items.size(); ++i) out += (i ? "; " : "") + items[i];
     return out + "]";
@@ -85,6 +89,8 @@ std::string solve_system(const std::string& equations, const std::string& variab
                 t += (i ? ", " : "") + names[i] + " = " + number_text(s[i]);
             tuples.push_back(t + ")");
         }
+        // Non-real roots come only from one equation in one variable.
+        for (const CertifiedRoot& z : r.complex_solutions) tuples.push_back("(" + names[0] + " = " + complex_root_text(z) + ")");
     }
     if (tuples.empty()) throw Error(ErrorCode::kUnsupported, "no real solution: " + r.method);
     std::string out = "[";

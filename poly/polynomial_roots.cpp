@@ -553,7 +553,7 @@ std::vector<CertifiedRoot> certified_polynomial_roots(const Poly<Rational>& p, s
     return out;
 }
 
-std::string certified_root_text(const CertifiedRoot& root, std::size_t digits) {
+std::string certified_root_text(const CertifiedRoot& root, std::size_t digits, const char* unit) {
     BigFloat zero = hypot_of(root.re, root.im, MPFR_RNDN);
     BigFloat scale(64);
     mpfr_set_ui(scale.get(), 10, MPFR_RNDN);
@@ -562,7 +562,7 @@ std::string certified_root_text(const CertifiedRoot& root, std::size_t digits) {
     std::string re = part_text(root.re, root.radius, digits, zero);
     if (root.real) return re;
     std::string im = part_text(abs(root.im), root.radius, digits, zero);
-    return re + (root.im.sign() >= 0 ? " + " : " - ") + im + "i";
+    return re + (root.im.sign() >= 0 ? " + " : " - ") + im + unit;
 }
 
 std::vector<cd> poly_roots_numeric(const Poly<Rational>& p) {

@@ -49,12 +49,13 @@ struct CertifiedRoot {
 std::vector<CertifiedRoot> certified_polynomial_roots(const Poly<Rational>& p, std::size_t digits);
 
 // The root as text with at most `digits` significant digits per part, each
-// digit confirmed by the root's disc: "re" for a real root, "re + imi" or
-// "re - imi" otherwise (a part that is zero to `digits` digits of the
+// digit confirmed by the root's disc: "re" for a real root, "re + im" or
+// "re - im" followed by `unit` otherwise ("i" reads 0.5 + 0.866i, "*i" an
+// expression 0.5 + 0.866*i) (a part that is zero to `digits` digits of the
 // modulus prints as 0). Doubles print as by a stream with precision
 // `digits` (trailing zeros dropped, exponent form for very large or small
 // values).
-std::string certified_root_text(const CertifiedRoot& root, std::size_t digits);
+std::string certified_root_text(const CertifiedRoot& root, std::size_t digits, const char* unit = "i");
 
 // The complex roots of a univariate Poly<Rational> in its first variable,
 // each repeated by its multiplicity, certified to full double accuracy and

@@ -32,10 +32,16 @@ namespace tovalix {
 
 namespace {
 
-// The scan: [-10, 10] in steps of 0.5, samples at 64 bits, Brent at 256.
+// The scan: [-10, 10] in steps of 1/20, samples at 64 bits, Brent at 256.
+// Steps of 1/2 missed the pairs of roots closer than that (cos(x) = 0.999)
+// and roots just beside the end of the domain (log(x) = -1 near 0.37).
 constexpr double kScanLow = -10.0;
-constexpr int kScanSteps = 40;
-constexpr double kScanStep = 0.5;
+constexpr int kScanSteps = 400;
+constexpr double kScanStepsPerUnit = 20.0;
+// Bisections that locate the end of a real domain inside one step, and the
+// samples taken towards it, each halving the distance.
+constexpr int kEdgeBisections = 60;
+constexpr int kEdgeSamples = 60;
 constexpr std::size_t kSampleBits = 64;
 constexpr std::size_t kRefineBits = 256;
 constexpr std::size_t kBrentIterations = 200;
@@ -49,8 +55,6 @@ constexpr double kRootResidual = 1e-20;
 constexpr double kMergeDistance = 1e-9;
 // The largest negative power read as a denominator.
 constexpr long kMaxRationalPower = 64;
-// Numeric roots with a smaller imaginary part count as real.
-constexpr double kRealImaginary = 1e-10;
 
 Expr difference(Context& ctx, const std::pair<Expr, Expr>& sides) {
     return make_add(ctx, {sides.first, make_mul(ctx, {make_small_integer(ctx, -1), sides.second})});
@@ -75,16 +79,14 @@ bool take_polynomial_answer(Context& ctx, PolySolveResult&& r, const std::string
     for (const Expr& root : r.roots) out.solutions.push_back({canonical_simplify(ctx, root)});
     if (r.numeric) {
         out.numeric = true;
-        std::size_t omitted = 0;
-        for (const std::complex<double>& z : r.numeric_roots) {
-            if (std::fabs(z.imag()) < kRealImaginary) {
-                out.numeric_solutions.push_back({z.real()});
+        for (CertifiedRoot& z : r.certified_roots) {
+            if (z.real) {
+                out.numeric_solutions.push_back({z.re.to_double()});
             } else {
-                ++omitted;
+                out.complex_solutions.push_back(std::move(z));
             }
         }
-        out.method = omitted > 0 ? "numeric roots (Aberth); " + std::to_string(omitted) + " complex root(s) omitted"
-                                 : "numeric roots (Aberth), degree > 4";
+        out.method = "numeric roots (Aberth), degree > 4";
     } else {
         out.method = r.method;
     }
@@ -172,25 +174,178 @@ bool vanishes(const Expr& f, const std::string& var, const BigFloat& x, double s
     return v && abs(*v) <= BigFloat(kRootResidual * scale, kRefineBits);
 }
 
+// The real value of an expression free of the variable, when it has one.
+std::optional<double> constant_value(const Expr& c) {
+    try {
+        const BigFloat v = evaluate_bigfloat(c, {}, kSampleBits);
+        if (!v.is_finite()) return std::nullopt;
+        return v.to_double();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// t = c, c free of var, reduced to g = v for each value v that the head of
+// t = h(g) takes to c: log (g = exp(c)), exp (g = log(c), c > 0), sqrt
+// (g = c^2, c >= 0) and powers with a number exponent n (odd integer n: the
+// real n-th root; even: both; any other n: c^(1/n) for c > 0, the branch on
+// which g^n is real). Nothing where h does not take the value c (or may take
+// it elsewhere than on these branches): the caller then scans.
+std::optional<std::vector<Expr>> inverse_values(Context& ctx, const Expr& t, const Expr& c, Expr& g) {
+    const std::optional<double> cv = constant_value(c);
+    if (!cv) return std::nullopt;
+    if (t.is_function() && t.operand_count() == 1) {
+        g = t.operand(0);
+        if (t.name() == "log") return std::vector<Expr>{make_function_call(ctx, "exp", {c})};
+        if (t.name() == "exp" && *cv > 0) return std::vector<Expr>{make_function_call(ctx, "log", {c})};
+        if (t.name() == "sqrt" && *cv >= 0) return std::vector<Expr>{make_pow(ctx, c, make_small_integer(ctx, 2))};
+        return std::nullopt;
+    }
+    if (!t.is_pow() || !t.operand(1).is_number()) return std::nullopt;
+    g = t.operand(0);
+    const Rational n = expr_numeric_value(t.operand(1));
+    if (n.is_zero()) return std::nullopt;
+    const Expr inverse_exponent = make_number_node(ctx, Rational(1) / n);
+    if (*cv == 0) {
+        if (n.is_negative()) return std::vector<Expr>{};  // g^n = 0 has no root for n < 0
+        return std::vector<Expr>{make_small_integer(ctx, 0)};
+    }
+    if (n.is_integer()) {
+        const bool odd = mpz_odd_p(n.numerator().get_mpz_t()) != 0;
+        if (odd) {
+            // The real root, taken of |c| so that no principal branch enters.
+            if (*cv > 0) return std::vector<Expr>{make_pow(ctx, c, inverse_exponent)};
+            return std::vector<Expr>{make_neg(ctx, make_pow(ctx, make_neg(ctx, c), inverse_exponent))};
+        }
+        if (*cv < 0) return std::nullopt;
+        const Expr r = make_pow(ctx, c, inverse_exponent);
+        return std::vector<Expr>{r, make_neg(ctx, r)};
+    }
+    if (*cv < 0) return std::nullopt;
+    return std::vector<Expr>{make_pow(ctx, c, inverse_exponent)};
+}
+
+// f = 0 solved by peeling: terms and nonzero number factors free of var move
+// to the other side until one invertible head holds var; its inverse gives
+// equations g = v, solved in turn. False when f has no such shape, or when
+// any of these equations is left without an answer (the scan then decides).
+bool solve_by_inversion(Context& ctx, const Expr& f, const std::string& var, SolveResult& out) {
+    Expr t = f;
+    Expr c = make_small_integer(ctx, 0);
+    for (;;) {
+        if (!t.is_add() && !t.is_mul()) break;
+        std::vector<Expr> with, without;
+        for (const Expr& op : t.operands()) (is_free_of_variable(op, var) ? without : with).push_back(op);
+        if (with.size() != 1 || without.empty()) return false;
+        const Expr rest = t.is_add() ? make_add(ctx, without) : make_mul(ctx, without);
+        if (t.is_add()) {
+            c = make_sub(ctx, c, rest);
+        } else {
+            const std::optional<double> k = constant_value(rest);
+            if (!k || *k == 0) return false;
+            c = make_div(ctx, c, rest);
+        }
+        t = with.front();
+    }
+    c = canonical_simplify(ctx, c);
+    if (t.is_symbol() && t.name() == var) {
+        if (!constant_value(c)) return false;
+        out.status = 1;
+        out.solutions.push_back({c});
+        out.method = "inverse functions";
+        return true;
+    }
+    Expr g;
+    const std::optional<std::vector<Expr>> values = inverse_values(ctx, t, c, g);
+    if (!values) return false;
+    SolveResult all;
+    all.status = 3;
+    for (const Expr& v : *values) {
+        SolveResult r = solve_single_equation_sides(ctx, {g, canonical_simplify(ctx, v)}, var);
+        if (r.status == 0 || r.status == 2) return false;
+        if (r.status == 3) continue;
+        all.status = 1;
+        all.numeric = all.numeric || r.numeric;
+        for (auto& s : r.solutions) all.solutions.push_back(std::move(s));
+        for (auto& s : r.numeric_solutions) all.numeric_solutions.push_back(std::move(s));
+        for (auto& z : r.complex_solutions) all.complex_solutions.push_back(std::move(z));
+    }
+    all.method = all.status == 1 ? "inverse functions" : "inverse functions: no value reaches the right side";
+    out = std::move(all);
+    return true;
+}
+
+bool opposite_signs(double u, double v) { return (u < 0 && v > 0) || (u > 0 && v < 0); }
+
+// A sign change of f on [a, b] refined by Brent's method; kept only when f
+// vanishes there (a sign change across a pole is no root).
+void refine_bracket(const Expr& f, const std::string& var, double a, double b, double fa, double fb,
+                    std::vector<double>& candidates) {
+    const NumericRootResult r =
+        fzero_brent(f, var, BigFloat(a, kRefineBits), BigFloat(b, kRefineBits), kRefineBits, kBrentIterations);
+    const double scale = 1 + (std::isfinite(fa) ? std::fabs(fa) : 0) + (std::isfinite(fb) ? std::fabs(fb) : 0);
+    if (r.converged && !r.values.empty() && vanishes(f, var, r.values.front(), scale))
+        candidates.push_back(r.values.front().to_double());
+}
+
+// Between a sample where f has no finite value (a) and one where it has (b)
+// lies an end of f's real domain, or a pole: the sign changes between them
+// that the grid cannot see are looked for on samples that approach the end,
+// located by bisection, geometrically.
+void scan_towards_edge(const Expr& f, const std::string& var, double a, double b, std::vector<double>& candidates) {
+    double outside = a, inside = b;
+    for (int k = 0; k < kEdgeBisections; ++k) {
+        const double mid = 0.5 * (outside + inside);
+        if (mid == outside || mid == inside) break;
+        if (std::isfinite(sample(f, var, mid))) {
+            inside = mid;
+        } else {
+            outside = mid;
+        }
+    }
+    double prev_x = b;
+    double prev_v = sample(f, var, b);
+    for (int j = 1; j <= kEdgeSamples; ++j) {
+        check_wall_clock_limit_now();
+        const double x = inside + (b - inside) * std::ldexp(1.0, -j);
+        const double v = sample(f, var, x);
+        if (!std::isfinite(v)) break;
+        if (opposite_signs(prev_v, v)) {
+            refine_bracket(f, var, std::min(prev_x, x), std::max(prev_x, x), prev_v, v, candidates);
+        } else if (std::fabs(v) < kSampleZero && vanishes(f, var, BigFloat(x, kRefineBits), 1e-20)) {
+            candidates.push_back(x);
+        }
+        if (x == inside) break;
+        prev_x = x;
+        prev_v = v;
+    }
+}
+
 void numeric_scan(const Expr& f, const std::string& var, SolveResult& out) {
     std::vector<double> candidates;
+    double prev_x = kScanLow;
     double u = sample(f, var, kScanLow);
     for (int k = 1; k <= kScanSteps; ++k) {
         check_wall_clock_limit_now();
-        const double x = kScanLow + kScanStep * k;
+        // Exact multiples of 1/20 as near as doubles go, 0 exactly.
+        const double x = kScanLow + static_cast<double>(k) / kScanStepsPerUnit;
         const double v = sample(f, var, x);
+        if (std::isfinite(u) != std::isfinite(v)) {
+            if (std::isfinite(u)) {
+                scan_towards_edge(f, var, x, prev_x, candidates);
+            } else {
+                scan_towards_edge(f, var, prev_x, x, candidates);
+            }
+        }
         if (std::isnan(u) || std::isnan(v)) {
-        } else if ((u < 0 && v > 0) || (u > 0 && v < 0)) {
-            const NumericRootResult r = fzero_brent(f, var, BigFloat(x - kScanStep, kRefineBits),
-                                                    BigFloat(x, kRefineBits), kRefineBits, kBrentIterations);
-            const double scale = 1 + std::fabs(u) + std::fabs(v);
-            if (r.converged && !r.values.empty() && vanishes(f, var, r.values.front(), scale))
-                candidates.push_back(r.values.front().to_double());
+        } else if (opposite_signs(u, v)) {
+            refine_bracket(f, var, prev_x, x, u, v, candidates);
         } else if (std::fabs(v) < kSampleZero) {
             // A root exactly at the sample (sin at 0) leaves nearly nothing at 256 bits.
             if (vanishes(f, var, BigFloat(x, kRefineBits), 1e-20)) candidates.push_back(x);
         }
         u = v;
+        prev_x = x;
     }
     if (candidates.empty()) {
         std::string others;
@@ -240,6 +395,7 @@ SolveResult solve_single_equation_sides(Context& ctx, const std::pair<Expr, Expr
     if (take_polynomial_answer(ctx, solve_polynomial_equation(ctx, sides, var), var, out)) return out;
     const Expr f = canonical_simplify(ctx, difference(ctx, sides));
     if (solve_rational_equation(ctx, f, var, out)) return out;
+    if (solve_by_inversion(ctx, f, var, out)) return out;
     numeric_scan(f, var, out);
     return out;
 }

@@ -9,6 +9,7 @@
 
 #include "expr/context.h"
 #include "expr/expr.h"
+#include "poly/polynomial_roots.h"
 
 namespace tovalix {
 
@@ -24,6 +25,9 @@ struct SolveResult {
     // Some solutions are numeric. A single equation may have exact roots of
     // some factors and numeric ones of others: then both lists hold values.
     bool numeric = false;
+    // The non-real roots of a polynomial equation that have no closed form,
+    // certified, each listed as often as its multiplicity (with `numeric`).
+    std::vector<CertifiedRoot> complex_solutions;
     std::string method;
 };
 
@@ -35,17 +39,26 @@ std::pair<Expr, Expr> parse_equation(Context& ctx, const std::string& text);
 
 // The solutions of one equation in `var`, in this order of attempts:
 // 1. a polynomial equation with rational coefficients (solve_polynomial_equation):
-//    its closed-form roots, simplified, with multiplicities (status 1); the
-//    real ones among its numeric roots (|imaginary part| < 1e-10), with
-//    "numeric roots (Aberth); c complex root(s) omitted" or "numeric roots
-//    (Aberth), degree > 4"; an identity: status 2, the variable itself as
+//    its closed-form roots, simplified, with multiplicities (status 1); its
+//    certified numeric roots, the real ones in `numeric_solutions` and the
+//    others in `complex_solutions`, with "numeric roots (Aberth), degree > 4"
+//    (alone, or after the closed-form methods); an identity: status 2, the variable itself as
 //    the one free value, "identity equation"; a nonzero constant: status 3.
 // 2. a rational equation N/D = 0: the roots of N without the factors it
 //    shares with D (1/x = 0 has none: status 3, "rational equation without
 //    zeros"), method prefixed "rational equation: ".
-// 3. a scan of [-10, 10] at 41 points, step 0.5: each sign change refined
+// 3. inverse functions: terms and nonzero number factors free of var move
+//    to the other side until one head holds var, and log(g) = c gives
+//    g = exp(c), exp(g) = c (c > 0) g = log(c), sqrt(g) = c (c >= 0)
+//    g = c^2, g^n = c (n a number) the real n-th roots; each g = v is
+//    solved in turn (status 1 "inverse functions", or 3 when no value is
+//    reached). When a head has no inverse there or a g = v stays unanswered,
+//    the scan decides.
+// 4. a scan of [-10, 10] at 401 points, step 1/20: each sign change refined
 //    by Brent's method at 256 bits, each sample with |f| < 1e-10 kept as it
-//    is; a candidate stays only when f there, re-evaluated at 256 bits, is
+//    is; between a sample with a finite value and one without (the end of
+//    f's real domain, a pole) the end is located by bisection and sampled
+//    towards geometrically, so that roots beside it are not missed; a candidate stays only when f there, re-evaluated at 256 bits, is
 //    finite and vanishes to that precision (a sign change at a pole is no
 //    root). Candidates within 1e-9 merge. Status 1 with "numeric roots
 //    (fzero), non-polynomial equation"; none: status 0 with "no real root

@@ -23,6 +23,8 @@ namespace {
 constexpr std::size_t kExpansionTermLimit = 10000;
 
 const char* const kNumericMethod = "numeric (Aberth), degree > 4";
+// Digits certified for the numeric roots: full double accuracy.
+constexpr std::size_t kNumericDigits = 17;
 
 void add_method(std::vector<std::string>& methods, const std::string& m) {
     for (const std::string& seen : methods) {
@@ -58,7 +60,7 @@ PolySolveResult solve_polynomial_equation(Context& ctx, const std::pair<Expr, Ex
     std::size_t factor_count = 0;
     const Poly<Rational>* previous = nullptr;
     ClosedFormRoots previous_roots;
-    std::vector<std::complex<double>> previous_numeric;
+    std::vector<CertifiedRoot> previous_numeric;
     const std::vector<Poly<Rational>> factors = factor_univariate(*P);
     for (const Poly<Rational>& f : factors) {
         const uint32_t d = total_degree(f);
@@ -71,9 +73,12 @@ PolySolveResult solve_polynomial_equation(Context& ctx, const std::pair<Expr, Ex
             result.roots.insert(result.roots.end(), previous_roots.roots.begin(), previous_roots.roots.end());
             add_method(methods, previous_roots.method);
         } else {
-            if (!repeat) previous_numeric = poly_roots_numeric(f);
+            if (!repeat) previous_numeric = certified_polynomial_roots(f, kNumericDigits);
             result.numeric = true;
-            result.numeric_roots.insert(result.numeric_roots.end(), previous_numeric.begin(), previous_numeric.end());
+            for (const CertifiedRoot& r : previous_numeric) {
+                result.numeric_roots.emplace_back(r.re.to_double(), r.im.to_double());
+                result.certified_roots.push_back(r);
+            }
             add_method(methods, kNumericMethod);
         }
         previous = &f;

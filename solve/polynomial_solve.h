@@ -9,6 +9,7 @@
 
 #include "expr/context.h"
 #include "expr/expr.h"
+#include "poly/polynomial_roots.h"
 
 namespace tovalix {
 
@@ -27,6 +28,9 @@ struct PolySolveResult {
     // above four, certified to double accuracy, each listed by multiplicity.
     bool numeric = false;
     std::vector<std::complex<double>> numeric_roots;
+    // The same roots with their certificates (whether each is real is
+    // decided exactly), in the order and with the repetitions of numeric_roots.
+    std::vector<CertifiedRoot> certified_roots;
 };
 
 // lhs = rhs in `var`, when lhs - rhs expands to a polynomial in var with

@@ -47,6 +47,7 @@ struct PolyCase {
     const char* equation;
     std::size_t exact;     // exact roots, with multiplicity
     std::size_t numeric;   // real numeric roots
+    std::size_t complex;   // non-real numeric roots
     const char* method;
 };
 
@@ -55,16 +56,21 @@ struct PolyCase {
 TEST_F(Solving, PolynomialEquationsRootsSubstituteBack) {
     const PolyCase cases[] = {
         // The double root 1 used to be lost.
-        {"x^3 - 3*x + 2 == 0", 3, 0, "factorisation over Q: linear equation"},
+        {"x^3 - 3*x + 2 == 0", 3, 0, 0, "factorisation over Q: linear equation"},
         // (x - 1)^3 (x^2 + x + 1) used to give three numeric roots near 1.
-        {"x^5 - 2*x^4 + x^3 - x^2 + 2*x - 1 = 0", 5, 0, "factorisation over Q: quadratic formula, linear equation"},
-        {"x^4 - 25*x^2 + 60*x - 36 = 0", 4, 0, "factorisation over Q: linear equation"},
-        {"x^6 = 1", 6, 0, "factorisation over Q: linear equation, quadratic formula"},
-        {"(x^2 - 2)^2*(x + 1) = 0", 5, 0, "factorisation over Q: linear equation, quadratic formula"},
-        {"x^3 - 3*x + 1 = 0", 3, 0, "Cardano cubic formula (trigonometric form)"},
-        {"2*x = -3", 1, 0, "linear equation"},
-        {"x^5 - x - 1 = 0", 0, 1, "numeric (Aberth), degree > 4"},
-        {"(x - 1)*(x^5 - x - 1) = 0", 1, 1, "factorisation over Q: linear equation, numeric (Aberth), degree > 4"},
+        {"x^5 - 2*x^4 + x^3 - x^2 + 2*x - 1 = 0", 5, 0, 0, "factorisation over Q: quadratic formula, linear equation"},
+        {"x^4 - 25*x^2 + 60*x - 36 = 0", 4, 0, 0, "factorisation over Q: linear equation"},
+        {"x^6 = 1", 6, 0, 0, "factorisation over Q: linear equation, quadratic formula"},
+        {"(x^2 - 2)^2*(x + 1) = 0", 5, 0, 0, "factorisation over Q: linear equation, quadratic formula"},
+        {"x^3 - 3*x + 1 = 0", 3, 0, 0, "Cardano cubic formula (trigonometric form)"},
+        {"2*x = -3", 1, 0, 0, "linear equation"},
+        // The non-real roots of factors above degree four used to be dropped.
+        {"x^5 - x - 1 = 0", 0, 1, 4, "numeric (Aberth), degree > 4"},
+        {"(x - 1)*(x^5 - x - 1) = 0", 1, 1, 4, "factorisation over Q: linear equation, numeric (Aberth), degree > 4"},
+        {"x^7 = 1", 1, 0, 6, "factorisation over Q: linear equation, numeric (Aberth), degree > 4"},
+        {"(x^6 + x + 1)^2 = 0", 0, 0, 12, "factorisation over Q: numeric (Aberth), degree > 4"},
+        {"x^100 = 1", 12, 0, 88,
+         "factorisation over Q: linear equation, quadratic formula, Ferrari quartic formula, numeric (Aberth), degree > 4"},
     };
     for (const PolyCase& c : cases) {
         SCOPED_TRACE(c.equation);
@@ -89,13 +95,21 @@ TEST_F(Solving, PolynomialEquationsRootsSubstituteBack) {
         const ComplexBigFloat want = evaluate_complex(f, {{"x", z}}, kBits);
         const BigFloat lead(leading_coefficient(p), kBits);
         const BigFloat gap = complex_abs({prod.re * lead - want.re, prod.im * lead - want.im});
-        // Numeric roots carry double accuracy only.
-        EXPECT_LT(gap.to_double(), c.numeric + r.numeric_roots.size() > 0 ? 1e-9 : 1e-50);
+        // Numeric roots carry double accuracy only (relative to the size of f there).
+        const double size = 1 + complex_abs(want).to_double();
+        EXPECT_LT(gap.to_double() / size, r.numeric_roots.size() > 0 ? 1e-9 : 1e-50);
         // Solving the same equation as a single equation lists the same real roots.
         const SolveResult s = solve_single_equation(ctx, c.equation, "x");
         EXPECT_EQ(s.status, 1);
         EXPECT_EQ(s.solutions.size(), c.exact);
         EXPECT_EQ(s.numeric_solutions.size(), c.numeric);
+        ASSERT_EQ(s.complex_solutions.size(), c.complex);
+        // Each non-real root, to the accuracy it is certified to, makes f vanish.
+        for (const CertifiedRoot& z : s.complex_solutions) {
+            EXPECT_FALSE(z.real);
+            const ComplexBigFloat at{z.re, z.im};
+            EXPECT_LT(residual(f, {{"x", at}}).to_double(), 1e-9) << z.re.to_double() << " + " << z.im.to_double() << "i";
+        }
     }
 }
 
@@ -114,7 +128,6 @@ TEST_F(Solving, SingleEquationsOutcomes) {
         {"sin(x) = 0", 1, {-3 * pi, -2 * pi, -pi, 0, pi, 2 * pi, 3 * pi}, "numeric roots (fzero), non-polynomial equation"},
         // The poles +-pi/2, +-3pi/2, +-5pi/2 used to be listed as roots.
         {"tan(x) == 0", 1, {-3 * pi, -2 * pi, -pi, 0, pi, 2 * pi, 3 * pi}, "numeric roots (fzero), non-polynomial equation"},
-        {"exp(x) = 2", 1, {std::log(2.0)}, "numeric roots (fzero), non-polynomial equation"},
         {"exp(x) = 0", 0, {}, "no real root found in [-10, 10] (non-polynomial equation)"},
         {"1/(x - 1/3) = 0", 3, {}, "rational equation without zeros"},
         // 1/x = 0 used to answer 0.
@@ -126,7 +139,23 @@ TEST_F(Solving, SingleEquationsOutcomes) {
         {"3 = 3", 2, {}, "identity equation"},
         {"x - x = 0", 2, {}, "identity equation"},
         {"5 = 0", 3, {}, "constant nonzero equation"},
-        {"x^5 + 1 = -2", 1, {-1.2457309396155174}, "numeric roots (Aberth); 4 complex root(s) omitted"},
+        {"x^5 + 1 = -2", 1, {-1.2457309396155174}, "numeric roots (Aberth), degree > 4"},
+        // Inverse functions give closed forms; log(x) = -1 used to find no root.
+        {"log(x) == -1", 1, {std::exp(-1.0)}, "inverse functions"},
+        {"exp(x) = 2", 1, {std::log(2.0)}, "inverse functions"},
+        {"exp(2*x + 1) = 3", 1, {(std::log(3.0) - 1) / 2}, "inverse functions"},
+        {"log(x)^2 = 4", 1, {std::exp(2.0), std::exp(-2.0)}, "inverse functions"},
+        {"sqrt(x - 1) = 3", 1, {10}, "inverse functions"},
+        {"(x - 1)^(1/3) = 2", 1, {9}, "inverse functions"},
+        {"3*log(2*x) + 1 = 0", 1, {std::exp(-1.0 / 3) / 2}, "inverse functions"},
+        {"(exp(x) - 3)^3 = -8", 1, {0}, "inverse functions"},
+        // Beside the end of the domain at 0 the grid sees no sign change.
+        {"x*log(x) + 1/10 = 0", 1, {0.027955199614682576, 0.8941939695563639}, "numeric roots (fzero), non-polynomial equation"},
+        // Pairs of roots in one step of the old grid of 1/2.
+        {"cos(x) = 99/100", 1,
+         {-6.424724780504014, -6.141645833855159, -0.1415394733244273, 0.1415394733244273, 6.141645833855159,
+          6.424724780504014},
+         "numeric roots (fzero), non-polynomial equation"},
     };
     for (const ScanCase& c : cases) {
         SCOPED_TRACE(c.equation);
@@ -140,6 +169,11 @@ TEST_F(Solving, SingleEquationsOutcomes) {
         for (const std::vector<double>& s : r.numeric_solutions) got.push_back(s.front());
         ASSERT_EQ(got.size(), c.roots.size());
         const Expr f = canonical_simplify(ctx, difference(c.equation));
+        // Exact roots substituted back vanish to the working precision.
+        if (c.status == 1) {
+            for (const std::vector<Expr>& root : r.solutions)
+                EXPECT_TRUE(tiny(residual(f, {{"x", evaluate_complex(root.front(), {}, kBits)}}))) << S(root.front());
+        }
         for (std::size_t i = 0; i < got.size(); ++i) {
             EXPECT_NEAR(got[i], c.roots[i], 1e-12);
             if (!r.numeric) continue;
@@ -301,7 +335,12 @@ TEST(SolveTexts, AnswersAsUsersSeeThem) {
         {sym_solve_text("1/x == 0", "x"), "[]"},
         // No answer: the text function keeps its fallback; the host reports the reason.
         {sym_solve_text("exp(x) == 0", "x"), "[]"},
-        {sym_solve_text("x^5 - x - 1 == 0", "x"), "[1.16730397826]"},
+        // The four non-real roots used to be dropped.
+        {sym_solve_text("x^5 - x - 1 == 0", "x"),
+         "[1.16730397826; -0.764884433601 + 0.352471546032*i; -0.764884433601 - 0.352471546032*i; "
+         "0.18123244447 + 1.08395410132*i; 0.18123244447 - 1.08395410132*i]"},
+        {sym_solve_text("log(x) == -1", "x"), "[exp(-1)]"},
+        {sym_solve_system_text("x^6 + x + 1 = 0", "x").substr(0, 42), "[(x = -0.790667188814 + 0.30050692031*i); "},
         {sym_solve_system_text("x + y = 3, x - y = 1", "x, y"), "[(x = 2, y = 1)]"},
         {sym_solve_system_text("[((x)+(y))==(3), ((x)-(y))==(1)]", "[x, y]"), "[(x = 2, y = 1)]"},
         {sym_solve_system_text("x + y = 1, 2*x + 2*y = 3", "x,y"), "[no solution]"},
