@@ -26,19 +26,6 @@ ExprMatrix read_matrix(const std::string& text) {
     return m;
 }
 
-std::string poly_matrix_text(const PolyMatrix& p) {
-    Context& ctx = core_context();
-    std::string s = "[";
-    for (std::size_t i = 0; i < p.rows(); ++i) {
-        if (i) s += "; ";
-        for (std::size_t j = 0; j < p.cols(); ++j) {
-            if (j) s += ", ";
-            s += expr_to_string(polynomial_to_expr(ctx, p.at(i, j)));
-        }
-    }
-    return s + "]";
-}
-
 }  // namespace
 
 std::string det(const std::string& a) {
@@ -50,8 +37,7 @@ std::string inv(const std::string& a) {
 }
 
 std::string rref(const std::string& a) {
-    const ExprMatrix m = read_matrix(a);
-    return poly_matrix_text(poly_rref(expr_matrix_to_poly_matrix(core_context(), m)));
+    return expr_matrix_to_string(expr_reduced_echelon(core_context(), read_matrix(a)));
 }
 
 std::string rank(const std::string& a) {
@@ -75,5 +61,4 @@ std::string poly_det(const std::string& pm) {
     const ExprMatrix m = read_matrix(pm);
     return expr_to_string(polynomial_to_expr(ctx, poly_determinant(expr_matrix_to_poly_matrix(ctx, m))));
 }
-
 }  // namespace tovalix::core

@@ -159,6 +159,23 @@ Expr expr_determinant(Context& ctx, const ExprMatrix& m) {
     return kernels.restore(polynomial_to_expr(ctx, poly_determinant(p)));
 }
 
+namespace {
+
+// num / den as an expression, their common factor divided out first.
+Expr cancelled_quotient(Context& ctx, Poly<Rational> num, Poly<Rational> den) {
+    if (!num.is_zero()) {
+        const Poly<Rational> g = gcd_multivariate(num, den);
+        if (total_degree(g) > 0) {
+            num = exact_divide_multivariate(num, g);
+            den = exact_divide_multivariate(den, g);
+        }
+    }
+    return make_mul(ctx, {polynomial_to_expr(ctx, num),
+                          make_pow(ctx, polynomial_to_expr(ctx, den), make_small_integer(ctx, -1))});
+}
+
+}  // namespace
+
 ExprMatrix expr_inverse(Context& ctx, const ExprMatrix& m) {
     if (!m.is_square()) throw Error(ErrorCode::kDomainError, "inverse requires square matrix");
     const std::size_t n = m.rows;
@@ -188,20 +205,28 @@ ExprMatrix expr_inverse(Context& ctx, const ExprMatrix& m) {
         e[j] = Poly<Rational>(Rational(1), p.variables());
         const std::vector<Poly<Rational>> z = poly_lu_solve_scaled(f, e);  // d * column j of A^-1
         for (std::size_t i = 0; i < n; ++i) {
-            Poly<Rational> num = z[i], den = d;
-            if (!num.is_zero()) {
-                const Poly<Rational> g = gcd_multivariate(num, den);
-                if (total_degree(g) > 0) {
-                    num = exact_divide_multivariate(num, g);
-                    den = exact_divide_multivariate(den, g);
-                }
-            }
-            const Expr q = make_mul(ctx, {polynomial_to_expr(ctx, num),
-                                          make_pow(ctx, polynomial_to_expr(ctx, den), make_small_integer(ctx, -1))});
-            inv.entries[i * n + j] = kernels.restore(q);
+            inv.entries[i * n + j] = kernels.restore(cancelled_quotient(ctx, z[i], d));
         }
     }
     return inv;
+}
+
+ExprMatrix expr_reduced_echelon(Context& ctx, const ExprMatrix& m) {
+    ExprMatrix out;
+    out.rows = m.rows;
+    out.cols = m.cols;
+    if (all_numbers(m)) {
+        const RrefResult r = rref(to_rational_matrix(m));
+        for (const Rational& v : r.reduced.data()) out.entries.push_back(make_number_node(ctx, v));
+        return out;
+    }
+    const PolyReducedEchelon r = poly_reduced_echelon(expr_matrix_to_poly_matrix(ctx, m));
+    out.entries.reserve(m.rows * m.cols);
+    for (std::size_t i = 0; i < m.rows; ++i) {
+        for (std::size_t j = 0; j < m.cols; ++j)
+            out.entries.push_back(cancelled_quotient(ctx, r.scaled.at(i, j), r.denominator));
+    }
+    return out;
 }
 
 PolyMatrix parse_poly_matrix(Context& ctx, std::string_view text) {

@@ -63,6 +63,13 @@ Expr expr_determinant(Context& ctx, const ExprMatrix& m);
 // Error 200 "singular matrix" when the determinant is (simplifies to) zero.
 ExprMatrix expr_inverse(Context& ctx, const ExprMatrix& m);
 
+// The reduced row echelon form (pivots 1, zeros above and below them): exact
+// Gauss-Jordan over Q for numbers; otherwise over the rational functions in
+// the entries' symbols (matrix/poly_echelon.h), each entry a cancelled
+// quotient of polynomials, as expr_inverse writes them. Error 100 for an entry that is not a
+// polynomial in the symbols (as expr_matrix_to_poly_matrix).
+ExprMatrix expr_reduced_echelon(Context& ctx, const ExprMatrix& m);
+
 // "[a, b; c, d]": rows separated by "; ", entries by ", " (their infix text).
 std::string expr_matrix_to_string(const ExprMatrix& m);
 

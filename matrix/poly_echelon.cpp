@@ -42,14 +42,20 @@ struct Elimination {
     PolyMatrix U;
     PolyMatrix L;  // filled only when asked for
     std::vector<std::size_t> perm;
+    std::vector<std::size_t> pivot_columns;
     std::size_t rank = 0;
+    Poly<Rational> last_pivot;
 };
 
 enum class PivotRule { first_nonzero, least_degree };
 
 // Bareiss's elimination with a pivot row that moves on only when a pivot is
 // found, so columns without a pivot are skipped and U is a row echelon form.
-Elimination eliminate(const PolyMatrix& a, PivotRule rule, bool with_lower, const char* where) {
+// With `jordan` the rows above the pivot are reduced by the same step (the
+// fraction-free Gauss-Jordan form: every entry stays a minor of a, so the
+// divisions stay exact, and each pivot row ends with the last pivot in its
+// pivot column and zeros in the others).
+Elimination eliminate(const PolyMatrix& a, PivotRule rule, bool with_lower, const char* where, bool jordan = false) {
     const std::size_t m = a.rows(), n = a.cols();
     Elimination el;
     el.U = a;
@@ -85,11 +91,14 @@ Elimination eliminate(const PolyMatrix& a, PivotRule rule, bool with_lower, cons
         }
         const Poly<Rational> pivot = U.at(r, c);
         if (with_lower) el.L.at(r, r) = pivot;
-        for (std::size_t i = r + 1; i < m; ++i) {
+        for (std::size_t i = jordan ? 0 : r + 1; i < m; ++i) {
+            if (i == r) continue;
             check_wall_clock_limit();
             const Poly<Rational> e = U.at(i, c);
             if (with_lower) el.L.at(i, r) = e;
-            for (std::size_t j = c + 1; j < n; ++j) {
+            // Below the pivot row the columns before c are zero already.
+            for (std::size_t j = i < r ? 0 : c + 1; j < n; ++j) {
+                if (j == c) continue;
                 Poly<Rational> t = pivot * U.at(i, j);
                 if (!e.is_zero()) t = t - e * U.at(r, j);
                 U.at(i, j) = divide_exactly(t, prev, where);
@@ -97,9 +106,11 @@ Elimination eliminate(const PolyMatrix& a, PivotRule rule, bool with_lower, cons
             U.at(i, c) = zero;
         }
         prev = pivot;
+        el.pivot_columns.push_back(c);
         ++r;
     }
     el.rank = r;
+    el.last_pivot = prev;
     if (with_lower)
         for (std::size_t i = r; i < m; ++i) el.L.at(i, i) = prev;
     return el;
@@ -121,6 +132,15 @@ std::vector<Poly<Rational>> poly_lu_scales(const PolyLUResult& f) {
 
 PolyMatrix poly_rref(const PolyMatrix& a) {
     return eliminate(a, PivotRule::first_nonzero, false, "poly_rref").U;
+}
+
+PolyReducedEchelon poly_reduced_echelon(const PolyMatrix& a) {
+    Elimination el = eliminate(a, PivotRule::first_nonzero, false, "poly_reduced_echelon", true);
+    PolyReducedEchelon r;
+    r.scaled = std::move(el.U);
+    r.denominator = std::move(el.last_pivot);
+    r.pivot_columns = std::move(el.pivot_columns);
+    return r;
 }
 
 PolyLUResult poly_lu(const PolyMatrix& a) {

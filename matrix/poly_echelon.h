@@ -36,6 +36,20 @@ std::vector<Poly<Rational>> poly_lu_scales(const PolyLUResult& f);
 // functions; its non-zero rows are `poly_rank` many.
 PolyMatrix poly_rref(const PolyMatrix& a);
 
+// The reduced row echelon form R of a over the rational functions in its
+// variables, as d * R with d one polynomial: `scaled` is d * R (polynomial
+// entries: the fraction-free Gauss-Jordan elimination, in which every entry
+// is a minor of a), `denominator` is d (the last pivot, a nonzero minor of
+// a; 1 for the zero matrix), `pivot_columns` ascending, one per nonzero row.
+// Row k of `scaled` holds d in column pivot_columns[k] and zeros in the
+// other pivot columns; rows past the rank are zero. Any number of variables.
+struct PolyReducedEchelon {
+    PolyMatrix scaled;
+    Poly<Rational> denominator;
+    std::vector<std::size_t> pivot_columns;
+};
+PolyReducedEchelon poly_reduced_echelon(const PolyMatrix& a);
+
 // The factorisation above with the pivot of least total degree (the first one
 // on ties) in each column; any shape and any number of variables. A 0 x 0
 // matrix gives 0 x 0 factors and rank 0.

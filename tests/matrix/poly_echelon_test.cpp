@@ -83,6 +83,32 @@ void expect_lu_identity(const PolyMatrix& a, const PolyLUResult& f, const std::v
     }
 }
 
+// d * R from poly_reduced_echelon is the reduced row echelon form R of a:
+// pivots d with zeros above and below, zero rows past the rank, and
+// d * A = A(:, pivots) * (d * R) exactly, so R's rows span A's row space
+// (the reduced form is unique).
+void expect_reduced_echelon(const PolyMatrix& a, const PolyReducedEchelon& r, std::size_t rank) {
+    ASSERT_EQ(r.pivot_columns.size(), rank);
+    ASSERT_FALSE(r.denominator.is_zero());
+    for (std::size_t k = 0; k < rank; ++k) {
+        if (k > 0) {
+            EXPECT_LT(r.pivot_columns[k - 1], r.pivot_columns[k]);
+        }
+        for (std::size_t j = 0; j < r.pivot_columns[k]; ++j) EXPECT_TRUE(r.scaled.at(k, j).is_zero());
+        for (std::size_t i = 0; i < a.rows(); ++i)
+            EXPECT_EQ(r.scaled.at(i, r.pivot_columns[k]), i == k ? r.denominator : c(0, a.variables()));
+    }
+    for (std::size_t i = rank; i < a.rows(); ++i)
+        for (std::size_t j = 0; j < a.cols(); ++j) EXPECT_TRUE(r.scaled.at(i, j).is_zero());
+    for (std::size_t i = 0; i < a.rows(); ++i) {
+        for (std::size_t j = 0; j < a.cols(); ++j) {
+            Poly<Rational> s = c(0, a.variables());
+            for (std::size_t k = 0; k < rank; ++k) s = s + a.at(i, r.pivot_columns[k]) * r.scaled.at(k, j);
+            EXPECT_EQ(s, r.denominator * a.at(i, j)) << "entry (" << i << ", " << j << ")";
+        }
+    }
+}
+
 TEST(PolyEchelon, KnownForms) {
     // Rows whose entry in the pivot column was zero were left unscaled, so a
     // later division dropped a remainder and this rank-4 matrix lost a row.
@@ -137,6 +163,7 @@ TEST(PolyEchelon, RankOverTheRationalFunctions) {
         if (k.a.rows() > 0) {
             EXPECT_EQ(poly_lu(k.a).rank, k.rank);
             EXPECT_TRUE(is_row_echelon(poly_rref(k.a), k.rank));
+            expect_reduced_echelon(k.a, poly_reduced_echelon(k.a), k.rank);
         }
     }
 }
@@ -179,6 +206,7 @@ TEST(PolyEchelon, IdentitiesOnRandomMatrices) {
             const RationalMatrix A = at_point(a, pt), U = at_point(u, pt);
             EXPECT_EQ(rank(A), r);
             EXPECT_EQ(rank(stacked(A, U)), r);
+            expect_reduced_echelon(a, poly_reduced_echelon(a), r);
             const PolyLUResult f = poly_lu(a);
             EXPECT_EQ(f.rank, r);
             expect_lu_identity(a, f, pt);
