@@ -17,10 +17,6 @@ namespace tovalix {
 
 namespace {
 
-constexpr const char* kInfinityName = "inf";
-
-bool is_infinity_symbol(const Expr& e) { return e.is_symbol() && e.name() == kInfinityName; }
-
 // The value of e at the point, simplified.
 Expr value_at(Context& ctx, const std::string& var, const Expr& point, const Expr& e) {
     return canonical_simplify(ctx, substitute_variable(ctx, e, var, point));
@@ -101,7 +97,7 @@ std::string trim(const std::string& text) {
 }  // namespace
 
 Expr make_signed_infinity(Context& ctx, bool positive) {
-    Expr inf = make_symbol(ctx, kInfinityName);
+    Expr inf = make_symbol(ctx, kInfinitySymbolName);
     if (positive) return inf;
     return make_mul(ctx, {make_small_integer(ctx, -1), inf});
 }
@@ -176,7 +172,7 @@ Expr rewrite_infinity_powers(Context& ctx, const Expr& e) {
     if (e.is_pow() && e.operand_count() == 2 && is_infinity_symbol(e.operand(0)) && e.operand(1).is_number()) {
         const Rational c = expr_numeric_value(e.operand(1));
         if (c.is_negative()) return make_small_integer(ctx, 0);
-        if (c.is_positive()) return make_symbol(ctx, kInfinityName);
+        if (c.is_positive()) return make_symbol(ctx, kInfinitySymbolName);
         return e;
     }
     const auto& ops = e.operands();

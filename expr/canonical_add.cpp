@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
+#include "expr/expr_predicates.h"
 
 namespace tovalix {
 
@@ -144,6 +145,8 @@ Expr make_add_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
     if (!sum.is_zero()) terms.push_back(make_number_node(ctx, sum));
     if (terms.empty()) return make_small_integer(ctx, 0, span);
     if (terms.size() == 1) return std::move(terms[0]);
+    // inf - inf has no value: it must not cancel to 0 below, nor anywhere later.
+    check_sum_of_infinities(terms.data(), terms.size());
 
     canonical_order(terms);
 

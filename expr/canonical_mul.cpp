@@ -10,6 +10,7 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "expr/canonical_add.h"
+#include "expr/expr_predicates.h"
 
 namespace tovalix {
 
@@ -187,7 +188,10 @@ Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
             f.push_back(std::move(op));
         }
     }
-    if (c.is_zero()) return make_small_integer(ctx, 0, span);
+    if (c.is_zero()) {
+        check_zero_times_infinity(f.data(), f.size());
+        return make_small_integer(ctx, 0, span);
+    }
 
     bool refold = false;  // a combined factor became a number or a product
     if (f.size() >= 2) {
@@ -239,6 +243,9 @@ Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
                 const Rational& total = st->totals[p];
                 const bool same = own ? expr_numeric_value(*own) == total : total.is_one();
                 if (total.is_zero()) {
+                    // inf/inf has no value.
+                    if (is_infinity_symbol(base_of(f[p])))
+                        throw Error(ErrorCode::kIndeterminateForm, "undefined: inf/inf");
                     removed[p] = 1;
                 } else if (same) {
                     // unchanged

@@ -4,7 +4,59 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/error.h"
+
 namespace tovalix {
+
+namespace {
+
+// inf itself or a power of it with a positive number exponent.
+bool is_infinite_factor(const Expr& f) {
+    if (is_infinity_symbol(f)) return true;
+    if (!f.is_pow()) return false;
+    const Expr& e = f.operand(1);
+    return is_infinity_symbol(f.operand(0)) && e.is_number() && expr_numeric_value(e).is_positive();
+}
+
+// 0 for a finite term, +1 or -1 for an infinite one of that sign, 2 for an
+// infinite one whose sign depends on a factor that is no number.
+int infinite_term_sign(const Expr& t) {
+    if (is_infinite_factor(t)) return 1;
+    if (!t.is_mul()) return 0;
+    bool infinite = false, known = true;
+    int sign = 1;
+    for (const Expr& f : t.operands()) {
+        if (is_infinite_factor(f)) {
+            infinite = true;
+        } else if (f.is_number()) {
+            sign *= expr_numeric_value(f).sign();
+        } else {
+            known = false;
+        }
+    }
+    if (!infinite) return 0;
+    return known ? sign : 2;
+}
+
+}  // namespace
+
+bool is_infinity_symbol(const Expr& e) { return e && e.is_symbol() && e.name() == kInfinitySymbolName; }
+
+void check_sum_of_infinities(const Expr* terms, std::size_t n) {
+    int seen = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int s = infinite_term_sign(terms[i]);
+        if (s == 0) continue;
+        if (seen != 0 && (s != seen || s == 2)) throw Error(ErrorCode::kIndeterminateForm, "undefined: inf - inf");
+        seen = s;
+    }
+}
+
+void check_zero_times_infinity(const Expr* factors, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (is_infinite_factor(factors[i])) throw Error(ErrorCode::kIndeterminateForm, "undefined: 0*inf");
+    }
+}
 
 bool is_free_of_variable(const Expr& e, const std::string& var) {
     if (!e) return true;

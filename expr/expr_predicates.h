@@ -1,6 +1,8 @@
-// is_free_of_variable and free_symbol_names: which Symbols an expression contains.
+// is_free_of_variable and free_symbol_names: which Symbols an expression
+// contains; the infinity Symbol and the sums and products of it that have no value.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 
@@ -16,5 +18,19 @@ bool is_free_of_variable(const Expr& e, const std::string& var);
 // Each distinct node is visited once, without recursion, so neither a deep
 // nor a heavily shared expression is a problem.
 std::set<std::string> free_symbol_names(const Expr& e);
+
+// The Symbol that stands for +infinity in limits and integrals; -infinity
+// is the product (-1)*inf.
+inline constexpr const char* kInfinitySymbolName = "inf";
+bool is_infinity_symbol(const Expr& e);
+
+// The canonical builders call these so that infinity never cancels: a sum
+// whose terms (the n operands from `terms` on) hold infinities of opposite
+// signs, or of a sign that a factor other than a number leaves open
+// (inf - inf, 2*inf - inf, x*inf - inf), is undefined: Error 602 "undefined:
+// inf - inf". A product whose numbers multiply to 0 and that has an infinite
+// factor (inf, or a positive power of it): Error 602 "undefined: 0*inf".
+void check_sum_of_infinities(const Expr* terms, std::size_t n);
+void check_zero_times_infinity(const Expr* factors, std::size_t n);
 
 }  // namespace tovalix

@@ -214,6 +214,42 @@ TEST_F(CanonicalTest, ProductErrors) {
     EXPECT_EQ(msg, "invalid argument in mul");
 }
 
+// inf - inf, 0*inf and inf/inf have no value: once they cancelled to 0 or 1,
+// so that simplify(limit(x, x, inf) - limit(x^2, x, inf)) answered 0.
+TEST_F(CanonicalTest, InfinityNeverCancels) {
+    const Expr inf = make_symbol(ctx, "inf");
+    struct Row {
+        const char* name;
+        std::function<Expr()> build;
+        const char* message;  // nullptr: a value
+    };
+    const std::vector<Row> rows = {
+        {"inf - inf", [&] { return add({inf, neg(inf)}); }, "undefined: inf - inf"},
+        {"2 inf - inf", [&] { return add({mul({n(2), inf}), neg(inf)}); }, "undefined: inf - inf"},
+        {"x inf - inf: the sign of x is open", [&] { return add({mul({x, inf}), neg(inf)}); }, "undefined: inf - inf"},
+        {"(inf + 1) - inf", [&] { return add({add({inf, n(1)}), neg(inf)}); }, "undefined: inf - inf"},
+        {"0 * inf", [&] { return mul({n(0), inf}); }, "undefined: 0*inf"},
+        {"(1 - 1) * inf^2", [&] { return mul({add({n(1), n(-1)}), pow(inf, n(2))}); }, "undefined: 0*inf"},
+        {"inf / inf", [&] { return mul({inf, pow(inf, n(-1))}); }, "undefined: inf/inf"},
+        {"inf + inf", [&] { return add({inf, inf}); }, nullptr},
+        {"-inf - 2 inf", [&] { return add({neg(inf), mul({n(-2), inf})}); }, nullptr},
+        {"inf + x", [&] { return add({inf, x}); }, nullptr},
+        {"inf * inf", [&] { return mul({inf, inf}); }, nullptr},
+        {"0 * inf^-1", [&] { return mul({n(0), pow(inf, n(-1))}); }, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string msg;
+        const int code = code_of([&] { row.build(); }, &msg);
+        if (row.message) {
+            EXPECT_EQ(code, 602);
+            EXPECT_EQ(msg, row.message);
+        } else {
+            EXPECT_EQ(code, 0) << msg;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Powers
 
