@@ -16,6 +16,7 @@
 #include "expr/services.h"
 #include "expr/text/infix_printer.h"
 #include "simplify/canonical_simplify.h"
+#include "simplify/collect.h"
 #include "simplify/substitute.h"
 
 namespace tovalix {
@@ -138,7 +139,10 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Li
         if (std::optional<Expr> v = value_where_continuous(ctx, var, point, f)) return canonical_simplify(ctx, *v);
         not_supported();
     }
-    Expr r = l->is_finite() ? canonical_simplify(ctx, l->value) : make_signed_infinity(ctx, l->inf > 0);
+    // The value is assembled from the limits of the parts, which the canonical
+    // form does not collect (Pi/2 - Pi/2): like terms are added up last.
+    Expr r = l->is_finite() ? collect_like_terms(ctx, canonical_simplify(ctx, l->value))
+                            : make_signed_infinity(ctx, l->inf > 0);
     if (!is_proper_answer(r, var)) not_supported();
     return r;
 }
