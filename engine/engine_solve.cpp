@@ -2,11 +2,14 @@
 // equation under the engine's assumptions, and its JSON reply.
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/json_escape.h"
 #include "engine/json_serialize.h"
+#include "poly/polynomial_roots.h"
 #include "simplify/assumption_rewrite.h"
 
 namespace tovalix {
@@ -48,11 +51,16 @@ PolySolveResult Engine::solve_with_assumptions(const std::string& equation, cons
     PolySolveResult r = solve_polynomial_equation(context_, sides, var);
     if (!use_cache) {
         r.roots = filter_by_assumptions(context_, r.roots, var, assumptions_);
+        // The certified roots stand beside the numeric ones, one for one.
         std::vector<std::complex<double>> kept;
-        for (const std::complex<double>& z : r.numeric_roots) {
-            if (numeric_root_allowed(assumptions_, var, z)) kept.push_back(z);
+        std::vector<CertifiedRoot> kept_certified;
+        for (std::size_t i = 0; i < r.numeric_roots.size(); ++i) {
+            if (!numeric_root_allowed(assumptions_, var, r.numeric_roots[i])) continue;
+            kept.push_back(r.numeric_roots[i]);
+            if (i < r.certified_roots.size()) kept_certified.push_back(std::move(r.certified_roots[i]));
         }
         r.numeric_roots = std::move(kept);
+        r.certified_roots = std::move(kept_certified);
     }
     if (use_cache) {
         WriteGuard guard(cache_lock_);

@@ -51,6 +51,8 @@ constexpr double kSampleZero = 1e-10;
 // to 1 + the sizes of f at the bracket's ends): Brent's bracket closes to
 // about 1e-30 relative, so a true root leaves far less, a pole far more.
 constexpr double kRootResidual = 1e-20;
+// Inverse functions undone one inside the other at most this often.
+constexpr int kMaxInversions = 16;
 // Candidates closer than this are one root.
 constexpr double kMergeDistance = 1e-9;
 // The largest negative power read as a denominator.
@@ -187,11 +189,13 @@ std::optional<double> constant_value(const Expr& c) {
 
 // t = c, c free of var, reduced to g = v for each value v that the head of
 // t = h(g) takes to c: log (g = exp(c)), exp (g = log(c), c > 0), sqrt
-// (g = c^2, c >= 0) and powers with a number exponent n (odd integer n: the
+// (g = c^2, c >= 0), powers with a number exponent n (odd integer n: the
 // real n-th root; even: both; any other n: c^(1/n) for c > 0, the branch on
-// which g^n is real). Nothing where h does not take the value c (or may take
+// which g^n is real) and powers a^g of a number a > 0, a != 1 (g =
+// log(c)/log(a), c > 0). Nothing where h does not take the value c (or may take
 // it elsewhere than on these branches): the caller then scans.
-std::optional<std::vector<Expr>> inverse_values(Context& ctx, const Expr& t, const Expr& c, Expr& g) {
+std::optional<std::vector<Expr>> inverse_values(Context& ctx, const Expr& t, const Expr& c, const std::string& var,
+                                                Expr& g) {
     const std::optional<double> cv = constant_value(c);
     if (!cv) return std::nullopt;
     if (t.is_function() && t.operand_count() == 1) {
@@ -201,7 +205,16 @@ std::optional<std::vector<Expr>> inverse_values(Context& ctx, const Expr& t, con
         if (t.name() == "sqrt" && *cv >= 0) return std::vector<Expr>{make_pow(ctx, c, make_small_integer(ctx, 2))};
         return std::nullopt;
     }
-    if (!t.is_pow() || !t.operand(1).is_number()) return std::nullopt;
+    if (!t.is_pow()) return std::nullopt;
+    if (is_free_of_variable(t.operand(0), var)) {
+        // a^g = c with a > 0, a != 1: g = log(c)/log(a), for c > 0.
+        const std::optional<double> a = constant_value(t.operand(0));
+        if (!a || *a <= 0 || *a == 1 || *cv <= 0) return std::nullopt;
+        g = t.operand(1);
+        return std::vector<Expr>{make_div(ctx, make_function_call(ctx, "log", {c}),
+                                          make_function_call(ctx, "log", {t.operand(0)}))};
+    }
+    if (!t.operand(1).is_number()) return std::nullopt;
     g = t.operand(0);
     const Rational n = expr_numeric_value(t.operand(1));
     if (n.is_zero()) return std::nullopt;
@@ -229,7 +242,10 @@ std::optional<std::vector<Expr>> inverse_values(Context& ctx, const Expr& t, con
 // to the other side until one invertible head holds var; its inverse gives
 // equations g = v, solved in turn. False when f has no such shape, or when
 // any of these equations is left without an answer (the scan then decides).
-bool solve_by_inversion(Context& ctx, const Expr& f, const std::string& var, SolveResult& out) {
+SolveResult solve_sides(Context& ctx, const std::pair<Expr, Expr>& sides, const std::string& var, int inversions);
+
+bool solve_by_inversion(Context& ctx, const Expr& f, const std::string& var, SolveResult& out, int inversions) {
+    if (inversions >= kMaxInversions) return false;
     Expr t = f;
     Expr c = make_small_integer(ctx, 0);
     for (;;) {
@@ -256,12 +272,12 @@ bool solve_by_inversion(Context& ctx, const Expr& f, const std::string& var, Sol
         return true;
     }
     Expr g;
-    const std::optional<std::vector<Expr>> values = inverse_values(ctx, t, c, g);
+    const std::optional<std::vector<Expr>> values = inverse_values(ctx, t, c, var, g);
     if (!values) return false;
     SolveResult all;
     all.status = 3;
     for (const Expr& v : *values) {
-        SolveResult r = solve_single_equation_sides(ctx, {g, canonical_simplify(ctx, v)}, var);
+        SolveResult r = solve_sides(ctx, {g, canonical_simplify(ctx, v)}, var, inversions + 1);
         if (r.status == 0 || r.status == 2) return false;
         if (r.status == 3) continue;
         all.status = 1;
@@ -369,6 +385,16 @@ void numeric_scan(const Expr& f, const std::string& var, SolveResult& out) {
     out.method = "numeric roots (fzero), non-polynomial equation";
 }
 
+SolveResult solve_sides(Context& ctx, const std::pair<Expr, Expr>& sides, const std::string& var, int inversions) {
+    SolveResult out;
+    if (take_polynomial_answer(ctx, solve_polynomial_equation(ctx, sides, var), var, out)) return out;
+    const Expr f = canonical_simplify(ctx, difference(ctx, sides));
+    if (solve_rational_equation(ctx, f, var, out)) return out;
+    if (solve_by_inversion(ctx, f, var, out, inversions)) return out;
+    numeric_scan(f, var, out);
+    return out;
+}
+
 }  // namespace
 
 std::pair<Expr, Expr> parse_equation(Context& ctx, const std::string& text) {
@@ -391,13 +417,7 @@ SolveResult solve_single_equation(Context& ctx, const std::string& equation, con
 }
 
 SolveResult solve_single_equation_sides(Context& ctx, const std::pair<Expr, Expr>& sides, const std::string& var) {
-    SolveResult out;
-    if (take_polynomial_answer(ctx, solve_polynomial_equation(ctx, sides, var), var, out)) return out;
-    const Expr f = canonical_simplify(ctx, difference(ctx, sides));
-    if (solve_rational_equation(ctx, f, var, out)) return out;
-    if (solve_by_inversion(ctx, f, var, out)) return out;
-    numeric_scan(f, var, out);
-    return out;
+    return solve_sides(ctx, sides, var, 0);
 }
 
 }  // namespace tovalix

@@ -50,7 +50,8 @@ std::pair<Expr, Expr> parse_equation(Context& ctx, const std::string& text);
 // 3. inverse functions: terms and nonzero number factors free of var move
 //    to the other side until one head holds var, and log(g) = c gives
 //    g = exp(c), exp(g) = c (c > 0) g = log(c), sqrt(g) = c (c >= 0)
-//    g = c^2, g^n = c (n a number) the real n-th roots; each g = v is
+//    g = c^2, g^n = c (n a number) the real n-th roots, a^g = c (a > 0,
+//    a != 1, c > 0) g = log(c)/log(a); each g = v is
 //    solved in turn (status 1 "inverse functions", or 3 when no value is
 //    reached). When a head has no inverse there or a g = v stays unanswered,
 //    the scan decides.

@@ -149,6 +149,7 @@ TEST_F(Solving, SingleEquationsOutcomes) {
         {"(x - 1)^(1/3) = 2", 1, {9}, "inverse functions"},
         {"3*log(2*x) + 1 = 0", 1, {std::exp(-1.0 / 3) / 2}, "inverse functions"},
         {"(exp(x) - 3)^3 = -8", 1, {0}, "inverse functions"},
+        {"2^(x + 1) = 1/8", 1, {-4}, "inverse functions"},
         // Beside the end of the domain at 0 the grid sees no sign change.
         {"x*log(x) + 1/10 = 0", 1, {0.027955199614682576, 0.8941939695563639}, "numeric roots (fzero), non-polynomial equation"},
         // Pairs of roots in one step of the old grid of 1/2.
