@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "poly/factor_univariate.h"
 #include "poly/poly_arith.h"
@@ -154,6 +155,7 @@ std::optional<SurdDense> split_by_norm(const QuadraticField& field, const Dense&
     const SurdDense f = surd_dense_of(q);
     // k = 0 gives the norm q^2; finitely many k give a norm with a repeated factor.
     for (long k = 1;; ++k) {
+        check_wall_clock_limit_now();
         const SurdDense shifted = field.shift(f, Surd{Rational(0), Rational(-k)});
         const Dense n = field.norm(shifted);
         if (!is_square_free_dense(n)) continue;
