@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "poly/factor_low_degree.h"
 #include "poly/factor_multivariate.h"
 #include "poly/factor_zassenhaus.h"
 #include "poly/poly_arith.h"
@@ -12,6 +13,7 @@
 #include "poly/poly_division.h"
 #include "poly/poly_gcd.h"
 #include "poly/poly_mul.h"
+#include "poly/poly_predicates.h"
 
 namespace tovalix {
 
@@ -38,6 +40,33 @@ bool dense_less(const IntCoeffs& a, const IntCoeffs& b) {
     return false;
 }
 
+// A cubic's rational roots are searched among the divisors of its end
+// coefficients only while both stay at most this bound: there a split cubic
+// comes apart three times faster than by the modular method and an irreducible
+// one costs a few microseconds more; beyond it the divisor lists make the
+// search slower than the modular method (poly_low_degree_factor_bench).
+constexpr long kCubicEndCoefficientBound = 1000;
+
+// Degree 2 always and degree 3 with small end coefficients split faster by the
+// quadratic formula and one rational root than by the modular method; false
+// when f is not such a case.
+bool factor_low_degree_dense(const IntCoeffs& f, std::vector<IntCoeffs>* out) {
+    if (f.size() == 4) {
+        const mpz_class bound(kCubicEndCoefficientBound);
+        if (integer_abs(f[0]) > bound || integer_abs(f[3]) > bound) return false;
+    } else if (f.size() != 3) {
+        return false;
+    }
+    const Poly<Rational> g = univariate_from_integers(f, {"x"});
+    for (const Poly<Rational>& h : f.size() == 3 ? factor_quadratic(g) : factor_cubic(g)) {
+        if (is_constant_polynomial(h)) continue;
+        Poly<Rational> k = primitive_part<Rational>(h);
+        if (leading_coefficient(k).is_negative()) k = -k;
+        out->push_back(to_dense(k));
+    }
+    return true;
+}
+
 // Irreducible factors of a primitive square-free polynomial in x_0 with positive leading coefficient.
 std::vector<IntCoeffs> factor_primitive_square_free(IntCoeffs f) {
     std::vector<IntCoeffs> out;
@@ -45,7 +74,7 @@ std::vector<IntCoeffs> factor_primitive_square_free(IntCoeffs f) {
         out.push_back(IntCoeffs{0, 1});
         f.erase(f.begin());
     }
-    if (f.size() >= 2) {
+    if (f.size() >= 2 && !factor_low_degree_dense(f, &out)) {
         std::vector<IntCoeffs> rest = factor_square_free_integer(f);
         out.insert(out.end(), rest.begin(), rest.end());
     }
