@@ -1,6 +1,7 @@
 // The infinity marker of limits, limit points, and evaluation at a finite limit point.
 #include "calculus/infinity.h"
 
+#include <optional>
 #include <array>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/named_constants.h"
+#include "expr/rewrite_walk.h"
 #include "expr/text/infix_printer.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/sign_evaluation.h"
@@ -169,22 +171,16 @@ std::optional<Expr> value_where_continuous(Context& ctx, const std::string& var,
 }
 
 Expr rewrite_infinity_powers(Context& ctx, const Expr& e) {
-    if (e.is_pow() && e.operand_count() == 2 && is_infinity_symbol(e.operand(0)) && e.operand(1).is_number()) {
-        const Rational c = expr_numeric_value(e.operand(1));
-        if (c.is_negative()) return make_small_integer(ctx, 0);
-        if (c.is_positive()) return make_symbol(ctx, kInfinitySymbolName);
-        return e;
-    }
-    const auto& ops = e.operands();
-    if (ops.size() == 0) return e;
-    std::vector<Expr> rewritten;
-    rewritten.reserve(ops.size());
-    bool changed = false;
-    for (const Expr& op : ops) {
-        rewritten.push_back(rewrite_infinity_powers(ctx, op));
-        changed = changed || rewritten.back() != op;
-    }
-    return changed ? rebuild_with_operands(ctx, e, std::move(rewritten)) : e;
+    return rewrite_bottom_up(ctx, e, [&ctx](const Expr& x) -> std::optional<Expr> {
+        if (x.is_pow() && x.operand_count() == 2 && is_infinity_symbol(x.operand(0)) && x.operand(1).is_number()) {
+            const Rational c = expr_numeric_value(x.operand(1));
+            if (c.is_negative()) return make_small_integer(ctx, 0);
+            if (c.is_positive()) return make_symbol(ctx, kInfinitySymbolName);
+            return x;
+        }
+        if (x.operands().empty()) return x;
+        return std::nullopt;
+    });
 }
 
 }  // namespace tovalix

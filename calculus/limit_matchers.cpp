@@ -3,6 +3,8 @@
 #include "calculus/limit_matchers.h"
 
 #include "expr/builders.h"
+#include "expr/depth_guard.h"
+#include "expr/rewrite_walk.h"
 #include "poly/poly_arith.h"
 #include "simplify/expr_to_poly.h"
 
@@ -118,25 +120,25 @@ std::optional<std::pair<Expr, Expr>> factor_common_denominator(Context& ctx, con
 }
 
 Expr rewrite_reciprocal_trig(Context& ctx, const Expr& e) {
-    const auto& ops = e.operands();
-    if (ops.size() == 0) return e;
-    std::vector<Expr> rewritten;
-    rewritten.reserve(ops.size());
-    for (const Expr& op : ops) rewritten.push_back(rewrite_reciprocal_trig(ctx, op));
-    if (e.is_function() && rewritten.size() == 1) {
+    auto walk = [&ctx](const Expr& op) { return rewrite_reciprocal_trig(ctx, op); };
+    if (e.is_function() && e.operand_count() == 1) {
         const std::string& name = e.name();
-        const Expr& u = rewritten.front();
-        auto call = [&](const char* f) { return make_function_call(ctx, f, {u}); };
+        auto call = [&](const char* f, const Expr& u) { return make_function_call(ctx, f, {u}); };
         auto inv = [&](Expr b) { return make_pow(ctx, std::move(b), make_small_integer(ctx, -1)); };
-        if (name == "tan") return make_mul(ctx, {call("sin"), inv(call("cos"))});
-        if (name == "cot") return make_mul(ctx, {call("cos"), inv(call("sin"))});
-        if (name == "sec") return inv(call("cos"));
-        if (name == "csc") return inv(call("sin"));
-        if (name == "coth") return make_mul(ctx, {call("cosh"), inv(call("sinh"))});
-        if (name == "sech") return inv(call("cosh"));
-        if (name == "csch") return inv(call("sinh"));
+        if (name == "tan" || name == "cot" || name == "sec" || name == "csc" || name == "coth" || name == "sech" ||
+            name == "csch") {
+            WalkDepthGuard guard(ctx.limits().max_depth);
+            const Expr u = walk(e.operand(0));
+            if (name == "tan") return make_mul(ctx, {call("sin", u), inv(call("cos", u))});
+            if (name == "cot") return make_mul(ctx, {call("cos", u), inv(call("sin", u))});
+            if (name == "sec") return inv(call("cos", u));
+            if (name == "csc") return inv(call("sin", u));
+            if (name == "coth") return make_mul(ctx, {call("cosh", u), inv(call("sinh", u))});
+            if (name == "sech") return inv(call("cosh", u));
+            return inv(call("sinh", u));
+        }
     }
-    return rebuild_with_operands(ctx, e, std::move(rewritten));
+    return rebuild_if_operands_changed(ctx, e, walk);
 }
 
 }  // namespace tovalix

@@ -3,6 +3,7 @@
 // the variable (x = exp(w), a subexpression replaced by 1/t).
 #include "calculus/limit_probes.h"
 
+#include <optional>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/named_constants.h"
+#include "expr/rewrite_walk.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
 #include "simplify/sign_evaluation.h"
@@ -276,24 +278,20 @@ void scan_constant_exponent_power(const std::string& var, const Expr& t, Expr& f
 
 Expr substitute_var_and_log(Context& ctx, const std::string& var, const Expr& r_var, const Expr& r_log,
                             const Expr& e) {
-    if (is_var(var, e)) return r_var;
-    if (is_call(e, "log") && is_var(var, e.operand(0))) return r_log;
-    const auto& ops = e.operands();
-    if (ops.size() == 0) return e;
-    std::vector<Expr> rewritten;
-    rewritten.reserve(ops.size());
-    for (const Expr& op : ops) rewritten.push_back(substitute_var_and_log(ctx, var, r_var, r_log, op));
-    return rebuild_with_operands(ctx, e, std::move(rewritten));
+    return rewrite_bottom_up(ctx, e, [&](const Expr& x) -> std::optional<Expr> {
+        if (is_var(var, x)) return r_var;
+        if (is_call(x, "log") && is_var(var, x.operand(0))) return r_log;
+        if (x.operands().empty()) return x;
+        return std::nullopt;
+    });
 }
 
 Expr replace_subexpression(Context& ctx, const Expr& target, const Expr& replacement, const Expr& e) {
-    if (e == target) return replacement;
-    const auto& ops = e.operands();
-    if (ops.size() == 0) return e;
-    std::vector<Expr> rewritten;
-    rewritten.reserve(ops.size());
-    for (const Expr& op : ops) rewritten.push_back(replace_subexpression(ctx, target, replacement, op));
-    return rebuild_with_operands(ctx, e, std::move(rewritten));
+    return rewrite_bottom_up(ctx, e, [&](const Expr& x) -> std::optional<Expr> {
+        if (x == target) return replacement;
+        if (x.operands().empty()) return x;
+        return std::nullopt;
+    });
 }
 
 std::string fresh_symbol_name(const std::string& base, const std::vector<Expr>& avoid) {

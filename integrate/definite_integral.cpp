@@ -13,6 +13,7 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/named_constants.h"
+#include "expr/rewrite_walk.h"
 #include "integrate/antiderivative_check.h"
 #include "integrate/definite_divergence.h"
 #include "integrate/definite_linearity.h"
@@ -70,25 +71,17 @@ std::optional<BigFloat> constant_value(const Expr& e, std::size_t bits) {
 // log(u) -> log(abs(u)) throughout: d/dx log|u| = u'/u wherever u is real and
 // nonzero, so the result is the real antiderivative on each side of a zero of u.
 Expr real_logarithms(Context& ctx, const Expr& e) {
-    switch (e.kind()) {
-        case ExprKind::Integer:
-        case ExprKind::Rational:
-        case ExprKind::Symbol:
-            return e;
-        default:
-            break;
-    }
-    std::vector<Expr> ops;
-    bool changed = false;
-    for (const Expr& op : e.operands()) {
-        ops.push_back(real_logarithms(ctx, op));
-        changed = changed || ops.back() != op;
-    }
-    if (e.is_function() && e.name() == "log" && ops.size() == 1) {
-        const Expr& u = ops[0];
-        if (!(u.is_function() && u.name() == "abs")) return make_function_call(ctx, "log", {make_function_call(ctx, "abs", {u})});
-    }
-    return changed ? rebuild_with_operands(ctx, e, std::move(ops)) : e;
+    auto leaf = [](const Expr& x) -> std::optional<Expr> {
+        if (x.is_number() || x.is_symbol()) return x;
+        return std::nullopt;
+    };
+    auto absolute = [](Context& c, const Expr& x) -> std::optional<Expr> {
+        if (!(x.is_function() && x.name() == "log" && x.operand_count() == 1)) return std::nullopt;
+        const Expr& u = x.operand(0);
+        if (u.is_function() && u.name() == "abs") return std::nullopt;
+        return make_function_call(c, "log", {make_function_call(c, "abs", {u})});
+    };
+    return rewrite_bottom_up(ctx, e, leaf, absolute);
 }
 
 class Driver {
@@ -155,17 +148,14 @@ private:
     // The parser reads "Pi" as a name, the special passes and the limits write
     // the call Pi(): one spelling lets Pi/2 + Pi/2 become Pi.
     Expr one_pi(const Expr& e) {
-        if (e.is_symbol()) return e.name() == "pi" || e.name() == "Pi" ? make_symbol(ctx_, "Pi") : e;
-        if (e.is_function() && e.operands().empty() && (e.name() == "Pi" || e.name() == "pi"))
-            return make_symbol(ctx_, "Pi");
-        if (e.is_number()) return e;
-        std::vector<Expr> ops;
-        bool changed = false;
-        for (const Expr& op : e.operands()) {
-            ops.push_back(one_pi(op));
-            changed = changed || ops.back() != op;
-        }
-        return changed ? rebuild_with_operands(ctx_, e, std::move(ops)) : e;
+        auto pi = [this](const Expr& x) -> std::optional<Expr> {
+            if (x.is_symbol()) return x.name() == "pi" || x.name() == "Pi" ? make_symbol(ctx_, "Pi") : x;
+            if (x.is_function() && x.operands().empty() && (x.name() == "Pi" || x.name() == "pi"))
+                return make_symbol(ctx_, "Pi");
+            if (x.is_number()) return x;
+            return std::nullopt;
+        };
+        return rewrite_bottom_up(ctx_, e, pi);
     }
 
     static Expr bound_expr(Context& ctx, const LimitPoint& p) {

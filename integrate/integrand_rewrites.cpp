@@ -8,26 +8,13 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/rewrite_walk.h"
 
 namespace tovalix {
 
 namespace {
 
 bool is_variable(const Expr& e, const std::string& var) { return e.is_symbol() && e.name() == var; }
-
-// Rebuilds node from new operands when one of them differs from the old one.
-template <class Rewrite>
-Expr rebuild_if_changed(Context& ctx, const Expr& node, Rewrite&& rewrite) {
-    std::vector<Expr> ops;
-    ops.reserve(node.operand_count());
-    bool changed = false;
-    for (const Expr& op : node.operands()) {
-        ops.push_back(rewrite(op));
-        if (ops.back() != op) changed = true;
-    }
-    if (!changed) return node;
-    return rebuild_with_operands(ctx, node, std::move(ops));
-}
 
 }  // namespace
 
@@ -45,7 +32,7 @@ Expr rewrite_e_powers_to_exp(Context& ctx, const Expr& e) {
         (e.operand(0).name() == "e" || e.operand(0).name() == "E")) {
         return make_function_call(ctx, "exp", {rewrite_e_powers_to_exp(ctx, e.operand(1))});
     }
-    return rebuild_if_changed(ctx, e, [&](const Expr& op) { return rewrite_e_powers_to_exp(ctx, op); });
+    return rebuild_if_operands_changed(ctx, e, [&](const Expr& op) { return rewrite_e_powers_to_exp(ctx, op); });
 }
 
 std::optional<Expr> integrate_polynomial_term(Context& ctx, const Expr& term, const std::string& var) {
@@ -125,7 +112,7 @@ Expr rewrite_trig_as_sin_cos(Context& ctx, const Expr& e) {
         }
     }
     if (!(e.is_add() || e.is_mul() || e.is_pow())) return e;
-    return rebuild_if_changed(ctx, e, [&](const Expr& op) { return rewrite_trig_as_sin_cos(ctx, op); });
+    return rebuild_if_operands_changed(ctx, e, [&](const Expr& op) { return rewrite_trig_as_sin_cos(ctx, op); });
 }
 
 }  // namespace tovalix

@@ -1,11 +1,13 @@
 // Antiderivative normalisation: the form in which the integration stages return their results.
 #include "integrate/normalize_integral.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "base/rational.h"
 #include "expr/builders.h"
+#include "expr/rewrite_walk.h"
 #include "poly/poly_predicates.h"
 #include "simplify/collect.h"
 #include "simplify/expand.h"
@@ -14,22 +16,17 @@ namespace tovalix {
 
 Expr evaluate_exact_square_roots(Context& ctx, const Expr& e) {
     if (!e) return e;
-    if (e.is_function() && e.name() == "sqrt" && e.operand_count() == 1 && e.operand(0).is_number()) {
-        const Rational q = expr_numeric_value(e.operand(0));
+    auto exact = [&ctx](const Expr& x) -> std::optional<Expr> {
+        if (!(x.is_function() && x.name() == "sqrt" && x.operand_count() == 1 && x.operand(0).is_number())) {
+            return std::nullopt;
+        }
+        const Rational q = expr_numeric_value(x.operand(0));
         mpz_class r, s;
         if (q.is_positive() && is_perfect_square(q.numerator(), &r) && is_perfect_square(q.denominator(), &s))
             return make_number_node(ctx, Rational(r, s));
-        return e;
-    }
-    std::vector<Expr> ops;
-    ops.reserve(e.operand_count());
-    bool changed = false;
-    for (const Expr& op : e.operands()) {
-        ops.push_back(evaluate_exact_square_roots(ctx, op));
-        if (ops.back().get() != op.get()) changed = true;
-    }
-    if (!changed) return e;
-    return rebuild_with_operands(ctx, e, std::move(ops));
+        return x;
+    };
+    return rewrite_bottom_up(ctx, e, exact);
 }
 
 Expr normalize_integral(Context& ctx, const Expr& e) {

@@ -1,6 +1,7 @@
 // Chebyshev's binomial differentials x^m·(a + b·x^n)^p.
 #include "integrate/stage_binomial.h"
 
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/rewrite_walk.h"
 #include "expr/substitute.h"
 #include "integrate/integrate_risch.h"
 #include "integrate/normalize_integral.h"
@@ -149,26 +151,22 @@ std::optional<IntegrationResult> case_integer_q(Context& ctx, const Expr& f, con
 // (c·x^k)^m with m an integer as c^m·x^(k·m): substituting back leaves
 // such powers of monomials, which the normalisation keeps as atoms.
 Expr distribute_monomial_powers(Context& ctx, const Expr& e) {
-    if (e.is_pow() && e.operand_count() == 2 && e.operand(0).is_mul() && e.operand(1).is_number() &&
-        expr_numeric_value(e.operand(1)).is_integer()) {
-        bool monomial = true;
-        for (const Expr& f : e.operand(0).operands())
-            monomial = monomial && (f.is_number() || f.is_symbol() ||
-                                    (f.is_pow() && f.operand(0).is_symbol() && f.operand(1).is_number()));
-        if (monomial) {
-            std::vector<Expr> factors;
-            for (const Expr& f : e.operand(0).operands()) factors.push_back(make_pow(ctx, f, e.operand(1)));
-            return make_mul(ctx, std::move(factors));
+    return rewrite_bottom_up(ctx, e, [&ctx](const Expr& x) -> std::optional<Expr> {
+        if (x.is_pow() && x.operand_count() == 2 && x.operand(0).is_mul() && x.operand(1).is_number() &&
+            expr_numeric_value(x.operand(1)).is_integer()) {
+            bool monomial = true;
+            for (const Expr& f : x.operand(0).operands())
+                monomial = monomial && (f.is_number() || f.is_symbol() ||
+                                        (f.is_pow() && f.operand(0).is_symbol() && f.operand(1).is_number()));
+            if (monomial) {
+                std::vector<Expr> factors;
+                for (const Expr& f : x.operand(0).operands()) factors.push_back(make_pow(ctx, f, x.operand(1)));
+                return make_mul(ctx, std::move(factors));
+            }
         }
-    }
-    if (e.operand_count() == 0) return e;
-    std::vector<Expr> ops;
-    bool changed = false;
-    for (const Expr& op : e.operands()) {
-        ops.push_back(distribute_monomial_powers(ctx, op));
-        if (ops.back().get() != op.get()) changed = true;
-    }
-    return changed ? rebuild_with_operands(ctx, e, std::move(ops)) : e;
+        if (x.operands().empty()) return x;
+        return std::nullopt;
+    });
 }
 
 // x^m·(a + b·x^n)^p = x^(m+np)·(a·x^(−n) + b)^p; with w = x^(−n) = (t^s − b)/a

@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
+#include "expr/rewrite_walk.h"
 #include "poly/poly_arith.h"
 #include "poly/rational_function.h"
 #include "simplify/special/expr_to_rational_function.h"
@@ -39,20 +40,15 @@ bool positive_everywhere(Context& ctx, const Expr& u, const std::string& t) {
 }  // namespace
 
 Expr logs_of_absolute_values(Context& ctx, const Expr& e, const std::string& t) {
-    if (e.is_function() && e.name() == "log" && e.operand_count() == 1) {
-        const Expr& u = e.operand(0);
-        if ((u.is_function() && u.name() == "abs") || positive_everywhere(ctx, u, t)) return e;
-        return make_function_call(ctx, "log", {make_function_call(ctx, "abs", {u})});
-    }
-    if (e.operand_count() == 0) return e;
-    std::vector<Expr> ops;
-    ops.reserve(e.operand_count());
-    bool changed = false;
-    for (const Expr& op : e.operands()) {
-        ops.push_back(logs_of_absolute_values(ctx, op, t));
-        if (ops.back().get() != op.get()) changed = true;
-    }
-    return changed ? rebuild_with_operands(ctx, e, std::move(ops)) : e;
+    return rewrite_bottom_up(ctx, e, [&](const Expr& x) -> std::optional<Expr> {
+        if (x.is_function() && x.name() == "log" && x.operand_count() == 1) {
+            const Expr& u = x.operand(0);
+            if ((u.is_function() && u.name() == "abs") || positive_everywhere(ctx, u, t)) return x;
+            return make_function_call(ctx, "log", {make_function_call(ctx, "abs", {u})});
+        }
+        if (x.operands().empty()) return x;
+        return std::nullopt;
+    });
 }
 
 }  // namespace tovalix

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "expr/builders.h"
+#include "expr/depth_guard.h"
+#include "expr/rewrite_walk.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
-#include "expr/depth_guard.h"
 #include "simplify/predicates.h"
-#include "simplify/rewrite_walk.h"
 
 namespace tovalix {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "expr/builders.h"
-#include "simplify/rewrite_walk.h"
+#include "expr/rewrite_walk.h"
 
 namespace tovalix {
 

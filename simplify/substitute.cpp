@@ -7,25 +7,9 @@
 #include "base/error.h"
 #include "expr/builders.h"
 #include "expr/depth_guard.h"
-#include "simplify/rewrite_walk.h"
+#include "expr/rewrite_walk.h"
 
 namespace tovalix {
-
-namespace {
-
-Expr substitute_symbols_walk(Context& ctx, const Expr& e, const std::unordered_map<std::string, Expr>& values) {
-    if (e.is_symbol()) {
-        auto it = values.find(e.name());
-        if (it != values.end()) return it->second;
-    }
-    WalkDepthGuard guard(ctx.limits().max_depth);
-    std::vector<Expr> out;
-    out.reserve(e.operand_count());
-    for (const Expr& op : e.operands()) out.push_back(substitute_symbols_walk(ctx, op, values));
-    return rebuild_with_operands(ctx, e, std::move(out));
-}
-
-}  // namespace
 
 Expr substitute_variable(Context& ctx, const Expr& e, const std::string& var, const Expr& value) {
     auto replace = [&](const Expr& x) -> std::optional<Expr> {
@@ -33,12 +17,19 @@ Expr substitute_variable(Context& ctx, const Expr& e, const std::string& var, co
         if (x.operands().empty()) return x;
         return std::nullopt;
     };
-    auto keep = [](Context&, const Expr&) -> std::optional<Expr> { return std::nullopt; };
-    return rewrite_bottom_up(ctx, e, replace, keep);
+    return rewrite_bottom_up(ctx, e, replace);
 }
 
 Expr substitute_symbols(Context& ctx, const Expr& e, const std::unordered_map<std::string, Expr>& values) {
-    return substitute_symbols_walk(ctx, e, values);
+    auto replace = [&](const Expr& x) -> std::optional<Expr> {
+        if (x.is_symbol()) {
+            auto it = values.find(x.name());
+            if (it != values.end()) return it->second;
+        }
+        if (x.operands().empty()) return x;
+        return std::nullopt;
+    };
+    return rewrite_bottom_up(ctx, e, replace);
 }
 
 Expr replace_with_limit_impl(Context& ctx, const Expr& e, const Expr& target, const Expr& replacement,
@@ -48,13 +39,9 @@ Expr replace_with_limit_impl(Context& ctx, const Expr& e, const Expr& target, co
         ++count;
         return replacement;
     }
-    WalkDepthGuard guard(ctx.limits().max_depth);
-    std::vector<Expr> out;
-    out.reserve(e.operand_count());
-    for (const Expr& op : e.operands()) {
-        out.push_back(replace_with_limit_impl(ctx, op, target, replacement, limit, count));
-    }
-    return rebuild_with_operands(ctx, e, std::move(out));
+    // Every occurrence counts against the limit, shared ones too: no memo here.
+    return rebuild_if_operands_changed(
+        ctx, e, [&](const Expr& op) { return replace_with_limit_impl(ctx, op, target, replacement, limit, count); });
 }
 
 Expr replace_with_limit(Context& ctx, const Expr& e, const Expr& target, const Expr& replacement,

@@ -6,7 +6,7 @@
 #include "expr/builders.h"
 #include "expr/context.h"
 #include "expr/expr.h"
-#include "simplify/rewrite_walk.h"
+#include "expr/rewrite_walk.h"
 
 namespace tovalix::special_detail {
 

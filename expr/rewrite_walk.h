@@ -1,4 +1,6 @@
 // Rewriting an expression from its operands up: one level, and the whole walk with a memo of shared nodes.
+// Every area that rebuilds an expression node by node goes through these, so
+// each walk counts against the nesting limit and a shared graph is walked once.
 #pragma once
 
 #include <optional>
@@ -8,8 +10,8 @@
 
 #include "expr/builders.h"
 #include "expr/context.h"
-#include "expr/expr.h"
 #include "expr/depth_guard.h"
+#include "expr/expr.h"
 
 namespace tovalix {
 
@@ -82,6 +84,13 @@ template <class Pre, class Post>
 Expr rewrite_bottom_up(Context& ctx, const Expr& e, Pre pre, Post post) {
     BottomUpRewrite<Pre, Post> walk(ctx, pre, post);
     return walk(e);
+}
+
+// The walk with a pre step only: the rebuilt nodes are kept as they are.
+template <class Pre>
+Expr rewrite_bottom_up(Context& ctx, const Expr& e, Pre pre) {
+    auto keep = [](Context&, const Expr&) -> std::optional<Expr> { return std::nullopt; };
+    return rewrite_bottom_up(ctx, e, std::move(pre), keep);
 }
 
 }  // namespace tovalix
