@@ -126,6 +126,88 @@ void equal_degree(const ModularRing& F, const Coeffs& g, int d, SplitMix& random
     }
 }
 
+std::vector<uint64_t> berlekamp_matrix(const ModularRing& F, const Coeffs& f) {
+    const std::size_t n = static_cast<std::size_t>(degree(f));
+    std::vector<uint64_t> Q(n * n, 0);
+    const Coeffs xp = powmod(F, Coeffs{0, 1}, mpz_class(static_cast<unsigned long>(F.modulus())), f);
+    Coeffs w{1};
+    for (std::size_t r = 0; r < n; ++r) {
+        std::copy(w.begin(), w.end(), Q.begin() + static_cast<std::ptrdiff_t>(r * n));
+        if (r + 1 < n) w = rem(F, mul(F, w, xp), f);
+    }
+    return Q;
+}
+
+std::vector<std::vector<uint64_t>> nullspace(const ModularRing& F, const std::vector<uint64_t>& M, std::size_t n) {
+    const std::size_t width = 2 * n;
+    std::vector<uint64_t> A(n * width, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) A[i * width + j] = F.reduce_word(M[i * n + j]);
+        A[i * width + n + i] = 1;
+    }
+    auto row = [&](std::size_t i) { return A.begin() + static_cast<std::ptrdiff_t>(i * width); };
+    std::size_t k = 0;
+    for (std::size_t c = 0; c < n && k < n; ++c) {
+        std::size_t f = k;
+        while (f < n && row(f)[c] == 0) ++f;
+        if (f == n) continue;
+        if (f != k) std::swap_ranges(row(f), row(f) + static_cast<std::ptrdiff_t>(width), row(k));
+        const uint64_t inv = F.inv(row(k)[c]);
+        for (std::size_t j = 0; j < width; ++j) row(k)[j] = F.mul(row(k)[j], inv);
+        for (std::size_t m = 0; m < n; ++m) {
+            const uint64_t t = row(m)[c];
+            if (m == k || t == 0) continue;
+            for (std::size_t j = 0; j < width; ++j) row(m)[j] = F.sub(row(m)[j], F.mul(t, row(k)[j]));
+        }
+        ++k;
+    }
+    std::vector<std::vector<uint64_t>> basis;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::all_of(row(i), row(i) + static_cast<std::ptrdiff_t>(n), [](uint64_t a) { return a == 0; })) {
+            basis.emplace_back(row(i) + static_cast<std::ptrdiff_t>(n), row(i) + static_cast<std::ptrdiff_t>(width));
+        }
+    }
+    return basis;
+}
+
+std::vector<Coeffs> berlekamp(const ModularRing& F, const Coeffs& f) {
+    if (degree(f) < 2) return {f};
+    const std::size_t n = static_cast<std::size_t>(degree(f));
+    std::vector<uint64_t> M = berlekamp_matrix(F, f);
+    for (std::size_t i = 0; i < n; ++i) M[i * n + i] = F.sub(M[i * n + i], 1);
+    const auto basis = nullspace(F, M, n);
+    // The basis has one vector for each distinct irreducible factor; once that
+    // many pieces are found no gcd can split any further.
+    std::vector<Coeffs> pieces{f};
+    for (const auto& v : basis) {
+        if (pieces.size() == basis.size()) break;
+        Coeffs g(v.begin(), v.end());
+        trim(g);
+        if (degree(g) < 1) continue;
+        for (uint64_t s = 0; s < F.modulus() && pieces.size() < basis.size(); ++s) {
+            Coeffs gs = g;
+            gs[0] = F.sub(gs[0], s);
+            std::vector<Coeffs> next;
+            for (Coeffs& u : pieces) {
+                if (degree(u) <= 1) {
+                    next.push_back(std::move(u));
+                    continue;
+                }
+                Coeffs w = gcd(F, u, gs);
+                if (degree(w) < 1 || degree(w) >= degree(u)) {
+                    next.push_back(std::move(u));
+                    continue;
+                }
+                Coeffs q = quotient(F, u, w);
+                next.push_back(std::move(w));
+                next.push_back(std::move(q));
+            }
+            pieces = std::move(next);
+        }
+    }
+    return pieces;
+}
+
 std::vector<Coeffs> factor_square_free(const ModularRing& F, const Coeffs& f) {
     std::vector<Coeffs> out;
     SplitMix random;

@@ -42,6 +42,18 @@ std::vector<std::pair<int, Coeffs>> distinct_degree(const ModularRing& F, const 
 // never dropped.
 void equal_degree(const ModularRing& F, const Coeffs& g, int d, SplitMix& random, std::vector<Coeffs>& out);
 
+// Berlekamp's method, for small p (the matrix has deg f rows and the
+// splitting tries every residue). Row r of the deg f x deg f matrix, row-major,
+// holds the coefficients of x^(r p) mod f.
+std::vector<uint64_t> berlekamp_matrix(const ModularRing& F, const Coeffs& f);
+// A basis of {v : v M = 0} of the n x n row-major matrix M, by Gauss-Jordan
+// elimination of [M | I]; each vector has n residues.
+std::vector<std::vector<uint64_t>> nullspace(const ModularRing& F, const std::vector<uint64_t>& M, std::size_t n);
+// The pieces of a monic f of degree at least 1: one monic piece for each
+// distinct irreducible factor, that factor raised to its multiplicity (f need
+// not be square-free), in the order the splitting finds them.
+std::vector<Coeffs> berlekamp(const ModularRing& F, const Coeffs& f);
+
 // Monic irreducible factors of a monic square-free f, grouped by increasing degree.
 std::vector<Coeffs> factor_square_free(const ModularRing& F, const Coeffs& f);
 

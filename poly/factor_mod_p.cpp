@@ -159,6 +159,26 @@ std::vector<DistinctDegreeFactor> distinct_degree_factorization(const Poly<Ratio
     return out;
 }
 
+std::vector<int64_t> berlekamp_matrix(const Poly<Rational>& f, int64_t p) {
+    const ModularRing F = checked_ring(p, "berlekamp_matrix");
+    const gfp::Coeffs a = dense_image(f, F);
+    if (a.size() < 2) return {};
+    const std::vector<uint64_t> Q = gfp::berlekamp_matrix(F, gfp::monic(F, a));
+    return std::vector<int64_t>(Q.begin(), Q.end());
+}
+
+std::vector<std::vector<int64_t>> nullspace_mod_p(const std::vector<int64_t>& M, uint32_t n, int64_t p) {
+    const ModularRing F = checked_ring(p, "nullspace_mod_p");
+    if (M.size() != static_cast<std::size_t>(n) * n) {
+        throw Error(ErrorCode::kDimensionMismatch, "nullspace_mod_p: the matrix does not have n * n entries");
+    }
+    std::vector<uint64_t> A(M.size());
+    for (std::size_t i = 0; i < M.size(); ++i) A[i] = F.from_signed(M[i]);
+    std::vector<std::vector<int64_t>> out;
+    for (const auto& v : gfp::nullspace(F, A, n)) out.emplace_back(v.begin(), v.end());
+    return out;
+}
+
 std::vector<std::pair<Poly<Rational>, int>> factor_mod_p_with_multiplicities(const Poly<Rational>& f, int64_t p) {
     const ModularRing F = checked_ring(p, "factor_mod_p");
     std::vector<std::pair<Poly<Rational>, int>> out;

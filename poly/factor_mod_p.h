@@ -53,6 +53,13 @@ struct DistinctDegreeFactor {
 // The image of f made monic, square-free assumed: products of its irreducible factors by degree.
 std::vector<DistinctDegreeFactor> distinct_degree_factorization(const Poly<Rational>& f, int64_t p);
 
+// Berlekamp's matrix of the monic image F of f (degree n >= 1) modulo p: entry
+// (r, j) of the n x n row-major list is the coefficient of x^j in x^(r p) mod F, in [0, p).
+std::vector<int64_t> berlekamp_matrix(const Poly<Rational>& f, int64_t p);
+// A basis of {v : v M = 0 over GF(p)} of the n x n row-major M, entries in [0, p).
+// Error 102 when M does not have n * n entries, 200 when p is not a prime.
+std::vector<std::vector<int64_t>> nullspace_mod_p(const std::vector<int64_t>& M, uint32_t n, int64_t p);
+
 // The distinct monic irreducible factors of the image of f modulo p, each once,
 // grouped by increasing degree (the leading coefficient and multiplicities are
 // not reported). A constant image gives the empty list. Error 200 when p is not

@@ -3,7 +3,9 @@
 // irreducible factors of generated products), multiplicities are complete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 
 #include "bench/poly/swinnerton_dyer.h"
 #include "poly/factor_gfp.h"
@@ -113,6 +115,80 @@ TEST(FactorGfp, EqualDegreeNeverDropsAPieceAndSplitsInCharacteristicTwo) {
     auto cubics = mod_equal_degree_split(modular_poly_from_coefficients({1, 1, 1, 1, 1, 1, 1}, 2, {"x"}), 3);
     ASSERT_EQ(cubics.size(), 2u);
     EXPECT_THROW(mod_equal_degree_split(modular_poly_from_coefficients({0, 1, 1, 1}, 2, {"x"}), 1), Error);
+}
+
+// Berlekamp's pieces, sorted by degree then coefficients from the top.
+std::vector<Coeffs> sorted(std::vector<Coeffs> v) {
+    std::sort(v.begin(), v.end(), [](const Coeffs& a, const Coeffs& b) {
+        if (a.size() != b.size()) return a.size() < b.size();
+        return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
+    });
+    return v;
+}
+
+TEST(Berlekamp, SmallCasesAndPowersStayWhole) {
+    const std::vector<std::string> v{"x"};
+    const auto x = var(0, v);
+    // x^2 - 1 over GF(3): the Frobenius matrix is the identity and both unit vectors span the kernel.
+    EXPECT_EQ(berlekamp_matrix(x * x - cst(1, v), 3), (std::vector<int64_t>{1, 0, 0, 1}));
+    EXPECT_EQ(nullspace_mod_p({0, 0, 0, 0}, 2, 3), (std::vector<std::vector<int64_t>>{{1, 0}, {0, 1}}));
+    EXPECT_THROW(nullspace_mod_p({0, 0, 0}, 2, 3), Error);
+    struct Case {
+        uint64_t p;
+        Coeffs f;
+        std::vector<Coeffs> pieces;
+    };
+    const Case cases[] = {
+        {5, {4, 0, 0, 0, 1}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}},   // x^4 - 1 = (x-1)(x-2)(x-3)(x-4)
+        {7, {1, 4, 1, 1}, {{6, 1}, {5, 1}, {4, 1}}},              // x^3 - 6x^2 + 11x - 6
+        {3, {1, 0, 1}, {{1, 0, 1}}},                              // x^2 + 1 irreducible
+        {5, {1, 3, 1}, {{1, 3, 1}}},                              // (x - 1)^2 is one piece
+        {2, {1, 0, 1}, {{1, 0, 1}}},                              // x^2 + 1 = (x + 1)^2 over GF(2)
+        // (x + 1)^3 (x^2 + x + 1) over GF(2): two pieces, each a power of an irreducible.
+        {2, {1, 0, 1, 1, 0, 1}, {{1, 1, 1}, {1, 1, 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("p=" + std::to_string(c.p) + " deg " + std::to_string(c.f.size() - 1));
+        const ModularRing F(static_cast<int64_t>(c.p));
+        const auto pieces = gfp::berlekamp(F, c.f);
+        EXPECT_EQ(sorted(pieces), sorted(c.pieces));
+        Coeffs back{1};
+        for (const auto& g : pieces) back = gfp::mul(F, back, g);
+        EXPECT_EQ(back, c.f);
+    }
+}
+
+// On random products with repeated factors, Berlekamp's pieces are exactly the
+// powers g^k of the landed factoriser's irreducible factors with multiplicities,
+// and on square-free inputs its factor set equals the equal-degree splitting's.
+TEST(Berlekamp, AgreesWithTheEqualDegreeSplitting) {
+    const uint64_t seed = 4111;
+    std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
+    std::mt19937_64 gen(seed);
+    for (uint64_t p : {2ULL, 3ULL, 5ULL, 7ULL, 53ULL, 97ULL}) {
+        const ModularRing F(static_cast<int64_t>(p));
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE("p=" + std::to_string(p) + " round " + std::to_string(round));
+            Coeffs f{1};
+            const int pieces = 1 + static_cast<int>(gen() % 6);
+            for (int i = 0; i < pieces; ++i) {
+                Coeffs g = gfp::monic(F, random_coeffs(gen, F, 1 + static_cast<int>(gen() % 4)));
+                const int power = 1 + static_cast<int>(gen() % 3);
+                for (int j = 0; j < power; ++j) f = gfp::mul(F, f, g);
+            }
+            if (gfp::degree(f) < 1) continue;
+            std::vector<Coeffs> powers;
+            for (const auto& [g, k] : gfp::factor(F, f)) {
+                Coeffs gk{1};
+                for (int j = 0; j < k; ++j) gk = gfp::mul(F, gk, g);
+                powers.push_back(gk);
+            }
+            EXPECT_EQ(sorted(gfp::berlekamp(F, f)), sorted(powers));
+            for (const auto& [part, k] : gfp::square_free(F, f)) {
+                EXPECT_EQ(sorted(gfp::berlekamp(F, part)), sorted(gfp::factor_square_free(F, part)));
+            }
+        }
+    }
 }
 
 TEST(FactorModP, RationalResidues) {
