@@ -60,11 +60,37 @@ void check_wall_clock_limit() {
     throw_timed_out(d.limit);
 }
 
+void check_wall_clock_limit(uint64_t work) {
+    WallClockDeadline& d = t_deadline;
+    if (d.limit == 0) return;
+    const uint64_t before = d.counter;
+    d.counter += work / 64 + 1;
+    // The clock is read when the count passes a multiple of 1024, as in the plain check.
+    if (before / 1024 == d.counter / 1024) return;
+    if (steady_now_ns() < d.deadline) return;
+    throw_timed_out(d.limit);
+}
+
 void check_wall_clock_limit_now() {
     WallClockDeadline& d = t_deadline;
     if (d.limit == 0) return;
     ++d.counter;
     if (steady_now_ns() >= d.deadline) throw_timed_out(d.limit);
+}
+
+WallClockShare share_wall_clock() { return {t_deadline.limit, t_deadline.deadline}; }
+
+WallClockAdopted::WallClockAdopted(const WallClockShare& share)
+    : saved_{t_deadline.limit, t_deadline.deadline}, saved_counter_(t_deadline.counter) {
+    t_deadline.limit = share.limit;
+    t_deadline.deadline = share.deadline;
+    t_deadline.counter = 0;
+}
+
+WallClockAdopted::~WallClockAdopted() {
+    t_deadline.limit = saved_.limit;
+    t_deadline.deadline = saved_.deadline;
+    t_deadline.counter = saved_counter_;
 }
 
 uint64_t wall_clock_limit_seconds() { return t_deadline.limit; }

@@ -13,9 +13,38 @@ void set_wall_clock_limit(uint64_t seconds);
 // throws Error 304 once the deadline has passed. Returns at once when disarmed.
 void check_wall_clock_limit();
 
+// The check for a loop step that does `work` elementary operations (an inner
+// loop's length, the size of a product): it counts work / 64 + 1 checks, so the
+// clock is read about once per 65536 operations however the work is split into
+// steps, and at every step bigger than that. One step of work 0 or 1 is the
+// plain check above.
+void check_wall_clock_limit(uint64_t work);
+
 // The same check reading the clock at once, for loops whose every step takes
 // milliseconds (where every 1024th step would be far too late).
 void check_wall_clock_limit_now();
+
+// The calling thread's armed limit and deadline, for the work it hands to
+// other threads: a command's limit bounds its pool tasks as well.
+struct WallClockShare {
+    uint64_t limit = 0;  // 0 = disarmed
+    int64_t deadline = 0;
+};
+WallClockShare share_wall_clock();
+
+// Puts the thread under a shared limit and deadline for its lifetime (a fresh
+// count), then gives the thread back its own state.
+class WallClockAdopted {
+public:
+    explicit WallClockAdopted(const WallClockShare& share);
+    ~WallClockAdopted();
+    WallClockAdopted(const WallClockAdopted&) = delete;
+    WallClockAdopted& operator=(const WallClockAdopted&) = delete;
+
+private:
+    WallClockShare saved_;
+    uint64_t saved_counter_;
+};
 
 // Introspection and test hooks for the calling thread's state.
 uint64_t wall_clock_limit_seconds();

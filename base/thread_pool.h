@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/deadline.h"
 #include "base/pool_task.h"
 
 namespace tovalix {
@@ -62,7 +63,12 @@ public:
             return future;
         }
         ensure_started();
-        enqueue(PoolTask([t = std::move(task)]() { (*t)(); }));
+        // The task runs under its submitter's deadline, so that a command's
+        // limit also ends the work it spread over the workers.
+        enqueue(PoolTask([t = std::move(task), limit = share_wall_clock()]() {
+            WallClockAdopted adopted(limit);
+            (*t)();
+        }));
         return future;
     }
 

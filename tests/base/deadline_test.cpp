@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/error.h"
+#include "base/thread_pool.h"
 
 namespace tovalix {
 namespace {
@@ -54,6 +55,48 @@ TEST(Deadline, TheImmediateCheckReadsTheClockEveryTime) {
     set_wall_clock_deadline_ns_for_testing(0);
     EXPECT_THROW(check_wall_clock_limit_now(), Error);
     EXPECT_THROW(check_wall_clock_limit_now(), Error);
+}
+
+// A step of much work reads the clock at once; steps of little work are counted
+// together until they add up to the work of 1024 plain checks.
+TEST(Deadline, TheWeightedCheckReadsTheClockByTheWorkDone) {
+    Disarm d;
+    check_wall_clock_limit(uint64_t{1} << 40);  // disarmed: nothing
+    EXPECT_EQ(wall_clock_check_count(), 0u);
+    set_wall_clock_limit(1);
+    set_wall_clock_deadline_ns_for_testing(0);
+    EXPECT_THROW(check_wall_clock_limit(uint64_t{1} << 20), Error);
+    set_wall_clock_limit(1);
+    set_wall_clock_deadline_ns_for_testing(0);
+    for (int i = 0; i < 511; ++i) check_wall_clock_limit(uint64_t{64});  // 2 checks each
+    EXPECT_EQ(wall_clock_check_count(), 1022u);
+    EXPECT_NO_THROW(check_wall_clock_limit(uint64_t{0}));
+    EXPECT_THROW(check_wall_clock_limit(uint64_t{0}), Error);
+}
+
+// A command's limit bounds the work it hands to the pool: the task runs under
+// the submitter's deadline, and a task submitted without one has none.
+TEST(Deadline, PoolTasksRunUnderTheSubmittersLimit) {
+    Disarm d;
+    ThreadPool pool(2);
+    set_wall_clock_limit(1);
+    set_wall_clock_deadline_ns_for_testing(0);
+    auto late = pool.submit([] {
+        check_wall_clock_limit_now();
+        return wall_clock_limit_seconds();
+    });
+    try {
+        pool.wait(late);
+        ADD_FAILURE() << "the task ran without its submitter's limit";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 304);
+    }
+    set_wall_clock_limit(0);
+    auto free = pool.submit([] {
+        check_wall_clock_limit_now();
+        return wall_clock_limit_seconds();
+    });
+    EXPECT_EQ(pool.wait(free), 0u);
 }
 
 TEST(Deadline, LongLimitsPassAndHugeLimitsDoNotOverflow) {
