@@ -404,6 +404,23 @@ bool operator!=(const Poly<T>& a, const Poly<T>& b) {
     return !(a == b);
 }
 
+// About the memory a polynomial over T in `nvars` variables with `terms` terms
+// takes: its own copy of the variable list, and per term the term record and
+// the exponents beyond the inline ones. For the memory budget's checks before
+// such polynomials are built; it saturates instead of overflowing.
+template <typename T>
+std::size_t poly_memory_estimate(std::size_t terms, std::size_t nvars) {
+    constexpr std::size_t kMax = ~std::size_t{0};
+    auto mul = [](std::size_t a, std::size_t b) {
+        std::size_t r = 0;
+        return __builtin_mul_overflow(a, b, &r) ? kMax : r;
+    };
+    auto add = [](std::size_t a, std::size_t b) { return a > kMax - b ? kMax : a + b; };
+    const std::size_t heap_exponents = nvars > Monomial::kInline ? add(mul(nvars, sizeof(uint32_t)), 32) : 0;
+    const std::size_t names = mul(nvars, sizeof(std::string));
+    return add(add(sizeof(Poly<T>), names), mul(terms, add(sizeof(PolyTerm<T>), heap_exponents)));
+}
+
 // The coefficient rings are instantiated once, in poly_instances.cpp, rather than
 // in every source that uses them.
 extern template class Poly<Rational>;

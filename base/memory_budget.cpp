@@ -1,0 +1,79 @@
+// The memory budget: its default from the machine and the check before large allocations.
+#include "base/memory_budget.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "base/error.h"
+#include "base/resource_limits.h"
+
+namespace tovalix {
+
+namespace {
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+// Below this a request is not weighed: reading the resident set costs a system
+// call, and such allocations cannot bring the machine down on their own.
+constexpr std::size_t kSmallRequest = 4 * kMiB;
+// The budget when the machine's memory cannot be read.
+constexpr std::size_t kFallbackBudget = std::size_t{2048} * kMiB;
+
+std::size_t machine_default_budget() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page = sysconf(_SC_PAGESIZE);
+    std::size_t budget = kFallbackBudget;
+    if (pages > 0 && page > 0) {
+        // A quarter of the machine: the library shares it with its host and the host's other work.
+        budget = memory_product(static_cast<std::size_t>(pages), static_cast<std::size_t>(page)) / 4;
+    }
+    struct rlimit as {};
+    if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY) {
+        budget = std::min<std::size_t>(budget, static_cast<std::size_t>(as.rlim_cur / 2));
+    }
+    return std::max(budget, 16 * kMiB);
+}
+
+}  // namespace
+
+std::size_t memory_product(std::size_t count, std::size_t each) noexcept {
+    std::size_t r = 0;
+    if (__builtin_mul_overflow(count, each, &r)) return std::numeric_limits<std::size_t>::max();
+    return r;
+}
+
+std::size_t memory_budget_bytes() {
+    static const std::size_t budget = [] {
+        const std::size_t mb = ResourceLimits::global().max_virtual_memory_mb;
+        return mb != 0 ? memory_product(mb, kMiB) : machine_default_budget();
+    }();
+    return budget;
+}
+
+std::size_t resident_memory_bytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long size = 0, resident = 0;
+    const int read = std::fscanf(f, "%lu %lu", &size, &resident);
+    std::fclose(f);
+    const long page = sysconf(_SC_PAGESIZE);
+    if (read != 2 || page <= 0) return 0;
+    return memory_product(resident, static_cast<std::size_t>(page));
+}
+
+void require_memory(std::size_t bytes, const char* what) {
+    if (bytes < kSmallRequest) return;
+    const std::size_t budget = memory_budget_bytes();
+    const std::size_t held = resident_memory_bytes();
+    const std::size_t left = held < budget ? budget - held : 0;
+    if (bytes <= left) return;
+    throw Error(ErrorCode::kResourceLimit, std::string(what) + " needs about " + std::to_string(bytes / kMiB) +
+                                               " MB, more than the memory budget of " +
+                                               std::to_string(budget / kMiB) + " MB allows");
+}
+
+}  // namespace tovalix

@@ -1,0 +1,28 @@
+// The memory budget: large allocations are weighed against it before they are made.
+#pragma once
+
+#include <cstddef>
+
+namespace tovalix {
+
+// The budget in bytes: TOVALIX_MAX_VIRTUAL_MEMORY_MB (the process-wide
+// ResourceLimits) when set, else a quarter of the machine's physical memory,
+// and never more than half of the process's address-space limit. The kernel
+// overcommits, so without a budget a runaway table is ended by the OOM killer
+// (or by std::bad_alloc in some far-off allocation), taking the session along.
+std::size_t memory_budget_bytes();
+
+// The memory the process holds now (its resident set), in bytes; 0 when unknown.
+std::size_t resident_memory_bytes();
+
+// Weighs an allocation of about `bytes` (what is about to be built: a term
+// vector, a matrix, a table) against the budget, counting what the process
+// holds already. Error 300 "<what> needs about N MB, more than the memory
+// budget of B MB allows" when it does not fit. Requests under 4 MB return at
+// once.
+void require_memory(std::size_t bytes, const char* what);
+
+// bytes = count * each, saturating instead of overflowing, for the sizes above.
+std::size_t memory_product(std::size_t count, std::size_t each) noexcept;
+
+}  // namespace tovalix

@@ -1,0 +1,40 @@
+// Tests of the memory budget: what it allows, what it refuses, and how it says so.
+#include "base/memory_budget.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "base/error.h"
+
+namespace tovalix {
+namespace {
+
+TEST(MemoryBudget, SmallRequestsPassAndImpossibleOnesAreRefusedByName) {
+    EXPECT_GE(memory_budget_bytes(), std::size_t{16} << 20);
+    EXPECT_GT(resident_memory_bytes(), 0u);
+    EXPECT_NO_THROW(require_memory(1 << 20, "a small table"));
+    const std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
+    try {
+        require_memory(huge, "the table of a test");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 300);
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("the table of a test needs about ", 0), 0u) << message;
+        EXPECT_NE(message.find("more than the memory budget of "), std::string::npos) << message;
+    }
+    // A request just beyond the budget is refused whatever the process holds.
+    EXPECT_THROW(require_memory(memory_budget_bytes() + 1, "a table"), Error);
+}
+
+TEST(MemoryBudget, SizesSaturateInsteadOfWrapping) {
+    const std::size_t max = std::numeric_limits<std::size_t>::max();
+    EXPECT_EQ(memory_product(max / 2, 3), max);
+    EXPECT_EQ(memory_product(1000, 1000), 1000000u);
+    EXPECT_EQ(memory_product(0, max), 0u);
+}
+
+}  // namespace
+}  // namespace tovalix
