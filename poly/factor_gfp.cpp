@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/deadline.h"
 #include "base/error.h"
 
 namespace tovalix::gfp {
@@ -43,6 +44,7 @@ void square_free_into(const ModularRing& F, const Coeffs& f, int64_t weight,
     Coeffs w = quotient(F, f, c);
     int64_t i = 1;
     while (w.size() > 1) {
+        check_wall_clock_limit();
         Coeffs y = gcd(F, w, c);
         Coeffs z = quotient(F, w, y);
         if (z.size() > 1) out.emplace_back(monic(F, z), checked_multiplicity(i * weight));
@@ -69,6 +71,7 @@ std::vector<std::pair<int, Coeffs>> distinct_degree(const ModularRing& F, const 
     const Coeffs x{0, 1};
     Coeffs h = rem(F, x, g.size() > 1 ? g : Coeffs{1});  // x^(p^i) mod g
     for (int i = 1; 2 * i <= degree(g); ++i) {
+        check_wall_clock_limit();
         h = powmod(F, h, p, g);
         Coeffs d = gcd(F, g, sub(F, h, x));
         if (d.size() > 1) {
@@ -99,6 +102,7 @@ void equal_degree(const ModularRing& F, const Coeffs& g, int d, SplitMix& random
         // A random polynomial separates two factors with probability about 1/2
         // per draw, so the loop ends; every piece goes on until it has degree d.
         for (;;) {
+            check_wall_clock_limit();
             Coeffs r(static_cast<std::size_t>(degree(h)));
             for (auto& c : r) c = F.reduce_word(random.next());
             trim(r);
@@ -108,6 +112,7 @@ void equal_degree(const ModularRing& F, const Coeffs& g, int d, SplitMix& random
                 // Trace map: r + r^2 + r^4 + ... + r^(2^(d-1)) lies in GF(2) modulo each factor.
                 Coeffs t = r, power = r;
                 for (int k = 1; k < d; ++k) {
+                    check_wall_clock_limit();
                     power = rem(F, mul(F, power, power), h);
                     t = add(F, t, power);
                 }

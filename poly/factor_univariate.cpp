@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "poly/factor_low_degree.h"
 #include "poly/factor_multivariate.h"
@@ -109,6 +110,7 @@ std::vector<std::pair<Poly<Rational>, int>> square_free_factorization(const Poly
     Poly<Rational> a = univariate_gcd(P, D);
     Poly<Rational> b = quotient_univariate(P, a);
     for (int i = 1; !is_constant_polynomial(b); ++i) {
+        check_wall_clock_limit();
         Poly<Rational> y = univariate_gcd(b, a);
         Poly<Rational> z = quotient_univariate(b, y);
         if (!is_constant_polynomial(z)) {

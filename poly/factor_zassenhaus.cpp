@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "poly/factor_lattice.h"
 #include "numbertheory/primes.h"
@@ -25,6 +26,7 @@ IntCoeffs mul_mod(const IntCoeffs& a, const IntCoeffs& b, const mpz_class& m) {
     IntCoeffs r(a.size() + b.size() - 1);
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (sgn(a[i]) == 0) continue;
+        check_wall_clock_limit(b.size());
         for (std::size_t j = 0; j < b.size(); ++j) mpz_addmul(r[i + j].get_mpz_t(), a[i].get_mpz_t(), b[j].get_mpz_t());
     }
     for (auto& c : r) mpz_fdiv_r(c.get_mpz_t(), c.get_mpz_t(), m.get_mpz_t());
@@ -56,6 +58,7 @@ bool exact_divide(const IntCoeffs& a, const IntCoeffs& b, IntCoeffs& q) {
         if (!mpz_divisible_p(r[i].get_mpz_t(), b.back().get_mpz_t())) return false;
         mpz_divexact(c.get_mpz_t(), r[i].get_mpz_t(), b.back().get_mpz_t());
         q[i - db] = c;
+        check_wall_clock_limit(db);
         for (std::size_t j = 0; j <= db; ++j) mpz_submul(r[i - db + j].get_mpz_t(), c.get_mpz_t(), b[j].get_mpz_t());
     }
     for (std::size_t i = 0; i < db; ++i) {
@@ -82,6 +85,7 @@ std::vector<bool> degree_sums(const std::vector<std::size_t>& degrees, std::size
     std::vector<bool> can(n + 1, false);
     can[0] = true;
     for (const std::size_t d : degrees) {
+        check_wall_clock_limit(n);
         for (std::size_t s = n + 1; s-- > d;) {
             if (can[s - d]) can[s] = true;
         }
@@ -116,6 +120,7 @@ std::vector<IntCoeffs> hensel_lift(const IntCoeffs& f, const std::vector<gfp::Co
     for (std::size_t i = 0; i < r; ++i) {
         gfp::Coeffs others{1};
         for (std::size_t j = 0; j < r; ++j) {
+            check_wall_clock_limit();
             if (j != i) others = gfp::rem(F, gfp::mul(F, others, factors[j]), factors[i]);
         }
         gfp::Coeffs g, u;
@@ -130,6 +135,7 @@ std::vector<IntCoeffs> hensel_lift(const IntCoeffs& f, const std::vector<gfp::Co
     }
     mpz_class m = p;  // the factors are correct modulo m
     for (unsigned step = 1; step < k; ++step) {
+        check_wall_clock_limit();
         const mpz_class next = m * p;
         IntCoeffs prod{1};
         for (const auto& g : G) prod = mul_mod(prod, g, next);
@@ -145,6 +151,7 @@ std::vector<IntCoeffs> hensel_lift(const IntCoeffs& f, const std::vector<gfp::Co
         gfp::trim(e);
         if (!e.empty()) {
             for (std::size_t i = 0; i < r; ++i) {
+                check_wall_clock_limit(T.size());
                 const gfp::Coeffs d = gfp::rem(F, gfp::mul(F, gfp::rem(F, e, factors[i]), s[i]), factors[i]);
                 for (std::size_t j = 0; j < d.size(); ++j) {
                     mpz_addmul_ui(G[i][j].get_mpz_t(), m.get_mpz_t(), static_cast<unsigned long>(d[j]));
@@ -172,6 +179,7 @@ std::vector<IntCoeffs> factor_square_free_integer(const IntCoeffs& f) {
     uint64_t p = 2;
     for (long tried = 0; suitable < 5; ++tried, p = p + 1) {
         while (!is_prime_u64_deterministic(p)) ++p;
+        check_wall_clock_limit(n);
         if (tried > 100000) {
             throw Error(ErrorCode::kBadPrime, "factor: no suitable prime found for the modular method");
         }
@@ -252,6 +260,7 @@ std::vector<IntCoeffs> factor_square_free_integer(const IntCoeffs& f) {
         for (std::size_t i = 0; i < size; ++i) pick[i] = i;
         bool more = true;
         while (more) {
+            check_wall_clock_limit(size);
             if (++examined > kSubsetLimit) {
                 throw Error(ErrorCode::kResourceLimit, "factor: recombination of " + std::to_string(alive.size()) +
                                                            " modular factors exceeds the search limit");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/deadline.h"
 #include "base/error.h"
 
 namespace tovalix {
@@ -19,6 +20,7 @@ constexpr uint64_t kGcdInverseFreeFrom = uint64_t(1) << 32;
 void rem_in_place(const ModularRing& F, Coeffs& a, const Coeffs& b, uint64_t inv_lead) {
     const std::size_t db = b.size() - 1;
     while (a.size() > db) {
+        check_wall_clock_limit(db);
         const uint64_t g = F.mul(a.back(), inv_lead);
         const std::size_t shift = a.size() - 1 - db;
         for (std::size_t j = 0; j < db; ++j) a[shift + j] = F.sub(a[shift + j], F.mul(g, b[j]));
@@ -74,6 +76,7 @@ Coeffs mul(const ModularRing& F, const Coeffs& a, const Coeffs& b) {
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t lo = k + 1 > b.size() ? k + 1 - b.size() : 0;
         const std::size_t hi = std::min(k, a.size() - 1);
+        check_wall_clock_limit(hi + 1 - lo);
         if (lazy) {
             unsigned __int128 acc = 0;
             for (std::size_t i = lo; i <= hi; ++i) acc += static_cast<unsigned __int128>(a[i]) * b[k - i];
@@ -103,6 +106,7 @@ void divide(const ModularRing& F, const Coeffs& a, const Coeffs& b, Coeffs* q, C
     for (std::size_t i = rr.size(); i-- > db;) {
         const uint64_t c = F.mul(rr[i], inv);
         qq[i - db] = c;
+        check_wall_clock_limit(db);
         if (c == 0) continue;
         const uint64_t nc = F.neg(c);
         for (std::size_t j = 0; j < db; ++j) rr[i - db + j] = F.add(rr[i - db + j], F.mul(nc, b[j]));
@@ -141,6 +145,7 @@ Coeffs gcd_euclid(const ModularRing& F, Coeffs a, Coeffs b) {
     trim(a);
     trim(b);
     while (!b.empty()) {
+        check_wall_clock_limit();
         Coeffs r = rem(F, a, b);
         a = std::move(b);
         b = std::move(r);
@@ -156,6 +161,7 @@ Coeffs gcd_inverse_free(const ModularRing& F, Coeffs a, Coeffs b) {
         const std::size_t db = b.size() - 1;
         const uint64_t lb = b.back();
         while (a.size() > db) {
+            check_wall_clock_limit(db);
             const uint64_t la = a.back();
             const std::size_t shift = a.size() - 1 - db;
             for (std::size_t j = 0; j < shift; ++j) a[j] = F.mul(a[j], lb);
@@ -176,6 +182,7 @@ void extended_gcd(const ModularRing& F, const Coeffs& a, const Coeffs& b, Coeffs
     trim(r0);
     trim(r1);
     while (!r1.empty()) {
+        check_wall_clock_limit();
         Coeffs q, r;
         divide(F, r0, r1, &q, &r);
         Coeffs s2 = sub(F, s0, mul(F, q, s1));

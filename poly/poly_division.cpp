@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "base/resource_limits.h"
 #include "poly/poly_arith.h"
@@ -64,6 +65,7 @@ std::pair<Poly<Rational>, Poly<Rational>> divide_dense(const Poly<Rational>& a, 
         for (std::size_t k = da + 1; k-- > db;) {
             if (r[k].is_zero()) continue;
             Rational c = r[k] * inv_lc;
+            check_wall_clock_limit(db);
             r[k] = Rational();
             const std::size_t shift = k - db;
             for (std::size_t j = 0; j < db; ++j) {
@@ -111,6 +113,7 @@ std::pair<Poly<Rational>, Poly<Rational>> divide_univariate(const Poly<Rational>
     // Every pass removes the greatest term of r and adds only smaller ones, so
     // the loop ends (Lex is a well-order).
     while (!r.empty()) {
+        check_wall_clock_limit(b.terms.size());
         const PolyTerm<Rational>& top = r.back();
         if (lead.monomial.divides(top.monomial)) {
             Rational c = top.coefficient * inv_lc;

@@ -178,6 +178,7 @@ void remainder_up_to_unit(Residues& a, const Residues& b, const ModularRing& R, 
         const uint64_t inv = R.inv(lb);
         for (std::size_t m = a.size() - 1; m >= n; --m) {
             const uint64_t c = R.neg(R.mul(a[m], inv));
+            check_wall_clock_limit(n);
             if (c != 0) {
                 uint64_t* row = a.data() + (m - n);
                 for (std::size_t i = 0; i < n; ++i) row[i] = R.reduce(u128(c) * b[i] + row[i]);
@@ -195,6 +196,7 @@ Residues gcd_of_images(Residues a, Residues b, const ModularRing& R) {
     const Montgomery mont(R.modulus());
     if (a.size() < b.size()) std::swap(a, b);
     while (b.size() > 1) {
+        check_wall_clock_limit(b.size());
         remainder_up_to_unit(a, b, R, mont);
         if (a.empty()) break;
         std::swap(a, b);
@@ -398,6 +400,7 @@ Poly<Rational> euclid_core(Poly<Rational> a, Poly<Rational> b) {
     uint64_t passes = 0;
     const uint64_t max_passes = 64 + 4 * (uint64_t(total_degree(a)) + total_degree(b));
     while (!b.terms.empty()) {
+        check_wall_clock_limit();
         if (several && ++passes > max_passes) {
             Poly<Rational> one(cg.is_zero() ? Rational(1) : cg, a0.variables);
             return one;
@@ -473,6 +476,7 @@ ExtendedGcdResult extended_gcd_univariate(const Poly<Rational>& a, const Poly<Ra
     Poly<Rational> s0 = one, s1 = zero;
     Poly<Rational> t0 = zero, t1 = one;
     while (!r1.terms.empty()) {
+        check_wall_clock_limit();
         auto [q, r] = divide_univariate(r0, r1);
         Poly<Rational> s2 = s0 - q * s1;
         Poly<Rational> t2 = t0 - q * t1;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "base/deadline.h"
 #include "base/resource_limits.h"
 
 #include "base/thread_pool.h"
@@ -476,6 +477,7 @@ void accumulate_small(const BlockJob& job, std::size_t q0, std::size_t q1, Chunk
         const std::size_t p0 = job.prefix_start[q], p1 = job.prefix_start[q + 1];
         const uint32_t lo = job.lo[q], hi = job.hi[q];
         const uint64_t span = uint64_t(hi) - lo + 1;
+        check_wall_clock_limit(job.work[q] + span);
         const bool dense = span <= 4 * job.work[q] + 64;
         if (dense) {
             Acc* c = cell.data();
@@ -572,6 +574,7 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkO
     for (std::size_t q = q0; q < q1; ++q) {
         const std::size_t p0 = job.prefix_start[q], p1 = job.prefix_start[q + 1];
         const uint64_t key = job.pairs[p0].key;
+        check_wall_clock_limit(job.work[q]);
         for (std::size_t p = p0; p < p1; ++p) {
             const GroupPair& gp = job.pairs[p];
             std::size_t a0 = A.group_start[gp.ga], a1 = A.group_start[gp.ga + 1];
@@ -838,6 +841,7 @@ TermVec hash_multiply_range(const Poly<Rational>& a, const Poly<Rational>& b, co
                             std::size_t end) {
     HashAcc<Acc> acc(std::min<std::size_t>((end - begin) * b.terms.size(), std::size_t(1) << 20));
     for (std::size_t i = begin; i < end; ++i) {
+        check_wall_clock_limit(b.terms.size());
         for (std::size_t j = 0; j < b.terms.size(); ++j) add_product(acc.slot(ka[i] + kb[j]), ca, i, cb, j);
     }
     std::vector<std::size_t> order;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "base/rational.h"
 #include "poly/poly.h"
@@ -37,6 +38,7 @@ TermVector<T> multiply_rows(const Poly<T>& a, const Poly<T>& b, std::size_t begi
     if (begin >= end || b.terms.empty()) return out;
     if (end - begin == 1) {
         const PolyTerm<T>& t = a.terms[begin];
+        check_wall_clock_limit(b.terms.size());
         out.reserve(b.terms.size());
         for (const PolyTerm<T>& u : b.terms) {
             T c = RingTraits<T>::mul(t.coefficient, u.coefficient);
