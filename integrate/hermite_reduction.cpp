@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "poly/factor_univariate.h"
 #include "poly/poly_arith.h"
@@ -64,6 +65,7 @@ std::optional<RationalIntegrationState> hermite_reduce(const Poly<Rational>& R, 
             const Poly<Rational> U = exact_quotient(D, power(V, multiplicity));
             const Poly<Rational> UdV = U * derivative(V);
             for (unsigned j = multiplicity - 1; j >= 1; --j) {
+                check_wall_clock_limit();
                 const Poly<Rational> B = solve_bezout(UdV, V, scale(A, Rational(-1) / Rational(static_cast<long>(j))));
                 const Poly<Rational> C = exact_quotient(scale(A, Rational(-1) / Rational(static_cast<long>(j))) - B * UdV, V);
                 A = scale(C, Rational(-static_cast<long>(j))) - U * derivative(B);

@@ -11,6 +11,7 @@
 #include <random>
 #include <utility>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "poly/factor_univariate.h"
 
@@ -111,6 +112,7 @@ std::vector<cd> aberth_core(const std::vector<double>& c) {
         bool all = true;
         for (std::size_t j = 0; j < n; ++j) {
             if (done[j]) continue;
+            check_wall_clock_limit(2 * n);
             const cd w = newton_correction(c, z[j]);
             if (w == 0.0) {
                 done[j] = 1;
@@ -156,6 +158,7 @@ public:
 
     void set_precision(std::size_t p) {
         prec_ = p;
+        check_wall_clock_limit(2 * a_.size());
         for (mpfr_ptr t : {pr_, pi_, dr_, di_, t1_, t2_}) mpfr_set_prec(t, static_cast<mpfr_prec_t>(p));
         c_.clear();
         for (const mpz_class& v : a_) {
@@ -176,6 +179,7 @@ public:
     // p(z) and p'(z) into (Pr, Pi) and (Dr, Di).
     void eval(const BigFloat& x, const BigFloat& y, BigFloat& Pr, BigFloat& Pi, BigFloat& Dr, BigFloat& Di) {
         const std::size_t n = degree();
+        check_wall_clock_limit(8 * n);
         mpfr_set(pr_, c_[0].get(), MPFR_RNDN);
         mpfr_set_ui(pi_, 0, MPFR_RNDN);
         mpfr_set_ui(dr_, 0, MPFR_RNDN);
@@ -212,6 +216,7 @@ public:
     // loses at most a few units per step, on the scale of these sums).
     std::pair<BigFloat, BigFloat> error_bounds(const BigFloat& m) const {
         const std::size_t n = degree();
+        check_wall_clock_limit(4 * n);
         BigFloat mm(64), s(64), d(64), t(64);
         mpfr_set(mm.get(), m.get(), MPFR_RNDU);
         mpfr_set(s.get(), abs_[0].get(), MPFR_RNDU);
@@ -265,6 +270,7 @@ double mpfr_aberth_pass(MpfrPolynomial& poly, std::vector<Approx>& z) {
     BigFloat Pr(p), Pi(p), Dr(p), Di(p);
     double worst = -std::numeric_limits<double>::infinity();
     for (std::size_t j = 0; j < n; ++j) {
+        check_wall_clock_limit(n);
         poly.eval(z[j].re, z[j].im, Pr, Pi, Dr, Di);
         // w = p / p'
         BigFloat den = Dr * Dr + Di * Di;
@@ -368,6 +374,7 @@ std::optional<std::vector<CertifiedRoot>> certify(MpfrPolynomial& poly, const st
         r.push_back(std::move(*rad));
     }
     for (std::size_t j = 0; j < n; ++j) {
+        check_wall_clock_limit(n - j);
         for (std::size_t k = j + 1; k < n; ++k) {
             if (!discs_disjoint(z[j], r[j], z[k], r[k])) return std::nullopt;
         }
@@ -384,6 +391,7 @@ std::optional<std::vector<CertifiedRoot>> certify(MpfrPolynomial& poly, const st
         const Approx centre{z[j].re, BigFloat(prec)};
         std::optional<BigFloat> rr = inclusion_radius(poly, centre.re, centre.im);
         if (!rr || *rr > abs(centre.re) * want) return std::nullopt;
+        check_wall_clock_limit(n);
         for (std::size_t k = 0; k < n; ++k) {
             if (k != j && !discs_disjoint(centre, *rr, z[k], r[k])) return std::nullopt;
         }

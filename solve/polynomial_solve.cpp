@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "base/deadline.h"
 #include "expr/builders.h"
 #include "expr/text/parser.h"
 #include "poly/factor_univariate.h"
@@ -63,6 +64,7 @@ PolySolveResult solve_polynomial_equation(Context& ctx, const std::pair<Expr, Ex
     std::vector<CertifiedRoot> previous_numeric;
     const std::vector<Poly<Rational>> factors = factor_univariate(*P);
     for (const Poly<Rational>& f : factors) {
+        check_wall_clock_limit();
         const uint32_t d = total_degree(f);
         if (d == 0) continue;
         ++factor_count;
