@@ -20,7 +20,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "base/hash_mix.h"
 #include "base/rational_detail.h"
 #include "expr/builders.h"
@@ -254,6 +256,7 @@ public:
 
     std::vector<Expr> run(const Expr& e) {
         collect(e);
+        if (e.is_add() && dense_terms_bytes(e.operand_count()) > kWideSumBytes) return run_by_operands(e);
         for (std::size_t i = 0; i < atoms_.size(); ++i) names_.push_back("#" + std::to_string(i));
         symbol_atoms_ = std::all_of(atoms_.begin(), atoms_.end(), [](const Expr& a) { return a.is_symbol(); });
         std::shared_ptr<const Poly<Rational>> p = convert(e);
@@ -275,6 +278,35 @@ public:
 
 private:
     using PolyPtr = std::shared_ptr<const Poly<Rational>>;
+
+    // A term of the polynomial carries one exponent per atom: a long sum of
+    // many different atoms (a sum of 10^5 symbols) would take terms x atoms
+    // words, although its operands share nothing to multiply out.
+    static constexpr std::size_t kWideSumBytes = std::size_t{64} << 20;
+
+    std::size_t dense_terms_bytes(std::size_t terms) const {
+        return poly_memory_estimate<Rational>(terms, atoms_.size());
+    }
+
+    // Such a sum is expanded operand by operand (each over its own atoms) and
+    // the terms are collected by the canonical sum: time and memory linear
+    // in its size.
+    std::vector<Expr> run_by_operands(const Expr& e) {
+        symbol_atoms_ = false;
+        std::vector<Expr> terms;
+        terms.reserve(e.operand_count());
+        for (const Expr& op : e.operands()) {
+            check_wall_clock_limit();
+            if (op.operand_count() == 0) {
+                terms.push_back(op);
+                continue;
+            }
+            std::vector<Expr> t = expand_terms(ctx_, op, limit_);
+            terms.insert(terms.end(), std::make_move_iterator(t.begin()), std::make_move_iterator(t.end()));
+            if (terms.size() > limit_) term_limit_exceeded();
+        }
+        return terms;
+    }
 
     std::size_t atom_index(Expr&& a) {
         auto it = atom_index_.find(a.get());
@@ -459,6 +491,7 @@ private:
                 break;
             case ExprKind::Add: {
                 // All terms appended, then one sort and merge.
+                require_memory(dense_terms_bytes(e.operand_count()), "the expansion of a sum");
                 Poly<Rational> sum = constant(Rational(0));
                 sum.terms.reserve(e.operand_count());
                 for (const Expr& op : e.operands()) {

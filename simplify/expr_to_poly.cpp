@@ -5,7 +5,9 @@
 #include <limits>
 #include <set>
 
+#include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "base/resource_limits.h"
 #include "expr/builders.h"
 #include "poly/poly_arith.h"
@@ -93,17 +95,18 @@ std::optional<Poly<Rational>> convert(const Expr& e, const std::vector<std::stri
     switch (e.kind()) {
         case ExprKind::Add: {
             // All the operands' terms, then one sort and merge: adding them
-            // one by one would be quadratic in the length of the sum.
+            // one by one would be quadratic in the length of the sum. The
+            // vector grows geometrically (a reserve per operand would move
+            // every term again for each operand).
+            const std::size_t n = e.operands().size();
+            require_memory(poly_memory_estimate<Rational>(n, vars.size()), "the polynomial of a sum");
             Poly<Rational> sum(Rational(0), vars);
+            sum.terms.reserve(n);
             for (const Expr& op : e.operands()) {
+                check_wall_clock_limit();
                 auto t = convert(op, vars);
                 if (!t) return std::nullopt;
-                if (sum.terms.empty()) {
-                    sum.terms = std::move(t->terms);
-                } else {
-                    sum.terms.reserve(sum.terms.size() + t->terms.size());
-                    for (PolyTerm<Rational>& term : t->terms) sum.terms.push_back(std::move(term));
-                }
+                for (PolyTerm<Rational>& term : t->terms) sum.terms.push_back(std::move(term));
             }
             sum.normalize_terms();
             return sum;
