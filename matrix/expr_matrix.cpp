@@ -6,7 +6,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/text/infix_printer.h"
@@ -31,6 +33,7 @@ namespace {
 std::vector<std::string> symbol_names(const std::vector<Expr>& entries) {
     std::set<std::string> names;
     for (const Expr& e : entries) {
+        check_wall_clock_limit();
         const std::set<std::string> s = free_symbol_names(e);
         names.insert(s.begin(), s.end());
     }
@@ -46,8 +49,13 @@ std::string joined(const std::vector<std::string>& names) {
 
 PolyMatrix to_poly_matrix(Context& ctx, std::size_t rows, std::size_t cols, const std::vector<Expr>& entries) {
     const std::vector<std::string> vars = symbol_names(entries);
+    // Every entry keeps its own variable list and exponent vectors: a matrix
+    // of many different symbols costs entries x symbols words however sparse.
+    require_memory(memory_product(entries.size(), poly_memory_estimate<Rational>(1, vars.size())),
+                   "the matrix of polynomials");
     PolyMatrix p(rows, cols, vars);
     for (std::size_t k = 0; k < entries.size(); ++k) {
+        check_wall_clock_limit();
         std::optional<Poly<Rational>> e = expr_to_polynomial_in_variables(ctx, entries[k], vars);
         if (!e) {
             throw Error(ErrorCode::kInvalidArgument,
@@ -118,7 +126,10 @@ private:
 PolyMatrix poly_matrix_over_kernels(Context& ctx, const ExprMatrix& m, KernelTable& kernels) {
     std::vector<Expr> entries;
     entries.reserve(m.entries.size());
-    for (const Expr& e : m.entries) entries.push_back(kernels.rewrite(e));
+    for (const Expr& e : m.entries) {
+        check_wall_clock_limit();
+        entries.push_back(kernels.rewrite(e));
+    }
     return to_poly_matrix(ctx, m.rows, m.cols, entries);
 }
 
@@ -130,8 +141,12 @@ ExprMatrix parse_expr_matrix(Context& ctx, std::string_view text) {
     m.rows = rows.size();
     m.cols = rows.front().size();
     m.entries.reserve(m.rows * m.cols);
-    for (const auto& row : rows)
-        for (const std::string& entry : row) m.entries.push_back(parse_expression(ctx, entry));
+    for (const auto& row : rows) {
+        for (const std::string& entry : row) {
+            check_wall_clock_limit();
+            m.entries.push_back(parse_expression(ctx, entry));
+        }
+    }
     return m;
 }
 
