@@ -208,7 +208,7 @@ private:
         Series r;
         r.reserve(m);
         for (std::size_t k = 0; k < m; ++k) {
-            check_wall_clock_limit();
+            check_wall_clock_limit_now();
             CoefOps::Accumulator acc;
             for (std::size_t i = va; i + vb <= k; ++i) ops_.accumulate(acc, a[i], b[k - i]);
             r.push_back(ops_.total(acc));
@@ -237,7 +237,7 @@ private:
         Series q;
         q.reserve(m);
         for (std::size_t k = 0; k < m; ++k) {
-            check_wall_clock_limit();
+            check_wall_clock_limit_now();
             CoefOps::Accumulator acc;
             for (std::size_t j = 1; j <= k; ++j) ops_.accumulate(acc, b[vb + j], q[k - j]);
             Coef s = ops_.total(acc);
@@ -265,13 +265,17 @@ private:
 
     // ---- functions of a series ------------------------------------------
 
+    // The recurrences below do k operations at step k on exact coefficients
+    // that grow with k (thousands of digits at order 3000): every step reads
+    // the clock, as 1024 steps may take minutes.
+
     // exp(v) for v(0) = 0.
     Series exp_of(const Series& v) {
         Series w;
         w.reserve(v.size());
         w.push_back(CoefOps::num(Rational(1)));
         for (std::size_t k = 1; k < v.size(); ++k) {
-            check_wall_clock_limit();
+            check_wall_clock_limit_now();
             CoefOps::Accumulator acc;
             for (std::size_t j = 1; j <= k; ++j)
                 ops_.accumulate(acc, ops_.scale(v[j], Rational(static_cast<long>(j))), w[k - j]);
@@ -284,7 +288,7 @@ private:
     std::pair<Series, Series> sin_cos_of(const Series& v, bool hyperbolic) {
         Series s{CoefOps::num(Rational(0))}, c{CoefOps::num(Rational(1))};
         for (std::size_t k = 1; k < v.size(); ++k) {
-            check_wall_clock_limit();
+            check_wall_clock_limit_now();
             CoefOps::Accumulator as, ac;
             for (std::size_t j = 1; j <= k; ++j) {
                 const Coef jv = ops_.scale(v[j], Rational(static_cast<long>(j)));
@@ -303,7 +307,7 @@ private:
         Series w{CoefOps::num(Rational(1))};
         w.reserve(v.size());
         for (std::size_t k = 1; k < v.size(); ++k) {
-            check_wall_clock_limit();
+            check_wall_clock_limit_now();
             CoefOps::Accumulator acc;
             for (std::size_t j = 1; j <= k; ++j) {
                 // (r·j - (k - j))·v_j
@@ -458,7 +462,7 @@ private:
         std::vector<Coef> gk;
         Rational factorial(1);
         for (std::size_t k = 0; k < v.size(); ++k) {
-            check_wall_clock_limit();
+            check_wall_clock_limit_now();
             if (k > 0) {
                 g = collect_derivative_terms(ctx_, differentiate(ctx_, g, y));
                 factorial *= Rational(static_cast<long>(k));

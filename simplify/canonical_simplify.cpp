@@ -5,6 +5,7 @@
 #include <future>
 #include <unordered_map>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "base/thread_pool.h"
 #include "expr/builders.h"
@@ -206,6 +207,7 @@ Expr simplify_power(Context& ctx, const Expr& b, const Expr& x) {
 }
 
 Expr compute(Context& ctx, const Expr& e) {
+    check_wall_clock_limit();
     const SmallOperands& in = e.operands();
     std::vector<Expr> ops;
     ops.reserve(in.size());

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "base/deadline.h"
 #include "expr/builders.h"
 #include "expr/text/infix_printer.h"
 #include "simplify/collect.h"
@@ -58,6 +59,7 @@ Expr simplify_pass_common_denominator(Context& ctx, const Expr& e) {
     if (fractions.size() < 2) return e;
     std::vector<Expr> dens;
     for (const Fraction& f : fractions) {
+        check_wall_clock_limit(dens.size());
         bool seen = false;
         for (const Expr& d : dens) {
             if (d == f.denominator) {
@@ -68,13 +70,17 @@ Expr simplify_pass_common_denominator(Context& ctx, const Expr& e) {
         if (!seen) dens.push_back(f.denominator);
     }
     Expr D = make_small_integer(ctx, 1);
-    for (const Expr& d : dens) D = make_mul(ctx, {D, make_pow(ctx, d, make_small_integer(ctx, 1))});
+    for (const Expr& d : dens) {
+        check_wall_clock_limit(dens.size());
+        D = make_mul(ctx, {D, make_pow(ctx, d, make_small_integer(ctx, 1))});
+    }
     D = collect_like_terms(ctx, D);
     // The numerator terms are gathered and summed once (summing one at a time
     // re-sorts the growing sum for every fraction); collection follows anyway.
     std::vector<Expr> numerator_terms{make_small_integer(ctx, 0)};
     for (const Fraction& f : fractions) {
         Expr m = make_small_integer(ctx, 1);
+        check_wall_clock_limit(dens.size() * dens.size());
         for (const Expr& d : dens) {
             if (!(d == f.denominator)) m = make_mul(ctx, {m, make_pow(ctx, d, make_small_integer(ctx, 1))});
         }
