@@ -15,6 +15,7 @@ struct WallClockDeadline {
     int64_t deadline = 0;  // steady-clock nanoseconds
     uint64_t limit = 0;    // seconds; 0 = disarmed
     uint64_t counter = 0;  // checks since arming
+    bool expired = false;  // a check has thrown since arming
 };
 
 thread_local WallClockDeadline t_deadline;
@@ -31,6 +32,7 @@ void set_wall_clock_limit(uint64_t seconds) {
     WallClockDeadline& d = t_deadline;
     d.limit = seconds;
     d.counter = 0;
+    d.expired = false;
     if (seconds == 0) return;
     // now + seconds * 1e9 in signed 64-bit nanoseconds; saturate instead of overflowing.
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
@@ -47,6 +49,7 @@ void set_wall_clock_limit(uint64_t seconds) {
 namespace {
 
 [[noreturn]] void throw_timed_out(uint64_t limit) {
+    t_deadline.expired = true;
     throw Error(ErrorCode::kTimedOut, "computation exceeded wall-clock limit of " + std::to_string(limit) + " seconds");
 }
 
@@ -81,16 +84,25 @@ void check_wall_clock_limit_now() {
 WallClockShare share_wall_clock() { return {t_deadline.limit, t_deadline.deadline}; }
 
 WallClockAdopted::WallClockAdopted(const WallClockShare& share)
-    : saved_{t_deadline.limit, t_deadline.deadline}, saved_counter_(t_deadline.counter) {
+    : saved_{t_deadline.limit, t_deadline.deadline}, saved_counter_(t_deadline.counter), saved_expired_(t_deadline.expired) {
     t_deadline.limit = share.limit;
     t_deadline.deadline = share.deadline;
     t_deadline.counter = 0;
+    t_deadline.expired = false;
 }
 
 WallClockAdopted::~WallClockAdopted() {
     t_deadline.limit = saved_.limit;
     t_deadline.deadline = saved_.deadline;
     t_deadline.counter = saved_counter_;
+    t_deadline.expired = saved_expired_;
+}
+
+void rethrow_if_wall_clock_expired() {
+    const WallClockDeadline& d = t_deadline;
+    if (d.limit == 0) return;
+    // Past the deadline also when only a pool task's check saw it expire.
+    if (d.expired || steady_now_ns() >= d.deadline) throw_timed_out(d.limit);
 }
 
 uint64_t wall_clock_limit_seconds() { return t_deadline.limit; }

@@ -24,6 +24,12 @@ void check_wall_clock_limit(uint64_t work);
 // milliseconds (where every 1024th step would be far too late).
 void check_wall_clock_limit_now();
 
+// Throws Error 304 when the armed deadline has passed or a check on this
+// thread has thrown it since the limit was last set: for the caller that
+// armed the limit, whose callees may have caught the error and fallen back to
+// a weaker answer.
+void rethrow_if_wall_clock_expired();
+
 // The calling thread's armed limit and deadline, for the work it hands to
 // other threads: a command's limit bounds its pool tasks as well.
 struct WallClockShare {
@@ -44,6 +50,7 @@ public:
 private:
     WallClockShare saved_;
     uint64_t saved_counter_;
+    bool saved_expired_;
 };
 
 // Introspection and test hooks for the calling thread's state.

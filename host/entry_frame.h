@@ -41,7 +41,8 @@ void report_failure(const char* command, const std::exception* cause) noexcept;
 // "<command>: " + its message; nothing propagates.  The host call is made after
 // the handler has finished, so no exception is in flight while the host runs.
 // The body runs under the wall-clock limit TOVALIX_MAX_WALL_CLOCK_SECONDS
-// (none when unset), disarmed again afterwards.
+// (none when unset), disarmed again afterwards; once the limit has struck,
+// the call fails with it even when the body caught it.
 template <class Body>
 void run_entry(const char* command, Body&& body) noexcept {
     enum class Outcome { Done, Message, Decline, Failure } outcome = Outcome::Done;
@@ -53,6 +54,9 @@ void run_entry(const char* command, Body&& body) noexcept {
             ~Armed() { set_wall_clock_limit(0); }
         } armed;
         std::forward<Body>(body)();
+        // A method that caught the time-limit error and fell back (an
+        // integral left unevaluated, say) gave no answer to trust.
+        rethrow_if_wall_clock_expired();
     } catch (HostMessage& m) {
         message.swap(m.text);
         outcome = Outcome::Message;

@@ -99,6 +99,22 @@ TEST(Deadline, PoolTasksRunUnderTheSubmittersLimit) {
     EXPECT_EQ(pool.wait(free), 0u);
 }
 
+// A callee that caught the error does not hide it from the caller that armed the limit.
+TEST(Deadline, AnExpiredLimitIsRaisedAgainForTheCaller) {
+    Disarm d;
+    set_wall_clock_limit(1);
+    EXPECT_NO_THROW(rethrow_if_wall_clock_expired());
+    set_wall_clock_deadline_ns_for_testing(0);
+    try {
+        check_wall_clock_limit_now();
+    } catch (const Error&) {
+        // a method falling back
+    }
+    EXPECT_THROW(rethrow_if_wall_clock_expired(), Error);
+    set_wall_clock_limit(0);
+    EXPECT_NO_THROW(rethrow_if_wall_clock_expired());
+}
+
 TEST(Deadline, LongLimitsPassAndHugeLimitsDoNotOverflow) {
     Disarm d;
     for (uint64_t secs : {uint64_t{3600}, uint64_t{9223372036}, uint64_t{9223372037}, ~uint64_t{0}}) {
