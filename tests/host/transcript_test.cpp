@@ -3,6 +3,7 @@
 //
 // Transcript files (tests/host/transcripts/*.txt) hold cases:
 //   $ statements            the statements given to qvhost -e
+//   env NAME=VALUE          an environment variable of this case's qvhost
 //   text                    a line expected on standard output
 //   ! text                  a line expected on standard error
 //   exit N                  the expected exit status; ends the case
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +35,7 @@ struct Case {
     std::vector<std::string> out;
     std::vector<std::string> err;
     int exit_status = 0;
+    std::vector<std::string> env;  // NAME=VALUE
 };
 
 std::vector<Case> read_cases() {
@@ -52,7 +55,7 @@ std::vector<Case> read_cases() {
             if (line.empty() || line[0] == '#') continue;
             if (line.rfind("$ ", 0) == 0) {
                 EXPECT_FALSE(open) << path << ":" << number << ": case without exit line";
-                current = Case{path.filename().string(), number, line.substr(2), {}, {}, 0};
+                current = Case{path.filename().string(), number, line.substr(2), {}, {}, 0, {}};
                 open = true;
             } else if (!open) {
                 ADD_FAILURE() << path << ":" << number << ": text outside a case";
@@ -60,6 +63,8 @@ std::vector<Case> read_cases() {
                 current.exit_status = std::stoi(line.substr(5));
                 cases.push_back(current);
                 open = false;
+            } else if (line.rfind("env ", 0) == 0) {
+                current.env.push_back(line.substr(4));
             } else if (line.rfind("! ", 0) == 0) {
                 current.err.push_back(line.substr(2));
             } else {
@@ -86,7 +91,7 @@ struct SessionOutput {
 };
 
 // Runs qvhost --plugin main.so -e statements, collecting both streams.
-SessionOutput run_qvhost(const std::string& statements) {
+SessionOutput run_qvhost(const std::string& statements, const std::vector<std::string>& env) {
     int out_pipe[2], err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
     const pid_t pid = fork();
@@ -97,6 +102,10 @@ SessionOutput run_qvhost(const std::string& statements) {
         close(err_pipe[0]);
         const int null_in = open("/dev/null", O_RDONLY);
         dup2(null_in, 0);
+        for (const std::string& v : env) {
+            const std::size_t eq = v.find('=');
+            if (eq != std::string::npos) setenv(v.substr(0, eq).c_str(), v.substr(eq + 1).c_str(), 1);
+        }
         execl(TOVALIX_QVHOST, TOVALIX_QVHOST, "--plugin", TOVALIX_PLUGIN, "-e", statements.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
@@ -133,7 +142,7 @@ TEST(HostTranscripts, SessionsDisplayExactly) {
     ASSERT_FALSE(cases.empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + ":" + std::to_string(c.line) + ": " + c.statements);
-        const SessionOutput run = run_qvhost(c.statements);
+        const SessionOutput run = run_qvhost(c.statements, c.env);
         EXPECT_EQ(non_empty_lines(run.out), c.out) << run.out;
         EXPECT_EQ(non_empty_lines(run.err), c.err) << run.err;
         EXPECT_EQ(run.status, c.exit_status);
