@@ -1,0 +1,94 @@
+// The wall-clock limit reaches every long computation behind the commands: each
+// case below runs for minutes without a limit, and with a limit of one second
+// it ends with Error 304 a moment after that second.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/deadline.h"
+#include "base/error.h"
+#include "commands/core_engine.h"
+#include "commands/core_texts.h"
+#include "expr/text/infix_printer.h"
+#include "simplify/expand.h"
+
+namespace tovalix {
+namespace {
+
+struct Disarm {
+    ~Disarm() { set_wall_clock_limit(0); }
+};
+
+// 1/(x + 1) + ... + 1/(x + n).
+std::string sum_of_fractions(int n) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += (i > 1 ? " + 1/(x + " : "1/(x + ") + std::to_string(i) + ")";
+    return s;
+}
+
+// A fully symbolic n x n matrix literal with entries a<i>_<j>.
+std::string symbolic_matrix(int n) {
+    std::string s = "[";
+    for (int i = 0; i < n; ++i) {
+        s += i ? "; " : "";
+        for (int j = 0; j < n; ++j) s += (j ? ", " : "") + ("a" + std::to_string(i) + "_" + std::to_string(j));
+    }
+    return s + "]";
+}
+
+struct Case {
+    const char* family;
+    std::function<std::string()> call;
+};
+
+TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
+    const std::vector<Case> cases = {
+        // distinct- and equal-degree splitting modulo p of a huge image
+        {"factor over Q", [] { return core::factor("x^1000000 - 1"); }},
+        {"factor over Q(sqrt d)", [] { return core::factor_over("x^100000 - 2", "x", "2"); }},
+        // the Aberth iteration and its certification in MPFR
+        {"roots", [] { return core::roots("x^1000000 - 1", "x"); }},
+        {"solve", [] { return core::solve("x^10000 + x + 1", "x"); }},
+        // the sparse product behind expansion, over the worker pool
+        {"expand",
+         [] {
+             Context& ctx = core::core_context();
+             const Expr e = core::core_parse("(1 + x + y + z + w)^32*(1 - x + y - z + w)^32");
+             return expr_to_string(expand(ctx, e, 100000000));
+         }},
+        // fraction-free elimination over many variables
+        {"det", [] { return core::det(symbolic_matrix(9)); }},
+        // a common denominator of many fractions
+        {"simplify", [] { return core::simplify(sum_of_fractions(400)); }},
+        // recurrences on exact coefficients that grow with the order
+        {"taylor", [] { return core::taylor("exp(sin(x))", "x", 3000); }},
+        // Hermite reduction and the resultant of the logarithmic part
+        {"integrate", [] { return core::integrate("1/(x^1000 + x + 1)", "x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        Disarm disarm;
+        set_wall_clock_limit(1);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            const std::string answer = c.call();
+            // As the host's frame does: a method may have caught the error and fallen back.
+            rethrow_if_wall_clock_expired();
+            ADD_FAILURE() << "answered within the limit: " << answer.substr(0, 200);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), 304) << e.what();
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // The limit plus the longest stretch between two checks, with room for a
+        // loaded machine (without the limit each case runs for minutes).
+        EXPECT_LT(seconds, 6.0);
+    }
+    // The engines go on after the error.
+    EXPECT_EQ(core::factor("x^2 - 1"), "(-1 + x)*(1 + x)");
+}
+
+}  // namespace
+}  // namespace tovalix
