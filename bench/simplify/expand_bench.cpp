@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "expr/builders.h"
 #include "expr/text/parser.h"
@@ -90,6 +91,60 @@ void BM_ExpandProductOfExpanded(benchmark::State& state) {
     run_fresh(state, setup, work);
 }
 BENCHMARK(BM_ExpandProductOfExpanded)->Unit(benchmark::kMillisecond);
+
+// A sum of n distinct symbols: nothing to multiply out, so expanding it (and
+// converting it for expansion) must cost time linear in n, not n x atoms.
+std::string sum_of_symbols(std::size_t n) {
+    std::string s;
+    for (std::size_t i = 1; i <= n; ++i) s += (i > 1 ? " + x" : "x") + std::to_string(i);
+    return s;
+}
+
+void BM_ExpandWideSum(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::string text = sum_of_symbols(n);
+    {
+        // The expansion is the sum itself.
+        Context c;
+        const Expr e = parse_expression(c, text);
+        if (!(expand(c, e, n) == e)) state.SkipWithError("the sum came back changed");
+    }
+    run_fresh(
+        state, [&](Context& c) { return parse_expression(c, text); },
+        [n](Context& c, const Expr& e) { return expand(c, e, n); });
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ExpandWideSum)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A sum of n distinct monomials in three variables, converted to a
+// polynomial: one pass over the operands and one sort, linear up to the sort.
+std::string sum_of_monomials(std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0) s += " + ";
+        s += std::to_string(i % 97 + 1) + "*x^" + std::to_string(i % 50) + "*y^" + std::to_string(i / 50 % 50) +
+             "*z^" + std::to_string(i / 2500);
+    }
+    return s;
+}
+
+void BM_ConvertLongSum(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::string text = sum_of_monomials(n);
+    const std::vector<std::string> vars{"x", "y", "z"};
+    Context c;
+    const Expr e = parse_expression(c, text);
+    {
+        auto p = expr_to_polynomial_in_variables(c, e, vars);
+        if (!p || p->num_terms() != n) state.SkipWithError("the polynomial lost terms");
+    }
+    for (auto _ : state) {
+        auto p = expr_to_polynomial_in_variables(c, e, vars);
+        benchmark::DoNotOptimize(p->terms.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ConvertLongSum)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // 200 terms: powers of sines and cosines of a few arguments over small polynomial denominators.
 std::string trig_rational_text() {
