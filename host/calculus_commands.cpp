@@ -62,6 +62,7 @@ void fcn_simplify(int nlhs, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("simplify", [&] {
         if (nlhs > 1) throw HostMessage{"simplify: too many output arguments"};
         require_args(nrhs, 1, info::fcn_simplify.usage);
+        require_at_most("simplify", nrhs, 1, prhs, info::fcn_simplify.usage);
         set_result(plhs, make_sym_expr(core::simplify(expression_arg(prhs[0]))));
     });
 }
@@ -75,15 +76,17 @@ void fcn_taylor(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
         // are, in this order, the variable and the point.
         long long order = 6;
         std::vector<const qvArray*> positional;
+        std::vector<int> positional_index;
         for (int i = 1; i < nrhs; ++i) {
             if (is_order_keyword(prhs[i])) {
                 if (i + 1 >= nrhs) throw HostMessage{"taylor: 'Order' must be followed by the order"};
                 order = read_taylor_order(prhs[++i]);
             } else {
                 positional.push_back(prhs[i]);
+                positional_index.push_back(i);
             }
         }
-        if (positional.size() > 2) throw HostMessage{usage};
+        if (positional.size() > 2) refuse_argument("taylor", positional_index[2], positional[2], usage);
         const std::string x = positional.empty() ? std::string("x") : qvarr_to_string(positional[0]);
         const std::string point = positional.size() < 2 ? std::string("0")
                                   : has_doubles(positional[1]) ? double_to_point_text(positional[1])
@@ -168,12 +171,14 @@ void fcn_int(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
         require_args(nrhs, 2, usage);
         const std::string f = expression_arg(prhs[0]);
         std::vector<std::string> bounds, vars;
+        std::vector<int> bound_at;  // the argument of each bound
         for (int i = 1; i < nrhs; ++i) {
             if (has_doubles(prhs[i])) {
                 // A bound is one number: Inf and -Inf are the infinite bounds, a
                 // double near p*pi/q is that multiple of pi (number_to_text).
                 if (qvGetNumberOfElements(prhs[i]) != 1) throw HostMessage{"int: a bound must be a single number"};
                 bounds.push_back(double_to_point_text(prhs[i]));
+                bound_at.push_back(i);
             } else {
                 // A name, or a list of names ('x, y', [x y], {x, y}) integrated in turn;
                 // after the variable, an expression that names nothing (sym(1)/3,
@@ -189,10 +194,12 @@ void fcn_int(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
                 } catch (const Error&) {
                     if (vars.empty()) throw;
                     bounds.push_back(text);
+                    bound_at.push_back(i);
                     continue;
                 }
                 if (!vars.empty() && names.size() == 1 && (names[0] == "Pi" || names[0] == "pi")) {
                     bounds.push_back(text);  // sym(pi): the constant, no variable
+                    bound_at.push_back(i);
                     continue;
                 }
                 for (std::string& name : names) vars.push_back(std::move(name));
@@ -207,9 +214,15 @@ void fcn_int(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
             result = f;
             for (const std::string& v : vars) result = core::integrate(result, v);
         } else {
-            // No variable, one bound or more than two, or several variables
-            // with bounds: no integral is described, and neither f nor its
-            // indefinite integral would be the answer asked for.
+            // A bound without its partner, a third bound, or bounds beside
+            // several variables: the bound is named.
+            if (!vars.empty() && !bounds.empty()) {
+                const int at = bound_at[vars.size() == 1 && bounds.size() > 2 ? 2 : 0];
+                refuse_argument("int", at, prhs[at], usage);
+            }
+            // No variable, or several variables with bounds: no integral is
+            // described, and neither f nor its indefinite integral would be
+            // the answer asked for.
             throw HostMessage{usage};
         }
         set_result(plhs, make_sym_expr(result));
@@ -219,6 +232,7 @@ void fcn_int(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 void fcn_subs(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("subs", [&] {
         require_args(nrhs, 3, info::fcn_subs.usage);
+        require_at_most("subs", nrhs, 3, prhs, info::fcn_subs.usage);
         const std::string e = expression_arg(prhs[0]);
         // Old and new parts: expressions, vectors of them, or cells.
         const auto part_text = [](const qvArray* a) {

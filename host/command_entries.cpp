@@ -20,6 +20,16 @@ std::string read_argument(const ArgKind& kind, int i, int nrhs, const qvArray** 
         return present ? list_argument_text(prhs[i], qvarr_to_string) : std::string();
     case ArgKind::Reading::expressions:
         return list_argument_text(present ? prhs[i] : nullptr, expression_arg);
+    case ArgKind::Reading::more_expressions: {
+        // Joined as a list, so that an argument that is itself a list
+        // ('g1, g2') gives its pieces as well.
+        std::string list;
+        for (int k = i; k < nrhs; ++k) {
+            if (k > i) list += ", ";
+            list += expression_arg(prhs[k]);
+        }
+        return list;
+    }
     case ArgKind::Reading::nonempty_name_or: {
         std::string text = present ? qvarr_to_string(prhs[i]) : std::string();
         return text.empty() ? std::string(kind.fallback) : text;

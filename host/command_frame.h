@@ -24,6 +24,7 @@ struct ArgKind {
         nonempty_name_or,  // as name_or, and `fallback` also for an empty text
         variables,   // a variable list: as name, and a cell as the list of its elements
         expressions,  // an expression list: as expression, and a cell as the list of its elements
+        more_expressions,  // this and every later argument (none or more), each an expression, as one list
     } reading;
     const char* fallback = nullptr;
 };
@@ -33,6 +34,7 @@ inline constexpr ArgKind expr{ArgKind::Reading::expression};
 inline constexpr ArgKind name{ArgKind::Reading::name};
 inline constexpr ArgKind vars{ArgKind::Reading::variables};
 inline constexpr ArgKind exprs{ArgKind::Reading::expressions};
+inline constexpr ArgKind more_exprs{ArgKind::Reading::more_expressions};
 constexpr ArgKind name_or(const char* fallback) { return {ArgKind::Reading::name_or, fallback}; }
 constexpr ArgKind nonempty_name_or(const char* fallback) {
     return {ArgKind::Reading::nonempty_name_or, fallback};
@@ -59,12 +61,21 @@ constexpr auto make_frame(const char* command, const char* usage, int least, Res
 // The text of argument i read by its kind (i may be past the last argument).
 std::string read_argument(const ArgKind& kind, int i, int nrhs, const qvArray** prhs);
 
+// Whether the frame's last reading takes every argument left (more_exprs).
+template <std::size_t N>
+constexpr bool reads_all_arguments(const CommandFrame<N>& frame) {
+    return N > 0 && frame.args[N - 1].reading == ArgKind::Reading::more_expressions;
+}
+
 // Runs a command through the common frame: Compute takes the N argument texts.
+// An argument past the N readings is refused with a usage error naming it.
 template <auto Compute, std::size_t N>
 void run_command(const CommandFrame<N>& frame, qvArray** plhs, int nrhs,
                  const qvArray** prhs) noexcept {
     run_entry(frame.command, [&] {
         require_args(nrhs, frame.least, frame.usage);
+        if (!reads_all_arguments(frame))
+            require_at_most(frame.command, nrhs, static_cast<int>(N), prhs, frame.usage);
         std::array<std::string, N> texts;
         for (std::size_t i = 0; i < N; ++i)
             texts[i] = read_argument(frame.args[i], static_cast<int>(i), nrhs, prhs);

@@ -1,12 +1,56 @@
 // Argument checks and failure reports shared by the host entry points.
 #include "host/entry_frame.h"
 
+#include "host/argument_readers.h"
 #include "host/host_values.h"
 
 namespace tovalix::host {
 
 void require_args(int nrhs, int least, const char* usage) {
     if (nrhs < least) throw HostMessage{usage};
+}
+
+namespace {
+
+// An argument as the user would recognise it in a message: characters
+// quoted, sym values and numbers as their text, cells in braces; long texts
+// are cut, so that a huge argument does not become a huge message.
+std::string argument_display(const qvArray* a) {
+    constexpr std::size_t kMostShown = 60;
+    std::string text;
+    if (a == nullptr) {
+        text = "nothing";
+    } else if (qvIsChar(a)) {
+        text = "'" + qvarr_to_string(a) + "'";
+    } else if (qvIsCell(a)) {
+        try {
+            text = list_argument_text(a, qvarr_to_string);
+        } catch (const HostMessage&) {
+            text = "a cell";
+        }
+    } else {
+        text = qvarr_to_string(a);
+        if (text.empty()) text = "a value of another kind";
+    }
+    if (text.size() > kMostShown) text = text.substr(0, kMostShown) + "...";
+    return text;
+}
+
+}  // namespace
+
+void refuse_argument(const char* command, int index, const qvArray* a, const char* usage) {
+    std::string message = std::string(command) + ": argument " + std::to_string(index + 1) + " (" +
+                          argument_display(a) + ") is not understood";
+    // The usage texts start with the command's name; it is said once.
+    std::string rest = usage;
+    const std::string prefix = std::string(command) + ": ";
+    if (rest.compare(0, prefix.size(), prefix) == 0) rest.erase(0, prefix.size());
+    if (!rest.empty()) message += "; " + rest;
+    throw HostMessage{message};
+}
+
+void require_at_most(const char* command, int nrhs, int most, const qvArray** prhs, const char* usage) {
+    if (nrhs > most) refuse_argument(command, most, prhs[most], usage);
 }
 
 std::string expression_arg(const qvArray* a) {

@@ -26,6 +26,15 @@ struct DeclineCall {};
 // Answers a call with fewer than `least` arguments with the usage message.
 void require_args(int nrhs, int least, const char* usage);
 
+// Refuses a call with more than `most` arguments: a command that meets an
+// argument it has no reading for must not answer as if it were not there.
+// The message names the first such argument and repeats the usage:
+// "expand: argument 2 (3) is not understood; usage: expand(expr)".
+void require_at_most(const char* command, int nrhs, int most, const qvArray** prhs, const char* usage);
+
+// The usage error naming argument `index` (from 0) as one the command does not understand.
+[[noreturn]] void refuse_argument(const char* command, int index, const qvArray* a, const char* usage);
+
 // The text of an expression argument; an argument of another kind declines the call.
 std::string expression_arg(const qvArray* a);
 

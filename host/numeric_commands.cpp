@@ -44,6 +44,7 @@ extern "C" {
 void fcn_vpa(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("vpa", [&] {
         require_args(nrhs, 1, info::fcn_vpa.usage);
+        require_at_most("vpa", nrhs, 2, prhs, info::fcn_vpa.usage);
         const std::string text = expression_arg(prhs[0]);
         const unsigned long digits = nrhs > 1 ? read_digits(prhs[1]) : kDefaultDigits;
         set_result(plhs, string_to_qvarr(core::vpa(text, digits)));

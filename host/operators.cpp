@@ -99,6 +99,7 @@ void elementary_function_call(const char* name, qvArray** plhs, int nrhs, const 
     run_entry(name, [&] {
         require_args(nrhs, 1, "elementary function: expected one argument");
         const std::string text = sym_operand(prhs[0]);
+        require_at_most(name, nrhs, 1, prhs, ("usage: " + std::string(name) + "(x)").c_str());
         set_result(plhs, make_sym_expr(std::string(name) + "(" + text + ")"));
     });
 }

@@ -16,6 +16,7 @@ void script_command(const char* command, const char* usage, const char* not_a_st
                     Converter convert, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry(command, [&] {
         require_args(nrhs, 1, usage);
+        require_at_most(command, nrhs, 1, prhs, usage);
         if (!qvIsChar(prhs[0])) throw HostMessage{not_a_string};
         const std::string script = qvarr_to_string(prhs[0]);
         set_result(plhs, string_to_qvarr(convert(script)));

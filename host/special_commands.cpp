@@ -34,6 +34,7 @@ void fcn_sym(int nlhs, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("sym", [&] {
         if (nrhs < 1) throw HostMessage{info::fcn_sym.usage};
         if (nlhs == 0 && nrhs != 1) throw HostMessage{"sym: need output argument(s)"};
+        require_at_most("sym", nrhs, 1, prhs, "usage: sym('name')");
         const qvArray* a = prhs[0];
         if (qvIsChar(a)) {
             set_result(plhs, make_sym_var(qvarr_to_string(a)));
@@ -60,8 +61,10 @@ void fcn_dsolve(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
         const std::string var = qvarr_to_string(prhs[1]);
         std::string conditions;
         for (int i = 2; i < nrhs; ++i) {
+            // A condition with no text (an empty cell, a value of another
+            // kind) would silently pose another problem.
             const std::string c = condition_to_text(prhs[i]);
-            if (c.empty()) continue;
+            if (c.empty()) refuse_argument("dsolve", i, prhs[i], info::fcn_dsolve.usage);
             if (!conditions.empty()) conditions += ", ";
             conditions += c;
         }
@@ -111,6 +114,7 @@ void fcn_padic(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 void fcn_padic_valuation(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("Valuation", [&] {
         require_args(nrhs, 1, info::fcn_padic_valuation.usage);
+        require_at_most("Valuation", nrhs, 1, prhs, info::fcn_padic_valuation.usage);
         const std::string text = core::padic_valuation(expression_arg(prhs[0]));
         set_result(plhs, qvCreateDoubleScalar(std::strtod(text.c_str(), nullptr)));
     });
@@ -119,6 +123,7 @@ void fcn_padic_valuation(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 void fcn_latex(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("latex", [&] {
         require_args(nrhs, 1, info::fcn_latex.usage);
+        require_at_most("latex", nrhs, 1, prhs, info::fcn_latex.usage);
         const std::optional<std::string> f = latex_argument(prhs[0]);
         if (!f) throw DeclineCall{};
         set_result(plhs, string_to_qvarr(core::latex(*f)));
@@ -128,11 +133,13 @@ void fcn_latex(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 void fcn_latex_png(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("latex_png", [&] {
         require_args(nrhs, 2, info::fcn_latex_png.usage);
+        require_at_most("latex_png", nrhs, 3, prhs, info::fcn_latex_png.usage);
+        if (nrhs == 3 && !has_doubles(prhs[2])) refuse_argument("latex_png", 2, prhs[2], info::fcn_latex_png.usage);
         const std::optional<std::string> f = latex_argument(prhs[0]);
         if (!f) throw HostMessage{"latex_png: first argument must be a sym expression"};
         const std::string path = qvarr_to_string(prhs[1]);
         int dpi = 200;
-        if (nrhs != 2 && has_doubles(prhs[2]))
+        if (nrhs == 3)
             dpi = static_cast<int>(read_count(prhs[2], "latex_png", "the resolution", 1, 100000));
         // A parse failure is reported; a rendering that did not happen answers 0.
         const bool written = core::latex_png(*f, path, dpi);

@@ -133,7 +133,7 @@ TEST_F(CoreCommands, OrdersAreCheckedBeforeAnythingIsBuilt) {
         {fcn_int, {f, arrays.num(0), arrays.num(1)},
          "int: usage: int(f, x) / int(f, x, a, b) / int(f, x, y, ...)"},
         {fcn_int, {f, x, arrays.chars("y"), arrays.num(0), arrays.num(1)},
-         "int: usage: int(f, x) / int(f, x, a, b) / int(f, x, y, ...)"},
+         "int: argument 4 (0) is not understood; usage: int(f, x) / int(f, x, a, b) / int(f, x, y, ...)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -131,7 +131,10 @@ TEST_F(Operators, ElementaryFunctions) {
         // A plain number goes back to the host's own function.
         EXPECT_EQ(test::call(c.fn, {arrays.num(2)}).status, QV_CALL_DECLINED);
     }
-    EXPECT_EQ(test::call(fcn_sin, {x, arrays.num(3)}).text, "sin(x)");
+    // A second argument is no part of sin: refused and named, not ignored.
+    const test::CallResult two = test::call(fcn_sin, {x, arrays.num(3)});
+    EXPECT_EQ(two.status, QV_CALL_ERROR);
+    EXPECT_EQ(two.message, "sin: argument 2 (3) is not understood; usage: sin(x)");
 }
 
 TEST(PAdicText, Recognition) {
