@@ -151,6 +151,25 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Ex
     return compute_limit(ctx, f, var, limit_point_from_expr(point));
 }
 
+Expr compute_one_sided_limit(Context& ctx, const Expr& f, const std::string& var, const Expr& point,
+                             LimitSide side) {
+    const LimitPoint p = limit_point_from_expr(point);
+    if (p.is_infinite()) {
+        const bool from_below = p.kind == LimitPoint::Kind::plus_infinity;
+        if (from_below != (side == LimitSide::left))
+            throw Error(ErrorCode::kInvalidArgument, std::string("there is no approach to ") +
+                                                         (from_below ? "inf from the right" : "-inf from the left"));
+        return compute_limit(ctx, f, var, p);
+    }
+    // compute_limit answers from the right wherever the sides differ.
+    if (side == LimitSide::right) return compute_limit(ctx, f, var, p);
+    if (!is_free_of_variable(p.value, var))
+        throw Error(ErrorCode::kInvalidArgument, "the point must not contain the variable " + var);
+    const Expr x = make_symbol(ctx, var);
+    const Expr mirrored = canonical_simplify(ctx, substitute_variable(ctx, f, var, make_add(ctx, {p.value, make_neg(ctx, x)})));
+    return compute_limit(ctx, mirrored, var, LimitPoint::finite(make_small_integer(ctx, 0)));
+}
+
 namespace {
 Expr limit_service_entry(Context& ctx, const Expr& e, const std::string& var, const Expr& point) {
     return compute_limit(ctx, e, var, point);

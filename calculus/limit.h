@@ -42,6 +42,17 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Li
 // infinite points, anything else a finite point (limit_point_from_expr).
 Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Expr& point);
 
+// The side from which the variable approaches a finite point.
+enum class LimitSide { right, left };
+
+// The one-sided limit of f as the Symbol named var tends to the point from
+// the given side. From the left, f(a - t) is taken as t tends to 0 from the
+// right (1/x at 0 from the left is -inf); from the right, compute_limit's own
+// approach. At +inf only the left side exists and at -inf only the right:
+// the other side is Error 100. Other errors as compute_limit.
+Expr compute_one_sided_limit(Context& ctx, const Expr& f, const std::string& var, const Expr& point,
+                             LimitSide side);
+
 // One L'Hôpital step at a finite point for e = N*D^-1 (split_numerator_denominator)
 // whose parts have plain values (evaluate_at_limit_point) a and b there:
 // b != 0 gives a/b; a != 0, b = 0 gives +-inf when D' has a nonzero value at the

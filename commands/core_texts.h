@@ -19,6 +19,16 @@ namespace tovalix::core {
     std::string computation parameters;
 #include "commands/command_list.inc"
 
+// gcd and lcm of p, q and every polynomial of the list `more` (possibly
+// empty), over all their symbols: the host commands read all their arguments.
+std::string gcd_all(const std::string& p, const std::string& q, const std::string& more);
+std::string lcm_all(const std::string& p, const std::string& q, const std::string& more);
+
+// limit from one side of the point: side "left" or "right" (in any case),
+// or empty for limit's own answer (from the right where the sides differ).
+std::string limit_from_side(const std::string& e, const std::string& var, const std::string& point,
+                            const std::string& side);
+
 // The textual substitution step of subs alone: the whole-word occurrences of
 // var replaced by "(" + value + ")"; an empty var changes nothing.
 std::string substitute_text(const std::string& e, const std::string& var, const std::string& value);

@@ -69,6 +69,30 @@ std::string lcm(const std::string& p, const std::string& q) {
     return print(exact_divide_multivariate(pq[0] * pq[1], gcd_multivariate(pq[0], pq[1])));
 }
 
+// The gcd of the first two and then of every further polynomial of the list
+// `more` (as split_component_list cuts it): all arguments count.
+std::string gcd_all(const std::string& p, const std::string& q, const std::string& more) {
+    std::vector<std::string> texts{p, q};
+    for (std::string& t : split_component_list(more)) texts.push_back(std::move(t));
+    const std::vector<Poly<Rational>> ps = common_polynomials(texts);
+    Poly<Rational> g = ps[0];
+    for (std::size_t k = 1; k < ps.size(); ++k) g = gcd_multivariate(g, ps[k]);
+    return print(g);
+}
+
+// The lcm of all arguments, pair by pair: lcm(a, b, c) = lcm(lcm(a, b), c).
+std::string lcm_all(const std::string& p, const std::string& q, const std::string& more) {
+    std::vector<std::string> texts{p, q};
+    for (std::string& t : split_component_list(more)) texts.push_back(std::move(t));
+    const std::vector<Poly<Rational>> ps = common_polynomials(texts);
+    Poly<Rational> l = ps[0];
+    for (std::size_t k = 1; k < ps.size(); ++k) {
+        if (l.terms.empty() || ps[k].terms.empty()) return print(l.empty_like());
+        l = exact_divide_multivariate(l * ps[k], gcd_multivariate(l, ps[k]));
+    }
+    return print(l);
+}
+
 // The resultant in x, a polynomial in the other symbols.
 std::string resultant(const std::string& p, const std::string& q, const std::string& variable) {
     const std::string x = read_variable(variable);

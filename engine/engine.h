@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/rw_lock.h"
+#include "calculus/limit.h"
 #include "engine/lru_cache.h"
 #include "engine/workspace.h"
 #include "expr/context.h"
@@ -59,6 +60,8 @@ public:
     // The point text "inf", "infinity", "Inf" (also after '-') is the infinite
     // point, "NaN" is Error 100; any other text is parsed.
     Expr limit(const std::string& text, const std::string& var, const std::string& point);
+    // The same from one side of the point (compute_one_sided_limit).
+    Expr limit(const std::string& text, const std::string& var, const std::string& point, LimitSide side);
     // {"result":<expression JSON of limit()>}; fails as limit() does.
     std::string limit_json(const std::string& text, const std::string& var, const std::string& point);
     // {"ok":true,"factors":["f1",...]}: the irreducible factors over the

@@ -10,20 +10,33 @@
 
 namespace tovalix {
 
+namespace {
+
+// The point text: "inf" and the like are the infinite points, NaN none.
+Expr parse_limit_point(Engine& engine, Context& ctx, const std::string& point) {
+    if (const std::optional<int> s = infinity_text_sign(point)) return make_signed_infinity(ctx, *s > 0);
+    Expr p = engine.parse(point);
+    if (p.is_symbol() && (p.name() == "NaN" || p.name() == "nan"))
+        throw Error(ErrorCode::kInvalidArgument, "NaN is no limit point");
+    return p;
+}
+
+}  // namespace
+
 Expr Engine::limit(const std::string& text, const std::string& var, const std::string& point) {
     const LimitService lim = limit_service();
     if (!lim) throw Error(ErrorCode::kUnsupported, "limit: not available yet");
     Expr e = parse(text);
     if (!assumptions_.empty()) e = simplify_with_assumptions(context_, e, assumptions_);
-    Expr p;
-    if (const std::optional<int> s = infinity_text_sign(point)) {
-        p = make_signed_infinity(context_, *s > 0);
-    } else {
-        p = parse(point);
-        if (p.is_symbol() && (p.name() == "NaN" || p.name() == "nan"))
-            throw Error(ErrorCode::kInvalidArgument, "NaN is no limit point");
-    }
+    const Expr p = parse_limit_point(*this, context_, point);
     return lim(context_, e, var, p);
+}
+
+Expr Engine::limit(const std::string& text, const std::string& var, const std::string& point, LimitSide side) {
+    Expr e = parse(text);
+    if (!assumptions_.empty()) e = simplify_with_assumptions(context_, e, assumptions_);
+    const Expr p = parse_limit_point(*this, context_, point);
+    return compute_one_sided_limit(context_, e, var, p, side);
 }
 
 std::string Engine::limit_json(const std::string& text, const std::string& var, const std::string& point) {

@@ -4,6 +4,7 @@
 #include <mpfr.h>
 
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <tuple>
 #include <string>
@@ -42,6 +43,10 @@ Expr limit_of(const std::string& f, const std::string& point) {
     return compute_limit(engine().context(), engine().parse(f), "x", point_expr(point));
 }
 
+Expr one_sided_limit_of(const std::string& f, const std::string& point, LimitSide side) {
+    return compute_one_sided_limit(engine().context(), engine().parse(f), "x", point_expr(point), side);
+}
+
 // The symbols of the test expressions besides x: the constants and a = 7/10.
 Point constants() {
     Point p;
@@ -77,11 +82,12 @@ Mp value_near(const Case& c) {
     return evaluate(engine().parse(c.f), p);
 }
 
-void check_known(const Case& c) {
+// A sample at a negative distance checks the limit from the left.
+void check_known(const Case& c, std::optional<LimitSide> side = std::nullopt) {
     SCOPED_TRACE(std::string(c.f) + " at " + c.point + " (" + c.note + ")");
     Expr answer;
     try {
-        answer = limit_of(c.f, c.point);
+        answer = side ? one_sided_limit_of(c.f, c.point, *side) : limit_of(c.f, c.point);
     } catch (const Error& e) {
         ADD_FAILURE() << "no answer: " << e.what() << ", expected " << c.expected;
         return;
@@ -192,6 +198,31 @@ TEST(Limit, KnownLimitsAgreeWithValuesNearThePoint) {
         {"x/log(log(log(x)))", "inf", "inf", 1e300, "a tower of three logarithms"},
     };
     for (const Case& c : cases) check_known(c);
+}
+
+TEST(Limit, OneSidedLimitsAgreeWithValuesOnTheirSide) {
+    const std::vector<Case> left = {
+        {"1/x", "0", "-inf", -1e-12, "pole"},
+        {"exp(1/x)", "0", "0", -1e-2, "exp of a pole from below"},
+        {"tan(x)", "Pi/2", "inf", -1e-12, "pole of tan"},
+        {"x/abs(x)", "0", "-1", -1e-12, "jump of the sign"},
+        {"1/(x - a)^3", "a", "-inf", -1e-5, "odd pole at a symbolic point"},
+        {"atan(1/x)", "0", "-Pi/2", -1e-12, "atan of a pole"},
+        {"sin(x)/x", "0", "1", -1e-12, "both sides agree"},
+        {"1/x", "inf", "0", 1e12, "inf is reached from the left"},
+    };
+    for (const Case& c : left) check_known(c, LimitSide::left);
+    const std::vector<Case> right = {
+        {"1/x", "0", "inf", 1e-12, "pole"},
+        {"exp(1/x)", "0", "inf", 1e-1, "exp of a pole from above"},
+        {"tan(x)", "Pi/2", "-inf", 1e-12, "pole of tan"},
+        {"x/abs(x)", "0", "1", 1e-12, "jump of the sign"},
+        {"exp(x)", "-inf", "0", 1e3, "-inf is reached from the right"},
+    };
+    for (const Case& c : right) check_known(c, LimitSide::right);
+    // Beyond an infinite point there is nothing to approach from.
+    EXPECT_THROW(one_sided_limit_of("x", "inf", LimitSide::right), Error);
+    EXPECT_THROW(one_sided_limit_of("x", "-inf", LimitSide::left), Error);
 }
 
 // Limits that depend on a symbol's sign, oscillate or are otherwise not

@@ -9,6 +9,7 @@
 #include "commands/core_engine.h"
 #include "commands/core_texts.h"
 #include "commands/text_entry_points.h"
+#include "commands/variable_list.h"
 #include "poly/multivariate_division.h"
 #include "poly/poly_mul.h"
 #include "simplify/expr_to_poly.h"
@@ -60,6 +61,38 @@ TEST(PolynomialTexts, GcdAndLcmOverAllSymbols) {
         EXPECT_EQ(v[2] * v[3], v[0] * v[1]);
         EXPECT_EQ(sym_gcd_text(c.p, c.q), g);
     }
+}
+
+// gcd and lcm of more than two arguments: every argument counts, once dropped.
+TEST(PolynomialTexts, GcdAndLcmOfEveryArgument) {
+    const struct {
+        const char *p, *q, *more, *gcd, *lcm;
+    } cases[] = {
+        {"x^2 - 1", "x - 1", "x + 1", "1", "-1 + x^2"},
+        {"x^2 - 1", "x^2 - 2*x + 1", "x^3 - 1", "-1 + x", "1 + x^5 - x^2 - x^3"},
+        {"2*x", "3*x", "5", "1", "30*x"},
+        {"x*y", "x*z", "x*y*z, x^2", "x", "y*z*x^2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.p) + " , " + c.q + " , " + c.more);
+        const std::string g = core::gcd_all(c.p, c.q, c.more), l = core::lcm_all(c.p, c.q, c.more);
+        EXPECT_EQ(g, c.gcd);
+        EXPECT_EQ(l, c.lcm);
+        std::vector<std::string> texts = {c.p, c.q};
+        for (const std::string& t : core::split_component_list(c.more)) texts.push_back(t);
+        texts.push_back(g);
+        texts.push_back(l);
+        const auto v = polys(texts);
+        const Poly<Rational>& G = v[v.size() - 2];
+        const Poly<Rational>& L = v.back();
+        for (std::size_t k = 0; k + 2 < v.size(); ++k) {
+            EXPECT_TRUE(divides(G, v[k])) << texts[k];
+            EXPECT_TRUE(divides(v[k], L)) << texts[k];
+        }
+    }
+    // Two arguments and an empty rest are gcd and lcm themselves.
+    EXPECT_EQ(core::gcd_all("x^2 - 1", "x + 1", ""), core::gcd("x^2 - 1", "x + 1"));
+    EXPECT_EQ(core::lcm_all("x^2 - 1", "x + 1", ""), core::lcm("x^2 - 1", "x + 1"));
 }
 
 TEST(PolynomialTexts, ResultantAndDiscriminantInAVariable) {
