@@ -21,6 +21,22 @@ namespace tovalix::core {
 
 namespace {
 
+// The name of a monomial order as other systems spell it ('grevlex', 'dp',
+// 'tdeg', ...) when the piece is one, else the empty text. Read as a symbol it
+// would silently become a generator of another ideal; the bases here are
+// always in lex order.
+std::string monomial_order_named(const std::string& piece) {
+    static const char* const kOrders[] = {"lex",   "plex",  "grlex", "glex", "deglex", "grevlex", "degrevlex",
+                                          "revlex", "tdeg", "invlex", "dp",  "Dp",     "lp",      "ls",
+                                          "ds",    "Ds",    "wp",    "Wp",   "rp",     "elim"};
+    const std::size_t begin = piece.find_first_not_of(" \t");
+    if (begin == std::string::npos) return {};
+    const std::string word = piece.substr(begin, piece.find_last_not_of(" \t") - begin + 1);
+    for (const char* order : kOrders)
+        if (word == order) return word;
+    return {};
+}
+
 // The generators as polynomials over their common symbols.  A nonzero
 // constant is a generator (the unit ideal); a piece that is no polynomial is
 // an error naming it.  `pieces` receives the texts, one per generator.
@@ -29,6 +45,9 @@ std::vector<Poly<Rational>> read_generators(const std::string& text, std::vector
     std::vector<Poly<Rational>> gens;
     for (const std::string& piece : split_component_list(text)) {
         if (pieces) pieces->push_back(piece);
+        if (const std::string order = monomial_order_named(piece); !order.empty())
+            throw Error(ErrorCode::kInvalidArgument,
+                        "'" + order + "' is not a generator: the basis is always computed in lex order");
         const Expr e = core_simplify(piece);
         check_depth(ctx, e);
         std::optional<Poly<Rational>> p = e.is_number() ? expr_to_polynomial_in_variables(ctx, e, {"x"})
