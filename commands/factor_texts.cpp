@@ -59,10 +59,13 @@ namespace tovalix::core {
 
 namespace {
 
-// "2^3 * 3^2 * 5": primes ascending, exponents above 1 after a caret.
+// "2^3 * 3^2 * 5": primes ascending, exponents above 1 after a caret; a
+// negative integer starts with its unit, -12 is "-1 * 2^2 * 3".
 std::string integer_factorisation_text(const mpz_class& n) {
-    std::string out;
-    for (const auto& [p, e] : factor_integer(n)) {
+    std::string out = n < 0 ? "-1" : "";
+    const mpz_class m = abs(n);
+    if (m == 1) return out;
+    for (const auto& [p, e] : factor_integer(m)) {
         if (!out.empty()) out += " * ";
         out += p.get_str();
         if (e > 1) out += "^" + std::to_string(e);
@@ -73,14 +76,14 @@ std::string integer_factorisation_text(const mpz_class& n) {
 }  // namespace
 
 // "(f1)*(f2)*...": the factors in the order of the factor list, each printed
-// in infix. Constants (integers below 2 included) come back as themselves.
+// in infix. Other constants (0, 1, -1, 3/4) come back as themselves.
 std::string factor(const std::string& p) {
     Context& ctx = core_context();
     const Expr e = core_simplify(p);
     check_depth(ctx, e);
     const std::string s = expr_to_string(e);
     // The host names the command before the message, so the messages here do not.
-    if (e.is_integer() && e.integer_value() > 1) return integer_factorisation_text(e.integer_value());
+    if (e.is_integer() && abs(e.integer_value()) > 1) return integer_factorisation_text(e.integer_value());
     if (e.is_number()) return s;
     const std::optional<Poly<Rational>> poly = expr_to_polynomial(ctx, e);
     if (!poly) {

@@ -58,7 +58,7 @@ TEST(FactorText, FactorsMultiplyBackAndAreIrreducible) {
 
 TEST(FactorText, ConstantsAndRefusals) {
     EXPECT_EQ(core::factor("1"), "1");
-    EXPECT_EQ(core::factor("-12"), "-12");
+    EXPECT_EQ(core::factor("-12"), "-1 * 2^2 * 3");
     EXPECT_EQ(core::factor("3/4"), "3/4");
     EXPECT_EQ(core::factor("360"), "2^3 * 3^2 * 5");
     EXPECT_EQ(core::factor("x*y + y"), "(y)*(1 + x)");

@@ -1,5 +1,5 @@
-// factor of an integer as text: "2^3 * 3^2 * 5", primes ascending; integers
-// below 2 come back as simplified.
+// factor of an integer as text: "2^3 * 3^2 * 5", primes ascending, a
+// negative integer with its unit -1 first; 0 and 1 come back as simplified.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,7 +23,10 @@ TEST(IntegerFactorText, Table) {
         {"101", "101"},
         {"1", "1"},
         {"0", "0"},
-        {"-12", "-12"},
+        {"-12", "-1 * 2^2 * 3"},
+        {"-1", "-1"},
+        {"-2", "-1 * 2"},
+        {"-(2^64 + 1)", "-1 * 274177 * 67280421310721"},
         {"2^64 + 1", "274177 * 67280421310721"},
         {"18446744073709551617", "274177 * 67280421310721"},
         {"3000000000000000015830000000000000002703", "10000000000000000051 * 300000000000000000053"},
@@ -33,6 +36,8 @@ TEST(IntegerFactorText, Table) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(core::factor(c.input), c.expected);
         EXPECT_EQ(sym_factor_text(c.input), c.expected);
+        // The factors multiply back to the integer.
+        EXPECT_EQ(core::simplify(c.expected), core::simplify(c.input));
     }
 }
 
