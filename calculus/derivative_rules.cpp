@@ -39,8 +39,9 @@ public:
     Expr one_minus_sq(const Expr& u) { return add({num(1), mul({num(-1), pow(u, num(2))})}); }
     Expr one_plus_sq(const Expr& u) { return add({num(1), pow(u, num(2))}); }
     Expr sq_minus_one(const Expr& u) { return add({pow(u, num(2)), num(-1)}); }
-    // 1/sqrt(Pi), with Pi the constant function of no arguments.
-    Expr inv_sqrt_pi() { return pow(call("sqrt", call("Pi", std::vector<Expr>{})), num(-1)); }
+    Expr pi() { return make_pi(ctx_); }
+    // 1/sqrt(Pi).
+    Expr inv_sqrt_pi() { return pow(call("sqrt", pi()), num(-1)); }
 
 private:
     Context& ctx_;
@@ -220,10 +221,10 @@ const std::unordered_map<std::string_view, Rule>& rule_table() {
          }}},
         // The normalised Fresnel integrals: S' = sin(pi u^2/2), C' = cos(pi u^2/2).
         {"FresnelS", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({du, b.call("sin", b.mul({b.frac(1, 2), b.call("Pi", std::vector<Expr>{}), b.pow(u, b.num(2))}))});
+             return b.mul({du, b.call("sin", b.mul({b.frac(1, 2), b.pi(), b.pow(u, b.num(2))}))});
          }}},
         {"FresnelC", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({du, b.call("cos", b.mul({b.frac(1, 2), b.call("Pi", std::vector<Expr>{}), b.pow(u, b.num(2))}))});
+             return b.mul({du, b.call("cos", b.mul({b.frac(1, 2), b.pi(), b.pow(u, b.num(2))}))});
          }}},
         {"BesselY", {O::Second, [](Build& b, const Expr& fn, const Expr& x, const Expr& dx) {
              return bessel_rule(b, "BesselY", false, fn, x, dx);

@@ -100,7 +100,7 @@ SumResult sum_infinite_series(Context& ctx, const Expr& term, const std::string&
             if (!e.fits_slong_p()) return no_answer(term, "unsupported");
             const long s = -e.get_si();
             if (s % 2 == 0 && s <= 10) {
-                const Expr pi = make_function_call(ctx, "Pi", {});
+                const Expr pi = make_pi(ctx);
                 return answer(canonical_simplify(ctx, make_mul(ctx, {make_number_node(ctx, zeta_even_factor(s / 2)),
                                                                      make_pow(ctx, pi, make_small_integer(ctx, s))})),
                               "zeta even");

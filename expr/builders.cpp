@@ -106,6 +106,8 @@ Expr make_function_call(Context& ctx, std::string name, std::vector<Expr> args, 
     return ctx.intern(std::move(cand));
 }
 
+Expr make_pi(Context& ctx) { return make_symbol(ctx, "Pi"); }
+
 Expr make_add(Context& ctx, std::vector<Expr> operands, SourceSpan span) {
     if (ctx.canonicalise()) return make_add_canonical(ctx, std::move(operands), span);
     return plain_node(ctx, ExprKind::Add, std::move(operands), span);

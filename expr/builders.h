@@ -35,6 +35,10 @@ Expr make_number_node(Context& ctx, const Rational& value, SourceSpan span = {})
 // "unknown function or invalid arity: <name>" when the registry refuses.
 Expr make_function_call(Context& ctx, std::string name, std::vector<Expr> args, SourceSpan span = {});
 
+// pi as every result spells it: the Symbol that the parser reads from "Pi".
+// (A call Pi() with no arguments means the same number but prints as a call.)
+Expr make_pi(Context& ctx);
+
 // Sum, product and power: canonical when ctx.canonicalise() is set, else
 // plain nodes over the operands as given.
 Expr make_add(Context& ctx, std::vector<Expr> operands, SourceSpan span = {});

@@ -69,7 +69,7 @@ std::optional<IntegrationResult> rule_gaussian_times_erf(Context& ctx, const Exp
     if (!has_gauss || !has_erf) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
     const Expr F2 = make_pow(ctx, call(ctx, is_erfc ? "Erfc" : "Erf", x), make_small_integer(ctx, 2));
-    const Expr Q = make_mul(ctx, {call(ctx, "sqrt", make_function_call(ctx, "Pi", {})), num(ctx, Rational(1, 4))});
+    const Expr Q = make_mul(ctx, {call(ctx, "sqrt", make_pi(ctx)), num(ctx, Rational(1, 4))});
     return antiderivative_result(make_mul(ctx, {num(ctx, Rational(is_erfc ? -1 : 1)), Q, F2}),
                                  is_erfc ? "∫e^{−x²}erfc dx = −(√π/4)erfc²" : "∫e^{−x²}erf dx = (√π/4)erf²");
 }

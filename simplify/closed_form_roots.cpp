@@ -131,7 +131,7 @@ ClosedFormRoots cubic(Context& ctx, const std::vector<Rational>& a) {
     const Expr m = make_mul(ctx, {integer(ctx, 2), sqrt_of(ctx, -p / Rational(3))});
     const Expr arg = make_mul(ctx, {number(ctx, Rational(3) * q / (Rational(2) * p)), sqrt_of(ctx, Rational(-3) / p)});
     const Expr third = make_mul(ctx, {number(ctx, Rational(1, 3)), make_function_call(ctx, "acos", {arg})});
-    const Expr pi = make_function_call(ctx, "Pi", {});
+    const Expr pi = make_pi(ctx);
     std::vector<Expr> roots;
     for (long k = 0; k < 3; ++k) {
         const Expr angle = make_add(ctx, {third, make_mul(ctx, {number(ctx, Rational(-2 * k, 3)), pi})});

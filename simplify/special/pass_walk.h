@@ -37,7 +37,7 @@ inline std::optional<Rational> number_value(const Expr& e) {
 }
 
 // pi as the parser reads "Pi" (the spelling of every result), and sqrt(Pi).
-inline Expr pi_constant(Context& ctx) { return make_symbol(ctx, "Pi"); }
+inline Expr pi_constant(Context& ctx) { return make_pi(ctx); }
 inline Expr sqrt_pi(Context& ctx) { return make_function_call(ctx, "sqrt", {pi_constant(ctx)}); }
 
 }  // namespace tovalix::special_detail
