@@ -83,7 +83,17 @@ const CFormRow* c_form_of(const Expr& e) {
     }
 }
 
-[[noreturn]] void no_c_form(const Expr& e) { throw Error(ErrorCode::kUnsupported, "ccode: no C form for " + e.name()); }
+// The constants that results spell as names: C has no variable of that name,
+// so each becomes its <math.h> macro or a literal (same digits as the rows above).
+std::string_view c_constant_of(const std::string& name) {
+    if (name == "Pi" || name == "pi" || name == "PI") return "M_PI";
+    if (name == "E" || name == "e") return "M_E";
+    if (name == "EulerGamma" || name == "eulergamma") return "0.577215664901532860607";
+    if (name == "Catalan") return "0.915965594177219015055";
+    return {};
+}
+
+[[noreturn]] void no_c_form(const Expr& e) { throw Error(ErrorCode::kUnsupported, "no C form for " + e.name()); }
 
 class CWalk final : public PrintWalk {
 public:
@@ -106,6 +116,15 @@ protected:
         out_ += ".0/";
         append_integer(out_, r.denominator());
         out_ += ".0)";
+    }
+
+    void print_symbol(const Expr& e) override {
+        const std::string_view c = c_constant_of(e.name());
+        if (c.empty()) {
+            PrintWalk::print_symbol(e);
+        } else {
+            out_ += c;
+        }
     }
 
     void print_function(const Expr& e) override {
@@ -160,7 +179,7 @@ protected:
             case CForm::Constant: out_ += row->c; return;
             case CForm::Vector:
                 if (!vector_allowed) {
-                    throw Error(ErrorCode::kUnsupported, "ccode: a vector inside an expression has no C form");
+                    throw Error(ErrorCode::kUnsupported, "a vector inside an expression has no C form");
                 }
                 out_ += '{';
                 for (std::size_t i = 0; i < ops.size(); ++i) {

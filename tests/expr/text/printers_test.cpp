@@ -221,9 +221,9 @@ TEST_F(Printers, CCodeRefusesWhatCCannotExpress) {
         Expr e;
         const char* message;
     } rows[] = {
-        {b.fn("BesselK", {n, x}), "ccode: no C form for BesselK"},
-        {b.add({x, b.fn("LambertW", {x})}), "ccode: no C form for LambertW"},
-        {b.mul({b.N(2), b.fn("Vector", {x, y})}), "ccode: a vector inside an expression has no C form"},
+        {b.fn("BesselK", {n, x}), "no C form for BesselK"},
+        {b.add({x, b.fn("LambertW", {x})}), "no C form for LambertW"},
+        {b.mul({b.N(2), b.fn("Vector", {x, y})}), "a vector inside an expression has no C form"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.message);
