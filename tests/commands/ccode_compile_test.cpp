@@ -21,7 +21,7 @@
 #include "commands/core_engine.h"
 #include "commands/core_texts.h"
 #include "expr/expr_predicates.h"
-#include "simplify/special/numeric_eval.h"
+#include "numeric/numeric_eval.h"
 
 extern char** environ;
 
