@@ -1,11 +1,13 @@
 // C code printer: an expression as a C expression in double arithmetic.
 #include "expr/text/c_printer.h"
 
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "base/error.h"
+#include "expr/named_constants.h"
 #include "expr/text/print_walk.h"
 
 namespace tovalix {
@@ -23,7 +25,6 @@ enum class CForm {
     Factorial,   // tgamma(u + 1.0)
     Extremum,    // min, max: nested fmin, fmax
     Not,         // ((double)!(u))
-    Constant,    // Pi, EulerGamma, Catalan: a literal
     Vector,      // an initializer list {a, b}
 };
 
@@ -35,8 +36,7 @@ struct CFormRow {
 };
 
 // C99 math functions where they exist; the reciprocal functions and their
-// inverses through them. Constants carry 21 significant digits, enough for
-// any double and for long double on common platforms.
+// inverses through them. The named constants are printed by c_constant.
 constexpr CFormRow kCForms[] = {
     {"sin", 1, CForm::Same, ""},          {"cos", 1, CForm::Same, ""},
     {"tan", 1, CForm::Same, ""},          {"asin", 1, CForm::Same, ""},
@@ -59,11 +59,7 @@ constexpr CFormRow kCForms[] = {
     {"acsch", 1, CForm::OfInverse, "asinh"}, {"sign", 1, CForm::Sign, ""},
     {"Sign", 1, CForm::Sign, ""},         {"factorial", 1, CForm::Factorial, ""},
     {"min", 0, CForm::Extremum, "fmin"},  {"max", 0, CForm::Extremum, "fmax"},
-    {"not", 1, CForm::Not, ""},           {"Pi", 0, CForm::Constant, "3.14159265358979323846"},
-    {"EulerGamma", 0, CForm::Constant, "0.577215664901532860607"},
-    {"eulergamma", 0, CForm::Constant, "0.577215664901532860607"},
-    {"Catalan", 0, CForm::Constant, "0.915965594177219015055"},
-    {"Vector", 0, CForm::Vector, ""},
+    {"not", 1, CForm::Not, ""},           {"Vector", 0, CForm::Vector, ""},
 };
 
 const CFormRow* c_form_of(const Expr& e) {
@@ -83,13 +79,16 @@ const CFormRow* c_form_of(const Expr& e) {
     }
 }
 
-// The constants that results spell as names: C has no variable of that name,
-// so each becomes its <math.h> macro or a literal (same digits as the rows above).
-std::string_view c_constant_of(const std::string& name) {
-    if (name == "Pi" || name == "pi" || name == "PI") return "M_PI";
-    if (name == "E" || name == "e") return "M_E";
-    if (name == "EulerGamma" || name == "eulergamma") return "0.577215664901532860607";
-    if (name == "Catalan") return "0.915965594177219015055";
+// A named constant (the symbol Pi or the call Pi()) in C: C has no variable
+// of that name, so pi and e are the POSIX macros of <math.h>, the others
+// literals of 21 significant digits, enough for any double.
+std::string_view c_constant(NamedConstant c) {
+    switch (c) {
+        case NamedConstant::pi: return "M_PI";
+        case NamedConstant::e: return "M_E";
+        case NamedConstant::euler_gamma: return "0.577215664901532860607";
+        case NamedConstant::catalan: return "0.915965594177219015055";
+    }
     return {};
 }
 
@@ -119,15 +118,18 @@ protected:
     }
 
     void print_symbol(const Expr& e) override {
-        const std::string_view c = c_constant_of(e.name());
-        if (c.empty()) {
-            PrintWalk::print_symbol(e);
+        if (const std::optional<NamedConstant> c = constant_of(e)) {
+            out_ += c_constant(*c);
         } else {
-            out_ += c;
+            PrintWalk::print_symbol(e);
         }
     }
 
     void print_function(const Expr& e) override {
+        if (const std::optional<NamedConstant> c = constant_of(e)) {
+            out_ += c_constant(*c);
+            return;
+        }
         const CFormRow* row = c_form_of(e);
         if (row == nullptr) no_c_form(e);
         const SmallOperands& ops = e.operands();
@@ -176,7 +178,6 @@ protected:
                 print(ops[0], 0);
                 out_ += "))";
                 return;
-            case CForm::Constant: out_ += row->c; return;
             case CForm::Vector:
                 if (!vector_allowed) {
                     throw Error(ErrorCode::kUnsupported, "a vector inside an expression has no C form");

@@ -136,7 +136,7 @@ TEST_F(Printers, NumbersSymbolsAndFunctions) {
             {b.fn("abs", {x}), "abs(x)", "\\operatorname{abs}\\left(x\\right)", "fabs(x)", "abs(x)"},
             {b.fn("sqrt", {b.add({x, b.N(1)})}), "sqrt(x + 1)", "\\operatorname{sqrt}\\left(x + 1\\right)", "sqrt(x + 1.0)",
              "\u221A(x + 1)"},
-            {b.fn("Pi", {}), "Pi()", "\\operatorname{Pi}", "3.14159265358979323846", "Pi()"},
+            {b.fn("Pi", {}), "Pi()", "\\operatorname{Pi}", "M_PI", "Pi()"},
             {b.fn("max", {b.add({a, bb}), c}), "max(a + b, c)", "\\operatorname{max}\\left(a + b, c\\right)", "fmax(a + b, c)",
              "max(a + b, c)"},
         },
