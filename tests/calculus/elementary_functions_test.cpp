@@ -1,9 +1,4 @@
 // The elementary functions end to end: parse, simplify, differentiate, evaluate, typeset and compile as C.
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -25,116 +20,20 @@
 #include "expr/text/latex_printer.h"
 #include "numeric/numeric_eval.h"
 #include "tests/calculus/mpfr_eval.h"
+#include "tests/support/c_program.h"
 
-extern char** environ;
 
 namespace tovalix {
 namespace {
 
 using testing::close_enough;
+using testing::on_path;
+using testing::run_c;
+using testing::ScratchDir;
 using testing::evaluate;
 using testing::finite_difference;
 using testing::Mp;
 using testing::Point;
-
-bool on_path(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) return false;
-    std::stringstream dirs(path);
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (::access(((dir.empty() ? "." : dir) + "/" + program).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
-// A private directory (mkdtemp) with fixed file names, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir() {
-        char templ[] = "/tmp/tovalix_ccode_XXXXXX";
-        if (::mkdtemp(templ) != nullptr) path_ = templ;
-    }
-    ~ScratchDir() {
-        if (path_.empty()) return;
-        for (const char* name : {"f.c", "f", "cc.log", "out.txt"}) ::unlink(file(name).c_str());
-        ::rmdir(path_.c_str());
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    bool ok() const { return !path_.empty(); }
-    std::string file(const char* name) const { return path_ + "/" + name; }
-
-    // Runs argv (the program found on PATH) in this directory with standard
-    // output and error to `log`; true when it exits with status 0.
-    bool run(const std::vector<std::string>& args, const char* log) const {
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        if (posix_spawn_file_actions_init(&actions) != 0) return false;
-        const std::string log_path = file(log);
-        bool ok = posix_spawn_file_actions_addchdir_np(&actions, path_.c_str()) == 0 &&
-                  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
-                  posix_spawn_file_actions_addopen(&actions, 1, log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                                   0600) == 0 &&
-                  posix_spawn_file_actions_adddup2(&actions, 1, 2) == 0;
-        pid_t pid = -1;
-        if (ok) ok = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        if (!ok) return false;
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0) {
-            if (errno != EINTR) return false;
-        }
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
-    std::string read(const char* name) const {
-        std::ifstream in(file(name));
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    std::string path_;
-};
-
-// One C99 program that prints, for each C expression in x, its value at its
-// point; the values in order, or nullopt (with the compiler's messages in
-// `log`) when it does not compile or run.
-std::optional<std::vector<double>> run_c(const std::vector<std::pair<std::string, double>>& cases,
-                                         std::string& log) {
-    ScratchDir dir;
-    if (!dir.ok()) return std::nullopt;
-    {
-        std::ofstream src(dir.file("f.c"));
-        src << "#include <math.h>\n#include <stdio.h>\n";
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-            src << "static double f" << i << "(double x) { return " << cases[i].first << "; }\n";
-        }
-        src << "int main(void) {\n";
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-            src << "    printf(\"%.17g\\n\", f" << i << "(" << std::hexfloat << cases[i].second
-                << std::defaultfloat << "));\n";
-        }
-        src << "    return 0;\n}\n";
-    }
-    if (!dir.run({"cc", "-std=c99", "-pedantic-errors", "-Werror=implicit-function-declaration", "-o", "f",
-                  "f.c", "-lm"},
-                 "cc.log")) {
-        log = dir.read("cc.log");
-        return std::nullopt;
-    }
-    if (!dir.run({dir.file("f")}, "out.txt")) return std::nullopt;
-    std::vector<double> values;
-    std::stringstream out(dir.read("out.txt"));
-    std::string line;
-    while (std::getline(out, line)) values.push_back(std::strtod(line.c_str(), nullptr));
-    return values;
-}
 
 bool near(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b)); }
 
