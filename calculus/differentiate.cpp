@@ -285,10 +285,6 @@ void check_arguments(Context& ctx, const Expr& e, const std::string& var) {
     if (max_depth != 0 && e.node().depth > max_depth) throw_nesting_too_deep(max_depth);
 }
 
-[[noreturn]] void throw_order_too_large(const std::string& order) {
-    throw Error(ErrorCode::kResourceLimit,
-                "derivative order " + order + " exceeds the limit of " + std::to_string(max_derivative_order()));
-}
 
 [[noreturn]] void throw_bad_order() {
     throw Error(ErrorCode::kInvalidArgument, "derivative order must be a non-negative integer");
@@ -300,6 +296,17 @@ Expr differentiate(Context& ctx, const Expr& e, const std::string& var) {
     check_arguments(ctx, e, var);
     Deriver deriver(ctx, var);
     return deriver.run(e);
+}
+
+namespace {
+[[noreturn]] void throw_order_too_large(const std::string& order) {
+    throw Error(ErrorCode::kResourceLimit,
+                "derivative order " + order + " exceeds the limit of " + std::to_string(max_derivative_order()));
+}
+}  // namespace
+
+void require_derivative_order_within_limit(std::uint64_t n) {
+    if (n > static_cast<std::uint64_t>(max_derivative_order())) throw_order_too_large(std::to_string(n));
 }
 
 std::int64_t max_derivative_order() {
@@ -335,9 +342,7 @@ Expr differentiate_n(Context& ctx, const Expr& e, const std::string& var, std::i
 Expr differentiate_mixed(Context& ctx, const Expr& e, const std::vector<std::string>& vars) {
     if (!e) throw Error(ErrorCode::kInvalidArgument, "invalid expression");
     // Each entry is one derivative, so the list is bounded like an order.
-    if (vars.size() > static_cast<std::uint64_t>(max_derivative_order())) {
-        throw_order_too_large(std::to_string(vars.size()));
-    }
+    require_derivative_order_within_limit(vars.size());
     Expr result = e;
     for (const std::string& var : vars) result = collect_derivative_terms(ctx, differentiate(ctx, result, var));
     return result;

@@ -29,6 +29,10 @@ Expr differentiate(Context& ctx, const Expr& e, const std::string& var);
 // TOVALIX_MAX_DEPTH): the n-th derivative is n nested derivatives.
 std::int64_t max_derivative_order();
 
+// Error 300 "derivative order <n> exceeds the limit of <max>" when n is above
+// max_derivative_order(); checked before an n-th derivative is set up.
+void require_derivative_order_within_limit(std::uint64_t n);
+
 // The order n of an n-th derivative read from an expression: a non-negative
 // Integer node not above max_derivative_order(). Error 100 "derivative order
 // must be a non-negative integer" otherwise, Error 300 "derivative order <n>

@@ -13,7 +13,6 @@
 #include "calculus/limit_solver.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
-#include "expr/services.h"
 #include "expr/text/infix_printer.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
@@ -169,13 +168,5 @@ Expr compute_one_sided_limit(Context& ctx, const Expr& f, const std::string& var
     const Expr mirrored = canonical_simplify(ctx, substitute_variable(ctx, f, var, make_add(ctx, {p.value, make_neg(ctx, x)})));
     return compute_limit(ctx, mirrored, var, LimitPoint::finite(make_small_integer(ctx, 0)));
 }
-
-namespace {
-Expr limit_service_entry(Context& ctx, const Expr& e, const std::string& var, const Expr& point) {
-    return compute_limit(ctx, e, var, point);
-}
-}  // namespace
-
-void register_limit_services() { register_limit_service(&limit_service_entry); }
 
 }  // namespace tovalix

@@ -63,7 +63,4 @@ Expr compute_one_sided_limit(Context& ctx, const Expr& f, const std::string& var
 std::optional<Expr> lhopital_step(Context& ctx, const std::string& var, const LimitPoint& point, const Expr& e,
                                   int depth);
 
-// Registers compute_limit as the limit service of the engine (expr/services.h).
-void register_limit_services();
-
 }  // namespace tovalix

@@ -6,7 +6,6 @@
 #include "base/error.h"
 #include "calculus/differentiate.h"
 #include "calculus/series_expand.h"
-#include "calculus/limit.h"
 #include "expr/builders.h"
 #include "expr/services.h"
 #include "expr/text/infix_printer.h"
@@ -21,8 +20,16 @@ namespace tovalix {
 
 namespace {
 
-// The pipeline that tidies a derivative: no expansion.
-constexpr SimplifyOptions kDerivativeTidy{true, true, false, true, 10000, false};
+// While any fact is recorded, integration and limits work on the expression
+// rewritten under the facts.
+Expr under_assumptions(Context& ctx, const Assumptions& assumptions, const Expr& e) {
+    return assumptions.empty() ? e : simplify_with_assumptions(ctx, e, assumptions);
+}
+
+// The answer when no method integrates: the unevaluated Int(f, x).
+Expr unevaluated_integral(Context& ctx, const Expr& integrand, const std::string& var) {
+    return make_function_call(ctx, "Int", {integrand, make_symbol(ctx, var)});
+}
 
 template <class V>
 std::optional<V> locked_get(RwLock& lock, LruCache<V>& cache, const std::string& key) {
@@ -61,38 +68,46 @@ Expr Engine::simplify(const std::string& text) {
 }
 
 Expr Engine::differentiate(const std::string& text, const std::string& var) {
-    const std::string key = text + "@" + var;
+    return differentiate(text, std::vector<std::string>{var});
+}
+
+Expr Engine::differentiate(const std::string& text, const std::vector<std::string>& vars) {
+    std::string key = text + "@";
+    for (std::size_t i = 0; i < vars.size(); ++i) key += (i > 0 ? "," : "") + vars[i];
     if (auto hit = locked_get(cache_lock_, derivative_cache_, key)) return std::move(*hit);
-    Expr d = tovalix::differentiate(context_, parse(text), var);
-    d = simplify_pipeline(context_, d, kDerivativeTidy);
+    Expr d = differentiate_mixed(context_, parse(text), vars);
     locked_put(cache_lock_, derivative_cache_, key, d);
     return d;
 }
 
 Expr Engine::integrate(const std::string& text, const std::string& var) {
-    const IntegrateService integrator = integrate_service();
-    if (!integrator) throw Error(ErrorCode::kUnsupported, "integrate: not available yet");
     const bool use_cache = assumptions_.empty();
     const std::string key = "integrate:" + text + "@" + var;
     if (use_cache) {
         if (auto hit = locked_get(cache_lock_, integrate_cache_, key)) return std::move(*hit);
     }
-    Expr integrand = parse(text);
-    if (!assumptions_.empty()) integrand = simplify_with_assumptions(context_, integrand, assumptions_);
-    std::optional<Expr> antiderivative = integrator(context_, integrand, var);
-    if (!antiderivative || !*antiderivative) {
-        // No method succeeded: the integral stays unevaluated, and a failure
-        // is never cached (a later, stronger integrator may succeed).
-        return make_function_call(context_, "Int", {integrand, make_symbol(context_, var)});
-    }
+    const Expr integrand = under_assumptions(context_, assumptions_, parse(text));
+    std::optional<Expr> antiderivative = integrate_checked(context_, integrand, var);
+    // A failure is never cached: a later, stronger integrator may succeed.
+    if (!antiderivative) return unevaluated_integral(context_, integrand, var);
     if (use_cache) locked_put(cache_lock_, integrate_cache_, key, *antiderivative);
     return std::move(*antiderivative);
 }
 
+Expr Engine::integrate(const Expr& integrand, const std::string& var) {
+    const Expr f = under_assumptions(context_, assumptions_, integrand);
+    std::optional<Expr> antiderivative = integrate_checked(context_, f, var);
+    if (!antiderivative) return unevaluated_integral(context_, f, var);
+    return std::move(*antiderivative);
+}
+
+DefiniteIntegralResult Engine::integrate_definite(const std::string& text, const std::string& var, const Expr& lower,
+                                                  const Expr& upper) {
+    return definite_integral(context_, under_assumptions(context_, assumptions_, parse(text)), var, lower, upper);
+}
+
 Expr Engine::taylor(const std::string& text, const std::string& var, unsigned order, const Rational& point) {
-    const SeriesService series = series_service();
-    if (!series) throw Error(ErrorCode::kUnsupported, "taylor: not available yet");
-    return series(context_, parse(text), var, point, order);
+    return series_expand(context_, parse(text), var, point, order);
 }
 
 std::vector<std::string> Engine::simplify_batch(const std::vector<std::string>& texts) {
@@ -160,9 +175,6 @@ Engine& default_engine() { return engine_for(EngineGroup::core); }
 void register_library_services() {
     register_parse_expression_service(&parse_expression);
     register_simplifier_services();
-    register_series_service(&series_expand);
-    register_limit_services();
-    register_integration_services();
 }
 
 }  // namespace tovalix

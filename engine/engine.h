@@ -10,6 +10,7 @@
 #include "engine/workspace.h"
 #include "expr/context.h"
 #include "expr/expr.h"
+#include "integrate/definite_integral.h"
 #include "matrix/sparse_elimination.h"
 #include "matrix/sparse_ordering.h"
 #include "simplify/assumptions.h"
@@ -46,18 +47,30 @@ public:
     Expr simplify(const std::string& text);
     // First derivative, simplified; cached by "text@var".
     Expr differentiate(const std::string& text, const std::string& var);
+    // The derivative by each variable of the list in turn (x, x, y: twice by
+    // x, then by y), each step simplified as the first derivative is; cached by
+    // the text, "@" and the names joined by "," (so a list of one shares the
+    // entry of the first derivative). An empty list gives the parsed text.
+    // Error 300 for a list longer than max_derivative_order().
+    Expr differentiate(const std::string& text, const std::vector<std::string>& vars);
     // Antiderivative; an integral that no method does comes back as the
-    // unevaluated Int(f, x) and is not cached. Error 400 while no integrator
-    // is registered.
+    // unevaluated Int(f, x) and is not cached.
     Expr integrate(const std::string& text, const std::string& var);
-    // Taylor polynomial about the point, to (var - point)^order (Error 400
-    // while no series service is registered); no cache.
+    // The same for an integrand already parsed in this engine's Context,
+    // without the cache: repeated integration goes on from the Expr of the
+    // integral before.
+    Expr integrate(const Expr& integrand, const std::string& var);
+    // The definite integral of the text in var between two bounds of this
+    // engine's Context (definite_integral); the integrand is rewritten under
+    // the assumptions as integrate does; no cache. Errors pass.
+    DefiniteIntegralResult integrate_definite(const std::string& text, const std::string& var, const Expr& lower,
+                                              const Expr& upper);
+    // Taylor polynomial about the point, to (var - point)^order; no cache.
     Expr taylor(const std::string& text, const std::string& var, unsigned order,
                 const Rational& point = Rational(0));
     // {"series":<expression JSON of taylor(text, var, order) about 0>,"order":<order>}.
     std::string taylor_json(const std::string& text, const std::string& var, unsigned order);
-    // Limit as var tends to the point (Error 400 while no limit service is registered).
-    // The point text "inf", "infinity", "Inf" (also after '-') is the infinite
+    // Limit as var tends to the point. The point text "inf", "infinity", "Inf" (also after '-') is the infinite
     // point, "NaN" is Error 100; any other text is parsed.
     Expr limit(const std::string& text, const std::string& var, const std::string& point);
     // The same from one side of the point (compute_one_sided_limit).
@@ -103,6 +116,26 @@ public:
     // fill counting on. Parse errors (101) pass.
     std::string sparse_solve_json(const std::string& matrix, const std::string& vector, ColumnOrdering ordering,
                                   PivotRule pivot);
+    // The JSON text interface. Expression JSON is serialize_expr_json;
+    // parse_json, differentiate_json and simplify_json fail as parse,
+    // differentiate and simplify do. The statement replies never throw for a
+    // bad statement: a failure is "error: <message>" or
+    // {"ok":false,"error":"<message>"}.
+    //
+    // The statement's text, or for a matrix value its rows (format_matrix_pretty).
+    std::string execute_statement_text(const std::string& statement);
+    // {"ok":true,"text":"<text>"} with ,"value":"<rational>" or
+    // ,"value":<serialize_matrix_json> when the statement has a value.
+    std::string execute_statement_json(const std::string& statement);
+    // {"ok":b,"text":"<script text>","statements":[{"ok":b,"text":"<text>"},...]}
+    // of Workspace::run_script; statement values are not written.
+    std::string run_script_json(const std::string& script, bool transactional);
+    // The expression JSON of parse(text).
+    std::string parse_json(const std::string& text);
+    // The expression JSON of differentiate(text, var), with its cache.
+    std::string differentiate_json(const std::string& text, const std::string& var);
+    // The expression JSON of simplify(text), with its cache.
+    std::string simplify_json(const std::string& text);
     // Canonical simplification of many texts (the worker pool for more than one).
     std::vector<std::string> simplify_batch(const std::vector<std::string>& texts);
 
@@ -165,9 +198,7 @@ Engine& default_engine();
 // and cancel_fraction_in_x work. No area registers itself at load: static
 // initialisers in a static library are dropped by the linker when nothing
 // else in their object file is used. The plug-in calls this when it is
-// loaded; calling it again is harmless. The series slot holds series_expand
-// and the limit slot compute_limit; the integration slot holds the checked
-// integrator.
+// loaded; calling it again is harmless.
 void register_library_services();
 
 }  // namespace tovalix

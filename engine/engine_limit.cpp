@@ -3,9 +3,9 @@
 
 #include "base/error.h"
 #include "calculus/infinity.h"
+#include "calculus/limit.h"
 #include "engine/engine.h"
 #include "engine/json_serialize.h"
-#include "expr/services.h"
 #include "simplify/assumption_rewrite.h"
 
 namespace tovalix {
@@ -24,12 +24,10 @@ Expr parse_limit_point(Engine& engine, Context& ctx, const std::string& point) {
 }  // namespace
 
 Expr Engine::limit(const std::string& text, const std::string& var, const std::string& point) {
-    const LimitService lim = limit_service();
-    if (!lim) throw Error(ErrorCode::kUnsupported, "limit: not available yet");
     Expr e = parse(text);
     if (!assumptions_.empty()) e = simplify_with_assumptions(context_, e, assumptions_);
     const Expr p = parse_limit_point(*this, context_, point);
-    return lim(context_, e, var, p);
+    return compute_limit(context_, e, var, p);
 }
 
 Expr Engine::limit(const std::string& text, const std::string& var, const std::string& point, LimitSide side) {

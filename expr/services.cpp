@@ -9,22 +9,13 @@ namespace {
 std::atomic<ParseExpressionService> g_parse{nullptr};
 std::atomic<CanonicalSimplifyService> g_simplify{nullptr};
 std::atomic<FractionCancelService> g_cancel{nullptr};
-std::atomic<IntegrateService> g_integrate{nullptr};
-std::atomic<SeriesService> g_series{nullptr};
-std::atomic<LimitService> g_limit{nullptr};
 }  // namespace
 
 void register_parse_expression_service(ParseExpressionService fn) noexcept { g_parse.store(fn); }
 void register_canonical_simplify_service(CanonicalSimplifyService fn) noexcept { g_simplify.store(fn); }
 void register_fraction_cancel_service(FractionCancelService fn) noexcept { g_cancel.store(fn); }
-void register_integrate_service(IntegrateService fn) noexcept { g_integrate.store(fn); }
-void register_series_service(SeriesService fn) noexcept { g_series.store(fn); }
-void register_limit_service(LimitService fn) noexcept { g_limit.store(fn); }
 ParseExpressionService parse_expression_service() noexcept { return g_parse.load(); }
 CanonicalSimplifyService canonical_simplify_service() noexcept { return g_simplify.load(); }
 FractionCancelService fraction_cancel_service() noexcept { return g_cancel.load(); }
-IntegrateService integrate_service() noexcept { return g_integrate.load(); }
-SeriesService series_service() noexcept { return g_series.load(); }
-LimitService limit_service() noexcept { return g_limit.load(); }
 
 }  // namespace tovalix

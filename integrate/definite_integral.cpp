@@ -247,7 +247,7 @@ private:
             r.method = "known definite integral (special function)";
             return r;
         }
-        // 2. The antiderivative, checked.
+        // 2. The antiderivative, which the front door has checked.
         Expr F;
         const BasicIntegrationResult basic = integrate_basic(ctx_, f_, var_);
         if (basic.ok) {
@@ -267,10 +267,6 @@ private:
             }
         }
         r.antiderivative = F;
-        if (check_antiderivative(ctx_, F, f_, var_) == AntiderivativeVerdict::refuted) {
-            r.method = "antiderivative check failed";
-            return r;
-        }
         const Expr real_F = real_logarithms(ctx_, F);
         // 3. Singular points, over the range or, between symbolic bounds, over the whole line.
         SingularPoints singular;

@@ -30,9 +30,10 @@ IntegrationResult integrate_front_door(Context& ctx, const Expr& integrand, cons
     }
     // The rules for odd trigonometric powers over the other function and for
     // quotients of trigonometric powers answer here before any rewrite,
-    // whatever their flags.
+    // whatever their flags; what they build passes the check like any stage's.
     for (std::size_t slot : {0u, 1u}) {
-        if (std::optional<IntegrationResult> r = integration_rule_table[slot](ctx, integrand, var)) return std::move(*r);
+        if (std::optional<IntegrationResult> r = integration_rule_table[slot](ctx, integrand, var))
+            return verify_integration_result(ctx, std::move(*r), integrand, var);
     }
     // The trigonometric quotients sin^n/cos^m in closed form; what this step
     // builds is checked here, as the dispatcher checks its stages.

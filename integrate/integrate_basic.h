@@ -11,9 +11,12 @@ namespace tovalix {
 // polynomial integration"), the whole integrand as one ("polynomial
 // integration"), the rules of slots 0 and 1, the trigonometric quotients
 // ("trig-quotient sin^n/cos"), and then integrate_risch, whose
-// ok, value, method and non-elementary flag it returns as they are. The integrand is not simplified here, and the result is not
-// checked: callers that show it put it through verify_integration_result.
-// Errors of the stages pass to the caller.
+// ok, value, method and non-elementary flag it returns as they are. The
+// integrand is not simplified here. Every antiderivative it answers, and
+// every closed form a verdict carries, has passed the antiderivative check
+// once, where it was built (the polynomial terms are exact by construction):
+// callers show the value without checking it again. Errors of the stages
+// pass to the caller.
 BasicIntegrationResult integrate_basic(Context& ctx, const Expr& integrand, const std::string& var);
 
 // The same steps with the full record: the verdict flag of integrate_risch

@@ -93,6 +93,14 @@ IntegrationResult normalized(Context& ctx, IntegrationResult r) {
     return r;
 }
 
+// A closed form built outside the stages, checked like theirs; a refuted one
+// is the check's failure, left as it is.
+IntegrationResult verified_and_normalized(Context& ctx, IntegrationResult r, const Expr& integrand,
+                                          const std::string& var) {
+    r = verified(ctx, std::move(r), integrand, var);
+    return r.ok ? normalized(ctx, std::move(r)) : r;
+}
+
 }  // namespace
 
 IntegrationDepthGuard::IntegrationDepthGuard() noexcept { ++t_integrate_risch_depth; }
@@ -114,9 +122,9 @@ IntegrationResult integrate_risch(Context& ctx, Expr integrand, const std::strin
     }
     integrand = rewrite_e_powers_to_exp(ctx, integrand);
     if (std::optional<IntegrationResult> r = integrate_quartic_reciprocal(ctx, integrand, var))
-        return normalized(ctx, std::move(*r));
+        return verified_and_normalized(ctx, std::move(*r), integrand, var);
     if (std::optional<IntegrationResult> r = square_over_quartic(ctx, integrand, var))
-        return normalized(ctx, std::move(*r));
+        return verified_and_normalized(ctx, std::move(*r), integrand, var);
     // A function-free quotient over a sum is a rational-function case; the
     // table would only be walked in vain.
     bool skip_table = false;

@@ -21,7 +21,8 @@ inline constexpr int kMaxIntegrationDepth = 50;
 //     decline), counted only when ok is set;
 //  9. otherwise the failure {ok = false, the integrand, "requires deeper
 //     Risch implementation"}.
-// Every counted value has passed normalize_integral. Errors of the stages and
+// Every counted value has passed the antiderivative check and then
+// normalize_integral, which keeps it an equal expression. Errors of the stages and
 // of the normalisation pass to the caller with the depth counter restored.
 IntegrationResult integrate_risch(Context& ctx, Expr integrand, const std::string& var);
 

@@ -9,11 +9,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "engine/engine.h"
-#include "expr/services.h"
 #include "expr/builders.h"
+#include "expr/services.h"
 #include "expr/cancel.h"
 #include "expr/simplify_cache.h"
 #include "expr/text/parser.h"
@@ -57,7 +60,6 @@ protected:
         ASSERT_EQ(::chdir(dir_.c_str()), 0);
     }
     void TearDown() override {
-        register_integrate_service(nullptr);
         ASSERT_EQ(::chdir(old_cwd_.c_str()), 0);
         if (child_) return;
         std::string cmd = "rm -rf '" + dir_ + "'";
@@ -135,62 +137,38 @@ TEST_F(EngineTest, DifferentiateIsCachedAndChecked) {
     EXPECT_THROW(engine.differentiate("floor(x)", "x"), Error);
 }
 
-std::optional<Expr> fake_integrator(Context& ctx, const Expr& integrand, const std::string& var) {
-    // Integrates only the bare variable.
-    if (integrand.is_symbol() && integrand.name() == var)
-        return make_mul(ctx, {make_number_node(ctx, Rational(1, 2)), make_pow(ctx, integrand, make_small_integer(ctx, 2))});
-    return std::nullopt;
-}
-
 TEST_F(EngineTest, IntegrateNeverCachesFailureAndStaysUnevaluated) {
     Engine engine;
-    try {
-        engine.integrate("x", "x");
-        FAIL();
-    } catch (const Error& e) {
-        EXPECT_EQ(e.code(), 400);
-        EXPECT_STREQ(e.what(), "integrate: not available yet");
-    }
-    register_integrate_service(&fake_integrator);
-    Expr unevaluated = engine.integrate("exp(x^2)", "x");
+    Expr unevaluated = engine.integrate("sin(sin(x))", "x");
     ASSERT_TRUE(unevaluated.is_function());
     EXPECT_EQ(unevaluated.name(), "Int");
-    EXPECT_EQ(expr_to_string(unevaluated), expr_to_string(engine.parse("Int(exp(x^2), x)")));
+    EXPECT_EQ(expr_to_string(unevaluated), expr_to_string(engine.parse("Int(sin(sin(x)), x)")));
     EXPECT_EQ(engine.integrate_cache_size(), 0u);
     Expr f = engine.integrate("x", "x");
     EXPECT_EQ(expr_to_string(f), expr_to_string(engine.parse("x^2/2")));
     EXPECT_EQ(engine.integrate_cache_size(), 1u);
     EXPECT_EQ(engine.integrate("x", "x").get(), f.get());
+    // The parsed road answers as the text road, without the cache.
+    EXPECT_TRUE(engine.integrate(engine.parse("x"), "x") == f);
+    EXPECT_EQ(engine.integrate_cache_size(), 1u);
     // While a fact is recorded the cache is neither read nor filled.
     engine.assume("y", AssumptionKind::positive);
     engine.integrate("y", "y");
     EXPECT_EQ(engine.integrate_cache_size(), 1u);
 }
 
-Expr g_last_integrand;
-
-std::optional<Expr> recording_integrator(Context&, const Expr& integrand, const std::string&) {
-    g_last_integrand = integrand;
-    return std::nullopt;
-}
-
 TEST_F(EngineTest, ContradictionStopsSimplifyRewritingButNotIntegrate) {
     Engine engine;
-    struct Release {  // the handle must go before the engine's Context
-        ~Release() { g_last_integrand = Expr(); }
-    } release;
-    register_integrate_service(&recording_integrator);
     engine.assume("x", AssumptionKind::positive);
     engine.assume("x", AssumptionKind::negative);
     ASSERT_FALSE(engine.assumptions().consistent());
     // simplify no longer rewrites under the facts ...
     EXPECT_NE(expr_to_string(engine.simplify("abs(x)")), "x");
-    // ... while integrate still hands the rewritten integrand on.
-    Expr r = engine.integrate("abs(x)", "x");
-    ASSERT_TRUE(g_last_integrand);
-    EXPECT_FALSE(g_last_integrand.is_function());
-    EXPECT_EQ(r.name(), "Int");
-    EXPECT_TRUE(r.operand(0) == g_last_integrand);
+    // ... while integrate still integrates the rewritten integrand, which
+    // holds no abs any more.
+    const std::string r = expr_to_string(engine.integrate("abs(x)", "x"));
+    EXPECT_EQ(r.find("abs"), std::string::npos) << r;
+    EXPECT_EQ(r.find("Int"), std::string::npos) << r;
 }
 
 // Nothing registers itself at load: the registry is filled by the explicit
@@ -215,15 +193,11 @@ TEST(LibraryServices, RegisteredByTheExplicitCall) {
     EXPECT_EQ(expr_to_string(d), "1");
 }
 
-TEST_F(EngineTest, MissingServicesAndBatch) {
+TEST_F(EngineTest, CalculusWithoutRegisteredServicesAndBatch) {
     Engine engine;
-    try {
-        engine.taylor("exp(x)", "x", 3);
-        FAIL();
-    } catch (const Error& e) {
-        EXPECT_EQ(e.code(), 400);
-    }
-    EXPECT_THROW(engine.limit("sin(x)/x", "x", "0"), Error);
+    // Taylor expansion and limits need no registration: the engine calls them.
+    EXPECT_EQ(expr_to_string(engine.taylor("exp(x)", "x", 3)), "1 + x + 1/2*x^2 + 1/6*x^3 + O(x^4)");
+    EXPECT_TRUE(engine.limit("sin(x)/x", "x", "0") == engine.parse("1"));
     // The batch gives, in input order, what one canonical simplification each gives.
     const std::vector<std::string> texts{"x+x", "y*y", "3-1", "sin(x)^2*sin(x)"};
     std::vector<std::string> one_by_one;
@@ -418,6 +392,213 @@ TEST_F(EngineTest, PolyMatrixJson) {
         SCOPED_TRACE(k.command);
         EXPECT_EQ(engine.poly_matrix_json(k.command), k.reply);
     }
+}
+
+// A small reader of the JSON the engine writes, for reading replies back:
+// objects, arrays, strings with the escapes of json_escape, numbers and the
+// literals. Anything malformed fails the test.
+struct Json {
+    enum class Type { null, boolean, number, string, array, object } type = Type::null;
+    bool flag = false;
+    std::string text;  // a string's content or a number's text
+    std::vector<Json> items;
+    std::vector<std::pair<std::string, Json>> members;
+
+    const Json& at(const std::string& key) const {
+        for (const auto& [k, v] : members)
+            if (k == key) return v;
+        ADD_FAILURE() << "no key " << key;
+        static const Json none;
+        return none;
+    }
+    bool has(const std::string& key) const {
+        for (const auto& m : members)
+            if (m.first == key) return true;
+        return false;
+    }
+};
+
+class JsonReader {
+public:
+    explicit JsonReader(const std::string& text) : s_(text) {}
+    Json read_all() {
+        Json v = value();
+        if (pos_ != s_.size()) fail("text after the value");
+        return v;
+    }
+
+private:
+    void fail(const char* what) {
+        ADD_FAILURE() << what << " at " << pos_ << " in " << s_;
+        throw std::runtime_error(what);
+    }
+    char peek() { return pos_ < s_.size() ? s_[pos_] : '\0'; }
+    void expect(char c) {
+        if (peek() != c) fail("unexpected character");
+        ++pos_;
+    }
+    Json value() {
+        Json v;
+        const char c = peek();
+        if (c == '{') {
+            v.type = Json::Type::object;
+            ++pos_;
+            while (peek() != '}') {
+                if (!v.members.empty()) expect(',');
+                std::string key = string_content();
+                expect(':');
+                v.members.emplace_back(std::move(key), value());
+            }
+            ++pos_;
+        } else if (c == '[') {
+            v.type = Json::Type::array;
+            ++pos_;
+            while (peek() != ']') {
+                if (!v.items.empty()) expect(',');
+                v.items.push_back(value());
+            }
+            ++pos_;
+        } else if (c == '"') {
+            v.type = Json::Type::string;
+            v.text = string_content();
+        } else if (s_.compare(pos_, 4, "true") == 0 || s_.compare(pos_, 5, "false") == 0) {
+            v.type = Json::Type::boolean;
+            v.flag = c == 't';
+            pos_ += v.flag ? 4 : 5;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            v.type = Json::Type::number;
+            while (peek() == '-' || (peek() >= '0' && peek() <= '9')) v.text += s_[pos_++];
+        } else {
+            fail("no JSON value");
+        }
+        return v;
+    }
+    std::string string_content() {
+        expect('"');
+        std::string out;
+        while (peek() != '"') {
+            if (pos_ >= s_.size()) fail("unterminated string");
+            char c = s_[pos_++];
+            if (static_cast<unsigned char>(c) < 0x20) fail("raw control character");
+            if (c == '\\') {
+                const char e = s_[pos_++];
+                switch (e) {
+                    case '"': case '\\': case '/': c = e; break;
+                    case 'n': c = '\n'; break;
+                    case 't': c = '\t'; break;
+                    case 'r': c = '\r'; break;
+                    case 'b': c = '\b'; break;
+                    case 'f': c = '\f'; break;
+                    case 'u': c = static_cast<char>(std::stoi(s_.substr(pos_, 4), nullptr, 16)); pos_ += 4; break;
+                    default: fail("bad escape");
+                }
+            }
+            out += c;
+        }
+        ++pos_;
+        return out;
+    }
+    const std::string& s_;
+    std::size_t pos_ = 0;
+};
+
+Json read_json(const std::string& text) { return JsonReader(text).read_all(); }
+
+// The expression an expression JSON describes, built node by node as written.
+Expr expr_from_json(Context& ctx, const Json& j) {
+    const std::string& kind = j.at("kind").text;
+    std::vector<Expr> args;
+    for (const Json& a : j.at("args").items) args.push_back(expr_from_json(ctx, a));
+    if (kind == "Integer" || kind == "Rational") return make_number_node(ctx, parse_rational_literal(j.at("value").text));
+    if (kind == "Symbol") return make_symbol(ctx, j.at("name").text);
+    if (kind == "Function") return make_function_call(ctx, j.at("name").text, std::move(args));
+    if (kind == "Add") return make_add(ctx, std::move(args));
+    if (kind == "Mul") return make_mul(ctx, std::move(args));
+    if (kind == "Pow" && args.size() == 2) return make_pow(ctx, args[0], args[1]);
+    ADD_FAILURE() << "unknown kind " << kind;
+    return Expr();
+}
+
+// The expression replies read back give the expression of the operation
+// they answer for: the same tree, printed the same.
+TEST_F(EngineTest, ExpressionJsonRepliesReadBackToTheAnswer) {
+    Engine engine;
+    struct Case {
+        const char* text;
+        const char* var;
+    };
+    const std::vector<Case> cases = {
+        {"x^3 - 2*x/3 + 1", "x"}, {"sin(x)*exp(-x^2)", "x"}, {"log(x*y)/(1 + y^2)", "y"}, {"atan(x)^(1/3)", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Expr parsed = engine.parse(c.text);
+        const std::pair<std::string, Expr> replies[] = {
+            {engine.parse_json(c.text), parsed},
+            {engine.differentiate_json(c.text, c.var), engine.differentiate(c.text, c.var)},
+            {engine.simplify_json(c.text), engine.simplify(c.text)},
+        };
+        for (const auto& [json, answer] : replies) {
+            const Expr back = expr_from_json(engine.context(), read_json(json));
+            EXPECT_TRUE(back == answer) << json;
+            EXPECT_EQ(expr_to_string(back), expr_to_string(answer));
+        }
+    }
+    // The derivative reply is the derivative: against the product rule.
+    const Expr d = expr_from_json(engine.context(), read_json(engine.differentiate_json("x*sin(x)", "x")));
+    EXPECT_TRUE(d == engine.simplify("sin(x) + x*cos(x)")) << expr_to_string(d);
+    // Errors pass as the operations' own.
+    EXPECT_THROW(engine.parse_json("(("), Error);
+    EXPECT_THROW(engine.differentiate_json("floor(x)", "x"), Error);
+    EXPECT_THROW(engine.simplify_json("1 +"), Error);
+}
+
+TEST_F(EngineTest, StatementAndScriptReplies) {
+    Engine engine;
+    EXPECT_EQ(engine.execute_statement_text("let a = 1/2"), "a = 1/2");
+    EXPECT_EQ(engine.execute_statement_text("let m = [[1, 2], [3, 40]]"), "[ 1   2 ]\n[ 3  40 ]");
+    EXPECT_EQ(engine.execute_statement_text("nothing + 1"), "error: unknown matrix variable: nothing");
+
+    const Json scalar = read_json(engine.execute_statement_json("a*4"));
+    EXPECT_TRUE(scalar.at("ok").flag);
+    EXPECT_EQ(scalar.at("text").text, "2");
+    EXPECT_EQ(scalar.at("value").type, Json::Type::string);
+    EXPECT_EQ(parse_rational_literal(scalar.at("value").text), Rational(2));
+    // The matrix value holds det(m) = 34 and the inverse's entries as exact rationals.
+    const Json inverse = read_json(engine.execute_statement_json("inverse(m)"));
+    ASSERT_EQ(inverse.at("value").type, Json::Type::object);
+    EXPECT_EQ(inverse.at("value").at("rows").text, "2");
+    const std::vector<Json>& rows = inverse.at("value").at("data").items;
+    ASSERT_EQ(rows.size(), 2u);
+    const Rational inv[2][2] = {{Rational(40, 34), Rational(-2, 34)}, {Rational(-3, 34), Rational(1, 34)}};
+    for (std::size_t i = 0; i < 2; ++i)
+        for (std::size_t j = 0; j < 2; ++j) EXPECT_EQ(parse_rational_literal(rows[i].items[j].text), inv[i][j]);
+    const Json cleared = read_json(engine.execute_statement_json("clear a"));
+    EXPECT_TRUE(cleared.at("ok").flag);
+    EXPECT_FALSE(cleared.has("value"));
+    const Json failed = read_json(engine.execute_statement_json("let 1a = 2"));
+    EXPECT_FALSE(failed.at("ok").flag);
+    EXPECT_EQ(failed.at("error").text, engine.execute_statement_text("let 1a = 2").substr(7));
+
+    const Json empty = read_json(engine.run_script_json("", false));
+    EXPECT_TRUE(empty.at("ok").flag);
+    EXPECT_EQ(empty.at("text").text, "script completed");
+    EXPECT_TRUE(empty.at("statements").items.empty());
+    // A failing line ends the list with its own result; the transaction keeps b away.
+    const Json script = read_json(engine.run_script_json("let b = 3\n# a note\nlet c = b*\"q\"\nlet d = 1", true));
+    EXPECT_FALSE(script.at("ok").flag);
+    ASSERT_EQ(script.at("statements").items.size(), 2u);
+    EXPECT_TRUE(script.at("statements").items[0].at("ok").flag);
+    EXPECT_EQ(script.at("statements").items[0].at("text").text, "b = 3");
+    EXPECT_FALSE(script.at("statements").items[1].at("ok").flag);
+    EXPECT_EQ(engine.execute_statement_text("b"), "error: unknown matrix variable: b");
+
+    // The workspace the statements built goes through the engine's JSON
+    // reader and answers the same in a second engine.
+    Engine other;
+    other.load_workspace_json(engine.save_workspace_json());
+    EXPECT_EQ(other.execute_statement_json("m"), engine.execute_statement_json("m"));
+    EXPECT_EQ(other.execute_statement_text("m*inverse(m)"), "[ 1  0 ]\n[ 0  1 ]");
 }
 
 }  // namespace
