@@ -11,6 +11,7 @@
 #include "commands/core_engine.h"
 #include "commands/core_texts.h"
 #include "commands/variable_list.h"
+#include "engine/engine.h"
 
 namespace tovalix::core {
 
@@ -62,11 +63,12 @@ std::optional<std::int64_t> derivative_order(const std::string& text) {
 std::string diff(const std::string& f, const std::string& var, int n) {
     // n <= 0: nothing to differentiate, the parsed text is printed again.
     if (n <= 0) return expr_to_string(core_parse(f));
-    return expr_to_string(differentiate_n(core_context(), core_parse(f), var, n));
+    require_derivative_order_within_limit(static_cast<std::uint64_t>(n));
+    return diff_mixed(f, std::vector<std::string>(static_cast<std::size_t>(n), var));
 }
 
 std::string diff_mixed(const std::string& f, const std::vector<std::string>& vars) {
-    return expr_to_string(differentiate_mixed(core_context(), core_parse(f), vars));
+    return expr_to_string(on_core_text(f, [&](Engine& engine) { return engine.differentiate(f, vars); }));
 }
 
 std::string gradient(const std::string& f, const std::string& vars) {

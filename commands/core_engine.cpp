@@ -21,6 +21,18 @@ Engine& engine_of(EngineGroup group) {
     return engine_for(group);
 }
 
+template <class Step>
+Expr reporting_parse_errors(Context& ctx, const std::string& text, Step&& step) {
+    try {
+        return std::forward<Step>(step)();
+    } catch (const Error& e) {
+        if (!e.has_code(ErrorCode::kParseError)) throw;
+        report_parse_error(ctx, e, text);
+    }
+}
+
+}  // namespace
+
 // The parser collects every error of a text into one message without a
 // position ("2 parse error(s):" and a line each, most of them consequences of
 // the first).  A user is shown the first error once, with its column: the
@@ -49,18 +61,6 @@ Engine& engine_of(EngineGroup group) {
     throw Error(ErrorCode::kParseError, "parse error at column " + std::to_string(span.column) + ": " + message, span);
 }
 
-template <class Step>
-Expr reporting_parse_errors(Context& ctx, const std::string& text, Step&& step) {
-    try {
-        return std::forward<Step>(step)();
-    } catch (const Error& e) {
-        if (!e.has_code(ErrorCode::kParseError)) throw;
-        report_parse_error(ctx, e, text);
-    }
-}
-
-}  // namespace
-
 Engine& core_engine() { return engine_of(EngineGroup::core); }
 
 Context& core_context() {
@@ -73,8 +73,7 @@ Expr core_parse(const std::string& text) {
 }
 
 Expr core_simplify(const std::string& text) {
-    Engine& engine = engine_of(EngineGroup::core);
-    return reporting_parse_errors(engine.context(), text, [&] { return engine.simplify(text); });
+    return on_core_text(text, [&](Engine& engine) { return engine.simplify(text); });
 }
 
 Context& code_context() {

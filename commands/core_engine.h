@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/error.h"
 #include "expr/context.h"
 #include "expr/expr.h"
 
@@ -18,11 +19,29 @@ namespace tovalix::core {
 Context& core_context();
 
 // The default engine itself, for the commands that call its operations
-// (taylor), with the library's services registered.
+// (diff, int, limit, taylor), with the library's services registered.
 Engine& core_engine();
 
 // The text parsed in core_context(); a syntax error throws Error 101.
 Expr core_parse(const std::string& text);
+
+// Rethrows the parser's collected Error for the text, parsed in ctx, as
+// core_parse reports it: the first error once, with its column.
+[[noreturn]] void report_parse_error(Context& ctx, const Error& collected, const std::string& text);
+
+// Runs an operation of the core engine that parses the text itself (the
+// engine parses a text once, under its cache key): a syntax error in the text
+// is reported as core_parse reports it.
+template <class Step>
+auto on_core_text(const std::string& text, Step&& step) -> decltype(step(core_engine())) {
+    Engine& engine = core_engine();
+    try {
+        return step(engine);
+    } catch (const Error& e) {
+        if (!e.has_code(ErrorCode::kParseError)) throw;
+        report_parse_error(core_context(), e, text);
+    }
+}
 
 // The text simplified by the default engine (parse, pipeline, special-function
 // passes, result cache).

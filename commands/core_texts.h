@@ -44,6 +44,21 @@ std::optional<std::int64_t> derivative_order(const std::string& text);
 std::int64_t max_diff_order();
 std::int64_t max_taylor_order();
 
+// An argument of int after the variable, read as variables: the names it
+// lists (read_variable_list); nothing when it is a bound instead: an
+// expression that is no list of plain names (2*a, t + 1, sym(1)/3) or the
+// name of a constant (pi, Pi, the words of infinity, NaN).
+std::optional<std::vector<std::string>> integration_variables(const std::string& text);
+
+// The indefinite integral of f by each variable in turn (names already read
+// by read_variable_list): the antiderivative, or the unevaluated Int.
+std::string integrate_in(const std::string& f, const std::vector<std::string>& vars);
+
+// The definite integral of f in var (a name already read) from a to b, texts
+// of bounds: the words of infinity are the infinite bounds, NaN is Error 100.
+std::string integrate_definite_in(const std::string& f, const std::string& var, const std::string& a,
+                                  const std::string& b);
+
 // The expansion point of taylor: the text's exact rational value. Error 100
 // "the point must be a number" for a text with free symbols, "the point must
 // be a rational number, not <text>" for pi, sqrt(2) and the like.

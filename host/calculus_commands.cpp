@@ -179,40 +179,38 @@ void fcn_int(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
                 if (qvGetNumberOfElements(prhs[i]) != 1) throw HostMessage{"int: a bound must be a single number"};
                 bounds.push_back(double_to_point_text(prhs[i]));
                 bound_at.push_back(i);
-            } else {
-                // A name, or a list of names ('x, y', [x y], {x, y}) integrated in turn;
-                // after the variable, an expression that names nothing (sym(1)/3,
-                // 2*pi, t + 1) is a bound.
-                const std::string text = list_argument_text(prhs[i], qvarr_to_string);
-                if (text.empty()) {
-                    vars.push_back("x");
-                    continue;
-                }
-                std::vector<std::string> names;
-                try {
-                    names = core::read_variable_list(text);
-                } catch (const Error&) {
-                    if (vars.empty()) throw;
-                    bounds.push_back(text);
-                    bound_at.push_back(i);
-                    continue;
-                }
-                if (!vars.empty() && names.size() == 1 && (names[0] == "Pi" || names[0] == "pi")) {
-                    bounds.push_back(text);  // sym(pi): the constant, no variable
-                    bound_at.push_back(i);
-                    continue;
-                }
-                for (std::string& name : names) vars.push_back(std::move(name));
+                continue;
             }
+            // A name, or a list of names ('x, y', [x y], {x, y}) integrated in turn.
+            const std::string text = list_argument_text(prhs[i], qvarr_to_string);
+            if (!bounds.empty()) {
+                // After a bound only the other bound can follow: int(f, x, 0, a).
+                if (text.empty()) throw HostMessage{"int: a bound must not be empty"};
+                bounds.push_back(text);
+                bound_at.push_back(i);
+                continue;
+            }
+            if (text.empty()) {
+                vars.push_back("x");
+                continue;
+            }
+            // The first one names variables (or is refused); after a variable, an
+            // expression that is no plain name (sym(1)/3, 2*a, t + 1) and the names
+            // of constants (pi, Inf, NaN) are bounds.
+            std::optional<std::vector<std::string>> names =
+                vars.empty() ? core::read_variable_list(text) : core::integration_variables(text);
+            if (!names) {
+                bounds.push_back(text);
+                bound_at.push_back(i);
+                continue;
+            }
+            for (std::string& name : *names) vars.push_back(std::move(name));
         }
         std::string result;
         if (vars.size() == 1 && bounds.size() == 2) {
-            result = core::integrate_definite(f, vars[0], bounds[0], bounds[1]);
-        } else if (vars.size() == 1 && bounds.empty()) {
-            result = core::integrate(f, vars[0]);
-        } else if (vars.size() >= 2 && bounds.empty()) {
-            result = f;
-            for (const std::string& v : vars) result = core::integrate(result, v);
+            result = core::integrate_definite_in(f, vars[0], bounds[0], bounds[1]);
+        } else if (!vars.empty() && bounds.empty()) {
+            result = core::integrate_in(f, vars);
         } else {
             // A bound without its partner, a third bound, or bounds beside
             // several variables: the bound is named.
