@@ -40,6 +40,8 @@ public:
     void clear_assumptions();
     bool has_assumptions() const;
 
+    // The calculus the text commands run (diff, int, limit, taylor, simplify):
+    // each parses its text once, in this engine's Context.
     // parse_expression in this engine's Context (Error 101 on bad text).
     Expr parse(const std::string& text);
     // Pipeline, special-function passes, assumptions and common denominator;
@@ -68,13 +70,20 @@ public:
     // Taylor polynomial about the point, to (var - point)^order; no cache.
     Expr taylor(const std::string& text, const std::string& var, unsigned order,
                 const Rational& point = Rational(0));
-    // {"series":<expression JSON of taylor(text, var, order) about 0>,"order":<order>}.
-    std::string taylor_json(const std::string& text, const std::string& var, unsigned order);
     // Limit as var tends to the point. The point text "inf", "infinity", "Inf" (also after '-') is the infinite
     // point, "NaN" is Error 100; any other text is parsed.
     Expr limit(const std::string& text, const std::string& var, const std::string& point);
     // The same from one side of the point (compute_one_sided_limit).
     Expr limit(const std::string& text, const std::string& var, const std::string& point, LimitSide side);
+
+    // The JSON text interface, for programs that drive an engine with text
+    // rather than through the host; no command calls it. JSON is written
+    // without blanks, texts through json_escape, expressions as
+    // serialize_expr_json. Members that do not say otherwise let the Errors
+    // of parsing and of the computation pass; the statement and script
+    // replies never throw for a bad statement.
+    // {"series":<expression JSON of taylor(text, var, order) about 0>,"order":<order>}.
+    std::string taylor_json(const std::string& text, const std::string& var, unsigned order);
     // {"result":<expression JSON of limit()>}; fails as limit() does.
     std::string limit_json(const std::string& text, const std::string& var, const std::string& point);
     // {"ok":true,"factors":["f1",...]}: the irreducible factors over the
@@ -116,16 +125,12 @@ public:
     // fill counting on. Parse errors (101) pass.
     std::string sparse_solve_json(const std::string& matrix, const std::string& vector, ColumnOrdering ordering,
                                   PivotRule pivot);
-    // The JSON text interface. Expression JSON is serialize_expr_json;
-    // parse_json, differentiate_json and simplify_json fail as parse,
-    // differentiate and simplify do. The statement replies never throw for a
-    // bad statement: a failure is "error: <message>" or
-    // {"ok":false,"error":"<message>"}.
-    //
-    // The statement's text, or for a matrix value its rows (format_matrix_pretty).
+    // The statement's text, or for a matrix value its rows
+    // (format_matrix_pretty); "error: <message>" for a failing statement.
     std::string execute_statement_text(const std::string& statement);
     // {"ok":true,"text":"<text>"} with ,"value":"<rational>" or
-    // ,"value":<serialize_matrix_json> when the statement has a value.
+    // ,"value":<serialize_matrix_json> when the statement has a value;
+    // {"ok":false,"error":"<message>"} for a failing statement.
     std::string execute_statement_json(const std::string& statement);
     // {"ok":b,"text":"<script text>","statements":[{"ok":b,"text":"<text>"},...]}
     // of Workspace::run_script; statement values are not written.
@@ -136,6 +141,7 @@ public:
     std::string differentiate_json(const std::string& text, const std::string& var);
     // The expression JSON of simplify(text), with its cache.
     std::string simplify_json(const std::string& text);
+
     // Canonical simplification of many texts (the worker pool for more than one).
     std::vector<std::string> simplify_batch(const std::vector<std::string>& texts);
 

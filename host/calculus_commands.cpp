@@ -185,6 +185,7 @@ void fcn_int(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
             const std::string text = list_argument_text(prhs[i], qvarr_to_string);
             if (!bounds.empty()) {
                 // After a bound only the other bound can follow: int(f, x, 0, a).
+                if (qvIsCell(prhs[i])) throw HostMessage{"int: a bound must be a single number or expression"};
                 if (text.empty()) throw HostMessage{"int: a bound must not be empty"};
                 bounds.push_back(text);
                 bound_at.push_back(i);
@@ -200,6 +201,7 @@ void fcn_int(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
             std::optional<std::vector<std::string>> names =
                 vars.empty() ? core::read_variable_list(text) : core::integration_variables(text);
             if (!names) {
+                if (qvIsCell(prhs[i])) throw HostMessage{"int: a bound must be a single number or expression"};
                 bounds.push_back(text);
                 bound_at.push_back(i);
                 continue;
