@@ -18,9 +18,13 @@
 #include "calculus/differentiate.h"
 #include "expr/context.h"
 #include "expr/text/parser.h"
+#include "commands/core_engine.h"
 #include "commands/core_texts.h"
 #include "commands/text_entry_points.h"
 #include "commands/variable_list.h"
+#include "engine/engine.h"
+#include "expr/text/infix_printer.h"
+#include "tests/support/json_reader.h"
 
 namespace tovalix {
 namespace {
@@ -138,6 +142,21 @@ TEST(CoreTexts, MixedDerivativesAndMatricesAgreeWithFiniteDifferences) {
             expect_close(central_difference(ev, f, x, y, false), ev.at(dx, x, y), dx);
             expect_close(central_difference(ev, dx, x, y, true), ev.at(dxy, x, y), dxy);
         }
+    }
+}
+
+// The engine's JSON replies hold the answers of the text commands: read
+// back, each expression prints as the command prints its answer.
+TEST(CoreTexts, JsonRepliesHoldTheTextCommandsAnswers) {
+    Engine& engine = core::core_engine();
+    const auto back = [&](const std::string& json) {
+        return expr_to_string(test_support::expr_from_json(engine.context(), test_support::read_json(json)));
+    };
+    for (const char* f : {"x^3 - 2*x/3 + 1", "sin(x)*exp(-x^2)", "log(x*y)/(1 + y^2)", "(x + 1)^2 - x^2", "sqrt(x)/3"}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(back(engine.differentiate_json(f, "x")), sym_diff_text(f, "x", 1));
+        EXPECT_EQ(back(engine.simplify_json(f)), sym_simplify_text(f));
+        EXPECT_EQ(back(engine.parse_json(f)), expr_to_string(core::core_parse(f)));
     }
 }
 
