@@ -22,9 +22,29 @@ mpfr_prec_t mpfr_bits(std::size_t p) {
 
 std::size_t bit_length(const mpz_class& z) { return sgn(z) == 0 ? 1 : mpz_sizeinbase(z.get_mpz_t(), 2); }
 
+// MPFR's default exponent range (about 2^30 bits either way) turns values
+// such as exp(10^9) into inf and exp(-10^9) into 0, although the numbers
+// themselves are ordinary. The range is per thread, so every thread widens
+// it before its first BigFloat; the ends stay well inside MPFR's extreme
+// limits, where some of its functions lose accuracy.
+void widen_exponent_range() {
+    static thread_local const bool widened = [] {
+        constexpr mpfr_exp_t kReach = static_cast<mpfr_exp_t>(1) << 52;
+        mpfr_set_emax(std::min(mpfr_get_emax_max(), kReach));
+        mpfr_set_emin(std::max(mpfr_get_emin_min(), -kReach));
+        return true;
+    }();
+    (void)widened;
+}
+
+// Beyond this many padding zeros the decimal text switches to exponent
+// notation: a positional exp(10^9) would be hundreds of megabytes of zeros.
+constexpr mpfr_exp_t kMaxPositionalExponent = 1000000;
+
 }  // namespace
 
 void BigFloat::init(std::size_t p) {
+    widen_exponent_range();
     std::size_t req = requested(p);
     mpfr_init2(value_, mpfr_bits(req));
     mpfr_set_zero(value_, 1);
@@ -125,6 +145,13 @@ std::string BigFloat::to_string(std::size_t digits) const {
     std::string d = negative ? all.substr(1) : all;
     n = d.size();
     std::string out = s;
+    if (e > kMaxPositionalExponent || e < -kMaxPositionalExponent) {
+        // d.ddd...eN, the digits printed as they are (MPFR's e counts from
+        // just before the first digit).
+        out += d.substr(0, 1);
+        if (n > 1) out += '.' + d.substr(1);
+        return out + 'e' + std::to_string(static_cast<long long>(e) - 1);
+    }
     if (e > 0 && static_cast<std::size_t>(e) < n) {
         out += d.substr(0, static_cast<std::size_t>(e));
         out += '.';

@@ -43,7 +43,8 @@ public:
     bool is_finite() const { return mpfr_number_p(value_) != 0; }
     double to_double() const;
     // Positional decimal text with `digits` significant digits (0: enough for
-    // the precision); never exponent notation. NaN and infinities print as
+    // the precision); exponent notation ("8.00e434294481") only for
+    // magnitudes beyond a million decimal places. NaN and infinities print as
     // "nan", "inf" and "-inf".
     std::string to_string(std::size_t digits = 0) const;
     int sign() const;

@@ -50,4 +50,30 @@ TEST(NumericTexts, PrintedDigitsAreConfirmed) {
     for (const Row& r : rows) EXPECT_EQ(r.got, r.expected);
 }
 
+// exp(10^9) = 10^t with t = 10^9 / ln 10: the decimal exponent is floor(t)
+// and the mantissa 10^(t - floor(t)), computed here apart from the evaluator.
+std::string power_of_ten_text(long sign, std::size_t digits) {
+    BigFloat t(512);
+    mpfr_set_ui(t.get(), 10, MPFR_RNDN);
+    mpfr_log(t.get(), t.get(), MPFR_RNDN);
+    mpfr_ui_div(t.get(), 1000000000UL, t.get(), MPFR_RNDN);
+    if (sign < 0) mpfr_neg(t.get(), t.get(), MPFR_RNDN);
+    BigFloat e(512), m(512);
+    mpfr_floor(e.get(), t.get());
+    mpfr_sub(m.get(), t.get(), e.get(), MPFR_RNDN);
+    mpfr_exp10(m.get(), m.get(), MPFR_RNDN);
+    mpfr_exp_t unused = 0;
+    char* raw = mpfr_get_str(nullptr, &unused, 10, digits, m.get(), MPFR_RNDN);
+    const std::string d(raw);
+    mpfr_free_str(raw);
+    return d.substr(0, 1) + "." + d.substr(1) + "e" + std::to_string(mpfr_get_si(e.get(), MPFR_RNDN));
+}
+
+TEST(NumericTexts, HugeAndTinyMagnitudesPrintWithTheirExponent) {
+    EXPECT_EQ(power_of_ten_text(1, 20), "8.0029817706609725330e434294481");
+    EXPECT_EQ(sym_vpa_text("exp(10^9)", 20), power_of_ten_text(1, 20));
+    EXPECT_EQ(sym_vpa_text("exp(-10^9)", 20), power_of_ten_text(-1, 20));
+    EXPECT_EQ(sym_vpa_text("-exp(10^9)", 5), "-" + power_of_ten_text(1, 5));
+}
+
 }  // namespace
