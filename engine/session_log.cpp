@@ -104,7 +104,9 @@ bool Engine::replay_session_log(const std::string& path) {
         }
     }
     ::close(fd);
-    if (!current.empty()) last.swap(current);
+    // Text after the last newline is a record whose write was cut short (a
+    // full disk, a killed process): it is ignored, so the last complete
+    // record still loads.
     if (last.empty()) return false;
     try {
         workspace_.load_json(last);

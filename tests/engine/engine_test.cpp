@@ -260,12 +260,24 @@ TEST_F(EngineTest, SessionLogReplayAndClearing) {
     EXPECT_EQ(read_file(kSessionLogName), "");
 
     // An invalid last record is not replaced by an earlier valid one.
-    write_file(kSessionLogName, "{\"variables\":{\"a\":\"1\"}}\n{\"version\":1}");
+    write_file(kSessionLogName, "{\"variables\":{\"a\":\"1\"}}\n{\"version\":1}\n");
     {
         Engine engine;
         EXPECT_TRUE(engine.workspace().variables().empty());
         EXPECT_FALSE(engine.replay_session_log(kSessionLogName));
     }
+}
+
+// A write cut short by a full disk leaves a partial record with no newline:
+// the complete records before it still load.
+TEST_F(EngineTest, SessionLogReplayIgnoresACutLastRecord) {
+    const std::string cut = "{\"version\":1,\"variables\":{\"c\":\"[[1,2,3],[4,5";
+    write_file(kSessionLogName, "{\"variables\":{\"a\":\"1\"}}\n{\"variables\":{\"b\":\"7\"}}\n" + cut);
+    Engine engine;
+    EXPECT_EQ(engine.workspace().variable_names(), (std::vector<std::string>{"b"}));
+    write_file(kSessionLogName, cut);  // nothing complete: nothing loads
+    Engine alone;
+    EXPECT_TRUE(alone.workspace().variables().empty());
 }
 
 TEST_F(EngineTest, LoggedLoadsAppendOneEscapedLine) {
