@@ -1,15 +1,11 @@
 // Matrix Market coordinate files: exact writer with an atomic file write, and a checked reader.
 #include "matrix/matrix_market.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <random>
 #include <sstream>
-#include <unistd.h>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "base/deadline.h"
 #include "base/error.h"
 
@@ -51,65 +47,13 @@ namespace {
     throw Error(ErrorCode::kInvalidArgument, "cannot write Matrix Market file: " + path + " (" + reason + ")");
 }
 
-std::string errno_text(int e) { return std::strerror(e); }
-
-// Removes the temporary file unless the rename took it over.
-struct TempFile {
-    std::string name;
-    int fd = -1;
-    bool committed = false;
-    ~TempFile() {
-        if (fd >= 0) ::close(fd);
-        if (!committed && !name.empty()) ::unlink(name.c_str());
-    }
-};
-
 }  // namespace
 
 void write_matrix_market(const SparseMatrix& m, const std::string& path, const std::string& comment) {
     if (path.empty()) write_failure(path, "empty path");
     const std::string text = format_matrix_market(m, comment);
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (base.empty() || base == "." || base == "..") write_failure(path, "not a file name");
-    TempFile tmp;
-    std::random_device rd;
-    for (int attempt = 0; attempt < 16 && tmp.fd < 0; ++attempt) {
-        std::ostringstream name;
-        name << dir << "/." << base << ".tmp" << std::hex << rd() << rd();
-        const int fd = ::open(name.str().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            tmp.fd = fd;
-            tmp.name = name.str();
-        } else if (errno != EEXIST) {
-            write_failure(path, errno_text(errno));
-        }
-    }
-    if (tmp.fd < 0) write_failure(path, "no temporary file name is free");
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(tmp.fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            write_failure(path, errno_text(errno));
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::fsync(tmp.fd) != 0) write_failure(path, errno_text(errno));
-    const int fd = tmp.fd;
-    tmp.fd = -1;
-    if (::close(fd) != 0) write_failure(path, errno_text(errno));
-    // rename replaces a symbolic link at the path itself; it never writes through one.
-    if (::rename(tmp.name.c_str(), path.c_str()) != 0) write_failure(path, errno_text(errno));
-    tmp.committed = true;
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    const std::string failure = replace_file(path, text, 0644);
+    if (!failure.empty()) write_failure(path, failure);
 }
 
 namespace {

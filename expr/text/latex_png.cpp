@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "expr/text/latex_printer.h"
 
 extern char** environ;
@@ -180,30 +181,27 @@ bool run_program(const std::vector<std::string>& args, const PrivateDir& dir, co
     return ::fstatat(dir.fd(), expected_output, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
 
-// Moves the rendered file to the caller's path; copies when the path is on
-// another file system.
+// Moves the rendered file to the caller's path. Across file systems the
+// bytes go through a temporary file beside the target and a rename, so a
+// link planted at the path is replaced rather than written through, and a
+// failed write (a full disk) leaves the old file.
 bool deliver(const PrivateDir& dir, const std::string& png_path) {
     if (::renameat(dir.fd(), kPngName, AT_FDCWD, png_path.c_str()) == 0) return true;
     if (errno != EXDEV) return false;
     Fd in(::openat(dir.fd(), kPngName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0) return false;
-    Fd out(::open(png_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (out.get() < 0) return false;
+    std::string bytes;
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(in.get(), buf, sizeof buf);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            ::unlink(png_path.c_str());
             return false;
         }
-        if (!write_all(out.get(), buf, static_cast<std::size_t>(n))) {
-            ::unlink(png_path.c_str());
-            return false;
-        }
+        bytes.append(buf, static_cast<std::size_t>(n));
     }
-    return ::close(out.release()) == 0;
+    return replace_file(png_path, bytes).empty();
 }
 
 }  // namespace

@@ -134,6 +134,39 @@ TEST_F(LatexPng, RendersAFormula) {
     EXPECT_TRUE(entries(tmp_).empty()) << "temporary files left behind";
 }
 
+// With the temporary directory on another file system the image is copied:
+// through a temporary file and a rename, so a link at the target is replaced
+// and the file it points to stays as it was.
+TEST_F(LatexPng, CopyAcrossFileSystemsDoesNotFollowALink) {
+    if (!have_program("latex") || !have_program("dvipng")) GTEST_SKIP() << "latex or dvipng not installed";
+    char templ[] = "/dev/shm/tovalix_png_test_XXXXXX";
+    if (::mkdtemp(templ) == nullptr) GTEST_SKIP() << "no /dev/shm";
+    const std::string other = templ;
+    struct stat a, b;
+    const bool apart = ::stat(other.c_str(), &a) == 0 && ::stat(out_.c_str(), &b) == 0 && a.st_dev != b.st_dev;
+    bool rendered = false;
+    const std::string victim = out_ + "/victim.txt", link = out_ + "/out.png";
+    if (apart) {
+        std::ofstream(victim) << "precious";
+        ASSERT_EQ(::symlink("victim.txt", link.c_str()), 0);
+        EnvOverride t("TMPDIR", other.c_str());
+        rendered = render_latex_png("x^{2}", link, 150);
+        EXPECT_TRUE(entries(other).empty()) << "temporary files left behind";
+    }
+    ::rmdir(other.c_str());
+    if (!apart) GTEST_SKIP() << "/dev/shm is on the same file system";
+    EXPECT_TRUE(rendered);
+    std::ifstream in(victim);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "precious");
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_TRUE(is_png(link));
+    EXPECT_EQ(entries(out_).size(), 2u);
+}
+
 TEST_F(LatexPng, RejectedFormulaLeavesNothingBehind) {
     if (!have_program("latex") || !have_program("dvipng")) GTEST_SKIP() << "latex or dvipng not installed";
     EXPECT_FALSE(render_latex_png("\\frac{", out_ + "/bad.png", 200));

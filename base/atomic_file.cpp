@@ -1,0 +1,99 @@
+// Replacing a file's contents all at once through a temporary file and rename.
+#include "base/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace tovalix {
+
+namespace {
+
+// The umask without changing it (umask() itself sets it, racing other
+// threads): Linux reports it in /proc/self/status; elsewhere the common 022.
+mode_t current_umask() {
+    mode_t mask = 022;
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value & 0777);
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    return mask;
+}
+
+// Removes the temporary file unless the rename took it over.
+struct TempFile {
+    std::string name;
+    int fd = -1;
+    bool committed = false;
+    ~TempFile() {
+        if (fd >= 0) ::close(fd);
+        if (!committed && !name.empty()) ::unlink(name.c_str());
+    }
+};
+
+std::string reason(int e) { return std::strerror(e); }
+
+}  // namespace
+
+std::string replace_file(const std::string& path, std::string_view bytes, mode_t mode) {
+    if (path.empty()) return "empty path";
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.empty() || base == "." || base == "..") return "not a file name";
+    TempFile tmp;
+    std::random_device rd;
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int attempt = 0; attempt < 16 && tmp.fd < 0; ++attempt) {
+        std::string name = dir + "/." + base + ".tmp";
+        for (int k = 0; k < 2; ++k)
+            for (unsigned v = rd(), i = 0; i < 8; ++i, v >>= 4) name += kHex[v & 15];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            tmp.fd = fd;
+            tmp.name = name;
+        } else if (errno != EEXIST) {
+            return reason(errno);
+        }
+    }
+    if (tmp.fd < 0) return "no temporary file name is free";
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(tmp.fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return reason(errno);
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fchmod(tmp.fd, mode & ~current_umask() & 07777) != 0) return reason(errno);
+    if (::fsync(tmp.fd) != 0) return reason(errno);
+    const int fd = tmp.fd;
+    tmp.fd = -1;
+    if (::close(fd) != 0) return reason(errno);
+    // rename replaces a symbolic link at the path itself; it never writes through one.
+    if (::rename(tmp.name.c_str(), path.c_str()) != 0) return reason(errno);
+    tmp.committed = true;
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return {};
+}
+
+}  // namespace tovalix

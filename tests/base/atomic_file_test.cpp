@@ -1,0 +1,105 @@
+// Replacing a file through a temporary file and rename: links are replaced, not followed; failures keep the old file.
+#include "base/atomic_file.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tovalix {
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_plain(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::vector<std::string> entries(const std::string& dir) {
+    std::vector<std::string> out;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") out.push_back(name);
+        }
+        ::closedir(d);
+    }
+    return out;
+}
+
+class ReplaceFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char templ[] = "/tmp/tovalix_replace_file_XXXXXX";
+        ASSERT_NE(::mkdtemp(templ), nullptr);
+        dir_ = templ;
+    }
+    void TearDown() override {
+        for (const std::string& name : entries(dir_)) ::unlink((dir_ + "/" + name).c_str());
+        ::rmdir(dir_.c_str());
+    }
+    std::string dir_;
+};
+
+TEST_F(ReplaceFile, WritesWithTheUsualModeAndLeavesNoTemporaryFile) {
+    const std::string path = dir_ + "/out.txt";
+    write_plain(path, "old contents");
+    const mode_t mask = ::umask(022);
+    EXPECT_EQ(replace_file(path, "new", 0666), "");
+    ::umask(mask);
+    EXPECT_EQ(read_file(path), "new");
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"out.txt"});
+    EXPECT_NE(replace_file(dir_ + "/", "x"), "");
+    EXPECT_NE(replace_file(dir_ + "/missing/f", "x"), "");
+}
+
+TEST_F(ReplaceFile, ASymbolicLinkIsReplacedNotFollowed) {
+    const std::string victim = dir_ + "/victim.txt", link = dir_ + "/out.png";
+    write_plain(victim, "precious");
+    ASSERT_EQ(::symlink("victim.txt", link.c_str()), 0);
+    EXPECT_EQ(replace_file(link, "image"), "");
+    EXPECT_EQ(read_file(victim), "precious");
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(read_file(link), "image");
+}
+
+// A write that fails part way (here the file size limit stands in for a full
+// disk) reports the reason, keeps the old file and removes the temporary one.
+TEST_F(ReplaceFile, AFailedWriteKeepsTheOldFile) {
+    const std::string path = dir_ + "/old.png";
+    write_plain(path, "old image");
+    struct rlimit old_limit;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    struct sigaction ignore = {}, old_action = {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old_action), 0);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 4;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string failure = replace_file(path, std::string(4096, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    ::sigaction(SIGXFSZ, &old_action, nullptr);
+    EXPECT_NE(failure, "");
+    EXPECT_EQ(read_file(path), "old image");
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"old.png"});
+}
+
+}  // namespace
+}  // namespace tovalix
