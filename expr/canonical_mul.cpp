@@ -244,7 +244,7 @@ Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
                 const bool same = own ? expr_numeric_value(*own) == total : total.is_one();
                 if (total.is_zero()) {
                     // inf/inf has no value.
-                    if (is_infinity_symbol(base_of(f[p])))
+                    if (names_infinity(base_of(f[p])))
                         throw Error(ErrorCode::kIndeterminateForm, "undefined: inf/inf");
                     removed[p] = 1;
                 } else if (same) {

@@ -5,17 +5,18 @@
 #include <vector>
 
 #include "base/error.h"
+#include "expr/named_constants.h"
 
 namespace tovalix {
 
 namespace {
 
-// inf itself or a power of it with a positive number exponent.
+// inf (in any of its spellings) or a power of it with a positive number exponent.
 bool is_infinite_factor(const Expr& f) {
-    if (is_infinity_symbol(f)) return true;
+    if (names_infinity(f)) return true;
     if (!f.is_pow()) return false;
     const Expr& e = f.operand(1);
-    return is_infinity_symbol(f.operand(0)) && e.is_number() && expr_numeric_value(e).is_positive();
+    return names_infinity(f.operand(0)) && e.is_number() && expr_numeric_value(e).is_positive();
 }
 
 // 0 for a finite term, +1 or -1 for an infinite one of that sign, 2 for an
@@ -41,6 +42,8 @@ int infinite_term_sign(const Expr& t) {
 }  // namespace
 
 bool is_infinity_symbol(const Expr& e) { return e && e.is_symbol() && e.name() == kInfinitySymbolName; }
+
+bool names_infinity(const Expr& e) { return e && e.is_symbol() && is_infinity_name(e.name()); }
 
 void check_sum_of_infinities(const Expr* terms, std::size_t n) {
     int seen = 0;

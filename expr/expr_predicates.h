@@ -23,8 +23,10 @@ std::set<std::string> free_symbol_names(const Expr& e);
 // is the product (-1)*inf.
 inline constexpr const char* kInfinitySymbolName = "inf";
 bool is_infinity_symbol(const Expr& e);
+// A Symbol that any spelling of infinity names (is_infinity_name): inf, Inf, infinity, ...
+bool names_infinity(const Expr& e);
 
-// The canonical builders call these so that infinity never cancels: a sum
+// The canonical builders call these so that infinity (in any spelling) never cancels: a sum
 // whose terms (the n operands from `terms` on) hold infinities of opposite
 // signs, or of a sign that a factor other than a number leaves open
 // (inf - inf, 2*inf - inf, x*inf - inf), is undefined: Error 602 "undefined:

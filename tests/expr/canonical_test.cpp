@@ -231,6 +231,8 @@ TEST_F(CanonicalTest, InfinityNeverCancels) {
         {"0 * inf", [&] { return mul({n(0), inf}); }, "undefined: 0*inf"},
         {"(1 - 1) * inf^2", [&] { return mul({add({n(1), n(-1)}), pow(inf, n(2))}); }, "undefined: 0*inf"},
         {"inf / inf", [&] { return mul({inf, pow(inf, n(-1))}); }, "undefined: inf/inf"},
+        {"Inf - infinity: every spelling", [&] { return add({make_symbol(ctx, "Inf"), neg(make_symbol(ctx, "infinity"))}); },
+         "undefined: inf - inf"},
         {"inf + inf", [&] { return add({inf, inf}); }, nullptr},
         {"-inf - 2 inf", [&] { return add({neg(inf), mul({n(-2), inf})}); }, nullptr},
         {"inf + x", [&] { return add({inf, x}); }, nullptr},
