@@ -18,8 +18,6 @@ namespace {
 // The denominator of heap integers: a view of this word, never freed or written.
 const mp_limb_t kOneLimb = 1;
 
-inline bool one_limb(mpz_srcptr z) noexcept { return z->_mp_size >= -1 && z->_mp_size <= 1; }
-
 inline bool is_mpz_one(mpz_srcptr z) noexcept { return z->_mp_size == 1 && z->_mp_d[0] == 1; }
 
 inline void set_one_view(__mpz_struct& z) noexcept {

@@ -17,6 +17,9 @@ inline uint64_t gcd64(uint64_t a, uint64_t b) noexcept {
     return mpn_gcd_1(&x, 1, b);
 }
 
+// z has at most one limb (|z| < 2^64).
+inline bool one_limb(mpz_srcptr z) noexcept { return z->_mp_size >= -1 && z->_mp_size <= 1; }
+
 // z fits a signed 64-bit integer with magnitude below 2^63 (so that -v is representable too).
 inline bool small64(mpz_srcptr z, int64_t& out) noexcept {
     int s = z->_mp_size;

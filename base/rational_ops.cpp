@@ -115,8 +115,6 @@ inline int cmp_one_limb(mpz_srcptr a, mpz_srcptr b) {
     return sa > 0 ? c : -c;
 }
 
-inline bool one_limb(mpz_srcptr z) { return z->_mp_size >= -1 && z->_mp_size <= 1; }
-
 Rational normalise(mpz_class&& n, mpz_class&& d) { return Rational(std::move(n), std::move(d)); }
 
 }  // namespace
