@@ -27,8 +27,6 @@ namespace {
 constexpr std::size_t kDegreeTermLimit = 10000;
 
 bool is_var(const std::string& var, const Expr& e) { return e.is_symbol() && e.name() == var; }
-bool is_call(const Expr& e, const char* name) { return e.is_function() && e.name() == name && e.operand_count() == 1; }
-
 std::optional<LimitValue> limit_at_infinity(Context& ctx, const std::string& var, const Expr& e) {
     LimitSolver solver(ctx, var, true, static_cast<int>(std::min<std::size_t>(ResourceLimits::global().max_lhopital_depth, 1000)));
     try {

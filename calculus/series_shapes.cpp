@@ -4,8 +4,6 @@
 namespace tovalix {
 namespace {
 
-bool is_number_equal(const Expr& e, long value) { return e.is_number() && expr_numeric_value(e) == Rational(value); }
-
 bool is_pow_pair(const Expr& e) { return e.is_pow() && e.operand_count() == 2; }
 
 }  // namespace

@@ -31,8 +31,6 @@ const Rational& zeta_even_factor(long k) {
 SumResult answer(Expr value, const char* method) { return SumResult{std::move(value), true, method}; }
 SumResult no_answer(const Expr& term, const char* method) { return SumResult{term, false, method}; }
 
-bool is_number_equal(const Expr& e, long v) { return e.is_number() && expr_numeric_value(e) == Rational(v); }
-
 // Whether |r| < 1 (true), |r| >= 1 (false), or undecidable here (no value):
 // exactly for rationals, numerically for constants, never for symbols.
 std::optional<bool> inside_unit_interval(Context& ctx, const Expr& r) {

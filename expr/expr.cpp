@@ -583,4 +583,10 @@ Rational expr_numeric_value(const Expr& e) {
     throw Error(ErrorCode::kDomainError, "expression is not numeric");
 }
 
+bool is_number_equal(const Expr& e, const Rational& v) { return e.is_number() && expr_numeric_value(e) == v; }
+
+bool is_call(const Expr& e, std::string_view name, std::size_t arity) {
+    return e.is_function() && e.name() == name && e.operand_count() == arity;
+}
+
 }  // namespace tovalix

@@ -10,6 +10,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/rational.h"
@@ -331,6 +332,12 @@ bool expr_sort_less(const Expr& a, const Expr& b);
 // Exact value of an Integer or Rational node; Error 100 for an empty handle,
 // Error 200 "expression is not numeric" for other kinds.
 Rational expr_numeric_value(const Expr& e);
+
+// e is an Integer or Rational node whose value is v (false for an empty handle).
+bool is_number_equal(const Expr& e, const Rational& v);
+
+// e is a call of `name` with exactly `arity` operands.
+bool is_call(const Expr& e, std::string_view name, std::size_t arity = 1);
 
 // Function objects for ordered and hashed containers keyed by Expr.
 struct ExprLess {

@@ -12,8 +12,6 @@ namespace {
 
 bool known(const Assumptions& facts, const std::string& name, AssumptionKind k) { return facts.query(name, k) == 2; }
 
-bool number_equals(const Expr& e, long v) { return e.is_number() && expr_numeric_value(e) == Rational(v); }
-
 // Result of a sign rule for a symbol s: s, -s, or nothing.
 std::optional<Expr> by_sign(Context& ctx, const Expr& s, const Assumptions& facts) {
     const std::string& name = s.name();
@@ -37,7 +35,7 @@ Expr rewrite(Context& ctx, const Expr& e, const Assumptions& facts) {
         case ExprKind::Add:
             return make_add(ctx, std::move(r));
         case ExprKind::Mul:
-            if (r.size() == 2 && r[0].is_symbol() && r[1].is_pow() && number_equals(r[1].operand(1), -1) &&
+            if (r.size() == 2 && r[0].is_symbol() && r[1].is_pow() && is_number_equal(r[1].operand(1), -1) &&
                 r[1].operand(0) == r[0] && known(facts, r[0].name(), AssumptionKind::nonzero)) {
                 return make_small_integer(ctx, 1);
             }

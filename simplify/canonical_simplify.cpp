@@ -43,13 +43,11 @@ private:
     bool counted_;
 };
 
-bool number_equals(const Expr& e, long v) { return e.is_number() && expr_numeric_value(e) == Rational(v); }
-
 // f(u)^k with f named `name` and one argument: u.
 const Expr* match_call_power(const Expr& e, const char* name, long k) {
     if (!e.is_pow()) return nullptr;
     const Expr& base = e.operand(0);
-    if (!number_equals(e.operand(1), k)) return nullptr;
+    if (!is_number_equal(e.operand(1), k)) return nullptr;
     if (!base.is_function() || base.name() != name || base.operand_count() != 1) return nullptr;
     return &base.operand(0);
 }
@@ -120,7 +118,7 @@ Expr simplify_sum(Context& ctx, std::vector<Expr>& ops) {
                 if (j == i || !ops[j].is_mul()) continue;
                 bool minus = false, cos2 = false, sinm2 = false, other = false;
                 for (const Expr& f : ops[j].operands()) {
-                    if (number_equals(f, -1) && !minus) {
+                    if (is_number_equal(f, -1) && !minus) {
                         minus = true;
                     } else if (const Expr* c = match_call_power(f, "cos", 2); c && *c == *u && !cos2) {
                         cos2 = true;
@@ -137,7 +135,7 @@ Expr simplify_sum(Context& ctx, std::vector<Expr>& ops) {
     return make_add(ctx, std::move(ops));
 }
 
-bool is_reciprocal(const Expr& e) { return e.is_pow() && number_equals(e.operand(1), -1); }
+bool is_reciprocal(const Expr& e) { return e.is_pow() && is_number_equal(e.operand(1), -1); }
 
 Expr simplify_product(Context& ctx, std::vector<Expr>& ops) {
     const std::size_t n = ops.size();
@@ -178,7 +176,7 @@ Expr simplify_product(Context& ctx, std::vector<Expr>& ops) {
 Expr simplify_power(Context& ctx, const Expr& b, const Expr& x) {
     if (x.is_number()) {
         const Rational q = expr_numeric_value(x);
-        if (number_equals(b, 1)) return make_small_integer(ctx, 1);
+        if (is_number_equal(b, 1)) return make_small_integer(ctx, 1);
         if (q.is_zero()) return make_small_integer(ctx, 1);
         if (q.is_one()) return b;
         if (q.is_integer() && mpz_even_p(q.numerator().get_mpz_t()) && b.is_function() && b.name() == "sqrt" &&
@@ -277,7 +275,7 @@ void register_simplifier_services() {
 }
 
 std::optional<Expr> match_fourth_power(const Expr& e, const std::string& name) {
-    if (!e.is_pow() || !number_equals(e.operand(1), 4)) return std::nullopt;
+    if (!e.is_pow() || !is_number_equal(e.operand(1), 4)) return std::nullopt;
     const Expr& base = e.operand(0);
     if (!base.is_function() || base.name() != name || base.operand_count() != 1) return std::nullopt;
     return base.operand(0);

@@ -21,14 +21,6 @@ Expr rebuild_on_change(Context& ctx, const Expr& e, Pass pass) {
     return rebuild_if_operands_changed(ctx, e, [&ctx, pass](const Expr& op) { return pass(ctx, op); });
 }
 
-bool number_equals(const Expr& e, const Rational& v) { return e.is_number() && expr_numeric_value(e) == v; }
-
-bool is_call(const Expr& e, const char* name, std::size_t n) {
-    return e.is_function() && e.name() == name && e.operand_count() == n;
-}
-
-Expr call1(Context& ctx, const char* name, const Expr& a) { return make_function_call(ctx, name, {a}); }
-
 Expr product_with_last(Context& ctx, std::vector<Expr>&& others, Expr last) {
     others.push_back(std::move(last));
     return make_mul(ctx, std::move(others));
@@ -41,8 +33,8 @@ bool contains_half_power_of_square(const Expr& e) {
     while (!stack.empty()) {
         const Expr* n = stack.back();
         stack.pop_back();
-        if (n->is_pow() && number_equals(n->operand(1), half) && n->operand(0).is_pow() &&
-            number_equals(n->operand(0).operand(1), two)) {
+        if (n->is_pow() && is_number_equal(n->operand(1), half) && n->operand(0).is_pow() &&
+            is_number_equal(n->operand(0).operand(1), two)) {
             return true;
         }
         for (const Expr& op : n->operands()) stack.push_back(&op);
@@ -70,7 +62,7 @@ Expr simplify_pass_square_roots(Context& ctx, const Expr& e) {
         for (const Expr& f : r.operands()) {
             if (is_call(f, "sqrt", 1)) {
                 radicands.push_back(f.operand(0));
-            } else if (f.is_pow() && number_equals(f.operand(1), half)) {
+            } else if (f.is_pow() && is_number_equal(f.operand(1), half)) {
                 radicands.push_back(f.operand(0));
             } else {
                 others.push_back(f);
@@ -79,14 +71,15 @@ Expr simplify_pass_square_roots(Context& ctx, const Expr& e) {
         if (radicands.size() >= 2) {
             Expr p = make_mul(ctx, {radicands[0], radicands[1]});
             for (std::size_t i = 2; i < radicands.size(); ++i) p = make_mul(ctx, {p, radicands[i]});
-            return product_with_last(ctx, std::move(others), call1(ctx, "sqrt", canonical_simplify(ctx, p)));
+            return product_with_last(ctx, std::move(others),
+                                     make_function_call(ctx, "sqrt", {canonical_simplify(ctx, p)}));
         }
         // A quotient of radicals: sqrt(a) * sqrt(b)^-1 -> sqrt(a / b).
         std::optional<Expr> a, b;
         std::size_t b_index = 0;
         std::vector<Expr> rest;
         for (const Expr& f : r.operands()) {
-            if (f.is_pow() && number_equals(f.operand(1), minus_one) && is_call(f.operand(0), "sqrt", 1)) {
+            if (f.is_pow() && is_number_equal(f.operand(1), minus_one) && is_call(f.operand(0), "sqrt", 1)) {
                 // Only the last denominator factor is merged; earlier ones stay in place.
                 b = f.operand(0).operand(0);
                 b_index = rest.size();
@@ -100,16 +93,17 @@ Expr simplify_pass_square_roots(Context& ctx, const Expr& e) {
         if (a && b) {
             rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(b_index));
             Expr q = make_mul(ctx, {*a, make_pow(ctx, *b, make_small_integer(ctx, -1))});
-            return product_with_last(ctx, std::move(rest), call1(ctx, "sqrt", canonical_simplify(ctx, q)));
+            return product_with_last(ctx, std::move(rest),
+                                     make_function_call(ctx, "sqrt", {canonical_simplify(ctx, q)}));
         }
     }
     // sqrt(u^2) = abs(u), also written as the power (u^2)^(1/2); never u itself.
-    if (is_call(r, "sqrt", 1) && r.operand(0).is_pow() && number_equals(r.operand(0).operand(1), two)) {
-        return call1(ctx, "abs", r.operand(0).operand(0));
+    if (is_call(r, "sqrt", 1) && r.operand(0).is_pow() && is_number_equal(r.operand(0).operand(1), two)) {
+        return make_function_call(ctx, "abs", {r.operand(0).operand(0)});
     }
-    if (r.is_pow() && number_equals(r.operand(1), half) && r.operand(0).is_pow() &&
-        number_equals(r.operand(0).operand(1), two)) {
-        return call1(ctx, "abs", r.operand(0).operand(0));
+    if (r.is_pow() && is_number_equal(r.operand(1), half) && r.operand(0).is_pow() &&
+        is_number_equal(r.operand(0).operand(1), two)) {
+        return make_function_call(ctx, "abs", {r.operand(0).operand(0)});
     }
     return r;
 }
@@ -120,7 +114,7 @@ Expr expand_logarithms(Context& ctx, const Expr& e) {
         if (a.is_mul()) {
             std::vector<Expr> logs;
             logs.reserve(a.operand_count());
-            for (const Expr& f : a.operands()) logs.push_back(call1(ctx, "log", f));
+            for (const Expr& f : a.operands()) logs.push_back(make_function_call(ctx, "log", {f}));
             if (logs.size() == 1) return logs[0];
             return make_add(ctx, std::move(logs));
         }
@@ -129,8 +123,8 @@ Expr expand_logarithms(Context& ctx, const Expr& e) {
             if (n.is_integer() && n.is_positive()) {
                 // An even power is defined for a negative base too: log(u^n) = n*log(abs(u)).
                 Expr base = a.operand(0);
-                if (mpz_even_p(n.numerator().get_mpz_t())) base = call1(ctx, "abs", base);
-                return make_mul(ctx, {make_number_node(ctx, n), call1(ctx, "log", base)});
+                if (mpz_even_p(n.numerator().get_mpz_t())) base = make_function_call(ctx, "abs", {base});
+                return make_mul(ctx, {make_number_node(ctx, n), make_function_call(ctx, "log", {base})});
             }
         }
     }
@@ -162,10 +156,11 @@ Expr simplify_pass_trig_power_reduction(Context& ctx, const Expr& e) {
         if (n.is_integer() && n >= Rational(2) && (is_call(base, "sin", 1) || is_call(base, "cos", 1)) &&
             n.numerator().fits_slong_p()) {
             const Expr& x = base.operand(0);
-            Expr c = call1(ctx, "cos", make_mul(ctx, {make_small_integer(ctx, 2), x}));
-            Expr inner = base.name() == "sin"
-                             ? make_add(ctx, {make_small_integer(ctx, 1), make_mul(ctx, {make_small_integer(ctx, -1), c})})
-                             : make_add(ctx, {make_small_integer(ctx, 1), c});
+            Expr c = make_function_call(ctx, "cos", {make_mul(ctx, {make_small_integer(ctx, 2), x})});
+            Expr inner =
+                base.name() == "sin"
+                    ? make_add(ctx, {make_small_integer(ctx, 1), make_mul(ctx, {make_small_integer(ctx, -1), c})})
+                    : make_add(ctx, {make_small_integer(ctx, 1), c});
             Expr h = make_mul(ctx, {make_number_node(ctx, Rational(1, 2)), inner});
             const long k = n.numerator().get_si();
             if (k == 2) return h;
@@ -193,10 +188,14 @@ Expr simplify_pass_trig_to_sin_cos(Context& ctx, const Expr& e) {
         const std::string& name = e.name();
         const Expr& x = e.operand(0);
         const Expr minus_one = make_small_integer(ctx, -1);
-        if (name == "tan") return make_mul(ctx, {call1(ctx, "sin", x), make_pow(ctx, call1(ctx, "cos", x), minus_one)});
-        if (name == "cot") return make_mul(ctx, {call1(ctx, "cos", x), make_pow(ctx, call1(ctx, "sin", x), minus_one)});
-        if (name == "sec") return make_pow(ctx, call1(ctx, "cos", x), minus_one);
-        if (name == "csc") return make_pow(ctx, call1(ctx, "sin", x), minus_one);
+        if (name == "tan")
+            return make_mul(ctx, {make_function_call(ctx, "sin", {x}),
+                                  make_pow(ctx, make_function_call(ctx, "cos", {x}), minus_one)});
+        if (name == "cot")
+            return make_mul(ctx, {make_function_call(ctx, "cos", {x}),
+                                  make_pow(ctx, make_function_call(ctx, "sin", {x}), minus_one)});
+        if (name == "sec") return make_pow(ctx, make_function_call(ctx, "cos", {x}), minus_one);
+        if (name == "csc") return make_pow(ctx, make_function_call(ctx, "sin", {x}), minus_one);
     }
     return rebuild_on_change(ctx, e, &simplify_pass_trig_to_sin_cos);
 }

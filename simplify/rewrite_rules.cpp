@@ -15,18 +15,6 @@ namespace {
 
 using Args = std::vector<Expr>;
 
-bool is_number_equal(const Expr& e, long v) {
-    return e.is_number() && expr_numeric_value(e) == Rational(v);
-}
-
-bool is_call(const Expr& e, const char* name, std::size_t nargs) {
-    return e.is_function() && e.name() == name && e.operand_count() == nargs;
-}
-
-Expr call1(Context& ctx, const char* name, const Expr& arg) {
-    return make_function_call(ctx, name, Args{arg});
-}
-
 Expr mul2(Context& ctx, Expr a, Expr b) {
     Args ops;
     ops.reserve(2);
@@ -56,7 +44,6 @@ constexpr SpecialAngle kSpecialAngles[] = {
     {1, 1, 0, 1, -1, 1},    {7, 6, -1, 2, -3, 1},   {5, 4, -2, 1, -2, 1},   {4, 3, -3, 1, -1, 2},
     {3, 2, -1, 1, 0, 1},    {5, 3, -3, 1, 1, 2},    {7, 4, -2, 1, 2, 1},    {11, 6, -1, 2, 3, 1},
 };
-
 
 // A real number a + sum c_m*sqrt(m) over square-free m, as the canonical
 // simplifier writes one: the rational part under m = 1.
@@ -192,7 +179,7 @@ Expr special_angle_value(Context& ctx, const Rational& code) {
     }
     const long n = code.numerator().get_si();
     Expr s = mul2(ctx, make_number_node(ctx, Rational(1, 2)),
-                  call1(ctx, "sqrt", make_small_integer(ctx, n < 0 ? -n : n)));
+                  make_function_call(ctx, "sqrt", {make_small_integer(ctx, n < 0 ? -n : n)}));
     if (n < 0) return mul2(ctx, make_small_integer(ctx, -1), std::move(s));
     return s;
 }
@@ -257,8 +244,8 @@ std::optional<Expr> rule_log_of_power(Context& ctx, const std::string& name, con
     Rational v = expr_numeric_value(q);
     if (!v.is_integer()) return std::nullopt;
     Expr base = args[0].operand(0);
-    if (mpz_even_p(v.numerator().get_mpz_t())) base = call1(ctx, "abs", base);
-    return mul2(ctx, make_number_node(ctx, v), call1(ctx, "log", base));
+    if (mpz_even_p(v.numerator().get_mpz_t())) base = make_function_call(ctx, "abs", {base});
+    return mul2(ctx, make_number_node(ctx, v), make_function_call(ctx, "log", {base}));
 }
 
 std::optional<Expr> rule_log_of_e(Context& ctx, const std::string& name, const Args& args) {
@@ -282,23 +269,24 @@ std::optional<Expr> rule_abs_of_negated_product(Context& ctx, const std::string&
     for (const Expr& f : a.operands()) {
         if (!(f == *minus_one)) kept.push_back(f);
     }
-    if (kept.size() == 1) return call1(ctx, "abs", kept[0]);
-    return call1(ctx, "abs", make_mul(ctx, std::move(kept)));
+    if (kept.size() == 1) return make_function_call(ctx, "abs", {kept[0]});
+    return make_function_call(ctx, "abs", {make_mul(ctx, std::move(kept))});
 }
 
 std::optional<Expr> rule_sin_double_angle(Context& ctx, const std::string& name, const Args& args) {
     if (name != "sin" || args.size() != 1) return std::nullopt;
     auto u = match_double_argument(args[0]);
     if (!u) return std::nullopt;
-    return make_mul(ctx, Args{make_small_integer(ctx, 2), call1(ctx, "sin", *u), call1(ctx, "cos", *u)});
+    return make_mul(ctx, Args{make_small_integer(ctx, 2), make_function_call(ctx, "sin", {*u}),
+                              make_function_call(ctx, "cos", {*u})});
 }
 
 std::optional<Expr> rule_cos_double_angle(Context& ctx, const std::string& name, const Args& args) {
     if (name != "cos" || args.size() != 1) return std::nullopt;
     auto u = match_double_argument(args[0]);
     if (!u) return std::nullopt;
-    Expr c2 = power(ctx, call1(ctx, "cos", *u), 2);
-    Expr s2 = mul2(ctx, make_small_integer(ctx, -1), power(ctx, call1(ctx, "sin", *u), 2));
+    Expr c2 = power(ctx, make_function_call(ctx, "cos", {*u}), 2);
+    Expr s2 = mul2(ctx, make_small_integer(ctx, -1), power(ctx, make_function_call(ctx, "sin", {*u}), 2));
     return make_add(ctx, Args{std::move(c2), std::move(s2)});
 }
 
@@ -306,7 +294,8 @@ std::optional<Expr> rule_sinh_double_angle(Context& ctx, const std::string& name
     if (name != "sinh" || args.size() != 1) return std::nullopt;
     auto u = match_double_argument(args[0]);
     if (!u) return std::nullopt;
-    return make_mul(ctx, Args{make_small_integer(ctx, 2), call1(ctx, "sinh", *u), call1(ctx, "cosh", *u)});
+    return make_mul(ctx, Args{make_small_integer(ctx, 2), make_function_call(ctx, "sinh", {*u}),
+                              make_function_call(ctx, "cosh", {*u})});
 }
 
 std::optional<Expr> rule_trig_special_angles(Context& ctx, const std::string& name, const Args& args) {
@@ -385,37 +374,39 @@ std::optional<Expr> rule_numeric_special_values(Context& ctx, const std::string&
     if (m == 1) {
         r = make_number_node(ctx, coeff);
     } else {
-        r = mul2(ctx, make_number_node(ctx, coeff), call1(ctx, "sqrt", make_integer_node(ctx, m)));
+        r = mul2(ctx, make_number_node(ctx, coeff), make_function_call(ctx, "sqrt", {make_integer_node(ctx, m)}));
     }
-    if (negative) return mul2(ctx, std::move(r), call1(ctx, "sqrt", make_small_integer(ctx, -1)));
+    if (negative) return mul2(ctx, std::move(r), make_function_call(ctx, "sqrt", {make_small_integer(ctx, -1)}));
     return r;
 }
 
 std::optional<Expr> rule_tan_to_sin_cos(Context& ctx, const std::string& name, const Args& args) {
     if (name != "tan" || args.size() != 1) return std::nullopt;
-    return mul2(ctx, call1(ctx, "sin", args[0]), power(ctx, call1(ctx, "cos", args[0]), -1));
+    return mul2(ctx, make_function_call(ctx, "sin", {args[0]}),
+                power(ctx, make_function_call(ctx, "cos", {args[0]}), -1));
 }
 
 std::optional<Expr> rule_sec_to_cos(Context& ctx, const std::string& name, const Args& args) {
     if (name != "sec" || args.size() != 1) return std::nullopt;
-    return power(ctx, call1(ctx, "cos", args[0]), -1);
+    return power(ctx, make_function_call(ctx, "cos", {args[0]}), -1);
 }
 
 std::optional<Expr> rule_csc_to_sin(Context& ctx, const std::string& name, const Args& args) {
     if (name != "csc" || args.size() != 1) return std::nullopt;
-    return power(ctx, call1(ctx, "sin", args[0]), -1);
+    return power(ctx, make_function_call(ctx, "sin", {args[0]}), -1);
 }
 
 std::optional<Expr> rule_cot_to_cos_sin(Context& ctx, const std::string& name, const Args& args) {
     if (name != "cot" || args.size() != 1) return std::nullopt;
-    return mul2(ctx, call1(ctx, "cos", args[0]), power(ctx, call1(ctx, "sin", args[0]), -1));
+    return mul2(ctx, make_function_call(ctx, "cos", {args[0]}),
+                power(ctx, make_function_call(ctx, "sin", {args[0]}), -1));
 }
 
 std::optional<Expr> rule_exp_of_sum(Context& ctx, const std::string& name, const Args& args) {
     if (name != "exp" || args.size() != 1 || !args[0].is_add()) return std::nullopt;
     Args factors;
     factors.reserve(args[0].operand_count());
-    for (const Expr& t : args[0].operands()) factors.push_back(call1(ctx, "exp", t));
+    for (const Expr& t : args[0].operands()) factors.push_back(make_function_call(ctx, "exp", {t}));
     return make_mul(ctx, std::move(factors));
 }
 

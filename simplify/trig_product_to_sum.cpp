@@ -18,8 +18,6 @@ bool is_trig_factor(const Expr& f) {
     return f.is_function() && f.operand_count() == 1 && (f.name() == "sin" || f.name() == "cos");
 }
 
-Expr call1(Context& ctx, const char* name, const Expr& a) { return make_function_call(ctx, name, {a}); }
-
 Expr pair_piece(Context& ctx, const Expr& f, const Expr& g) {
     const Expr& a = f.operand(0);
     const Expr& b = g.operand(0);
@@ -30,13 +28,15 @@ Expr pair_piece(Context& ctx, const Expr& f, const Expr& g) {
     const bool fs = f.name() == "sin", gs = g.name() == "sin";
     Expr inner;
     if (fs && gs) {
-        inner = make_add(ctx, {call1(ctx, "cos", d), make_mul(ctx, {minus_one, call1(ctx, "cos", s)})});
+        inner = make_add(ctx, {make_function_call(ctx, "cos", {d}),
+                               make_mul(ctx, {minus_one, make_function_call(ctx, "cos", {s})})});
     } else if (!fs && !gs) {
-        inner = make_add(ctx, {call1(ctx, "cos", d), call1(ctx, "cos", s)});
+        inner = make_add(ctx, {make_function_call(ctx, "cos", {d}), make_function_call(ctx, "cos", {s})});
     } else if (fs) {
-        inner = make_add(ctx, {call1(ctx, "sin", s), call1(ctx, "sin", d)});
+        inner = make_add(ctx, {make_function_call(ctx, "sin", {s}), make_function_call(ctx, "sin", {d})});
     } else {
-        inner = make_add(ctx, {call1(ctx, "sin", s), make_mul(ctx, {minus_one, call1(ctx, "sin", d)})});
+        inner = make_add(ctx, {make_function_call(ctx, "sin", {s}),
+                               make_mul(ctx, {minus_one, make_function_call(ctx, "sin", {d})})});
     }
     return make_mul(ctx, {h, inner});
 }
