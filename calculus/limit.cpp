@@ -28,8 +28,6 @@ thread_local int limit_nesting = 0;
 constexpr int kMaxLimitNesting = 8;
 constexpr int kMaxRewriteNesting = 3;
 
-bool trace_on() { return std::getenv("TOVALIX_DEBUG_LIM") != nullptr; }
-
 int lhopital_depth_limit() {
     const std::size_t d = ResourceLimits::global().max_lhopital_depth;
     return d > 1000 ? 1000 : static_cast<int>(d);
@@ -58,14 +56,14 @@ bool contains_vector(const Expr& e) {
 
 std::optional<Expr> lhopital_step(Context& ctx, const std::string& var, const LimitPoint& point, const Expr& e,
                                   int depth) {
-    if (trace_on()) std::fprintf(stderr, "LH depth=%d expr=%s\n", depth, expr_to_string(e).c_str());
+    if (limit_trace_on()) std::fprintf(stderr, "LH depth=%d expr=%s\n", depth, expr_to_string(e).c_str());
     if (depth > lhopital_depth_limit()) return std::nullopt;
     check_wall_clock_limit();
     const auto nd = split_numerator_denominator(ctx, e);
     if (!nd) return std::nullopt;
     const std::optional<Expr> a = evaluate_at_limit_point(ctx, var, point, nd->first);
     const std::optional<Expr> b = evaluate_at_limit_point(ctx, var, point, nd->second);
-    if (trace_on()) std::fprintf(stderr, "  LH subst num=%s den=%s\n", text_of(a).c_str(), text_of(b).c_str());
+    if (limit_trace_on()) std::fprintf(stderr, "  LH subst num=%s den=%s\n", text_of(a).c_str(), text_of(b).c_str());
     if (!a || !b) return std::nullopt;
     const Rational av = expr_numeric_value(*a);
     const Rational bv = expr_numeric_value(*b);
@@ -78,7 +76,7 @@ std::optional<Expr> lhopital_step(Context& ctx, const std::string& var, const Li
         return make_signed_infinity(ctx, av.sign() == expr_numeric_value(*s).sign());
     }
     const Expr dnum = differentiate(ctx, nd->first, var);
-    if (trace_on())
+    if (limit_trace_on())
         std::fprintf(stderr, "  LH dnum=%s dden=%s\n", expr_to_string(dnum).c_str(), expr_to_string(dden).c_str());
     if (dden.is_number() && expr_numeric_value(dden).is_zero()) return std::nullopt;
     const Expr q = canonical_simplify(ctx, make_div(ctx, dnum, dden));
@@ -87,7 +85,7 @@ std::optional<Expr> lhopital_step(Context& ctx, const std::string& var, const Li
 }
 
 Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const LimitPoint& point) {
-    if (trace_on())
+    if (limit_trace_on())
         std::fprintf(stderr, "LIM %s at %s\n", expr_to_string(f).c_str(), limit_point_text(point).c_str());
     struct Nesting {
         Nesting() { ++limit_nesting; }

@@ -64,8 +64,6 @@ constexpr unsigned kMaxSeriesOrder = 8;
 // Term limit of the expansions of the square-root conjugate.
 constexpr std::size_t kConjugateTermLimit = 2000;
 
-bool trace_on() { return std::getenv("TOVALIX_DEBUG_LIM") != nullptr; }
-
 // Errors that mean "this rule does not decide": everything but the deadline
 // and the exhausted step budget, which end the whole computation.
 template <class F>
@@ -83,8 +81,6 @@ struct DepthGuard {
     explicit DepthGuard(int& d) : depth(d) { ++depth; }
     ~DepthGuard() { --depth; }
 };
-
-bool is_call(const Expr& e, const char* name) { return e.is_function() && e.name() == name && e.operand_count() == 1; }
 
 // Dense univariate polynomials with rational coefficients, index = power.
 using Dense = std::vector<Rational>;
@@ -235,6 +231,8 @@ bool has_free_symbols(const Expr& e) {
 thread_local long limit_steps = 0;
 
 }  // namespace
+
+bool limit_trace_on() { return std::getenv("TOVALIX_DEBUG_LIM") != nullptr; }
 
 void begin_limit_steps() { limit_steps = 0; }
 
@@ -694,7 +692,7 @@ std::optional<LimitValue> LimitSolver::resolve_product(const Expr& e) {
 std::optional<LimitValue> LimitSolver::limit_quotient(const Expr& num, const Expr& den) {
     const std::optional<LimitValue> ln = limit(num);
     const std::optional<LimitValue> ld = limit(den);
-    if (trace_on()) {
+    if (limit_trace_on()) {
         auto text = [](const std::optional<LimitValue>& l) -> std::string {
             if (!l) return "?";
             if (l->inf > 0) return "inf";
@@ -808,7 +806,7 @@ std::optional<LimitValue> LimitSolver::lhopital(const Expr& num, const Expr& den
     const std::size_t before = expr_size(num, 1 << 20) + expr_size(den, 1 << 20);
     const std::size_t bound = std::max(kLhopitalGrowth * before, kLhopitalMinSize);
     if (expr_size(dn, bound) + expr_size(dd, bound) > bound) return std::nullopt;
-    if (trace_on())
+    if (limit_trace_on())
         std::fprintf(stderr, "  LH dnum=%s dden=%s\n", expr_to_string(dn).c_str(), expr_to_string(dd).c_str());
     if (dd.is_number() && expr_numeric_value(dd).is_zero()) return std::nullopt;
     // The rule needs D' != 0 near the point: a sign that holds there.

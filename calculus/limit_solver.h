@@ -21,6 +21,9 @@ void begin_limit_steps();
 void count_limit_step();
 bool limit_steps_exhausted();
 
+// TOVALIX_DEBUG_LIM is set: the limit code traces its steps on stderr.
+bool limit_trace_on();
+
 // A limit value: finite (inf == 0, value set) or +inf / -inf (inf = +1 / -1).
 struct LimitValue {
     int inf = 0;
