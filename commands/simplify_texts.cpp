@@ -13,7 +13,7 @@ namespace tovalix::core {
 namespace {
 
 // The expand command stops an expansion that grows past this many terms.
-constexpr std::size_t kExpandTermLimit = 10000;
+constexpr std::size_t kExpandCommandTermLimit = 10000;
 
 }  // namespace
 
@@ -24,7 +24,7 @@ std::string simplify(const std::string& e) {
 std::string expand(const std::string& e) {
     Context& ctx = core_context();
     const Expr parsed = core_parse(e);
-    return expr_to_string(expand_and_collect(ctx, parsed, kExpandTermLimit));
+    return expr_to_string(expand_and_collect(ctx, parsed, kExpandCommandTermLimit));
 }
 
 }  // namespace tovalix::core

@@ -1,6 +1,8 @@
 // Antiderivative normalisation: the form in which the integration stages return their results.
 #pragma once
 
+#include <cstddef>
+
 #include "expr/context.h"
 #include "expr/expr.h"
 
@@ -9,6 +11,12 @@ namespace tovalix {
 // The term limit of both expansions of normalize_integral: the one bound on
 // the cost of normalising an antiderivative.
 inline constexpr std::size_t kNormalizeTermLimit = 10000;
+
+// The term limit of the expansions with which Euler's substitution and the
+// binomial stage hand an integrand to integrate_risch: ten times the normal
+// form's bound, since multiplying out a binomial power or a rationalised
+// radical gives many more terms than the input shows.
+inline constexpr std::size_t kSubstitutedIntegrandTermLimit = 100000;
 
 // An equal expression, in four steps: expand (term limit 10000); square roots
 // of exact rational squares evaluated wherever they stand (sqrt(4) -> 2,

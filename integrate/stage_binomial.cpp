@@ -23,8 +23,6 @@ namespace tovalix {
 
 namespace {
 
-constexpr std::size_t kExpandTermLimit = 100000;
-
 struct Binomial {
     Rational m, p, a, b, n;
 };
@@ -116,8 +114,9 @@ std::string working_name(const Expr& f, const std::string& var) {
     return fresh_working_name("_ch_u", taken);
 }
 
-std::optional<IntegrationResult> case_integer_p(Context& ctx, const Expr& f, const std::string& var, const char* method) {
-    IntegrationResult r = integrate_risch(ctx, expand(ctx, f, kExpandTermLimit), var);
+std::optional<IntegrationResult> case_integer_p(Context& ctx, const Expr& f, const std::string& var,
+                                                const char* method) {
+    IntegrationResult r = integrate_risch(ctx, expand(ctx, f, kSubstitutedIntegrandTermLimit), var);
     if (!r.ok) return std::nullopt;
     return IntegrationResult{true, normalize_integral(ctx, r.value), method, false};
 }
@@ -181,18 +180,21 @@ std::optional<IntegrationResult> case_integer_q_plus_p(Context& ctx, const Expr&
     const auto num = [&](const Rational& r) { return make_number_node(ctx, r); };
     const Expr w = make_mul(ctx, {num(Rational(1) / B.a),
                                   make_add(ctx, {make_pow(ctx, t, make_small_integer(ctx, s)), num(-B.b)})});
-    const Expr g = make_mul(ctx, {num(Rational(-s) / (B.n * B.a)), make_pow(ctx, w, make_small_integer(ctx, -q_plus_p - 1)),
-                                  make_pow(ctx, t, make_small_integer(ctx, *sp + s - 1))});
-    IntegrationResult r = integrate_risch(ctx, expand(ctx, g, kExpandTermLimit), t.name());
+    const Expr g =
+        make_mul(ctx, {num(Rational(-s) / (B.n * B.a)), make_pow(ctx, w, make_small_integer(ctx, -q_plus_p - 1)),
+                       make_pow(ctx, t, make_small_integer(ctx, *sp + s - 1))});
+    IntegrationResult r = integrate_risch(ctx, expand(ctx, g, kSubstitutedIntegrandTermLimit), t.name());
     if (!r.ok) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
     const Expr binomial = make_add(ctx, {num(B.a), make_mul(ctx, {num(B.b), make_pow(ctx, x, num(B.n))})});
     const Expr back = make_mul(ctx, {make_pow(ctx, binomial, num(Rational(1, s))), make_pow(ctx, x, num(-B.n / Rational(s)))});
     return IntegrationResult{
         true,
-        expand(ctx, distribute_monomial_powers(
-                        ctx, normalize_integral(ctx, substitute_occurrences(ctx, logs_of_absolute_values(ctx, r.value, t.name()), t, back))),
-               kExpandTermLimit),
+        expand(ctx,
+               distribute_monomial_powers(
+                   ctx, normalize_integral(ctx, substitute_occurrences(
+                                                    ctx, logs_of_absolute_values(ctx, r.value, t.name()), t, back))),
+               kSubstitutedIntegrandTermLimit),
         "Chebyshev (m+1)/n+p∈ℤ executed", false};
 }
 

@@ -33,13 +33,6 @@ namespace tovalix {
 
 namespace {
 
-constexpr std::size_t kExpandTermLimit = 100000;
-
-bool is_power_of_var(const Expr& e, const std::string& var, long n) {
-    return e.is_pow() && e.operand_count() == 2 && is_the_variable(e.operand(0), var) &&
-           is_number_equal_to(e.operand(1), Rational(n));
-}
-
 // A function call other than the radical that depends on x.
 bool contains_other_function_call(const Expr& e, const Expr& radical, const std::string& var) {
     if (e.is_function()) return e != radical && !is_free_of_variable(e, var);
@@ -389,7 +382,7 @@ std::optional<IntegrationResult> rule_euler_substitution(Context& ctx, const Exp
         const Expr dx = differentiate(ctx, x_of_t, t_name);
         // The substituted powers of quotients, (N·D^-1)^-1 among them, are
         // brought over one denominator first: expand alone leaves them nested.
-        const Expr F = expand(ctx, canonical_simplify(ctx, make_mul(ctx, {g, dx})), kExpandTermLimit);
+        const Expr F = expand(ctx, canonical_simplify(ctx, make_mul(ctx, {g, dx})), kSubstitutedIntegrandTermLimit);
         IntegrationResult I = integrate_risch(ctx, F, t_name);
         if (!I.ok) return IntegrationResult{false, f, "Euler: transformed integral non-elementary", false};
         const Expr value = normalize_integral(
