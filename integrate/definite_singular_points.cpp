@@ -32,14 +32,15 @@ namespace {
 constexpr long kMaxPeriodicPoints = 1000;
 
 // The integral's range in numbers, for enumerating and filtering points.
-struct Range {
+struct NumericRange {
     LimitPoint lo, hi;
     std::optional<BigFloat> lo_value, hi_value;  // set for finite ends
 };
 
 class Finder {
 public:
-    Finder(Context& ctx, std::string var, Range range) : ctx_(ctx), var_(std::move(var)), range_(std::move(range)) {}
+    Finder(Context& ctx, std::string var, NumericRange range)
+        : ctx_(ctx), var_(std::move(var)), range_(std::move(range)) {}
 
     void walk(const Expr& e) {
         if (is_free_of_variable(e, var_)) return;
@@ -386,7 +387,7 @@ private:
 
     Context& ctx_;
     std::string var_;
-    Range range_;
+    NumericRange range_;
     bool complete_ = true;
     std::vector<SingularPoint> points_;
     std::unordered_set<Expr> seen_;
@@ -396,7 +397,7 @@ private:
 
 SingularPoints find_singular_points(Context& ctx, const std::vector<Expr>& exprs, const std::string& var,
                                     const LimitPoint& lo, const LimitPoint& hi) {
-    Range range{lo, hi, std::nullopt, std::nullopt};
+    NumericRange range{lo, hi, std::nullopt, std::nullopt};
     try {
         if (!lo.is_infinite()) range.lo_value = evaluate_numeric_bigfloat(lo.value, {}, kSingularPointBits);
         if (!hi.is_infinite()) range.hi_value = evaluate_numeric_bigfloat(hi.value, {}, kSingularPointBits);

@@ -42,12 +42,6 @@ Expr integrate_polynomial(Context& ctx, const Poly<Rational>& p, const std::stri
     return value;
 }
 
-Expr fold_sum(Context& ctx, const std::vector<Expr>& terms) {
-    Expr acc = make_small_integer(ctx, 0);
-    for (const Expr& t : terms) acc = make_add(ctx, {acc, t});
-    return acc;
-}
-
 Expr quotient_expr(Context& ctx, const Poly<Rational>& n, const Poly<Rational>& d) {
     return make_mul(ctx, {polynomial_to_expr(ctx, n), make_pow(ctx, polynomial_to_expr(ctx, d), make_small_integer(ctx, -1))});
 }

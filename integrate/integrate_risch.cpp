@@ -11,6 +11,8 @@
 #include "integrate/integrate_rational.h"
 #include "integrate/normalize_integral.h"
 #include "integrate/quartic_reciprocal.h"
+#include "integrate/rule_matchers.h"
+#include "integrate/rule_shapes.h"
 #include "integrate/rule_table.h"
 #include "integrate/stage_algebraic.h"
 #include "integrate/stage_transcendental.h"
@@ -24,19 +26,7 @@ namespace {
 // IntegrationDepthGuard, read by integrate_risch_depth.
 thread_local int t_integrate_risch_depth = 0;
 
-bool is_number_equal(const Expr& e, long value) {
-    return e.is_number() && expr_numeric_value(e) == Rational(value);
-}
-
-bool is_power_of_var(const Expr& e, const std::string& var, long exponent) {
-    return e.is_pow() && e.operand_count() == 2 && e.operand(0).is_symbol() && e.operand(0).name() == var &&
-           is_number_equal(e.operand(1), exponent);
-}
-
-// A power D^-1 of a sum D.
-bool is_reciprocal_of_sum(const Expr& e) {
-    return e.is_pow() && e.operand_count() == 2 && is_number_equal(e.operand(1), -1) && e.operand(0).is_add();
-}
+using rule_shapes::is_reciprocal_of_sum;
 
 // x²/(x⁴ ± 1): a product of exactly x² and D^-1, D a sum of numbers and x⁴
 // terms whose numeric part is 1 or −1.

@@ -73,17 +73,17 @@ Expr reciprocal_square_root_expr(Context& ctx, const Rational& q) {
                           make_function_call(ctx, "sqrt", {make_number_node(ctx, Rational(m))})});
 }
 
-Expr fold_sum(Context& ctx, const std::vector<Expr>& terms) {
-    Expr acc = make_small_integer(ctx, 0);
-    for (const Expr& t : terms) acc = make_add(ctx, {acc, t});
-    return acc;
-}
-
 Expr number(Context& ctx, const Rational& q) { return make_number_node(ctx, q); }
 
 Expr log_of(Context& ctx, Expr u) { return make_function_call(ctx, "log", {std::move(u)}); }
 
 }  // namespace
+
+Expr fold_sum(Context& ctx, const std::vector<Expr>& terms) {
+    Expr acc = make_small_integer(ctx, 0);
+    for (const Expr& t : terms) acc = make_add(ctx, {acc, t});
+    return acc;
+}
 
 std::optional<Poly<Rational>> partial_fraction_numerator(const Poly<Rational>& a, const Poly<Rational>& d,
                                                          const Poly<Rational>& f) {

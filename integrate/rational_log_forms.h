@@ -18,6 +18,10 @@ namespace tovalix {
 // the logarithmic part L with L' = a/d, a left fold of make_add from 0, or
 // nothing when its case does not apply. None returns a part of the integral.
 
+// 0 + t1 + t2 + ..., a left fold of make_add from 0: the shape in which the
+// rational integration returns its sums.
+Expr fold_sum(Context& ctx, const std::vector<Expr>& terms);
+
 // The numerator of the partial fraction of a/d that belongs to the factor f
 // of d (a·(d/f)^-1 mod f, by extended Euclid); nothing when d/f and f are not
 // coprime.

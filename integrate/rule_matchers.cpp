@@ -11,18 +11,10 @@ namespace tovalix {
 
 namespace {
 
-bool is_var(const Expr& e, const std::string& var) { return e.is_symbol() && e.name() == var; }
-
-bool is_unary_call(const Expr& e, const std::string& name) {
-    return e.is_function() && e.operand_count() == 1 && e.name() == name;
-}
-
-bool is_number_equal(const Expr& e, long v) { return e.is_number() && expr_numeric_value(e) == Rational(v); }
-
 // x, or x^n with a number n: the exponent.
 std::optional<Rational> power_of_var_exponent(const Expr& e, const std::string& var) {
-    if (is_var(e, var)) return Rational(1);
-    if (e.is_pow() && e.operand_count() == 2 && is_var(e.operand(0), var) && e.operand(1).is_number())
+    if (is_the_variable(e, var)) return Rational(1);
+    if (e.is_pow() && e.operand_count() == 2 && is_the_variable(e.operand(0), var) && e.operand(1).is_number())
         return expr_numeric_value(e.operand(1));
     return std::nullopt;
 }
@@ -39,7 +31,7 @@ std::optional<Rational> call_argument_multiple(const Expr& call, const std::stri
 bool depends_on_variable_recursive(const Expr& e, const std::string& var) { return !is_free_of_variable(e, var); }
 
 bool is_named_function_of_var(const Expr& e, const std::string& name, const std::string& var) {
-    return is_unary_call(e, name) && is_var(e.operand(0), var);
+    return is_call(e, name) && is_the_variable(e.operand(0), var);
 }
 
 bool is_square_of_named_function_of_var(const Expr& e, const std::string& name, const std::string& var) {
@@ -48,23 +40,23 @@ bool is_square_of_named_function_of_var(const Expr& e, const std::string& name, 
 }
 
 bool is_pair_of_named_functions(const Expr& p, const Expr& q, const std::string& name_p, const std::string& name_q) {
-    return is_unary_call(p, name_p) && is_unary_call(q, name_q);
+    return is_call(p, name_p) && is_call(q, name_q);
 }
 
 std::optional<std::string> match_var_times_inverse_trig(const Expr& p, const Expr& q, const std::string& var) {
-    if (!is_var(p, var)) return std::nullopt;
+    if (!is_the_variable(p, var)) return std::nullopt;
     for (const char* f : {"atan", "asin", "acos"})
         if (is_named_function_of_var(q, f, var)) return std::string(f);
     return std::nullopt;
 }
 
 std::optional<Rational> match_linear_multiple_of_var(const Expr& e, const std::string& var) {
-    if (is_var(e, var)) return Rational(1);
+    if (is_the_variable(e, var)) return Rational(1);
     if (!e.is_mul() || e.operand_count() != 2) return std::nullopt;
     const Expr& a = e.operand(0);
     const Expr& b = e.operand(1);
-    if (a.is_number() && is_var(b, var)) return expr_numeric_value(a);
-    if (b.is_number() && is_var(a, var)) return expr_numeric_value(b);
+    if (a.is_number() && is_the_variable(b, var)) return expr_numeric_value(a);
+    if (b.is_number() && is_the_variable(a, var)) return expr_numeric_value(b);
     return std::nullopt;
 }
 
@@ -92,13 +84,13 @@ std::optional<LogPowerMatch> match_power_times_log_power(const Expr& q, const Ex
 }
 
 std::optional<Rational> match_exp_times_log(const Expr& q, const Expr& r, const std::string& var) {
-    if (!is_named_function_of_var(r, "log", var) || !is_unary_call(q, "exp")) return std::nullopt;
+    if (!is_named_function_of_var(r, "log", var) || !is_call(q, "exp")) return std::nullopt;
     return call_argument_multiple(q, var);
 }
 
 std::optional<Rational> match_trig_times_log(const Expr& q, const Expr& r, const std::string& var) {
     if (!is_named_function_of_var(r, "log", var)) return std::nullopt;
-    if (!is_unary_call(q, "sin") && !is_unary_call(q, "cos")) return std::nullopt;
+    if (!is_call(q, "sin") && !is_call(q, "cos")) return std::nullopt;
     return call_argument_multiple(q, var);
 }
 
@@ -112,9 +104,18 @@ PerfectSquareRoot mpz_sqrt_if_perfect_square(const mpz_class& n, const mpz_class
 
 Expr make_unary_function_call(Context& ctx, const Expr& a) { return make_function_call(ctx, "sqrt", {a}); }
 
-bool is_the_variable(const Expr& e, const std::string& var) { return is_var(e, var); }
+bool is_the_variable(const Expr& e, const std::string& var) { return e.is_symbol() && e.name() == var; }
 
-bool is_number_equal_to(const Expr& e, const Rational& v) { return e.is_number() && expr_numeric_value(e) == v; }
+bool is_function_of_var(const Expr& e, const std::string& var) {
+    return e.is_function() && e.operand_count() == 1 && is_the_variable(e.operand(0), var);
+}
+
+bool is_power_of_var(const Expr& e, const std::string& var, const Rational& n) {
+    return e.is_pow() && e.operand_count() == 2 && is_the_variable(e.operand(0), var) &&
+           is_number_equal(e.operand(1), n);
+}
+
+bool is_var_squared(const Expr& e, const std::string& var) { return is_power_of_var(e, var, Rational(2)); }
 
 std::optional<std::int64_t> small_integer_value(const Expr& e) {
     if (!e.is_integer()) return std::nullopt;

@@ -82,8 +82,14 @@ Expr make_unary_function_call(Context& ctx, const Expr& a);
 // e is x.
 bool is_the_variable(const Expr& e, const std::string& var);
 
-// e is a number equal to v.
-bool is_number_equal_to(const Expr& e, const Rational& v);
+// e is f(x) for any function f.
+bool is_function_of_var(const Expr& e, const std::string& var);
+
+// e is x^n (a Pow whose exponent is the number n).
+bool is_power_of_var(const Expr& e, const std::string& var, const Rational& n);
+
+// e is x^2.
+bool is_var_squared(const Expr& e, const std::string& var);
 
 // The value of an integer number node that fits a signed 64-bit integer.
 std::optional<std::int64_t> small_integer_value(const Expr& e);

@@ -7,19 +7,15 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "integrate/rule_matchers.h"
+#include "integrate/rule_shapes.h"
 #include "integrate/rule_table.h"
 
 namespace tovalix {
 
 namespace {
 
-Expr num(Context& ctx, const Rational& v) { return make_number_node(ctx, v); }
-Expr call(Context& ctx, const char* f, Expr u) { return make_function_call(ctx, f, {std::move(u)}); }
-
-bool is_var_squared(const Expr& e, const std::string& var) {
-    return e.is_pow() && e.operand_count() == 2 && is_the_variable(e.operand(0), var) &&
-           is_number_equal_to(e.operand(1), Rational(2));
-}
+using rule_shapes::num;
+using rule_shapes::call;
 
 // exp(−x²): the argument a product of exactly −1 and x².
 bool is_gaussian(const Expr& e, const std::string& var) {
@@ -27,7 +23,7 @@ bool is_gaussian(const Expr& e, const std::string& var) {
     const Expr& u = e.operand(0);
     if (!u.is_mul() || u.operand_count() != 2) return false;
     for (std::size_t i = 0; i < 2; ++i)
-        if (is_number_equal_to(u.operand(i), Rational(-1)) && is_var_squared(u.operand(1 - i), var)) return true;
+        if (is_number_equal(u.operand(i), Rational(-1)) && is_var_squared(u.operand(1 - i), var)) return true;
     return false;
 }
 
@@ -90,13 +86,13 @@ std::optional<IntegrationResult> rule_power_over_one_plus_exp_nonelementary(Cont
             ++powers;
             continue;
         }
-        if (f.is_pow() && f.operand_count() == 2 && is_number_equal_to(f.operand(1), Rational(-1)) &&
+        if (f.is_pow() && f.operand_count() == 2 && is_number_equal(f.operand(1), Rational(-1)) &&
             f.operand(0).is_add()) {
             bool all = true, one = false, exp_term = false;
             for (const Expr& t : f.operand(0).operands()) {
-                if (is_number_equal_to(t, Rational(1))) one = true;
+                if (is_number_equal(t, Rational(1))) one = true;
                 else if (is_exp_x(t)) exp_term = true;
-                else if (t.is_mul() && t.operand_count() == 2 && is_number_equal_to(t.operand(0), Rational(-1)) &&
+                else if (t.is_mul() && t.operand_count() == 2 && is_number_equal(t.operand(0), Rational(-1)) &&
                          is_exp_x(t.operand(1)))
                     exp_term = true;
                 else all = false;

@@ -19,10 +19,6 @@ using namespace rule_shapes;
 
 namespace {
 
-bool is_var_squared(const Expr& e, const std::string& var) {
-    return is_power_with_exponent(e, Rational(2)) && is_var(e.operand(0), var);
-}
-
 // (1/2)·√(π/|c|)·Erf(√|c|·x) for c < 0, Erfi for c > 0: an antiderivative of e^(c·x²).
 Expr gaussian_antiderivative(const Build& b, const Rational& c, const Expr& x) {
     const Rational abs_c = c.abs();

@@ -7,19 +7,15 @@
 
 #include "expr/builders.h"
 #include "integrate/rule_matchers.h"
+#include "integrate/rule_shapes.h"
 
 namespace tovalix {
 
 namespace {
 
-Expr num(Context& ctx, const Rational& v) { return make_number_node(ctx, v); }
-Expr call(Context& ctx, const char* f, Expr u) { return make_function_call(ctx, f, {std::move(u)}); }
-Expr call(Context& ctx, const std::string& f, Expr u) { return make_function_call(ctx, f, {std::move(u)}); }
-Expr power(Context& ctx, Expr b, long e) { return make_pow(ctx, std::move(b), make_small_integer(ctx, e)); }
-
-bool is_function_of_var(const Expr& e, const std::string& var) {
-    return e.is_function() && e.operand_count() == 1 && is_the_variable(e.operand(0), var);
-}
+using rule_shapes::num;
+using rule_shapes::call;
+using rule_shapes::power;
 
 // x when a = 1, else the product a·x.
 Expr multiple_of(Context& ctx, const Rational& a, const Expr& x) {
@@ -70,7 +66,7 @@ std::optional<IntegrationResult> rule_power_times_tanh_nonelementary(Context&, c
             ++t;
         } else if (is_named_function_of_var(f, "sinh", var)) {
             ++s;
-        } else if (f.is_pow() && f.operand_count() == 2 && is_number_equal_to(f.operand(1), Rational(-1)) &&
+        } else if (f.is_pow() && f.operand_count() == 2 && is_number_equal(f.operand(1), Rational(-1)) &&
                    is_named_function_of_var(f.operand(0), "cosh", var)) {
             ++r;
         } else if (is_the_variable(f, var) ||
@@ -113,13 +109,13 @@ std::optional<IntegrationResult> rule_elementary_hyperbolic_table(Context& ctx, 
 std::optional<IntegrationResult> rule_hyperbolic_powers(Context& ctx, const Expr& integrand, const std::string& var) {
     const Expr x = make_symbol(ctx, var);
     // Form 1: 1/(1 + cosh(a·x)) = tanh(a·x/2)/a.
-    if (integrand.is_pow() && integrand.operand_count() == 2 && is_number_equal_to(integrand.operand(1), Rational(-1)) &&
+    if (integrand.is_pow() && integrand.operand_count() == 2 && is_number_equal(integrand.operand(1), Rational(-1)) &&
         integrand.operand(0).is_add() && integrand.operand(0).operand_count() == 2) {
         const Expr* cosh_term = nullptr;
         bool one = false;
         bool other = false;
         for (const Expr& t : integrand.operand(0).operands()) {
-            if (is_number_equal_to(t, Rational(1))) one = true;
+            if (is_number_equal(t, Rational(1))) one = true;
             else if (t.is_function() && t.operand_count() == 1 && t.name() == "cosh") cosh_term = &t;
             else other = true;
         }
@@ -256,14 +252,14 @@ std::optional<IntegrationResult> rule_hyperbolic_powers(Context& ctx, const Expr
 std::optional<IntegrationResult> rule_reciprocal_one_plus_hyperbolic(Context& ctx, const Expr& integrand,
                                                                      const std::string& var) {
     if (!integrand.is_pow() || integrand.operand_count() != 2 ||
-        !is_number_equal_to(integrand.operand(1), Rational(-1)) || !integrand.operand(0).is_add() ||
+        !is_number_equal(integrand.operand(1), Rational(-1)) || !integrand.operand(0).is_add() ||
         integrand.operand(0).operand_count() != 2)
         return std::nullopt;
     const Expr& s = integrand.operand(0);
     const Expr* T = nullptr;
     bool one = false;
     for (const Expr& t : s.operands()) {
-        if (!one && is_number_equal_to(t, Rational(1))) one = true;
+        if (!one && is_number_equal(t, Rational(1))) one = true;
         else T = &t;
     }
     if (!one || !T) return std::nullopt;

@@ -8,18 +8,14 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "integrate/rule_matchers.h"
+#include "integrate/rule_shapes.h"
 
 namespace tovalix {
 
 namespace {
 
-Expr num(Context& ctx, const Rational& v) { return make_number_node(ctx, v); }
-Expr call(Context& ctx, const std::string& f, Expr u) { return make_function_call(ctx, f, {std::move(u)}); }
-
-bool is_var_squared(const Expr& e, const std::string& var) {
-    return e.is_pow() && e.operand_count() == 2 && is_the_variable(e.operand(0), var) &&
-           is_number_equal_to(e.operand(1), Rational(2));
-}
+using rule_shapes::num;
+using rule_shapes::call;
 
 bool is_inverse_name(const std::string& f) {
     return f == "asin" || f == "acos" || f == "atanh" || f == "asinh" || f == "acosh";

@@ -6,13 +6,14 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "integrate/rule_matchers.h"
+#include "integrate/rule_shapes.h"
 
 namespace tovalix {
 
 namespace {
 
-Expr num(Context& ctx, const Rational& v) { return make_number_node(ctx, v); }
-Expr call(Context& ctx, const char* f, Expr u) { return make_function_call(ctx, f, {std::move(u)}); }
+using rule_shapes::num;
+using rule_shapes::call;
 
 bool is_log_x(const Expr& e, const std::string& var) { return is_named_function_of_var(e, "log", var); }
 
@@ -25,7 +26,7 @@ std::optional<IntegrationResult> rule_log_over_square_linear(Context& ctx, const
     for (const Expr& f : integrand.operands()) {
         if (is_log_x(f, var)) {
             L = true;
-        } else if (f.is_pow() && f.operand_count() == 2 && is_number_equal_to(f.operand(1), Rational(-2)) &&
+        } else if (f.is_pow() && f.operand_count() == 2 && is_number_equal(f.operand(1), Rational(-2)) &&
                    f.operand(0).is_add()) {
             Rational p(0), q(0);
             bool spoiled = false;
@@ -56,7 +57,7 @@ std::optional<IntegrationResult> rule_log_power_over_var(Context& ctx, const Exp
     for (const Expr& f : integrand.operands()) {
         if (f.is_number()) c *= expr_numeric_value(f);
         else if (f.is_pow() && f.operand_count() == 2 && is_the_variable(f.operand(0), var) &&
-                 is_number_equal_to(f.operand(1), Rational(-1)))
+                 is_number_equal(f.operand(1), Rational(-1)))
             X = true;
         else if (f.is_pow() && f.operand_count() == 2 && f.operand(1).is_number() && is_log_x(f.operand(0), var))
             F = &f;
@@ -84,7 +85,7 @@ std::optional<IntegrationResult> rule_log_over_linear_dilog(Context& ctx, const 
     for (const Expr& f : integrand.operands()) {
         if (is_log_x(f, var)) {
             F = &f;
-        } else if (f.is_pow() && f.operand_count() == 2 && is_number_equal_to(f.operand(1), Rational(-1))) {
+        } else if (f.is_pow() && f.operand_count() == 2 && is_number_equal(f.operand(1), Rational(-1))) {
             if (R) return std::nullopt;
             R = &f;
         } else if (f.is_number()) {

@@ -8,13 +8,14 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "integrate/rule_matchers.h"
+#include "integrate/rule_shapes.h"
 
 namespace tovalix {
 
 namespace {
 
-Expr num(Context& ctx, const Rational& v) { return make_number_node(ctx, v); }
-Expr call(Context& ctx, const char* f, Expr u) { return make_function_call(ctx, f, {std::move(u)}); }
+using rule_shapes::num;
+using rule_shapes::call;
 
 struct Complex {
     Rational re, im;

@@ -13,17 +13,13 @@ using namespace rule_shapes;
 
 namespace {
 
-bool is_var_squared(const Expr& e, const std::string& var) {
-    return is_power_with_exponent(e, Rational(2)) && is_var(e.operand(0), var);
-}
-
 // A·x² + C with A and C free of var, each a sum of contributions (the
 // scan of slots 63 and 64); nothing for any other sum.
-struct Binomial {
+struct SquareBinomial {
     Expr A, C;
 };
 
-std::optional<Binomial> read_binomial(Context& ctx, const Expr& sum, const std::string& var) {
+std::optional<SquareBinomial> read_square_binomial(Context& ctx, const Expr& sum, const std::string& var) {
     const Build b{ctx};
     Expr A = b.num(0), C = b.num(0);
     bool square_seen = false;
@@ -54,12 +50,13 @@ std::optional<Binomial> read_binomial(Context& ctx, const Expr& sum, const std::
     if (!square_seen || is_number_equal(A, Rational(0)) || is_number_equal(C, Rational(0))) return std::nullopt;
     // Numbers of opposite signs: the integral is logarithmic, and the
     // arctangent below would not be real.
-    if (A.is_number() && C.is_number() && (expr_numeric_value(A) * expr_numeric_value(C)).is_negative()) return std::nullopt;
-    return Binomial{std::move(A), std::move(C)};
+    if (A.is_number() && C.is_number() && (expr_numeric_value(A) * expr_numeric_value(C)).is_negative())
+        return std::nullopt;
+    return SquareBinomial{std::move(A), std::move(C)};
 }
 
 // atan(x/k)/(A·k) with k = √(C/A): an antiderivative of 1/(A·x² + C).
-Expr binomial_arctangent(const Build& b, const Binomial& q, const Expr& x) {
+Expr binomial_arctangent(const Build& b, const SquareBinomial& q, const Expr& x) {
     const Expr k = b.call("sqrt", b.mul({q.C, b.inv(q.A)}));
     return b.mul({b.call("atan", b.mul({x, b.inv(k)})), b.inv(b.mul({q.A, k}))});
 }
@@ -195,7 +192,7 @@ std::optional<IntegrationResult> rule_atan_quadratic(Context& ctx, const Expr& i
 
 std::optional<IntegrationResult> rule_symbolic_atan_binomial(Context& ctx, const Expr& integrand, const std::string& var) {
     if (!is_reciprocal_of_sum(integrand)) return std::nullopt;
-    const std::optional<Binomial> q = read_binomial(ctx, integrand.operand(0), var);
+    const std::optional<SquareBinomial> q = read_square_binomial(ctx, integrand.operand(0), var);
     if (!q) return std::nullopt;
     const Build b{ctx};
     return answer(binomial_arctangent(b, *q, make_symbol(ctx, var)), "symbolic atan form: ∫1/(A·x²+C) dx");
@@ -204,7 +201,7 @@ std::optional<IntegrationResult> rule_symbolic_atan_binomial(Context& ctx, const
 std::optional<IntegrationResult> rule_symbolic_atan_binomial_squared(Context& ctx, const Expr& integrand,
                                                                      const std::string& var) {
     if (!is_power_with_exponent(integrand, Rational(-2)) || !integrand.operand(0).is_add()) return std::nullopt;
-    const std::optional<Binomial> q = read_binomial(ctx, integrand.operand(0), var);
+    const std::optional<SquareBinomial> q = read_square_binomial(ctx, integrand.operand(0), var);
     if (!q) return std::nullopt;
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);

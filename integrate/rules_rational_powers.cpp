@@ -6,12 +6,13 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "integrate/rule_matchers.h"
+#include "integrate/rule_shapes.h"
 
 namespace tovalix {
 
 namespace {
 
-Expr num(Context& ctx, const Rational& v) { return make_number_node(ctx, v); }
+using rule_shapes::num;
 
 // a + b·x² with numbers a != 0, b != 0.
 std::optional<std::pair<Rational, Rational>> read_binomial(const Expr& base, const std::string& var) {
@@ -19,7 +20,7 @@ std::optional<std::pair<Rational, Rational>> read_binomial(const Expr& base, con
     Rational a(0), b(0);
     const auto is_square = [&](const Expr& e) {
         return e.is_pow() && e.operand_count() == 2 && is_the_variable(e.operand(0), var) &&
-               is_number_equal_to(e.operand(1), Rational(2));
+               is_number_equal(e.operand(1), Rational(2));
     };
     for (const Expr& t : base.operands()) {
         if (t.is_number()) a = expr_numeric_value(t);
@@ -37,7 +38,8 @@ std::optional<std::pair<Rational, Rational>> read_binomial(const Expr& base, con
 // Rule: (a + b·x²)^(−3/2).
 std::optional<IntegrationResult> rule_binomial_power_minus_three_halves(Context& ctx, const Expr& integrand,
                                                                        const std::string& var) {
-    if (!integrand.is_pow() || integrand.operand_count() != 2 || !is_number_equal_to(integrand.operand(1), Rational(-3, 2)))
+    if (!integrand.is_pow() || integrand.operand_count() != 2 ||
+        !is_number_equal(integrand.operand(1), Rational(-3, 2)))
         return std::nullopt;
     const Expr& base = integrand.operand(0);
     std::optional<std::pair<Rational, Rational>> ab = read_binomial(base, var);

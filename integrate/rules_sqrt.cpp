@@ -9,18 +9,20 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "integrate/rule_matchers.h"
+#include "integrate/rule_shapes.h"
 
 namespace tovalix {
 
 namespace {
 
-Expr num(Context& ctx, const Rational& v) { return make_number_node(ctx, v); }
-Expr call(Context& ctx, const char* f, Expr u) { return make_function_call(ctx, f, {std::move(u)}); }
+using rule_shapes::num;
+using rule_shapes::call;
 
 bool is_root_call(const Expr& e) { return e.is_function() && e.name() == "sqrt" && e.operand_count() == 1; }
 
 bool is_var_power(const Expr& e, const std::string& var, const Rational& k) {
-    return e.is_pow() && e.operand_count() == 2 && is_the_variable(e.operand(0), var) && is_number_equal_to(e.operand(1), k);
+    return e.is_pow() && e.operand_count() == 2 && is_the_variable(e.operand(0), var) &&
+           is_number_equal(e.operand(1), k);
 }
 
 // a − x with a > 0 (terms: a number, and −1 times x): a, else 0.
@@ -48,7 +50,7 @@ std::optional<IntegrationResult> rule_sqrt_recip_xn(Context& ctx, const Expr& in
                 const Rational k = expr_numeric_value(f.operand(1));
                 if (k < Rational(-6)) return std::nullopt;
                 n = -k.numerator().get_si();
-            } else if (f.is_pow() && f.operand_count() == 2 && is_number_equal_to(f.operand(1), Rational(-1)) &&
+            } else if (f.is_pow() && f.operand_count() == 2 && is_number_equal(f.operand(1), Rational(-1)) &&
                        is_root_call(f.operand(0))) {
                 root = &f.operand(0);
             } else {
@@ -56,7 +58,7 @@ std::optional<IntegrationResult> rule_sqrt_recip_xn(Context& ctx, const Expr& in
             }
         }
     } else if (integrand.is_pow() && integrand.operand_count() == 2 &&
-               is_number_equal_to(integrand.operand(1), Rational(-1)) && integrand.operand(0).is_mul() &&
+               is_number_equal(integrand.operand(1), Rational(-1)) && integrand.operand(0).is_mul() &&
                integrand.operand(0).operand_count() == 2) {
         for (const Expr& f : integrand.operand(0).operands()) {
             if (f.is_pow() && f.operand_count() == 2 && is_the_variable(f.operand(0), var) && f.operand(1).is_integer() &&
@@ -121,7 +123,7 @@ std::optional<IntegrationResult> rule_cube_over_sqrt_quadratic(Context& ctx, con
         if (!q.is_add() || q.operand_count() != 2) return false;
         bool one = false, sq = false;
         for (const Expr& t : q.operands()) {
-            if (is_number_equal_to(t, Rational(1))) one = true;
+            if (is_number_equal(t, Rational(1))) one = true;
             else if (is_var_power(t, var, Rational(2))) sq = true;
             else return false;
         }
@@ -171,8 +173,9 @@ std::optional<IntegrationResult> rule_var_over_sqrt_quadratic(Context& ctx, cons
             continue;
         }
         const Expr* q = nullptr;
-        if (f.is_pow() && f.operand_count() == 2 && is_number_equal_to(f.operand(1), Rational(-1, 2))) q = &f.operand(0);
-        else if (f.is_pow() && f.operand_count() == 2 && is_number_equal_to(f.operand(1), Rational(-1)) && is_root_call(f.operand(0)))
+        if (f.is_pow() && f.operand_count() == 2 && is_number_equal(f.operand(1), Rational(-1, 2))) q = &f.operand(0);
+        else if (f.is_pow() && f.operand_count() == 2 && is_number_equal(f.operand(1), Rational(-1)) &&
+                 is_root_call(f.operand(0)))
             q = &f.operand(0).operand(0);
         if (!q || !q->is_add() || Q) return std::nullopt;
         for (const Expr& t : q->operands()) {
@@ -224,8 +227,9 @@ std::optional<IntegrationResult> rule_var_over_sqrt_quadratic(Context& ctx, cons
 }
 
 // Rule: 1/(√(a + x²) + x) = (√(a + x²) − x)/a.
-std::optional<IntegrationResult> rule_rationalize_sqrt_sum(Context& ctx, const Expr& integrand, const std::string& var) {
-    if (!integrand.is_pow() || integrand.operand_count() != 2 || !is_number_equal_to(integrand.operand(1), Rational(-1)) ||
+std::optional<IntegrationResult> rule_rationalize_sqrt_sum(Context& ctx, const Expr& integrand,
+                                                           const std::string& var) {
+    if (!integrand.is_pow() || integrand.operand_count() != 2 || !is_number_equal(integrand.operand(1), Rational(-1)) ||
         !integrand.operand(0).is_add() || integrand.operand(0).operand_count() != 2)
         return std::nullopt;
     const Expr* root = nullptr;
@@ -262,7 +266,7 @@ std::optional<IntegrationResult> rule_recip_sqrtx_sqrt_ax(Context& ctx, const Ex
     // A root of a − x: √(a − x) or (a − x)^(1/2); gives a, else 0.
     const auto root_of_a_minus_x = [&](const Expr& e) {
         if (is_root_call(e)) return positive_constant_minus_var(e.operand(0), var);
-        if (e.is_pow() && e.operand_count() == 2 && is_number_equal_to(e.operand(1), Rational(1, 2)))
+        if (e.is_pow() && e.operand_count() == 2 && is_number_equal(e.operand(1), Rational(1, 2)))
             return positive_constant_minus_var(e.operand(0), var);
         return Rational(0);
     };
@@ -272,24 +276,24 @@ std::optional<IntegrationResult> rule_recip_sqrtx_sqrt_ax(Context& ctx, const Ex
     const auto count = [&](const Expr& f) {
         if (is_the_variable(f, var)) return false;
         if (f.is_pow() && f.operand_count() == 2 &&
-            ((is_the_variable(f.operand(0), var) && is_number_equal_to(f.operand(1), Rational(-1, 2))) ||
-             (is_number_equal_to(f.operand(1), Rational(-1)) && is_root_call(f.operand(0)) &&
+            ((is_the_variable(f.operand(0), var) && is_number_equal(f.operand(1), Rational(-1, 2))) ||
+             (is_number_equal(f.operand(1), Rational(-1)) && is_root_call(f.operand(0)) &&
               is_the_variable(f.operand(0).operand(0), var)))) {
             ++x_roots;
             return true;
         }
         if (f.is_pow() && f.operand_count() == 2) {
             Rational found(0);
-            if (is_number_equal_to(f.operand(1), Rational(-1, 2)) && f.operand(0).is_add())
+            if (is_number_equal(f.operand(1), Rational(-1, 2)) && f.operand(0).is_add())
                 found = positive_constant_minus_var(f.operand(0), var);
-            else if (is_number_equal_to(f.operand(1), Rational(-1)) && is_root_call(f.operand(0)))
+            else if (is_number_equal(f.operand(1), Rational(-1)) && is_root_call(f.operand(0)))
                 found = positive_constant_minus_var(f.operand(0).operand(0), var);
             if (!found.is_zero()) {
                 ++a_roots;
                 a = found;
                 return true;
             }
-            if (is_number_equal_to(f.operand(1), Rational(-1)) && f.operand(0).is_mul()) {
+            if (is_number_equal(f.operand(1), Rational(-1)) && f.operand(0).is_mul()) {
                 for (const Expr& g : f.operand(0).operands()) {
                     if (root_of_x(g)) {
                         ++x_roots;

@@ -10,6 +10,7 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "integrate/rule_matchers.h"
+#include "integrate/rule_shapes.h"
 #include "integrate/working_symbols.h"
 #include "poly/coefficients.h"
 #include "poly/poly_arith.h"
@@ -21,8 +22,8 @@ namespace tovalix {
 
 namespace {
 
-Expr num(Context& ctx, const Rational& v) { return make_number_node(ctx, v); }
-Expr call(Context& ctx, const std::string& f, Expr u) { return make_function_call(ctx, f, {std::move(u)}); }
+using rule_shapes::num;
+using rule_shapes::call;
 
 // The product of the factors of a product other than p (all copies of p
 // left out); nothing when no factor remains.
@@ -139,7 +140,7 @@ std::optional<IntegrationResult> rule_exp_linear(Context& ctx, const Expr& integ
 // Rule: 1/(x + a).
 std::optional<IntegrationResult> rule_reciprocal_shifted_var(Context& ctx, const Expr& integrand, const std::string& var) {
     if (!integrand.is_pow() || integrand.operand_count() != 2 ||
-        !is_number_equal_to(integrand.operand(1), Rational(-1)) || !integrand.operand(0).is_add())
+        !is_number_equal(integrand.operand(1), Rational(-1)) || !integrand.operand(0).is_add())
         return std::nullopt;
     const Expr& base = integrand.operand(0);
     int x_terms = 0;
@@ -209,7 +210,7 @@ std::optional<IntegrationResult> rule_logarithmic_derivative(Context& ctx, const
     return first_factor_answer(
         ctx, integrand,
         [&](const Expr& P, const Expr& W) -> std::optional<Expr> {
-            if (!P.is_pow() || P.operand_count() != 2 || !is_number_equal_to(P.operand(1), Rational(-1)))
+            if (!P.is_pow() || P.operand_count() != 2 || !is_number_equal(P.operand(1), Rational(-1)))
                 return std::nullopt;
             const Expr& f = P.operand(0);
             std::optional<Rational> k = inner_derivative_multiple(ctx, f, W, var, true);

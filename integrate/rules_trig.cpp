@@ -12,22 +12,19 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "integrate/rule_matchers.h"
+#include "integrate/rule_shapes.h"
 #include "integrate/rule_table.h"
 
 namespace tovalix {
 
 namespace {
 
-Expr num(Context& ctx, const Rational& v) { return make_number_node(ctx, v); }
-Expr call(Context& ctx, const char* f, Expr u) { return make_function_call(ctx, f, {std::move(u)}); }
-Expr power(Context& ctx, Expr b, long e) { return make_pow(ctx, std::move(b), make_small_integer(ctx, e)); }
+using rule_shapes::num;
+using rule_shapes::call;
+using rule_shapes::power;
 
 // The largest exponent of any family of the power reduction.
 constexpr std::int64_t kMaxReducedTrigPower = 20;
-
-bool is_function_of_var(const Expr& e, const std::string& var) {
-    return e.is_function() && e.operand_count() == 1 && is_the_variable(e.operand(0), var);
-}
 
 // Sine and cosine exponents of a product of trigonometric powers, tallied in
 // 128 bits from 64-bit exponents so that no sum of factors wraps.
@@ -357,10 +354,10 @@ std::optional<IntegrationResult> rule_trig_products_over_var(Context& ctx, const
             else if (!f2) f2 = &f;
             else return std::nullopt;
         } else if (f.is_pow() && f.operand_count() == 2 && is_the_variable(f.operand(0), var) &&
-                   is_number_equal_to(f.operand(1), Rational(-1))) {
+                   is_number_equal(f.operand(1), Rational(-1))) {
             if (reciprocal) return std::nullopt;
             reciprocal = true;
-        } else if (f.is_pow() && f.operand_count() == 2 && is_number_equal_to(f.operand(1), Rational(2)) &&
+        } else if (f.is_pow() && f.operand_count() == 2 && is_number_equal(f.operand(1), Rational(2)) &&
                    f.operand(0).is_function() && f.operand(0).operand_count() == 1 &&
                    (f.operand(0).name() == "sin" || f.operand(0).name() == "cos")) {
             if (square) return std::nullopt;

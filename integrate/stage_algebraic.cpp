@@ -37,10 +37,6 @@ public:
     SqrtSubstitutionScope& operator=(const SqrtSubstitutionScope&) = delete;
 };
 
-bool is_power_of_var(const Expr& e, const std::string& var, const Rational& n) {
-    return e.is_pow() && e.operand_count() == 2 && is_the_variable(e.operand(0), var) && is_number_equal_to(e.operand(1), n);
-}
-
 bool is_sqrt_call(const Expr& e) { return e.is_function() && e.name() == "sqrt" && e.operand_count() == 1; }
 
 // A radical factor: R^e with e = ±1/2, sqrt(R) (e = 1/2) or sqrt(R)^-1
@@ -174,7 +170,7 @@ private:
             for (const Expr& g : integrand_.operands()) find_sqrt_of_variable(g, var_, found);
             several = integrand_.operand_count() > 1;
         } else if (integrand_.is_pow() && integrand_.operand_count() == 2 &&
-                   is_number_equal_to(integrand_.operand(1), Rational(-1)) && integrand_.operand(0).is_mul()) {
+                   is_number_equal(integrand_.operand(1), Rational(-1)) && integrand_.operand(0).is_mul()) {
             for (const Expr& g : integrand_.operand(0).operands()) find_sqrt_of_variable(g, var_, found);
             several = true;
         }
@@ -348,7 +344,7 @@ private:
     // Step 11.
     std::optional<IntegrationResult> reciprocal_x_times_radical() {
         std::optional<Expr> R;
-        if (f_.is_pow() && f_.operand_count() == 2 && is_number_equal_to(f_.operand(1), Rational(-1)) &&
+        if (f_.is_pow() && f_.operand_count() == 2 && is_number_equal(f_.operand(1), Rational(-1)) &&
             f_.operand(0).is_mul() && f_.operand(0).operand_count() == 2) {
             const Expr& B = f_.operand(0);
             for (std::size_t i = 0; i < 2; ++i)

@@ -79,7 +79,7 @@ std::optional<Rational> ei_scale(const Expr& f, const Expr& E, const std::string
     bool found = false;
     for (const Expr& F : factors_of(f)) {
         if (F == E) continue;
-        if (F.is_pow() && F.operand_count() == 2 && is_number_equal_to(F.operand(1), Rational(-1))) {
+        if (F.is_pow() && F.operand_count() == 2 && is_number_equal(F.operand(1), Rational(-1))) {
             const Expr& base = F.operand(0);
             if (is_the_variable(base, var) && !found) {
                 found = true;
@@ -176,7 +176,7 @@ std::optional<IntegrationResult> integrate_exp_factor(Context& ctx, const Expr& 
     }
     // e. Gaussian (a product only: the lone exp(x²) is the rule table's)
     if (f.is_mul() && u.is_pow() && u.operand_count() == 2 && is_the_variable(u.operand(0), var) &&
-        is_number_equal_to(u.operand(1), Rational(2))) {
+        is_number_equal(u.operand(1), Rational(2))) {
         bool numbers_only = true;
         for (const Expr& F : factors_of(f))
             if (F != E && !F.is_number()) numbers_only = false;

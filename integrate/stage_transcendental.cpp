@@ -36,7 +36,7 @@ bool is_log_of_var(const Expr& e, const std::string& var) {
 
 // The base g of a power g^-1.
 const Expr* reciprocal_base(const Expr& e) {
-    if (e.is_pow() && e.operand_count() == 2 && is_number_equal_to(e.operand(1), Rational(-1))) return &e.operand(0);
+    if (e.is_pow() && e.operand_count() == 2 && is_number_equal(e.operand(1), Rational(-1))) return &e.operand(0);
     return nullptr;
 }
 
