@@ -5,8 +5,8 @@
 
 namespace tovalix {
 
-ExprMatrix jacobian_matrix(Context& ctx, const std::vector<Expr>& functions, const std::vector<std::string>& vars) {
-    ExprMatrix jacobian;
+DerivativeMatrix jacobian_matrix(Context& ctx, const std::vector<Expr>& functions, const std::vector<std::string>& vars) {
+    DerivativeMatrix jacobian;
     jacobian.reserve(functions.size());
     for (const Expr& f : functions) jacobian.push_back(gradient_vector(ctx, f, vars));
     return jacobian;
@@ -19,9 +19,9 @@ std::vector<Expr> gradient_vector(Context& ctx, const Expr& f, const std::vector
     return gradient;
 }
 
-ExprMatrix hessian_matrix(Context& ctx, const Expr& f, const std::vector<std::string>& vars) {
+DerivativeMatrix hessian_matrix(Context& ctx, const Expr& f, const std::vector<std::string>& vars) {
     const std::size_t n = vars.size();
-    ExprMatrix hessian(n, std::vector<Expr>(n));
+    DerivativeMatrix hessian(n, std::vector<Expr>(n));
     for (std::size_t i = 0; i < n; ++i) {
         // The first derivative is formed once per row; differentiation is
         // deterministic, so this equals forming it again for every column.

@@ -19,7 +19,7 @@ namespace {
 
 // The derivative matrices are built from plain derivatives: each entry is
 // collected as the n-th derivative collects its steps.
-ExprMatrix collect_all(Context& ctx, ExprMatrix rows) {
+DerivativeMatrix collect_all(Context& ctx, DerivativeMatrix rows) {
     for (auto& row : rows)
         for (Expr& entry : row) entry = collect_derivative_terms(ctx, entry);
     return rows;
@@ -35,7 +35,7 @@ std::string print_list(const std::vector<Expr>& entries) {
     return out;
 }
 
-std::string print_matrix(const ExprMatrix& rows) {
+std::string print_matrix(const DerivativeMatrix& rows) {
     std::string out = "[";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i > 0) out += "; ";

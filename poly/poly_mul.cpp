@@ -111,7 +111,7 @@ unsigned bits_for(uint64_t v) { return v == 0 ? 0u : static_cast<unsigned>(std::
 // ---------------------------------------------------------------------------
 // Coefficients with denominators cleared: c_i = A_i / L.
 
-struct IntCoeffs {
+struct ClearedCoeffs {
     mpz_class lcm = 1;
     std::vector<mpz_class> big;   // filled when some value does not fit 63 bits, or by fill_big
     std::vector<int64_t> small;   // filled when every value fits 63 bits
@@ -125,7 +125,7 @@ unsigned bits_for(unsigned __int128 v) {
     return hi ? 64 + bits_for(hi) : bits_for(static_cast<uint64_t>(v));
 }
 
-void measure_small(IntCoeffs& r) {
+void measure_small(ClearedCoeffs& r) {
     uint64_t max_abs = 0;
     unsigned __int128 sum = 0;
     for (const int64_t v : r.small) {
@@ -141,15 +141,15 @@ void measure_small(IntCoeffs& r) {
 // values fit 63 bits). A coefficient sums products a_i b_j with each a_i used
 // at most once, so it is below max|b| * sum|a|, likewise max|a| * sum|b|, and
 // below max|a| * max|b| * min(|a|, |b|).
-std::size_t product_bits(const IntCoeffs& ca, const IntCoeffs& cb, std::size_t min_terms) {
+std::size_t product_bits(const ClearedCoeffs& ca, const ClearedCoeffs& cb, std::size_t min_terms) {
     return std::min({ca.max_bits + cb.max_bits + bits_for(min_terms), ca.sum_bits + cb.max_bits,
                      ca.max_bits + cb.sum_bits});
 }
 
 // The usual case, integer coefficients of one machine word, is read straight
 // from the inline values: no GMP integer is made per term.
-IntCoeffs clear_denominators(const Poly<Rational>& p) {
-    IntCoeffs r;
+ClearedCoeffs clear_denominators(const Poly<Rational>& p) {
+    ClearedCoeffs r;
     const std::size_t n = p.terms.size();
     bool words = true;
     for (const PolyTerm<Rational>& t : p.terms) {
@@ -190,7 +190,7 @@ IntCoeffs clear_denominators(const Poly<Rational>& p) {
 }
 
 // The GMP form of every value, for the kernels that accumulate in GMP.
-void fill_big(IntCoeffs& c) {
+void fill_big(ClearedCoeffs& c) {
     if (!c.big.empty() || c.small.empty()) return;
     c.big.resize(c.small.size());
     for (std::size_t i = 0; i < c.small.size(); ++i) mpz_set_si(c.big[i].get_mpz_t(), c.small[i]);
@@ -407,8 +407,8 @@ struct BlockJob {
     const Layout* L;
     const Prepared* A;
     const Prepared* B;
-    const IntCoeffs* ca;
-    const IntCoeffs* cb;
+    const ClearedCoeffs* ca;
+    const ClearedCoeffs* cb;
     mpz_class denom;  // product of the two lcms
     bool small = true;
     bool word = false;  // every partial sum fits 63 bits
@@ -668,8 +668,8 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     // Too many tiny groups: the pair list would cost more than hashing.
     if (uint64_t(ga) * gb > (uint64_t(1) << 24) || uint64_t(ga) * gb * 4 > products) return false;
 
-    IntCoeffs ca = clear_denominators(a);
-    IntCoeffs cb = clear_denominators(b);
+    ClearedCoeffs ca = clear_denominators(a);
+    ClearedCoeffs cb = clear_denominators(b);
     BlockJob job;
     job.L = &L;
     job.A = &A;
@@ -822,10 +822,10 @@ struct HashAcc {
     }
 };
 
-inline void add_product(__int128& acc, const IntCoeffs& ca, std::size_t i, const IntCoeffs& cb, std::size_t j) {
+inline void add_product(__int128& acc, const ClearedCoeffs& ca, std::size_t i, const ClearedCoeffs& cb, std::size_t j) {
     acc += static_cast<__int128>(ca.small[i]) * cb.small[j];
 }
-inline void add_product(mpz_class& acc, const IntCoeffs& ca, std::size_t i, const IntCoeffs& cb, std::size_t j) {
+inline void add_product(mpz_class& acc, const ClearedCoeffs& ca, std::size_t i, const ClearedCoeffs& cb, std::size_t j) {
     mpz_addmul(acc.get_mpz_t(), ca.big[i].get_mpz_t(), cb.big[j].get_mpz_t());
 }
 inline bool is_zero_value(const __int128& v) { return v == 0; }
@@ -835,7 +835,7 @@ inline Rational coefficient_of(mpz_class& v, const mpz_class& denom) { return ma
 
 template <typename Acc>
 TermVec hash_multiply_range(const Poly<Rational>& a, const Poly<Rational>& b, const std::vector<uint64_t>& ka,
-                            const std::vector<uint64_t>& kb, const IntCoeffs& ca, const IntCoeffs& cb,
+                            const std::vector<uint64_t>& kb, const ClearedCoeffs& ca, const ClearedCoeffs& cb,
                             const mpz_class& denom, const std::vector<unsigned>& shift,
                             const std::vector<unsigned>& width, std::size_t begin,
                             std::size_t end) {
@@ -884,8 +884,8 @@ bool hash_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const std::
     std::vector<uint64_t> ka(a.terms.size()), kb(b.terms.size());
     for (std::size_t i = 0; i < ka.size(); ++i) ka[i] = pack(a.terms[i].monomial);
     for (std::size_t j = 0; j < kb.size(); ++j) kb[j] = pack(b.terms[j].monomial);
-    IntCoeffs ca = clear_denominators(a);
-    IntCoeffs cb = clear_denominators(b);
+    ClearedCoeffs ca = clear_denominators(a);
+    ClearedCoeffs cb = clear_denominators(b);
     const bool small = ca.fits64 && cb.fits64 &&
                        product_bits(ca, cb, std::min(a.terms.size(), b.terms.size())) <= 126;
     if (!small) {

@@ -11,7 +11,7 @@ namespace tovalix {
 namespace {
 
 using gb::MonomialLayout;
-using W = gb::WorkPoly<uint64_t>;
+using ModularWork = gb::WorkPoly<uint64_t>;
 using Exponents = std::vector<uint32_t>;  // degree first, as the working form stores them
 
 struct Row {
@@ -33,7 +33,7 @@ std::optional<std::vector<Poly<ModularIntRT>>> fglm_to_lex(const std::vector<Pol
     gb::GroebnerState<gb::ModularCoefficients> st(L, K);
     std::vector<bool> pure(n, false);
     for (const auto& g : basis) {
-        W w = gb::to_work(L, F, g);
+        ModularWork w = gb::to_work(L, F, g);
         std::size_t nonzero = 0, last = 0;
         for (std::size_t i = 1; i <= n; ++i) {
             if (w.exps[i] != 0) {
@@ -54,7 +54,7 @@ std::optional<std::vector<Poly<ModularIntRT>>> fglm_to_lex(const std::vector<Pol
 
     std::map<Exponents, std::size_t> column;  // monomials of normal forms
     std::vector<Exponents> staircase;         // lex standard monomials found
-    std::vector<W> staircase_nf;
+    std::vector<ModularWork> staircase_nf;
     std::vector<Row> rows;
     std::vector<Exponents> lead;  // leading monomials of the lex basis
     std::vector<Poly<ModularIntRT>> out;
@@ -73,7 +73,7 @@ std::optional<std::vector<Poly<ModularIntRT>>> fglm_to_lex(const std::vector<Pol
         for (const Exponents& l : lead) covered = covered || MonomialLayout::divides(l.data(), m.data(), n);
         if (covered) continue;
         // the normal form of m: x_var times that of its parent, reduced again
-        W nf;
+        ModularWork nf;
         if (parent == SIZE_MAX) {
             nf.exps.assign(s, 0);
             nf.coeffs.push_back(1);

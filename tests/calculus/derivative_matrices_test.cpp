@@ -46,7 +46,7 @@ TEST_F(DerivativeMatrices, GradientAndHessianOfXSquaredY) {
     ASSERT_EQ(g.size(), 2u);
     EXPECT_TRUE(g[0] == mul({num(2), x, y}));
     EXPECT_TRUE(g[1] == pow(x, 2));
-    const ExprMatrix h = hessian_matrix(ctx, f, {"x", "y"});
+    const DerivativeMatrix h = hessian_matrix(ctx, f, {"x", "y"});
     ASSERT_EQ(h.size(), 2u);
     ASSERT_EQ(h[0].size(), 2u);
     EXPECT_TRUE(h[0][0] == mul({num(2), y}));
@@ -61,7 +61,7 @@ TEST_F(DerivativeMatrices, HessianEntriesAgreeWithFiniteDifferences) {
     const Expr f = mul({call("sin", mul({x, y})), call("exp", mul({z, pow(x, 2)})), make_pow(ctx, y, z)});
     const std::vector<std::string> vars = {"x", "y", "z"};
     const std::vector<Expr> g = gradient_vector(ctx, f, vars);
-    const ExprMatrix h = hessian_matrix(ctx, f, vars);
+    const DerivativeMatrix h = hessian_matrix(ctx, f, vars);
     const Point p = point();
     ASSERT_EQ(h.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -77,7 +77,7 @@ TEST_F(DerivativeMatrices, HessianEntriesAgreeWithFiniteDifferences) {
 
 TEST_F(DerivativeMatrices, JacobianRowsAndColumns) {
     const std::vector<Expr> functions = {mul({x, y}), call("cos", z), pow(x, 3)};
-    const ExprMatrix j = jacobian_matrix(ctx, functions, {"x", "y", "z", "w"});
+    const DerivativeMatrix j = jacobian_matrix(ctx, functions, {"x", "y", "z", "w"});
     ASSERT_EQ(j.size(), 3u);
     const Point p = point();
     for (std::size_t r = 0; r < 3; ++r) {
@@ -94,7 +94,7 @@ TEST_F(DerivativeMatrices, EmptyListsGiveEmptyShapes) {
     const Expr f = mul({x, y});
     EXPECT_TRUE(gradient_vector(ctx, f, {}).empty());
     EXPECT_TRUE(hessian_matrix(ctx, f, {}).empty());
-    const ExprMatrix j = jacobian_matrix(ctx, {f, x}, {});
+    const DerivativeMatrix j = jacobian_matrix(ctx, {f, x}, {});
     ASSERT_EQ(j.size(), 2u);
     EXPECT_TRUE(j[0].empty() && j[1].empty());
     EXPECT_TRUE(jacobian_matrix(ctx, {}, {"x"}).empty());
