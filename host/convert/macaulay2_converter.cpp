@@ -12,7 +12,7 @@ namespace {
 
 using scan::Match;
 using std::string_view;
-constexpr std::size_t npos = string_view::npos;
+using scan::npos;
 
 // "^\s*--\s?" -> "%": only a comment at the very start of the script, with the
 // white space before it and at most one blank after it. A line break after

@@ -11,8 +11,9 @@ namespace tovalix {
 namespace {
 
 using scan::Match;
+using scan::WordRule;
 using std::string_view;
-constexpr std::size_t npos = string_view::npos;
+using scan::npos;
 
 // "\[(\w+)\.\.(\w+)\s+by\s+(\w+)\]" -> "$1:$3:$2" when stepped,
 // "\[(\w+)\.\.(\w+)\]" -> "$1:$2" when not: ranges written with "..".
@@ -121,10 +122,6 @@ void infix_operator(std::string& text, string_view op, string_view format) {
   });
 }
 
-struct WordRule {
-  const char* word;
-  const char* replacement;
-};
 constexpr WordRule kOperatorWords[] = {
     {"eq", "=="},  {"ne", "~="}, {"le", "<="}, {"ge", ">="},       {"lt", "<"},  {"gt", ">"},
     {"and", "&&"}, {"or", "||"}, {"not", "~"}, {"elif", "elseif"}, {"then", ""},

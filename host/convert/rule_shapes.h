@@ -9,6 +9,15 @@
 
 namespace tovalix::scan {
 
+// "Not found", as std::string_view says it.
+inline constexpr std::size_t npos = std::string_view::npos;
+
+// A whole word and the text that replaces it (empty: the word goes).
+struct WordRule {
+  const char* word;
+  const char* replacement;
+};
+
 // First position at or after from where kw stands with a word boundary before
 // it (kw begins with a word character), or npos.
 std::size_t find_keyword(std::string_view t, std::string_view kw, std::size_t from);

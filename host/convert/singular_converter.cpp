@@ -11,8 +11,9 @@ namespace tovalix {
 namespace {
 
 using scan::Match;
+using scan::WordRule;
 using std::string_view;
-constexpr std::size_t npos = string_view::npos;
+using scan::npos;
 
 // Position of c after optional white space from p, or npos.
 std::size_t char_after_spaces(string_view t, std::size_t p, char c) {
@@ -82,10 +83,6 @@ void ring_definition(std::string& text) {
   });
 }
 
-struct WordRule {
-  const char* word;
-  const char* replacement;
-};
 constexpr WordRule kCommandWords[] = {
     {"std", "gb"},
     {"groebner", "gb"},
