@@ -93,10 +93,6 @@ Rational compute_bernoulli(unsigned long n) {
     return Rational(std::move(num), std::move(d));
 }
 
-constexpr long kMaxSeriesTerms = 4000000;
-
-[[noreturn]] void no_convergence() { throw Error(ErrorCode::kConvergenceFailure, "numeric series did not converge"); }
-
 void count_term(long k) {
     if (k > kMaxSeriesTerms) no_convergence();
     if ((k & 1023) == 0) check_wall_clock_limit();
@@ -106,12 +102,6 @@ BigFloat nan_of(std::size_t p) {
     BigFloat r(p);
     mpfr_set_nan(r.get());
     return r;
-}
-
-// Exponent (base 2) of a finite nonzero value; very negative for zero.
-long exponent_of(const BigFloat& x) {
-    if (x.is_zero() || !x.is_finite()) return std::numeric_limits<long>::min() / 4;
-    return static_cast<long>(mpfr_get_exp(x.get()));
 }
 
 // AGM iteration: K(m) = pi / (2 AGM(1, sqrt(1-m))); E(m) = K(m) (1 - sum 2^(n-1) c_n^2).
@@ -164,6 +154,13 @@ BigFloat elliptic(const BigFloat& m, bool second, std::size_t precision) {
 }
 
 }  // namespace
+
+void no_convergence() { throw Error(ErrorCode::kConvergenceFailure, "numeric series did not converge"); }
+
+long exponent_of(const BigFloat& x) {
+    if (x.is_zero() || !x.is_finite()) return std::numeric_limits<long>::min() / 4;
+    return static_cast<long>(mpfr_get_exp(x.get()));
+}
 
 BigFloat constant_value(NamedConstant c, std::size_t precision) {
     BigFloat r(precision);

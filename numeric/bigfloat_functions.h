@@ -9,6 +9,17 @@
 
 namespace tovalix {
 
+// The term cap of every numeric series here and in the evaluator: a series
+// that has not converged by then gives Error 600 through no_convergence.
+inline constexpr long kMaxSeriesTerms = 4000000;
+
+// Throws the Error "numeric series did not converge".
+[[noreturn]] void no_convergence();
+
+// Exponent (base 2) of a finite nonzero value; very negative for zero and for
+// values that are not finite.
+long exponent_of(const BigFloat& x);
+
 // The constant (named as expr/named_constants.h reads it) to `precision` bits, correctly rounded.
 BigFloat constant_value(NamedConstant c, std::size_t precision);
 

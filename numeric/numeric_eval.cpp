@@ -25,7 +25,6 @@ namespace {
 
 using F = BigFloat;
 
-constexpr long kMaxSeriesTerms = 4000000;
 constexpr std::size_t kMaxGuardBits = std::size_t{1} << 20;
 constexpr long kMaxPolynomialDegree = 100000;
 constexpr long kMaxJacobiDegree = 1000;
@@ -53,7 +52,6 @@ constexpr long kMaxNegativePolylogOrder = 2000;
 [[noreturn]] void unsupported_node() {
     throw Error(ErrorCode::kUnsupported, "numeric evaluation unsupported node kind");
 }
-[[noreturn]] void no_convergence() { throw Error(ErrorCode::kConvergenceFailure, "numeric series did not converge"); }
 [[noreturn]] void precision_lost() {
     throw Error(ErrorCode::kPrecisionLoss, "numeric evaluation could not reach the requested precision");
 }
@@ -72,12 +70,6 @@ bool is_integer_value(const F& x) { return mpfr_integer_p(x.get()) != 0; }
 std::optional<long> long_value(const F& x) {
     if (!x.is_finite() || !is_integer_value(x) || !mpfr_fits_slong_p(x.get(), MPFR_RNDN)) return std::nullopt;
     return mpfr_get_si(x.get(), MPFR_RNDN);
-}
-
-// Exponent (base 2) of a finite nonzero value; very negative for zero.
-long exponent_of(const F& x) {
-    if (x.is_zero() || !x.is_finite()) return std::numeric_limits<long>::min() / 4;
-    return static_cast<long>(mpfr_get_exp(x.get()));
 }
 
 mpz_class fibonacci_integer(unsigned long n) {
