@@ -66,10 +66,6 @@ bool partition_of(const std::vector<IntegerRow>& rows, std::size_t r, std::vecto
     return true;
 }
 
-void trim(IntCoeffs& a) {
-    while (!a.empty() && sgn(a.back()) == 0) a.pop_back();
-}
-
 }  // namespace
 
 double power_sum_bound_bits(const IntCoeffs& f, unsigned j) {
@@ -174,7 +170,7 @@ bool lattice_recombine(const IntCoeffs& f, const std::vector<IntCoeffs>& G, unsi
             for (auto& c : cand) {
                 if (c > half) c -= P;
             }
-            trim(cand);
+            trim_int_coeffs(cand);
             mpz_class g = 0;
             for (const auto& c : cand) mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), c.get_mpz_t());
             for (auto& c : cand) mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), g.get_mpz_t());
@@ -200,7 +196,7 @@ bool lattice_recombine(const IntCoeffs& f, const std::vector<IntCoeffs>& G, unsi
             }
             for (std::size_t i = 0; i < db && ok; ++i) ok = sgn(rem[i]) == 0;
             if (!ok) break;
-            trim(q);
+            trim_int_coeffs(q);
             rest = std::move(q);
             found.push_back(std::move(cand));
         }

@@ -1,8 +1,6 @@
 // Recombination of lifted modular factors by lattice reduction on their root power sums.
 #pragma once
 
-#include <gmpxx.h>
-
 #include <vector>
 
 #include "poly/factor_zassenhaus.h"

@@ -14,10 +14,6 @@ namespace tovalix {
 
 namespace {
 
-void trim(IntCoeffs& a) {
-    while (!a.empty() && sgn(a.back()) == 0) a.pop_back();
-}
-
 long deg(const IntCoeffs& a) { return static_cast<long>(a.size()) - 1; }
 
 // a*b with every coefficient reduced into [0, m).
@@ -30,7 +26,7 @@ IntCoeffs mul_mod(const IntCoeffs& a, const IntCoeffs& b, const mpz_class& m) {
         for (std::size_t j = 0; j < b.size(); ++j) mpz_addmul(r[i + j].get_mpz_t(), a[i].get_mpz_t(), b[j].get_mpz_t());
     }
     for (auto& c : r) mpz_fdiv_r(c.get_mpz_t(), c.get_mpz_t(), m.get_mpz_t());
-    trim(r);
+    trim_int_coeffs(r);
     return r;
 }
 
@@ -64,7 +60,7 @@ bool exact_divide(const IntCoeffs& a, const IntCoeffs& b, IntCoeffs& q) {
     for (std::size_t i = 0; i < db; ++i) {
         if (sgn(r[i]) != 0) return false;
     }
-    trim(q);
+    trim_int_coeffs(q);
     return true;
 }
 
@@ -283,7 +279,7 @@ std::vector<IntCoeffs> factor_square_free_integer(const IntCoeffs& f) {
                     mpz_fdiv_r(cand[0].get_mpz_t(), cand[0].get_mpz_t(), pk.get_mpz_t());
                     for (std::size_t i : pick) cand = mul_mod(cand, lifted[alive[i]], pk);
                     for (auto& c : cand) symmetric(c);
-                    trim(cand);
+                    trim_int_coeffs(cand);
                     cand = primitive(cand);
                     IntCoeffs q;
                     if (exact_divide(rest, cand, q)) {

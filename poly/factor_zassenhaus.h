@@ -12,6 +12,11 @@ namespace tovalix {
 // Dense integer polynomial: entry i is the coefficient of x^i, no trailing zeros.
 using IntCoeffs = std::vector<mpz_class>;
 
+// Drops the trailing zero coefficients, so that a has no trailing zeros again.
+inline void trim_int_coeffs(IntCoeffs& a) {
+    while (!a.empty() && sgn(a.back()) == 0) a.pop_back();
+}
+
 // Lifts f = lc(f) * prod g_i (mod p), the g_i monic, pairwise coprime and of
 // positive degree, to monic G_i with f = lc(f) * prod G_i (mod p^k); p must not
 // divide lc(f). Coefficients of the result lie in [0, p^k).

@@ -18,12 +18,12 @@ inline uint64_t reduce_wide(const ModularRing& F, unsigned __int128 x) {
     return F.reduce(hi, static_cast<uint64_t>(x));
 }
 
-void trim(DenseModPoly& P, std::size_t level) {
+void trim_levels(DenseModPoly& P, std::size_t level) {
     if (level == 0) {
         gfp::trim(P.base);
         return;
     }
-    for (DenseModPoly& q : P.parts) trim(q, level - 1);
+    for (DenseModPoly& q : P.parts) trim_levels(q, level - 1);
     while (!P.parts.empty() && P.parts.back().is_zero()) P.parts.pop_back();
 }
 
@@ -79,12 +79,12 @@ void add_scaled(const ModularRing& F, DenseModPoly& a, const DenseModPoly& b, ui
 
 void add_into(const ModularRing& F, DenseModPoly& a, const DenseModPoly& b, std::size_t level) {
     add_scaled(F, a, b, 1, level);
-    trim(a, level);
+    trim_levels(a, level);
 }
 
 void sub_into(const ModularRing& F, DenseModPoly& a, const DenseModPoly& b, std::size_t level) {
     add_scaled(F, a, b, F.modulus() - 1, level);
-    trim(a, level);
+    trim_levels(a, level);
 }
 
 const DenseModPoly& zero_poly() {
@@ -219,14 +219,14 @@ public:
                         mul_acc(F_, t, a, b, m - 1);
                     }
                 }
-                trim(t, m - 1);
+                trim_levels(t, m - 1);
                 sub_into(F_, e, t, m - 1);
             }
             if (e.is_zero()) continue;
             std::vector<DenseModPoly> d = solve(e, m - 1, budget - k);
             for (std::size_t i = 0; i < r; ++i) sigma[i].parts[static_cast<std::size_t>(k)] = std::move(d[i]);
         }
-        for (DenseModPoly& s : sigma) trim(s, m);
+        for (DenseModPoly& s : sigma) trim_levels(s, m);
         return sigma;
     }
 
@@ -292,7 +292,7 @@ DenseModPoly dense_from_poly(const Poly<Rational>& f, const ModularRing& F) {
         mpz_fdiv_r(t.get_mpz_t(), term.coefficient.numerator().get_mpz_t(), p.get_mpz_t());
         node->base[e0] = F.add(node->base[e0], t.get_ui());
     }
-    trim(root, n - 1);
+    trim_levels(root, n - 1);
     return root;
 }
 
@@ -322,7 +322,7 @@ void dense_shift(const ModularRing& F, DenseModPoly& P, std::size_t level, std::
     for (std::size_t i = 0; i < D; ++i) {
         for (std::size_t k = D; k-- > i;) add_scaled(F, c[k], c[k + 1], a, level - 1);
     }
-    trim(P, level);
+    trim_levels(P, level);
 }
 
 bool dense_equal(const DenseModPoly& P, const DenseModPoly& Q, std::size_t level) {
@@ -337,7 +337,7 @@ bool dense_equal(const DenseModPoly& P, const DenseModPoly& Q, std::size_t level
 DenseModPoly dense_mul(const ModularRing& F, const DenseModPoly& P, const DenseModPoly& Q, std::size_t level) {
     DenseModPoly r;
     mul_acc(F, r, P, Q, level);
-    trim(r, level);
+    trim_levels(r, level);
     return r;
 }
 
@@ -370,7 +370,7 @@ bool hensel_lift_multivariate(const ModularRing& F, const DenseModPoly& A, const
                 if (next.parts.size() <= k) next.parts.resize(k + 1);
                 add_x0_power(F, next.parts[k], Lj.parts[k], deg0[i], j - 1);
             }
-            trim(next, j);
+            trim_levels(next, j);
             U[i] = std::move(next);
         }
         const std::size_t D = Aj.parts.size() - 1;
@@ -390,7 +390,7 @@ bool hensel_lift_multivariate(const ModularRing& F, const DenseModPoly& A, const
                     if (a.is_zero() || b.is_zero()) continue;
                     mul_acc(F, t, a, b, j - 1);
                 }
-                trim(t, j - 1);
+                trim_levels(t, j - 1);
                 chain[i][k] = std::move(t);
             }
         };
