@@ -336,6 +336,9 @@ Rational expr_numeric_value(const Expr& e);
 // e is an Integer or Rational node whose value is v (false for an empty handle).
 bool is_number_equal(const Expr& e, const Rational& v);
 
+// e is u^-1 for some u.
+bool is_reciprocal(const Expr& e);
+
 // e is a call of `name` with exactly `arity` operands.
 bool is_call(const Expr& e, std::string_view name, std::size_t arity = 1);
 

@@ -135,8 +135,6 @@ Expr simplify_sum(Context& ctx, std::vector<Expr>& ops) {
     return make_add(ctx, std::move(ops));
 }
 
-bool is_reciprocal(const Expr& e) { return e.is_pow() && is_number_equal(e.operand(1), -1); }
-
 Expr simplify_product(Context& ctx, std::vector<Expr>& ops) {
     const std::size_t n = ops.size();
     for (std::size_t i = 0; i < n; ++i) {

@@ -13,11 +13,6 @@ namespace tovalix {
 
 namespace {
 
-bool is_reciprocal(const Expr& e) {
-    return e.is_pow() && e.operand_count() == 2 && e.operand(1).is_number() &&
-           expr_numeric_value(e.operand(1)).is_minus_one();
-}
-
 struct Fraction {
     Expr numerator;
     Expr denominator;
