@@ -20,9 +20,6 @@ namespace tovalix {
 
 namespace {
 
-// The term limit of the expansion of lhs - rhs.
-constexpr std::size_t kExpansionTermLimit = 10000;
-
 const char* const kNumericMethod = "numeric (Aberth), degree > 4";
 // Digits certified for the numeric roots: full double accuracy.
 constexpr std::size_t kNumericDigits = 17;
@@ -39,7 +36,7 @@ void add_method(std::vector<std::string>& methods, const std::string& m) {
 PolySolveResult solve_polynomial_equation(Context& ctx, const std::pair<Expr, Expr>& equation, const std::string& var) {
     PolySolveResult result;
     const Expr e = make_add(ctx, {equation.first, make_mul(ctx, {make_small_integer(ctx, -1), equation.second})});
-    const Expr expanded = expand_and_collect(ctx, e, kExpansionTermLimit);
+    const Expr expanded = expand_and_collect(ctx, e, kEquationExpansionTermLimit);
     const std::optional<Poly<Rational>> P = expr_to_univariate_polynomial(ctx, expanded, var);
     if (!P) {
         result.method = "not a supported polynomial equation";

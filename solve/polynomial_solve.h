@@ -3,6 +3,7 @@
 #pragma once
 
 #include <complex>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,10 @@
 #include "poly/polynomial_roots.h"
 
 namespace tovalix {
+
+// The term limit of the expansion of lhs - rhs before an equation is read as a
+// polynomial (one equation here, each equation of a system in system_solve).
+inline constexpr std::size_t kEquationExpansionTermLimit = 10000;
 
 struct PolySolveResult {
     // The equation was handled; false only for "not a supported polynomial

@@ -35,7 +35,6 @@ constexpr std::size_t kBits = 256;
 // and a true nonzero residual of a tuple of algebraic numbers of these
 // sizes is far above this.
 constexpr long kZeroExponent = -160;
-constexpr std::size_t kExpansionTermLimit = 10000;
 constexpr std::size_t kNewtonIterations = 100;
 
 using Assignment = std::unordered_map<std::string, Expr>;
@@ -73,7 +72,7 @@ bool is_exact_zero(const Expr& e) { return e.is_number() && expr_numeric_value(e
 // The coefficients of e in x, lowest degree first, when e is a polynomial in
 // x whose coefficients are free of x.
 std::optional<std::vector<Expr>> coefficients_in(Context& ctx, const Expr& e, const std::string& x) {
-    const Expr expanded = expand_and_collect(ctx, e, kExpansionTermLimit);
+    const Expr expanded = expand_and_collect(ctx, e, kEquationExpansionTermLimit);
     std::vector<Expr> terms;
     if (expanded.is_add()) {
         terms = expanded.operands().to_vector();
@@ -227,7 +226,7 @@ struct ZeroDimSearch {
         std::optional<Poly<Rational>> gcd;
         bool rational = true;
         for (const Expr& e : specialised) {
-            std::optional<Poly<Rational>> p = expr_to_univariate_polynomial(ctx, expand_and_collect(ctx, e, kExpansionTermLimit), x);
+            std::optional<Poly<Rational>> p = expr_to_univariate_polynomial(ctx, expand_and_collect(ctx, e, kEquationExpansionTermLimit), x);
             if (!p) {
                 rational = false;
                 break;
