@@ -202,4 +202,18 @@ Poly<T> drop_zero_terms(const Poly<T>& p) {
 // The text "not available".
 inline std::string not_available_text() { return "not available"; }
 
+// The sums, scalings and normalisations above are compiled once for the two
+// coefficient rings nearly every caller uses, in poly_instances.cpp.
+#define TOVALIX_POLY_ARITH_INSTANCES(PREFIX, T)                              \
+    PREFIX template Poly<T> operator+(const Poly<T>&, const Poly<T>&);       \
+    PREFIX template Poly<T> operator-(const Poly<T>&, const Poly<T>&);       \
+    PREFIX template Poly<T> operator-(const Poly<T>&);                       \
+    PREFIX template Poly<T> scale(const Poly<T>&, const T&);                 \
+    PREFIX template Poly<T> divide_by_constant(const Poly<T>&, const T&);    \
+    PREFIX template std::vector<std::size_t> occurring_variables(const Poly<T>&); \
+    PREFIX template Poly<T> make_monic(const Poly<T>&);                      \
+    PREFIX template Poly<T> drop_zero_terms(const Poly<T>&);
+TOVALIX_POLY_ARITH_INSTANCES(extern, Rational)
+TOVALIX_POLY_ARITH_INSTANCES(extern, ModularIntRT)
+
 }  // namespace tovalix

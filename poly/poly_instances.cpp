@@ -1,5 +1,7 @@
-// Poly<T> for each coefficient ring, instantiated once for the whole program; storage of large term vectors.
+// Poly<T> and its sums and scalings for each coefficient ring, instantiated once for the whole program;
+// storage of large term vectors.
 #include "poly/poly.h"
+#include "poly/poly_arith.h"
 
 #include <sys/mman.h>
 
@@ -31,5 +33,7 @@ template class Poly<mpz_class>;
 template std::vector<std::string> merge_variable_lists(const Poly<Rational>&, const Poly<Rational>&);
 template Poly<Rational> change_variables(const Poly<Rational>&, const std::vector<std::string>&);
 template bool operator==(const Poly<Rational>&, const Poly<Rational>&);
+TOVALIX_POLY_ARITH_INSTANCES(, Rational)
+TOVALIX_POLY_ARITH_INSTANCES(, ModularIntRT)
 
 }  // namespace tovalix
