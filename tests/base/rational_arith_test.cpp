@@ -5,9 +5,12 @@
 
 #include "base/error.h"
 #include "base/rational.h"
+#include "tests/base/rational_test_support.h"
 
 namespace tovalix {
 namespace {
+
+using rational_test::expect_same;
 
 Rational R(const char* text) { return parse_rational_literal(text); }
 
@@ -16,14 +19,6 @@ mpq_class to_mpq(const Rational& r) {
     mpz_set(q.get_num_mpz_t(), r.numerator().get_mpz_t());
     mpz_set(q.get_den_mpz_t(), r.denominator().get_mpz_t());
     return q;
-}
-
-void expect_same(const Rational& r, const mpq_class& q) {
-    EXPECT_EQ(r.numerator(), q.get_num());
-    EXPECT_EQ(r.denominator(), q.get_den());
-    // Property bits must match a freshly classified value.
-    Rational fresh(mpz_class(q.get_num()), mpz_class(q.get_den()));
-    EXPECT_EQ(r.bits(), fresh.bits()) << r;
 }
 
 TEST(RationalCompare, Table) {

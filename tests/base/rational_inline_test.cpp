@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/rational.h"
+#include "tests/base/rational_test_support.h"
 
 namespace {
 
@@ -31,12 +32,11 @@ void counting_gmp_free(void* p, std::size_t) { std::free(p); }
 namespace tovalix {
 namespace {
 
-void expect_same(const Rational& r, const mpq_class& q) {
-    EXPECT_EQ(r.numerator(), q.get_num());
-    EXPECT_EQ(r.denominator(), q.get_den());
+// rational_test::expect_same, and the text and hash of a fresh copy.
+void expect_same_text_and_hash(const Rational& r, const mpq_class& q) {
+    rational_test::expect_same(r, q);
     EXPECT_EQ(r.to_string(), q.get_str());
     Rational fresh(mpz_class(q.get_num()), mpz_class(q.get_den()));
-    EXPECT_EQ(r.bits(), fresh.bits()) << r;
     EXPECT_EQ(r.compute_hash(), fresh.compute_hash()) << r;
 }
 
@@ -62,17 +62,17 @@ TEST(RationalWordBoundary, ConstructionAgreesWithMpq) {
             SCOPED_TRACE(n.get_str() + "/" + d.get_str());
             mpq_class q(n, d);
             q.canonicalize();
-            expect_same(Rational(n, d), q);
-            expect_same(Rational(mpz_class(n), mpz_class(d)), q);
-            if (n.fits_slong_p() && d.fits_slong_p()) expect_same(Rational(n.get_si(), d.get_si()), q);
+            expect_same_text_and_hash(Rational(n, d), q);
+            expect_same_text_and_hash(Rational(mpz_class(n), mpz_class(d)), q);
+            if (n.fits_slong_p() && d.fits_slong_p()) expect_same_text_and_hash(Rational(n.get_si(), d.get_si()), q);
             if (HasFailure()) return;
         }
-        expect_same(Rational(n), mpq_class(n));
+        expect_same_text_and_hash(Rational(n), mpq_class(n));
     }
-    expect_same(Rational(LONG_MIN), mpq_class(mpz_class(static_cast<long>(LONG_MIN))));
-    expect_same(Rational(LONG_MIN, -1L), mpq_class(pow2(63)));
-    expect_same(Rational(-1L, LONG_MIN), mpq_class(mpz_class(1), pow2(63)));
-    expect_same(Rational(ULONG_MAX), mpq_class(pow2(64) - 1));
+    expect_same_text_and_hash(Rational(LONG_MIN), mpq_class(mpz_class(static_cast<long>(LONG_MIN))));
+    expect_same_text_and_hash(Rational(LONG_MIN, -1L), mpq_class(pow2(63)));
+    expect_same_text_and_hash(Rational(-1L, LONG_MIN), mpq_class(mpz_class(1), pow2(63)));
+    expect_same_text_and_hash(Rational(ULONG_MAX), mpq_class(pow2(64) - 1));
 }
 
 TEST(RationalWordBoundary, ArithmeticAgreesWithMpq) {
@@ -93,17 +93,17 @@ TEST(RationalWordBoundary, ArithmeticAgreesWithMpq) {
             const Rational &a = values[i], &b = values[j];
             const mpq_class &qa = exact[i], &qb = exact[j];
             SCOPED_TRACE(a.to_string() + " op " + b.to_string());
-            expect_same(a + b, qa + qb);
-            expect_same(a - b, qa - qb);
-            expect_same(a * b, qa * qb);
-            if (sgn(qb) != 0) expect_same(a / b, qa / qb);
+            expect_same_text_and_hash(a + b, qa + qb);
+            expect_same_text_and_hash(a - b, qa - qb);
+            expect_same_text_and_hash(a * b, qa * qb);
+            if (sgn(qb) != 0) expect_same_text_and_hash(a / b, qa / qb);
             EXPECT_EQ(Rational::compare(a, b) < 0, qa < qb);
             EXPECT_EQ(a == b, qa == qb);
             if (HasFailure()) return;
         }
-        expect_same(-values[i], -exact[i]);
-        expect_same(values[i].abs(), abs(exact[i]));
-        if (sgn(exact[i]) != 0) expect_same(values[i].reciprocal(), 1 / exact[i]);
+        expect_same_text_and_hash(-values[i], -exact[i]);
+        expect_same_text_and_hash(values[i].abs(), abs(exact[i]));
+        if (sgn(exact[i]) != 0) expect_same_text_and_hash(values[i].reciprocal(), 1 / exact[i]);
     }
 }
 
@@ -161,11 +161,11 @@ TEST(RationalWordBoundary, MixedRandomSequencesAgreeWithMpq) {
                 q = mpq_class(3, 7);
             }
             SCOPED_TRACE("seed " + std::to_string(seed) + " run " + std::to_string(run) + " step " + std::to_string(step));
-            expect_same(acc, q);
+            expect_same_text_and_hash(acc, q);
             Rational moved(std::move(acc));
-            expect_same(moved, q);
+            expect_same_text_and_hash(moved, q);
             acc = moved;
-            expect_same(acc, q);
+            expect_same_text_and_hash(acc, q);
             if (HasFailure()) return;
         }
     }
@@ -181,20 +181,20 @@ TEST(RationalWordBoundary, CopiesAndMovesOfBothForms) {
         Rational copy(a);
         EXPECT_TRUE(copy.text_cached());
         EXPECT_TRUE(copy.hash_cached());
-        expect_same(copy, q);
+        expect_same_text_and_hash(copy, q);
         Rational moved(std::move(copy));
-        expect_same(moved, q);
+        expect_same_text_and_hash(moved, q);
         EXPECT_TRUE(copy.is_zero());  // NOLINT: moved-from is 0/1
         EXPECT_FALSE(copy.text_cached());
         Rational other(mpz_class(-pow2(70)), mpz_class(7));
         other = a;
-        expect_same(other, q);
+        expect_same_text_and_hash(other, q);
         other = std::move(moved);
-        expect_same(other, q);
+        expect_same_text_and_hash(other, q);
         std::swap(a, other);
-        expect_same(a, q);
+        expect_same_text_and_hash(a, q);
         a = Rational(1, 2);
-        expect_same(a, mpq_class(1, 2));
+        expect_same_text_and_hash(a, mpq_class(1, 2));
     }
 }
 

@@ -11,16 +11,14 @@
 #include "expr/builders.h"
 #include "expr/text/infix_printer.h"
 #include "simplify/canonical_simplify.h"
+#include "tests/calculus/engine_support.h"
 #include "tests/calculus/mpfr_eval.h"
 
 namespace tovalix {
 namespace {
 
-Engine& engine() {
-    static const bool registered = (register_library_services(), true);
-    (void)registered;
-    return default_engine();
-}
+using testing::engine;
+
 Context& ctx() { return engine().context(); }
 Expr parse(const std::string& t) { return engine().parse(t); }
 

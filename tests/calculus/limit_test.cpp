@@ -17,20 +17,16 @@
 #include "engine/json_serialize.h"
 #include "expr/builders.h"
 #include "expr/text/infix_printer.h"
+#include "tests/calculus/engine_support.h"
 #include "tests/calculus/mpfr_eval.h"
 
 namespace tovalix {
 namespace {
 
+using testing::engine;
 using testing::evaluate;
 using testing::Mp;
 using testing::Point;
-
-Engine& engine() {
-    static const bool registered = (register_library_services(), true);
-    (void)registered;
-    return default_engine();
-}
 
 // The point text as the engine reads it.
 Expr point_expr(const std::string& text) {

@@ -79,7 +79,7 @@ protected:
     }
 };
 
-struct RuleCase {
+struct DirectRuleCase {
     IntegrationRule rule;
     const char* integrand;
     const char* method;  // nullptr: the rule declines
@@ -88,7 +88,7 @@ struct RuleCase {
 // Each rule called directly: the method text byte for byte, and every value an
 // antiderivative (x's parameters a, c, y at positive values).
 TEST_F(RulesSecondHalf, ClosedFormsOfEachRule) {
-    const RuleCase cases[] = {
+    const DirectRuleCase cases[] = {
         // Elementary trigonometric table.
         {rule_elementary_trig_table, "sin(x)", "∫sin(x) dx = -cos(x)"},
         {rule_elementary_trig_table, "tan(x)", "∫tan(x) dx = -log|cos(x)|"},
@@ -263,7 +263,7 @@ TEST_F(RulesSecondHalf, ClosedFormsOfEachRule) {
         {rule_exp_times_power, "x^(1/2)*exp(x)", nullptr},
     };
     const RationalPoint parameters{{"a", Rational(7, 5)}, {"c", Rational(5, 2)}, {"y", Rational(2, 3)}};
-    for (const RuleCase& c : cases) {
+    for (const DirectRuleCase& c : cases) {
         SCOPED_TRACE(c.integrand);
         const Expr f = P(c.integrand);
         const std::optional<IntegrationResult> r = c.rule(ctx, f, "x");
@@ -393,7 +393,7 @@ TEST_F(RulesSecondHalf, SignsAndDegenerateCasesAreRight) {
 // values: each value is an antiderivative wherever the integrand is defined
 // (−log(cos(x)) is not real where cos(x) < 0).
 TEST_F(RulesSecondHalf, LogarithmicValuesHoldOnEveryInterval) {
-    const RuleCase cases[] = {
+    const DirectRuleCase cases[] = {
         {rule_elementary_trig_table, "tan(x)", "∫tan(x) dx = -log|cos(x)|"},
         {rule_elementary_trig_table, "cot(x)", "∫cot(x) dx = log|sin(x)|"},
         {rule_elementary_trig_table, "sec(x)", "∫sec(x) dx = log|sec(x)+tan(x)|"},
@@ -404,7 +404,7 @@ TEST_F(RulesSecondHalf, LogarithmicValuesHoldOnEveryInterval) {
         {rule_reciprocal_tan_forms, "1/(2 + 3*tan(x))", "∫1/(a+b·tan) dx"},
         {rule_weierstrass_substitution, "1/(1 + 2*cos(x))", "Weierstrass (log): ∫1/(a+b·sin+c·cos) dx"},
     };
-    for (const RuleCase& c : cases) {
+    for (const DirectRuleCase& c : cases) {
         SCOPED_TRACE(c.integrand);
         const Expr f = P(c.integrand);
         const std::optional<IntegrationResult> r = c.rule(ctx, f, "x");

@@ -63,7 +63,7 @@ TEST(BigFloatFunctions, ZetaAtIntegersIsMpfrsValue) {
 }
 
 // |a - b| below 2^-bits relative to b.
-bool agree_to(const BigFloat& a, const BigFloat& b, long bits) {
+bool agree_beyond(const BigFloat& a, const BigFloat& b, long bits) {
     BigFloat d = abs(a - b);
     return d.is_zero() || mpfr_get_exp(d.get()) < mpfr_get_exp(b.get()) - bits;
 }
@@ -76,12 +76,12 @@ TEST(BigFloatFunctions, EllipticIntegralsByLegendresRelation) {
         BigFloat pi = BigFloat::pi(bits + 20), two(2L, bits);
         BigFloat lhs = two * e * k - k * k;
         mpfr_div_2ui(pi.get(), pi.get(), 1, MPFR_RNDN);
-        EXPECT_TRUE(agree_to(lhs, pi, static_cast<long>(bits) - 4)) << bits;
+        EXPECT_TRUE(agree_beyond(lhs, pi, static_cast<long>(bits) - 4)) << bits;
         BigFloat g = gamma(Rational(1, 4), bits + 20), s = BigFloat::pi(bits + 20);
         mpfr_sqrt(s.get(), s.get(), MPFR_RNDN);
         BigFloat ref = g * g / s;
         mpfr_div_2ui(ref.get(), ref.get(), 2, MPFR_RNDN);
-        EXPECT_TRUE(agree_to(k, ref, static_cast<long>(bits) - 2)) << bits;
+        EXPECT_TRUE(agree_beyond(k, ref, static_cast<long>(bits) - 2)) << bits;
     }
     EXPECT_TRUE(complete_elliptic_k(BigFloat(1L, 8), 64).is_inf());
     EXPECT_EQ(complete_elliptic_e(BigFloat(1L, 8), 64), BigFloat(1L, 64));
@@ -93,11 +93,11 @@ TEST(BigFloatFunctions, HurwitzZetaAgainstRiemannZeta) {
         const BigFloat one(1L, 8), half("0.5", 8);
         for (long s : {2L, 3L, 7L}) {
             BigFloat sv(s, 8);
-            EXPECT_TRUE(agree_to(hurwitz_zeta(sv, one, bits), zeta(static_cast<unsigned long>(s), bits),
+            EXPECT_TRUE(agree_beyond(hurwitz_zeta(sv, one, bits), zeta(static_cast<unsigned long>(s), bits),
                                  static_cast<long>(bits) - 2)) << s;
             // zeta(s, 1/2) = (2^s - 1) zeta(s)
             BigFloat ref = zeta(static_cast<unsigned long>(s), bits + 20) * BigFloat((1L << s) - 1, bits + 20);
-            EXPECT_TRUE(agree_to(hurwitz_zeta(sv, half, bits), ref, static_cast<long>(bits) - 2)) << s;
+            EXPECT_TRUE(agree_beyond(hurwitz_zeta(sv, half, bits), ref, static_cast<long>(bits) - 2)) << s;
         }
     }
 }

@@ -11,11 +11,12 @@
 #include "solve/brent.h"
 #include "solve/newton.h"
 #include "numeric/numeric_evaluation.h"
+#include "tests/solve/solve_precision.h"
 
 namespace tovalix {
 namespace {
 
-constexpr std::size_t kBits = 256;
+using solve_test::kBits;
 
 class RootFinders : public ::testing::Test {
 protected:

@@ -14,11 +14,12 @@
 #include "simplify/closed_form_roots.h"
 #include "numeric/complex_evaluation.h"
 #include "tests/support/fixture.h"
+#include "tests/solve/solve_precision.h"
 
 namespace tovalix {
 namespace {
 
-constexpr std::size_t kBits = 256;
+using solve_test::kBits;
 
 using Fixture = test_support::ParseFixture;
 

@@ -23,11 +23,12 @@
 #include "solve/polynomial_solve.h"
 #include "solve/system_solve.h"
 #include "tests/support/fixture.h"
+#include "tests/solve/solve_precision.h"
 
 namespace tovalix {
 namespace {
 
-constexpr std::size_t kBits = 256;
+using solve_test::kBits;
 
 class Solving : public test_support::ParseFixture {
 protected:
