@@ -1,1 +1,0 @@
-// The translation unit that carries the area libraries' precompiled header.
