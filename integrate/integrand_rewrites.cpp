@@ -9,6 +9,7 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/rewrite_walk.h"
+#include "simplify/elementary_passes.h"
 
 namespace tovalix {
 
@@ -82,24 +83,9 @@ std::optional<Expr> integrate_polynomial_term(Context& ctx, const Expr& term, co
 
 Expr rewrite_trig_as_sin_cos(Context& ctx, const Expr& e) {
     if (!e) return e;
-    const auto rewrite_call = [&](const Expr& call) -> std::optional<Expr> {
-        if (!call.is_function() || call.operand_count() != 1) return std::nullopt;
-        const std::string& name = call.name();
-        const Expr& u = call.operand(0);
-        const Expr minus_one = make_small_integer(ctx, -1);
-        if (name == "tan")
-            return make_mul(ctx, {make_function_call(ctx, "sin", {u}),
-                                  make_pow(ctx, make_function_call(ctx, "cos", {u}), minus_one)});
-        if (name == "cot")
-            return make_mul(ctx, {make_function_call(ctx, "cos", {u}),
-                                  make_pow(ctx, make_function_call(ctx, "sin", {u}), minus_one)});
-        if (name == "sec") return make_pow(ctx, make_function_call(ctx, "cos", {u}), minus_one);
-        if (name == "csc") return make_pow(ctx, make_function_call(ctx, "sin", {u}), minus_one);
-        return std::nullopt;
-    };
-    if (auto r = rewrite_call(e)) return *r;
+    if (auto r = trig_call_as_sin_cos(ctx, e)) return *r;
     if (e.is_pow() && e.operand_count() == 2 && e.operand(1).is_number()) {
-        if (auto r = rewrite_call(e.operand(0))) {
+        if (auto r = trig_call_as_sin_cos(ctx, e.operand(0))) {
             // An integer power of a quotient is the quotient of powers: the
             // builder keeps (sin(u)·cos(u)^-1)^-1 as one power, which no
             // reader of sine and cosine powers would take for cos(u)/sin(u).

@@ -183,20 +183,24 @@ Expr simplify_pass_trig_power_reduction(Context& ctx, const Expr& e) {
     return e;
 }
 
+std::optional<Expr> trig_call_as_sin_cos(Context& ctx, const Expr& call) {
+    if (!call.is_function() || call.operand_count() != 1) return std::nullopt;
+    const std::string& name = call.name();
+    const Expr& u = call.operand(0);
+    const Expr minus_one = make_small_integer(ctx, -1);
+    if (name == "tan")
+        return make_mul(ctx, {make_function_call(ctx, "sin", {u}),
+                              make_pow(ctx, make_function_call(ctx, "cos", {u}), minus_one)});
+    if (name == "cot")
+        return make_mul(ctx, {make_function_call(ctx, "cos", {u}),
+                              make_pow(ctx, make_function_call(ctx, "sin", {u}), minus_one)});
+    if (name == "sec") return make_pow(ctx, make_function_call(ctx, "cos", {u}), minus_one);
+    if (name == "csc") return make_pow(ctx, make_function_call(ctx, "sin", {u}), minus_one);
+    return std::nullopt;
+}
+
 Expr simplify_pass_trig_to_sin_cos(Context& ctx, const Expr& e) {
-    if (e.is_function() && e.operand_count() == 1) {
-        const std::string& name = e.name();
-        const Expr& x = e.operand(0);
-        const Expr minus_one = make_small_integer(ctx, -1);
-        if (name == "tan")
-            return make_mul(ctx, {make_function_call(ctx, "sin", {x}),
-                                  make_pow(ctx, make_function_call(ctx, "cos", {x}), minus_one)});
-        if (name == "cot")
-            return make_mul(ctx, {make_function_call(ctx, "cos", {x}),
-                                  make_pow(ctx, make_function_call(ctx, "sin", {x}), minus_one)});
-        if (name == "sec") return make_pow(ctx, make_function_call(ctx, "cos", {x}), minus_one);
-        if (name == "csc") return make_pow(ctx, make_function_call(ctx, "sin", {x}), minus_one);
-    }
+    if (std::optional<Expr> r = trig_call_as_sin_cos(ctx, e)) return *r;
     return rebuild_on_change(ctx, e, &simplify_pass_trig_to_sin_cos);
 }
 

@@ -1,6 +1,8 @@
 // Elementary rewrite passes: square roots, logarithms, trigonometric power reduction, tan/cot/sec/csc through sin and cos.
 #pragma once
 
+#include <optional>
+
 #include "expr/context.h"
 #include "expr/expr.h"
 
@@ -11,5 +13,9 @@ Expr simplify_pass_logarithms(Context& ctx, const Expr& e);
 Expr expand_logarithms(Context& ctx, const Expr& e);
 Expr simplify_pass_trig_power_reduction(Context& ctx, const Expr& e);
 Expr simplify_pass_trig_to_sin_cos(Context& ctx, const Expr& e);
+
+// tan(u), cot(u), sec(u) or csc(u) written through sin(u) and cos(u); nothing
+// for any other node.
+std::optional<Expr> trig_call_as_sin_cos(Context& ctx, const Expr& call);
 
 }  // namespace tovalix
