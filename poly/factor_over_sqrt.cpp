@@ -33,8 +33,8 @@ struct Surd {
     bool is_zero() const { return u.is_zero() && v.is_zero(); }
 };
 
-// Dense polynomials, lowest degree first, without trailing zeros.
-using Dense = std::vector<Rational>;
+// RationalCoeffs polynomials, lowest degree first, without trailing zeros.
+using RationalCoeffs = std::vector<Rational>;
 using SurdDense = std::vector<Surd>;
 
 class QuadraticField {
@@ -81,8 +81,8 @@ public:
     }
 
     // f·conj(f) = A^2 - d·B^2 for f = A + √d·B: a polynomial over Q.
-    Dense norm(const SurdDense& f) const {
-        Dense out(f.empty() ? 0 : 2 * f.size() - 1, Rational(0));
+    RationalCoeffs norm(const SurdDense& f) const {
+        RationalCoeffs out(f.empty() ? 0 : 2 * f.size() - 1, Rational(0));
         for (std::size_t i = 0; i < f.size(); ++i) {
             for (std::size_t j = 0; j < f.size(); ++j)
                 out[i + j] = out[i + j] + f[i].u * f[j].u - d_ * f[i].v * f[j].v;
@@ -118,15 +118,15 @@ uint32_t term_degree(const PolyTerm<Rational>& t) {
 }
 
 // The coefficients of a polynomial in which one variable at most occurs.
-Dense dense_of(const Poly<Rational>& p) {
-    Dense out(total_degree(p) + 1, Rational(0));
+RationalCoeffs dense_of(const Poly<Rational>& p) {
+    RationalCoeffs out(total_degree(p) + 1, Rational(0));
     for (const auto& t : p.terms) out[term_degree(t)] = t.coefficient;
     while (!out.empty() && out.back().is_zero()) out.pop_back();
     return out;
 }
 
 // The polynomial with coefficients c in variable `var` over `vars`.
-Poly<Rational> poly_of(const Dense& c, const std::vector<std::string>& vars, std::size_t var) {
+Poly<Rational> poly_of(const RationalCoeffs& c, const std::vector<std::string>& vars, std::size_t var) {
     Poly<Rational> p(Rational(0), vars);
     for (std::size_t k = 0; k < c.size(); ++k) {
         if (c[k].is_zero()) continue;
@@ -137,13 +137,13 @@ Poly<Rational> poly_of(const Dense& c, const std::vector<std::string>& vars, std
     return p;
 }
 
-SurdDense surd_dense_of(const Dense& c) {
+SurdDense surd_dense_of(const RationalCoeffs& c) {
     SurdDense out;
     for (const Rational& v : c) out.push_back({v, Rational(0)});
     return out;
 }
 
-bool is_square_free_dense(const Dense& n) {
+bool is_square_free_dense(const RationalCoeffs& n) {
     const std::vector<std::string> vars{"x"};
     return is_square_free(poly_of(n, vars, 0));
 }
@@ -151,13 +151,13 @@ bool is_square_free_dense(const Dense& n) {
 // The monic factor of q over Q(√d) whose conjugate is its cofactor (up to
 // q's leading coefficient), or nothing when q, irreducible over Q, stays
 // irreducible over Q(√d).
-std::optional<SurdDense> split_by_norm(const QuadraticField& field, const Dense& q) {
+std::optional<SurdDense> split_by_norm(const QuadraticField& field, const RationalCoeffs& q) {
     const SurdDense f = surd_dense_of(q);
     // k = 0 gives the norm q^2; finitely many k give a norm with a repeated factor.
     for (long k = 1;; ++k) {
         check_wall_clock_limit_now();
         const SurdDense shifted = field.shift(f, Surd{Rational(0), Rational(-k)});
-        const Dense n = field.norm(shifted);
+        const RationalCoeffs n = field.norm(shifted);
         if (!is_square_free_dense(n)) continue;
         const std::vector<std::string> vars{"x"};
         const std::vector<Poly<Rational>> parts = factor_univariate_impl(poly_of(n, vars, 0));
@@ -197,7 +197,7 @@ std::vector<SqrtExtensionFactor> factor_over_sqrt_polynomial(const Poly<Rational
         constant = constant / lc;
         const uint32_t degree = total_degree(q);
         if (degree == 2) {
-            const Dense c = dense_of(q);
+            const RationalCoeffs c = dense_of(q);
             if (d.is_zero()) throw Error(ErrorCode::kDivisionByZero, "division by zero");
             const Rational D = c[1] * c[1] - Rational(4) * c[2] * c[0];
             Rational s;
@@ -219,7 +219,7 @@ std::vector<SqrtExtensionFactor> factor_over_sqrt_polynomial(const Poly<Rational
             previous = &q;
             if (previous_split) {
                 constant = constant * lc;
-                Dense a, b;
+                RationalCoeffs a, b;
                 for (const Surd& s : *previous_split) {
                     a.push_back(s.u);
                     b.push_back(s.v);
@@ -228,7 +228,7 @@ std::vector<SqrtExtensionFactor> factor_over_sqrt_polynomial(const Poly<Rational
                     SqrtExtensionFactor entry;
                     entry.over_extension = true;
                     entry.polynomial = poly_of(a, p.variables, var);
-                    Dense signed_b;
+                    RationalCoeffs signed_b;
                     for (const Rational& v : b) signed_b.push_back(sign * v);
                     entry.sqrt_polynomial = poly_of(signed_b, p.variables, var);
                     out.push_back(std::move(entry));
