@@ -36,7 +36,7 @@ void require_nonzero(const Poly<Rational>& p) {
 
 // The coefficients of p in its first variable, times a positive integer
 // making them coprime integers.
-Dense to_dense(const Poly<Rational>& p) {
+Dense to_dense_coefficients(const Poly<Rational>& p) {
     mpz_class lcm = 1;
     std::size_t degree = 0;
     for (const PolyTerm<Rational>& t : p.terms) {
@@ -147,7 +147,7 @@ unsigned variations(const std::vector<Dense>& chain, const Rational& x) {
     return count;
 }
 
-Dense square_free_dense(const Poly<Rational>& p) { return to_dense(square_free_part(p)); }
+Dense square_free_dense(const Poly<Rational>& p) { return to_dense_coefficients(square_free_part(p)); }
 
 mpz_class bound_dense(const Dense& p) {
     // 1 + 2 max_k ceil(|a_(n-k) / a_n|^(1/k)).
@@ -197,7 +197,7 @@ void refine_dense(const Dense& q, RootInterval& interval, const Rational& max_wi
 
 }  // namespace
 
-PolynomialSign::PolynomialSign(const Poly<Rational>& p) : coefficients_(to_dense(p)) {}
+PolynomialSign::PolynomialSign(const Poly<Rational>& p) : coefficients_(to_dense_coefficients(p)) {}
 
 int PolynomialSign::at(const Rational& x) const { return sign_at(coefficients_, x); }
 
@@ -247,13 +247,13 @@ unsigned sturm_count_real_roots(const Poly<Rational>& p, const Rational& a, cons
 }
 
 mpz_class real_root_bound(const Poly<Rational>& p) {
-    const Dense d = to_dense(p);
+    const Dense d = to_dense_coefficients(p);
     if (d.size() < 2) return 1;
     return bound_dense(d);
 }
 
 void refine_root_interval(const Poly<Rational>& square_free, RootInterval& interval, const Rational& max_width) {
-    refine_dense(to_dense(square_free), interval, max_width);
+    refine_dense(to_dense_coefficients(square_free), interval, max_width);
 }
 
 std::vector<RootInterval> isolate_real_roots(const Poly<Rational>& p, const Rational& max_width) {
