@@ -1,0 +1,43 @@
+// The records of the scalar ODE solvers: a solver's answer and one linear condition on y.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "expr/expr.h"
+
+namespace tovalix {
+
+// What a closed-form ODE solver, the driver and the condition solver return.
+// Usable only when `solved` is set and `solutions` is not empty; the first
+// solution is the answer. A general solution carries its free constants as
+// the symbols C, C1, C2, ...
+struct ODEResult {
+    bool solved = false;
+    std::vector<Expr> solutions;
+    std::string method;
+    std::string description;
+    // The answer is an equation Phi(x, y, C) = 0 given by Phi, not y itself.
+    bool implicit = false;
+
+    bool usable() const { return solved && !solutions.empty(); }
+};
+
+// One term factor * y^(order)(point) of a condition.
+struct OdeConditionTerm {
+    int order = 0;
+    Expr point;
+    Expr factor;
+};
+
+// The condition sum of terms = value.
+struct OdeGeneralCondition {
+    std::vector<OdeConditionTerm> terms;
+    Expr value;
+};
+
+// Whether a symbol name is a free constant of a general solution: "C", or "C"
+// followed by a digit and possibly further characters.
+bool is_free_constant_name(const std::string& name);
+
+}  // namespace tovalix
