@@ -2,6 +2,7 @@
 #include <cctype>
 #include <string>
 
+#include "base/text_trim.h"
 #include "commands/core_texts.h"
 #include "host/argument_readers.h"
 #include "host/command_frame.h"
@@ -22,9 +23,7 @@ unsigned long read_digits(const qvArray* a) {
         return static_cast<unsigned long>(
             read_count(a, "vpa", "the number of digits", 0, static_cast<long long>(core::kMaxVpaDigits)));
     const std::string text = qvarr_to_string(a);
-    std::size_t begin = text.find_first_not_of(" \t");
-    std::size_t end = text.find_last_not_of(" \t");
-    const std::string t = begin == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
+    const std::string t = trim_blanks(text);
     bool digits_only = !t.empty();
     for (char c : t) digits_only = digits_only && std::isdigit(static_cast<unsigned char>(c)) != 0;
     if (!digits_only) throw HostMessage{"vpa: the number of digits must be a whole number, not '" + t + "'"};

@@ -6,6 +6,7 @@
 #include "host/entry_frame.h"
 #include "host/entry_points.h"
 #include "host/host_values.h"
+#include "base/text_trim.h"
 #include "commands/padic_text.h"
 
 namespace tovalix::host {
@@ -29,10 +30,7 @@ std::string arithmetic_text(const std::string& a, const std::string& b, const st
 }
 
 std::string concat_piece(const std::string& text) {
-    const std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos) return std::string();
-    const std::size_t end = text.find_last_not_of(" \t");
-    std::string piece = text.substr(begin, end - begin + 1);
+    std::string piece = trim_blanks(text);
     if (piece.size() >= 2 && piece.front() == '[' && piece.back() == ']')
         piece = piece.substr(1, piece.size() - 2);
     return piece;

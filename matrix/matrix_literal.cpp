@@ -7,8 +7,6 @@ namespace tovalix {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 bool bracketed(const std::string& s) { return s.size() > 1 && s.front() == '[' && s.back() == ']'; }
 
 // The pieces of one row text cut at top-level commas, trimmed, empty ones dropped.
@@ -22,13 +20,6 @@ void append_row(std::vector<std::vector<std::string>>& rows, std::string_view ro
 }
 
 }  // namespace
-
-std::string trim_whitespace(std::string_view text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && is_blank(text[b])) ++b;
-    while (e > b && is_blank(text[e - 1])) --e;
-    return std::string(text.substr(b, e - b));
-}
 
 std::vector<std::string> split_top_level(std::string_view text, char sep) {
     std::vector<std::string> pieces;

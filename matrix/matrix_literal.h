@@ -5,10 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tovalix {
+#include "base/text_trim.h"
 
-// The text without leading and trailing spaces, tabs, line feeds and carriage returns.
-std::string trim_whitespace(std::string_view text);
+namespace tovalix {
 
 // The pieces of text between the separators that stand outside every pair of
 // parentheses and brackets; the last piece is kept even when empty, so an
