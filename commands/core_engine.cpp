@@ -76,14 +76,16 @@ Expr core_simplify(const std::string& text) {
     return on_core_text(text, [&](Engine& engine) { return engine.simplify(text); });
 }
 
-Context& code_context() {
-    return engine_of(EngineGroup::elliptic).context();
-}
+Context& group_context(EngineGroup group) { return engine_of(group).context(); }
 
-Expr code_simplify(const std::string& text) {
-    Engine& engine = engine_of(EngineGroup::elliptic);
+Expr group_simplify(EngineGroup group, const std::string& text) {
+    Engine& engine = engine_of(group);
     return reporting_parse_errors(engine.context(), text, [&] { return engine.simplify(text); });
 }
+
+Context& code_context() { return group_context(EngineGroup::elliptic); }
+
+Expr code_simplify(const std::string& text) { return group_simplify(EngineGroup::elliptic, text); }
 
 void check_depth(const Context& ctx, const Expr& e) {
     if (!e) throw Error(ErrorCode::kInvalidArgument, "invalid expression");

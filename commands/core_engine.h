@@ -10,6 +10,7 @@
 
 namespace tovalix {
 class Engine;
+enum class EngineGroup;
 }
 
 namespace tovalix::core {
@@ -51,6 +52,12 @@ Expr core_simplify(const std::string& text);
 // matlabFunction): the engine of their group.
 Context& code_context();
 Expr code_simplify(const std::string& text);
+
+// The Context and simplifier of a command group's own engine (engine/engine.h):
+// built once on first use, shared by the group's readers, never by two groups.
+// A syntax error is reported as core_parse reports it.
+Context& group_context(EngineGroup group);
+Expr group_simplify(EngineGroup group, const std::string& text);
 
 // Refuses an expression taller than the Context's depth limit before a
 // recursive walk over it: Error 300 "expression nesting too deep (> N)".

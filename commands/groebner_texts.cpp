@@ -10,8 +10,11 @@
 #include "algebra/groebner/gb_modp.h"
 #include "algebra/groebner/groebner_basis.h"
 #include "base/error.h"
+#include "base/text_trim.h"
 #include "commands/core_engine.h"
 #include "commands/core_texts.h"
+#include "commands/polynomial_arguments.h"
+#include "engine/engine.h"
 #include "commands/variable_list.h"
 #include "expr/text/infix_printer.h"
 #include "simplify/expr_to_poly.h"
@@ -29,34 +32,24 @@ std::string monomial_order_named(const std::string& piece) {
     static const char* const kOrders[] = {"lex",   "plex",  "grlex", "glex", "deglex", "grevlex", "degrevlex",
                                           "revlex", "tdeg", "invlex", "dp",  "Dp",     "lp",      "ls",
                                           "ds",    "Ds",    "wp",    "Wp",   "rp",     "elim"};
-    const std::size_t begin = piece.find_first_not_of(" \t");
-    if (begin == std::string::npos) return {};
-    const std::string word = piece.substr(begin, piece.find_last_not_of(" \t") - begin + 1);
+    const std::string word = trim_blanks(piece);
     for (const char* order : kOrders)
         if (word == order) return word;
     return {};
 }
 
-// The generators as polynomials over their common symbols.  A nonzero
-// constant is a generator (the unit ideal); a piece that is no polynomial is
-// an error naming it.  `pieces` receives the texts, one per generator.
+// The generators as polynomials over their common symbols (constants count,
+// a piece that is no polynomial is named).  A monomial order's name among
+// them is refused rather than read as a symbol.  `pieces` receives the
+// texts, one per generator.
 std::vector<Poly<Rational>> read_generators(const std::string& text, std::vector<std::string>* pieces = nullptr) {
-    Context& ctx = core_context();
-    std::vector<Poly<Rational>> gens;
-    for (const std::string& piece : split_component_list(text)) {
-        if (pieces) pieces->push_back(piece);
+    for (const std::string& piece : split_component_list(text))
         if (const std::string order = monomial_order_named(piece); !order.empty())
             throw Error(ErrorCode::kInvalidArgument,
                         "'" + order + "' is not a generator: the basis is always computed in lex order");
-        const Expr e = core_simplify(piece);
-        check_depth(ctx, e);
-        std::optional<Poly<Rational>> p = e.is_number() ? expr_to_polynomial_in_variables(ctx, e, {"x"})
-                                                         : expr_to_polynomial(ctx, e);
-        if (!p) throw Error(ErrorCode::kInvalidArgument, "'" + piece + "' is not a polynomial with rational coefficients");
-        gens.push_back(std::move(*p));
-    }
+    std::vector<Poly<Rational>> gens = read_polynomial_list(EngineGroup::core, text, pieces);
     if (gens.empty()) throw Error(ErrorCode::kInvalidArgument, "no polynomials given");
-    return over_common_variables(std::move(gens));
+    return gens;
 }
 
 // A list of polynomials as "[p1; p2; ...]", each in the polynomial's own text
