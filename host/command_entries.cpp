@@ -1,6 +1,14 @@
 // The host entry points generated from the command descriptors: commands run
 // by the common frame and commands whose algorithms are not built yet.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
 #include "commands/core_texts.h"
+#include "commands/integer_arguments.h"
+#include "commands/polynomial_arguments.h"
 #include "host/argument_readers.h"
 #include "host/command_frame.h"
 #include "host/entry_points.h"
@@ -34,8 +42,41 @@ std::string read_argument(const ArgKind& kind, int i, int nrhs, const qvArray** 
         std::string text = present ? qvarr_to_string(prhs[i]) : std::string();
         return text.empty() ? std::string(kind.fallback) : text;
     }
+    case ArgKind::Reading::integer:
+        return std::to_string(core::read_integer_argument(expression_arg(present ? prhs[i] : nullptr), kind.label,
+                                                          kind.least, kind.most));
+    case ArgKind::Reading::integers: {
+        const std::string text = list_argument_text(present ? prhs[i] : nullptr, expression_arg);
+        std::vector<std::int64_t> values;
+        try {
+            values = core::read_int64_list(text);
+        } catch (const Error& e) {
+            throw Error(e.named_code(), std::string(kind.label) + ": " + e.what());
+        }
+        std::string joined;
+        for (std::size_t k = 0; k < values.size(); ++k) joined += (k ? "," : "") + std::to_string(values[k]);
+        return joined;
+    }
+    case ArgKind::Reading::polynomials: {
+        std::string text = list_argument_text(present ? prhs[i] : nullptr, expression_arg);
+        try {
+            core::read_polynomial_list(kind.group, text);
+        } catch (const Error& e) {
+            throw Error(e.named_code(), std::string(kind.label) + ": " + e.what());
+        }
+        return text;
+    }
     }
     return std::string();
+}
+
+qvArray* number_result(const std::string& answer) {
+    const char* begin = answer.c_str();
+    char* end = nullptr;
+    const double value = answer.empty() ? 0.0 : std::strtod(begin, &end);
+    if (answer.empty() || end != begin + answer.size())
+        throw Error(ErrorCode::kInternalError, "the answer '" + answer + "' is not a number");
+    return qvCreateDoubleScalar(value);
 }
 
 void pending_command(const char* command, int least, const char* usage, qvArray** plhs, int nrhs,

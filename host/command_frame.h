@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/engine.h"
 #include "host/entry_frame.h"
 #include "host/host_values.h"
 #include "qve/qve.h"
@@ -25,8 +26,15 @@ struct ArgKind {
         variables,   // a variable list: as name, and a cell as the list of its elements
         expressions,  // an expression list: as expression, and a cell as the list of its elements
         more_expressions,  // this and every later argument (none or more), each an expression, as one list
+        integer,     // an expression whose simplified form is exactly an integer from `least` to `most`
+        integers,    // a list of 64-bit integers: '1,2', a numeric vector or a cell
+        polynomials,  // a list of polynomials with rational coefficients, read by the engine of `group`
     } reading;
     const char* fallback = nullptr;
+    const char* label = nullptr;  // how a refusal names the argument ("m", "labels")
+    long long least = 0;
+    long long most = 0;
+    EngineGroup group = EngineGroup::core;
 };
 
 namespace arg_kinds {
@@ -39,9 +47,30 @@ constexpr ArgKind name_or(const char* fallback) { return {ArgKind::Reading::name
 constexpr ArgKind nonempty_name_or(const char* fallback) {
     return {ArgKind::Reading::nonempty_name_or, fallback};
 }
+// An exact integer from least to most; anything else (2.5, x, a value out of
+// range) is refused with an error naming the argument.  The computation gets
+// the integer's decimal text.
+constexpr ArgKind integer_in(const char* label, long long least, long long most) {
+    return {ArgKind::Reading::integer, nullptr, label, least, most};
+}
+// A list of 64-bit integers; a piece that is none is refused, naming the
+// argument and the piece.  The computation gets the values joined by ",".
+constexpr ArgKind integer_list(const char* label) { return {ArgKind::Reading::integers, nullptr, label}; }
+// A list of polynomials, each piece checked by the engine of `group`; a piece
+// that is no polynomial is refused, naming the argument and the piece.  The
+// computation gets the list text.
+constexpr ArgKind polynomial_list(const char* label, EngineGroup group) {
+    return {ArgKind::Reading::polynomials, nullptr, label, 0, 0, group};
+}
 }  // namespace arg_kinds
 
-enum class ResultKind { sym, chars };
+// How the answer text goes back: a sym value, a character array, or a double
+// scalar (the text must then be a number as a whole: "1", "0", "2.5").
+enum class ResultKind { sym, chars, number };
+
+// The answer text as a host double; a text that is no number as a whole is an
+// internal error, never a silent 0.
+qvArray* number_result(const std::string& answer);
 
 template <std::size_t N>
 struct CommandFrame {
@@ -80,8 +109,17 @@ void run_command(const CommandFrame<N>& frame, qvArray** plhs, int nrhs,
         for (std::size_t i = 0; i < N; ++i)
             texts[i] = read_argument(frame.args[i], static_cast<int>(i), nrhs, prhs);
         const std::string answer = std::apply(Compute, texts);
-        set_result(plhs, frame.result == ResultKind::sym ? make_sym_expr(answer)
-                                                         : string_to_qvarr(answer));
+        switch (frame.result) {
+        case ResultKind::sym:
+            set_result(plhs, make_sym_expr(answer));
+            return;
+        case ResultKind::chars:
+            set_result(plhs, string_to_qvarr(answer));
+            return;
+        case ResultKind::number:
+            set_result(plhs, number_result(answer));
+            return;
+        }
     });
 }
 
