@@ -6,6 +6,7 @@
 
 #include "base/rw_lock.h"
 #include "calculus/limit.h"
+#include "calculus/summation_recurrence.h"
 #include "engine/lru_cache.h"
 #include "engine/workspace.h"
 #include "expr/context.h"
@@ -141,6 +142,10 @@ public:
     std::string differentiate_json(const std::string& text, const std::string& var);
     // The expression JSON of simplify(text), with its cache.
     std::string simplify_json(const std::string& text);
+
+    // gosper_sum of the parsed summand, with the recurrence variable and the
+    // summation variable named as given; the record as it comes. Errors pass.
+    SummationRecurrence gosper_sum(const std::string& term, const std::string& first, const std::string& second);
 
     // Canonical simplification of many texts (the worker pool for more than one).
     std::vector<std::string> simplify_batch(const std::vector<std::string>& texts);
