@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "commands/core_texts.h"
+#include "commands/group_texts.h"
 #include "commands/integer_arguments.h"
 #include "commands/polynomial_arguments.h"
 #include "host/argument_readers.h"

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -52,6 +53,10 @@ constexpr ArgKind nonempty_name_or(const char* fallback) {
 // the integer's decimal text.
 constexpr ArgKind integer_in(const char* label, long long least, long long most) {
     return {ArgKind::Reading::integer, nullptr, label, least, most};
+}
+// The same from least up to the largest 64-bit integer.
+constexpr ArgKind integer_from(const char* label, long long least) {
+    return integer_in(label, least, std::numeric_limits<long long>::max());
 }
 // A list of 64-bit integers; a piece that is none is refused, naming the
 // argument and the piece.  The computation gets the values joined by ",".
