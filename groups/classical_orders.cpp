@@ -34,16 +34,23 @@ mpz_class power(std::uint64_t q, std::uint64_t e) {
     return r;
 }
 
+// prod_(k=lo..hi-1) (q^(step k) + sign(k)) by binary splitting: the factors
+// are multiplied in a balanced tree, so that orders of millions of bits cost
+// a few large multiplications instead of thousands of ever longer ones.
+template <class Sign>
+mpz_class power_factor_product(std::uint64_t q, std::uint64_t step, std::uint64_t lo, std::uint64_t hi, Sign sign) {
+    if (hi - lo <= 8) {
+        mpz_class product = 1;
+        for (std::uint64_t k = lo; k < hi; ++k) product *= power(q, step * k) + sign(k);
+        return product;
+    }
+    const std::uint64_t mid = lo + (hi - lo) / 2;
+    return power_factor_product(q, step, lo, mid, sign) * power_factor_product(q, step, mid, hi, sign);
+}
+
 // q^(m^2) prod_(i=1..m) (q^(2i) - 1), the common part of Sp(2m) and O(2m+1).
 mpz_class symplectic_product(std::uint64_t m, std::uint64_t q) {
-    mpz_class result = power(q, m * m);
-    mpz_class s = 1;
-    const mpz_class q2 = power(q, 2);
-    for (std::uint64_t i = 1; i <= m; ++i) {
-        s *= q2;
-        result *= s - 1;
-    }
-    return result;
+    return power(q, m * m) * power_factor_product(q, 2, 1, m + 1, [](std::uint64_t) { return -1; });
 }
 
 }  // namespace
@@ -63,13 +70,7 @@ mpz_class general_linear_order(std::uint64_t n, std::uint64_t q) {
     require_field_size(q);
     require_size(static_cast<long double>(n) * n, q);
     // prod (q^n - q^i) = q^(n(n-1)/2) prod_(k=1..n) (q^k - 1)
-    mpz_class result = power(q, n * (n - (n > 0)) / 2);
-    mpz_class s = 1;
-    for (std::uint64_t k = 1; k <= n; ++k) {
-        s *= q;
-        result *= s - 1;
-    }
-    return result;
+    return power(q, n * (n - (n > 0)) / 2) * power_factor_product(q, 1, 1, n + 1, [](std::uint64_t) { return -1; });
 }
 
 mpz_class special_linear_order(std::uint64_t n, std::uint64_t q) {
@@ -88,13 +89,8 @@ mpz_class symplectic_order(std::uint64_t m, std::uint64_t q) {
 mpz_class unitary_order(std::uint64_t n, std::uint64_t q) {
     require_field_size(q);
     require_size(static_cast<long double>(n) * n, q);
-    mpz_class result = power(q, n * (n - (n > 0)) / 2);
-    mpz_class s = 1;
-    for (std::uint64_t j = 1; j <= n; ++j) {
-        s *= q;
-        result *= (j % 2 == 1) ? mpz_class(s + 1) : mpz_class(s - 1);
-    }
-    return result;
+    return power(q, n * (n - (n > 0)) / 2) *
+           power_factor_product(q, 1, 1, n + 1, [](std::uint64_t j) { return j % 2 == 1 ? 1 : -1; });
 }
 
 mpz_class orthogonal_order(std::uint64_t n, std::uint64_t q) {
