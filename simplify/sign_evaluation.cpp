@@ -4,7 +4,11 @@
 #include <mpfr.h>
 
 #include "base/error.h"
+#include "expr/expr_predicates.h"
 #include "numeric/numeric_eval.h"
+#include "poly/poly.h"
+#include "simplify/collect.h"
+#include "simplify/expr_to_poly.h"
 
 namespace tovalix {
 
@@ -59,6 +63,57 @@ ConstantSign constant_sign(const Expr& e, std::size_t max_depth) {
     }
     if (all_zero) result.sign = 0;
     return result;
+}
+
+namespace {
+
+// Term limit of the expansion that turns an expression into a polynomial.
+constexpr std::size_t kSignExpandLimit = 10000;
+
+// What is known of the sign of one term or of a sum: the sign s is certain
+// (strict) or only s or zero (weak).
+struct SignBound {
+    int sign = 0;         // -1, 0 or 1
+    bool strict = true;   // false: sign or zero
+    bool known = true;    // false: nothing is known
+};
+
+SignBound symbol_power_sign(const std::string& name, uint32_t e, const Assumptions& facts) {
+    const bool positive = facts.query(name, AssumptionKind::positive) == 2;
+    const bool negative = facts.query(name, AssumptionKind::negative) == 2;
+    const bool nonzero = positive || negative || facts.query(name, AssumptionKind::nonzero) == 2;
+    if (e % 2 == 0) return {1, nonzero, true};
+    if (positive) return {1, true, true};
+    if (negative) return {-1, true, true};
+    if (facts.query(name, AssumptionKind::nonnegative) == 2) return {1, false, true};
+    return {0, false, false};
+}
+
+}  // namespace
+
+std::optional<int> sign_under_assumptions(Context& ctx, const Expr& e, const Assumptions& facts) {
+    if (free_symbol_names(e).empty()) return constant_sign(e, ctx.limits().max_depth).sign;
+    const std::optional<Poly<Rational>> p = expr_to_polynomial(ctx, expand_and_collect(ctx, e, kSignExpandLimit));
+    if (!p) return std::nullopt;
+    if (p->is_zero()) return 0;
+    int sum_sign = 0;
+    bool strict = false;
+    for (const PolyTerm<Rational>& t : p->terms) {
+        SignBound term{t.coefficient.is_positive() ? 1 : -1, true, true};
+        for (std::size_t i = 0; i < p->variables.size(); ++i) {
+            const uint32_t ex = t.monomial.exponent_or_zero(i);
+            if (ex == 0) continue;
+            const SignBound f = symbol_power_sign(p->variables[i], ex, facts);
+            if (!f.known) return std::nullopt;
+            term.sign *= f.sign;
+            term.strict = term.strict && f.strict;
+        }
+        if (sum_sign != 0 && term.sign != sum_sign) return std::nullopt;
+        sum_sign = term.sign;
+        strict = strict || term.strict;
+    }
+    if (!strict) return std::nullopt;
+    return sum_sign;
 }
 
 }  // namespace tovalix

@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "base/bigfloat.h"
+#include "expr/context.h"
 #include "expr/expr.h"
+#include "simplify/assumptions.h"
 
 namespace tovalix {
 
@@ -33,5 +35,16 @@ struct ConstantSign {
 // their size; 0 only when every evaluation gives exactly zero. Otherwise the
 // sign stays undecided (no value), never guessed from a rounded double.
 ConstantSign constant_sign(const Expr& e, std::size_t max_depth);
+
+// The sign (-1, 0 or 1) that e takes for every real value of its symbols
+// allowed by the facts, or nothing when no single sign holds or none is
+// proved. Without symbols: constant_sign. With symbols, e expanded must be a
+// polynomial over Q in them; each term's sign is read from its coefficient
+// and its powers: an even power is >= 0 (> 0 for a symbol known nonzero), an
+// odd power has the sign of its symbol when positive, negative or
+// nonnegative is known, else none. A sum whose terms are all >= 0 with one
+// > 0 is positive (likewise negative); the zero polynomial is 0. Symbols are
+// taken as real. Errors: 300 from the expansion past 10000 terms.
+std::optional<int> sign_under_assumptions(Context& ctx, const Expr& e, const Assumptions& facts);
 
 }  // namespace tovalix
