@@ -147,6 +147,12 @@ public:
     // summation variable named as given; the record as it comes. Errors pass.
     SummationRecurrence gosper_sum(const std::string& term, const std::string& first, const std::string& second);
 
+    // classify_pde_second_order of the parsed coefficients of u_xx, u_xy and
+    // u_yy (parsed in this order) under this engine's assumptions; the word
+    // as it comes. Errors pass (the region error among them).
+    std::string classify_pde(const std::string& a, const std::string& b, const std::string& c,
+                             const std::string& first, const std::string& second);
+
     // Canonical simplification of many texts (the worker pool for more than one).
     std::vector<std::string> simplify_batch(const std::vector<std::string>& texts);
 
