@@ -72,7 +72,9 @@ private:
         const Expr& exponent = e.operand(1);
         if (exponent.is_integer()) {
             const mpz_class& m = exponent.integer_value();
-            if (!m.fits_slong_p()) return refuse(e, "exponent too large");
+            if (!m.fits_slong_p() || abs(m) > mpz_class(static_cast<unsigned long>(kGosperMaxShift))) {
+                return refuse(e, "exponent too large");
+            }
             std::optional<RatioParts> r = ratio(base);
             if (!r) return std::nullopt;
             long n = m.get_si();

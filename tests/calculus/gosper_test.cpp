@@ -190,6 +190,7 @@ TEST_F(Gosper, SumRecordsAndReasons) {
         {"x^k", false, 0, "outside the rational functions"},
         {"n + k", false, 0, "summand holds n"},
         {"k^k", false, 0, "not a hypergeometric term"},
+        {"(k+1)^100000000", false, 0, "exponent too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.term);
@@ -206,6 +207,18 @@ TEST_F(Gosper, SumRecordsAndReasons) {
     EXPECT_EQ(S(k.certificate), S(P("k^2/2 - k/2")));
     EXPECT_THROW((void)gosper_sum(ctx, P("0"), "n", "k"), Error);
     EXPECT_FALSE(gosper_sum(ctx, Expr(), "n", "k").success);
+}
+
+TEST_F(Gosper, ShiftedSummandKeepsItsVerdict) {
+    for (std::uint32_t s : {0u, 1u, 5u}) {
+        SCOPED_TRACE(s);
+        const SummationRecurrence r = gosper_sum_shifted(ctx, P("1/(k*(k+3))"), "n", "k", s);
+        EXPECT_TRUE(r.success);
+        EXPECT_EQ(r.order, 0u);
+        EXPECT_EQ(gosper_sum_shifted(ctx, P("1/k^2"), "n", "k", s).order == 0 &&
+                      gosper_sum_shifted(ctx, P("1/k^2"), "n", "k", s).success,
+                  false);
+    }
 }
 
 TEST_F(Gosper, SampledRecurrencesHoldIdentically) {
