@@ -18,6 +18,7 @@
 #include "poly/factor_univariate.h"
 #include "poly/multivariate_gcd.h"
 #include "poly/poly_arith.h"
+#include "poly/poly_calculus.h"
 #include "poly/poly_division.h"
 #include "poly/poly_mul.h"
 #include "poly/resultant.h"
@@ -95,6 +96,12 @@ std::vector<std::vector<Rational>> gosper_shifted_powers(const Rational& s, std:
     return out;
 }
 
+// p / gcd(p, p').
+Poly<Rational> gosper_square_free_part(const Poly<Rational>& p) {
+    const Poly<Rational> g = gcd_multivariate(p, derivative(p));
+    return gosper_is_constant(g) ? p : quotient_univariate(p, g);
+}
+
 }  // namespace
 
 Poly<Rational> shift_polynomial(const Poly<Rational>& p, const Rational& h) {
@@ -113,8 +120,13 @@ Poly<Rational> shift_polynomial(const Poly<Rational>& p, const Rational& h) {
     return r;
 }
 
-std::vector<std::uint64_t> dispersion_set(const Poly<Rational>& A, const Poly<Rational>& B) {
-    if (A.is_zero() || B.is_zero() || gosper_is_constant(A) || gosper_is_constant(B)) return {};
+std::vector<std::uint64_t> dispersion_set(const Poly<Rational>& A0, const Poly<Rational>& B0) {
+    if (A0.is_zero() || B0.is_zero() || gosper_is_constant(A0) || gosper_is_constant(B0)) return {};
+    // The square-free parts have the same common roots and keep the
+    // resultant's degree at deg A·deg B of distinct factors: (k+1)^30 and
+    // k^30 would otherwise give a 60 x 60 Sylvester matrix and (h - 1)^900.
+    const Poly<Rational> A = gosper_square_free_part(A0);
+    const Poly<Rational> B = gosper_square_free_part(B0);
     const std::string& var = A.variables.at(0);
     // A name for the shift that differs from the summation variable.
     const std::string h = var == "h" ? "h_" : "h";

@@ -14,9 +14,10 @@ namespace tovalix {
 // Largest dispersion and largest degree bound Gosper's algorithm works with.
 // Both set the size of the polynomials it builds (c has degree up to the sum
 // of the dispersions times the factor degrees, the linear system d + 1
-// columns); textbook sums stay far below, and a term such as
-// (k + 10^6)/k would otherwise build a polynomial of degree 10^6.
-inline constexpr std::uint64_t kGosperMaxShift = 2000;
+// columns); textbook sums stay far below. At this bound 1/(k(k + 256))
+// takes seconds (a dense system of about 256 columns), and a term such as
+// 1/(k(k + 10^6)) would otherwise build a polynomial of degree 10^6.
+inline constexpr std::uint64_t kGosperMaxShift = 256;
 
 // The outcome of Gosper's algorithm for a term ratio r(k) = t(k+1)/t(k),
 // written r(k) = a(k)/b(k) · c(k+1)/c(k) with gcd(a(k), b(k+h)) = 1 for every

@@ -104,6 +104,7 @@ TEST_F(Gosper, TextbookSumsTelescopeOrAreRefused) {
         {"k", true},
         {"k^2", true},
         {"k^3", true},
+        {"k^30", true},  // once a 60 x 60 resultant of (k+1)^30 and (k+h)^30: seconds
         {"1/(k*(k+1))", true},
         {"1/(k*(k+2))", true},
         {"1/(k*(k+3))", true},  // dispersion 2: the first shift has a trivial gcd
