@@ -8,118 +8,70 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/resource_limits.h"
+#include "numberfield/number_field_element.h"
 
 namespace tovalix {
 
 namespace {
 
-// An element of Q(a): its coordinates in the power basis 1, a, a^2, ...,
-// without trailing zeros (zero is the empty vector).
-using Element = std::vector<mpq_class>;
-
-void trim(Element& e) {
-    while (!e.empty() && sgn(e.back()) == 0) e.pop_back();
-}
-
-// The field: multiplication and inverses modulo the monic minimal polynomial.
+// The coefficient policy of the engines over K: elements of the number
+// field, whose arithmetic is the field's own.
 struct NumberFieldCoefficients {
-    using C = Element;
-    Element modulus;  // monic, low degree first
+    using C = NumberFieldElement;
+    NumberFieldPtr field;
 
-    static bool is_zero(const C& c) { return c.empty(); }
-    static bool is_one(const C& c) { return c.size() == 1 && c[0] == 1; }
+    static bool is_zero(const C& c) { return c.is_zero(); }
+    static bool is_one(const C& c) { return c.is_one(); }
 
-    std::size_t degree() const { return modulus.size() - 1; }
-
-    // r mod the minimal polynomial, in place.
-    void reduce(Element& r) const {
-        const std::size_t d = degree();
-        for (std::size_t k = r.size(); k-- > d;) {
-            if (sgn(r[k]) == 0) continue;
-            const mpq_class c = r[k];
-            for (std::size_t j = 0; j < d; ++j) r[k - d + j] -= c * modulus[j];
-            r[k] = 0;
-        }
-        if (r.size() > d) r.resize(d);
-        trim(r);
-    }
-    C mul(const C& a, const C& b) const {
-        if (a.empty() || b.empty()) return {};
-        C r(a.size() + b.size() - 1);
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (sgn(a[i]) == 0) continue;
-            for (std::size_t j = 0; j < b.size(); ++j) r[i + j] += a[i] * b[j];
-        }
-        reduce(r);
-        return r;
-    }
-    static C sub(const C& a, const C& b) {
-        C r(std::max(a.size(), b.size()));
-        for (std::size_t i = 0; i < a.size(); ++i) r[i] = a[i];
-        for (std::size_t i = 0; i < b.size(); ++i) r[i] -= b[i];
-        trim(r);
-        return r;
-    }
-    static C neg(C a) {
-        for (auto& x : a) x = -x;
-        return a;
-    }
-    // q and r with a = q*b + r, deg r < deg b (b nonzero).
-    static void divide(const Element& a, const Element& b, Element& q, Element& r) {
-        r = a;
-        q.assign(a.size() >= b.size() ? a.size() - b.size() + 1 : 0, mpq_class(0));
-        const std::size_t db = b.size() - 1;
-        for (std::size_t k = r.size(); k-- > db;) {
-            if (sgn(r[k]) == 0) continue;
-            const mpq_class c = r[k] / b.back();
-            q[k - db] = c;
-            for (std::size_t j = 0; j <= db; ++j) r[k - db + j] -= c * b[j];
-        }
-        trim(r);
-        trim(q);
-    }
-    // The inverse by the extended Euclidean algorithm in Q[t]: u*a + v*m = 1.
-    C inv(const C& a) const {
-        Element r0 = modulus, r1 = a, u0, u1{1}, q, rem;
-        while (!r1.empty()) {
-            divide(r0, r1, q, rem);
-            Element qu(q.empty() || u1.empty() ? 0 : q.size() + u1.size() - 1);
-            for (std::size_t i = 0; i < q.size(); ++i) {
-                for (std::size_t j = 0; j < u1.size(); ++j) qu[i + j] += q[i] * u1[j];
-            }
-            trim(qu);
-            Element u2 = sub(u0, qu);
-            r0 = std::move(r1);
-            r1 = std::move(rem);
-            u0 = std::move(u1);
-            u1 = std::move(u2);
-        }
-        // r0 is the gcd with the minimal polynomial: a constant unless that is reducible
-        if (r0.size() != 1) {
+    // An inverse that meets a zero divisor means the minimal polynomial
+    // was reducible.
+    static C inverse(const C& c) {
+        try {
+            return c.inv();
+        } catch (const Error& e) {
+            if (e.named_code() != ErrorCode::kDivisionByZero) throw;
             throw Error(ErrorCode::kDomainError, "the minimal polynomial is not irreducible: an element has no inverse");
         }
-        const mpq_class g = r0[0];
-        for (auto& x : u0) x /= g;
-        reduce(u0);
-        return u0;
     }
-
     void multipliers(const C& ct, const C& lc, C& a, C& b) const {
-        a = C{1};
-        b = is_one(lc) ? ct : mul(ct, inv(lc));
+        a = NumberFieldElement(Rational(1), field);
+        b = is_one(lc) ? ct : ct * inverse(lc);
     }
-    void axmby(C& r, const C& a, const C& x, const C& b, const C& y) const {
-        r = sub(is_one(a) ? x : mul(a, x), mul(b, y));
-    }
-    void scale(C& r, const C& a, const C& x) const { r = is_one(a) ? x : mul(a, x); }
-    void neg_scale(C& r, const C& b, const C& y) const { r = neg(mul(b, y)); }
+    void axmby(C& r, const C& a, const C& x, const C& b, const C& y) const { r = (is_one(a) ? x : a * x) - b * y; }
+    void scale(C& r, const C& a, const C& x) const { r = is_one(a) ? x : a * x; }
+    void neg_scale(C& r, const C& b, const C& y) const { r = -(b * y); }
     void normalize(std::vector<C>& cs) const {
         if (cs.empty() || is_one(cs.front())) return;
-        const C i = inv(cs.front());
-        for (C& c : cs) c = mul(c, i);
+        const C i = inverse(cs.front());
+        for (C& c : cs) c = c * i;
     }
     void remove_content(std::vector<C>&, std::size_t) const {}
 };
+
+// Buchberger's loop of the engines over K on normalised inputs: the reduced
+// basis, checked, greatest leading monomial first.
+std::vector<gb::WorkPoly<NumberFieldElement>> run_number_field_engine(const gb::MonomialLayout& L,
+                                                                      const NumberFieldCoefficients& K,
+                                                                      std::vector<gb::WorkPoly<NumberFieldElement>> inputs) {
+    gb::GroebnerState<NumberFieldCoefficients> st(L, K);
+    gb::seed(st, std::move(inputs));
+    const std::size_t cap = ResourceLimits::global().max_groebner_pairs;
+    std::size_t taken = 0;
+    while (!st.pairs.empty()) {
+        check_wall_clock_limit();
+        if (++taken > cap) {
+            throw Error(ErrorCode::kMaxPairsExceeded,
+                        "Groebner basis over a number field: no basis within " + std::to_string(cap) + " pairs");
+        }
+        st.reduce_next_pair();
+    }
+    auto basis = st.reduced_basis();
+    if (!gb::is_basis(L, K, basis)) {
+        throw Error(ErrorCode::kInternalError, "Groebner basis over a number field: verification failed");
+    }
+    gb::sort_stored(L, basis);
+    return basis;
+}
 
 }  // namespace
 
@@ -144,7 +96,7 @@ std::vector<Poly<Rational>> groebner_basis_number_field(const std::vector<Poly<R
 
     // the minimal polynomial, monic, low degree first
     const auto ma = std::find(minimal_polynomial.variables.begin(), minimal_polynomial.variables.end(), alpha);
-    Element m;
+    std::vector<Rational> m;
     for (const auto& t : minimal_polynomial.terms) {
         const uint32_t e = t.monomial.total_degree();
         if (ma == minimal_polynomial.variables.end() ||
@@ -152,20 +104,26 @@ std::vector<Poly<Rational>> groebner_basis_number_field(const std::vector<Poly<R
             if (e != 0) throw Error(ErrorCode::kInvalidArgument, "the minimal polynomial is no polynomial in " + alpha);
         }
         if (m.size() <= e) m.resize(e + 1);
-        m[e] = mpq_class(t.coefficient.numerator(), t.coefficient.denominator());
+        m[e] = t.coefficient;
     }
-    trim(m);
+    while (!m.empty() && m.back().is_zero()) m.pop_back();
     if (m.size() < 2) throw Error(ErrorCode::kInvalidArgument, "the minimal polynomial has no positive degree");
-    const mpq_class top = m.back();
-    for (auto& c : m) c /= top;
-    const NumberFieldCoefficients K{m};
+    const Rational top = m.back();
+    Poly<Rational> monic;
+    monic.variables = {alpha};
+    for (std::size_t e = 0; e < m.size(); ++e) {
+        Monomial mono = Monomial::zeros(1);
+        mono.set_exponent(0, static_cast<uint32_t>(e));
+        monic.add_term(std::move(mono), m[e] / top);
+    }
+    const NumberFieldCoefficients K{make_number_field(monic)};
 
     const MonomialOrderKind order = gens[0].order_kind;
     const gb::MonomialLayout L = gb::layout_of(vars, order);
     const std::size_t s = L.stride();
-    std::vector<gb::WorkPoly<Element>> inputs;
+    std::vector<gb::WorkPoly<NumberFieldElement>> inputs;
     for (const auto& g : gens) {
-        std::map<std::vector<uint32_t>, Element> terms;
+        std::map<std::vector<uint32_t>, NumberFieldElement> terms;
         for (const auto& t : g.terms) {
             std::vector<uint32_t> e(s, 0);
             for (std::size_t i = 0, j = 0; i < all.size(); ++i) {
@@ -173,19 +131,18 @@ std::vector<Poly<Rational>> groebner_basis_number_field(const std::vector<Poly<R
                 e[++j] = t.monomial.exponent_or_zero(i);
                 e[0] += e[j];
             }
-            Element c(t.monomial.exponent_or_zero(ia) + 1);
-            c.back() = mpq_class(t.coefficient.numerator(), t.coefficient.denominator());
-            K.reduce(c);
-            Element& acc = terms[e];
-            acc = NumberFieldCoefficients::sub(acc, NumberFieldCoefficients::neg(std::move(c)));  // acc + c
+            std::vector<Rational> c(t.monomial.exponent_or_zero(ia) + 1);
+            c.back() = t.coefficient;
+            NumberFieldElement& acc = terms[e];
+            acc = acc + NumberFieldElement(std::move(c), K.field);
         }
-        std::vector<std::pair<std::vector<uint32_t>, Element>> sorted;
+        std::vector<std::pair<std::vector<uint32_t>, NumberFieldElement>> sorted;
         for (auto& [e, c] : terms) {
-            if (!c.empty()) sorted.emplace_back(e, std::move(c));
+            if (!c.is_zero()) sorted.emplace_back(e, std::move(c));
         }
         std::sort(sorted.begin(), sorted.end(),
                   [&](const auto& a, const auto& b) { return L.compare(a.first.data(), b.first.data()) > 0; });
-        gb::WorkPoly<Element> w;
+        gb::WorkPoly<NumberFieldElement> w;
         for (auto& [e, c] : sorted) {
             w.exps.insert(w.exps.end(), e.begin(), e.end());
             w.coeffs.push_back(std::move(c));
@@ -203,23 +160,7 @@ std::vector<Poly<Rational>> groebner_basis_number_field(const std::vector<Poly<R
         return {zero};
     }
 
-    gb::GroebnerState<NumberFieldCoefficients> st(L, K);
-    gb::seed(st, std::move(inputs));
-    const std::size_t cap = ResourceLimits::global().max_groebner_pairs;
-    std::size_t taken = 0;
-    while (!st.pairs.empty()) {
-        check_wall_clock_limit();
-        if (++taken > cap) {
-            throw Error(ErrorCode::kMaxPairsExceeded,
-                        "Groebner basis over a number field: no basis within " + std::to_string(cap) + " pairs");
-        }
-        st.reduce_next_pair();
-    }
-    auto basis = st.reduced_basis();
-    if (!gb::is_basis(L, K, basis)) {
-        throw Error(ErrorCode::kInternalError, "Groebner basis over a number field: verification failed");
-    }
-    gb::sort_stored(L, basis);
+    const auto basis = run_number_field_engine(L, K, std::move(inputs));
     std::vector<Poly<Rational>> out;
     for (const auto& w : basis) {
         Poly<Rational> p;
@@ -227,13 +168,74 @@ std::vector<Poly<Rational>> groebner_basis_number_field(const std::vector<Poly<R
         p.order_kind = order;
         for (std::size_t k = 0; k < w.size(); ++k) {
             const uint32_t* e = w.mono(k, s);
-            for (std::size_t j = 0; j < w.coeffs[k].size(); ++j) {
-                if (sgn(w.coeffs[k][j]) == 0) continue;
+            const std::vector<Rational>& coordinates = w.coeffs[k].coefficients();
+            for (std::size_t j = 0; j < coordinates.size(); ++j) {
+                if (coordinates[j].is_zero()) continue;
                 Monomial mono = Monomial::zeros(out_vars.size());
                 for (std::size_t i = 0; i < vars.size(); ++i) mono.set_exponent(i, e[i + 1]);
                 mono.set_exponent(vars.size(), static_cast<uint32_t>(j));
-                p.terms.push_back(PolyTerm<Rational>{std::move(mono), Rational(w.coeffs[k][j].get_num(), w.coeffs[k][j].get_den())});
+                p.terms.push_back(PolyTerm<Rational>{std::move(mono), coordinates[j]});
             }
+        }
+        p.normalize_terms();
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+std::vector<Poly<NumberFieldElement>> groebner_basis_number_field(std::vector<Poly<NumberFieldElement>> generators) {
+    std::vector<Poly<NumberFieldElement>> gens;
+    for (auto& g : generators) {
+        if (!g.is_zero()) gens.push_back(std::move(g));
+    }
+    if (gens.empty()) {
+        Poly<NumberFieldElement> zero;
+        zero.variables = {"x"};
+        return {zero};
+    }
+    for (std::size_t k = 1; k < gens.size(); ++k) Poly<NumberFieldElement>::require_same_variables(gens[0], gens[k]);
+    const NumberFieldCoefficients K{field_of(gens[0])};
+    require_field_polynomial(K.field->defining_polynomial(), "Groebner basis over a number field");
+    std::vector<std::string> vars = gens[0].variables;
+    if (vars.empty()) vars.push_back("x");
+    const MonomialOrderKind order = gens[0].order_kind;
+    const gb::MonomialLayout L = gb::layout_of(vars, order);
+    const std::size_t s = L.stride();
+    std::vector<gb::WorkPoly<NumberFieldElement>> inputs;
+    for (const auto& g : gens) {
+        std::vector<std::pair<std::vector<uint32_t>, NumberFieldElement>> sorted;
+        for (const auto& t : g.terms) {
+            std::vector<uint32_t> e(s, 0);
+            for (std::size_t i = 0; i < g.variables.size(); ++i) {
+                e[i + 1] = t.monomial.exponent_or_zero(i);
+                e[0] += e[i + 1];
+            }
+            // every coefficient must live in the one field (Error 102 otherwise)
+            sorted.emplace_back(std::move(e), t.coefficient + NumberFieldElement(K.field));
+        }
+        std::sort(sorted.begin(), sorted.end(),
+                  [&](const auto& a, const auto& b) { return L.compare(a.first.data(), b.first.data()) > 0; });
+        gb::WorkPoly<NumberFieldElement> w;
+        for (auto& [e, c] : sorted) {
+            w.exps.insert(w.exps.end(), e.begin(), e.end());
+            w.coeffs.push_back(std::move(c));
+            w.sugar = std::max(w.sugar, e[0]);
+        }
+        K.normalize(w.coeffs);
+        inputs.push_back(std::move(w));
+    }
+    const auto basis = run_number_field_engine(L, K, std::move(inputs));
+    std::vector<Poly<NumberFieldElement>> out;
+    for (const auto& w : basis) {
+        Poly<NumberFieldElement> p;
+        p.variables = vars;
+        p.order_kind = order;
+        p.ring = K.field;
+        for (std::size_t k = 0; k < w.size(); ++k) {
+            const uint32_t* e = w.mono(k, s);
+            Monomial mono = Monomial::zeros(vars.size());
+            for (std::size_t i = 0; i < vars.size(); ++i) mono.set_exponent(i, e[i + 1]);
+            p.terms.push_back(PolyTerm<NumberFieldElement>{std::move(mono), w.coeffs[k]});
         }
         p.normalize_terms();
         out.push_back(std::move(p));

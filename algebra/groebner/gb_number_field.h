@@ -1,12 +1,12 @@
-// Groebner bases over an algebraic number field Q(a), a a root of a monic
+// Groebner bases over an algebraic number field K = Q(a), a a root of an
 // irreducible polynomial over Q: the engines' Buchberger loop over a
-// coefficient policy whose values are polynomials in a of degree below that of
-// the minimal polynomial (the power basis).
+// coefficient policy whose values are the elements of K.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "numberfield/number_field_element.h"
 #include "poly/poly.h"
 
 namespace tovalix {
@@ -26,5 +26,12 @@ namespace tovalix {
 std::vector<Poly<Rational>> groebner_basis_number_field(const std::vector<Poly<Rational>>& generators,
                                                         const Poly<Rational>& minimal_polynomial,
                                                         const std::string& alpha);
+
+// The same over K itself: generators with coefficients in one number field
+// (Error 102 for another field or other variable lists; Error 100 when the
+// field's polynomial is reducible), the reduced basis over their variables
+// in their order, each element monic, greatest leading monomial under lex
+// first. An empty or all-zero list gives [0 over "x"].
+std::vector<Poly<NumberFieldElement>> groebner_basis_number_field(std::vector<Poly<NumberFieldElement>> generators);
 
 }  // namespace tovalix

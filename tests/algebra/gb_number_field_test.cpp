@@ -47,6 +47,50 @@ TEST(GroebnerNumberField, AgreesWithTheBasisOverQOfTheExtendedIdeal) {
     }
 }
 
+// A polynomial over {x, y, a} as one over K = Q(a) in x, y.
+Poly<NumberFieldElement> over_field(const Poly<Rational>& p, const NumberFieldPtr& K) {
+    Poly<NumberFieldElement> r;
+    r.variables = {"x", "y"};
+    r.ring = K;
+    for (const auto& t : p.terms) {
+        Monomial m = Monomial::zeros(2);
+        m.set_exponent(0, t.monomial.exponent_or_zero(0));
+        m.set_exponent(1, t.monomial.exponent_or_zero(1));
+        std::vector<Rational> c(t.monomial.exponent_or_zero(2) + 1);
+        c.back() = t.coefficient;
+        r.add_term(std::move(m), NumberFieldElement(std::move(c), K));
+    }
+    return r;
+}
+
+TEST(GroebnerNumberField, ElementsOfKAsCoefficientsGiveTheSameBasis) {
+    const std::vector<std::string> vars = {"x", "y", "a"};
+    struct Case {
+        const char* minimal;
+        std::vector<std::string> gens;
+    };
+    for (const Case& c : std::vector<Case>{{"a^2 - 2", {"x^2 + a*y", "x*y - 1"}},
+                                           {"a^2 - 2", {"x^2 - 2*y^2", "x - a*y + 1"}},
+                                           {"a^3 - 2", {"a*x^2 - y", "x*y - a^2", "y^3 - 4"}}}) {
+        SCOPED_TRACE(c.minimal);
+        const Poly<Rational> m = P(c.minimal, vars);
+        Poly<Rational> in_a;
+        in_a.variables = {"a"};
+        for (const auto& t : m.terms) in_a.add_term(Monomial(std::vector<uint32_t>{t.monomial.exponent_or_zero(2)}), Rational(t.coefficient));
+        const NumberFieldPtr K = make_number_field(in_a);
+        std::vector<Poly<NumberFieldElement>> gens;
+        for (const auto& g : Ps(c.gens, vars)) gens.push_back(over_field(g, K));
+        const auto basis = groebner_basis_number_field(gens);
+        std::vector<Poly<NumberFieldElement>> expected;
+        for (const auto& g : groebner_basis_number_field(Ps(c.gens, vars), m, "a")) expected.push_back(over_field(g, K));
+        EXPECT_EQ(show(basis), show(expected));
+    }
+    // coefficients of two fields in one call are refused
+    const NumberFieldPtr K = make_number_field(testing_gb::P("a^2 - 2", {"a"}));
+    const NumberFieldPtr L = make_number_field(testing_gb::P("a^2 - 3", {"a"}));
+    EXPECT_THROW(groebner_basis_number_field({over_field(P("x - a", vars), K), over_field(P("y - a", vars), L)}), Error);
+}
+
 TEST(GroebnerNumberField, Faults) {
     const std::vector<std::string> vars = {"x", "a"};
     // a^2 - 1 = (a - 1)(a + 1) is no field: a - 1 has no inverse
