@@ -27,10 +27,6 @@ namespace {
 // The symbolic comparison expands the difference; beyond this many terms it is
 // left to the numeric one (an expansion is no proof worth its cost there).
 constexpr std::size_t kSymbolicTermLimit = 2000;
-// Two precisions: agreement at the first and again at the second, where a
-// true difference keeps its size and rounding noise shrinks by 2^-128.
-constexpr std::size_t kFirstPrecision = 96;
-constexpr std::size_t kSecondPrecision = 224;
 // Units in the last place allowed between two confirmed values of one number
 // (each is correctly rounded, and the subtraction rounds once more).
 constexpr long kSlackBits = 6;
@@ -85,16 +81,16 @@ bool symbolic_difference_vanishes(Context& ctx, const Expr& dF, const Expr& f) {
 
 enum class PointOutcome { skipped, agreed, disagreed };
 
-PointOutcome compare_at(const Expr& dF, const Expr& f, const BigFloatValues& at) {
-    const std::optional<BigFloat> d1 = value_at(dF, at, kFirstPrecision);
+PointOutcome compare_at(const Expr& dF, const Expr& f, const BigFloatValues& at, PointCheckPrecision precision) {
+    const std::optional<BigFloat> d1 = value_at(dF, at, precision.first);
     if (!d1) return PointOutcome::skipped;
-    const std::optional<BigFloat> f1 = value_at(f, at, kFirstPrecision);
+    const std::optional<BigFloat> f1 = value_at(f, at, precision.first);
     if (!f1) return PointOutcome::skipped;
-    if (!agree(*d1, *f1, kFirstPrecision)) return PointOutcome::disagreed;
-    const std::optional<BigFloat> d2 = value_at(dF, at, kSecondPrecision);
-    const std::optional<BigFloat> f2 = value_at(f, at, kSecondPrecision);
+    if (!agree(*d1, *f1, precision.first)) return PointOutcome::disagreed;
+    const std::optional<BigFloat> d2 = value_at(dF, at, precision.second);
+    const std::optional<BigFloat> f2 = value_at(f, at, precision.second);
     if (!d2 || !f2) return PointOutcome::skipped;
-    return agree(*d2, *f2, kSecondPrecision) ? PointOutcome::agreed : PointOutcome::disagreed;
+    return agree(*d2, *f2, precision.second) ? PointOutcome::agreed : PointOutcome::disagreed;
 }
 
 // The abscissae at which the domain search looks for a real value: 0 and
@@ -213,6 +209,12 @@ AntiderivativeVerdict check_antiderivative(Context& ctx, const Expr& F, const Ex
     } catch (const Error&) {
         return AntiderivativeVerdict::undecided;
     }
+    return check_identity_at_points(ctx, dF, f, f, var);
+}
+
+PointCheckVerdict check_identity_at_points(Context& ctx, const Expr& dF, const Expr& f, const Expr& domain,
+                                           const std::string& var, PointCheckPrecision precision) {
+    if (!dF || !f || !domain) return PointCheckVerdict::undecided;
     if (symbolic_difference_vanishes(ctx, dF, f)) return AntiderivativeVerdict::confirmed;
 
     std::set<std::string> names = free_symbol_names(dF);
@@ -230,14 +232,15 @@ AntiderivativeVerdict check_antiderivative(Context& ctx, const Expr& F, const Ex
                                             : random_rational(random, 1, 3 * kPointDenominator),
                                    0));
         }
-        const PointOutcome outcome = compare_at(dF, f, at);
+        const PointOutcome outcome = compare_at(dF, f, at, precision);
         if (outcome == PointOutcome::disagreed) return AntiderivativeVerdict::refuted;
         if (outcome == PointOutcome::agreed) ++agreeing;
     }
     if (agreeing >= kPointsNeeded) return AntiderivativeVerdict::confirmed;
 
     // An integrand real only outside [-4, 4], or on a narrow part of it (a
-    // radicand x - 6, an arcsine of 10·x): the points go where f is real.
+    // radicand x - 6, an arcsine of 10·x): the points go where the domain
+    // expression (the integrand) is real.
     // The parameters keep one value here, since they move that domain.
     BigFloatValues at;
     NumericValues parameters;
@@ -247,11 +250,11 @@ AntiderivativeVerdict check_antiderivative(Context& ctx, const Expr& F, const Ex
         parameters.emplace(n, value.to_double());
         at.emplace(n, BigFloat(value, 0));
     }
-    const std::vector<std::pair<Rational, Rational>> windows = real_windows(f, var, std::move(parameters));
+    const std::vector<std::pair<Rational, Rational>> windows = real_windows(domain, var, std::move(parameters));
     for (int draw = 0; draw < kDomainDraws && agreeing < kPointsNeeded && !windows.empty(); ++draw) {
         const auto& [lo, hi] = windows[static_cast<std::size_t>(draw) % windows.size()];
         at.insert_or_assign(var, BigFloat(random_rational_between(random, lo, hi), 0));
-        const PointOutcome outcome = compare_at(dF, f, at);
+        const PointOutcome outcome = compare_at(dF, f, at, precision);
         if (outcome == PointOutcome::disagreed) return AntiderivativeVerdict::refuted;
         if (outcome == PointOutcome::agreed) ++agreeing;
     }

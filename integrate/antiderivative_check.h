@@ -1,6 +1,8 @@
-// The antiderivative check: whether d/dx F equals f, symbolically or at random real points in MPFR.
+// The antiderivative check: whether d/dx F equals f, symbolically or at random real points in MPFR;
+// and the comparison of two expressions at those points that it rests on.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "expr/context.h"
@@ -9,12 +11,30 @@
 
 namespace tovalix {
 
-enum class AntiderivativeVerdict {
-    confirmed,  // d/dx F - f is 0
-    refuted,    // d/dx F - f is nonzero at a real point
+enum class PointCheckVerdict {
+    confirmed,  // the two sides are equal (d/dx F - f is 0)
+    refuted,    // they differ at a real point
     undecided,  // no decision: too few points where both sides are real, or
                 // F has no derivative (a function without a rule, Int(...))
 };
+using AntiderivativeVerdict = PointCheckVerdict;
+
+// The two MPFR precisions of the comparison: agreement at `first` bits, then
+// confirmation at `second`, where a true difference keeps its size while
+// rounding noise shrinks.
+struct PointCheckPrecision {
+    std::size_t first = 96;
+    std::size_t second = 224;
+};
+
+// Whether lhs equals rhs as functions of var and of every other free symbol:
+// the difference expanded and collected to the number 0, else the points
+// described at check_antiderivative below, drawn in the same way (every
+// other symbol, a free constant included, positive and random), with the
+// domain search looking where `domain` is real. Never throws an Error of
+// its own or of the evaluations.
+PointCheckVerdict check_identity_at_points(Context& ctx, const Expr& lhs, const Expr& rhs, const Expr& domain,
+                                           const std::string& var, PointCheckPrecision precision = {});
 
 // Compares d/dx F with f. First symbolically: the difference, expanded and
 // collected, is the number 0. Otherwise numerically: at random real points
