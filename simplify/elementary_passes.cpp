@@ -131,6 +131,31 @@ Expr expand_logarithms(Context& ctx, const Expr& e) {
     return rebuild_on_change(ctx, e, &expand_logarithms);
 }
 
+Expr merge_exponentials(Context& ctx, const Expr& e) {
+    const Expr rebuilt = rebuild_on_change(ctx, e, &merge_exponentials);
+    // A lone exp(u)^n is a product of n factors exp(u).
+    if (rebuilt.is_pow() && is_call(rebuilt.operand(0), "exp", 1) && rebuilt.operand(1).is_integer())
+        return make_function_call(
+            ctx, "exp", {canonical_simplify(ctx, make_mul(ctx, {rebuilt.operand(1), rebuilt.operand(0).operand(0)}))});
+    if (!rebuilt.is_mul()) return rebuilt;
+    std::vector<Expr> arguments, others;
+    bool powers = false;
+    for (const Expr& f : rebuilt.operands()) {
+        if (is_call(f, "exp", 1)) {
+            arguments.push_back(f.operand(0));
+        } else if (f.is_pow() && is_call(f.operand(0), "exp", 1) && f.operand(1).is_integer()) {
+            arguments.push_back(make_mul(ctx, {f.operand(1), f.operand(0).operand(0)}));
+            powers = true;
+        } else {
+            others.push_back(f);
+        }
+    }
+    if (arguments.size() < 2 && !powers) return rebuilt;
+    const Expr sum = collect_like_terms(ctx, canonical_simplify(ctx, make_add(ctx, std::move(arguments))));
+    if (!(sum.is_number() && expr_numeric_value(sum).is_zero())) others.push_back(make_function_call(ctx, "exp", {sum}));
+    return make_mul(ctx, std::move(others));
+}
+
 Expr simplify_pass_logarithms(Context& ctx, const Expr& e) {
     if (!(e.is_function() && e.name() == "log")) {
         bool any = false;

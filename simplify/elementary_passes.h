@@ -11,6 +11,12 @@ namespace tovalix {
 Expr simplify_pass_square_roots(Context& ctx, const Expr& e);
 Expr simplify_pass_logarithms(Context& ctx, const Expr& e);
 Expr expand_logarithms(Context& ctx, const Expr& e);
+
+// Every product holding several exp factors (an exp to an integer power
+// counts as its argument times that power) gets one exp of the sum of their
+// arguments, canonically simplified; bottom-up. exp(-x^2/2)*exp(x^2/2) is 1, exp(x)^2
+// is exp(2*x).
+Expr merge_exponentials(Context& ctx, const Expr& e);
 Expr simplify_pass_trig_power_reduction(Context& ctx, const Expr& e);
 Expr simplify_pass_trig_to_sin_cos(Context& ctx, const Expr& e);
 

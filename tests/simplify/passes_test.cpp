@@ -60,6 +60,23 @@ TEST_F(PassesTest, SquareRootsAndLogarithms) {
     EXPECT_EQ(S(simplify_pass_logarithms(ctx, P("log(a*b) - log(a)"))), "log(b)");
 }
 
+TEST_F(PassesTest, ExponentialsOfAProductMerge) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"exp(-x^2/2)*exp(x^2/2)", "1"},
+        {"a*exp(x)*exp(2*x)", "a*exp(3*x)"},
+        {"exp(x)^2*x", "x*exp(2*x)"},
+        {"b*exp(a)^-1*exp(x)", "b*exp(x - a)"},
+        {"exp(x) + exp(y)", "exp(x) + exp(y)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(S(merge_exponentials(ctx, P(c.in))), S(P(c.out)));
+    }
+}
+
 TEST_F(PassesTest, TrigonometricPasses) {
     EXPECT_EQ(S(simplify_pass_trig_power_reduction(ctx, P("sin(x)^2"))), S(P("1/2*(1 - cos(2*x))")));
     EXPECT_EQ(S(simplify_pass_trig_power_reduction(ctx, P("sin(x)^5"))), S(P("(1/2*(1 - cos(2*x)))^2*sin(x)")));
