@@ -1,0 +1,110 @@
+// The solver chain for linear equations sum a_k*y^(k) = rhs: strategies by order, every answer checked.
+#include "ode/ode_auto.h"
+
+#include "expr/builders.h"
+#include "ode/first_order_linear.h"
+#include "ode/ode_verify.h"
+#include "simplify/canonical_simplify.h"
+
+namespace tovalix {
+
+namespace {
+
+bool all_numbers(const std::vector<Expr>& coeffs, const Expr&) {
+    for (const Expr& c : coeffs)
+        if (!c.is_number()) return false;
+    return true;
+}
+
+bool no_y_term(const std::vector<Expr>& coeffs, const Expr&) {
+    return !coeffs.empty() && coeffs[0].is_number() && expr_numeric_value(coeffs[0]).is_zero();
+}
+
+ODEResult declined(const char* name) {
+    ODEResult r;
+    r.method = name;
+    r.description = std::string(name) + ": not available yet";
+    return r;
+}
+
+template <const char* Name>
+ODEResult not_built(Context&, const std::vector<Expr>&, const Expr&, const std::string&) {
+    return declined(Name);
+}
+
+constexpr char kConstantCoefficients[] = "constant coefficients";
+constexpr char kSeparable[] = "first-order separable";
+constexpr char kEulerBessel[] = "Euler-Cauchy and Bessel forms";
+constexpr char kHypergeometric[] = "Gauss hypergeometric equation";
+constexpr char kLaguerre[] = "Laguerre equation";
+constexpr char kLegendre[] = "Legendre and Chebyshev equations";
+constexpr char kAiry[] = "Airy, Bessel-power and Hermite equations";
+constexpr char kNormalForm[] = "normal form and Euler-type potential";
+constexpr char kKovacic[] = "Kovacic's algorithm";
+constexpr char kVariation[] = "variation of parameters";
+constexpr char kPowerSeries[] = "power series";
+
+ODEResult first_order_linear_step(Context& ctx, const std::vector<Expr>& coeffs, const Expr& rhs,
+                                  const std::string& x) {
+    const Expr inverse = make_pow(ctx, coeffs[1], make_small_integer(ctx, -1));
+    return solve_ode_first_order_linear(ctx, make_mul(ctx, {inverse, coeffs[0]}), make_mul(ctx, {inverse, rhs}), x);
+}
+
+}  // namespace
+
+const std::vector<OdeStrategy>& ode_strategies_for_order(std::size_t order) {
+    static const std::vector<OdeStrategy> none;
+    static const std::vector<OdeStrategy> first{
+        {kConstantCoefficients, all_numbers, not_built<kConstantCoefficients>},
+        {"first-order linear", nullptr, first_order_linear_step},
+        // y' = rhs/a1 only when the equation has no y term.
+        {kSeparable, no_y_term, not_built<kSeparable>},
+    };
+    static const std::vector<OdeStrategy> second{
+        {kEulerBessel, nullptr, not_built<kEulerBessel>},
+        {kHypergeometric, nullptr, not_built<kHypergeometric>},
+        {kLaguerre, nullptr, not_built<kLaguerre>},
+        {kLegendre, nullptr, not_built<kLegendre>},
+        {kAiry, nullptr, not_built<kAiry>},
+        {kNormalForm, nullptr, not_built<kNormalForm>},
+        {kConstantCoefficients, all_numbers, not_built<kConstantCoefficients>},
+        {kKovacic, nullptr, not_built<kKovacic>},
+        {kVariation, nullptr, not_built<kVariation>},
+        {kPowerSeries, nullptr, not_built<kPowerSeries>},
+    };
+    static const std::vector<OdeStrategy> higher{
+        {kConstantCoefficients, all_numbers, not_built<kConstantCoefficients>},
+    };
+    if (order == 0) return none;
+    if (order == 1) return first;
+    if (order == 2) return second;
+    return higher;
+}
+
+ODEResult solve_ode_auto(Context& ctx, const std::vector<Expr>& coeffs, const Expr& rhs, const std::string& x,
+                         const std::string& y) {
+    ODEResult result;
+    if (coeffs.empty()) {
+        result.description = "ODE auto-solver requires at least 1 coefficient";
+        return result;
+    }
+    const std::size_t order = coeffs.size() - 1;
+    const OdeEquation equation = linear_ode_equation(ctx, coeffs, rhs, x, y);
+    std::string notes;
+    for (const OdeStrategy& step : ode_strategies_for_order(order)) {
+        if (step.applies != nullptr && !step.applies(coeffs, rhs)) continue;
+        ODEResult r = step.solve(ctx, coeffs, rhs, x);
+        if (r.usable()) {
+            const OdeVerdict verdict = verify_ode_solution(ctx, equation, r.solutions[0], r.implicit, x, y);
+            if (verdict == OdeVerdict::verified) return r;
+            r.description = std::string(step.name) + ": its answer " +
+                            (verdict == OdeVerdict::refuted ? "failed the check" : "could not be checked");
+        }
+        notes += "; " + r.description;
+    }
+    result.method = "unknown";
+    result.description = "ODE auto-solver: no applicable method found for order " + std::to_string(order) + " ODE" + notes;
+    return result;
+}
+
+}  // namespace tovalix

@@ -1,0 +1,40 @@
+// The solver chain for linear equations sum a_k*y^(k) = rhs: strategies by order, every answer checked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "expr/context.h"
+#include "expr/expr.h"
+#include "ode/ode_result.h"
+
+namespace tovalix {
+
+// One strategy of the chain. `applies` looks at the coefficients only (nullptr:
+// always); `solve` returns its record, solved or with the reason it declined.
+struct OdeStrategy {
+    const char* name;
+    bool (*applies)(const std::vector<Expr>& coeffs, const Expr& rhs);
+    ODEResult (*solve)(Context& ctx, const std::vector<Expr>& coeffs, const Expr& rhs, const std::string& x);
+};
+
+// The strategies tried for an equation of this order (number of
+// coefficients minus one), in order. Order 1: constant coefficients, the
+// first-order linear solver, separation of variables (only for a0 = 0);
+// order 2: the recognisers of named equations, constant coefficients,
+// Kovacic, variation of parameters, power series; order 3 and above:
+// constant coefficients. A step whose solver is not built declines with
+// "<name>: not available yet".
+const std::vector<OdeStrategy>& ode_strategies_for_order(std::size_t order);
+
+// Solves the linear equation by the chain of its order. Every solved record
+// of a step is checked by verify_ode_solution against the whole equation;
+// only a verified answer is returned (method and description of its step).
+// Otherwise `solved` is false, method "unknown", and the description is
+// "ODE auto-solver: no applicable method found for order <n> ODE" followed
+// by what each step said. An empty vector: "ODE auto-solver requires at
+// least 1 coefficient". Errors of the steps pass to the caller.
+ODEResult solve_ode_auto(Context& ctx, const std::vector<Expr>& coeffs, const Expr& rhs, const std::string& x,
+                         const std::string& y);
+
+}  // namespace tovalix

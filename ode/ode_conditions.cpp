@@ -1,0 +1,253 @@
+// Conditions on a general solution: the free constants solved for, and the answer checked against every condition.
+#include "ode/ode_conditions.h"
+
+#include <exception>
+#include <optional>
+
+#include "base/error.h"
+#include "calculus/differentiate.h"
+#include "expr/builders.h"
+#include "expr/expr_predicates.h"
+#include "expr/named_constants.h"
+#include "numeric/numeric_eval.h"
+#include "ode/answer_form.h"
+#include "ode/ode_verify.h"
+#include "simplify/canonical_simplify.h"
+#include "simplify/pipeline.h"
+#include "simplify/substitute.h"
+#include "solve/equation_solve.h"
+
+namespace tovalix {
+
+namespace {
+
+constexpr std::size_t kPivotPrecision = 256;
+constexpr char kSingular[] = "conditions do not uniquely determine the constants (singular system)";
+
+Expr full_simplify(Context& ctx, const Expr& e) {
+    SimplifyOptions options;
+    options.fixpoint = true;
+    return simplify_pipeline(ctx, e, options);
+}
+
+bool has_free_symbols(const Expr& e) {
+    for (const std::string& n : free_symbol_names(e))
+        if (!constant_symbol(n)) return true;
+    return false;
+}
+
+enum class PivotKind { zero, nonzero, unknown };
+
+// A simplified entry: a number exactly, a symbol-free one in MPFR (a value
+// confirmed as 0 is zero), one with symbols generically non-zero.
+PivotKind classify_pivot(const Expr& e) {
+    if (e.is_number()) return expr_numeric_value(e).is_zero() ? PivotKind::zero : PivotKind::nonzero;
+    if (has_free_symbols(e)) return PivotKind::nonzero;
+    try {
+        const BigFloat v = evaluate_numeric_bigfloat(e, {}, kPivotPrecision);
+        if (!v.is_finite()) return PivotKind::unknown;
+        return v.is_zero() ? PivotKind::zero : PivotKind::nonzero;
+    } catch (const Error&) {
+        return PivotKind::unknown;
+    }
+}
+
+// A simplified entry, with one free of symbols that MPFR confirms as 0
+// written as 0, so that it neither serves as a pivot nor lingers in the values.
+Expr settled(Context& ctx, const Expr& e) {
+    const Expr s = full_simplify(ctx, e);
+    if (!s.is_number() && classify_pivot(s) == PivotKind::zero) return make_small_integer(ctx, 0);
+    return s;
+}
+
+Expr substitute_all(Context& ctx, Expr e, const std::vector<std::string>& names, const std::vector<Expr>& values) {
+    for (std::size_t i = 0; i < names.size(); ++i) e = substitute_variable(ctx, e, names[i], values[i]);
+    return e;
+}
+
+std::string count_message(std::size_t n, std::size_t m) {
+    return std::string(m < n ? "insufficient" : "too many") + " conditions: " + std::to_string(n) +
+           " free constant(s) but " + std::to_string(m) + " condition(s) given";
+}
+
+ODEResult start() {
+    ODEResult r;
+    r.method = "particular solution via initial/boundary conditions";
+    return r;
+}
+
+// Every condition holds for the explicit candidate, and the candidate
+// solves the equation; else the reason.
+std::optional<std::string> explicit_failure(Context& ctx, const Expr& candidate,
+                                            const std::vector<OdeGeneralCondition>& conditions,
+                                            const OdeEquation& equation, const std::string& x, const std::string& y) {
+    for (std::size_t i = 0; i < conditions.size(); ++i) {
+        const OdeVerdict v = verify_ode_condition(ctx, conditions[i], candidate, x);
+        if (v == OdeVerdict::refuted) return "the solution does not satisfy condition " + std::to_string(i + 1);
+        if (v == OdeVerdict::undecided) return "condition " + std::to_string(i + 1) + " could not be checked";
+    }
+    if (verify_ode_solution(ctx, equation, candidate, false, x, y) != OdeVerdict::verified)
+        return std::string("the particular solution could not be checked against the equation");
+    return std::nullopt;
+}
+
+// The values of one constant from a single equation lhs = 0 that is not affine in it.
+std::vector<Expr> roots_for_constant(Context& ctx, const Expr& lhs, const std::string& name) {
+    const SolveResult s = solve_single_equation_sides(ctx, {lhs, make_small_integer(ctx, 0)}, name);
+    std::vector<Expr> out;
+    if (s.status != 1) return out;
+    for (const std::vector<Expr>& row : s.solutions)
+        if (!row.empty() && row[0]) out.push_back(row[0]);
+    return out;
+}
+
+ODEResult apply_to_implicit(Context& ctx, const Expr& phi, const std::vector<OdeGeneralCondition>& conditions,
+                            const std::vector<std::string>& constants, const std::string& x, const std::string& y) {
+    ODEResult result = start();
+    if (constants.size() != conditions.size()) {
+        result.description = count_message(constants.size(), conditions.size());
+        return result;
+    }
+    if (constants.size() != 1 || conditions[0].terms.size() != 1 || conditions[0].terms[0].order != 0 ||
+        !is_number_equal(conditions[0].terms[0].factor, Rational(1))) {
+        result.description = "an implicit solution takes one condition y(x0) = y0";
+        return result;
+    }
+    const OdeConditionTerm& term = conditions[0].terms[0];
+    const Expr at_point = full_simplify(
+        ctx, substitute_variable(ctx, substitute_variable(ctx, phi, x, term.point), y, conditions[0].value));
+    std::vector<Expr> candidates = roots_for_constant(ctx, at_point, constants[0]);
+    for (const Expr& c : candidates) {
+        const Expr particular = full_simplify(ctx, substitute_variable(ctx, phi, constants[0], c));
+        const Expr through = substitute_variable(ctx, substitute_variable(ctx, particular, x, term.point), y,
+                                                 conditions[0].value);
+        if (verify_ode_identity(ctx, through, make_small_integer(ctx, 0), x) != OdeVerdict::verified) continue;
+        result.solutions.push_back(particular);
+    }
+    if (result.solutions.empty()) {
+        result.description = "the condition could not be solved for " + constants[0];
+        return result;
+    }
+    result.solved = true;
+    result.implicit = true;
+    result.description = "condition solved for the free constant of the implicit solution";
+    return result;
+}
+
+}  // namespace
+
+bool solve_condition_constants(Context& ctx, const std::vector<std::vector<Expr>>& A, const std::vector<Expr>& b,
+                               std::vector<Expr>& values, std::string& message) {
+    const std::size_t n = A.size();
+    std::vector<std::vector<Expr>> M(n);
+    std::vector<Expr> v(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) M[i].push_back(settled(ctx, A[i][j]));
+        v[i] = settled(ctx, b[i]);
+    }
+    const Expr minus_one = make_small_integer(ctx, -1);
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t r = k;
+        while (r < n && classify_pivot(M[r][k]) != PivotKind::nonzero) ++r;
+        if (r == n) {
+            message = kSingular;
+            return false;
+        }
+        std::swap(M[k], M[r]);
+        std::swap(v[k], v[r]);
+        const Expr inv = make_pow(ctx, M[k][k], minus_one);
+        for (std::size_t j = k; j < n; ++j) M[k][j] = settled(ctx, make_mul(ctx, {M[k][j], inv}));
+        v[k] = settled(ctx, make_mul(ctx, {v[k], inv}));
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i == k) continue;
+            const Expr f = M[i][k];
+            if (f.is_number() && expr_numeric_value(f).is_zero()) continue;
+            for (std::size_t j = k; j < n; ++j)
+                M[i][j] = settled(ctx, make_add(ctx, {M[i][j], make_mul(ctx, {minus_one, f, M[k][j]})}));
+            v[i] = settled(ctx, make_add(ctx, {v[i], make_mul(ctx, {minus_one, f, v[k]})}));
+        }
+    }
+    values = std::move(v);
+    return true;
+}
+
+ODEResult apply_conditions(Context& ctx, const ODEResult& general, const std::vector<OdeGeneralCondition>& conditions,
+                           const OdeEquation& equation, const std::string& x, const std::string& y) {
+    ODEResult result = start();
+    if (!general.usable()) {
+        result.description = "condition solver requires a solved general solution";
+        return result;
+    }
+    const Expr& solution = general.solutions[0];
+    const std::vector<std::string> constants = free_constants_of(solution);
+    if (general.implicit) return apply_to_implicit(ctx, solution, conditions, constants, x, y);
+
+    if (constants.empty()) {
+        if (const std::optional<std::string> failure = explicit_failure(ctx, solution, conditions, equation, x, y)) {
+            result.description = *failure;
+            return result;
+        }
+        result.solved = true;
+        result.solutions = {solution};
+        result.description = "the solution has no free constants and satisfies every condition";
+        return result;
+    }
+    const std::size_t n = constants.size(), m = conditions.size();
+    std::vector<Expr> residuals;  // left side - value, one per condition
+    for (const OdeGeneralCondition& c : conditions)
+        residuals.push_back(full_simplify(
+            ctx, make_sub(ctx, condition_left_side(ctx, c, solution, x), c.value)));
+    if (m != n) {
+        result.description = count_message(n, m);
+        return result;
+    }
+    // Affine in the constants: every partial derivative free of them.
+    std::vector<std::vector<Expr>> A(n, std::vector<Expr>(n));
+    bool affine = true;
+    for (std::size_t i = 0; i < n && affine; ++i)
+        for (std::size_t j = 0; j < n && affine; ++j) {
+            A[i][j] = full_simplify(ctx, differentiate(ctx, residuals[i], constants[j]));
+            if (!free_constants_of(A[i][j]).empty()) affine = false;
+        }
+    std::vector<std::vector<Expr>> candidates;  // values of the constants, in order
+    if (affine) {
+        const std::vector<Expr> zeros(n, make_small_integer(ctx, 0));
+        std::vector<Expr> b;
+        for (const Expr& r : residuals) b.push_back(make_neg(ctx, substitute_all(ctx, r, constants, zeros)));
+        std::vector<Expr> values;
+        std::string message;
+        if (!solve_condition_constants(ctx, A, b, values, message)) {
+            result.description = message;
+            return result;
+        }
+        candidates.push_back(std::move(values));
+    } else if (n == 1) {
+        for (const Expr& root : roots_for_constant(ctx, residuals[0], constants[0])) candidates.push_back({root});
+        if (candidates.empty()) {
+            result.description = "the condition could not be solved for " + constants[0];
+            return result;
+        }
+    } else {
+        result.description = "the conditions enter the free constants non-linearly; they are not solved";
+        return result;
+    }
+    std::string failure;
+    for (const std::vector<Expr>& values : candidates) {
+        const Expr particular = ode_answer_form(ctx, substitute_all(ctx, solution, constants, values));
+        if (const std::optional<std::string> why = explicit_failure(ctx, particular, conditions, equation, x, y)) {
+            failure = *why;
+            continue;
+        }
+        result.solutions.push_back(particular);
+    }
+    if (result.solutions.empty()) {
+        result.description = failure;
+        return result;
+    }
+    result.solved = true;
+    result.description = affine ? "conditions solved via free-constant linear system"
+                                : "condition solved for the free constant by the equation solver";
+    return result;
+}
+
+}  // namespace tovalix

@@ -1,0 +1,41 @@
+// Conditions on a general solution: the free constants solved for, and the answer checked against every condition.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "expr/context.h"
+#include "expr/expr.h"
+#include "ode/ode_reader.h"
+#include "ode/ode_result.h"
+
+namespace tovalix {
+
+// Solves A*c = b by Gauss-Jordan elimination on expressions, every entry
+// simplified. A pivot is an entry that is not zero: a number decides
+// exactly; an entry free of symbols (sin(1) - sin(1)*cos(0)) is decided in
+// MPFR, where a value confirmed as 0 is zero and an entry that cannot be
+// evaluated is passed over; an entry holding symbols counts as non-zero (its
+// answer holds wherever it is). False with `message` "conditions do not
+// uniquely determine the constants (singular system)" when no pivot is left
+// in a column. Errors of the simplifier pass.
+bool solve_condition_constants(Context& ctx, const std::vector<std::vector<Expr>>& A, const std::vector<Expr>& b,
+                               std::vector<Expr>& values, std::string& message);
+
+// The particular solution of `general` (usable, explicit or implicit) under
+// the conditions, method "particular solution via initial/boundary
+// conditions". The free constants (C, C1, C2, ...) must be as many as the
+// conditions ("insufficient conditions: n free constant(s) but m
+// condition(s) given", "too many ..."). Conditions affine in the constants
+// give a linear system; a single constant entering non-affinely is solved
+// for by the equation solver, each root kept only when every condition then
+// holds; several constants entering non-affinely are refused. An implicit
+// answer Phi(x, y, C) = 0 takes conditions y(x0) = y0 only: Phi(x0, y0, C) = 0
+// is solved for C. Every answer is checked against each condition (and an
+// explicit one against the equation); one that fails or cannot be checked is
+// not returned. A solution without constants is returned only when every
+// condition holds for it.
+ODEResult apply_conditions(Context& ctx, const ODEResult& general, const std::vector<OdeGeneralCondition>& conditions,
+                           const OdeEquation& equation, const std::string& x, const std::string& y);
+
+}  // namespace tovalix

@@ -1,0 +1,82 @@
+// One dsolve request: the equation and its conditions read, the solver chains run, the conditions imposed.
+#include "ode/ode_driver.h"
+
+#include <cctype>
+
+#include "base/error.h"
+#include "expr/builders.h"
+#include "ode/ode_auto.h"
+#include "ode/ode_conditions.h"
+#include "ode/ode_reader.h"
+
+namespace tovalix {
+
+namespace {
+
+bool is_name(const std::string& s) {
+    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    return true;
+}
+
+std::string trimmed(const std::string& s) {
+    const std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return std::string();
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+// The steps for equations that are not linear (and first-order linear ones
+// the linear chain left unsolved): separable, exact, Bernoulli, Riccati,
+// homogeneous and the other non-linear first-order methods.
+ODEResult solve_nonlinear(std::size_t order) {
+    ODEResult r;
+    r.method = "unknown";
+    r.description = order == 1 ? "no method found for this first-order equation (first-order non-linear solvers: "
+                                 "not available yet)"
+                               : "non-linear equations of order " + std::to_string(order) + " are not solved";
+    return r;
+}
+
+int highest_order(const Expr& e, const std::string& x, const std::string& y) {
+    int best = ode_derivative_order(e, x, y);
+    for (const Expr& op : e.operands()) best = std::max(best, highest_order(op, x, y));
+    return best;
+}
+
+}  // namespace
+
+ODEResult solve_ode(Context& ctx, const std::string& equation, const std::vector<std::string>& condition_texts,
+                    const std::string& x, const std::string& y) {
+    if (!is_name(x)) throw Error(ErrorCode::kInvalidArgument, "the variable '" + x + "' is not a name");
+    if (x == y) throw Error(ErrorCode::kInvalidArgument, "the variable must not be named " + y);
+    std::vector<OdeGeneralCondition> conditions;
+    for (const std::string& text : condition_texts) {
+        OdeGeneralCondition c;
+        if (!parse_ode_condition(ctx, text, y, c))
+            throw Error(ErrorCode::kInvalidArgument, "cannot read the condition " + trimmed(text));
+        conditions.push_back(std::move(c));
+    }
+    const OdeEquation eq = parse_ode_equation(ctx, equation, x, y);
+    const int order = std::max(highest_order(eq.lhs, x, y), highest_order(eq.rhs, x, y));
+    if (order < 1) throw Error(ErrorCode::kInvalidArgument, "no derivative of " + y + "; write the equation as text");
+
+    ODEResult result;
+    std::vector<Expr> coeffs;
+    Expr rhs;
+    const Expr E = make_sub(ctx, eq.lhs, eq.rhs);
+    if (ode_extract_coeffs(ctx, E, x, y, coeffs, rhs)) {
+        result = solve_ode_auto(ctx, coeffs, rhs, x, y);
+        if (!result.usable() && coeffs.size() == 2) {
+            ODEResult nonlinear = solve_nonlinear(1);
+            nonlinear.description = result.description + "; " + nonlinear.description;
+            result = std::move(nonlinear);
+        }
+    } else {
+        result = solve_nonlinear(static_cast<std::size_t>(order));
+    }
+    if (conditions.empty() || !result.usable()) return result;
+    return apply_conditions(ctx, result, conditions, eq, x, y);
+}
+
+}  // namespace tovalix

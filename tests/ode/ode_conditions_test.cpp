@@ -1,0 +1,98 @@
+// Conditions on general solutions: the constants solved for and every answer checked against the conditions.
+#include <gtest/gtest.h>
+
+#include "ode/ode_conditions.h"
+#include "ode/ode_reader.h"
+#include "tests/support/fixture.h"
+#include "tests/support/numeric.h"
+
+namespace tovalix {
+namespace {
+
+class OdeConditions : public test_support::ParseFixture {
+protected:
+    ODEResult apply(const char* equation, const char* general, const std::vector<const char*>& texts,
+                    bool implicit = false) {
+        ODEResult g;
+        g.solved = true;
+        g.implicit = implicit;
+        g.solutions = {P(general)};
+        std::vector<OdeGeneralCondition> conditions;
+        for (const char* t : texts) {
+            OdeGeneralCondition c;
+            EXPECT_TRUE(parse_ode_condition(ctx, t, "y", c)) << t;
+            conditions.push_back(c);
+        }
+        return apply_conditions(ctx, g, conditions, parse_ode_equation(ctx, equation, "x", "y"), "x", "y");
+    }
+    void expect_equal(const Expr& a, const char* b) {
+        const test_support::Agreement agreement = test_support::compare_at_random_points(a, P(b), 8);
+        EXPECT_GE(agreement.defined, 4) << agreement;
+        EXPECT_EQ(agreement.agreed, agreement.defined) << S(a) << " vs " << b << agreement;
+    }
+};
+
+TEST_F(OdeConditions, ParticularSolutions) {
+    const struct {
+        const char* equation;
+        const char* general;
+        std::vector<const char*> conditions;
+        const char* expected;
+    } cases[] = {
+        {"y'' + y = 0", "C1*cos(x) + C2*sin(x)", {"y(0) = 1", "y'(0) = 0"}, "cos(x)"},
+        {"y'' + y = 0", "C1*cos(x) + C2*sin(x)", {"y(0) = 0", "y(1) = 1"}, "sin(x)/sin(1)"},
+        {"y' = y", "C1*exp(x)", {"y(a) = b"}, "b*exp(x)/exp(a)"},
+        {"y'' = 0", "C1 + C2*x", {"y(0) + y'(0) = 1", "y(2) = 3"}, "-1 + 2*x"},
+        // Not affine in C: the condition was once solved as a linear row.
+        {"y' = y^2", "1/(C - x)", {"y(0) = 2"}, "2/(1 - 2*x)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.general);
+        const ODEResult r = apply(c.equation, c.general, c.conditions);
+        ASSERT_TRUE(r.usable()) << r.description;
+        ASSERT_EQ(r.solutions.size(), 1u);
+        expect_equal(r.solutions[0], c.expected);
+    }
+}
+
+TEST_F(OdeConditions, AnswersThatViolateTheirConditionsAreRefused) {
+    // Without free constants the conditions used to count as satisfied.
+    const ODEResult fixed = apply("y' = y", "exp(x)", {"y(0) = 2"});
+    EXPECT_FALSE(fixed.usable());
+    EXPECT_EQ(fixed.description, "the solution does not satisfy condition 1");
+    EXPECT_TRUE(apply("y' = y", "2*exp(x)", {"y(0) = 2"}).usable());
+
+    EXPECT_EQ(apply("y'' = 0", "C1 + C2*x", {"y(0) = 1"}).description,
+              "insufficient conditions: 2 free constant(s) but 1 condition(s) given");
+    EXPECT_EQ(apply("y'' = 0", "C1 + C2*x", {"y(0) = 1", "y(0) = 2"}).description,
+              "conditions do not uniquely determine the constants (singular system)");
+    // No constant makes 1/(C - x) vanish at 0.
+    EXPECT_FALSE(apply("y' = y^2", "1/(C - x)", {"y(0) = 0"}).usable());
+}
+
+TEST_F(OdeConditions, ImplicitAnswersSolveForTheConstant) {
+    const ODEResult r = apply("(y^2 + 2*x) + 2*x*y*y' = 0", "x*y^2 + x^2 - C", {"y(1) = 1"}, true);
+    ASSERT_TRUE(r.usable()) << r.description;
+    EXPECT_TRUE(r.implicit);
+    expect_equal(r.solutions[0], "x*y^2 + x^2 - 2");
+    EXPECT_FALSE(apply("(y^2 + 2*x) + 2*x*y*y' = 0", "x*y^2 + x^2 - C", {"y'(1) = 1"}, true).usable());
+}
+
+TEST_F(OdeConditions, PivotsThatAreZeroWithoutSimplifyingToZero) {
+    // log(6) - log(2) - log(3) is 0; taken as a pivot it poisons the answer.
+    const std::vector<std::vector<Expr>> A{{P("log(6) - log(2) - log(3)"), P("1")}, {P("1"), P("1")}};
+    const std::vector<Expr> b{P("1"), P("2")};
+    std::vector<Expr> values;
+    std::string message;
+    ASSERT_TRUE(solve_condition_constants(ctx, A, b, values, message)) << message;
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(S(values[0]), "1");
+    EXPECT_EQ(S(values[1]), "1");
+
+    const std::vector<std::vector<Expr>> singular{{P("1"), P("1")}, {P("2"), P("2")}};
+    EXPECT_FALSE(solve_condition_constants(ctx, singular, {P("1"), P("2")}, values, message));
+    EXPECT_EQ(message, "conditions do not uniquely determine the constants (singular system)");
+}
+
+}  // namespace
+}  // namespace tovalix
