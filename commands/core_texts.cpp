@@ -46,7 +46,6 @@ std::string laplace(const std::string&, const std::string&) { not_available(); }
 std::string ilaplace(const std::string&, const std::string&) { not_available(); }
 std::string fourier(const std::string&, const std::string&) { not_available(); }
 std::string ifourier(const std::string&, const std::string&) { not_available(); }
-std::string dsolve(const std::string&, const std::string&) { not_available(); }
 
 std::string galois_group(const std::string&, const std::string&) { not_available(); }
 

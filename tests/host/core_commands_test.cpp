@@ -83,14 +83,11 @@ TEST_F(CoreCommands, ArgumentKinds) {
 }
 
 TEST_F(CoreCommands, CommandsWithoutTheirAlgorithmsSaySo) {
-    qvArray* f = arrays.sym("sin(x)^2");
-    qvArray* x = arrays.chars("x");
     const struct {
         qvFunction fn;
         std::vector<qvArray*> args;
         const char* message;
     } cases[] = {
-        {fcn_dsolve, {f, x, arrays.chars("y(0) == 1")}, "dsolve: not available yet"},
         {fcn_padic, {arrays.num(7), arrays.num(10), arrays.num(5)}, "padic: not available yet"},
         {fcn_padic, {arrays.sym("pAdicField(7, 10)"), arrays.num(5)}, "padic: not available yet"},
     };

@@ -1,0 +1,32 @@
+// The ODE command as text: dsolve, an equation with its conditions after top-level commas.
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "commands/core_engine.h"
+#include "commands/core_texts.h"
+#include "commands/variable_list.h"
+#include "expr/text/infix_printer.h"
+#include "ode/ode_driver.h"
+
+namespace tovalix::core {
+
+std::string dsolve(const std::string& text, const std::string& var) {
+    const std::string x = read_variable(var);
+    std::vector<std::string> pieces = split_component_list(text);
+    if (pieces.empty()) throw Error(ErrorCode::kInvalidArgument, "no equation given");
+    const std::string equation = pieces.front();
+    pieces.erase(pieces.begin());
+    const ODEResult r = solve_ode(core_context(), equation, pieces, x, "y");
+    if (!r.usable()) throw Error(ErrorCode::kUnsupported, r.description);
+    // An implicit answer is the equation Phi == 0; several particular
+    // solutions (a condition with more than one root) are all shown.
+    std::vector<std::string> items;
+    for (const Expr& s : r.solutions) items.push_back(expr_to_string(s) + (r.implicit ? " == 0" : ""));
+    if (items.size() == 1) return items[0];
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) out += (i ? "; " : "") + items[i];
+    return out + "]";
+}
+
+}  // namespace tovalix::core
