@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/error.h"
+#include "base/text_trim.h"
 #include "expr/builders.h"
 #include "ode/ode_auto.h"
 #include "ode/ode_conditions.h"
@@ -18,12 +19,6 @@ bool is_name(const std::string& s) {
     for (char c : s)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
     return true;
-}
-
-std::string trimmed(const std::string& s) {
-    const std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return std::string();
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
 // The steps for equations that are not linear (and first-order linear ones
@@ -54,7 +49,7 @@ ODEResult solve_ode(Context& ctx, const std::string& equation, const std::vector
     for (const std::string& text : condition_texts) {
         OdeGeneralCondition c;
         if (!parse_ode_condition(ctx, text, y, c))
-            throw Error(ErrorCode::kInvalidArgument, "cannot read the condition " + trimmed(text));
+            throw Error(ErrorCode::kInvalidArgument, "cannot read the condition " + trim_blanks(text));
         conditions.push_back(std::move(c));
     }
     const OdeEquation eq = parse_ode_equation(ctx, equation, x, y);
