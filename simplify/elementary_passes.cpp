@@ -1,6 +1,7 @@
 // Elementary rewrite passes: square roots, logarithms, trigonometric power reduction, tan/cot/sec/csc through sin and cos.
 #include "simplify/elementary_passes.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "expr/builders.h"
@@ -150,9 +151,32 @@ Expr merge_exponentials(Context& ctx, const Expr& e) {
             others.push_back(f);
         }
     }
-    if (arguments.size() < 2 && !powers) return rebuilt;
+    if (arguments.empty()) return rebuilt;
+    const bool single = arguments.size() == 1 && !powers;
     const Expr sum = collect_like_terms(ctx, canonical_simplify(ctx, make_add(ctx, std::move(arguments))));
-    if (!(sum.is_number() && expr_numeric_value(sum).is_zero())) others.push_back(make_function_call(ctx, "exp", {sum}));
+    const auto log_term = [](const Expr& t) {
+        return is_call(t, "log", 1) ||
+               (t.is_mul() && t.operand_count() == 2 && t.operand(0).is_integer() && is_call(t.operand(1), "log", 1));
+    };
+    if (single && !log_term(sum) && !(sum.is_add() && std::any_of(sum.operands().begin(), sum.operands().end(), log_term)))
+        return rebuilt;
+    // exp(k*log(u) + r) = u^k * exp(r) for an integer k: exp(log(u)) is u
+    // for every u, the principal logarithm's value included.
+    std::vector<Expr> rest;
+    for (const Expr& t : sum.is_add() ? std::vector<Expr>(sum.operands().begin(), sum.operands().end())
+                                      : std::vector<Expr>{sum}) {
+        if (is_call(t, "log", 1)) {
+            others.push_back(t.operand(0));
+        } else if (t.is_mul() && t.operand_count() == 2 && t.operand(0).is_integer() && is_call(t.operand(1), "log", 1)) {
+            others.push_back(make_pow(ctx, t.operand(1).operand(0), t.operand(0)));
+        } else {
+            rest.push_back(t);
+        }
+    }
+    if (!rest.empty()) {
+        const Expr r = rest.size() == 1 ? rest[0] : make_add(ctx, std::move(rest));
+        if (!(r.is_number() && expr_numeric_value(r).is_zero())) others.push_back(make_function_call(ctx, "exp", {r}));
+    }
     return make_mul(ctx, std::move(others));
 }
 

@@ -15,7 +15,8 @@ Expr expand_logarithms(Context& ctx, const Expr& e);
 // Every product holding several exp factors (an exp to an integer power
 // counts as its argument times that power) gets one exp of the sum of their
 // arguments, canonically simplified; bottom-up. exp(-x^2/2)*exp(x^2/2) is 1, exp(x)^2
-// is exp(2*x).
+// is exp(2*x); integer multiples of logarithms leave the exp as powers
+// (exp(x - 2*log(u)) is u^-2*exp(x)).
 Expr merge_exponentials(Context& ctx, const Expr& e);
 Expr simplify_pass_trig_power_reduction(Context& ctx, const Expr& e);
 Expr simplify_pass_trig_to_sin_cos(Context& ctx, const Expr& e);

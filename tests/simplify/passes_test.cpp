@@ -70,6 +70,9 @@ TEST_F(PassesTest, ExponentialsOfAProductMerge) {
         {"exp(x)^2*x", "x*exp(2*x)"},
         {"b*exp(a)^-1*exp(x)", "b*exp(x - a)"},
         {"exp(x) + exp(y)", "exp(x) + exp(y)"},
+        {"exp(-log(x - 1))*exp(x - 2*log(x + 1))", "(x - 1)^-1*(x + 1)^-2*exp(x)"},
+        {"exp(x)*exp(log(x)/2)", "exp(x + log(x)/2)"},
+        {"c*exp(-log(x - 1) - log(x + 1))", "c*(x - 1)^-1*(x + 1)^-1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
