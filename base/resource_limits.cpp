@@ -122,6 +122,9 @@ ResourceLimits ResourceLimits::from_environment() {
     read_count("MAX_RECURSION_DEPTH", r.max_recursion_depth);
     read_count("MAX_WALL_CLOCK_SECONDS", r.max_wall_clock_seconds);
     read_count("MAX_VIRTUAL_MEMORY_MB", r.max_virtual_memory_mb);
+    read_count("MAX_PERMUTATION_DEGREE", r.max_permutation_degree);
+    read_count("MAX_GROUP_ELEMENTS", r.max_group_elements);
+    read_count("MAX_GROUP_SEARCH_ORDER", r.max_group_search_order);
 
     std::vector<std::string> warnings = validate(r);
     if (warnings.empty()) return r;

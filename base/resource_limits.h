@@ -38,6 +38,13 @@ struct ResourceLimits {
     std::size_t max_recursion_depth = 256;
     std::size_t max_wall_clock_seconds = 0;
     std::size_t max_virtual_memory_mb = 0;
+    // Permutation groups: the largest degree a group may have (the points of
+    // a permutation and its transversals are allocated by it), the largest
+    // order whose elements may be listed one by one, and the largest order
+    // searched for subgroups, Sylow subgroups or automorphisms element by element.
+    std::size_t max_permutation_degree = 100000;
+    std::size_t max_group_elements = 5000000;
+    std::size_t max_group_search_order = 2000;
     // 0 none, 1 coefficient_warn_bits, 2 coefficient_strict_bits, 3 coefficient_hard_bits.
     uint8_t coefficient_limit_level = 2;
     std::size_t coefficient_warn_bits = 4096;
