@@ -1,0 +1,42 @@
+// The bounds of the permutation-group algorithms.
+#include "groups/group_limits.h"
+
+#include <string>
+
+#include "base/error.h"
+#include "base/resource_limits.h"
+
+namespace tovalix {
+
+void require_permutation_degree(std::size_t degree) {
+    std::size_t limit = ResourceLimits::global().max_permutation_degree;
+    if (degree > limit)
+        throw Error(ErrorCode::kResourceLimit,
+                    "permutation degree " + std::to_string(degree) + " exceeds the limit " +
+                        std::to_string(limit) + " (TOVALIX_MAX_PERMUTATION_DEGREE)");
+}
+
+namespace {
+
+void require_order_within(const mpz_class& order, std::size_t limit, const char* what,
+                          const char* variable) {
+    if (cmp(order, static_cast<unsigned long>(limit)) <= 0) return;
+    throw Error(ErrorCode::kResourceLimit,
+                std::string(what) + ": the group has " + order.get_str() +
+                    " elements, more than the limit " + std::to_string(limit) + " (" + variable +
+                    ")");
+}
+
+}  // namespace
+
+void require_element_listing(const mpz_class& order, const char* what) {
+    require_order_within(order, ResourceLimits::global().max_group_elements, what,
+                         "TOVALIX_MAX_GROUP_ELEMENTS");
+}
+
+void require_search_order(const mpz_class& order, const char* what) {
+    require_order_within(order, ResourceLimits::global().max_group_search_order, what,
+                         "TOVALIX_MAX_GROUP_SEARCH_ORDER");
+}
+
+}  // namespace tovalix

@@ -1,0 +1,72 @@
+// Permutation: a bijection of the points 0..n-1 stored by its images.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tovalix {
+
+// Points are 0-based. The product a·b is a.compose(b), the map i -> a(b(i)):
+// b is applied first. Every public constructor checks that the images form a
+// bijection; results of the group operations are bijections by construction
+// and skip that check.
+class Permutation {
+public:
+    // Error 100 "Permutation: image out of range" or "Permutation: not a
+    // bijection" for the first offending index.
+    explicit Permutation(std::vector<std::size_t> images);
+    Permutation() = default;  // degree 0
+
+    std::size_t degree() const noexcept { return images_.size(); }
+    // No range check: the caller keeps i < degree().
+    std::size_t apply(std::size_t i) const noexcept { return images_[i]; }
+    std::size_t operator[](std::size_t i) const noexcept { return images_[i]; }
+    const std::vector<std::size_t>& images() const noexcept { return images_; }
+
+    friend bool operator==(const Permutation& a, const Permutation& b) {
+        return a.images_ == b.images_;
+    }
+    // Lexicographic on the image vectors, for ordered containers.
+    friend bool operator<(const Permutation& a, const Permutation& b) {
+        return a.images_ < b.images_;
+    }
+
+    static Permutation identity(std::size_t n);
+    Permutation inverse() const;
+    // Error 102 "Permutation composition size mismatch" for unequal degrees.
+    Permutation compose(const Permutation& other) const;
+    // Negative exponents power the inverse; e = 0 gives the identity.
+    Permutation power(int64_t e) const;
+
+    // Error 100 "Permutation::transposition: point out of range".
+    static Permutation transposition(std::size_t n, std::size_t i, std::size_t j);
+    // Maps each listed point to the next and the last to the first; the points
+    // must be distinct. Error 100 "Permutation::cycle: point out of range".
+    static Permutation cycle(std::size_t n, const std::vector<std::size_t>& points);
+
+    bool is_identity() const noexcept;
+    // The cycles of length >= 2, each from its least point, by increasing least point.
+    std::vector<std::vector<std::size_t>> cycles() const;
+    // "()" for the identity, else the cycles 0-based as "(0 1 2)(3 4)".
+    std::string to_string() const;
+    int sign() const;
+    // The lcm of the cycle lengths; Error 300 when it exceeds 2^64 - 1.
+    uint64_t order() const;
+
+    // A hash of the image vector, for hash sets of permutations.
+    std::size_t hash() const noexcept;
+
+private:
+    struct Trusted {};
+    Permutation(Trusted, std::vector<std::size_t> images) : images_(std::move(images)) {}
+
+    std::vector<std::size_t> images_;
+};
+
+struct PermutationHash {
+    std::size_t operator()(const Permutation& p) const noexcept { return p.hash(); }
+};
+
+}  // namespace tovalix
