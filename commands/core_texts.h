@@ -24,6 +24,13 @@ namespace tovalix::core {
 std::string gcd_all(const std::string& p, const std::string& q, const std::string& more);
 std::string lcm_all(const std::string& p, const std::string& q, const std::string& more);
 
+// The group texts of SymmetricGroup, AlternatingGroup, CyclicGroup and
+// DihedralGroup: named_group with the family letter of each.
+std::string symmetric_group_answer(const std::string& n);
+std::string alternating_group_answer(const std::string& n);
+std::string cyclic_group_answer(const std::string& n);
+std::string dihedral_group_answer(const std::string& n);
+
 // limit from one side of the point: side "left" or "right" (in any case),
 // or empty for limit's own answer (from the right where the sides differ).
 std::string limit_from_side(const std::string& e, const std::string& var, const std::string& point,

@@ -1,0 +1,40 @@
+// Group texts ('S5', 'A4', 'C6', 'D8'): how the permutation-group commands
+// read a group and the count arguments, and how they print permutations and
+// orders.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "groups/permutation_group.h"
+
+namespace tovalix::core {
+
+// A group text: one of the capital letters S, A, C, D, then the degree:
+// blanks, an optional "+", decimal digits (leading zeros allowed), and
+// anything after the digits ignored, so 'S05', 'S+5', 'S 5' and 'S5abc' all
+// name S5. False (and `group` unchanged) for anything else, a minus sign or
+// a degree beyond 64 bits included. The builders' errors pass through: the
+// dihedral degree, the degree limit.
+bool parse_named_group(const std::string& text, PermutationGroup& group);
+
+// The group of a group text; Error 100 "'<text>' is not a group text (S, A,
+// C or D and a degree)" when parse_named_group refuses it.
+PermutationGroup read_group_text(const std::string& text);
+
+// A count argument (a degree, a prime, a number of colours): the whole text,
+// blanks and tabs at its ends dropped, must be decimal digits with an
+// optional "+" and at most 2^64 - 1. Error 100 "<what> must be a
+// non-negative integer, not '<text>'" otherwise: '-1', '2.5' and the 5/2
+// that the host makes of 2.5 are refused, never wrapped or truncated.
+uint64_t read_count_text(const std::string& text, const char* what);
+
+// (1,2,3)(4,5): the cycles 1-based, "()" for the identity.
+std::string format_permutation_cycles(const Permutation& p);
+// The decimal digits of the group's order.
+std::string format_group_order(const PermutationGroup& group);
+// "[" + the orders joined by ", " + "]".
+std::string format_group_orders(const std::vector<PermutationGroup>& groups);
+
+}  // namespace tovalix::core
