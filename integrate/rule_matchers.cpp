@@ -146,12 +146,6 @@ std::optional<RationalLinearForm> match_rational_linear_form(const Expr& e, cons
     return f;
 }
 
-Rational binomial_coefficient(long k, long i) {
-    mpz_class c;
-    mpz_bin_uiui(c.get_mpz_t(), static_cast<unsigned long>(k), static_cast<unsigned long>(i));
-    return Rational(c);
-}
-
 std::optional<IntegrationResult> antiderivative_result(Expr value, std::string method) {
     return IntegrationResult{true, std::move(value), std::move(method), false};
 }

@@ -102,9 +102,6 @@ struct RationalLinearForm {
 };
 std::optional<RationalLinearForm> match_rational_linear_form(const Expr& e, const std::string& var);
 
-// The binomial coefficient C(k, i), 0 <= i <= k, exactly.
-Rational binomial_coefficient(long k, long i);
-
 // The engaged antiderivative record {ok, value, method, not a verdict}.
 std::optional<IntegrationResult> antiderivative_result(Expr value, std::string method);
 

@@ -8,6 +8,7 @@
 #include "expr/builders.h"
 #include "integrate/rule_matchers.h"
 #include "integrate/rule_shapes.h"
+#include "numbertheory/binomial.h"
 
 namespace tovalix {
 
@@ -44,7 +45,7 @@ std::optional<IntegrationResult> rule_odd_hyperbolic_powers(Context& ctx, const 
     const Expr u = call(ctx, name == "cosh" ? "sinh" : "cosh", make_symbol(ctx, var));
     std::vector<Expr> terms;
     for (long i = 0; i <= k; ++i) {
-        Rational c = binomial_coefficient(k, i) / Rational(2 * i + 1);
+        Rational c = Rational(binomial_coefficient(k, i)) / Rational(2 * i + 1);
         if (name == "sinh" && (k - i) % 2) c = -c;
         terms.push_back(make_mul(ctx, {num(ctx, c), power(ctx, u, 2 * i + 1)}));
     }
@@ -234,7 +235,7 @@ std::optional<IntegrationResult> rule_hyperbolic_powers(Context& ctx, const Expr
     std::vector<Expr> terms;
     for (long k = 0; k <= K; ++k) {
         const long e = static_cast<long>(m) + 2 * k;
-        Rational s = binomial_coefficient(K, k);
+        Rational s = Rational(binomial_coefficient(K, k));
         if (sech_family && k % 2) s = -s;
         // The power U^0 integrates to log U (log|U| for csch, which changes
         // sign), not to U^0/0.

@@ -14,6 +14,7 @@
 #include "integrate/rule_matchers.h"
 #include "integrate/rule_shapes.h"
 #include "integrate/rule_table.h"
+#include "numbertheory/binomial.h"
 
 namespace tovalix {
 
@@ -52,7 +53,7 @@ bool tally_trig_power(SinCosTally& t, const std::string& name, std::int64_t e, b
 std::vector<Expr> substitution_terms(Context& ctx, const Expr& u, long k, long shift, long from, long sigma) {
     std::vector<Expr> terms;
     for (long i = from; i <= k; ++i) {
-        Rational c = binomial_coefficient(k, i) / Rational(2 * i + shift) * Rational(sigma);
+        Rational c = Rational(binomial_coefficient(k, i)) / Rational(2 * i + shift) * Rational(sigma);
         if (i % 2) c = -c;
         terms.push_back(make_mul(ctx, {num(ctx, c), power(ctx, u, 2 * i + shift)}));
     }

@@ -14,9 +14,10 @@
 #include "expr/substitute.h"
 #include "integrate/integrate_risch.h"
 #include "integrate/normalize_integral.h"
-#include "integrate/stage_real_logs.h"
 #include "integrate/rule_matchers.h"
+#include "integrate/stage_real_logs.h"
 #include "integrate/working_symbols.h"
+#include "numbertheory/binomial.h"
 #include "simplify/expand.h"
 
 namespace tovalix {
@@ -128,7 +129,7 @@ std::optional<IntegrationResult> case_integer_q(Context& ctx, const Expr& f, con
     Expr sum = make_small_integer(ctx, 0);
     const Rational scale = Rational(1) / (B.n * rational_power(B.b, K + 1));
     for (long j = 0; j <= K; ++j) {
-        const Rational c = binomial_coefficient(K, j) * rational_power(-B.a, K - j) * scale;
+        const Rational c = Rational(binomial_coefficient(K, j)) * rational_power(-B.a, K - j) * scale;
         const Rational e = Rational(j) + B.p;
         Expr term;
         if (e == Rational(-1)) {

@@ -12,6 +12,7 @@
 #include "integrate/integrate_basic.h"
 #include "integrate/rule_matchers.h"
 #include "integrate/trig_stage_helpers.h"
+#include "numbertheory/binomial.h"
 
 namespace tovalix {
 
@@ -147,7 +148,7 @@ std::optional<Expr> quotient_of_product(Context& ctx, const Expr& g, const std::
             const long kk = (b - n) / 2;
             std::vector<Expr> terms;
             for (long j = 0; j < kk; ++j) {
-                const Rational coeff = binomial_coefficient(kk - 1, j) / Rational(n + 2 * j + 1);
+                const Rational coeff = Rational(binomial_coefficient(kk - 1, j)) / Rational(n + 2 * j + 1);
                 terms.push_back(make_mul(ctx, {make_number_node(ctx, coeff), pw(T, n + 2 * j + 1)}));
             }
             F = terms.size() == 1 ? terms.front() : make_add(ctx, std::move(terms));
