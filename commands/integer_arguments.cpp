@@ -83,6 +83,13 @@ std::int64_t read_integer_argument(const std::string& text, const std::string& w
     return v.get_si();
 }
 
+mpz_class read_integer_value(const std::string& text, const std::string& what) {
+    mpz_class v;
+    if (!parse_integer_text(EngineGroup::number_theory, text, v))
+        throw Error(ErrorCode::kInvalidArgument, what + " must be an integer, not " + trim_blanks(text));
+    return v;
+}
+
 std::vector<std::int64_t> read_int64_list(const std::string& text) {
     std::vector<std::int64_t> values;
     for (const std::string& raw : split_component_list(text)) {

@@ -55,6 +55,11 @@ bool parse_int64_text(const std::string& text, std::int64_t& value);
 std::int64_t read_integer_argument(const std::string& text, const std::string& what, std::int64_t least,
                                    std::int64_t most);
 
+// An integer argument of any size, read as parse_integer_text reads it (the
+// number-theory group's engine); Error 100 "<what> must be an integer, not
+// <text>" otherwise.
+mpz_class read_integer_value(const std::string& text, const std::string& what);
+
 // A list of 64-bit integers: '1,2', '[1, 2]', '{1, 2}' (a cell), '[1;2]' (a
 // column), cut at top-level commas and semicolons with one pair of brackets
 // or braces around the whole removed; blanks and tabs around a piece and

@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "commands/core_texts.h"
 #include "commands/group_texts.h"
+#include "commands/number_theory_texts.h"
 #include "commands/integer_arguments.h"
 #include "commands/polynomial_arguments.h"
 #include "host/argument_readers.h"
@@ -46,6 +47,8 @@ std::string read_argument(const ArgKind& kind, int i, int nrhs, const qvArray** 
     case ArgKind::Reading::integer:
         return std::to_string(core::read_integer_argument(expression_arg(present ? prhs[i] : nullptr), kind.label,
                                                           kind.least, kind.most));
+    case ArgKind::Reading::any_integer:
+        return core::read_integer_value(expression_arg(present ? prhs[i] : nullptr), kind.label).get_str();
     case ArgKind::Reading::integers: {
         const std::string text = list_argument_text(present ? prhs[i] : nullptr, expression_arg);
         std::vector<std::int64_t> values;

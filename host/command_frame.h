@@ -28,6 +28,7 @@ struct ArgKind {
         expressions,  // an expression list: as expression, and a cell as the list of its elements
         more_expressions,  // this and every later argument (none or more), each an expression, as one list
         integer,     // an expression whose simplified form is exactly an integer from `least` to `most`
+        any_integer,  // an expression whose simplified form is exactly an integer, of any size
         integers,    // a list of 64-bit integers: '1,2', a numeric vector or a cell
         polynomials,  // a list of polynomials with rational coefficients, read by the engine of `group`
     } reading;
@@ -54,6 +55,8 @@ constexpr ArgKind nonempty_name_or(const char* fallback) {
 constexpr ArgKind integer_in(const char* label, long long least, long long most) {
     return {ArgKind::Reading::integer, nullptr, label, least, most};
 }
+// An exact integer of any size, refused as integer_in refuses.
+constexpr ArgKind integer(const char* label) { return {ArgKind::Reading::any_integer, nullptr, label}; }
 // The same from least up to the largest 64-bit integer.
 constexpr ArgKind integer_from(const char* label, long long least) {
     return integer_in(label, least, std::numeric_limits<long long>::max());

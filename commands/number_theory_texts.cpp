@@ -1,0 +1,58 @@
+// The number-theory commands built on exact integers.
+#include "commands/number_theory_texts.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "base/error.h"
+#include "commands/integer_arguments.h"
+#include "groups/discrete_log.h"
+#include "numbertheory/binomial.h"
+#include "numbertheory/integer_factor.h"
+#include "numbertheory/primality.h"
+
+namespace tovalix::core {
+
+std::string is_prime(const std::string& n) {
+    const mpz_class v = read_integer_value(n, "n");
+    return v >= 2 && is_probable_prime(v) ? "1" : "0";
+}
+
+std::string kronecker_symbol(const std::string& n, const std::string& m) {
+    const mpz_class a = read_integer_value(n, "n");
+    const mpz_class b = read_integer_value(m, "m");
+    return std::to_string(mpz_kronecker(a.get_mpz_t(), b.get_mpz_t()));
+}
+
+std::string binomial(const std::string& n, const std::string& k) {
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t top = read_integer_argument(n, "n", 0, kLargest);
+    const std::int64_t bottom = read_integer_argument(k, "k", 0, kLargest);
+    return binomial_coefficient(static_cast<std::uint64_t>(top), static_cast<std::uint64_t>(bottom)).get_str();
+}
+
+std::string discrete_log(const std::string& base, const std::string& target, const std::string& p) {
+    const mpz_class g = read_integer_value(base, "base");
+    const mpz_class h = read_integer_value(target, "target");
+    const mpz_class modulus = read_integer_value(p, "p");
+    const std::optional<mpz_class> x = discrete_log_bsgs(g, h, modulus);
+    if (!x)
+        throw Error(ErrorCode::kInvalidArgument, "no solution: " + h.get_str() + " is not a power of " + g.get_str() +
+                                                     " modulo " + modulus.get_str());
+    return x->get_str();
+}
+
+std::string factor_integer_text(const std::string& n) {
+    const mpz_class v = read_integer_value(n, "n");
+    if (v < 1) throw Error(ErrorCode::kInvalidArgument, "n must be at least 1, not " + v.get_str());
+    std::string out;
+    for (const auto& [prime, exponent] : factor_integer(v)) {
+        if (!out.empty()) out += " * ";
+        out += prime.get_str();
+        if (exponent > 1) out += "^" + std::to_string(exponent);
+    }
+    return out;
+}
+
+}  // namespace tovalix::core

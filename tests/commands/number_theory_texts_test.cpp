@@ -1,0 +1,50 @@
+// The number-theory text entry points: exact integers of any size, and a
+// fallback that cannot be read as an answer where the input is refused.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "commands/text_entry_points.h"
+
+namespace tovalix {
+namespace {
+
+TEST(NumberTheoryTexts, AnswersAndFallbacks) {
+    const struct {
+        std::string answer;
+        const char* expected;
+    } cases[] = {
+        {sym_is_prime_text("97"), "1"},
+        {sym_is_prime_text("1000003"), "1"},
+        {sym_is_prime_text("2^89 - 1"), "1"},
+        {sym_is_prime_text("1"), "0"},
+        {sym_is_prime_text("-7"), "0"},
+        {sym_is_prime_text("7/2"), ""},  // not "0": 7/2 is no integer at all
+        // PARI: kronecker(2^64 + 1, 7) = -1 (the low 64 bits, 1, gave 1).
+        {sym_kronecker_symbol_text("2^64 + 1", "7"), "-1"},
+        {sym_kronecker_symbol_text("3", "7"), "-1"},
+        {sym_kronecker_symbol_text("-1", "0"), "1"},
+        {sym_kronecker_symbol_text("5", "0"), "0"},
+        {sym_kronecker_symbol_text("x", "7"), ""},
+        {sym_binomial_text("100", "50"), "100891344545564193334812497256"},
+        {sym_binomial_text("5", "7"), "0"},
+        {sym_binomial_text("-1", "2"), ""},
+        {sym_binomial_text("18446744073709551621", "2"), ""},  // 2^64 + 5 is not computed as 5
+        {sym_discrete_log_text("2", "8", "11"), "3"},
+        {sym_discrete_log_text("2", "-3", "11"), "3"},
+        {sym_discrete_log_text("2", "3", "7"), "-1"},
+        {sym_discrete_log_text("2", "8", "1"), "-1"},
+        {sym_factor_integer_text("360"), "2^3 * 3^2 * 5"},
+        {sym_factor_integer_text("97"), "97"},
+        {sym_factor_integer_text("1"), ""},
+        {sym_factor_integer_text("-12"), "-12"},
+        {sym_factor_integer_text("0"), "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(c.answer, c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace tovalix
