@@ -2,7 +2,7 @@
 #include "groups/discrete_log.h"
 
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "base/error.h"
 
@@ -13,6 +13,41 @@ namespace {
 std::uint64_t mul_mod(std::uint64_t a, std::uint64_t b, std::uint64_t p) {
     return static_cast<std::uint64_t>(static_cast<unsigned __int128>(a) * b % p);
 }
+
+// The baby steps: residue -> least exponent, open addressing over a power of
+// two at most half full (a node-based map spends most of the time allocating).
+class BabyStepTable {
+public:
+    explicit BabyStepTable(std::uint64_t count) {
+        std::size_t size = 16;
+        while (size < 2 * count) size *= 2;
+        keys_.assign(size, kEmpty);
+        exponents_.assign(size, 0);
+        mask_ = size - 1;
+    }
+    // Keeps the first exponent stored for a residue.
+    void insert(std::uint64_t key, std::uint64_t exponent) {
+        std::size_t i = slot(key);
+        while (keys_[i] != kEmpty && keys_[i] != key) i = (i + 1) & mask_;
+        if (keys_[i] == kEmpty) {
+            keys_[i] = key;
+            exponents_[i] = exponent;
+        }
+    }
+    std::optional<std::uint64_t> find(std::uint64_t key) const {
+        for (std::size_t i = slot(key); keys_[i] != kEmpty; i = (i + 1) & mask_)
+            if (keys_[i] == key) return exponents_[i];
+        return std::nullopt;
+    }
+
+private:
+    // Residues are below p < 2^63, so all ones marks an empty slot.
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+    std::size_t slot(std::uint64_t key) const { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_; }
+    std::vector<std::uint64_t> keys_;
+    std::vector<std::uint64_t> exponents_;
+    std::size_t mask_ = 0;
+};
 
 std::uint64_t residue(const mpz_class& v, const mpz_class& p) {
     mpz_class r;
@@ -38,11 +73,10 @@ std::optional<mpz_class> discrete_log_bsgs(const mpz_class& g, const mpz_class& 
     const std::uint64_t m = m_big.get_ui();
     const std::uint64_t base = residue(g, p);
     const std::uint64_t target = residue(h, p);
-    std::unordered_map<std::uint64_t, std::uint64_t> baby;
-    baby.reserve(m);
+    BabyStepTable baby(m);
     std::uint64_t v = 1 % n;
     for (std::uint64_t j = 0; j < m; ++j) {
-        baby.emplace(v, j);  // keeps the smallest exponent of each residue
+        baby.insert(v, j);  // keeps the smallest exponent of each residue
         v = mul_mod(v, base, n);
     }
     mpz_class step;
@@ -50,8 +84,8 @@ std::optional<mpz_class> discrete_log_bsgs(const mpz_class& g, const mpz_class& 
     const std::uint64_t giant = step.get_ui();
     std::uint64_t gamma = target;
     for (std::uint64_t i = 0; i <= m; ++i) {
-        if (const auto found = baby.find(gamma); found != baby.end())
-            return mpz_class(static_cast<unsigned long>(i)) * m + found->second;
+        if (const std::optional<std::uint64_t> j = baby.find(gamma))
+            return mpz_class(static_cast<unsigned long>(i)) * m + *j;
         gamma = mul_mod(gamma, giant, n);
     }
     return std::nullopt;
