@@ -14,6 +14,7 @@
 #include "integrate/definite_integral.h"
 #include "matrix/sparse_elimination.h"
 #include "matrix/sparse_ordering.h"
+#include "ode/lie_symmetry.h"
 #include "simplify/assumptions.h"
 #include "solve/polynomial_solve.h"
 
@@ -146,6 +147,10 @@ public:
     // gosper_sum of the parsed summand, with the recurrence variable and the
     // summation variable named as given; the record as it comes. Errors pass.
     SummationRecurrence gosper_sum(const std::string& term, const std::string& first, const std::string& second);
+
+    // lie_symmetries_ode1 of the parsed right-hand side of u' = f(x, u); the record as it comes.
+    // Errors pass.
+    LieSymmetryResult lie_symmetries_ode1(const std::string& f, const std::string& x, const std::string& u);
 
     // classify_pde_second_order of the parsed coefficients of u_xx, u_xy and
     // u_yy (parsed in this order) under this engine's assumptions; the word
