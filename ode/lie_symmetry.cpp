@@ -584,4 +584,37 @@ std::vector<LieSymmetryGenerator> elementary_point_symmetries(Context& ctx, cons
     return out;
 }
 
+Expr reduce_ode_order_by_symmetry(Context& ctx, const Expr& ode, const LieSymmetryGenerator& generator) {
+    if (!ode) return Expr();
+    if (!generator.xi || !generator.eta)
+        throw Error(ErrorCode::kInvalidArgument, "the generator has no coefficients");
+    auto is = [](const Expr& e, long v) { return e.is_number() && is_number_equal(e, Rational(v)); };
+    const bool along_x = is(generator.xi, 1) && is(generator.eta, 0);
+    const bool along_u = is(generator.xi, 0) && is(generator.eta, 1);
+    if (!along_x && !along_u)
+        throw Error(ErrorCode::kUnsupported,
+                    "only the translations (1, 0) and (0, 1) reduce the order of an equation here");
+    const std::set<std::string> names = free_symbol_names(ode);
+    for (const char* reserved : {"_v", "_w", "d_v/du", "d_w/dx"})
+        if (names.count(reserved) != 0 || generator.independent == reserved || generator.dependent == reserved)
+            throw Error(ErrorCode::kInvalidArgument,
+                        std::string("symbol name ") + reserved + " clashes with a symbol of the reduced equation");
+    // A translation is a symmetry only of an equation that does not contain the translated variable.
+    const std::string& moved = along_x ? generator.independent : generator.dependent;
+    if (names.count(moved) != 0)
+        throw Error(ErrorCode::kDomainError, "the equation depends on " + moved + ", so the translation in " + moved +
+                                                 " is no symmetry of it");
+    if (along_x) {
+        // u' = v(u), u'' = v dv/du.
+        const Expr v = make_symbol(ctx, "_v");
+        Expr e = substitute_variable(ctx, ode, "d^2u/dx^2", make_mul(ctx, {v, make_symbol(ctx, "d_v/du")}));
+        e = substitute_variable(ctx, e, "du/dx", v);
+        return canonical_simplify(ctx, e);
+    }
+    // u' = w(x), u'' = dw/dx.
+    Expr e = substitute_variable(ctx, ode, "d^2u/dx^2", make_symbol(ctx, "d_w/dx"));
+    e = substitute_variable(ctx, e, "du/dx", make_symbol(ctx, "_w"));
+    return canonical_simplify(ctx, e);
+}
+
 }  // namespace tovalix

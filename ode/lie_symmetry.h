@@ -62,4 +62,9 @@ LieSymmetryResult lie_symmetries_ode2(Context& ctx, const Expr& f, const std::st
 // (independent variables first, the dependent variable last).
 std::vector<LieSymmetryGenerator> elementary_point_symmetries(Context& ctx, const std::vector<std::string>& variables);
 
+// An ODE in the symbols "du/dx" and "d^2u/dx^2" under a translation: (1, 0) gives an equation in v(u) = u'
+// ("_v", "d_v/du"), (0, 1) one in w(x) = u' ("_w", "d_w/dx"). An equation that contains the translated variable,
+// or another generator, is refused with an Error.
+Expr reduce_ode_order_by_symmetry(Context& ctx, const Expr& ode, const LieSymmetryGenerator& generator);
+
 }  // namespace tovalix

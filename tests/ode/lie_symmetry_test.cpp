@@ -189,5 +189,27 @@ TEST_F(LieSymmetry, AnsatzRowsAndElementaryGenerators) {
     EXPECT_TRUE(elementary_point_symmetries(ctx, {"u"}).empty());
 }
 
+TEST_F(LieSymmetry, TranslationsLowerTheOrder) {
+    const Expr one = make_small_integer(ctx, 1);
+    const Expr zero = make_small_integer(ctx, 0);
+    const LieSymmetryGenerator along_x{one, zero, "x", "u"};
+    const LieSymmetryGenerator along_u{zero, one, "x", "u"};
+    const Expr v = make_symbol(ctx, "_v"), dv = make_symbol(ctx, "d_v/du");
+    const Expr w = make_symbol(ctx, "_w"), dw = make_symbol(ctx, "d_w/dx");
+    const Expr du = make_symbol(ctx, "du/dx"), d2u = make_symbol(ctx, "d^2u/dx^2");
+    auto sq = [&](const Expr& e) { return make_pow(ctx, e, make_small_integer(ctx, 2)); };
+    // u'' + u'^2 = 0 keeps its second derivative as v dv/du.
+    EXPECT_EQ(reduce_ode_order_by_symmetry(ctx, make_add(ctx, {d2u, sq(du)}), along_x),
+              canonical_simplify(ctx, make_add(ctx, {make_mul(ctx, {v, dv}), sq(v)})));
+    // u'' = u' becomes w' = w.
+    EXPECT_EQ(reduce_ode_order_by_symmetry(ctx, make_add(ctx, {d2u, neg(du)}), along_u),
+              canonical_simplify(ctx, make_add(ctx, {dw, neg(w)})));
+    // x in the equation: the translation in x is no symmetry.
+    EXPECT_THROW((void)reduce_ode_order_by_symmetry(ctx, make_add(ctx, {d2u, mul({P("x"), du})}), along_x), Error);
+    EXPECT_THROW((void)reduce_ode_order_by_symmetry(ctx, make_add(ctx, {du, neg(P("u"))}), along_u), Error);
+    EXPECT_THROW((void)reduce_ode_order_by_symmetry(ctx, du, LieSymmetryGenerator{P("x"), P("u"), "x", "u"}), Error);
+    EXPECT_FALSE(reduce_ode_order_by_symmetry(ctx, Expr(), along_x));
+}
+
 }  // namespace
 }  // namespace tovalix
