@@ -22,8 +22,9 @@ private:
     bool counted_;
 };
 
-// Throws the nesting error when less stack is left than a walk level may need.
-void check_stack_room(std::size_t max_depth);
+// Throws Error 300 "expression nesting too deep for the thread's stack" when
+// less stack is left than a walk level may need.
+void check_stack_room();
 
 // The Error thrown when a walk nests deeper than max_depth.
 [[noreturn]] void throw_nesting_too_deep(std::size_t max_depth);

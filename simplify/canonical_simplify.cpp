@@ -28,7 +28,7 @@ thread_local std::uint64_t t_nesting = 0;
 class NestingCount {
 public:
     explicit NestingCount(std::size_t max_depth) : counted_(max_depth != 0) {
-        check_stack_room(max_depth);
+        check_stack_room();
         if (!counted_) return;
         if (t_nesting + 1 > static_cast<std::uint64_t>(max_depth)) throw_nesting_too_deep(max_depth);
         ++t_nesting;

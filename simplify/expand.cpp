@@ -328,6 +328,9 @@ private:
                                 binomial_case(e.operand(0), n)) {
             a = binomial_sum(ctx_, e.operand(0).operand(0), e.operand(0).operand(1), n.get_ui());
         } else {
+            // Each operand is expanded by a run of its own, so a nesting of
+            // calls (sin(sin(...))) recurses here once per level.
+            WalkDepthGuard guard(ctx_.limits().max_depth);
             std::vector<Expr> ops;
             ops.reserve(e.operand_count());
             for (const Expr& op : e.operands()) ops.push_back(expand(ctx_, op, limit_));
