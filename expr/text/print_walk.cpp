@@ -3,6 +3,10 @@
 
 #include <charconv>
 
+#include "base/deadline.h"
+#include "base/memory_budget.h"
+#include "expr/depth_guard.h"
+
 namespace tovalix {
 
 int print_precedence(ExprKind kind) noexcept {
@@ -61,8 +65,22 @@ void append_integer(std::string& out, const mpz_class& v) {
     out.resize(old + std::char_traits<char>::length(out.data() + old));
 }
 
+void PrintWalk::weigh_text() {
+    // The string doubles its capacity when it grows: the next growth takes
+    // about as much again as it holds.
+    require_memory(out_.size(), "the printed text");
+    next_weighing_ = out_.size() * 2;
+}
+
 void PrintWalk::print(const Expr& e, int min_prec) {
     const ExprKind kind = e.kind();  // Error 100 "invalid expression" for an empty handle
+    // The walk recurses once per level and prints a shared subexpression at
+    // every place it occurs, so a graph of a few nodes can stand for a text
+    // of any length: each step checks the stack, the deadline and, as the
+    // text grows, the memory budget.
+    check_stack_room();
+    check_wall_clock_limit();
+    if (out_.size() >= next_weighing_) weigh_text();
     const bool wrap = print_precedence(kind) < min_prec;
     if (wrap) open_bracket();
     switch (kind) {

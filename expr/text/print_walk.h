@@ -83,6 +83,12 @@ protected:
     }
 
     std::string out_;
+
+private:
+    // Weighs the text's next growth against the memory budget.
+    void weigh_text();
+    // Text lengths below this grow without being weighed.
+    std::size_t next_weighing_ = std::size_t{4} << 20;
 };
 
 }  // namespace tovalix

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "expr/text/c_printer.h"
 #include "expr/text/infix_printer.h"
@@ -270,6 +271,41 @@ TEST_F(Printers, EmptyHandleIsAnInvalidExpression) {
         }
     }
     EXPECT_THROW(expr_to_latex(Expr(), nullptr), Error);
+}
+
+}  // namespace
+}  // namespace tovalix
+
+namespace tovalix {
+namespace {
+
+// A graph of a few nodes may stand for a tree of 2^40 (forty levels of
+// t = sin(t) + cos(t), each level sharing the one below): every printer walks
+// the tree, so each one must end at the deadline instead of running for
+// minutes and exhausting memory.
+TEST_F(Printers, SharedLevelsEndAtTheDeadline) {
+    Expr t = x;
+    for (int i = 0; i < 40; ++i) t = b.add({b.fn("sin", {t}), b.fn("cos", {t})});
+    const struct {
+        const char* name;
+        std::string (*print)(const Expr&);
+    } printers[] = {
+        {"infix", [](const Expr& e) { return expr_to_string(e); }},
+        {"latex", [](const Expr& e) { return expr_to_latex(e, nullptr); }},
+        {"unicode", [](const Expr& e) { return expr_to_unicode(e); }},
+        {"c", [](const Expr& e) { return expr_to_ccode(e); }},
+    };
+    for (const auto& p : printers) {
+        SCOPED_TRACE(p.name);
+        set_wall_clock_limit(1);
+        try {
+            (void)p.print(t);
+            ADD_FAILURE() << "printed a tree of 2^40 nodes";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), static_cast<int>(ErrorCode::kTimedOut)) << e.what();
+        }
+        set_wall_clock_limit(0);
+    }
 }
 
 }  // namespace
