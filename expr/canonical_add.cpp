@@ -150,16 +150,17 @@ Expr make_add_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
 
     canonical_order(terms);
 
+    // A cancelled pair brings the terms on either side of it together, and
+    // they are compared in turn (x + x - x - x is 0): no neighbours that
+    // cancel remain, so a sum rebuilt from its own terms is the same node.
     std::vector<Expr> kept;
     kept.reserve(terms.size());
-    for (std::size_t r = 0; r < terms.size();) {
-        if (r + 1 < terms.size() &&
-            (is_negation_of(terms[r + 1], terms[r]) || is_negation_of(terms[r], terms[r + 1]))) {
-            r += 2;
+    for (Expr& t : terms) {
+        if (!kept.empty() && (is_negation_of(t, kept.back()) || is_negation_of(kept.back(), t))) {
+            kept.pop_back();
             continue;
         }
-        kept.push_back(std::move(terms[r]));
-        ++r;
+        kept.push_back(std::move(t));
     }
     if (kept.empty()) return make_small_integer(ctx, 0, span);
     if (kept.size() == 1) return std::move(kept[0]);

@@ -148,6 +148,20 @@ TEST_F(CanonicalTest, NeighbourCancellationFollowsOrder) {
     }
 }
 
+// Once a pair cancelled, the terms that came together were not compared: the
+// sum x + x - x - x kept x and -x, and a sum rebuilt from its own terms (a
+// binary expression read back) lost one more pair each time.
+TEST_F(CanonicalTest, CancellationLeavesNoNeighboursThatCancel) {
+    EXPECT_EQ(add({x, x, neg(x), neg(x)}), n(0));
+    std::vector<Expr> terms{y};
+    for (int i = 0; i < 3; ++i) terms.push_back(x);
+    for (int i = 0; i < 32; ++i) terms.push_back(neg(x));
+    const Expr once = add(std::vector<Expr>(terms));
+    std::vector<Expr> own(once.operands().begin(), once.operands().end());
+    EXPECT_EQ(add(std::move(own)).get(), once.get());
+    EXPECT_EQ(once.operands().size(), 30u);
+}
+
 // ---------------------------------------------------------------------------
 // Products
 
