@@ -5,7 +5,9 @@
 #include <cstring>
 #include <utility>
 
+#include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "expr/builders.h"
 
 namespace tovalix {
@@ -57,6 +59,16 @@ std::uint64_t read_leb128(const unsigned char*& p, const unsigned char* end) {
 
 std::size_t remaining(const unsigned char* p, const unsigned char* end) {
     return static_cast<std::size_t>(end - p);
+}
+
+// What one node of the expression written out as a tree takes at least: the
+// printers, and every walk that does not remember the nodes it has seen,
+// visit a shared node once per place it occurs.
+constexpr std::size_t kBytesPerTreeNode = 16;
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t r = 0;
+    return __builtin_add_overflow(a, b, &r) ? UINT64_MAX : r;
 }
 
 }  // namespace
@@ -180,8 +192,14 @@ Expr deserialize_expr_binary(Context& ctx, const std::string& bytes) {
     if (count > remaining(p, end) / 3) malformed("node count exceeds the input");
     std::vector<Expr> table;
     table.reserve(static_cast<std::size_t>(count));
+    // The size of each node's tree (shared nodes counted at every place),
+    // saturating: a few hundred bytes can describe a tree of 2^40 nodes
+    // (t = sin(t) + cos(t), forty times), which no printer could write out.
+    std::vector<std::uint64_t> tree_size;
+    tree_size.reserve(static_cast<std::size_t>(count));
     std::vector<Expr> operands;
     for (std::uint64_t i = 0; i < count; ++i) {
+        check_wall_clock_limit();
         if (remaining(p, end) < 2) malformed("truncated node record");
         const unsigned char tag = *p++;
         const unsigned char flags = *p++;
@@ -209,12 +227,15 @@ Expr deserialize_expr_binary(Context& ctx, const std::string& bytes) {
         if (k > remaining(p, end)) malformed("operand count exceeds the input");
         operands.clear();
         operands.reserve(static_cast<std::size_t>(k));
+        std::uint64_t size = 1;
         for (std::uint64_t j = 0; j < k; ++j) {
             const std::uint64_t pos = read_leb128(p, end);
             // Children come before their parents: only built nodes may be named.
             if (pos >= i) malformed("operand refers to a node not yet read");
             operands.push_back(table[static_cast<std::size_t>(pos)]);
+            size = saturating_add(size, tree_size[static_cast<std::size_t>(pos)]);
         }
+        require_memory(memory_product(size, kBytesPerTreeNode), "the binary expression written out as a tree");
         Expr node;
         switch (static_cast<ExprKind>(tag)) {
             case ExprKind::Integer:
@@ -242,6 +263,7 @@ Expr deserialize_expr_binary(Context& ctx, const std::string& bytes) {
                 break;
         }
         table.push_back(std::move(node));
+        tree_size.push_back(size);
     }
     return table.back();
 }

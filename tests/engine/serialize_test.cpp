@@ -186,6 +186,66 @@ TEST(BinaryFormat, MalformedInputs) {
     EXPECT_TRUE(deserialize_expr_binary(ctx, with_crc(over_one)).is_integer());
 }
 
+std::string from_base64(const std::string& text) {
+    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : text) {
+        if (c == '=') break;
+        bits = (bits << 6) | static_cast<unsigned>(digits.find(c));
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
+// Found by fuzzing: well-framed nodes (a product with a name and a value it
+// does not use, leaves with operands) read as a value whose written form read
+// again to another expression. What the reader accepts must come back as the
+// same node.
+TEST(BinaryFormat, WhatIsReadWritesBackToItself) {
+    Context ctx;
+    const std::string found = from_base64(
+        "VE9WQUxJWAABAAoCAgFoAAABAwEAAAAAAAAAAAICAXkABAACAQAEAAIBAgMDAwMDAwMDAwMDAwMDAwAAAAADAwMDAwMDAwMDAwMDAwMDAwMDAwMD"
+        "AwMDAwMDAwMDAwMDAwMDAwMDAwMDAwMDAwMDAwMDAyMDAwMDAwMDAwMDAwMDAwMDAwMDAwMDAwMDAwMDAwAAAAIGCP///1Q=");
+    ASSERT_EQ(found.size(), 155u);
+    for (const std::string& bytes : {found, with_crc(found.substr(0, found.size() - 4))}) {
+        Expr e;
+        try {
+            e = deserialize_expr_binary(ctx, bytes);
+        } catch (const Error&) {
+            continue;  // refusing is sound too
+        }
+        const Expr back = deserialize_expr_binary(ctx, serialize_expr_binary(e));
+        EXPECT_TRUE(back == e) << expr_to_string(e) << " read back as " << expr_to_string(back);
+    }
+}
+
+// A few hundred bytes can share one node at every level: forty levels of
+// t = sin(t) + cos(t) stand for a tree of 2^41 nodes, which no printer can
+// write out. The reader weighs the tree before it hands the expression on.
+TEST(BinaryFormat, SharedLevelsExpandingBeyondTheBudgetAreRefused) {
+    Context ctx;
+    auto levels = [&](int n) {
+        Expr t = make_symbol(ctx, "x");
+        for (int i = 0; i < n; ++i)
+            t = make_add(ctx, {make_function_call(ctx, "sin", {t}), make_function_call(ctx, "cos", {t})});
+        return t;
+    };
+    const std::string bomb = serialize_expr_binary(levels(40));
+    EXPECT_LT(bomb.size(), 1000u);
+    const std::string refusal = error_of([&] { deserialize_expr_binary(ctx, bomb); });
+    EXPECT_EQ(refusal.substr(0, 4), "300 ") << refusal;
+    EXPECT_NE(refusal.find("written out as a tree"), std::string::npos) << refusal;
+    // Ten levels are a tree of a few thousand nodes: read as written.
+    const Expr small = levels(10);
+    EXPECT_TRUE(deserialize_expr_binary(ctx, serialize_expr_binary(small)) == small);
+}
+
 TEST(BinaryFormat, RandomBytesNeverCrash) {
     Context ctx;
     const unsigned seed = 4242;
