@@ -98,6 +98,24 @@ WallClockAdopted::~WallClockAdopted() {
     t_deadline.expired = saved_expired_;
 }
 
+WallClockSetAside::WallClockSetAside()
+    : saved_{t_deadline.limit, t_deadline.deadline},
+      saved_counter_(t_deadline.counter),
+      saved_expired_(t_deadline.expired),
+      started_(steady_now_ns()) {
+    set_wall_clock_limit(0);
+}
+
+WallClockSetAside::~WallClockSetAside() {
+    int64_t deadline = saved_.deadline;
+    if (__builtin_add_overflow(deadline, steady_now_ns() - started_, &deadline))
+        deadline = std::numeric_limits<int64_t>::max();
+    t_deadline.limit = saved_.limit;
+    t_deadline.deadline = deadline;
+    t_deadline.counter = saved_counter_;
+    t_deadline.expired = saved_expired_;
+}
+
 void rethrow_if_wall_clock_expired() {
     const WallClockDeadline& d = t_deadline;
     if (d.limit == 0) return;

@@ -53,6 +53,24 @@ private:
     bool saved_expired_;
 };
 
+// Sets the calling thread's limit aside for its lifetime and disarms it (the
+// enclosed work may arm a limit of its own), then gives the limit back with
+// its deadline moved on by the time spent: work done for the session rather
+// than for the command (replaying the session log) is not charged to it.
+class WallClockSetAside {
+public:
+    WallClockSetAside();
+    ~WallClockSetAside();
+    WallClockSetAside(const WallClockSetAside&) = delete;
+    WallClockSetAside& operator=(const WallClockSetAside&) = delete;
+
+private:
+    WallClockShare saved_;
+    uint64_t saved_counter_;
+    bool saved_expired_;
+    int64_t started_;
+};
+
 // Introspection and test hooks for the calling thread's state.
 uint64_t wall_clock_limit_seconds();
 uint64_t wall_clock_check_count();

@@ -179,7 +179,14 @@ public:
     static void truncate_session_log();
     // Loads the last non-empty line of the log into the workspace; false when
     // there is none, the file is unusable or the workspace reader rejects it.
+    // The load runs under a wall-clock limit of its own (the process's limit,
+    // 10 s when none is set), not charged to the command that builds the
+    // engine, and under the memory budget; a record that fails leaves the
+    // workspace as it was, is reported once on stderr and is not tried again
+    // by the engines built after it.
     bool replay_session_log(const std::string& path);
+    // Why the last replay refused its record ("" when it did not).
+    const std::string& replay_failure() const noexcept { return replay_failure_; }
 
     // Cache sizes, for tests and diagnostics.
     std::size_t simplify_cache_size();
@@ -189,6 +196,7 @@ public:
 private:
     Context context_;
     Workspace workspace_;
+    std::string replay_failure_;
     RwLock cache_lock_;
     LruCache<Expr> simplify_cache_;
     LruCache<Expr> derivative_cache_;

@@ -4,9 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <new>
 #include <string>
 
+#include "base/deadline.h"
 #include "base/error.h"
+#include "base/resource_limits.h"
 #include "engine/engine.h"
 
 namespace tovalix {
@@ -42,6 +48,25 @@ bool write_all(int fd, const std::string& bytes) {
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// A record is values the user once computed, so it loads in moments; one
+// that does not is refused rather than let it hold up every command that
+// builds an engine. The process's own wall-clock limit applies when set.
+constexpr std::uint64_t kReplaySeconds = 10;
+
+// The hash of the last record that failed to load, so the engines built after
+// the first do not each spend the replay's time on it again.
+struct FailedRecord {
+    std::mutex mutex;
+    bool known = false;
+    std::size_t hash = 0;
+    std::string reason;
+};
+
+FailedRecord& failed_record() {
+    static FailedRecord record;
+    return record;
 }
 
 }  // namespace
@@ -108,12 +133,44 @@ bool Engine::replay_session_log(const std::string& path) {
     // full disk, a killed process): it is ignored, so the last complete
     // record still loads.
     if (last.empty()) return false;
-    try {
-        workspace_.load_json(last);
-        return true;
-    } catch (const Error&) {
-        return false;
+    const std::size_t hash = std::hash<std::string>{}(last);
+    FailedRecord& failed = failed_record();
+    {
+        std::lock_guard<std::mutex> g(failed.mutex);
+        if (failed.known && failed.hash == hash) {
+            replay_failure_ = failed.reason;
+            return false;
+        }
     }
+    std::string reason;
+    {
+        // The replay runs under a limit of its own; the command that built
+        // the engine gets its own time back afterwards.
+        WallClockSetAside callers;
+        const std::uint64_t limit = ResourceLimits::global().max_wall_clock_seconds;
+        set_wall_clock_limit(limit != 0 ? limit : kReplaySeconds);
+        try {
+            workspace_.load_json(last);
+            return true;
+        } catch (const Error& e) {
+            reason = e.what();
+        } catch (const std::bad_alloc&) {
+            reason = "out of memory";
+        }
+    }
+    replay_failure_ = reason;
+    {
+        std::lock_guard<std::mutex> g(failed.mutex);
+        if (failed.known && failed.hash == hash) return false;
+        failed.known = true;
+        failed.hash = hash;
+        failed.reason = reason;
+    }
+    // The engine goes on with an empty workspace; the user learns why the
+    // variables of the last session are missing, once per record.
+    std::fprintf(stderr, "Tovalix WARNING: the session log %s was not loaded: %s\n", path.c_str(), reason.c_str());
+    std::fflush(stderr);
+    return false;
 }
 
 }  // namespace tovalix

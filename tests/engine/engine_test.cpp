@@ -1,10 +1,13 @@
 // Tests of the Engine: caches, assumptions, integration fallback, engines per group and the session log.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -278,6 +281,30 @@ TEST_F(EngineTest, SessionLogReplayIgnoresACutLastRecord) {
     write_file(kSessionLogName, cut);  // nothing complete: nothing loads
     Engine alone;
     EXPECT_TRUE(alone.workspace().variables().empty());
+}
+
+// A short log whose variables square a matrix forty times would take longer
+// and more memory than any machine has: the replay gives up within its limit,
+// the engine starts empty and says why, and an engine built afterwards does
+// not try the same record again.
+TEST_F(EngineTest, SessionLogReplayIsBoundedInTimeAndMemory) {
+    std::string record = "{\"version\":1,\"variables\":{\"a0\":\"[[2,3],[4,5]]\"";
+    for (int k = 1; k <= 40; ++k)
+        record += ",\"a" + std::to_string(k) + "\":\"a" + std::to_string(k - 1) + "*a" + std::to_string(k - 1) + "\"";
+    record += "}}";
+    write_file(kSessionLogName, record + "\n");
+    const auto started = std::chrono::steady_clock::now();
+    Engine engine;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_TRUE(engine.workspace().variables().empty());
+    EXPECT_NE(engine.replay_failure(), "");
+    EXPECT_LT(seconds, 30.0);
+    const auto again = std::chrono::steady_clock::now();
+    Engine second;
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count(), 1.0);
+    EXPECT_EQ(second.replay_failure(), engine.replay_failure());
+    // The engine works on without the log.
+    EXPECT_EQ(expr_to_string(second.simplify("x + x")), "2*x");
 }
 
 TEST_F(EngineTest, LoggedLoadsAppendOneEscapedLine) {
