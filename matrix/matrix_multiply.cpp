@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 
 namespace tovalix {
 
@@ -16,7 +18,30 @@ namespace {
 constexpr std::size_t kTile = 48;
 constexpr std::size_t kStrassenFrom = 256;
 
-RationalMatrix plain_product(const RationalMatrix& a, const RationalMatrix& b) {
+// The limbs of the widest numerator or denominator among the entries.
+std::size_t widest_entry_limbs(const RationalMatrix& a) {
+    std::size_t w = 0;
+    for (const Rational& x : a.data()) {
+        w = std::max(w, mpz_size(x.numerator().get_mpz_t()));
+        w = std::max(w, mpz_size(x.denominator().get_mpz_t()));
+    }
+    return w;
+}
+
+// Entries of a product carry the digits of both factors: repeated squaring
+// doubles them at each step, so a few dozen products of a small matrix would
+// need more memory than the machine has, and one product of two such entries
+// runs longer than any deadline can interrupt. The product is weighed before
+// it is computed, and its loops poll the deadline by the size of the entries.
+void weigh_product(const RationalMatrix& a, const RationalMatrix& b, std::size_t& step_work) {
+    const std::size_t limbs = widest_entry_limbs(a) + widest_entry_limbs(b) + 1;
+    // A numerator and a denominator of that many limbs per entry.
+    const std::size_t entry_bytes = memory_product(2 * limbs, sizeof(mp_limb_t)) + sizeof(Rational);
+    require_memory(memory_product(memory_product(a.rows(), b.cols()), entry_bytes), "the matrix product");
+    step_work = limbs;
+}
+
+RationalMatrix plain_product(const RationalMatrix& a, const RationalMatrix& b, std::size_t step_work) {
     const std::size_t m = a.rows(), k = a.cols(), n = b.cols();
     RationalMatrix p(m, n);
     auto& pd = p.data();
@@ -29,6 +54,7 @@ RationalMatrix plain_product(const RationalMatrix& a, const RationalMatrix& b) {
             for (std::size_t j = 0; j < n; ++j) {
                 const Rational& y = bd[l * n + j];
                 if (y.is_zero()) continue;
+                check_wall_clock_limit(step_work);
                 pd[i * n + j] += x * y;
             }
         }
@@ -36,7 +62,7 @@ RationalMatrix plain_product(const RationalMatrix& a, const RationalMatrix& b) {
     return p;
 }
 
-RationalMatrix blocked_product(const RationalMatrix& a, const RationalMatrix& b) {
+RationalMatrix blocked_product(const RationalMatrix& a, const RationalMatrix& b, std::size_t step_work) {
     const std::size_t m = a.rows(), k = a.cols(), n = b.cols();
     RationalMatrix p(m, n);
     auto& pd = p.data();
@@ -55,6 +81,7 @@ RationalMatrix blocked_product(const RationalMatrix& a, const RationalMatrix& b)
                 for (std::size_t l = 0; l < k; ++l) {
                     const Rational& x = ad[i * k + l];
                     if (x.is_zero()) continue;
+                    check_wall_clock_limit(memory_product(w, step_work));
                     for (std::size_t t = 0; t < w; ++t) {
                         const Rational& y = panel[t * k + l];
                         if (!y.is_zero()) pd[i * n + c0 + t] += x * y;
@@ -88,14 +115,20 @@ RationalMatrix padded(const RationalMatrix& a, std::size_t n) {
 RationalMatrix matrix_multiply(const RationalMatrix& a, const RationalMatrix& b) {
     if (a.cols() != b.rows()) throw Error(ErrorCode::kDomainError, "matrix multiply mismatch");
     const std::size_t m = a.rows(), k = a.cols(), n = b.cols();
+    std::size_t step_work = 0;
+    weigh_product(a, b, step_work);
     if (m == k && k == n && k >= kStrassenFrom) return strassen_multiply(a, b);
-    if (m > kTile && k > kTile && n > kTile) return blocked_product(a, b);
-    return plain_product(a, b);
+    if (m > kTile && k > kTile && n > kTile) return blocked_product(a, b, step_work);
+    return plain_product(a, b, step_work);
 }
 
 RationalMatrix strassen_multiply(const RationalMatrix& a, const RationalMatrix& b) {
     const std::size_t n = a.rows();
-    if (n <= kTile) return plain_product(a, b);
+    if (n <= kTile) {
+        std::size_t step_work = 0;
+        weigh_product(a, b, step_work);
+        return plain_product(a, b, step_work);
+    }
     if (n % 2 == 1) {
         // An odd size: one zero row and column make the quadrants cover everything.
         const RationalMatrix full = strassen_multiply(padded(a, n + 1), padded(b, n + 1));

@@ -1,8 +1,10 @@
 // Tests of the rational matrix products (plain, blocked, Strassen) and the commutator.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "matrix/matrix_multiply.h"
 
@@ -57,6 +59,38 @@ TEST(MatrixMultiply, LieBracketAndCalibration) {
     EXPECT_THROW(lie_bracket(RationalMatrix(2, 2), RationalMatrix(3, 3)), Error);
     EXPECT_EQ(calibrate_matrix_thresholds(false),
               "Matrix threshold calibration:\n  Thresholds: Strassen \u2265 512, CRT determinant \u2265 8");
+}
+
+}  // namespace
+}  // namespace tovalix
+
+namespace tovalix {
+namespace {
+
+// Squaring doubles the digits of the entries at every step: forty squarings
+// of [2 3; 4 5] would need entries of 2^41 bits. Under a one-second limit the
+// repeated squaring ends with the time-limit error soon after that second,
+// however large the entries have grown.
+TEST(MatrixMultiply, RepeatedSquaringEndsAtTheDeadline) {
+    RationalMatrix a(2, 2);
+    a.at(0, 0) = Rational(2);
+    a.at(0, 1) = Rational(3);
+    a.at(1, 0) = Rational(4);
+    a.at(1, 1) = Rational(5);
+    set_wall_clock_limit(1);
+    const auto start = std::chrono::steady_clock::now();
+    int squarings = 0;
+    try {
+        for (; squarings < 40; ++squarings) a = matrix_multiply(a, a);
+        ADD_FAILURE() << "forty squarings within a second";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.code() == static_cast<int>(ErrorCode::kTimedOut) ||
+                    e.code() == static_cast<int>(ErrorCode::kResourceLimit))
+            << e.what();
+    }
+    set_wall_clock_limit(0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 6.0)
+        << "after " << squarings << " squarings";
 }
 
 }  // namespace
