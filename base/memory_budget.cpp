@@ -76,4 +76,10 @@ void require_memory(std::size_t bytes, const char* what) {
                                                std::to_string(budget / kMiB) + " MB allows");
 }
 
+void MemoryGrowth::weigh() {
+    // Counted again at the next step when refused, so growth stays refused.
+    require_memory(pending_, what_);
+    pending_ = 0;
+}
+
 }  // namespace tovalix

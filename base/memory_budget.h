@@ -22,6 +22,26 @@ std::size_t resident_memory_bytes();
 // once.
 void require_memory(std::size_t bytes, const char* what);
 
+// Weighs a table that grows by many small steps (a node arena, the rows of a
+// reduction), each too small for require_memory to weigh: the steps are
+// summed, and each time the sum passes 4 MB that growth is weighed as one
+// request. Not thread-safe: one owner, or its lock, per instance.
+class MemoryGrowth {
+public:
+    explicit MemoryGrowth(const char* what) noexcept : what_(what) {}
+    // Counts a step of `bytes` about to be taken; Error 300 as require_memory.
+    void add(std::size_t bytes) {
+        pending_ += bytes;
+        if (pending_ >= kWeighedStep) weigh();
+    }
+
+private:
+    static constexpr std::size_t kWeighedStep = std::size_t{4} << 20;
+    void weigh();
+    const char* what_;
+    std::size_t pending_ = 0;
+};
+
 // bytes = count * each, saturating instead of overflowing, for the sizes above.
 std::size_t memory_product(std::size_t count, std::size_t each) noexcept;
 

@@ -103,6 +103,8 @@ char* NodeArena::pop_free() {
 
 void NodeArena::add_block_locked(bool large) {
     const std::size_t bytes = large ? kLargeBlockBytes : kSmallBlockBytes;
+    // Weighed before anything changes, so a refusal leaves the arena as it was.
+    growth_.add(bytes);
     const std::uint32_t slots = large ? kLargeBlockSlots : kSmallBlockSlots;
     auto rec = std::make_unique<Block>();
     blocks_.reserve(blocks_.size() + 1);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/memory_budget.h"
 #include "expr/expr.h"
 
 namespace tovalix {
@@ -92,6 +93,7 @@ private:
     // small, then 2 MiB chunks (advised for huge pages) cut into 64 KiB blocks.
     std::vector<void*> allocations_held_;  // from aligned_alloc
     std::vector<void*> chunks_;            // mapped directly, kChunkBytes each
+    MemoryGrowth growth_{"the expression nodes"};  // under mutex_
     std::size_t single_block_bytes_ = 0;
     char* chunk_next_ = nullptr;
     char* chunk_end_ = nullptr;

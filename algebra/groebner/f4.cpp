@@ -6,6 +6,8 @@
 #include <unordered_map>
 
 #include "algebra/groebner/gb_run.h"
+#include "base/deadline.h"
+#include "base/memory_budget.h"
 #include "base/resource_limits.h"
 #include "base/thread_pool.h"
 
@@ -54,6 +56,9 @@ void preprocess(const gb::GroebnerState<Coeffs>& st, const std::vector<Work>& sp
         }
     };
     for (const Work& p : spolys) visit(p);
+    // The closure can take far more rows than the pairs suggest: each row is
+    // weighed before it is built.
+    MemoryGrowth growth("the F4 reduction table");
     std::vector<uint32_t> q(s);
     while (!todo.empty()) {
         std::vector<uint32_t> m = std::move(todo.back());
@@ -62,6 +67,8 @@ void preprocess(const gb::GroebnerState<Coeffs>& st, const std::vector<Work>& sp
         if (g < 0) continue;
         const Work& G = st.elements[static_cast<std::size_t>(g)];
         st.L.quotient(m.data(), G.exps.data(), q.data());
+        check_wall_clock_limit(G.size());
+        growth.add(G.exps.size() * sizeof(uint32_t) + G.coeffs.size() * sizeof(typename Coeffs::C) + 2 * s * sizeof(uint32_t));
         Work row;
         row.exps.reserve(G.exps.size());
         for (std::size_t k = 0; k < G.size(); ++k) {

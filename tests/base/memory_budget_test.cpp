@@ -29,6 +29,24 @@ TEST(MemoryBudget, SmallRequestsPassAndImpossibleOnesAreRefusedByName) {
     EXPECT_THROW(require_memory(memory_budget_bytes() + 1, "a table"), Error);
 }
 
+// A table that grows by small steps is weighed once its growth passes 4 MB:
+// small steps pass, and once a step would pass the budget every further step
+// is refused too.
+TEST(MemoryBudget, GrowthBySmallStepsIsWeighedAsItAccumulates) {
+    MemoryGrowth small("a growing table");
+    for (int i = 0; i < 100; ++i) EXPECT_NO_THROW(small.add(64 << 10));
+    MemoryGrowth runaway("a runaway table");
+    EXPECT_NO_THROW(runaway.add(1 << 20));
+    try {
+        runaway.add(memory_budget_bytes());
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 300);
+        EXPECT_EQ(std::string(e.what()).rfind("a runaway table needs about ", 0), 0u) << e.what();
+    }
+    EXPECT_THROW(runaway.add(64 << 10), Error);
+}
+
 TEST(MemoryBudget, SizesSaturateInsteadOfWrapping) {
     const std::size_t max = std::numeric_limits<std::size_t>::max();
     EXPECT_EQ(memory_product(max / 2, 3), max);
