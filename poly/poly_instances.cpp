@@ -7,6 +7,8 @@
 
 #include <new>
 
+#include "base/memory_budget.h"
+
 namespace tovalix {
 
 namespace poly_detail {
@@ -16,6 +18,10 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 }
 
 void* allocate_large_block(std::size_t bytes) {
+    // Every large term vector and product table passes here: weighed before
+    // it is taken, it ends in an error naming it rather than in the kernel's
+    // out-of-memory killer.
+    require_memory(bytes, "a polynomial's term table");
     const std::size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
     void* p = ::operator new(rounded, std::align_val_t(kHugePage));
     // Only advice: without huge pages the block works all the same.

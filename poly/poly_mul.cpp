@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "base/deadline.h"
+#include "base/memory_budget.h"
 #include "base/resource_limits.h"
 
 #include "base/thread_pool.h"
@@ -795,6 +796,7 @@ struct HashAcc {
     explicit HashAcc(std::size_t expected) {
         std::size_t cap = 64;
         while (cap < expected * 2) cap <<= 1;
+        require_memory(memory_product(cap, sizeof(uint64_t) + sizeof(Acc) + 1), "the product's hash table");
         keys.assign(cap, 0);
         values.resize(cap);
         used.assign(cap, 0);
