@@ -9,16 +9,6 @@ namespace tovalix {
 
 namespace {
 
-// The exponent of the first variable of a term; Error 100 when another variable occurs.
-uint32_t univariate_exponent(const Monomial& m, const char* where) {
-    for (std::size_t i = 1; i < m.count(); ++i) {
-        if (m.data()[i] != 0) {
-            throw Error(ErrorCode::kInvalidArgument, std::string(where) + ": polynomial in more than one variable");
-        }
-    }
-    return m.exponent_or_zero(0);
-}
-
 // The dense form of f over f's field (2 for a zero polynomial of no field).
 GfpPoly dense_of(const Poly<ModularIntRT>& f, const char* where) {
     GfpPoly a = GfpPoly::from_poly(f, where);
@@ -87,20 +77,6 @@ std::vector<Poly<ModularIntRT>> mod_factor_by_equal_degree(const Poly<ModularInt
     return out;
 }
 
-gfp::Coeffs dense_image(const Poly<Rational>& f, const ModularRing& F) {
-    gfp::Coeffs a;
-    const mpz_class p(static_cast<unsigned long>(F.modulus()));
-    mpz_class r;
-    for (const auto& t : f.terms) {
-        const uint32_t e = univariate_exponent(t.monomial, "factor_mod_p");
-        if (a.size() <= e) a.resize(e + 1, 0);
-        mpz_fdiv_r(r.get_mpz_t(), t.coefficient.numerator().get_mpz_t(), p.get_mpz_t());
-        a[e] = r.get_ui();
-    }
-    gfp::trim(a);
-    return a;
-}
-
 Poly<Rational> symmetric_poly(const gfp::Coeffs& a, const ModularRing& F, const std::vector<std::string>& vars) {
     Poly<Rational> r(Rational(0), vars.empty() ? std::vector<std::string>{"x"} : vars);
     const uint64_t p = F.modulus(), half = p / 2;
@@ -120,36 +96,38 @@ ModularRing checked_ring(int64_t p, const char* where) { return ModularRing(p, w
 
 Poly<Rational> reduce_symmetric_mod_p(const Poly<Rational>& f, int64_t p) {
     const ModularRing F = checked_ring(p, "reduce_symmetric_mod_p");
-    return symmetric_poly(dense_image(f, F), F, f.variables);
+    return symmetric_poly(gfp::image(F, f, "factor_mod_p"), F, f.variables);
 }
 
 Poly<Rational> make_monic_mod_p(const Poly<Rational>& f, int64_t p) {
     const ModularRing F = checked_ring(p, "make_monic_mod_p");
-    return symmetric_poly(gfp::monic(F, dense_image(f, F)), F, f.variables);
+    return symmetric_poly(gfp::monic(F, gfp::image(F, f, "factor_mod_p")), F, f.variables);
 }
 
 Poly<Rational> poly_rem_mod_p(const Poly<Rational>& a, const Poly<Rational>& b, int64_t p) {
     const ModularRing F = checked_ring(p, "poly_rem_mod_p");
-    return symmetric_poly(gfp::rem(F, dense_image(a, F), dense_image(b, F)), F, a.variables);
+    const gfp::Coeffs r = gfp::rem(F, gfp::image(F, a, "factor_mod_p"), gfp::image(F, b, "factor_mod_p"));
+    return symmetric_poly(r, F, a.variables);
 }
 
 Poly<Rational> poly_powmod_mod_p(const Poly<Rational>& base, const mpz_class& e, const Poly<Rational>& m,
                                  int64_t p) {
     const ModularRing F = checked_ring(p, "poly_powmod_mod_p");
-    const gfp::Coeffs mm = dense_image(m, F);
+    const gfp::Coeffs mm = gfp::image(F, m, "factor_mod_p");
     if (mm.empty()) throw Error(ErrorCode::kDivisionByZero, "poly_powmod_mod_p: zero modulus polynomial");
-    return symmetric_poly(gfp::powmod(F, dense_image(base, F), e, mm), F, m.variables);
+    return symmetric_poly(gfp::powmod(F, gfp::image(F, base, "factor_mod_p"), e, mm), F, m.variables);
 }
 
 Poly<Rational> poly_gcd_mod_p(const Poly<Rational>& a, const Poly<Rational>& b, int64_t p) {
     const ModularRing F = checked_ring(p, "poly_gcd_mod_p");
-    return symmetric_poly(gfp::gcd(F, dense_image(a, F), dense_image(b, F)), F, a.variables);
+    const gfp::Coeffs g = gfp::gcd(F, gfp::image(F, a, "factor_mod_p"), gfp::image(F, b, "factor_mod_p"));
+    return symmetric_poly(g, F, a.variables);
 }
 
 std::vector<DistinctDegreeFactor> distinct_degree_factorization(const Poly<Rational>& f, int64_t p) {
     const ModularRing F = checked_ring(p, "distinct_degree_factorization");
     std::vector<DistinctDegreeFactor> out;
-    const gfp::Coeffs a = dense_image(f, F);
+    const gfp::Coeffs a = gfp::image(F, f, "factor_mod_p");
     if (a.size() < 2) return out;
     const gfp::Coeffs g = gfp::monic(F, a);
     if (gfp::gcd(F, g, gfp::derivative(F, g)).size() > 1) {
@@ -161,7 +139,7 @@ std::vector<DistinctDegreeFactor> distinct_degree_factorization(const Poly<Ratio
 
 std::vector<int64_t> berlekamp_matrix(const Poly<Rational>& f, int64_t p) {
     const ModularRing F = checked_ring(p, "berlekamp_matrix");
-    const gfp::Coeffs a = dense_image(f, F);
+    const gfp::Coeffs a = gfp::image(F, f, "factor_mod_p");
     if (a.size() < 2) return {};
     const std::vector<uint64_t> Q = gfp::berlekamp_matrix(F, gfp::monic(F, a));
     return std::vector<int64_t>(Q.begin(), Q.end());
@@ -182,7 +160,7 @@ std::vector<std::vector<int64_t>> nullspace_mod_p(const std::vector<int64_t>& M,
 std::vector<std::pair<Poly<Rational>, int>> factor_mod_p_with_multiplicities(const Poly<Rational>& f, int64_t p) {
     const ModularRing F = checked_ring(p, "factor_mod_p");
     std::vector<std::pair<Poly<Rational>, int>> out;
-    const gfp::Coeffs a = dense_image(f, F);
+    const gfp::Coeffs a = gfp::image(F, f, "factor_mod_p");
     if (a.size() < 2) return out;
     for (auto& [g, k] : gfp::factor(F, a)) out.emplace_back(symmetric_poly(g, F, f.variables), k);
     return out;
@@ -190,7 +168,7 @@ std::vector<std::pair<Poly<Rational>, int>> factor_mod_p_with_multiplicities(con
 
 std::vector<Poly<Rational>> factor_mod_p(const Poly<Rational>& f, int64_t p) {
     const ModularRing F = checked_ring(p, "factor_mod_p");
-    const gfp::Coeffs a = dense_image(f, F);
+    const gfp::Coeffs a = gfp::image(F, f, "factor_mod_p");
     if (a.size() < 2) return {};
     std::vector<gfp::Coeffs> all;
     for (auto& [g, k] : gfp::square_free(F, a)) {

@@ -69,8 +69,7 @@ std::vector<Poly<Rational>> factor_mod_p(const Poly<Rational>& f, int64_t p);
 // The same with multiplicities: (monic irreducible factor, multiplicity).
 std::vector<std::pair<Poly<Rational>, int>> factor_mod_p_with_multiplicities(const Poly<Rational>& f, int64_t p);
 
-// Conversions between the shared types and the dense form of poly/factor_gfp.h.
-gfp::Coeffs dense_image(const Poly<Rational>& f, const ModularRing& F);
+// The symmetric residues of the dense form a, over `vars` (["x"] when empty).
 Poly<Rational> symmetric_poly(const gfp::Coeffs& a, const ModularRing& F, const std::vector<std::string>& vars);
 
 }  // namespace tovalix

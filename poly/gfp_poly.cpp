@@ -255,6 +255,34 @@ uint64_t resultant(const ModularRing& F, Coeffs a, Coeffs b) {
     return c;
 }
 
+uint64_t residue(const ModularRing& F, const mpz_class& c) {
+    return mpz_fdiv_ui(c.get_mpz_t(), static_cast<unsigned long>(F.modulus()));
+}
+
+Coeffs image(const ModularRing& F, const std::vector<mpz_class>& a) {
+    Coeffs r(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) r[i] = residue(F, a[i]);
+    trim(r);
+    return r;
+}
+
+Coeffs image(const ModularRing& F, const Poly<Rational>& f, const char* where) {
+    Coeffs r;
+    for (const auto& t : f.terms) {
+        const Monomial& m = t.monomial;
+        for (std::size_t i = 1; i < m.count(); ++i) {
+            if (m.data()[i] != 0) {
+                throw Error(ErrorCode::kInvalidArgument, std::string(where) + ": polynomial in more than one variable");
+            }
+        }
+        const uint32_t e = m.exponent_or_zero(0);
+        if (r.size() <= e) r.resize(e + 1, 0);
+        r[e] = residue(F, t.coefficient.numerator());
+    }
+    trim(r);
+    return r;
+}
+
 }  // namespace gfp
 
 GfpPoly::GfpPoly(const ModularRing& field, gfp::Coeffs c) : ring_(field), c_(std::move(c)) { gfp::trim(c_); }

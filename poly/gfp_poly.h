@@ -63,6 +63,16 @@ uint64_t evaluate(const ModularRing& F, const Coeffs& a, uint64_t x) noexcept;
 // The resultant of a and b read with their trimmed degrees; 0 when either is zero.
 uint64_t resultant(const ModularRing& F, Coeffs a, Coeffs b);
 
+// ---- Images of integer polynomials ----
+// The residue of the integer c in [0, p) (floor division, so negative c too).
+uint64_t residue(const ModularRing& F, const mpz_class& c);
+// The image of a dense integer coefficient list (entry i that of x^i), trimmed.
+Coeffs image(const ModularRing& F, const std::vector<mpz_class>& a);
+// The image of f read in its first variable, from the numerators only (the
+// denominators of integer polynomials are 1); Error 100 "<where>: polynomial in
+// more than one variable" when another variable occurs.
+Coeffs image(const ModularRing& F, const Poly<Rational>& f, const char* where);
+
 }  // namespace gfp
 
 // A polynomial in one variable over GF(p), dense: the field and the

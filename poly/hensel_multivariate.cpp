@@ -278,8 +278,6 @@ DenseModPoly dense_from_poly(const Poly<Rational>& f, const ModularRing& F) {
     const std::size_t n = f.variables.size();
     DenseModPoly root;
     if (n == 0) return root;
-    const mpz_class p(static_cast<unsigned long>(F.modulus()));
-    mpz_class t;
     for (const auto& term : f.terms) {
         DenseModPoly* node = &root;
         for (std::size_t level = n - 1; level > 0; --level) {
@@ -289,8 +287,7 @@ DenseModPoly dense_from_poly(const Poly<Rational>& f, const ModularRing& F) {
         }
         const uint32_t e0 = term.monomial.exponent_or_zero(0);
         if (node->base.size() <= e0) node->base.resize(e0 + 1, 0);
-        mpz_fdiv_r(t.get_mpz_t(), term.coefficient.numerator().get_mpz_t(), p.get_mpz_t());
-        node->base[e0] = F.add(node->base[e0], t.get_ui());
+        node->base[e0] = F.add(node->base[e0], gfp::residue(F, term.coefficient.numerator()));
     }
     trim_levels(root, n - 1);
     return root;

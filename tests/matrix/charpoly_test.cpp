@@ -10,15 +10,17 @@
 #include "matrix/multimodular.h"
 #include "poly/poly_content.h"
 #include "tests/matrix/eig_support.h"
+#include "matrix_test_util.h"
 
 namespace tovalix {
 namespace {
+
+using namespace matrix_test;
 
 using eig_test::coefficients_of;
 using eig_test::matrix_of;
 using eig_test::random_matrix;
 
-Rational R(long n, long d = 1) { return Rational(n, d); }
 
 TEST(Charpoly, KnownAnswers) {
     RationalMatrix zero11(11, 11), id11 = identity_matrix(11);

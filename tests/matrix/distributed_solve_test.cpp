@@ -15,7 +15,7 @@
 namespace tovalix {
 namespace {
 
-RationalMatrix random_matrix(std::mt19937_64& gen, std::size_t m, std::size_t n) {
+RationalMatrix random_sparse_system_matrix(std::mt19937_64& gen, std::size_t m, std::size_t n) {
     // Mostly zeros and small integers keep the exact eliminations of the singular cases quick.
     std::uniform_int_distribution<long> e(-2, 2);
     RationalMatrix a(m, n);
@@ -71,7 +71,7 @@ TEST(DistributedSolve, EveryPathAgreesWithTheSerialSolve) {
     for (const Shape& sh : shapes)
         for (int kind = 0; kind < 3; ++kind) {
             SCOPED_TRACE(std::to_string(sh.m) + "x" + std::to_string(sh.n) + " kind " + std::to_string(kind));
-            RationalMatrix a = random_matrix(gen, sh.m, sh.n);
+            RationalMatrix a = random_sparse_system_matrix(gen, sh.m, sh.n);
             std::vector<Rational> x0(sh.n);
             for (auto& v : x0) v = Rational(long(gen() % 7) - 3);
             if (kind > 0)  // a repeated column makes it singular

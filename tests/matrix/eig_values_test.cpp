@@ -21,14 +21,16 @@
 #include "matrix/charpoly.h"
 #include "numeric/complex_evaluation.h"
 #include "tests/matrix/eig_support.h"
+#include "matrix_test_util.h"
 
 namespace tovalix {
 namespace {
 
+using namespace matrix_test;
+
 using eig_test::matrix_of;
 using C = std::complex<long double>;
 
-Rational R(long n, long d = 1) { return Rational(n, d); }
 
 // The value of an expression of numbers, pi and radicals on principal branches.
 C complex_value(const Expr& e) {
@@ -79,12 +81,6 @@ std::vector<std::string> texts(const EigenvalueResult& r) {
     for (std::size_t k = 0; k < r.values.size(); ++k)
         out.push_back(r.approximations[k].empty() ? expr_to_string(r.values[k]) : r.approximations[k]);
     return out;
-}
-
-RationalMatrix diagonal(const std::vector<long>& d) {
-    RationalMatrix m(d.size(), d.size());
-    for (std::size_t i = 0; i < d.size(); ++i) m.at(i, i) = R(d[i]);
-    return m;
 }
 
 TEST(Eigenvalues, RationalValuesInOrderWithMultiplicity) {

@@ -7,19 +7,15 @@
 
 #include "matrix/eigen_estimates.h"
 #include "tests/matrix/eig_support.h"
+#include "matrix_test_util.h"
 
 namespace tovalix {
 namespace {
 
+using namespace matrix_test;
+
 using eig_test::matrix_of;
 
-Rational R(long n, long d = 1) { return Rational(n, d); }
-
-RationalMatrix diagonal(const std::vector<long>& d) {
-    RationalMatrix m(d.size(), d.size());
-    for (std::size_t i = 0; i < d.size(); ++i) m.at(i, i) = R(d[i]);
-    return m;
-}
 
 TEST(QrEstimates, KnownMatrices) {
     struct Case {

@@ -13,18 +13,14 @@
 #include "matrix/matrix_multiply.h"
 #include "matrix/matrix_norms.h"
 #include "matrix/multimodular.h"
+#include "matrix_test_util.h"
 
 namespace tovalix {
 namespace {
 
-using Q = std::vector<Rational>;
+using namespace matrix_test;
 
-RationalMatrix rational(const std::vector<std::vector<long>>& rows) {
-    RationalMatrix m(rows.size(), rows.empty() ? 0 : rows[0].size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        for (std::size_t j = 0; j < rows[i].size(); ++j) m.at(i, j) = Rational(rows[i][j]);
-    return m;
-}
+using Q = std::vector<Rational>;
 
 Q vec(std::initializer_list<long> v) {
     Q q;
@@ -33,27 +29,11 @@ Q vec(std::initializer_list<long> v) {
 }
 
 // Entries in [-range, range] over denominators in [1, den].
-RationalMatrix random_matrix(std::mt19937_64& gen, std::size_t r, std::size_t c, long range, long den) {
-    std::uniform_int_distribution<long> num(-range, range), d(1, den);
-    RationalMatrix m(r, c);
-    for (Rational& e : m.data()) e = Rational(num(gen), d(gen));
-    return m;
-}
-
 Q random_vector(std::mt19937_64& gen, std::size_t n, long range, long den) {
     std::uniform_int_distribution<long> num(-range, range), d(1, den);
     Q v;
     for (std::size_t i = 0; i < n; ++i) v.emplace_back(num(gen), d(gen));
     return v;
-}
-
-std::string error_text_of(auto&& fn) {
-    try {
-        fn();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "<no error>";
 }
 
 TEST(ExactDeterminant, KnownValues) {
@@ -100,14 +80,14 @@ TEST(ExactDeterminant, ModularAgreesWithBareiss) {
     std::mt19937_64 gen(seed);
     for (std::size_t n : {4u, 13u, 40u, 100u, 120u}) {
         SCOPED_TRACE("n = " + std::to_string(n));
-        const RationalMatrix a = random_matrix(gen, n, n, 99, 1);
+        const RationalMatrix a = random_rational_matrix(gen, n, n, 99, 1);
         EXPECT_EQ(determinant_crt(a), determinant_bareiss(a));
         if (n <= 40) {
-            const RationalMatrix q = random_matrix(gen, n, n, 100, 9);
+            const RationalMatrix q = random_rational_matrix(gen, n, n, 100, 9);
             EXPECT_EQ(determinant_crt(q), determinant_bareiss(q));
         }
     }
-    RationalMatrix singular = random_matrix(gen, 30, 30, 50, 3);
+    RationalMatrix singular = random_rational_matrix(gen, 30, 30, 50, 3);
     for (std::size_t j = 0; j < 30; ++j) singular.at(29, j) = singular.at(3, j) - Rational(2) * singular.at(7, j);
     EXPECT_EQ(determinant_crt(singular), Rational(0));
 }
@@ -117,7 +97,7 @@ TEST(ExactDeterminant, MultiplicativeOnRandomMatrices) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 gen(seed);
     for (std::size_t n : {5u, 20u, 60u}) {
-        const RationalMatrix a = random_matrix(gen, n, n, 20, 3), b = random_matrix(gen, n, n, 20, 1);
+        const RationalMatrix a = random_rational_matrix(gen, n, n, 20, 3), b = random_rational_matrix(gen, n, n, 20, 1);
         EXPECT_EQ(determinant(matrix_multiply(a, b)), determinant(a) * determinant(b)) << "n = " << n;
     }
 }
@@ -128,7 +108,7 @@ TEST(ExactInverse, IdentityOnRandomMatrices) {
     std::mt19937_64 gen(seed);
     for (std::size_t n : {1u, 7u, 12u, 40u, 100u}) {
         SCOPED_TRACE("n = " + std::to_string(n));
-        const RationalMatrix a = random_matrix(gen, n, n, 100, n < 50 ? 9 : 1);
+        const RationalMatrix a = random_rational_matrix(gen, n, n, 100, n < 50 ? 9 : 1);
         const RationalMatrix inv = inverse(a);
         if (n <= 40) {
             EXPECT_EQ(matrix_multiply(a, inv), identity_matrix(n));
@@ -141,7 +121,7 @@ TEST(ExactInverse, IdentityOnRandomMatrices) {
             EXPECT_EQ(inv, inverse_gauss_jordan(a));
         }
     }
-    RationalMatrix singular = random_matrix(gen, 60, 60, 100, 1);
+    RationalMatrix singular = random_rational_matrix(gen, 60, 60, 100, 1);
     for (std::size_t j = 0; j < 60; ++j) singular.at(59, j) = singular.at(0, j) + singular.at(1, j);
     EXPECT_EQ(error_text_of([&] { inverse(singular); }), "singular matrix");
     EXPECT_EQ(inverse(rational({{2, 1}, {1, 1}})), rational({{1, -1}, {-1, 2}}));
@@ -188,7 +168,7 @@ TEST(ExactSolve, LiftingAgreesWithElimination) {
     for (std::size_t n : {8u, 15u, 40u, 100u}) {
         for (long den : {1L, 9L}) {
             SCOPED_TRACE("n = " + std::to_string(n) + ", denominators up to " + std::to_string(den));
-            const RationalMatrix a = random_matrix(gen, n, n, 100, den);
+            const RationalMatrix a = random_rational_matrix(gen, n, n, 100, den);
             const Q b = random_vector(gen, n, 100, den);
             const LinearSolveResult r = solve_rational_system(a, b);
             ASSERT_EQ(r.status, 0);
@@ -202,7 +182,7 @@ TEST(ExactSolve, LiftingAgreesWithElimination) {
             }
         }
     }
-    RationalMatrix singular = random_matrix(gen, 12, 12, 9, 1);
+    RationalMatrix singular = random_rational_matrix(gen, 12, 12, 9, 1);
     for (std::size_t j = 0; j < 12; ++j) singular.at(11, j) = singular.at(2, j) * Rational(3);
     EXPECT_FALSE(solve_nonsingular_dixon(singular, random_vector(gen, 12, 9, 1)).has_value());
     Q consistent = matrix_vector_product(singular, random_vector(gen, 12, 9, 1));
@@ -216,7 +196,7 @@ TEST(ExactSolve, LiftingAgreesWithElimination) {
 TEST(MultimodularSolve, EdgeCases) {
     std::mt19937_64 gen(14112);
     // Up to 8 x 8 exactly the elimination's record, statuses included.
-    const RationalMatrix a8 = random_matrix(gen, 8, 8, 9, 2);
+    const RationalMatrix a8 = random_rational_matrix(gen, 8, 8, 9, 2);
     const Q b8 = random_vector(gen, 8, 9, 2);
     const LinearSolveResult r8 = solve_multimodular(a8, b8, 8);
     EXPECT_EQ(r8.particular, solve_rational_system(a8, b8).particular);
@@ -230,13 +210,13 @@ TEST(MultimodularSolve, EdgeCases) {
         EXPECT_EQ(solve_multimodular(two, Q(9, Rational(1)), primes).particular, Q(9, Rational(1, 2)));
     }
     // A large solution, beyond a few primes.
-    const RationalMatrix a = random_matrix(gen, 30, 30, 100, 9);
+    const RationalMatrix a = random_rational_matrix(gen, 30, 30, 100, 9);
     const Q b = random_vector(gen, 30, 100, 9);
     const LinearSolveResult r = solve_multimodular(a, b, 16);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(matrix_vector_product(a, r.particular), b);
     // Singular: the elimination answers.
-    RationalMatrix s = random_matrix(gen, 9, 9, 9, 1);
+    RationalMatrix s = random_rational_matrix(gen, 9, 9, 9, 1);
     for (std::size_t j = 0; j < 9; ++j) s.at(8, j) = s.at(0, j);
     EXPECT_EQ(solve_multimodular(s, Q(9, Rational(1)), 8).status, solve_rational_system(s, Q(9, Rational(1))).status);
     // A wrong shape is status 1, rank 0, no exception.

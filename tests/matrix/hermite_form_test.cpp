@@ -8,13 +8,15 @@
 #include "matrix/hermite_form.h"
 #include "matrix/matrix_multiply.h"
 #include "tests/matrix/eig_support.h"
+#include "matrix_test_util.h"
 
 namespace tovalix {
 namespace {
 
+using namespace matrix_test;
+
 using eig_test::matrix_of;
 
-Rational R(long n) { return Rational(n); }
 
 void check_hermite(const RationalMatrix& a, const IntegerEchelonResult& r) {
     ASSERT_TRUE(r.ok);

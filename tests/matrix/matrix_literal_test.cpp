@@ -15,20 +15,14 @@
 #include "matrix/matrix_literal.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/substitute.h"
+#include "matrix_test_util.h"
 
 namespace tovalix {
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
+using namespace matrix_test;
 
-std::string error_text_of(auto&& fn) {
-    try {
-        fn();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
+using Rows = std::vector<std::vector<std::string>>;
 
 TEST(MatrixLiteral, Forms) {
     struct Case {

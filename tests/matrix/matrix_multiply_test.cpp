@@ -12,7 +12,7 @@ namespace tovalix {
 namespace {
 
 // Fractions for the small shapes; integers keep the large ones quick.
-RationalMatrix random_matrix(std::mt19937_64& gen, std::size_t m, std::size_t n) {
+RationalMatrix random_product_operand(std::mt19937_64& gen, std::size_t m, std::size_t n) {
     std::uniform_int_distribution<long> entry(-9, 9), den(1, m * n < 10000 ? 3 : 1);
     RationalMatrix a(m, n);
     for (Rational& e : a.data()) e = Rational(entry(gen), den(gen));
@@ -37,7 +37,7 @@ TEST(MatrixMultiply, EveryMethodGivesTheProduct) {
     } shapes[] = {{48, 48, 48}, {49, 49, 49}, {300, 49, 60}, {257, 257, 257}};
     for (const auto& s : shapes) {
         SCOPED_TRACE(std::to_string(s.m) + " x " + std::to_string(s.k) + " x " + std::to_string(s.n));
-        const RationalMatrix a = random_matrix(gen, s.m, s.k), b = random_matrix(gen, s.k, s.n);
+        const RationalMatrix a = random_product_operand(gen, s.m, s.k), b = random_product_operand(gen, s.k, s.n);
         const RationalMatrix p = matrix_multiply(a, b);
         std::uniform_int_distribution<std::size_t> row(0, s.m - 1), col(0, s.n - 1);
         for (int t = 0; t < 40; ++t) {

@@ -12,14 +12,15 @@
 #include "poly/poly_arith.h"
 #include "poly/poly_content.h"
 #include "poly/poly_mul.h"
+#include "matrix_test_util.h"
 
 namespace tovalix {
 namespace {
 
-const std::vector<std::string> X = {"x"};
+using namespace matrix_test;
+
 const std::vector<std::string> XY = {"x", "y"};
 Poly<Rational> var(std::size_t i, const std::vector<std::string>& vars = X) { return Poly<Rational>(i, vars); }
-Poly<Rational> c(long v, const std::vector<std::string>& vars = X) { return Poly<Rational>(Rational(v), vars); }
 const Poly<Rational> x = var(0);
 
 PolyMatrix poly_matrix(const std::vector<std::vector<Poly<Rational>>>& rows, const std::vector<std::string>& vars = X) {

@@ -11,21 +11,14 @@
 #include "poly/poly_arith.h"
 #include "poly/poly_content.h"
 #include "poly/poly_mul.h"
+#include "matrix_test_util.h"
 
 namespace tovalix {
 namespace {
 
-const std::vector<std::string> X = {"x"};
-Poly<Rational> x() { return Poly<Rational>(std::size_t{0}, X); }
-Poly<Rational> c(long v, const std::vector<std::string>& vars = X) { return Poly<Rational>(Rational(v), vars); }
+using namespace matrix_test;
 
-RationalMatrix rational(const std::vector<std::vector<long>>& rows) {
-    RationalMatrix m(rows.size(), rows.empty() ? 0 : rows[0].size(), Rational(0));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        for (std::size_t j = 0; j < rows[i].size(); ++j) m.at(i, j) = Rational(rows[i][j]);
-    }
-    return m;
-}
+Poly<Rational> x_var() { return Poly<Rational>(std::size_t{0}, X); }
 
 RationalMatrix evaluate(const PolyMatrix& a, const std::vector<Rational>& point) {
     RationalMatrix m(a.rows(), a.cols(), Rational(0));
@@ -73,8 +66,8 @@ TEST(PolyMatrix, ElementaryOperations) {
     EXPECT_THROW(a.at(2, 0), Error);
     EXPECT_EQ(poly_matrix_to_string(PolyMatrix(2, 0, X)), "[; ]");
     EXPECT_EQ(poly_matrix_to_string(PolyMatrix(0, 0, X)), "[]");
-    a.at(1, 2) = x();
-    EXPECT_EQ(poly_matrix_transpose(a).at(2, 1), x());
+    a.at(1, 2) = x_var();
+    EXPECT_EQ(poly_matrix_transpose(a).at(2, 1), x_var());
     EXPECT_THROW(poly_matrix_add(a, PolyMatrix(2, 2, X)), Error);
     EXPECT_THROW(poly_matrix_multiply(a, a), Error);
     EXPECT_THROW(trace(PolyMatrix(3, 2, X)), Error);
@@ -85,8 +78,8 @@ TEST(PolyMatrix, ElementaryOperations) {
     std::mt19937_64 gen(seed);
     std::uniform_int_distribution<long> entry(-3, 3);
     PolyMatrix p(33, 34, X), q(34, 35, X);
-    for (Poly<Rational>& e : p.entries()) e = c(entry(gen)) * x() + c(entry(gen));
-    for (Poly<Rational>& e : q.entries()) e = c(entry(gen)) * x() * x() + c(entry(gen));
+    for (Poly<Rational>& e : p.entries()) e = c(entry(gen)) * x_var() + c(entry(gen));
+    for (Poly<Rational>& e : q.entries()) e = c(entry(gen)) * x_var() * x_var() + c(entry(gen));
     const PolyMatrix r = poly_matrix_multiply(p, q);
     for (std::size_t i : {0u, 17u, 32u}) {
         for (std::size_t j : {0u, 31u, 34u}) {
@@ -100,21 +93,21 @@ TEST(PolyMatrix, ElementaryOperations) {
 
 TEST(PolyDeterminant, KnownValues) {
     PolyMatrix a(2, 2, X);
-    a.at(0, 0) = x(), a.at(0, 1) = c(1), a.at(1, 0) = c(1), a.at(1, 1) = x();
-    EXPECT_EQ(poly_determinant(a), x() * x() - c(1));
+    a.at(0, 0) = x_var(), a.at(0, 1) = c(1), a.at(1, 0) = c(1), a.at(1, 1) = x_var();
+    EXPECT_EQ(poly_determinant(a), x_var() * x_var() - c(1));
     EXPECT_EQ(poly_determinant(PolyMatrix(0, 0, X)), c(1));
     EXPECT_THROW(poly_determinant(PolyMatrix(2, 3, X)), Error);
     PolyMatrix d(9, 9, X);
     Poly<Rational> product = c(1);
     for (std::size_t i = 0; i < 9; ++i) {
-        d.at(i, i) = x() - c(static_cast<long>(i + 1));
+        d.at(i, i) = x_var() - c(static_cast<long>(i + 1));
         product = product * d.at(i, i);
     }
     EXPECT_EQ(poly_determinant(d), product);
     EXPECT_EQ(poly_determinant_bareiss(d), product);
     PolyMatrix z(4, 4, X);
     for (std::size_t i = 0; i < 4; ++i) {
-        for (std::size_t j = 1; j < 4; ++j) z.at(i, j) = x() + c(static_cast<long>(i * j));
+        for (std::size_t j = 1; j < 4; ++j) z.at(i, j) = x_var() + c(static_cast<long>(i * j));
     }
     EXPECT_TRUE(poly_determinant(z).terms.empty());
 }
@@ -130,7 +123,7 @@ TEST(PolyDeterminant, AgreesWithSpecialisations) {
     {
         PolyMatrix a(10, 10, X);
         for (Poly<Rational>& e : a.entries()) {
-            e = c(entry(gen)) * poly_pow(x(), 40) + c(entry(gen)) * poly_pow(x(), 7) + c(entry(gen));
+            e = c(entry(gen)) * poly_pow(x_var(), 40) + c(entry(gen)) * poly_pow(x_var(), 7) + c(entry(gen));
         }
         const Poly<Rational> det = poly_determinant(a);
         for (long t : {-2L, 3L, 11L}) {

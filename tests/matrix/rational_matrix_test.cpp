@@ -8,36 +8,14 @@
 #include "matrix/inverse.h"
 #include "matrix/matrix_expression.h"
 #include "matrix/matrix_multiply.h"
+#include "matrix_test_util.h"
 
 namespace tovalix {
 namespace {
 
+using namespace matrix_test;
+
 RationalMatrix M(const char* text) { return parse_matrix_literal(text); }
-
-int error_code_of(auto&& fn) {
-    try {
-        fn();
-    } catch (const Error& e) {
-        return e.code();
-    }
-    return -1;
-}
-
-std::string error_text_of(auto&& fn) {
-    try {
-        fn();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
-
-RationalMatrix random_matrix(std::mt19937& rng, std::size_t r, std::size_t c) {
-    std::uniform_int_distribution<long> num(-9, 9), den(1, 4);
-    RationalMatrix m(r, c);
-    for (auto& e : m.data()) e = Rational(num(rng), den(rng));
-    return m;
-}
 
 TEST(RationalMatrix, AccessIsBoundsChecked) {
     RationalMatrix m(2, 3);
@@ -83,7 +61,7 @@ TEST(Determinant, MultiplicativeOnRandomMatrices) {
     for (std::size_t n = 1; n <= 7; ++n) {
         SCOPED_TRACE(n);
         for (int trial = 0; trial < 4; ++trial) {
-            RationalMatrix a = random_matrix(rng, n, n), b = random_matrix(rng, n, n);
+            RationalMatrix a = random_rational_matrix(rng, n, n), b = random_rational_matrix(rng, n, n);
             EXPECT_EQ(determinant(matrix_multiply(a, b)), determinant(a) * determinant(b));
             EXPECT_EQ(determinant(transpose(a)), determinant(a));
             // Scaling one row by 3 scales the determinant by 3.
@@ -115,7 +93,7 @@ TEST(Inverse, ProductWithInverseIsIdentity) {
     std::mt19937 rng(777);
     for (std::size_t n = 1; n <= 8; ++n) {
         SCOPED_TRACE(n);
-        RationalMatrix a = random_matrix(rng, n, n);
+        RationalMatrix a = random_rational_matrix(rng, n, n);
         if (determinant(a).is_zero()) continue;
         RationalMatrix ai = inverse(a);
         EXPECT_EQ(matrix_multiply(a, ai), identity_matrix(n));

@@ -7,21 +7,15 @@
 #include "matrix/matrix_multiply.h"
 #include "matrix/sparse_arithmetic.h"
 #include "sparse_random.h"
+#include "matrix_test_util.h"
 
 namespace tovalix {
 namespace {
 
+using namespace matrix_test;
+
 using test::random_sparse;
 using test::sparse_of;
-
-int error_code_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 TEST(SparseMatrix, BatchModeSumsThenDirectModeReplaces) {
     SparseMatrix m(2, 3);

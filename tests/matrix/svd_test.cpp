@@ -7,13 +7,15 @@
 
 #include "matrix/svd.h"
 #include "tests/matrix/eig_support.h"
+#include "matrix_test_util.h"
 
 namespace tovalix {
 namespace {
 
+using namespace matrix_test;
+
 using eig_test::matrix_of;
 
-Rational R(long n, long d = 1) { return Rational(n, d); }
 
 // max |(u diag(s) v - a)(i, j)|.
 double reconstruction_error(const RationalMatrix& a, const SvdResult& r) {

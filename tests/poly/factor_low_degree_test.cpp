@@ -18,22 +18,9 @@ namespace {
 
 using namespace testing_poly;
 
-const std::vector<std::string> X{"x"};
-
-Poly<Rational> dense(const std::vector<Rational>& c) {
-    Poly<Rational> p(Rational(0), X);
-    for (std::size_t i = 0; i < c.size(); ++i) p.add_term(Monomial{static_cast<uint32_t>(i)}, c[i]);
-    return p;
-}
-
-Poly<Rational> product(const std::vector<Poly<Rational>>& list) {
-    Poly<Rational> p(Rational(1), X);
-    for (const auto& g : list) p = p * g;
-    return p;
-}
 
 // x - r as an expected entry.
-Poly<Rational> lin(const Rational& r, const Rational& scale = Rational(1)) {
+Poly<Rational> linear_entry(const Rational& r, const Rational& scale = Rational(1)) {
     return dense({-r * scale, scale});
 }
 
@@ -64,13 +51,13 @@ TEST(LowDegreeFactor, ListsOfTheQuadraticFormula) {
     };
     const Poly<Rational> x2p1 = dense({1, 0, 1}), x2m2 = dense({-2, 0, 1});
     const Case cases[] = {
-        {"x^2 - 1", dense({-1, 0, 1}), {lin(1), lin(-1)}},
+        {"x^2 - 1", dense({-1, 0, 1}), {linear_entry(1), linear_entry(-1)}},
         {"x^2 + 1", x2p1, {x2p1}},
         {"x^2 - 2", x2m2, {x2m2}},
-        {"4x^2 - 1", dense({-1, 0, 4}), {lin(Rational(1, 2), 2), lin(Rational(-1, 2), 2)}},
-        {"2x^2 - 3x + 1", dense({1, -3, 2}), {lin(1), lin(Rational(1, 2)), cst(2, X)}},
-        {"-x^2 + 1", dense({1, 0, -1}), {lin(-1), lin(1), cst(-1, X)}},
-        {"x^2 - 2x + 1", dense({1, -2, 1}), {lin(1), lin(1)}},
+        {"4x^2 - 1", dense({-1, 0, 4}), {linear_entry(Rational(1, 2), 2), linear_entry(Rational(-1, 2), 2)}},
+        {"2x^2 - 3x + 1", dense({1, -3, 2}), {linear_entry(1), linear_entry(Rational(1, 2)), cst(2, kVarsX)}},
+        {"-x^2 + 1", dense({1, 0, -1}), {linear_entry(-1), linear_entry(1), cst(-1, kVarsX)}},
+        {"x^2 - 2x + 1", dense({1, -2, 1}), {linear_entry(1), linear_entry(1)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,12 +74,12 @@ TEST(LowDegreeFactor, CubicsSplitAtTheirFirstRationalRoot) {
         std::vector<Poly<Rational>> expected;
     };
     const Case cases[] = {
-        {"2x^3 - 3x^2 - 3x + 2", dense({2, -3, -3, 2}), {lin(-1, 2), lin(2), lin(Rational(1, 2))}},
-        {"x^3 - x", dense({0, -1, 0, 1}), {lin(0), lin(1), lin(-1)}},
-        {"2x^3 - x^2 + 2x - 1", dense({-1, 2, -1, 2}), {lin(Rational(1, 2), 2), dense({1, 0, 1})}},
+        {"2x^3 - 3x^2 - 3x + 2", dense({2, -3, -3, 2}), {linear_entry(-1, 2), linear_entry(2), linear_entry(Rational(1, 2))}},
+        {"x^3 - x", dense({0, -1, 0, 1}), {linear_entry(0), linear_entry(1), linear_entry(-1)}},
+        {"2x^3 - x^2 + 2x - 1", dense({-1, 2, -1, 2}), {linear_entry(Rational(1, 2), 2), dense({1, 0, 1})}},
         // The root 1/2 comes from the denominator of the constant term.
         {"x^3 - 1/8", dense({Rational(-1, 8), 0, 0, 1}),
-         {lin(Rational(1, 2)), dense({Rational(1, 4), Rational(1, 2), 1})}},
+         {linear_entry(Rational(1, 2)), dense({Rational(1, 4), Rational(1, 2), 1})}},
         {"x^3 - 2", dense({-2, 0, 0, 1}), {dense({-2, 0, 0, 1})}},
     };
     for (const Case& c : cases) {

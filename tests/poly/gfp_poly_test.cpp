@@ -13,59 +13,62 @@
 #include "poly/factor_mod_p.h"
 #include "poly/gfp_poly.h"
 #include "poly/poly_mul.h"
+#include "poly_test_util.h"
 
 namespace tovalix {
 namespace {
 
+using testing_poly::random_coeffs;
+
 using ModPoly = Poly<ModularIntRT>;
 using V = std::vector<std::string>;
 
-ModPoly P(std::vector<int64_t> c, int64_t p) { return modular_poly_from_coefficients(c, p, V{"x"}); }
+ModPoly mod_poly(std::vector<int64_t> c, int64_t p) { return modular_poly_from_coefficients(c, p, V{"x"}); }
 
 TEST(GfpPoly, UnivariateOperationsOfTheSparseType) {
     // construction reduces negative coefficients and drops zero residues
-    const ModPoly f = P({-1, 0, 1}, 5);
+    const ModPoly f = mod_poly({-1, 0, 1}, 5);
     ASSERT_EQ(f.terms.size(), 2u);
     EXPECT_EQ(f.terms[0].coefficient, ModularIntRT(4, 5));
     EXPECT_EQ(f.terms[1].monomial.exponent_or_zero(0), 2u);
-    EXPECT_TRUE(P({}, 5).is_zero());
-    EXPECT_TRUE(P({7, -14, 21}, 7).is_zero());
-    EXPECT_THROW(P({1, 1}, 9), Error);
+    EXPECT_TRUE(mod_poly({}, 5).is_zero());
+    EXPECT_TRUE(mod_poly({7, -14, 21}, 7).is_zero());
+    EXPECT_THROW(mod_poly({1, 1}, 9), Error);
 
     struct Case {
         const char* name;
         ModPoly got, expected;
     };
     const std::vector<Case> cases = {
-        {"d/dx (x^5 + x) over GF(5)", partial_derivative<ModularIntRT>(P({0, 1, 0, 0, 0, 1}, 5), 0), P({1}, 5)},
-        {"d/dx x^5 over GF(5)", partial_derivative<ModularIntRT>(P({0, 0, 0, 0, 0, 1}, 5), 0), P({}, 5)},
-        {"d/dy of a polynomial in x", partial_derivative<ModularIntRT>(P({1, 2, 3}, 7), 1), P({}, 7)},
-        {"(x^2 - 1) / (x - 1) over GF(7)", quotient_univariate<ModularIntRT>(P({-1, 0, 1}, 7), P({-1, 1}, 7)),
-         P({1, 1}, 7)},
-        {"(3x + 2) / 2 over GF(7)", quotient_univariate<ModularIntRT>(P({2, 3}, 7), P({2}, 7)), P({1, 5}, 7)},
-        {"(x^2 + 1) mod (x + 1) over GF(5)", remainder_univariate<ModularIntRT>(P({1, 0, 1}, 5), P({1, 1}, 5)),
-         P({2}, 5)},
-        {"remainder by a nonzero constant", remainder_univariate<ModularIntRT>(P({1, 2, 3}, 5), P({3}, 5)), P({}, 5)},
-        {"gcd(2x^2 - 2, 3x - 3) over GF(7)", univariate_gcd<ModularIntRT>(P({-2, 0, 2}, 7), P({-3, 3}, 7)),
-         P({6, 1}, 7)},
-        {"gcd(0, 3x) over GF(7)", univariate_gcd<ModularIntRT>(P({}, 7), P({0, 3}, 7)), P({0, 1}, 7)},
-        {"gcd(0, 0)", univariate_gcd<ModularIntRT>(P({}, 7), P({}, 7)), P({}, 7)},
-        {"gcd of coprime polynomials", univariate_gcd<ModularIntRT>(P({1, 0, 1}, 3), P({1, 1}, 3)), P({1}, 3)},
+        {"d/dx (x^5 + x) over GF(5)", partial_derivative<ModularIntRT>(mod_poly({0, 1, 0, 0, 0, 1}, 5), 0), mod_poly({1}, 5)},
+        {"d/dx x^5 over GF(5)", partial_derivative<ModularIntRT>(mod_poly({0, 0, 0, 0, 0, 1}, 5), 0), mod_poly({}, 5)},
+        {"d/dy of a polynomial in x", partial_derivative<ModularIntRT>(mod_poly({1, 2, 3}, 7), 1), mod_poly({}, 7)},
+        {"(x^2 - 1) / (x - 1) over GF(7)", quotient_univariate<ModularIntRT>(mod_poly({-1, 0, 1}, 7), mod_poly({-1, 1}, 7)),
+         mod_poly({1, 1}, 7)},
+        {"(3x + 2) / 2 over GF(7)", quotient_univariate<ModularIntRT>(mod_poly({2, 3}, 7), mod_poly({2}, 7)), mod_poly({1, 5}, 7)},
+        {"(x^2 + 1) mod (x + 1) over GF(5)", remainder_univariate<ModularIntRT>(mod_poly({1, 0, 1}, 5), mod_poly({1, 1}, 5)),
+         mod_poly({2}, 5)},
+        {"remainder by a nonzero constant", remainder_univariate<ModularIntRT>(mod_poly({1, 2, 3}, 5), mod_poly({3}, 5)), mod_poly({}, 5)},
+        {"gcd(2x^2 - 2, 3x - 3) over GF(7)", univariate_gcd<ModularIntRT>(mod_poly({-2, 0, 2}, 7), mod_poly({-3, 3}, 7)),
+         mod_poly({6, 1}, 7)},
+        {"gcd(0, 3x) over GF(7)", univariate_gcd<ModularIntRT>(mod_poly({}, 7), mod_poly({0, 3}, 7)), mod_poly({0, 1}, 7)},
+        {"gcd(0, 0)", univariate_gcd<ModularIntRT>(mod_poly({}, 7), mod_poly({}, 7)), mod_poly({}, 7)},
+        {"gcd of coprime polynomials", univariate_gcd<ModularIntRT>(mod_poly({1, 0, 1}, 3), mod_poly({1, 1}, 3)), mod_poly({1}, 3)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.got, c.expected) << c.got.to_string() << " instead of " << c.expected.to_string();
     }
     EXPECT_EQ(poly_modulus(ModPoly()), 2);
-    EXPECT_EQ(poly_modulus(P({0, 3}, 7)), 7);
+    EXPECT_EQ(poly_modulus(mod_poly({0, 3}, 7)), 7);
 
     for (const char* what : {"quotient", "remainder"}) {
         SCOPED_TRACE(what);
         try {
             if (std::string(what) == "quotient") {
-                quotient_univariate<ModularIntRT>(P({}, 7), P({}, 7));
+                quotient_univariate<ModularIntRT>(mod_poly({}, 7), mod_poly({}, 7));
             } else {
-                remainder_univariate<ModularIntRT>(P({1, 1}, 7), P({}, 7));
+                remainder_univariate<ModularIntRT>(mod_poly({1, 1}, 7), mod_poly({}, 7));
             }
             ADD_FAILURE() << "no error for a zero divisor";
         } catch (const Error& e) {
@@ -75,14 +78,7 @@ TEST(GfpPoly, UnivariateOperationsOfTheSparseType) {
     }
     const ModPoly xy = ModPoly(std::size_t{0}, V{"x", "y"}, ModularRing(5)) * ModPoly(std::size_t{1}, V{"x", "y"}, ModularRing(5));
     EXPECT_THROW(univariate_gcd<ModularIntRT>(xy, xy), Error);
-    EXPECT_THROW(quotient_univariate<ModularIntRT>(P({1, 1}, 5), P({1, 1}, 7)), Error);
-}
-
-gfp::Coeffs random_poly(std::mt19937_64& gen, const ModularRing& F, int degree) {
-    gfp::Coeffs c(static_cast<std::size_t>(degree) + 1);
-    for (auto& x : c) x = F.reduce_word(gen());
-    if (c.back() == 0) c.back() = 1;
-    return c;
+    EXPECT_THROW(quotient_univariate<ModularIntRT>(mod_poly({1, 1}, 5), mod_poly({1, 1}, 7)), Error);
 }
 
 TEST(GfpPoly, DenseArithmeticSatisfiesItsIdentities) {
@@ -95,12 +91,12 @@ TEST(GfpPoly, DenseArithmeticSatisfiesItsIdentities) {
         for (int round = 0; round < 20; ++round) {
             SCOPED_TRACE("p = " + std::to_string(p) + ", round " + std::to_string(round));
             const int da = static_cast<int>(gen() % 12), db = static_cast<int>(gen() % 8);
-            const GfpPoly a(F, random_poly(gen, F, da)), b(F, random_poly(gen, F, db));
+            const GfpPoly a(F, random_coeffs(gen, F, da)), b(F, random_coeffs(gen, F, db));
             const GfpPoly q = a.quotient(b), r = a.remainder(b);
             EXPECT_EQ(q * b + r, a);
             EXPECT_LT(r.degree(), b.degree());
 
-            const GfpPoly common(F, random_poly(gen, F, static_cast<int>(gen() % 4)));
+            const GfpPoly common(F, random_coeffs(gen, F, static_cast<int>(gen() % 4)));
             const GfpPoly x = a * common, y = b * common;
             const GfpPoly g = gcd(x, y);
             EXPECT_EQ(g.leading_coefficient(), 1u);
@@ -114,7 +110,7 @@ TEST(GfpPoly, DenseArithmeticSatisfiesItsIdentities) {
             EXPECT_EQ(GfpPoly(F, h), g);
             EXPECT_EQ(GfpPoly(F, s) * x + GfpPoly(F, t) * y, g);
 
-            const GfpPoly c(F, random_poly(gen, F, static_cast<int>(gen() % 6)));
+            const GfpPoly c(F, random_coeffs(gen, F, static_cast<int>(gen() % 6)));
             EXPECT_EQ(gfp::resultant(F, (a * b).coefficients(), c.coefficients()),
                       F.mul(gfp::resultant(F, a.coefficients(), c.coefficients()),
                             gfp::resultant(F, b.coefficients(), c.coefficients())));

@@ -15,13 +15,11 @@ namespace {
 
 using namespace testing_poly;
 
-const std::vector<std::string> XY = {"x", "y"};
-const std::vector<std::string> XYZ = {"x", "y", "z"};
 
 bool is_constant(const Poly<Rational>& p) { return total_degree(p) == 0; }
 
 // g divides a and b exactly and the cofactors have only constant common divisors.
-void expect_gcd(const Poly<Rational>& a, const Poly<Rational>& b, const Poly<Rational>& g) {
+void expect_multivariate_gcd(const Poly<Rational>& a, const Poly<Rational>& b, const Poly<Rational>& g) {
     SCOPED_TRACE("a = " + a.to_string() + ", b = " + b.to_string() + ", g = " + g.to_string());
     ASSERT_FALSE(g.terms.empty());
     auto ca = try_exact_divide_multivariate(a, g);
@@ -85,7 +83,7 @@ TEST(MultivariateGcd, RandomPlantedFactors) {
             const Poly<Rational> a = g * f1, b = g * f2;
             if (a.terms.empty() || b.terms.empty()) continue;
             const Poly<Rational> r = gcd_multivariate(a, b);
-            expect_gcd(a, b, r);
+            expect_multivariate_gcd(a, b, r);
             EXPECT_TRUE(try_exact_divide_multivariate(r, g).has_value()) << g.to_string();
         }
     }

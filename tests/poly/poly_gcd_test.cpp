@@ -15,12 +15,11 @@ namespace {
 
 using namespace testing_poly;
 
-Poly<Rational> px(std::vector<std::pair<Rational, std::vector<uint32_t>>> t) { return poly({"x"}, t); }
 
 bool divides(const Poly<Rational>& d, const Poly<Rational>& p) { return divide_univariate(p, d).second.terms.empty(); }
 
 // g divides a and b, and the cofactors have only constant common divisors.
-void expect_gcd(const Poly<Rational>& a, const Poly<Rational>& b, const Poly<Rational>& g) {
+void expect_univariate_gcd(const Poly<Rational>& a, const Poly<Rational>& b, const Poly<Rational>& g) {
     ASSERT_FALSE(g.terms.empty());
     EXPECT_TRUE(divides(g, a));
     EXPECT_TRUE(divides(g, b));
@@ -56,7 +55,7 @@ TEST(Gcd, RandomCommonFactors) {
         if (g.terms.empty() || f.terms.empty() || h.terms.empty()) continue;
         Poly<Rational> a = g * f, b = g * h;
         Poly<Rational> e = univariate_gcd_euclidean(a, b);
-        expect_gcd(a, b, e);
+        expect_univariate_gcd(a, b, e);
         EXPECT_TRUE(divides(primitive_part(g), e));
         EXPECT_EQ(univariate_gcd_modular(a, b), e);
     }
@@ -87,7 +86,7 @@ TEST(Gcd, ModularAgreesWithEuclidOnRandomOperands) {
         Poly<Rational> e = univariate_gcd_euclidean(a, b);
         ASSERT_EQ(univariate_gcd_modular(a, b), e) << a.to_string() << " ; " << b.to_string();
         ASSERT_EQ(univariate_gcd(a, b), e);
-        if (!a.terms.empty() && !b.terms.empty()) expect_gcd(a, b, e);
+        if (!a.terms.empty() && !b.terms.empty()) expect_univariate_gcd(a, b, e);
     }
 }
 
@@ -122,7 +121,7 @@ TEST(Gcd, ModularPathAgreesOnLargeCoefficients) {
     Poly<Rational> h = px({{1, {2}}, {Rational(big + 2), {0}}});
     Poly<Rational> a = g * f, b = g * h;
     Poly<Rational> e = univariate_gcd_euclidean(a, b);
-    expect_gcd(a, b, e);
+    expect_univariate_gcd(a, b, e);
     EXPECT_EQ(univariate_gcd(a, b), e);          // dispatches to the modular algorithm
     EXPECT_EQ(univariate_gcd_modular(a, b), e);
     // Coprime operands with small primitive parts end at the first image of degree 0.

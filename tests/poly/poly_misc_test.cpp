@@ -18,7 +18,6 @@ namespace {
 using namespace testing_poly;
 using V = std::vector<std::string>;
 
-Poly<Rational> px(std::vector<std::pair<Rational, std::vector<uint32_t>>> t) { return poly({"x"}, t); }
 
 TEST(Content, ContentAndPrimitivePart) {
     struct Case {

@@ -5,11 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "poly/gfp_poly.h"
 #include "poly/poly.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_content.h"
 
 namespace tovalix::testing_poly {
+
+// The variable lists most tests work over.
+inline const std::vector<std::string> kVarsX{"x"};
+inline const std::vector<std::string> XY{"x", "y"};
+inline const std::vector<std::string> XYZ{"x", "y", "z"};
 
 inline Poly<Rational> var(std::size_t i, const std::vector<std::string>& vars) { return Poly<Rational>(i, vars); }
 
@@ -23,6 +29,30 @@ inline Poly<Rational> poly(const std::vector<std::string>& vars,
     Poly<Rational> p(Rational(0), vars);
     for (const auto& [c, e] : terms) p.add_term(Monomial(e), c);
     return p;
+}
+
+// A polynomial in x from (coefficient, exponents) pairs.
+inline Poly<Rational> px(const std::vector<std::pair<Rational, std::vector<uint32_t>>>& terms) {
+    return poly(kVarsX, terms);
+}
+
+// sum c_i x^i, x the first of `vars`.
+inline Poly<Rational> dense(const std::vector<Rational>& c, const std::vector<std::string>& vars = kVarsX) {
+    Poly<Rational> p(Rational(0), vars);
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        if (c[i].is_zero()) continue;
+        Monomial m = Monomial::zeros(vars.size());
+        m.set_exponent(0, static_cast<uint32_t>(i));
+        p.add_term(std::move(m), c[i]);
+    }
+    return p;
+}
+
+// The product of the list, 1 for an empty one, over `vars`.
+inline Poly<Rational> product(const std::vector<Poly<Rational>>& list, const std::vector<std::string>& vars = kVarsX) {
+    Poly<Rational> r(Rational(1), vars);
+    for (const auto& g : list) r = r * g;
+    return r;
 }
 
 // Random polynomial with up to `terms` terms, exponents below `max_exp`,
@@ -39,6 +69,14 @@ inline Poly<Rational> random_poly(std::mt19937_64& gen, const std::vector<std::s
         p.add_term(Monomial(e), Rational(nd(gen), dd(gen)));
     }
     return p;
+}
+
+// A dense GF(p) polynomial of the given degree (leading coefficient nonzero).
+inline gfp::Coeffs random_coeffs(std::mt19937_64& gen, const ModularRing& F, int degree) {
+    gfp::Coeffs a(static_cast<std::size_t>(degree) + 1);
+    for (auto& c : a) c = F.reduce_word(gen());
+    if (a.back() == 0) a.back() = 1;
+    return a;
 }
 
 inline std::vector<Rational> random_point(std::mt19937_64& gen, std::size_t n, long max_num = 9, long max_den = 7) {

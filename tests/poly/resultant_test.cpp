@@ -16,14 +16,12 @@ namespace {
 
 using namespace testing_poly;
 
-const std::vector<std::string> X = {"x"};
 
-Poly<Rational> px(std::vector<std::pair<Rational, std::vector<uint32_t>>> t) { return poly(X, t); }
 
 // c * prod (x - r) over ["x"].
 Poly<Rational> from_roots(const Rational& c, const std::vector<Rational>& roots) {
-    Poly<Rational> p = Poly<Rational>(c, X);
-    for (const Rational& r : roots) p = p * (var(0, X) - Poly<Rational>(r, X));
+    Poly<Rational> p = Poly<Rational>(c, kVarsX);
+    for (const Rational& r : roots) p = p * (var(0, kVarsX) - Poly<Rational>(r, kVarsX));
     return p;
 }
 
@@ -38,29 +36,29 @@ int error_code(F&& f) {
 }
 
 TEST(Resultant, KnownValues) {
-    const auto x = var(0, X);
+    const auto x = var(0, kVarsX);
     const Poly<Rational> y = Poly<Rational>(std::size_t{0}, {"y"});
     struct Case {
         Poly<Rational> a, b;
         long expected;
     };
     const Case cases[] = {
-        {x - cst(1, X), x - cst(2, X), -1},
-        {x - cst(2, X), x - cst(1, X), 1},
-        {x * x - cst(1, X), x - cst(2, X), 3},
-        {cst(3, X), x - cst(2, X), 3},
-        {x - cst(2, X), cst(3, X), 3},
-        {cst(2, X), x * x + cst(1, X), 4},
-        {cst(2, X), cst(5, X), 1},
-        {cst(0, X), x + cst(1, X), 0},
-        {x - cst(1, X), y - Poly<Rational>(Rational(2), {"y"}), -1},
+        {x - cst(1, kVarsX), x - cst(2, kVarsX), -1},
+        {x - cst(2, kVarsX), x - cst(1, kVarsX), 1},
+        {x * x - cst(1, kVarsX), x - cst(2, kVarsX), 3},
+        {cst(3, kVarsX), x - cst(2, kVarsX), 3},
+        {x - cst(2, kVarsX), cst(3, kVarsX), 3},
+        {cst(2, kVarsX), x * x + cst(1, kVarsX), 4},
+        {cst(2, kVarsX), cst(5, kVarsX), 1},
+        {cst(0, kVarsX), x + cst(1, kVarsX), 0},
+        {x - cst(1, kVarsX), y - Poly<Rational>(Rational(2), {"y"}), -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a.to_string() + " , " + c.b.to_string());
         EXPECT_EQ(resultant(c.a, c.b), Rational(c.expected));
     }
-    EXPECT_EQ(error_code([] { resultant(Poly<Rational>(Rational(0), {}), var(0, X)); }), 400);
-    EXPECT_EQ(error_code([] { resultant(var(0, {"x", "y"}), var(0, X)); }), 400);
+    EXPECT_EQ(error_code([] { resultant(Poly<Rational>(Rational(0), {}), var(0, kVarsX)); }), 400);
+    EXPECT_EQ(error_code([] { resultant(var(0, {"x", "y"}), var(0, kVarsX)); }), 400);
 }
 
 TEST(Discriminant, KnownValues) {
@@ -194,7 +192,7 @@ TEST(SubresultantChain, KnownChains) {
     EXPECT_EQ(univariate_gcd_subresultant(px({}), px({{1, {2}}, {1, {0}}})), px({{1, {2}}, {1, {0}}}));
     EXPECT_EQ(univariate_gcd_subresultant(px({}), px({{5, {0}}})), px({{1, {0}}}));
     EXPECT_TRUE(univariate_gcd_subresultant(px({}), px({})).terms.empty());
-    EXPECT_EQ(error_code([] { subresultant_chain(var(0, {"x", "y"}), var(0, X)); }), 400);
+    EXPECT_EQ(error_code([] { subresultant_chain(var(0, {"x", "y"}), var(0, kVarsX)); }), 400);
 }
 
 // The last entry of the chain is a gcd: it divides both and the cofactors are coprime.
@@ -203,10 +201,10 @@ TEST(SubresultantChain, LastEntryIsAGcd) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 gen(seed);
     for (int round = 0; round < 10; ++round) {
-        const Poly<Rational> g = random_poly(gen, X, 3, 4, 9) + var(0, X);
-        const Poly<Rational> a = g * random_poly(gen, X, 4, 5, 9, 3), b = g * random_poly(gen, X, 4, 5, 9);
+        const Poly<Rational> g = random_poly(gen, kVarsX, 3, 4, 9) + var(0, kVarsX);
+        const Poly<Rational> a = g * random_poly(gen, kVarsX, 4, 5, 9, 3), b = g * random_poly(gen, kVarsX, 4, 5, 9);
         if (a.terms.empty() || b.terms.empty()) continue;
-        EXPECT_EQ(univariate_gcd_subresultant(a, b), gcd_multivariate(a, b) == cst(0, X) ? cst(0, X)
+        EXPECT_EQ(univariate_gcd_subresultant(a, b), gcd_multivariate(a, b) == cst(0, kVarsX) ? cst(0, kVarsX)
                                                                                           : make_monic(gcd_multivariate(a, b)));
     }
 }
