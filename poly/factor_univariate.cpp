@@ -8,6 +8,8 @@
 #include "poly/factor_low_degree.h"
 #include "poly/factor_multivariate.h"
 #include "poly/factor_zassenhaus.h"
+#include "poly/gfp_poly.h"
+#include "numbertheory/primes.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_calculus.h"
 #include "poly/poly_content.h"
@@ -149,6 +151,111 @@ std::vector<Poly<Rational>> factor_univariate_impl(const Poly<Rational>& f) {
     }
     if (!c.is_one()) out.emplace_back(c, f.variables);
     if (negative) out.emplace_back(Rational(-1), f.variables);
+    return out;
+}
+
+bool poly_degree_text_less(const Poly<Rational>& a, const Poly<Rational>& b) {
+    const uint32_t da = total_degree(a), db = total_degree(b);
+    if (da != db) return da < db;
+    return a.to_string() < b.to_string();
+}
+
+namespace {
+
+// The primes this driver looks at are kept below this bound, so that p + 2
+// and the search for the next prime stay far from the word's end.
+constexpr int64_t kZassenhausPrimeBound = int64_t(1) << 62;
+
+// The smallest prime above p + 2: the step of the driver from one prime to the next.
+int64_t zassenhaus_next_prime(int64_t p) {
+    uint64_t q = static_cast<uint64_t>(p) + 3;
+    while (!is_prime_u64_deterministic(q)) ++q;
+    if (q >= static_cast<uint64_t>(kZassenhausPrimeBound)) {
+        throw Error(ErrorCode::kBadPrime, "factor_univariate_zassenhaus: no prime left below 2^62");
+    }
+    return static_cast<int64_t>(q);
+}
+
+// The factor list of a square-free polynomial of degree at least 3 in one variable.
+std::vector<Poly<Rational>> zassenhaus_square_free(const Poly<Rational>& f, int64_t p0) {
+    // The factor x first: the recombination tests candidates by their constant terms.
+    bool divisible_by_x = true;
+    for (const auto& t : f.terms) divisible_by_x = divisible_by_x && t.monomial.exponent_or_zero(0) > 0;
+    if (divisible_by_x) {
+        Poly<Rational> rest = f.empty_like();
+        for (const auto& t : f.terms) {
+            rest.add_term(single_exponent_monomial(t.monomial.exponent_or_zero(0) - 1), t.coefficient);
+        }
+        std::vector<Poly<Rational>> out = factor_univariate_zassenhaus(rest, p0);
+        out.emplace_back(std::size_t{0}, f.variables);
+        std::sort(out.begin(), out.end(), poly_degree_text_less);
+        return out;
+    }
+    Poly<Rational> P = primitive_part<Rational>(f);
+    if (leading_coefficient(P).is_negative()) P = -P;
+    const IntCoeffs dense = to_dense(P);
+    // The constant that makes the product of the factors f again.
+    const Rational unit = leading_coefficient(f) / leading_coefficient(P);
+    int64_t p = p0;
+    for (int attempt = 1;; ++attempt, p = zassenhaus_next_prime(p)) {
+        check_wall_clock_limit(dense.size());
+        const ModularRing F = ModularRing::of_known_prime(static_cast<uint64_t>(p));
+        const gfp::Coeffs image = gfp::image(F, dense);
+        const bool suitable = gfp::degree(image) == static_cast<long>(dense.size()) - 1 &&
+                              gfp::degree(gfp::gcd(F, image, gfp::derivative(F, image))) == 0;
+        if (!suitable) {
+            if (attempt == 10) return factor_univariate(f);
+            continue;
+        }
+        std::vector<gfp::Coeffs> modular;
+        for (const gfp::Coeffs& g : gfp::factor_square_free(F, gfp::monic(F, image))) modular.push_back(g);
+        if (modular.size() <= 1) {
+            // Irreducible modulo a prime that keeps the degree: irreducible over Q.
+            if (attempt >= 3) return {f};
+            continue;
+        }
+        std::vector<Poly<Rational>> out;
+        for (const IntCoeffs& g : recombine_hensel_factors(dense, modular, F)) {
+            out.push_back(univariate_from_integers(g, f.variables));
+        }
+        if (!unit.is_one()) out.front() = scale(out.front(), unit);
+        std::sort(out.begin(), out.end(), poly_degree_text_less);
+        return out;
+    }
+}
+
+}  // namespace
+
+std::vector<Poly<Rational>> factor_univariate_zassenhaus(const Poly<Rational>& f, int64_t p0) {
+    if (p0 < 2 || p0 >= kZassenhausPrimeBound || !is_prime_u64_deterministic(static_cast<uint64_t>(p0))) {
+        throw Error(ErrorCode::kInvalidArgument,
+                    "factor_univariate_zassenhaus: the start " + std::to_string(p0) + " is not a prime below 2^62");
+    }
+    if (is_constant_polynomial(f)) return {f};
+    const std::vector<std::size_t> used = occurring_variables(f);
+    if (used.size() > 1) {
+        throw Error(ErrorCode::kInvalidArgument, "factor_univariate_zassenhaus: polynomial in more than one variable");
+    }
+    if (f.variables.size() != 1) {
+        const std::vector<std::string> one{f.variables[used.front()]};
+        std::vector<Poly<Rational>> list = factor_univariate_zassenhaus(change_variables(f, one), p0);
+        for (auto& g : list) g = change_variables(g, f.variables);
+        return list;
+    }
+    if (total_degree(f) < 3) return factor_univariate(f);
+    if (is_square_free(f)) return zassenhaus_square_free(f, p0);
+    std::vector<Poly<Rational>> out;
+    Poly<Rational> product(Rational(1), f.variables);
+    for (const auto& [part, k] : square_free_factorization(f)) {
+        for (const Poly<Rational>& g : factor_univariate_zassenhaus(part, p0)) {
+            for (int j = 0; j < k; ++j) {
+                out.push_back(g);
+                product = product * g;
+            }
+        }
+    }
+    const Rational c = leading_coefficient(f) / leading_coefficient(product);
+    if (!c.is_one()) out.emplace_back(c, f.variables);
     return out;
 }
 

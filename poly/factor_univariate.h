@@ -30,6 +30,25 @@ std::vector<std::pair<Poly<Rational>, int>> square_free_factorization(const Poly
 std::vector<Poly<Rational>> factor_univariate(const Poly<Rational>& f);
 std::vector<Poly<Rational>> factor_univariate_impl(const Poly<Rational>& f);
 
+// A second driver of the modular method, from the caller's prime p0 (at least
+// 2 and below 2^62; Error 100 otherwise): a prime is passed over when it
+// divides the leading coefficient, lowers the degree or leaves a repeated
+// factor modulo p, and the next one looked at is the smallest prime above
+// p + 2. Ten unsuitable primes hand f to factor_univariate; an image that is
+// irreducible modulo a suitable prime proves f irreducible, and from the third
+// prime looked at on the answer is {f}. Otherwise the modular factors are
+// lifted and recombined (every factor proved by exact division), the constant
+// that makes the product f joined to the first, the list sorted by
+// poly_degree_text_less. Repeated factors: each square-free part factored in
+// turn, repeated by its multiplicity, then the content when it is not 1.
+// Degrees below 3 and constants go to factor_univariate; Error 100 when two
+// variables occur.
+std::vector<Poly<Rational>> factor_univariate_zassenhaus(const Poly<Rational>& f, int64_t p0);
+
+// The factor order: smaller total degree first, equal degrees by the byte
+// order of their texts (a text that is a prefix of the other first).
+bool poly_degree_text_less(const Poly<Rational>& a, const Poly<Rational>& b);
+
 // Any polynomial: the univariate factoriser when at most one variable occurs,
 // factor_multivariate (poly/factor_multivariate.h) for two or more.
 std::vector<Poly<Rational>> factor_polynomial(const Poly<Rational>& f);

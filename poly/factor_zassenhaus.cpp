@@ -30,18 +30,6 @@ IntCoeffs mul_mod(const IntCoeffs& a, const IntCoeffs& b, const mpz_class& m) {
     return r;
 }
 
-gfp::Coeffs image(const IntCoeffs& a, const ModularRing& F) {
-    gfp::Coeffs r(a.size());
-    const mpz_class p(static_cast<unsigned long>(F.modulus()));
-    mpz_class t;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        mpz_fdiv_r(t.get_mpz_t(), a[i].get_mpz_t(), p.get_mpz_t());
-        r[i] = t.get_ui();
-    }
-    gfp::trim(r);
-    return r;
-}
-
 // a / b when b divides a exactly over Z; false otherwise.
 bool exact_divide(const IntCoeffs& a, const IntCoeffs& b, IntCoeffs& q) {
     IntCoeffs r = a;
@@ -181,7 +169,7 @@ std::vector<IntCoeffs> factor_square_free_integer(const IntCoeffs& f) {
         }
         if (mpz_divisible_ui_p(f.back().get_mpz_t(), p)) continue;
         const ModularRing F = ModularRing::of_known_prime(p);
-        const gfp::Coeffs a = gfp::monic(F, image(f, F));
+        const gfp::Coeffs a = gfp::monic(F, gfp::image(F, f));
         if (gfp::gcd(F, a, gfp::derivative(F, a)).size() > 1) continue;
         ++suitable;
         std::vector<std::pair<int, gfp::Coeffs>> dd = gfp::distinct_degree(F, a);
@@ -206,7 +194,13 @@ std::vector<IntCoeffs> factor_square_free_integer(const IntCoeffs& f) {
     std::vector<gfp::Coeffs> best;
     gfp::SplitMix random;
     for (const auto& [d, g] : best_dd) gfp::equal_degree(best_field, g, d, random, best);
+    return recombine_hensel_factors(f, best, best_field, possible);
+}
 
+std::vector<IntCoeffs> recombine_hensel_factors(const IntCoeffs& f, const std::vector<gfp::Coeffs>& best,
+                                                const ModularRing& best_field, const std::vector<bool>& possible) {
+    const std::size_t n = f.size() - 1;
+    if (best.size() < 2) return {f};
     // Lifting bound: a factor g of f has |coefficients| <= 2^deg(g) * ||f||_2
     // (Mignotte); the candidates carry lc(f), and symmetric residues need twice that.
     mpz_class norm2 = 0;
@@ -264,7 +258,7 @@ std::vector<IntCoeffs> factor_square_free_integer(const IntCoeffs& f) {
             std::size_t dsum = 0;
             for (std::size_t i : pick) dsum += lifted[alive[i]].size() - 1;
             bool found = false;
-            if (dsum < static_cast<std::size_t>(deg(rest)) && possible[dsum]) {
+            if (dsum < static_cast<std::size_t>(deg(rest)) && (dsum >= possible.size() || possible[dsum])) {
                 const mpz_class& lc = rest.back();
                 // Constant-term test before building the candidate.
                 mpz_class c0 = lc;

@@ -30,4 +30,14 @@ std::vector<IntCoeffs> hensel_lift(const IntCoeffs& f, const std::vector<gfp::Co
 // too long (it never answers with an unproven factor).
 std::vector<IntCoeffs> factor_square_free_integer(const IntCoeffs& f);
 
+// The irreducible factors over Z of f (primitive, square-free, positive
+// leading coefficient) from the monic irreducible factors of its image modulo
+// the prime of F, which must not divide lc(f) and must leave the image
+// square-free: Hensel lifting, then lattice or subset recombination, every
+// factor proved by exact division. possible[d] false rules out true factors of
+// degree d (all degrees are possible where the list is short); the factors come
+// primitive with positive leading coefficient. Error 300 as above.
+std::vector<IntCoeffs> recombine_hensel_factors(const IntCoeffs& f, const std::vector<gfp::Coeffs>& factors,
+                                                const ModularRing& F, const std::vector<bool>& possible = {});
+
 }  // namespace tovalix

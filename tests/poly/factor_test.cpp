@@ -45,13 +45,6 @@ bool rabin_irreducible(const ModularRing& F, const Coeffs& g) {
     return true;
 }
 
-Coeffs random_coeffs(std::mt19937_64& gen, const ModularRing& F, int degree) {
-    Coeffs a(static_cast<std::size_t>(degree) + 1);
-    for (auto& c : a) c = F.reduce_word(gen());
-    if (a.back() == 0) a.back() = 1;
-    return a;
-}
-
 TEST(FactorGfp, RandomProductsMultiplyBackIntoIrreducibles) {
     const uint64_t seed = 1812;
     std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
@@ -204,32 +197,19 @@ TEST(FactorModP, RationalResidues) {
 
 // ---- over the rationals ----
 
-Poly<Rational> dense(std::vector<long> c, const std::vector<std::string>& v = {"x"}) {
-    Poly<Rational> p(Rational(0), v);
-    for (std::size_t i = 0; i < c.size(); ++i) {
-        if (c[i]) p.add_term(Monomial({static_cast<uint32_t>(i)}), Rational(c[i]));
-    }
-    return p;
-}
-
-Poly<Rational> product(const std::vector<Poly<Rational>>& list, const std::vector<std::string>& v) {
-    Poly<Rational> r = cst(1, v);
-    for (const auto& g : list) r = r * g;
-    return r;
-}
-
 std::size_t nonconstant_count(const std::vector<Poly<Rational>>& list) {
     std::size_t n = 0;
     for (const auto& g : list) n += total_degree(g) > 0;
     return n;
 }
 
-TEST(FactorRational, TableOfCases) {
-    struct Case {
-        Poly<Rational> f;
-        std::size_t factors;  // non-constant entries, multiplicities counted
-    };
-    const Case cases[] = {
+struct RationalFactorCase {
+    Poly<Rational> f;
+    std::size_t factors;  // non-constant entries, multiplicities counted
+};
+
+std::vector<RationalFactorCase> rational_factor_cases() {
+    return {
         {dense({-1, 0, 0, 0, 1}), 3},                 // x^4 - 1
         {dense({1, 1, 0, 0, 0, 1}), 2},               // x^5 + x + 1
         {dense({1, 0, -3, 0, 1}), 2},                 // (x^2 - x - 1)(x^2 + x - 1)
@@ -243,8 +223,15 @@ TEST(FactorRational, TableOfCases) {
         {dense({1, 0, -1}), 2},                       // -(x - 1)(x + 1)
         {dense({-1, 2, -1, 2}), 2},                   // (2x - 1)(x^2 + 1)
         {dense({0, -1, 0, 0, 0, 1}), 4},              // x^5 - x
+        {dense({-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}), 6},   // x^12 - 1
+        {dense({6, -11, 6, -1}), 3},                  // -(x - 1)(x - 2)(x - 3)
+        {dense({0, 0, 8, 0, 0, 0, 2}), 4},            // 2 x^2 (x^4 + 4)
+        {dense({1, 0, 0, 0, 0, 0, 0, 0, 1}), 1},      // x^8 + 1
     };
-    for (const Case& c : cases) {
+}
+
+TEST(FactorRational, TableOfCases) {
+    for (const RationalFactorCase& c : rational_factor_cases()) {
         const auto list = factor_univariate(c.f);
         EXPECT_EQ(product(list, {"x"}), c.f) << c.f.to_string();
         EXPECT_EQ(nonconstant_count(list), c.factors) << c.f.to_string();
@@ -253,8 +240,61 @@ TEST(FactorRational, TableOfCases) {
     for (const auto& g : four) EXPECT_EQ(total_degree(g), 1u);
 }
 
+// The non-constant entries made primitive with positive leading coefficient, as sorted texts.
+std::vector<std::string> normalised_factor_texts(const std::vector<Poly<Rational>>& list) {
+    std::vector<std::string> out;
+    for (const auto& g : list) {
+        if (total_degree(g) == 0) continue;
+        Poly<Rational> h = primitive_part<Rational>(g);
+        if (leading_coefficient(h).is_negative()) h = -h;
+        out.push_back(h.to_string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(FactorRational, ZassenhausDriverFromAStartPrimeAgreesWithFactor) {
+    for (const RationalFactorCase& c : rational_factor_cases()) {
+        for (int64_t p0 : {2, 3, 5, 13, 1000003}) {
+            SCOPED_TRACE(c.f.to_string() + " from " + std::to_string(p0));
+            const auto list = factor_univariate_zassenhaus(c.f, p0);
+            EXPECT_EQ(product(list, {"x"}), c.f);
+            EXPECT_EQ(normalised_factor_texts(list), normalised_factor_texts(factor_univariate(c.f)));
+            if (is_square_free(c.f) && total_degree(c.f) >= 3) {
+                EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), poly_degree_text_less));
+            }
+        }
+    }
+    // x^5 + x + 1 vanishes doubly at 1 modulo 3: that start is passed over, the answer is the same.
+    const std::vector<Poly<Rational>> expected{dense({1, 1, 1}), dense({1, 0, -1, 1})};
+    EXPECT_EQ(factor_univariate_zassenhaus(dense({1, 1, 0, 0, 0, 1}), 2), expected);
+    EXPECT_EQ(factor_univariate_zassenhaus(dense({1, 1, 0, 0, 0, 1}), 3), expected);
+    // Irreducible: the driver gives up with {f} only after a proof (an irreducible image).
+    const Poly<Rational> sd = dense({1, 0, -10, 0, 1});  // x^4 - 10x^2 + 1 splits modulo every prime
+    EXPECT_EQ(factor_univariate_zassenhaus(sd, 2), std::vector<Poly<Rational>>{sd});
+    EXPECT_EQ(factor_univariate_zassenhaus(dense({1, 1, 0, 1}), 2), std::vector<Poly<Rational>>{dense({1, 1, 0, 1})});
+    // Large coefficients and content on the road that lifts.
+    const Poly<Rational> big = scale(dense({-123456789, 0, 1}) * dense({987654321, 3, 0, 1}), Rational(-6, 5));
+    EXPECT_EQ(product(factor_univariate_zassenhaus(big, 7), {"x"}), big);
+    EXPECT_EQ(normalised_factor_texts(factor_univariate_zassenhaus(big, 7)), normalised_factor_texts(factor_univariate(big)));
+    for (int64_t bad : {int64_t(-7), int64_t(0), int64_t(1), int64_t(9), int64_t(1) << 62}) {
+        EXPECT_THROW(factor_univariate_zassenhaus(dense({1, 1, 0, 0, 0, 1}), bad), Error) << bad;
+    }
+    EXPECT_THROW(factor_univariate_zassenhaus(var(0, {"x", "y"}) * var(1, {"x", "y"}), 2), Error);
+}
+
+TEST(FactorRational, DegreeTextOrder) {
+    EXPECT_TRUE(poly_degree_text_less(dense({5, 1}), dense({0, 0, 1})));
+    EXPECT_FALSE(poly_degree_text_less(dense({0, 0, 1}), dense({5, 1})));
+    // Equal degrees: byte order of the texts, whatever order they come in.
+    std::vector<Poly<Rational>> v{dense({2, 1}), dense({-1, 1}), dense({1, 1})};
+    std::sort(v.begin(), v.end(), poly_degree_text_less);
+    for (std::size_t i = 1; i < v.size(); ++i) EXPECT_LT(v[i - 1].to_string(), v[i].to_string());
+    EXPECT_FALSE(poly_degree_text_less(dense({1, 1}), dense({1, 1})));
+}
+
 TEST(FactorRational, HighMultiplicityIsNotCut) {
-    std::vector<long> c(151, 0);
+    std::vector<Rational> c(151, Rational(0));
     c[150] = 1;
     const auto list = factor_univariate(dense(c));
     ASSERT_EQ(list.size(), 150u);
