@@ -9,6 +9,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "poly/factor_gfp.h"
+#include "poly/factor_quadratic_form.h"
 #include "poly/factor_univariate.h"
 #include "poly/hensel_multivariate.h"
 #include "poly/multivariate_division.h"
@@ -150,20 +151,6 @@ Rational value_at(const Poly<Rational>& lc, const std::vector<long>& a) {
     return evaluate_polynomial(lc, v);
 }
 
-// Residue of an integer modulo p.
-uint64_t residue(const mpz_class& c, const ModularRing& F) {
-    mpz_class t;
-    mpz_fdiv_r_ui(t.get_mpz_t(), c.get_mpz_t(), static_cast<unsigned long>(F.modulus()));
-    return t.get_ui();
-}
-
-gfp::Coeffs image_mod(const Poly<Rational>& u, const ModularRing& F) {
-    gfp::Coeffs r(total_degree(u) + 1, 0);
-    for (const auto& t : u.terms) r[t.monomial.exponent_or_zero(0)] = residue(t.coefficient.numerator(), F);
-    gfp::trim(r);
-    return r;
-}
-
 // Sum of the absolute values of the coefficients, and the greatest of them.
 mpz_class norm1(const Poly<Rational>& p) {
     mpz_class s = 0;
@@ -194,7 +181,7 @@ std::vector<std::pair<std::vector<uint32_t>, mpz_class>> crt_merge(
     std::vector<std::pair<std::vector<uint32_t>, mpz_class>> out;
     out.reserve(std::max(old.size(), next.size()));
     auto combine = [&](const std::vector<uint32_t>& e, const mpz_class* o, uint64_t v) {
-        const uint64_t ro = o ? residue(*o, F) : 0;
+        const uint64_t ro = o ? gfp::residue(F, *o) : 0;
         const uint64_t t = F.mul(F.sub(v, ro), minv);
         mpz_class x = M * static_cast<unsigned long>(t);
         if (o) x += *o;
@@ -431,8 +418,8 @@ private:
             gfp::Coeffs product{1};
             bool good = true;
             for (std::size_t i = 0; i < r && good; ++i) {
-                const uint64_t lcp = residue(lc_at[i].numerator(), F);
-                u[i] = image_mod(groups[i], F);
+                const uint64_t lcp = gfp::residue(F, lc_at[i].numerator());
+                u[i] = gfp::image(F, groups[i], "factor_multivariate");
                 if (lcp == 0 || u[i].size() != total_degree(groups[i]) + 1) {
                     good = false;
                 } else {
@@ -452,7 +439,7 @@ private:
             std::vector<DenseModPoly> U;
             if (!hensel_lift_multivariate(F, dA, dL, k_, u, U)) return std::nullopt;
             const mpz_class p(static_cast<unsigned long>(F.modulus()));
-            const uint64_t minv = F.inv(residue(M, F));
+            const uint64_t minv = F.inv(gfp::residue(F, M));
             for (std::size_t i = 0; i < r; ++i) {
                 for (std::size_t l = 0; l < k_; ++l) dense_shift(F, U[i], k_, l + 1, F.from_signed(-a[l]));
                 crt[i] = crt_merge(F, M, minv, crt[i], dense_terms(U[i], k_));
@@ -667,6 +654,18 @@ void factor_primitive(const Poly<Rational>& f, int m, std::vector<Factored>& out
     if (used.empty()) return;
     if (used.size() == 1) {
         factor_square_free(f, used[0], m, out);  // the univariate factoriser handles repeats too
+        return;
+    }
+    if (total_degree(f) == 2) {
+        // The quadratic form decides total degree 2 in a few rational
+        // eliminations, far below the cost of one lifting; [f] is a proof of
+        // irreducibility.
+        const std::vector<Poly<Rational>> split = factor_quadratic_form(f);
+        if (split.size() == 2) {
+            for (const Poly<Rational>& h : split) out.push_back({normalised(h), m});
+        } else {
+            out.push_back({f, m});
+        }
         return;
     }
     if (factor_homogeneous(f, used, m, out)) return;

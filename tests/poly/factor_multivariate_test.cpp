@@ -7,6 +7,7 @@
 #include <random>
 
 #include "poly/factor_multivariate.h"
+#include "poly/factor_quadratic_form.h"
 #include "poly/factor_univariate.h"
 #include "poly/multivariate_division.h"
 #include "poly/multivariate_gcd.h"
@@ -21,19 +22,12 @@ namespace {
 using namespace testing_poly;
 using P = Poly<Rational>;
 
-const std::vector<std::string> XYZ{"x", "y", "z"};
 const std::vector<std::string> XYZW{"x", "y", "z", "w"};
 
 P X(const std::vector<std::string>& v = XYZ) { return var(0, v); }
 P Y(const std::vector<std::string>& v = XYZ) { return var(1, v); }
 P Z(const std::vector<std::string>& v = XYZ) { return var(2, v); }
 P C(long n, const std::vector<std::string>& v = XYZ) { return cst(n, v); }
-
-P product(const std::vector<P>& list, const std::vector<std::string>& vars) {
-    P r = C(1, vars);
-    for (const P& f : list) r = r * f;
-    return r;
-}
 
 bool constant(const P& f) { return total_degree(f) == 0; }
 
@@ -142,6 +136,101 @@ TEST(FactorMultivariate, KnownProductsMultiplyBackIntoIrreducibleFactors) {
 
 // A polynomial in x and y kept over [x, y, z] once split only by the
 // strategies for any number of variables; the factors keep the list.
+// Each strategy of total degree 2: a split multiplies back into two linear
+// factors; [f] from the quadratic form is checked irreducible independently.
+TEST(FactorQuadratic, TableOfBothStrategies) {
+    const P x = X(XY), y = Y(XY), one = C(1, XY);
+    const P x3 = X(), y3 = Y(), z3 = Z(), one3 = C(1);
+    struct QuadraticCase {
+        const char* name;
+        P f;
+        bool splits;
+        bool bivariate_search_splits;
+    };
+    const std::vector<QuadraticCase> cases = {
+        {"x^2 - y^2", x * x - y * y, true, true},
+        {"2x^2 - 2y^2", C(2, XY) * (x * x - y * y), true, true},
+        {"x y + x (no x^2 for the search)", x * y + x, true, false},
+        {"x y + x + y + 1", x * y + x + y + one, true, false},
+        {"x^2 + y^2", x * x + y * y, false, false},
+        {"x^2 - 2y^2", x * x - C(2, XY) * y * y, false, false},
+        {"x^2 + y^2 + 1", x * x + y * y + one, false, false},
+        {"(x + y + 1)^2", (x + y + one) * (x + y + one), true, true},
+        {"(2x + y)(x + 2y)/2: the search misses it", scale((C(2, XY) * x + y) * (x + C(2, XY) * y), Rational(1, 2)),
+         true, false},
+        {"(x + y + z + 1)^2", (x3 + y3 + z3 + one3) * (x3 + y3 + z3 + one3), true, false},
+        {"(x + y + z)(x - y + 2z)", (x3 + y3 + z3) * (x3 - y3 + C(2) * z3), true, false},
+        {"x^2 + 2xy + y^2 - z^2", x3 * x3 + C(2) * x3 * y3 + y3 * y3 - z3 * z3, true, false},
+        {"(x + 1)(y + z): no square term at all", (x3 + one3) * (y3 + z3), true, false},
+        {"x y + y z + z x", x3 * y3 + y3 * z3 + z3 * x3, false, false},
+        {"x^2 + y^2 + z^2 - 1", x3 * x3 + y3 * y3 + z3 * z3 - one3, false, false},
+    };
+    std::mt19937_64 gen(20261215);
+    for (const QuadraticCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<P> form = factor_quadratic_form(c.f);
+        ASSERT_EQ(form.size(), c.splits ? 2u : 1u);
+        EXPECT_EQ(product(form, c.f.variables), c.f);
+        if (c.splits) {
+            for (const P& h : form) EXPECT_EQ(total_degree(h), 1u);
+        } else {
+            EXPECT_TRUE(shown_irreducible(c.f, gen));
+        }
+        if (c.f.variables.size() == 2) {
+            const std::vector<P> search = factor_bivariate_quadratic(c.f);
+            ASSERT_EQ(search.size(), c.bivariate_search_splits ? 2u : 1u);
+            EXPECT_EQ(product(search, c.f.variables), c.f);
+        }
+        check_factorisation(c.f, c.splits ? 2 : 1, gen);
+    }
+    // The search's answers as they are built: the leading coefficient joins the first factor.
+    EXPECT_EQ(factor_bivariate_quadratic(x * x - y * y), (std::vector<P>{x + y, x - y}));
+    EXPECT_EQ(factor_bivariate_quadratic(C(2, XY) * (x * x - y * y)),
+              (std::vector<P>{C(2, XY) * x + C(2, XY) * y, x - y}));
+    EXPECT_EQ(rational_divisor_candidates(Rational(6, 5)),
+              (std::vector<Rational>{Rational(1, 5), Rational(-1, 5), Rational(2, 5), Rational(-2, 5),
+                                     Rational(3, 5), Rational(-3, 5), Rational(6, 5), Rational(-6, 5)}));
+    EXPECT_EQ(rational_divisor_candidates(Rational(0)), std::vector<Rational>{Rational(0)});
+    // A 40-digit coefficient: the search gives up instead of listing its divisors.
+    const P huge = x * x - scale(y * y, Rational(mpz_class("1000000000000000000000000000000000000007")));
+    EXPECT_EQ(factor_bivariate_quadratic(huge), std::vector<P>{huge});
+    EXPECT_EQ(factor_quadratic_form(huge), std::vector<P>{huge});
+    // Other degrees are not theirs.
+    EXPECT_EQ(factor_quadratic_form(x * x * y - y), std::vector<P>{x * x * y - y});
+    EXPECT_EQ(factor_bivariate_quadratic(x3 * y3 - z3), std::vector<P>{x3 * y3 - z3});
+}
+
+// Products of two random linear forms with rational coefficients, many of them
+// zero (so that the elimination must change its basis before and between
+// pivots), always come apart; random forms of rank three never do.
+TEST(FactorQuadratic, RandomLinearProductsAlwaysSplit) {
+    std::mt19937_64 gen(20261216);
+    std::uniform_int_distribution<long> num(-4, 4), den(1, 3);
+    for (const std::vector<std::string>& vars : {std::vector<std::string>{"x", "y"}, XYZ, XYZW}) {
+        for (int round = 0; round < 60; ++round) {
+            auto linear = [&] {
+                P l = cst(num(gen), vars, den(gen));
+                for (std::size_t i = 0; i < vars.size(); ++i) l = l + scale(var(i, vars), Rational(num(gen), den(gen)));
+                return l;
+            };
+            const P a = linear(), b = linear();
+            if (total_degree(a) != 1 || total_degree(b) != 1) continue;
+            const P f = a * b;
+            SCOPED_TRACE(f.to_string());
+            const std::vector<P> form = factor_quadratic_form(f);
+            ASSERT_EQ(form.size(), 2u);
+            EXPECT_EQ(product(form, vars), f);
+            const P g = f + scale(var(vars.size() - 1, vars) * var(vars.size() - 1, vars), Rational(num(gen) | 1)) +
+                        scale(var(0, vars), Rational(7));
+            const std::vector<P> other = factor_quadratic_form(g);
+            EXPECT_EQ(product(other, vars), g);
+            if (other.size() == 1) {
+                EXPECT_TRUE(shown_irreducible(g, gen)) << g.to_string();
+            }
+        }
+    }
+}
+
 TEST(FactorMultivariate, SurplusVariablesKeepTheirList) {
     const P x = X(), y = Y();
     const P f = (x * x - y) * (x + y * y) * (x * y - C(2));
