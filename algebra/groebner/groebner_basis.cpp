@@ -12,57 +12,105 @@
 
 namespace tovalix {
 
-std::vector<Poly<Rational>> groebner_basis_dispatch(std::vector<Poly<Rational>> generators, int order_kind) {
-    std::erase_if(generators, [](const Poly<Rational>& p) { return p.is_zero(); });
-    if (generators.empty()) {
-        Poly<Rational> zero(Rational(0), std::vector<std::string>{"x"});
-        return {zero};
+namespace {
+
+GroebnerResult run_groebner_engine(GroebnerEngine engine, std::vector<Poly<Rational>> generators) {
+    switch (engine) {
+        case GroebnerEngine::Buchberger: return buchberger<Rational>(std::move(generators));
+        // The modular engine hands back Buchberger's result when no lift passes
+        // its check, so an incomplete answer falls through to the rest.
+        case GroebnerEngine::Modular: return groebner_basis_modular(std::move(generators), -1);
+        case GroebnerEngine::F5: return groebner_basis_f5(std::move(generators));
+        case GroebnerEngine::F4: return groebner_basis_f4_ex(std::move(generators));
     }
+    throw Error(ErrorCode::kInternalError, "groebner: unknown engine");
+}
+
+// The first complete basis of the engines in turn; Error 302 with their messages otherwise.
+std::vector<Poly<Rational>> first_complete_basis(const std::vector<GroebnerEngine>& engines,
+                                                 const std::vector<Poly<Rational>>& generators) {
+    std::string messages;
+    for (GroebnerEngine engine : engines) {
+        GroebnerResult r = run_groebner_engine(engine, generators);
+        if (r.complete) return std::move(r.basis);
+        messages += (messages.empty() ? "" : "; ") + r.message;
+    }
+    throw Error(ErrorCode::kMaxPairsExceeded, "no Groebner basis within the limits: " + messages);
+}
+
+}  // namespace
+
+GroebnerInputMeasures groebner_input_measures(const std::vector<Poly<Rational>>& generators) {
+    GroebnerInputMeasures m;
+    if (generators.empty()) return m;
+    m.variables = generators[0].variables.size();
+    m.generators = generators.size();
+    m.lex = generators[0].order_kind == Lex;
+    for (const Poly<Rational>& g : generators) {
+        const uint32_t dg = total_degree(g);
+        m.degree = std::max<std::size_t>(m.degree, dg);
+        for (const auto& t : g.terms) {
+            m.bits = std::max(m.bits, mpz_sizeinbase(t.coefficient.numerator().get_mpz_t(), 2));
+            m.homogeneous = m.homogeneous && t.monomial.total_degree() == dg;
+        }
+    }
+    return m;
+}
+
+std::vector<GroebnerEngine> groebner_engine_order(const GroebnerInputMeasures& m) {
+    using E = GroebnerEngine;
+    if (m.degree <= 3 && m.generators <= 3 && m.variables <= 4 && m.bits <= 64) {
+        // A second Buchberger run after F4 would repeat the first one exactly.
+        return {E::Buchberger, m.lex ? E::F5 : E::F4};
+    }
+    std::vector<E> order;
+    if (m.bits > 256 && m.variables <= 6) order.push_back(E::Modular);
+    if (m.lex) {
+        order.insert(order.end(), {E::Buchberger, E::F5});
+        return order;
+    }
+    if (m.variables > 5 || (m.generators > 3 && !m.homogeneous)) order.push_back(E::F5);
+    order.insert(order.end(), {E::F4, E::Buchberger});
+    return order;
+}
+
+namespace {
+
+// The zero generators dropped, the order set (order_kind >= 0), every
+// generator monic; false when no generator is left.
+bool prepare_generators(std::vector<Poly<Rational>>& generators, int order_kind) {
+    std::erase_if(generators, [](const Poly<Rational>& p) { return p.is_zero(); });
+    if (generators.empty()) return false;
     if (order_kind >= 0) {
         for (Poly<Rational>& g : generators) g.order_kind = static_cast<MonomialOrderKind>(order_kind);
     }
     for (Poly<Rational>& g : generators) {
         if (!leading_coefficient(g).is_one()) g = make_monic(g);
     }
-    // Small inputs and lex: Buchberger, then F5 (under lex, F4's reducer rows
-    // closed to all tail terms grow far beyond what head-first reduction
-    // touches).  Otherwise F5 first for many variables or inhomogeneous
-    // systems of more than three generators, then F4, then Buchberger.
-    std::size_t d = 0, bits = 0;
-    bool homogeneous = true;
-    for (const Poly<Rational>& g : generators) {
-        const uint32_t dg = total_degree(g);
-        d = std::max<std::size_t>(d, dg);
-        for (const auto& t : g.terms) {
-            bits = std::max(bits, mpz_sizeinbase(t.coefficient.numerator().get_mpz_t(), 2));
-            homogeneous = homogeneous && t.monomial.total_degree() == dg;
-        }
-    }
-    const std::size_t n = generators[0].variables.size(), m = generators.size();
-    const bool small = d <= 3 && m <= 3 && n <= 4 && bits <= 64;
-    std::vector<GroebnerResult (*)(std::vector<Poly<Rational>>)> engines;
-    auto buch = [](std::vector<Poly<Rational>> g) { return buchberger<Rational>(std::move(g)); };
-    // Numerators past 256 bits in few variables: the images over word primes
-    // first (the modular engine hands back Buchberger's result when no lift
-    // passes its check, so an incomplete answer falls through to the rest).
-    auto modular = [](std::vector<Poly<Rational>> g) { return groebner_basis_modular(std::move(g), -1); };
-    if (!small && bits > 256 && n <= 6) engines.push_back(modular);
-    if (small || generators[0].order_kind == Lex) {
-        engines.push_back(buch);
-        engines.push_back(&groebner_basis_f5);
-    } else {
-        if (n > 5 || (m > 3 && !homogeneous)) engines.push_back(&groebner_basis_f5);
-        engines.push_back(&groebner_basis_f4_ex);
-        engines.push_back(buch);
-    }
-    std::string messages;
-    for (auto engine : engines) {
-        GroebnerResult r = engine(generators);
-        if (r.complete) return std::move(r.basis);
-        messages += (messages.empty() ? "" : "; ") + r.message;
-    }
-    throw Error(ErrorCode::kMaxPairsExceeded, "no Groebner basis within the limits: " + messages);
+    return true;
 }
+
+std::vector<Poly<Rational>> zero_ideal_basis() { return {Poly<Rational>(Rational(0), std::vector<std::string>{"x"})}; }
+
+}  // namespace
+
+std::vector<Poly<Rational>> groebner_basis_dispatch(std::vector<Poly<Rational>> generators, int order_kind) {
+    if (!prepare_generators(generators, order_kind)) return zero_ideal_basis();
+    return first_complete_basis(groebner_engine_order(groebner_input_measures(generators)), generators);
+}
+
+std::vector<Poly<Rational>> groebner_basis_f5_then_buchberger(const std::vector<Poly<Rational>>& generators) {
+    std::vector<Poly<Rational>> g = generators;
+    if (!prepare_generators(g, -1)) return zero_ideal_basis();
+    return first_complete_basis({GroebnerEngine::F5, GroebnerEngine::Buchberger}, g);
+}
+
+std::vector<Poly<Rational>> groebner_basis_f4_then_buchberger(const std::vector<Poly<Rational>>& generators) {
+    std::vector<Poly<Rational>> g = generators;
+    if (!prepare_generators(g, -1)) return zero_ideal_basis();
+    return first_complete_basis({GroebnerEngine::F4, GroebnerEngine::Buchberger}, g);
+}
+
 std::vector<Poly<Rational>> over_common_variables(std::vector<Poly<Rational>> generators) {
     std::vector<std::string> vars;
     for (const Poly<Rational>& g : generators) {

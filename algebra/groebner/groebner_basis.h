@@ -3,6 +3,7 @@
 // for a basis, and the quiet entry that answers an empty list instead.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "poly/poly.h"
@@ -15,6 +16,35 @@ namespace tovalix {
 // engines propagate (102 for different variable lists, 304 at the deadline);
 // when no engine completes, Error 302 with the engines' messages.
 std::vector<Poly<Rational>> groebner_basis_dispatch(std::vector<Poly<Rational>> generators, int order_kind);
+
+// The engines the dispatcher runs, and what it measures to choose them (the
+// generators nonzero and monic): number of variables of the first generator,
+// of generators, the largest total degree, the largest bit length of a
+// coefficient's numerator, whether each generator is homogeneous by itself,
+// and whether the order is lex.
+enum class GroebnerEngine { Buchberger, Modular, F5, F4 };
+struct GroebnerInputMeasures {
+    std::size_t variables = 0, generators = 0, degree = 0, bits = 0;
+    bool homogeneous = true, lex = false;
+};
+GroebnerInputMeasures groebner_input_measures(const std::vector<Poly<Rational>>& generators);
+
+// The engines in the order the dispatcher tries them:
+// 1. degree <= 3, at most 3 generators in at most 4 variables, numerators of
+//    at most 64 bits: Buchberger, then F4;
+// 2. otherwise numerators past 256 bits in at most 6 variables: the
+//    multi-modular engine first;
+// 3. more than 5 variables, or more than 3 generators not all homogeneous: F5;
+// 4. F4, then Buchberger; in lex Buchberger comes before F4 and F5 before
+//    both, as F4's reducer rows closed to every tail term grow far beyond
+//    what head-first reduction touches (algebra_groebner_selection_bench).
+std::vector<GroebnerEngine> groebner_engine_order(const GroebnerInputMeasures& m);
+
+// Two fixed strategies: F5 (respectively F4), then Buchberger when the first
+// is incomplete; the reduced basis in the generators' order. Error 302 with
+// both engines' messages when neither completes.
+std::vector<Poly<Rational>> groebner_basis_f5_then_buchberger(const std::vector<Poly<Rational>>& generators);
+std::vector<Poly<Rational>> groebner_basis_f4_then_buchberger(const std::vector<Poly<Rational>>& generators);
 
 // The generators over one variable list: the names of the first generator,
 // then each new name of the next ones in their order (constants add none; with

@@ -183,6 +183,78 @@ TEST(Buchberger, OverAPrimeField) {
     for (std::size_t k = 0; k < b.basis.size(); ++k) EXPECT_EQ(b.basis[k].to_string(), f.basis[k].to_string());
 }
 
+// The two fixed strategies answer Buchberger's reduced basis in both orders,
+// F5's pair cap (cyclic-5 in lex) included; no generator left is the zero ideal.
+TEST(GroebnerBasis, FixedStrategiesGiveBuchbergersBasis) {
+    for (const IdealCase& c : ideal_cases()) {
+        for (MonomialOrderKind o : {Lex, DegRevLex}) {
+            const std::string what = std::string(c.name) + " " + std::to_string(c.vars.size()) + " order " +
+                                     std::to_string(static_cast<int>(o));
+            const auto gens = Ps(c.gens, c.vars, o);
+            const std::string expected = show(buchberger(gens).basis);
+            EXPECT_EQ(show(groebner_basis_f5_then_buchberger(gens)), expected) << what;
+            // F4 in lex closes its reducer rows to every tail term: katsura and
+            // cyclic there take gigabytes, so lex meets F4 only on the small ideals.
+            if (o == DegRevLex || c.vars.size() <= 2) {
+                EXPECT_EQ(show(groebner_basis_f4_then_buchberger(gens)), expected) << what;
+            }
+            EXPECT_EQ(show(groebner_basis_dispatch(gens, -1)), expected) << what;
+        }
+    }
+    for (const auto& gens : {std::vector<Poly<Rational>>{}, std::vector<Poly<Rational>>{P("0", {"x", "y"})}}) {
+        for (const auto& basis : {groebner_basis_f5_then_buchberger(gens), groebner_basis_f4_then_buchberger(gens)}) {
+            ASSERT_EQ(basis.size(), 1u);
+            EXPECT_TRUE(basis[0].is_zero());
+            EXPECT_EQ(basis[0].variables, std::vector<std::string>{"x"});
+        }
+    }
+}
+
+// The selection table at its edges.
+TEST(GroebnerBasis, EngineSelectionTable) {
+    using E = GroebnerEngine;
+    auto measures = [](std::size_t n, std::size_t m, std::size_t d, std::size_t bits, bool homogeneous, bool lex) {
+        GroebnerInputMeasures g;
+        g.variables = n;
+        g.generators = m;
+        g.degree = d;
+        g.bits = bits;
+        g.homogeneous = homogeneous;
+        g.lex = lex;
+        return g;
+    };
+    struct Row {
+        const char* name;
+        GroebnerInputMeasures m;
+        std::vector<E> engines;
+    };
+    const std::vector<Row> rows = {
+        {"small", measures(2, 2, 2, 3, false, false), {E::Buchberger, E::F4}},
+        {"small in lex", measures(2, 2, 2, 3, false, true), {E::Buchberger, E::F5}},
+        {"64-bit numerators are still small", measures(2, 2, 2, 64, false, false), {E::Buchberger, E::F4}},
+        {"65 bits are not", measures(2, 2, 2, 65, false, false), {E::F4, E::Buchberger}},
+        {"four inhomogeneous in three variables", measures(3, 4, 2, 3, false, false), {E::F5, E::F4, E::Buchberger}},
+        {"four homogeneous of degree 4", measures(3, 4, 4, 3, true, false), {E::F4, E::Buchberger}},
+        {"256 bits: no modular engine", measures(2, 3, 2, 256, false, false), {E::F4, E::Buchberger}},
+        {"257 bits", measures(2, 3, 2, 257, false, false), {E::Modular, E::F4, E::Buchberger}},
+        {"257 bits in seven variables", measures(7, 3, 2, 257, true, false), {E::F5, E::F4, E::Buchberger}},
+        {"seven variables", measures(7, 2, 2, 3, true, false), {E::F5, E::F4, E::Buchberger}},
+        {"lex beyond the small inputs", measures(3, 4, 2, 3, false, true), {E::Buchberger, E::F5}},
+        {"lex with 300 bits", measures(3, 3, 2, 300, false, true), {E::Modular, E::Buchberger, E::F5}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(groebner_engine_order(r.m), r.engines);
+    }
+    const GroebnerInputMeasures m = groebner_input_measures(Ps({"x^2 + y", "x*y - 3", "y^4"}, {"x", "y"}, DegRevLex));
+    EXPECT_EQ(m.variables, 2u);
+    EXPECT_EQ(m.generators, 3u);
+    EXPECT_EQ(m.degree, 4u);
+    EXPECT_EQ(m.bits, 2u);
+    EXPECT_FALSE(m.homogeneous);
+    EXPECT_FALSE(m.lex);
+}
+
 TEST(Buchberger, MismatchedVariablesAndDispatchErrors) {
     EXPECT_THROW(buchberger(std::vector<Poly<Rational>>{P("x", {"x", "y"}), P("z", {"x", "z"})}), Error);
     EXPECT_THROW(groebner_basis_dispatch({P("x", {"x", "y"}), P("z", {"x", "z"})}, Lex), Error);
