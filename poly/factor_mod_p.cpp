@@ -20,13 +20,6 @@ bool text_less(const Poly<ModularIntRT>& a, const Poly<ModularIntRT>& b) { retur
 
 }  // namespace
 
-Poly<ModularIntRT> modular_poly_from_coefficients(const std::vector<int64_t>& coefficients, int64_t p,
-                                                  std::vector<std::string> variables) {
-    Poly<ModularIntRT> like;
-    like.variables = std::move(variables);
-    return GfpPoly(coefficients, ModularRing(p, "modular_poly_from_coefficients")).to_poly(like);
-}
-
 std::vector<std::pair<Poly<ModularIntRT>, int>> mod_square_free(const Poly<ModularIntRT>& f) {
     std::vector<std::pair<Poly<ModularIntRT>, int>> out;
     if (f.is_zero()) return out;

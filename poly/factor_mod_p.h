@@ -15,11 +15,6 @@ namespace tovalix {
 
 // ---- Poly<ModularIntRT> (univariate in the first variable) ----
 
-// sum c_i x^i over GF(p) over `variables` (x the first; ["x"] when empty), every
-// c_i reduced into [0, p); Error 200 when p is not a prime.
-Poly<ModularIntRT> modular_poly_from_coefficients(const std::vector<int64_t>& coefficients, int64_t p,
-                                                  std::vector<std::string> variables);
-
 // Square-free parts (monic) with multiplicities; the product of part^multiplicity
 // is f made monic. The zero polynomial gives the empty list, a nonzero constant
 // the single pair (f, 1). Error 100 when a variable other than the first occurs.

@@ -177,6 +177,22 @@ public:
         add_term(Monomial::zeros(variables.size()), std::move(c));
     }
 
+    // GF(p) from a dense coefficient list: sum c_i x^i over `vars` (x the
+    // first; ["x"] when `vars` is empty), every c_i reduced into [0, p), zero
+    // residues left out (Error 200 when p is not a prime).
+    template <typename U = T>
+    Poly(const std::vector<int64_t>& coefficients, int64_t modulus, std::vector<std::string> vars)
+        requires std::is_same_v<U, ModularIntRT>
+        : variables(vars.empty() ? std::vector<std::string>{"x"} : std::move(vars)), ring(modulus, "ModularIntRT") {
+        for (std::size_t i = 0; i < coefficients.size(); ++i) {
+            ModularIntRT c(coefficients[i], ring);
+            if (c.value == 0) continue;
+            Monomial m = Monomial::zeros(variables.size());
+            m.set_exponent(0, static_cast<uint32_t>(i));
+            add_term(std::move(m), std::move(c));
+        }
+    }
+
     Poly(const Poly&) = default;
     Poly(Poly&&) noexcept = default;
     Poly& operator=(const Poly&) = default;

@@ -86,28 +86,28 @@ TEST(FactorGfp, SquareFreeTable) {
         {{0, 6, 0, 0, 0, 0, 0, 1}, 7, {{{0, 6, 0, 0, 0, 0, 0, 1}, 1}}},
     };
     for (const Case& c : cases) {
-        const auto got = mod_square_free(modular_poly_from_coefficients(c.f, c.p, {"x"}));
+        const auto got = mod_square_free(Poly<ModularIntRT>(c.f, c.p, {"x"}));
         ASSERT_EQ(got.size(), c.parts.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].first, modular_poly_from_coefficients(c.parts[i].first, c.p, {"x"}));
+            EXPECT_EQ(got[i].first, Poly<ModularIntRT>(c.parts[i].first, c.p, {"x"}));
             EXPECT_EQ(got[i].second, c.parts[i].second);
         }
     }
-    EXPECT_TRUE(mod_square_free(modular_poly_from_coefficients({}, 5, {"x"})).empty());
-    EXPECT_THROW(modular_poly_from_coefficients({1, 1}, 9, {"x"}), Error);
+    EXPECT_TRUE(mod_square_free(Poly<ModularIntRT>(std::vector<int64_t>{}, 5, {"x"})).empty());
+    EXPECT_THROW(Poly<ModularIntRT>({1, 1}, 9, {"x"}), Error);
 }
 
 TEST(FactorGfp, EqualDegreeNeverDropsAPieceAndSplitsInCharacteristicTwo) {
     // x^3 - x over GF(5): three linear factors; over GF(2) the product of all
     // irreducible quadratics and cubics splits by the trace map.
-    auto lin = mod_factor_by_equal_degree(modular_poly_from_coefficients({0, -1, 0, 1}, 5, {"x"}));
+    auto lin = mod_factor_by_equal_degree(Poly<ModularIntRT>({0, -1, 0, 1}, 5, {"x"}));
     ASSERT_EQ(lin.size(), 3u);
     // x^8 - x over GF(2) = x (x + 1) (x^3 + x + 1) (x^3 + x^2 + 1).
-    auto two = mod_factor_by_equal_degree(modular_poly_from_coefficients({0, 1, 0, 0, 0, 0, 0, 0, 1}, 2, {"x"}));
+    auto two = mod_factor_by_equal_degree(Poly<ModularIntRT>({0, 1, 0, 0, 0, 0, 0, 0, 1}, 2, {"x"}));
     ASSERT_EQ(two.size(), 4u);
-    auto cubics = mod_equal_degree_split(modular_poly_from_coefficients({1, 1, 1, 1, 1, 1, 1}, 2, {"x"}), 3);
+    auto cubics = mod_equal_degree_split(Poly<ModularIntRT>({1, 1, 1, 1, 1, 1, 1}, 2, {"x"}), 3);
     ASSERT_EQ(cubics.size(), 2u);
-    EXPECT_THROW(mod_equal_degree_split(modular_poly_from_coefficients({0, 1, 1, 1}, 2, {"x"}), 1), Error);
+    EXPECT_THROW(mod_equal_degree_split(Poly<ModularIntRT>({0, 1, 1, 1}, 2, {"x"}), 1), Error);
 }
 
 // Berlekamp's pieces, sorted by degree then coefficients from the top.

@@ -23,7 +23,7 @@ using testing_poly::random_coeffs;
 using ModPoly = Poly<ModularIntRT>;
 using V = std::vector<std::string>;
 
-ModPoly mod_poly(std::vector<int64_t> c, int64_t p) { return modular_poly_from_coefficients(c, p, V{"x"}); }
+ModPoly mod_poly(std::vector<int64_t> c, int64_t p) { return Poly<ModularIntRT>(c, p, V{"x"}); }
 
 TEST(GfpPoly, UnivariateOperationsOfTheSparseType) {
     // construction reduces negative coefficients and drops zero residues
