@@ -213,18 +213,32 @@ std::vector<Coeffs> berlekamp(const ModularRing& F, const Coeffs& f) {
     return pieces;
 }
 
-std::vector<Coeffs> factor_square_free(const ModularRing& F, const Coeffs& f) {
+namespace {
+
+// Degree first, then the coefficients from the leading one down.
+bool factor_order_less(const Coeffs& a, const Coeffs& b) {
+    if (a.size() != b.size()) return a.size() < b.size();
+    return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
+}
+
+}  // namespace
+
+std::vector<Coeffs> factor_square_free_equal_degree(const ModularRing& F, const Coeffs& f) {
     std::vector<Coeffs> out;
     SplitMix random;
-    for (auto& [d, g] : distinct_degree(F, f)) {
-        const std::size_t first = out.size();
-        equal_degree(F, g, d, random, out);
-        std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-                  [](const Coeffs& a, const Coeffs& b) {
-                      return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
-                  });
-    }
+    for (auto& [d, g] : distinct_degree(F, f)) equal_degree(F, g, d, random, out);
+    std::sort(out.begin(), out.end(), factor_order_less);
     return out;
+}
+
+std::vector<Coeffs> factor_square_free_berlekamp(const ModularRing& F, const Coeffs& f) {
+    std::vector<Coeffs> out = berlekamp(F, f);
+    std::sort(out.begin(), out.end(), factor_order_less);
+    return out;
+}
+
+std::vector<Coeffs> factor_square_free(const ModularRing& F, const Coeffs& f) {
+    return factor_square_free_equal_degree(F, f);
 }
 
 std::vector<std::pair<Coeffs, int>> factor(const ModularRing& F, const Coeffs& f) {

@@ -54,8 +54,20 @@ std::vector<std::vector<uint64_t>> nullspace(const ModularRing& F, const std::ve
 // not be square-free), in the order the splitting finds them.
 std::vector<Coeffs> berlekamp(const ModularRing& F, const Coeffs& f);
 
-// Monic irreducible factors of a monic square-free f, grouped by increasing degree.
+// Monic irreducible factors of a monic square-free f of positive degree, by
+// increasing degree and, within one degree, by their coefficients from the
+// leading one down; both variants give the same list.
 std::vector<Coeffs> factor_square_free(const ModularRing& F, const Coeffs& f);
+// Distinct-degree splitting, then Cantor-Zassenhaus (the trace map for p = 2).
+std::vector<Coeffs> factor_square_free_equal_degree(const ModularRing& F, const Coeffs& f);
+// Berlekamp's method (the splitting tries every residue: small p only).
+std::vector<Coeffs> factor_square_free_berlekamp(const ModularRing& F, const Coeffs& f);
+
+// factor_square_free takes the equal-degree road for every p: against
+// Berlekamp's method (poly_berlekamp_bench, p from 2 to 97, degrees 8 to 64,
+// random and many-small-factor inputs) it is faster or level almost
+// everywhere, up to four times for p = 2 and 3 and for small factors; the few
+// cases where Berlekamp came out ahead did not repeat from run to run.
 
 // Complete factorisation of f (positive degree): monic irreducible factors with
 // multiplicities, the leading coefficient left out.

@@ -18,11 +18,6 @@ namespace {
 
 using gfp::Coeffs;
 
-std::vector<Coeffs> sorted(std::vector<Coeffs> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
 // Degree about n: many small factors (kind 0) or a random polynomial (kind 1), made square-free.
 Coeffs input(const ModularRing& F, int n, int kind) {
     std::mt19937_64 gen(2026);
@@ -46,15 +41,15 @@ Coeffs input(const ModularRing& F, int n, int kind) {
 void run(benchmark::State& state, bool berlekamp) {
     const ModularRing F(state.range(0));
     const Coeffs f = input(F, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
-    if (sorted(gfp::berlekamp(F, f)) != sorted(gfp::factor_square_free(F, f))) {
+    if (gfp::factor_square_free_berlekamp(F, f) != gfp::factor_square_free_equal_degree(F, f)) {
         std::fprintf(stderr, "the two methods disagree\n");
         std::abort();
     }
     for (auto _ : state) {
         if (berlekamp) {
-            benchmark::DoNotOptimize(gfp::berlekamp(F, f));
+            benchmark::DoNotOptimize(gfp::factor_square_free_berlekamp(F, f));
         } else {
-            benchmark::DoNotOptimize(gfp::factor_square_free(F, f));
+            benchmark::DoNotOptimize(gfp::factor_square_free_equal_degree(F, f));
         }
     }
 }
@@ -64,8 +59,8 @@ void BM_EqualDegree(benchmark::State& state) { run(state, false); }
 
 // Arguments: p, degree, kind (0 many small factors, 1 random).
 void arguments(benchmark::internal::Benchmark* b) {
-    for (long p : {2L, 3L, 7L, 31L, 97L})
-        for (long n : {8L, 24L, 64L})
+    for (long p : {2L, 3L, 5L, 7L, 13L, 31L, 53L, 97L})
+        for (long n : {8L, 16L, 24L, 32L, 48L, 64L})
             for (long kind : {0L, 1L}) b->Args({p, n, kind});
 }
 BENCHMARK(BM_Berlekamp)->Apply(arguments)->Unit(benchmark::kMicrosecond);
