@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "poly/factor_bivariate_interpolation.h"
 #include "poly/factor_multivariate.h"
 #include "poly/factor_quadratic_form.h"
 #include "poly/factor_univariate.h"
@@ -229,6 +230,51 @@ TEST(FactorQuadratic, RandomLinearProductsAlwaysSplit) {
             }
         }
     }
+}
+
+// Evaluation and interpolation in y: a split multiplies back into factors
+// shown irreducible; [f] where the bounded search finds none.
+TEST(FactorBivariateInterpolation, SplitsMultiplyBackIntoIrreducibles) {
+    const P x = X(XY), y = Y(XY), one = C(1, XY);
+    struct InterpolationCase {
+        const char* name;
+        P f;
+        std::size_t factors;  // non-constant entries of the answer; 1 when none is found
+    };
+    const std::vector<InterpolationCase> cases = {
+        {"x^2 y + x y^2", x * x * y + x * y * y, 3},
+        {"(x^2 + y)(x^2 + y + 1)", (x * x + y) * (x * x + y + one), 2},
+        {"(x - y)(x^2 + x y + y^2)", (x - y) * (x * x + x * y + y * y), 2},
+        {"(x y + 1)(x y^2 + x + y) times 3", C(3, XY) * (x * y + one) * (x * y * y + x + y), 2},
+        {"(x + y^3 + 2)(x^2 - y)", (x + y * y * y + C(2, XY)) * (x * x - y), 2},
+        {"x^2 + y^2 + 1: no point has two image factors", x * x + y * y + one, 1},
+        {"no y", x * x - one, 1},
+        {"zero", C(0, XY), 1},
+    };
+    std::mt19937_64 gen(20261217);
+    for (const InterpolationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<P> list = factor_bivariate_interpolation(c.f, "x", "y");
+        EXPECT_EQ(product(list, XY), c.f);
+        std::size_t count = 0;
+        for (const P& h : list) {
+            if (constant(h)) continue;
+            ++count;
+            if (c.factors > 1) {
+                EXPECT_TRUE(shown_irreducible(h, gen)) << h.to_string();
+            }
+        }
+        if (c.factors > 1) {
+            EXPECT_EQ(count, c.factors);
+        } else {
+            EXPECT_EQ(list, std::vector<P>{c.f});
+        }
+    }
+    const std::vector<P> two = factor_bivariate_interpolation((x * x + y) * (x * x + y + one), "x", "y");
+    EXPECT_TRUE((two == std::vector<P>{x * x + y, x * x + y + one}) || (two == std::vector<P>{x * x + y + one, x * x + y}));
+    EXPECT_THROW(factor_bivariate_interpolation(x * y, "x", "z"), Error);
+    EXPECT_THROW(factor_bivariate_interpolation(x * y, "x", "x"), Error);
+    EXPECT_THROW(factor_bivariate_interpolation(X() * Y() * Z(), "x", "y"), Error);
 }
 
 TEST(FactorMultivariate, SurplusVariablesKeepTheirList) {
