@@ -47,29 +47,29 @@ mpz_class modular_inverse(const mpz_class& a, const mpz_class& m) {
 
 Poly<Rational> poly_mod_p(const Poly<Rational>& f, const mpz_class& p) {
     const ModularRing F = prime_ring(p, "poly_mod_p");
-    return residue_poly(dense_image(f, F), f.variables);
+    return residue_poly(gfp::image(F, f, "poly_mod_p"), f.variables);
 }
 
 Poly<Rational> poly_monic_mod_p(const Poly<Rational>& f, const mpz_class& p) {
     const ModularRing F = prime_ring(p, "poly_monic_mod_p");
-    return residue_poly(gfp::monic(F, dense_image(f, F)), f.variables);
+    return residue_poly(gfp::monic(F, gfp::image(F, f, "poly_monic_mod_p")), f.variables);
 }
 
 std::pair<Poly<Rational>, Poly<Rational>> poly_divmod_mod_p(const Poly<Rational>& a, const Poly<Rational>& b,
                                                             const mpz_class& p) {
     const ModularRing F = prime_ring(p, "poly_divmod_mod_p");
-    const gfp::Coeffs B = dense_image(b, F);
+    const gfp::Coeffs B = gfp::image(F, b, "poly_divmod_mod_p");
     if (B.empty()) {
         throw Error(ErrorCode::kDivisionByZero, "poly_divmod_mod_p: the divisor vanishes modulo " + p.get_str());
     }
     gfp::Coeffs q, r;
-    gfp::divide(F, dense_image(a, F), B, &q, &r);
+    gfp::divide(F, gfp::image(F, a, "poly_divmod_mod_p"), B, &q, &r);
     return {residue_poly(q, a.variables), residue_poly(r, a.variables)};
 }
 
 Poly<Rational> poly_squarefree_part_mod_p(const Poly<Rational>& f, const mpz_class& p) {
     const ModularRing F = prime_ring(p, "poly_squarefree_part_mod_p");
-    const gfp::Coeffs a = dense_image(f, F);
+    const gfp::Coeffs a = gfp::image(F, f, "poly_squarefree_part_mod_p");
     if (gfp::degree(a) < 1) return residue_poly(a, f.variables);
     gfp::Coeffs radical{1};
     for (const auto& [g, e] : gfp::factor(F, a)) radical = gfp::mul(F, radical, g);
