@@ -51,12 +51,16 @@ std::string group_order(const std::string& type, const std::string& a, const std
     const std::uint64_t q = read_field_size(b);
     if (type == "Sp") return symplectic_order(n, q).get_str();
     if (type == "O") return orthogonal_order(n, q).get_str();
+    if (type == "GL") return general_linear_order(n, q).get_str();
+    if (type == "SL") return special_linear_order(n, q).get_str();
     return unitary_order(n, q).get_str();
 }
 
 std::string sp_order(const std::string& m, const std::string& q) { return group_order("Sp", m, q); }
 std::string orthogonal_order_text(const std::string& n, const std::string& q) { return group_order("O", n, q); }
 std::string unitary_order_text(const std::string& n, const std::string& q) { return group_order("U", n, q); }
+std::string gl_order_text(const std::string& n, const std::string& q) { return group_order("GL", n, q); }
+std::string sl_order_text(const std::string& n, const std::string& q) { return group_order("SL", n, q); }
 
 std::string weyl_group_order_text(const std::string& type) {
     return weyl_group_order(read_type_or(type, group_messages::kUnknownCoxeterType)).get_str();

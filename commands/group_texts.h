@@ -7,11 +7,14 @@
 namespace tovalix::core {
 
 // The orders of the symplectic ("Sp": |Sp(2a, b)|), orthogonal ("O": |GO(a, b)|,
-// a and b odd) and general unitary groups (any other type text: |GU(a, b)|)
+// a and b odd), general and special linear ("GL", "SL": |GL(a, b)|, |SL(a, b)|)
+// and general unitary groups (any other type text: |GU(a, b)|)
 // in decimal.  a and b must be exact integers (a >= 0, b a prime power).
 std::string sp_order(const std::string& m, const std::string& q);
 std::string orthogonal_order_text(const std::string& n, const std::string& q);
 std::string unitary_order_text(const std::string& n, const std::string& q);
+std::string gl_order_text(const std::string& n, const std::string& q);
+std::string sl_order_text(const std::string& n, const std::string& q);
 
 // WeylGroupOrder: |W| in decimal; Error 100 "unknown Coxeter type".
 std::string weyl_group_order_text(const std::string& type);

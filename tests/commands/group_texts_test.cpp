@@ -31,5 +31,26 @@ TEST(GroupOrderText, ValuesAndRefusals) {
     }
 }
 
+TEST(GroupOrderText, LinearGroups) {
+    const struct {
+        std::string (*entry)(const std::string&, const std::string&);
+        const char* n;
+        const char* q;
+        const char* answer;
+    } cases[] = {
+        {sym_gl_order_text, "2", "2", "6"},
+        {sym_gl_order_text, "4", "2", "20160"},  // |GL(4,2)| = |A8|
+        {sym_sl_order_text, "2", "3", "24"},
+        {sym_sl_order_text, "0", "3", "1"},
+        {sym_gl_order_text, "n", "2", "error: n must be an integer, not n"},
+        {sym_gl_order_text, "2", "6", "error: q must be a prime power (the size of a finite field), not 6"},
+        {sym_sl_order_text, "2", "1", "error: q must be at least 2, not 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.n) + ", " + c.q);
+        EXPECT_EQ(c.entry(c.n, c.q), c.answer);
+    }
+}
+
 }  // namespace
 }  // namespace tovalix
