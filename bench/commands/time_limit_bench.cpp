@@ -1,7 +1,8 @@
 // How soon the determinant of a fully symbolic 1000 x 1000 matrix ends under a
 // wall-clock limit of 5 s: the target is the limit plus at most one second,
-// the text (a million symbols) read and converted included. The error is
-// checked outside the timed loop.
+// the text (a million symbols) read and converted included.  It may end
+// sooner, refused by the memory budget before its tables are taken; either
+// limit's error is checked outside the timed loop.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -43,8 +44,9 @@ void BM_SymbolicDeterminantUnderLimit(benchmark::State& state) {
     const std::string text = symbolic_matrix(n);
     constexpr std::uint64_t kLimit = 5;
     const int code = det_under_limit(text, kLimit);
-    if (code != static_cast<int>(tovalix::ErrorCode::kTimedOut)) {
-        std::fprintf(stderr, "det of the %d x %d symbolic matrix ended with code %d, not the time limit\n", n, n, code);
+    if (code != static_cast<int>(tovalix::ErrorCode::kTimedOut) &&
+        code != static_cast<int>(tovalix::ErrorCode::kResourceLimit)) {
+        std::fprintf(stderr, "det of the %d x %d symbolic matrix ended with code %d, not a limit\n", n, n, code);
         std::exit(1);
     }
     for (auto _ : state) {
