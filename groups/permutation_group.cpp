@@ -225,8 +225,10 @@ struct SchreierSimsChain::Impl {
         Images h, tmp, back;
         while (true) {
             bool added = false;
+            // add_strong may insert a level and move the others: once it has
+            // run, L is stale and must not be read again.
             Level* L = &levels[i];
-            for (std::size_t k = 0; k < L->orbit.size() && !added; ++k) {
+            for (std::size_t k = 0; !added && k < L->orbit.size(); ++k) {
                 if (k < L->done_orbit && L->done_gens == L->gens.size()) continue;
                 images_invert(L->transversal[k], back);
                 for (std::size_t gi = 0; gi < L->gens.size(); ++gi) {
