@@ -94,10 +94,18 @@ TEST_F(DeepNesting, CommandsAnswerOrRefuseOnAOneMegabyteStack) {
     }
 }
 
+// AddressSanitizer's frames are several times larger than a plain build's,
+// so there the same nestings need a larger stack to answer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kSanitizerStackScale = 4;
+#else
+constexpr std::size_t kSanitizerStackScale = 1;
+#endif
+
 // Well inside the stack, the same nestings answer.
 TEST_F(DeepNesting, ModestNestingsAnswerOnAOneMegabyteStack) {
     const std::string text = nested("sin(", ")", 200, "x");
-    on_stack_of(std::size_t{1} << 20, [&] {
+    on_stack_of((std::size_t{1} << 20) * kSanitizerStackScale, [&] {
         test::Arrays arrays;
         for (qvFunction fn : {fcn_expand, fcn_simplify, fcn_latex, fcn_ccode}) {
             const test::CallResult r = test::call(fn, {arrays.sym(text)});
