@@ -426,7 +426,7 @@ bool operator!=(const Poly<T>& a, const Poly<T>& b) {
 // such polynomials are built; it saturates instead of overflowing.
 template <typename T>
 std::size_t poly_memory_estimate(std::size_t terms, std::size_t nvars) {
-    constexpr std::size_t kMax = ~std::size_t{0};
+    static constexpr std::size_t kMax = ~std::size_t{0};
     auto mul = [](std::size_t a, std::size_t b) {
         std::size_t r = 0;
         return __builtin_mul_overflow(a, b, &r) ? kMax : r;
