@@ -1,0 +1,116 @@
+// Elimination by lex bases with the eliminated variables first.
+#include "algebra/ideals/elimination.h"
+
+#include <algorithm>
+
+#include "algebra/groebner/groebner_basis.h"
+#include "poly/poly_arith.h"
+#include "poly/poly_mul.h"
+
+namespace tovalix {
+
+namespace {
+
+// The variables of `ideals` with the names of `first` moved to the front.
+std::vector<std::string> names_first(const std::vector<std::string>& first, const std::vector<std::string>& all) {
+    std::vector<std::string> out = first;
+    for (const std::string& v : all) {
+        if (std::find(first.begin(), first.end(), v) == first.end()) out.push_back(v);
+    }
+    return out;
+}
+
+bool free_of(const Poly<Rational>& g, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (degree_in(g, i) != 0) return false;
+    }
+    return true;
+}
+
+// The lex basis over `vars` (the first `count` eliminated), its elements free
+// of them, brought to `target` by name.
+Ideal eliminate_first(const Ideal& gens_over_vars, std::size_t count, const std::vector<std::string>& target) {
+    if (gens_over_vars.empty()) return {};
+    Ideal basis = groebner_basis_dispatch(gens_over_vars, Lex);
+    Ideal out;
+    for (const Poly<Rational>& g : basis) {
+        if (g.is_zero() || !free_of(g, count)) continue;
+        Poly<Rational> h = change_variables(g, target);
+        h.order_kind = DegRevLex;
+        out.push_back(std::move(h));
+    }
+    return out;
+}
+
+}  // namespace
+
+Ideal eliminate_variables(const Ideal& I, const std::vector<std::string>& names) {
+    const std::vector<std::string> vars = ideal_variables({&I});
+    std::vector<std::string> used;
+    for (const std::string& n : names) {
+        if (std::find(vars.begin(), vars.end(), n) != vars.end() &&
+            std::find(used.begin(), used.end(), n) == used.end())
+            used.push_back(n);
+    }
+    const std::vector<std::string> order = names_first(used, vars);
+    Ideal out = eliminate_first(ideal_over(I, order, Lex), used.size(), vars);
+    return out;
+}
+
+Ideal ideal_intersection(const Ideal& I, const Ideal& J) {
+    const std::vector<std::string> vars = ideal_variables({&I, &J});
+    const Ideal a = ideal_over(I, vars, DegRevLex);
+    const Ideal b = ideal_over(J, vars, DegRevLex);
+    if (a.empty() || b.empty()) return {};
+    if (contains_unit(a)) return ideal_basis(b);
+    if (contains_unit(b)) return ideal_basis(a);
+    const std::string t = fresh_variable_name(vars, "t");
+    std::vector<std::string> ext = {t};
+    ext.insert(ext.end(), vars.begin(), vars.end());
+    const Poly<Rational> tp(std::size_t{0}, ext);
+    const Poly<Rational> one_minus_t = unit_polynomial(ext, Lex) - tp;
+    Ideal gens;
+    for (const Poly<Rational>& g : ideal_over(a, ext, Lex)) gens.push_back(tp * g);
+    for (const Poly<Rational>& g : ideal_over(b, ext, Lex)) gens.push_back(one_minus_t * g);
+    for (Poly<Rational>& g : gens) g.order_kind = Lex;
+    return ideal_basis(eliminate_first(gens, 1, vars));
+}
+
+Ideal ideal_intersection_all(const std::vector<Ideal>& ideals) {
+    if (ideals.empty()) return {Poly<Rational>(Rational(1), std::vector<std::string>{})};
+    Ideal acc = ideal_basis(ideals.front());
+    for (std::size_t k = 1; k < ideals.size(); ++k) acc = ideal_intersection(acc, ideals[k]);
+    return acc;
+}
+
+Ideal ideal_product(const Ideal& I, const Ideal& J) {
+    const std::vector<std::string> vars = ideal_variables({&I, &J});
+    const Ideal a = ideal_over(I, vars, DegRevLex);
+    const Ideal b = ideal_over(J, vars, DegRevLex);
+    Ideal gens;
+    for (const Poly<Rational>& f : a) {
+        for (const Poly<Rational>& g : b) gens.push_back(f * g);
+    }
+    for (Poly<Rational>& g : gens) g.order_kind = DegRevLex;
+    return ideal_basis(gens);
+}
+
+bool radical_membership(const Poly<Rational>& f, const Ideal& I) {
+    if (f.is_zero()) return true;
+    const Ideal F = {f};
+    const std::vector<std::string> vars = ideal_variables({&I, &F});
+    const Ideal a = ideal_over(I, vars, DegRevLex);
+    if (a.empty()) return false;
+    if (contains_unit(a)) return true;
+    const std::string t = fresh_variable_name(vars, "t");
+    std::vector<std::string> ext = vars;
+    ext.push_back(t);
+    Ideal gens = ideal_over(a, ext, DegRevLex);
+    const Poly<Rational> tp(ext.size() - 1, ext);
+    Poly<Rational> last = unit_polynomial(ext, DegRevLex) - tp * ideal_over(F, ext, DegRevLex).front();
+    last.order_kind = DegRevLex;
+    gens.push_back(std::move(last));
+    return contains_unit(ideal_basis(gens));
+}
+
+}  // namespace tovalix

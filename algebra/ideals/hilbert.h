@@ -1,0 +1,55 @@
+// The Hilbert series of R/I, R = Q[x_1, ..., x_n], from the leading monomials
+// of a Groebner basis in a degree order (for an ideal that is not homogeneous
+// these are the invariants of its ideal of leading forms, as other systems
+// report them): the numerator over (1-t)^n, the Hilbert function, the
+// dimension and the degree.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "algebra/ideals/ideal_ring.h"
+
+namespace tovalix {
+
+// The numerator N(t) of the Hilbert series N(t)/(1-t)^n of R/M, M the monomial
+// ideal of the exponent vectors (n entries each), ascending powers of t,
+// trailing zeros removed ([0] for the unit ideal, [1] for the zero ideal).
+// Bigatti's pivot recursion (Bigatti, "Computation of Hilbert-Poincare series",
+// J. Pure Appl. Algebra 119 (1997)): N(M) = N(M + (x)) + t·N(M : x) for a
+// variable x of a generator that is no pure power, down to ideals of pairwise
+// coprime generators, whose numerator is the product of (1 - t^deg).  No
+// subsets are enumerated; the deadline is polled.
+std::vector<mpz_class> hilbert_numerator(std::vector<std::vector<uint32_t>> monomials, std::size_t n);
+
+struct RationalHilbertSeries {
+    std::vector<int64_t> numerator;     // coefficient of t^k at index k; at least one entry
+    uint64_t denominator_exponent = 0;  // n
+};
+
+// The Hilbert series of R/I in nvars variables (at least the number of I's
+// variables, else Error 100), I given by any generators: the reduced basis in
+// degrevlex is taken first.  Error 300 when a coefficient passes 64 bits.
+RationalHilbertSeries hilbert_series_rational(const Ideal& I, std::size_t nvars);
+
+// The values of the Hilbert function of R/I for the degrees 0 to max_degree
+// (exact counts of standard monomials), as hilbert_series_rational reads I.
+// Error 300 when a value passes 64 bits.
+std::vector<uint64_t> hilbert_series_coefficients(const Ideal& I, std::size_t nvars, uint64_t max_degree);
+
+// Dimension and degree from the numerator: N(t) = (1-t)^(n-d) Q(t) with
+// Q(1) != 0; d is the Krull dimension, Q(1) the degree (multiplicity).  The
+// unit ideal has dimension -1 and degree 0.
+struct HilbertInvariants {
+    long dimension = -1;
+    mpz_class degree = 0;
+};
+HilbertInvariants hilbert_invariants(const std::vector<mpz_class>& numerator, std::size_t n);
+
+// The degree of R/I (Error 300 past 64 bits).
+uint64_t ideal_degree(const Ideal& I, std::size_t nvars);
+
+}  // namespace tovalix

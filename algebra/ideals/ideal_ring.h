@@ -1,0 +1,48 @@
+// What every ideal operation over the rationals shares: one variable list for
+// several ideals (joined by name), fresh names for auxiliary variables, the
+// reduced basis in a chosen order with the zero ideal as the empty list, and
+// containment and equality of ideals decided by uncapped normal forms.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/rational.h"
+#include "poly/poly.h"
+
+namespace tovalix {
+
+using Ideal = std::vector<Poly<Rational>>;
+
+// The names of all generators of the lists, in order of first appearance.
+std::vector<std::string> ideal_variables(const std::vector<const Ideal*>& ideals);
+
+// The nonzero generators over `variables` (moved by name) in the order kind
+// `order`.  Error 102 when a generator has a variable outside the list with a
+// positive exponent: dropping it would change the ideal.
+Ideal ideal_over(const Ideal& I, const std::vector<std::string>& variables, MonomialOrderKind order);
+
+// `stem` when no name of `taken` equals it, else stem_1, stem_2, ...: an
+// auxiliary variable never captures a user's variable of the same name.
+std::string fresh_variable_name(const std::vector<std::string>& taken, const std::string& stem);
+
+// Whether some generator is a nonzero constant (the unit ideal when the list
+// is a reduced basis or holds that constant).
+bool contains_unit(const Ideal& I);
+
+// The reduced Groebner basis of I in `order` over I's own variables; the zero
+// ideal (no generator, or only zeros) is the empty list and the unit ideal is
+// [1].  Errors of the engines propagate (a failure is never an empty basis).
+Ideal ideal_basis(const Ideal& I, MonomialOrderKind order = DegRevLex);
+
+// Whether every generator of J lies in the ideal of the Groebner basis G
+// (same variable list; uncapped normal forms).
+bool ideal_contains(const Ideal& G, const Ideal& J);
+
+// Whether A and B generate the same ideal (any generators, joined by name).
+bool ideals_equal(const Ideal& A, const Ideal& B);
+
+// The constant 1 over `variables`.
+Poly<Rational> unit_polynomial(const std::vector<std::string>& variables, MonomialOrderKind order);
+
+}  // namespace tovalix
