@@ -24,34 +24,6 @@ namespace tovalix::core {
 
 namespace {
 
-// The name of a monomial order as other systems spell it ('grevlex', 'dp',
-// 'tdeg', ...) when the piece is one, else the empty text. Read as a symbol it
-// would silently become a generator of another ideal; the bases here are
-// always in lex order.
-std::string monomial_order_named(const std::string& piece) {
-    static const char* const kOrders[] = {"lex",   "plex",  "grlex", "glex", "deglex", "grevlex", "degrevlex",
-                                          "revlex", "tdeg", "invlex", "dp",  "Dp",     "lp",      "ls",
-                                          "ds",    "Ds",    "wp",    "Wp",   "rp",     "elim"};
-    const std::string word = trim_blanks(piece);
-    for (const char* order : kOrders)
-        if (word == order) return word;
-    return {};
-}
-
-// The generators as polynomials over their common symbols (constants count,
-// a piece that is no polynomial is named).  A monomial order's name among
-// them is refused rather than read as a symbol.  `pieces` receives the
-// texts, one per generator.
-std::vector<Poly<Rational>> read_generators(const std::string& text, std::vector<std::string>* pieces = nullptr) {
-    for (const std::string& piece : split_component_list(text))
-        if (const std::string order = monomial_order_named(piece); !order.empty())
-            throw Error(ErrorCode::kInvalidArgument,
-                        "'" + order + "' is not a generator: the basis is always computed in lex order");
-    std::vector<Poly<Rational>> gens = read_polynomial_list(EngineGroup::core, text, pieces);
-    if (gens.empty()) throw Error(ErrorCode::kInvalidArgument, "no polynomials given");
-    return gens;
-}
-
 // A list of polynomials as "[p1; p2; ...]", each in the polynomial's own text
 // (terms ascending in lex, every coefficient written out).
 template <typename T, typename Text>
@@ -131,14 +103,7 @@ std::string gbz(const std::string& list) {
 }
 
 std::string groebner(const std::string& list) {
-    const std::vector<Poly<Rational>> basis = groebner_basis_or_throw(read_generators(list));
-    Context& ctx = core_context();
-    std::string out = "[";
-    for (std::size_t k = 0; k < basis.size(); ++k) {
-        if (k) out += "; ";
-        out += expr_to_string(polynomial_to_expr(ctx, basis[k]));
-    }
-    return out + "]";
+    return polynomial_list_text(groebner_basis_or_throw(read_generators(list)));
 }
 
 }  // namespace tovalix::core

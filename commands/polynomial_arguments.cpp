@@ -8,6 +8,9 @@
 #include "base/error.h"
 #include "commands/core_engine.h"
 #include "commands/variable_list.h"
+#include "expr/text/infix_printer.h"
+#include "simplify/poly_to_expr.h"
+#include "base/text_trim.h"
 #include "engine/engine.h"
 #include "simplify/expr_to_poly.h"
 
@@ -51,6 +54,43 @@ std::vector<Poly<Rational>> read_polynomial_list(EngineGroup group, const std::s
 
 std::vector<Poly<Rational>> read_polynomial_list(const std::string& text) {
     return read_polynomial_list(EngineGroup::geometry, text);
+}
+
+namespace {
+
+// The name of a monomial order as other systems spell it ('grevlex', 'dp',
+// 'tdeg', ...) when the piece is one, else the empty text. Read as a symbol it
+// would silently become a generator of another ideal.
+std::string monomial_order_named(const std::string& piece) {
+    static const char* const kOrders[] = {"lex",   "plex",  "grlex", "glex", "deglex", "grevlex", "degrevlex",
+                                          "revlex", "tdeg", "invlex", "dp",  "Dp",     "lp",      "ls",
+                                          "ds",    "Ds",    "wp",    "Wp",   "rp",     "elim"};
+    const std::string word = trim_blanks(piece);
+    for (const char* order : kOrders)
+        if (word == order) return word;
+    return {};
+}
+
+}  // namespace
+
+std::vector<Poly<Rational>> read_generators(const std::string& text, std::vector<std::string>* pieces,
+                                            const char* order_note) {
+    for (const std::string& piece : split_component_list(text))
+        if (const std::string order = monomial_order_named(piece); !order.empty())
+            throw Error(ErrorCode::kInvalidArgument, "'" + order + "' is not a generator: " + order_note);
+    std::vector<Poly<Rational>> gens = read_polynomial_list(EngineGroup::core, text, pieces);
+    if (gens.empty()) throw Error(ErrorCode::kInvalidArgument, "no polynomials given");
+    return gens;
+}
+
+std::string polynomial_list_text(const std::vector<Poly<Rational>>& list) {
+    Context& ctx = core_context();
+    std::string out = "[";
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        if (k) out += "; ";
+        out += expr_to_string(polynomial_to_expr(ctx, list[k]));
+    }
+    return out + "]";
 }
 
 }  // namespace tovalix::core

@@ -36,4 +36,16 @@ std::vector<Poly<Rational>> read_polynomial_list(const std::string& text);
 std::vector<Poly<Rational>> read_polynomial_list(EngineGroup group, const std::string& text,
                                                  std::vector<std::string>* pieces = nullptr);
 
+// The generators of an ideal as read_polynomial_list reads them in the core
+// engine (constants count, a piece that is no polynomial is named), at least
+// one (Error 100 "no polynomials given").  A monomial order's name among them
+// ('lex', 'dp', ...) is refused with `order_note` rather than read as a
+// symbol.  `pieces` receives the texts, one per generator.
+std::vector<Poly<Rational>> read_generators(const std::string& text, std::vector<std::string>* pieces = nullptr,
+                                            const char* order_note = "the basis is always computed in lex order");
+
+// "[p1; p2; ...]", each polynomial printed as an expression of the core
+// engine; the empty list gives "[]".
+std::string polynomial_list_text(const std::vector<Poly<Rational>>& list);
+
 }  // namespace tovalix::core
