@@ -1,0 +1,71 @@
+// Pieces the transforms share: held calls, the numeric factor of a product, exact factorials and square roots.
+#include "transforms/transform_support.h"
+
+#include <cmath>
+#include <vector>
+
+#include "base/memory_budget.h"
+#include "expr/builders.h"
+#include "expr/expr_predicates.h"
+
+namespace tovalix {
+
+Expr held_transform(Context& ctx, const char* name, const Expr& f, const std::string& source,
+                    const std::string& target) {
+    return make_function_call(ctx, name, {f, make_symbol(ctx, source), make_symbol(ctx, target)});
+}
+
+bool is_zero_number(const Expr& e) { return e.is_number() && expr_numeric_value(e).is_zero(); }
+
+std::optional<NumericFactor> split_numeric_factor(Context& ctx, const Expr& e) {
+    if (!e.is_mul()) return std::nullopt;
+    Rational c(1);
+    bool found = false;
+    std::vector<Expr> rest;
+    for (const Expr& op : e.operands()) {
+        if (op.is_number()) {
+            c = c * expr_numeric_value(op);
+            found = true;
+        } else {
+            rest.push_back(op);
+        }
+    }
+    if (!found) return std::nullopt;
+    Expr r = rest.empty() ? make_small_integer(ctx, 1) : rest.size() == 1 ? rest.front() : make_mul(ctx, std::move(rest));
+    return NumericFactor{make_number_node(ctx, c), std::move(r)};
+}
+
+ConstantFactor split_constant_factor(Context& ctx, const Expr& e, const std::string& var) {
+    std::vector<Expr> constant, rest;
+    if (e.is_mul()) {
+        for (const Expr& op : e.operands()) (is_free_of_variable(op, var) ? constant : rest).push_back(op);
+    } else {
+        (is_free_of_variable(e, var) ? constant : rest).push_back(e);
+    }
+    auto product = [&](std::vector<Expr>& v) {
+        if (v.empty()) return make_small_integer(ctx, 1);
+        if (v.size() == 1) return v.front();
+        return make_mul(ctx, std::move(v));
+    };
+    return ConstantFactor{product(constant), product(rest)};
+}
+
+mpz_class bounded_factorial(unsigned long n) {
+    const double bits = n < 2 ? 1.0 : static_cast<double>(n) * std::log2(static_cast<double>(n));
+    require_memory(static_cast<std::size_t>(bits / 8.0) * 2, "the factorial");
+    mpz_class f;
+    mpz_fac_ui(f.get_mpz_t(), n);
+    return f;
+}
+
+Expr rational_square_root(Context& ctx, const Rational& q) {
+    mpz_class p_root, q_root;
+    if (mpz_perfect_square_p(q.numerator().get_mpz_t()) && mpz_perfect_square_p(q.denominator().get_mpz_t())) {
+        mpz_sqrt(p_root.get_mpz_t(), q.numerator().get_mpz_t());
+        mpz_sqrt(q_root.get_mpz_t(), q.denominator().get_mpz_t());
+        return make_number_node(ctx, Rational(std::move(p_root), std::move(q_root)));
+    }
+    return make_function_call(ctx, "sqrt", {make_number_node(ctx, q)});
+}
+
+}  // namespace tovalix

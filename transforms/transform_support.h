@@ -1,0 +1,47 @@
+// Pieces the transforms share: held calls, the numeric factor of a product, exact factorials and square roots.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <optional>
+#include <string>
+
+#include "base/rational.h"
+#include "expr/context.h"
+#include "expr/expr.h"
+
+namespace tovalix {
+
+// The held call name(f, source symbol, target symbol) of a transform no rule covers.
+Expr held_transform(Context& ctx, const char* name, const Expr& f, const std::string& source,
+                    const std::string& target);
+
+// Whether e is a number equal to zero.
+bool is_zero_number(const Expr& e);
+
+// A product split into its numeric factor and the rest (the product of the
+// other factors, or the single one); nothing when e is no product with a
+// number among its factors.
+struct NumericFactor {
+    Expr number;
+    Expr rest;
+};
+std::optional<NumericFactor> split_numeric_factor(Context& ctx, const Expr& e);
+
+// A product split into the factors free of var (their product, the number 1
+// when none) and the others (their product, the number 1 when none); e that
+// is no product is one factor.
+struct ConstantFactor {
+    Expr constant;
+    Expr rest;
+};
+ConstantFactor split_constant_factor(Context& ctx, const Expr& e, const std::string& var);
+
+// n! exactly; Error 300 when its about n·log2(n) bits would not fit the memory budget.
+mpz_class bounded_factorial(unsigned long n);
+
+// √q for a positive rational: the exact rational when numerator and
+// denominator are squares, else sqrt(q).
+Expr rational_square_root(Context& ctx, const Rational& q);
+
+}  // namespace tovalix
