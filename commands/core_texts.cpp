@@ -1,6 +1,6 @@
 // The throwing core computations whose algorithms are not built yet (they
 // answer "not available yet"), and the textual substitution that stands in for
-// subs when it fails.  The built ones live in calculus_texts.cpp,
+// subs when it fails.  The built ones live in calculus_texts.cpp, transform_texts.cpp,
 // simplify_texts.cpp, substitution_texts.cpp, latex_texts.cpp, code_texts.cpp,
 // coefficient_texts.cpp and matrix_texts.cpp.
 #include "commands/core_texts.h"
@@ -41,11 +41,6 @@ std::string substitute_text(const std::string& e, const std::string& var, const 
     }
     return out;
 }
-
-std::string laplace(const std::string&, const std::string&) { not_available(); }
-std::string ilaplace(const std::string&, const std::string&) { not_available(); }
-std::string fourier(const std::string&, const std::string&) { not_available(); }
-std::string ifourier(const std::string&, const std::string&) { not_available(); }
 
 std::string galois_group(const std::string&, const std::string&) { not_available(); }
 

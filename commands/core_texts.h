@@ -36,6 +36,15 @@ std::string dihedral_group_answer(const std::string& n);
 std::string limit_from_side(const std::string& e, const std::string& var, const std::string& point,
                             const std::string& side);
 
+// The host commands laplace, ilaplace, fourier and ifourier: as the text
+// computations, with the result variable named by the third argument (s, t,
+// w and t when the host passes none); Error 100 for a text that is no
+// variable name.
+std::string laplace_command(const std::string& f, const std::string& t, const std::string& s);
+std::string ilaplace_command(const std::string& F, const std::string& s, const std::string& t);
+std::string fourier_command(const std::string& f, const std::string& t, const std::string& w);
+std::string ifourier_command(const std::string& F, const std::string& w, const std::string& t);
+
 // The textual substitution step of subs alone: the whole-word occurrences of
 // var replaced by "(" + value + ")"; an empty var changes nothing.
 std::string substitute_text(const std::string& e, const std::string& var, const std::string& value);
