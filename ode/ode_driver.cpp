@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/text_trim.h"
 #include "expr/builders.h"
+#include "ode/laplace_ivp.h"
 #include "ode/ode_auto.h"
 #include "ode/ode_conditions.h"
 #include "ode/ode_reader.h"
@@ -71,6 +72,8 @@ ODEResult solve_ode(Context& ctx, const std::string& equation, const std::vector
         result = solve_nonlinear(static_cast<std::size_t>(order));
     }
     if (conditions.empty() || !result.usable()) return result;
+    // Initial values at 0 of a constant-coefficient equation: the Laplace route first.
+    if (std::optional<ODEResult> ivp = solve_ode_laplace_initial_values(ctx, coeffs, rhs, conditions, x)) return *ivp;
     return apply_conditions(ctx, result, conditions, eq, x, y);
 }
 
