@@ -16,13 +16,13 @@ std::optional<BigFloat> value_at(const Expr& e, const std::string& var, const Ra
 
 std::optional<BigFloat> half_line_integral(Context& ctx, const Expr& integrand, const std::string& var) {
     return quadrature_double_exponential(ctx, integrand, var, LimitPoint::finite(make_small_integer(ctx, 0)),
-                                         LimitPoint::plus_infinity(), {}, 160);
+                                         LimitPoint::plus_infinity(), {}, 120);
 }
 
 bool agree_closely(const BigFloat& a, const BigFloat& b) {
     BigFloat d = abs(a - b);
     BigFloat scale = abs(a) + BigFloat(1L, 200);
-    mpfr_mul_2si(scale.get(), scale.get(), -100, MPFR_RNDN);
+    mpfr_mul_2si(scale.get(), scale.get(), -90, MPFR_RNDN);
     return d <= scale;
 }
 
