@@ -1,0 +1,50 @@
+// Tonelli-Shanks square roots modulo a prime.
+#include "numbertheory/modular_sqrt.h"
+
+namespace tovalix {
+
+std::optional<mpz_class> sqrt_mod_prime(const mpz_class& a, const mpz_class& p) {
+    mpz_class x = a % p;
+    if (x < 0) x += p;
+    if (x == 0) return mpz_class(0);
+    if (p == 2) return x;
+    if (mpz_legendre(x.get_mpz_t(), p.get_mpz_t()) != 1) return std::nullopt;
+    mpz_class r;
+    if (mpz_tstbit(p.get_mpz_t(), 1) != 0) {
+        // p = 3 mod 4: x^((p+1)/4) squares to x times the Legendre symbol.
+        const mpz_class e = (p + 1) / 4;
+        mpz_powm(r.get_mpz_t(), x.get_mpz_t(), e.get_mpz_t(), p.get_mpz_t());
+    } else {
+        // p - 1 = q 2^s with q odd; z a non-residue generates the 2-Sylow part.
+        mpz_class q = p - 1;
+        const unsigned long s = mpz_scan1(q.get_mpz_t(), 0);
+        mpz_fdiv_q_2exp(q.get_mpz_t(), q.get_mpz_t(), s);
+        mpz_class z = 2;
+        while (mpz_legendre(z.get_mpz_t(), p.get_mpz_t()) != -1) ++z;
+        mpz_class c, t, b, tt;
+        mpz_powm(c.get_mpz_t(), z.get_mpz_t(), q.get_mpz_t(), p.get_mpz_t());
+        const mpz_class half = (q + 1) / 2;
+        mpz_powm(r.get_mpz_t(), x.get_mpz_t(), half.get_mpz_t(), p.get_mpz_t());
+        mpz_powm(t.get_mpz_t(), x.get_mpz_t(), q.get_mpz_t(), p.get_mpz_t());
+        unsigned long m = s;
+        while (t != 1) {
+            // The least i with t^(2^i) = 1; i < m because t is a square.
+            unsigned long i = 0;
+            tt = t;
+            while (tt != 1) {
+                tt = tt * tt % p;
+                ++i;
+            }
+            b = c;
+            for (unsigned long j = 0; j + 1 < m - i; ++j) b = b * b % p;
+            r = r * b % p;
+            c = b * b % p;
+            t = t * c % p;
+            m = i;
+        }
+    }
+    const mpz_class other = p - r;
+    return other < r ? other : r;
+}
+
+}  // namespace tovalix
