@@ -44,16 +44,4 @@ std::string substitute_text(const std::string& e, const std::string& var, const 
 
 std::string galois_group(const std::string&, const std::string&) { not_available(); }
 
-std::string padic_field(const std::string& p, const std::string& r) {
-    return "pAdicField(" + p + ", " + r + ")";
-}
-std::string padic_from_int(const std::string&, const std::string&, const std::string&) {
-    not_available();
-}
-std::string padic_log(const std::string&) { not_available(); }
-std::string padic_exp(const std::string&) { not_available(); }
-std::string padic_sqrt(const std::string&) { not_available(); }
-std::string padic_valuation(const std::string&) { not_available(); }
-
-
 }  // namespace tovalix::core

@@ -1,11 +1,17 @@
-// Reader of p-adic texts and the two-operand p-adic text entry points.
+// Reader of p-adic texts and the p-adic commands: pAdicField, padic, Log, Exp,
+// Sqrt, Valuation and the arithmetic of two p-adic texts.
 #include "commands/padic_text.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
+#include "base/error.h"
+#include "commands/core_engine.h"
 #include "commands/core_texts.h"
+#include "expr/expr.h"
+#include "numberfield/padic.h"
 
 namespace tovalix {
 namespace {
@@ -17,19 +23,47 @@ bool all_digits(const std::string& s) {
     return true;
 }
 
-enum class PAdicOp { Add, Sub, Mul, Div };
-
-// The arithmetic itself belongs to the p-adic numbers, which are not built yet.
-std::string padic_arithmetic(const ParsedPAdicText&, const ParsedPAdicText&, PAdicOp) {
-    core::not_available();
+// The exact rational value of an argument text, simplified by the core
+// engine; nothing for a text that is no number (the callers name the argument).
+std::optional<Rational> padic_argument_value(const std::string& text) {
+    try {
+        const Expr e = core::core_simplify(text);
+        if (!e.is_number()) return std::nullopt;
+        return expr_numeric_value(e);
+    } catch (const Error& e) {
+        if (e.has_code(ErrorCode::kParseError)) return std::nullopt;
+        throw;
+    }
 }
 
-std::string padic_two_operand_text(const std::string& a, const std::string& b, PAdicOp op) {
+mpz_class read_padic_prime(const std::string& text) {
+    const std::optional<Rational> v = padic_argument_value(text);
+    if (!v || v->denominator() != 1)
+        throw Error(ErrorCode::kInvalidArgument, "p must be a prime, not " + text);
+    return v->numerator();
+}
+
+std::uint64_t read_padic_precision(const std::string& text) {
+    const std::optional<Rational> v = padic_argument_value(text);
+    if (!v || v->denominator() != 1 || v->numerator() < 1)
+        throw Error(ErrorCode::kInvalidArgument, "the precision must be a whole number from 1 up, not " + text);
+    if (v->numerator() > kMaxPAdicModulusBits)
+        throw Error(ErrorCode::kResourceLimit, "PAdicNumber: precision too large: p^N exceeds 2^20 bits");
+    return v->numerator().get_ui();
+}
+
+PAdicNumber read_padic_operand(const std::string& text) {
+    const ParsedPAdicText r = parse_padic_text(text);
+    if (!r.ok) throw Error(ErrorCode::kInvalidArgument, "'" + text + "' is not a p-adic number (value mod p^N)");
+    return PAdicNumber(r.p, r.precision, r.value);
+}
+
+std::string padic_two_operand_text(const std::string& a, const std::string& b, const char* op) {
     const ParsedPAdicText ra = parse_padic_text(a);
     const ParsedPAdicText rb = parse_padic_text(b);
     if (!ra.ok || !rb.ok || ra.p != rb.p || ra.precision != rb.precision) return std::string();
     try {
-        return padic_arithmetic(ra, rb, op);
+        return core::padic_arithmetic(a, b, op);
     } catch (const std::exception&) {
         return std::string();
     }
@@ -52,8 +86,9 @@ ParsedPAdicText parse_padic_text(const std::string& text) {
     const std::string base = right.substr(0, caret);
     const std::string exponent = right.substr(caret + 1);
     if (!all_digits(left) || !all_digits(base) || !all_digits(exponent)) return result;
+    // Decimal, as the text is written: a leading 0 is no octal prefix ("010" is ten).
     mpz_class value, p;
-    if (value.set_str(left, 0) != 0 || p.set_str(base, 0) != 0) return result;
+    if (value.set_str(left, 10) != 0 || p.set_str(base, 10) != 0) return result;
     errno = 0;
     char* stop = nullptr;
     const unsigned long long n = std::strtoull(exponent.c_str(), &stop, 10);
@@ -65,6 +100,42 @@ ParsedPAdicText parse_padic_text(const std::string& text) {
     return result;
 }
 
+namespace core {
+
+std::string padic_arithmetic(const std::string& a, const std::string& b, const std::string& op) {
+    if (op != "+" && op != "-" && op != "*" && op != "/")
+        throw Error(ErrorCode::kUnsupported, "p-adic numbers have no operator " + op + " (only + - * /)");
+    const PAdicNumber x = read_padic_operand(a);
+    const PAdicNumber y = read_padic_operand(b);
+    if (op == "+") return (x + y).to_string();
+    if (op == "-") return (x - y).to_string();
+    if (op == "*") return (x * y).to_string();
+    return (x / y).to_string();
+}
+
+std::string padic_field(const std::string& p, const std::string& r) {
+    // Both checked at once, so a field that no number can live in is refused
+    // here and not at its first use.
+    mpz_class prime = read_padic_prime(p);
+    const std::uint64_t precision = read_padic_precision(r);
+    const PAdicNumber zero(std::move(prime), precision, mpz_class(0));
+    return "pAdicField(" + zero.prime().get_str() + ", " + std::to_string(zero.precision()) + ")";
+}
+
+std::string padic_from_int(const std::string& p, const std::string& n, const std::string& x) {
+    mpz_class prime = read_padic_prime(p);
+    const std::uint64_t precision = read_padic_precision(n);
+    const std::optional<Rational> v = padic_argument_value(x);
+    if (!v) throw Error(ErrorCode::kInvalidArgument, "x must be a rational number, not " + x);
+    return PAdicNumber::from_rational(std::move(prime), precision, *v).to_string();
+}
+
+std::string padic_log(const std::string& x) { return read_padic_operand(x).log().to_string(); }
+std::string padic_exp(const std::string& x) { return read_padic_operand(x).exp().to_string(); }
+std::string padic_sqrt(const std::string& x) { return read_padic_operand(x).sqrt().to_string(); }
+std::string padic_valuation(const std::string& x) { return std::to_string(read_padic_operand(x).valuation()); }
+
+}  // namespace core
 }  // namespace tovalix
 
 bool sym_is_padic_text(const std::string& x) {
@@ -76,14 +147,14 @@ bool sym_is_padic_text(const std::string& x) {
 }
 
 std::string sym_padic_add_text(const std::string& a, const std::string& b) {
-    return tovalix::padic_two_operand_text(a, b, tovalix::PAdicOp::Add);
+    return tovalix::padic_two_operand_text(a, b, "+");
 }
 std::string sym_padic_sub_text(const std::string& a, const std::string& b) {
-    return tovalix::padic_two_operand_text(a, b, tovalix::PAdicOp::Sub);
+    return tovalix::padic_two_operand_text(a, b, "-");
 }
 std::string sym_padic_mul_text(const std::string& a, const std::string& b) {
-    return tovalix::padic_two_operand_text(a, b, tovalix::PAdicOp::Mul);
+    return tovalix::padic_two_operand_text(a, b, "*");
 }
 std::string sym_padic_div_text(const std::string& a, const std::string& b) {
-    return tovalix::padic_two_operand_text(a, b, tovalix::PAdicOp::Div);
+    return tovalix::padic_two_operand_text(a, b, "/");
 }

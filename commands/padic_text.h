@@ -18,11 +18,20 @@ struct ParsedPAdicText {
     bool ok = false;
 };
 
-// Reads "value mod p^N" (decimal digits only, blanks allowed around the whole
-// text).  Digit runs GMP cannot read (a leading 0 followed by 8 or 9) and
-// exponents beyond 64 bits are not p-adic texts.
+// Reads "value mod p^N" (decimal digits only, read in base 10: "010" is ten;
+// blanks allowed around the whole text).  Exponents beyond 64 bits are not
+// p-adic texts.
 ParsedPAdicText parse_padic_text(const std::string& text);
 
+namespace core {
+
+// a op b for two p-adic texts and op one of + - * /, as p-adic text: the
+// operators on sym values call it when an operand is p-adic. Error 100 for an
+// operand that is no p-adic text, Error 400 for another operator, and the
+// errors of PAdicNumber (different p or N, a divisor that is no unit).
+std::string padic_arithmetic(const std::string& a, const std::string& b, const std::string& op);
+
+}  // namespace core
 }  // namespace tovalix
 
 // Whether the text is a p-adic number in the text form.

@@ -18,15 +18,10 @@ std::optional<std::string> operand_to_text(const qvArray* a) {
 }
 
 std::string arithmetic_text(const std::string& a, const std::string& b, const std::string& op) {
-    std::string result;
-    if (sym_is_padic_text(a) && sym_is_padic_text(b)) {
-        if (op == "+") result = sym_padic_add_text(a, b);
-        else if (op == "-") result = sym_padic_sub_text(a, b);
-        else if (op == "*") result = sym_padic_mul_text(a, b);
-        else if (op == "/") result = sym_padic_div_text(a, b);
-    }
-    if (result.empty()) result = "(" + a + ")" + op + "(" + b + ")";
-    return result;
+    // Text such as "(3 mod 5^2)+(4 mod 7^2)" would stand for no value at all:
+    // an operation the p-adic numbers cannot do is an error.
+    if (sym_is_padic_text(a) || sym_is_padic_text(b)) return core::padic_arithmetic(a, b, op);
+    return "(" + a + ")" + op + "(" + b + ")";
 }
 
 std::string concat_piece(const std::string& text) {

@@ -14,7 +14,9 @@ namespace tovalix::host {
 // nothing, and the operator declines the call.
 std::optional<std::string> operand_to_text(const qvArray* a);
 
-// "(a)op(b)", or for + - * / between two p-adic texts the p-adic result.
+// "(a)op(b)", or, when an operand is a p-adic text, the p-adic result of
+// + - * / (an Error when the other operand is no p-adic number with the same
+// p and N, or for another operator).
 std::string arithmetic_text(const std::string& a, const std::string& b, const std::string& op);
 
 // One piece of a concatenation: blanks and tabs trimmed, and one enclosing

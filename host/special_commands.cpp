@@ -104,6 +104,8 @@ void fcn_padic(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
             r = inner.substr(comma + skip);
             r.erase(0, r.find_first_not_of(' '));
             if (p.empty() || r.empty()) throw HostMessage{usage};
+        } else if (nrhs > 3) {
+            refuse_argument("padic", 3, prhs[3], usage);
         } else {
             throw HostMessage{usage};
         }

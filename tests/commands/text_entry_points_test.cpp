@@ -21,8 +21,9 @@ TEST(TextEntryPoints, FallbacksNeverThrow) {
     EXPECT_EQ(sym_resultant_text("1/x", "x + 1", "x"), "");
     EXPECT_EQ(sym_roots_text("x^2 + ", "x"), "[]");
     EXPECT_EQ(sym_galois_group_text("x^3 - 2", "x"), "Unknown");
-    EXPECT_EQ(sym_padic_valuation_text("25 mod 5^4"), "");
-    EXPECT_EQ(sym_padic_from_int_text("5", "3", "2^3"), "2^3");
+    EXPECT_EQ(sym_padic_valuation_text("x"), "");
+    EXPECT_EQ(sym_padic_log_text("2 mod 5^3"), "2 mod 5^3");
+    EXPECT_EQ(sym_padic_from_int_text("5", "3", "1/5"), "1/5");
     EXPECT_FALSE(sym_latex_png("x", "/nonexistent/f.png", 200));
     EXPECT_EQ(sym_padic_field_text("5", "10"), "pAdicField(5, 10)");
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/error.h"
 #include "host/entry_points.h"
 #include "host/operators.h"
 #include "commands/padic_text.h"
@@ -145,22 +146,30 @@ TEST(PAdicText, Recognition) {
         {"7 mod 5^3", true},   {"  7 mod 5^3  ", true}, {"0 mod 2^1", true},
         {"010 mod 5^3", true}, {"7 mod 5 ^ 3", false},  {"-7 mod 5^3", false},
         {"7 mod 5^", false},   {"7mod 5^3", false},     {"\t7 mod 5^3", false},
-        {"x", false},          {"", false},             {"08 mod 5^3", false},
+        {"x", false},          {"", false},             {"08 mod 5^3", true},
         {"7 mod 5^99999999999999999999", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(sym_is_padic_text(c.text), c.ok);
     }
+    // Decimal, not octal: 010 is ten.
     const ParsedPAdicText r = parse_padic_text("010 mod 5^3");
-    EXPECT_EQ(r.value, 8);
+    EXPECT_EQ(r.value, 10);
     EXPECT_EQ(r.p, 5);
     EXPECT_EQ(r.precision, 3u);
     // Operands with different p or N are never combined.
     EXPECT_EQ(sym_padic_add_text("3 mod 5^2", "4 mod 5^3"), "");
     EXPECT_EQ(sym_padic_mul_text("3 mod 5^2", "x"), "");
-    EXPECT_EQ(host::arithmetic_text("3 mod 5^2", "4 mod 7^2", "+"), "(3 mod 5^2)+(4 mod 7^2)");
-    EXPECT_EQ(host::arithmetic_text("3 mod 5^2", "4 mod 5^2", "^"), "(3 mod 5^2)^(4 mod 5^2)");
+    EXPECT_EQ(sym_padic_add_text("3 mod 5^2", "4 mod 5^2"), "7 mod 5^2");
+    EXPECT_EQ(sym_padic_div_text("3 mod 5^2", "0 mod 5^2"), "");
+    // At the host the same operations are errors: a text such as
+    // "(3 mod 5^2)+(4 mod 7^2)" stands for no value.
+    EXPECT_EQ(host::arithmetic_text("3 mod 5^2", "4 mod 5^2", "*"), "12 mod 5^2");
+    EXPECT_THROW(host::arithmetic_text("3 mod 5^2", "4 mod 7^2", "+"), Error);
+    EXPECT_THROW(host::arithmetic_text("3 mod 5^2", "4 mod 5^2", "^"), Error);
+    EXPECT_THROW(host::arithmetic_text("3 mod 5^2", "1", "+"), Error);
+    EXPECT_EQ(host::arithmetic_text("3", "4", "+"), "(3)+(4)");
 }
 
 }  // namespace
