@@ -42,6 +42,5 @@ std::string substitute_text(const std::string& e, const std::string& var, const 
     return out;
 }
 
-std::string galois_group(const std::string&, const std::string&) { not_available(); }
 
 }  // namespace tovalix::core

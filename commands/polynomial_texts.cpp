@@ -10,6 +10,7 @@
 #include "commands/core_texts.h"
 #include "commands/variable_list.h"
 #include "expr/text/infix_printer.h"
+#include "numberfield/galois_group.h"
 #include "poly/multivariate_division.h"
 #include "poly/multivariate_gcd.h"
 #include "poly/poly_mul.h"
@@ -106,6 +107,19 @@ std::string discriminant(const std::string& f, const std::string& variable) {
     const Poly<Rational> F = common_polynomials({f}, {x})[0];
     const auto it = std::find(F.variables.begin(), F.variables.end(), x);
     return print(discriminant_in_variable(F, static_cast<std::size_t>(it - F.variables.begin())));
+}
+
+// The name of the Galois group of f, a polynomial in the variable (or, when it
+// is none, in x).
+std::string galois_group(const std::string& f, const std::string& variable) {
+    const std::string x = read_variable(variable);
+    Context& ctx = core_context();
+    const Expr e = core_parse(f);
+    check_depth(ctx, e);
+    std::optional<Poly<Rational>> p = expr_to_univariate_polynomial(ctx, e, x);
+    if (!p && x != "x") p = expr_to_univariate_polynomial(ctx, e, "x");
+    if (!p) throw Error(ErrorCode::kInvalidArgument, expr_to_string(e) + " is not a polynomial in " + x);
+    return galois_group_name(galois_group_id(*p));
 }
 
 }  // namespace tovalix::core

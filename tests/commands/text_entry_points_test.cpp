@@ -20,7 +20,7 @@ TEST(TextEntryPoints, FallbacksNeverThrow) {
     EXPECT_EQ(sym_gcd_text("sin(x)", "x - 1"), "");
     EXPECT_EQ(sym_resultant_text("1/x", "x + 1", "x"), "");
     EXPECT_EQ(sym_roots_text("x^2 + ", "x"), "[]");
-    EXPECT_EQ(sym_galois_group_text("x^3 - 2", "x"), "Unknown");
+    EXPECT_EQ(sym_galois_group_text("x^3 - x", "x"), "Unknown");
     EXPECT_EQ(sym_padic_valuation_text("x"), "");
     EXPECT_EQ(sym_padic_log_text("2 mod 5^3"), "2 mod 5^3");
     EXPECT_EQ(sym_padic_from_int_text("5", "3", "1/5"), "1/5");
