@@ -42,5 +42,4 @@ std::string substitute_text(const std::string& e, const std::string& var, const 
     return out;
 }
 
-
 }  // namespace tovalix::core
