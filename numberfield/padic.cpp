@@ -60,40 +60,94 @@ mpz_class padic_quotient(mpz_class n, mpz_class d, const mpz_class& p, const mpz
     return r;
 }
 
-// Binary splitting of sum_{i=a+1}^{b} u^(i-a) a!/i! = T/Q, P = u^(b-a).
-void exp_split(const mpz_class& u, std::uint64_t a, std::uint64_t b, mpz_class& P, mpz_class& Q, mpz_class& T) {
-    if (b - a == 1) {
+// Numbers of the binary splittings are reduced modulo cap = p^K once they
+// grow past it: every step is a ring operation, so the residues stay right,
+// and K exceeds N by the exponent of p in the denominator, so the quotient
+// keeps N digits. Reducing only above 1.5 times the cap's size keeps the
+// divisions rarer than the products.
+void reduce_above_cap(mpz_class& x, const mpz_class& cap) {
+    if (2 * mpz_size(x.get_mpz_t()) > 3 * mpz_size(cap.get_mpz_t())) mpz_mod(x.get_mpz_t(), x.get_mpz_t(), cap.get_mpz_t());
+}
+
+// Ranges this short are summed term by term: the recursion's temporaries
+// would cost more than its balanced products save.
+constexpr std::uint64_t kSplitLeaf = 8;
+
+// Binary splitting of sum_{i=a+1}^{b} u^(i-a) a!/i! = T/Q, with P = u^(b-a)
+// when need_p (a left half needs it, the right spine does not).
+void exp_split(const mpz_class& u, const mpz_class& cap, std::uint64_t a, std::uint64_t b, bool need_p, mpz_class& P,
+               mpz_class& Q, mpz_class& T) {
+    if (b - a <= kSplitLeaf) {
+        // Term by term: each step is the merge with the one-term range [m, m+1).
         P = u;
-        Q = b;
+        Q = a + 1;
         T = u;
+        for (std::uint64_t m = a + 1; m < b; ++m) {
+            mpz_mul_ui(T.get_mpz_t(), T.get_mpz_t(), m + 1);
+            mpz_addmul(T.get_mpz_t(), P.get_mpz_t(), u.get_mpz_t());
+            mpz_mul_ui(Q.get_mpz_t(), Q.get_mpz_t(), m + 1);
+            if (need_p || m + 1 < b) mpz_mul(P.get_mpz_t(), P.get_mpz_t(), u.get_mpz_t());
+        }
         return;
     }
     const std::uint64_t mid = a + (b - a) / 2;
     mpz_class P2, Q2, T2;
-    exp_split(u, a, mid, P, Q, T);
-    exp_split(u, mid, b, P2, Q2, T2);
-    T *= Q2;
-    T += P * T2;
-    P *= P2;
-    Q *= Q2;
+    exp_split(u, cap, a, mid, true, P, Q, T);
+    exp_split(u, cap, mid, b, need_p, P2, Q2, T2);
+    // T = T1 Q2 + P1 T2, Q = Q1 Q2, P = P1 P2.
+    mpz_mul(T.get_mpz_t(), T.get_mpz_t(), Q2.get_mpz_t());
+    mpz_addmul(T.get_mpz_t(), P.get_mpz_t(), T2.get_mpz_t());
+    mpz_mul(Q.get_mpz_t(), Q.get_mpz_t(), Q2.get_mpz_t());
+    if (need_p) mpz_mul(P.get_mpz_t(), P.get_mpz_t(), P2.get_mpz_t());
+    reduce_above_cap(T, cap);
+    reduce_above_cap(Q, cap);
+    if (need_p) reduce_above_cap(P, cap);
 }
 
-// Binary splitting of sum_{i=a+1}^{b} w^(i-a) / i = T/B, P = w^(b-a).
-void log_split(const mpz_class& w, std::uint64_t a, std::uint64_t b, mpz_class& P, mpz_class& B, mpz_class& T) {
-    if (b - a == 1) {
+// Binary splitting of sum_{i=a+1}^{b} w^(i-a) / i = T/B, with P = w^(b-a)
+// when need_p.
+void log_split(const mpz_class& w, const mpz_class& cap, std::uint64_t a, std::uint64_t b, bool need_p, mpz_class& P,
+               mpz_class& B, mpz_class& T) {
+    if (b - a <= kSplitLeaf) {
+        // Term by term: each step is the merge with the one-term range [m, m+1).
         P = w;
-        B = b;
+        B = a + 1;
         T = w;
+        mpz_class t;
+        for (std::uint64_t m = a + 1; m < b; ++m) {
+            mpz_mul_ui(T.get_mpz_t(), T.get_mpz_t(), m + 1);
+            mpz_mul(P.get_mpz_t(), P.get_mpz_t(), w.get_mpz_t());
+            mpz_mul(t.get_mpz_t(), P.get_mpz_t(), B.get_mpz_t());
+            T += t;
+            mpz_mul_ui(B.get_mpz_t(), B.get_mpz_t(), m + 1);
+        }
         return;
     }
     const std::uint64_t mid = a + (b - a) / 2;
     mpz_class P2, B2, T2;
-    log_split(w, a, mid, P, B, T);
-    log_split(w, mid, b, P2, B2, T2);
-    T *= B2;
-    T += P * T2 * B;
-    P *= P2;
-    B *= B2;
+    log_split(w, cap, a, mid, true, P, B, T);
+    log_split(w, cap, mid, b, need_p, P2, B2, T2);
+    // T = T1 B2 + P1 T2 B1, B = B1 B2, P = P1 P2.
+    mpz_mul(T.get_mpz_t(), T.get_mpz_t(), B2.get_mpz_t());
+    mpz_mul(T2.get_mpz_t(), T2.get_mpz_t(), B.get_mpz_t());
+    mpz_addmul(T.get_mpz_t(), P.get_mpz_t(), T2.get_mpz_t());
+    mpz_mul(B.get_mpz_t(), B.get_mpz_t(), B2.get_mpz_t());
+    if (need_p) mpz_mul(P.get_mpz_t(), P.get_mpz_t(), P2.get_mpz_t());
+    reduce_above_cap(T, cap);
+    reduce_above_cap(B, cap);
+    if (need_p) reduce_above_cap(P, cap);
+}
+
+// The exponent of p in n! (Legendre).
+std::uint64_t factorial_valuation(std::uint64_t n, const mpz_class& p) {
+    if (!p.fits_ulong_p()) return 0;
+    const unsigned long q = p.get_ui();
+    std::uint64_t v = 0;
+    while (n >= q) {
+        n /= q;
+        v += n;
+    }
+    return v;
 }
 
 std::uint64_t bit_length(std::uint64_t n) {
@@ -166,7 +220,7 @@ PAdicNumber PAdicNumber::log() const {
             // Every term i > T has valuation i v - v_p(i) >= N: v_p(i) <= log2(i) <= slack there.
             const std::uint64_t terms = (N_ + slack + v - 1) / v;
             mpz_class P, B, T;
-            log_split(-u, 0, terms, P, B, T);
+            log_split(-u, power_of(p_, N_ + factorial_valuation(terms, p_)), 0, terms, false, P, B, T);
             // log(1 + u) = -sum (-u)^i / i.
             sum -= padic_quotient(std::move(T), std::move(B), p_, modulus_);
         }
@@ -210,7 +264,7 @@ PAdicNumber PAdicNumber::exp() const {
         mpz_cdiv_q(bound.get_mpz_t(), numerator.get_mpz_t(), divisor.get_mpz_t());
         const std::uint64_t terms = std::max<std::uint64_t>(1, bound.get_ui());
         mpz_class P, Q, T;
-        exp_split(u, 0, terms, P, Q, T);
+        exp_split(u, power_of(p_, N_ + factorial_valuation(terms, p_)), 0, terms, false, P, Q, T);
         mpz_class factor = padic_quotient(std::move(T), std::move(Q), p_, modulus_) + 1;
         product *= factor;
         mpz_fdiv_r(product.get_mpz_t(), product.get_mpz_t(), modulus_.get_mpz_t());
@@ -263,18 +317,28 @@ PAdicNumber PAdicNumber::sqrt() const {
         std::optional<mpz_class> root = sqrt_mod_prime(u, p_);
         if (!root) throw Error(ErrorCode::kDomainError, "p-adic sqrt: unit is not a square mod p");
         r = std::move(*root);
-        // Newton's step doubles the known digits; 2r is a unit for odd p.
-        mpz_class mod = p_;
-        for (std::uint64_t k = 1; k < M;) {
-            const std::uint64_t K = std::min<std::uint64_t>(2 * k, M);
-            mod = K == 2 * k ? mpz_class(mod * mod) : power_of(p_, K);
-            mpz_class f = r * r - u;
-            const mpz_class twice = 2 * r;
-            mpz_class inverse;
-            mpz_invert(inverse.get_mpz_t(), twice.get_mpz_t(), mod.get_mpz_t());
-            r -= f * inverse;
-            mpz_fdiv_r(r.get_mpz_t(), r.get_mpz_t(), mod.get_mpz_t());
-            k = K;
+        if (M > 1) {
+            // Newton's step for y = u^(-1/2), y <- y (3 - u y^2) / 2, doubles
+            // the known digits without an inversion; the root is then u y,
+            // which is r modulo p.
+            mpz_class y, mod = p_, t;
+            mpz_invert(y.get_mpz_t(), r.get_mpz_t(), p_.get_mpz_t());
+            for (std::uint64_t k = 1; k < M;) {
+                const std::uint64_t K = std::min<std::uint64_t>(2 * k, M);
+                mod = K == 2 * k ? mpz_class(mod * mod) : power_of(p_, K);
+                mpz_mul(t.get_mpz_t(), y.get_mpz_t(), y.get_mpz_t());
+                mpz_mul(t.get_mpz_t(), t.get_mpz_t(), u.get_mpz_t());
+                mpz_mod(t.get_mpz_t(), t.get_mpz_t(), mod.get_mpz_t());
+                t = 3 - t;
+                mpz_mul(y.get_mpz_t(), y.get_mpz_t(), t.get_mpz_t());
+                mpz_mod(y.get_mpz_t(), y.get_mpz_t(), mod.get_mpz_t());
+                // Halving modulo an odd modulus: make the residue even first.
+                if (mpz_odd_p(y.get_mpz_t())) y += mod;
+                mpz_fdiv_q_2exp(y.get_mpz_t(), y.get_mpz_t(), 1);
+                k = K;
+            }
+            mpz_mul(r.get_mpz_t(), u.get_mpz_t(), y.get_mpz_t());
+            mpz_mod(r.get_mpz_t(), r.get_mpz_t(), mod.get_mpz_t());
         }
     }
     const std::uint64_t precision = v / 2 + unit_precision;
