@@ -58,4 +58,8 @@ template bool chain_criterion<ModularIntRT>(const std::vector<Poly<ModularIntRT>
 template GroebnerResultTmpl<Rational> buchberger<Rational>(std::vector<Poly<Rational>>);
 template GroebnerResultTmpl<ModularIntRT> buchberger<ModularIntRT>(std::vector<Poly<ModularIntRT>>);
 
+template bool chain_criterion<NumberFieldElement>(const std::vector<Poly<NumberFieldElement>>&,
+                                                  const std::unordered_set<uint64_t>&, uint64_t, uint64_t);
+template GroebnerResultTmpl<NumberFieldElement> buchberger<NumberFieldElement>(std::vector<Poly<NumberFieldElement>>);
+
 }  // namespace tovalix

@@ -1,4 +1,5 @@
-// Buchberger's algorithm over the rationals and over prime fields.
+// Buchberger's algorithm over the rationals, over prime fields and over number
+// fields.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "algebra/groebner/groebner_result.h"
+#include "numberfield/number_field_element.h"
 #include "poly/modular_int.h"
 #include "poly/poly.h"
 
@@ -40,5 +42,9 @@ extern template bool chain_criterion<ModularIntRT>(const std::vector<Poly<Modula
                                                    const std::unordered_set<uint64_t>&, uint64_t, uint64_t);
 extern template GroebnerResultTmpl<Rational> buchberger<Rational>(std::vector<Poly<Rational>>);
 extern template GroebnerResultTmpl<ModularIntRT> buchberger<ModularIntRT>(std::vector<Poly<ModularIntRT>>);
+extern template bool chain_criterion<NumberFieldElement>(const std::vector<Poly<NumberFieldElement>>&,
+                                                         const std::unordered_set<uint64_t>&, uint64_t, uint64_t);
+extern template GroebnerResultTmpl<NumberFieldElement> buchberger<NumberFieldElement>(
+    std::vector<Poly<NumberFieldElement>>);
 
 }  // namespace tovalix

@@ -1,6 +1,8 @@
 #include "algebra/groebner/gb_convert.h"
 
+#include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace tovalix::gb {
 
@@ -141,6 +143,44 @@ Poly<ModularIntRT> from_work(const MonomialLayout& L, const ModularRing& field, 
         c.modulus = static_cast<int64_t>(field.modulus());
         p.append_term(monomial_of(L, w.mono(k, L.stride())), std::move(c));
     }
+    p.normalize_terms();
+    return p;
+}
+
+WorkPoly<NumberFieldElement> to_work(const MonomialLayout& L, const NumberFieldCoefficients& K,
+                                     const Poly<NumberFieldElement>& p) {
+    const std::size_t s = L.stride();
+    std::vector<std::pair<std::vector<uint32_t>, NumberFieldElement>> terms;
+    terms.reserve(p.terms.size());
+    for (const auto& t : p.terms) {
+        if (t.coefficient.is_zero()) continue;
+        std::vector<uint32_t> e(s, 0);
+        for (std::size_t i = 0; i < L.n; ++i) {
+            e[i + 1] = t.monomial.exponent_or_zero(i);
+            e[0] += e[i + 1];
+        }
+        // adding K's zero checks the field (Error 102 for another one)
+        terms.emplace_back(std::move(e), t.coefficient + NumberFieldElement(K.field));
+    }
+    std::sort(terms.begin(), terms.end(),
+              [&](const auto& a, const auto& b) { return L.compare(a.first.data(), b.first.data()) > 0; });
+    WorkPoly<NumberFieldElement> w;
+    for (auto& [e, c] : terms) {
+        w.sugar = std::max(w.sugar, e[0]);
+        w.exps.insert(w.exps.end(), e.begin(), e.end());
+        w.coeffs.push_back(std::move(c));
+    }
+    return w;
+}
+
+Poly<NumberFieldElement> from_work(const MonomialLayout& L, const NumberFieldCoefficients& K,
+                                   const WorkPoly<NumberFieldElement>& w, const std::vector<std::string>& vars,
+                                   MonomialOrderKind order) {
+    Poly<NumberFieldElement> p;
+    p.variables = vars;
+    p.order_kind = order;
+    p.ring = K.field;
+    for (std::size_t k = 0; k < w.size(); ++k) p.append_term(monomial_of(L, w.mono(k, L.stride())), w.coeffs[k]);
     p.normalize_terms();
     return p;
 }

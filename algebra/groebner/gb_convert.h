@@ -18,6 +18,9 @@ MonomialLayout layout_of(const std::vector<std::string>& variables, MonomialOrde
 WorkPoly<mpz_class> to_work(const MonomialLayout& L, const Poly<Rational>& p);
 WorkPoly<mpq_class> to_work_rational(const MonomialLayout& L, const Poly<Rational>& p);
 WorkPoly<uint64_t> to_work(const MonomialLayout& L, const ModularRing& field, const Poly<ModularIntRT>& p);
+// Coefficients as they are, each checked to lie in K's field (Error 102).
+WorkPoly<NumberFieldElement> to_work(const MonomialLayout& L, const NumberFieldCoefficients& K,
+                                     const Poly<NumberFieldElement>& p);
 
 // Monic polynomials over the given variables and order.
 Poly<Rational> from_work(const MonomialLayout& L, const WorkPoly<mpz_class>& w, const std::vector<std::string>& vars,
@@ -26,6 +29,10 @@ Poly<Rational> from_work(const MonomialLayout& L, const WorkPoly<mpq_class>& w, 
                          MonomialOrderKind order);
 Poly<ModularIntRT> from_work(const MonomialLayout& L, const ModularRing& field, const WorkPoly<uint64_t>& w,
                              const std::vector<std::string>& vars, MonomialOrderKind order);
+// Over K the coefficients are kept as they are.
+Poly<NumberFieldElement> from_work(const MonomialLayout& L, const NumberFieldCoefficients& K,
+                                   const WorkPoly<NumberFieldElement>& w, const std::vector<std::string>& vars,
+                                   MonomialOrderKind order);
 
 // True when every critical pair left by the Gebauer-Moeller criteria reduces
 // to zero (the criteria are sound, so this decides whether `basis` is a

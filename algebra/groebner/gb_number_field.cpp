@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "algebra/groebner/buchberger.h"
 #include "algebra/groebner/gb_convert.h"
 #include "algebra/groebner/gb_run.h"
 #include "base/deadline.h"
@@ -14,46 +15,12 @@ namespace tovalix {
 
 namespace {
 
-// The coefficient policy of the engines over K: elements of the number
-// field, whose arithmetic is the field's own.
-struct NumberFieldCoefficients {
-    using C = NumberFieldElement;
-    NumberFieldPtr field;
-
-    static bool is_zero(const C& c) { return c.is_zero(); }
-    static bool is_one(const C& c) { return c.is_one(); }
-
-    // An inverse that meets a zero divisor means the minimal polynomial
-    // was reducible.
-    static C inverse(const C& c) {
-        try {
-            return c.inv();
-        } catch (const Error& e) {
-            if (e.named_code() != ErrorCode::kDivisionByZero) throw;
-            throw Error(ErrorCode::kDomainError, "the minimal polynomial is not irreducible: an element has no inverse");
-        }
-    }
-    void multipliers(const C& ct, const C& lc, C& a, C& b) const {
-        a = NumberFieldElement(Rational(1), field);
-        b = is_one(lc) ? ct : ct * inverse(lc);
-    }
-    void axmby(C& r, const C& a, const C& x, const C& b, const C& y) const { r = (is_one(a) ? x : a * x) - b * y; }
-    void scale(C& r, const C& a, const C& x) const { r = is_one(a) ? x : a * x; }
-    void neg_scale(C& r, const C& b, const C& y) const { r = -(b * y); }
-    void normalize(std::vector<C>& cs) const {
-        if (cs.empty() || is_one(cs.front())) return;
-        const C i = inverse(cs.front());
-        for (C& c : cs) c = c * i;
-    }
-    void remove_content(std::vector<C>&, std::size_t) const {}
-};
-
 // Buchberger's loop of the engines over K on normalised inputs: the reduced
 // basis, checked, greatest leading monomial first.
 std::vector<gb::WorkPoly<NumberFieldElement>> run_number_field_engine(const gb::MonomialLayout& L,
-                                                                      const NumberFieldCoefficients& K,
+                                                                      const gb::NumberFieldCoefficients& K,
                                                                       std::vector<gb::WorkPoly<NumberFieldElement>> inputs) {
-    gb::GroebnerState<NumberFieldCoefficients> st(L, K);
+    gb::GroebnerState<gb::NumberFieldCoefficients> st(L, K);
     gb::seed(st, std::move(inputs));
     const std::size_t cap = ResourceLimits::global().max_groebner_pairs;
     std::size_t taken = 0;
@@ -116,7 +83,7 @@ std::vector<Poly<Rational>> groebner_basis_number_field(const std::vector<Poly<R
         mono.set_exponent(0, static_cast<uint32_t>(e));
         monic.add_term(std::move(mono), m[e] / top);
     }
-    const NumberFieldCoefficients K{make_number_field(monic)};
+    const gb::NumberFieldCoefficients K{make_number_field(monic)};
 
     const MonomialOrderKind order = gens[0].order_kind;
     const gb::MonomialLayout L = gb::layout_of(vars, order);
@@ -184,63 +151,16 @@ std::vector<Poly<Rational>> groebner_basis_number_field(const std::vector<Poly<R
 }
 
 std::vector<Poly<NumberFieldElement>> groebner_basis_number_field(std::vector<Poly<NumberFieldElement>> generators) {
-    std::vector<Poly<NumberFieldElement>> gens;
-    for (auto& g : generators) {
-        if (!g.is_zero()) gens.push_back(std::move(g));
-    }
-    if (gens.empty()) {
-        Poly<NumberFieldElement> zero;
-        zero.variables = {"x"};
-        return {zero};
-    }
-    for (std::size_t k = 1; k < gens.size(); ++k) Poly<NumberFieldElement>::require_same_variables(gens[0], gens[k]);
-    const NumberFieldCoefficients K{field_of(gens[0])};
-    require_field_polynomial(K.field->defining_polynomial(), "Groebner basis over a number field");
-    std::vector<std::string> vars = gens[0].variables;
-    if (vars.empty()) vars.push_back("x");
-    const MonomialOrderKind order = gens[0].order_kind;
-    const gb::MonomialLayout L = gb::layout_of(vars, order);
-    const std::size_t s = L.stride();
-    std::vector<gb::WorkPoly<NumberFieldElement>> inputs;
-    for (const auto& g : gens) {
-        std::vector<std::pair<std::vector<uint32_t>, NumberFieldElement>> sorted;
-        for (const auto& t : g.terms) {
-            std::vector<uint32_t> e(s, 0);
-            for (std::size_t i = 0; i < g.variables.size(); ++i) {
-                e[i + 1] = t.monomial.exponent_or_zero(i);
-                e[0] += e[i + 1];
-            }
-            // every coefficient must live in the one field (Error 102 otherwise)
-            sorted.emplace_back(std::move(e), t.coefficient + NumberFieldElement(K.field));
+    GroebnerResultTmpl<NumberFieldElement> r = buchberger<NumberFieldElement>(std::move(generators));
+    if (!r.complete) {
+        const std::size_t cap = ResourceLimits::global().max_groebner_pairs;
+        if (r.pairs_processed > cap) {
+            throw Error(ErrorCode::kMaxPairsExceeded,
+                        "Groebner basis over a number field: no basis within " + std::to_string(cap) + " pairs");
         }
-        std::sort(sorted.begin(), sorted.end(),
-                  [&](const auto& a, const auto& b) { return L.compare(a.first.data(), b.first.data()) > 0; });
-        gb::WorkPoly<NumberFieldElement> w;
-        for (auto& [e, c] : sorted) {
-            w.exps.insert(w.exps.end(), e.begin(), e.end());
-            w.coeffs.push_back(std::move(c));
-            w.sugar = std::max(w.sugar, e[0]);
-        }
-        K.normalize(w.coeffs);
-        inputs.push_back(std::move(w));
+        throw Error(ErrorCode::kInternalError, "Groebner basis over a number field: " + r.message);
     }
-    const auto basis = run_number_field_engine(L, K, std::move(inputs));
-    std::vector<Poly<NumberFieldElement>> out;
-    for (const auto& w : basis) {
-        Poly<NumberFieldElement> p;
-        p.variables = vars;
-        p.order_kind = order;
-        p.ring = K.field;
-        for (std::size_t k = 0; k < w.size(); ++k) {
-            const uint32_t* e = w.mono(k, s);
-            Monomial mono = Monomial::zeros(vars.size());
-            for (std::size_t i = 0; i < vars.size(); ++i) mono.set_exponent(i, e[i + 1]);
-            p.terms.push_back(PolyTerm<NumberFieldElement>{std::move(mono), w.coeffs[k]});
-        }
-        p.normalize_terms();
-        out.push_back(std::move(p));
-    }
-    return out;
+    return std::move(r.basis);
 }
 
 }  // namespace tovalix

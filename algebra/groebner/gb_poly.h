@@ -18,6 +18,7 @@
 
 #include "base/error.h"
 #include "base/rational.h"
+#include "numberfield/number_field_element.h"
 #include "poly/modular_int.h"
 #include "poly/poly.h"
 
@@ -193,6 +194,40 @@ struct RationalCoefficients {
         if (cs.empty() || cs.front() == 1) return;
         const C inv = 1 / cs.front();
         for (C& c : cs) c *= inv;
+    }
+    void remove_content(std::vector<C>&, std::size_t) const {}
+};
+
+// Elements of a number field K, with the field's own arithmetic; elements
+// kept monic.
+struct NumberFieldCoefficients {
+    using C = NumberFieldElement;
+    NumberFieldPtr field;
+
+    static bool is_zero(const C& c) { return c.is_zero(); }
+    static bool is_one(const C& c) { return c.is_one(); }
+
+    // An inverse that meets a zero divisor means the defining polynomial
+    // was reducible.
+    static C inverse(const C& c) {
+        try {
+            return c.inv();
+        } catch (const Error& e) {
+            if (e.named_code() != ErrorCode::kDivisionByZero) throw;
+            throw Error(ErrorCode::kDomainError, "the minimal polynomial is not irreducible: an element has no inverse");
+        }
+    }
+    void multipliers(const C& ct, const C& lc, C& a, C& b) const {
+        a = NumberFieldElement(Rational(1), field);
+        b = is_one(lc) ? ct : ct * inverse(lc);
+    }
+    void axmby(C& r, const C& a, const C& x, const C& b, const C& y) const { r = (is_one(a) ? x : a * x) - b * y; }
+    void scale(C& r, const C& a, const C& x) const { r = is_one(a) ? x : a * x; }
+    void neg_scale(C& r, const C& b, const C& y) const { r = -(b * y); }
+    void normalize(std::vector<C>& cs) const {
+        if (cs.empty() || is_one(cs.front())) return;
+        const C i = inverse(cs.front());
+        for (C& c : cs) c = c * i;
     }
     void remove_content(std::vector<C>&, std::size_t) const {}
 };

@@ -51,6 +51,31 @@ struct EngineRing<ModularIntRT> {
     }
 };
 
+template <>
+struct EngineRing<NumberFieldElement> {
+    using Coeffs = NumberFieldCoefficients;
+    // The field of the first generator that has one; a field polynomial
+    // that is reducible or has a repeated factor is refused (Error 100).
+    static Coeffs coefficients(const std::vector<Poly<NumberFieldElement>>& gens) {
+        for (const auto& g : gens) {
+            if (g.is_zero()) continue;
+            Coeffs K{field_of(g)};
+            require_field_polynomial(K.field->defining_polynomial(), "Groebner basis over a number field");
+            return K;
+        }
+        throw Error(ErrorCode::kInvalidArgument, "Groebner basis over a number field: no field given");
+    }
+    static WorkPoly<NumberFieldElement> in(const MonomialLayout& L, const Coeffs& K, const Poly<NumberFieldElement>& p) {
+        WorkPoly<NumberFieldElement> w = to_work(L, K, p);
+        K.normalize(w.coeffs);
+        return w;
+    }
+    static Poly<NumberFieldElement> out(const MonomialLayout& L, const Coeffs& K, const WorkPoly<NumberFieldElement>& w,
+                                        const std::vector<std::string>& vars, MonomialOrderKind order) {
+        return from_work(L, K, w, vars, order);
+    }
+};
+
 // Removes zero generators and checks the variable lists.  Returns false (with
 // the basis [0 over "x"] in `result`) when nothing is left.
 template <typename T>

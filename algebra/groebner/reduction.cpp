@@ -94,6 +94,27 @@ struct ExactRing<ModularIntRT> {
     }
 };
 
+template <>
+struct ExactRing<NumberFieldElement> {
+    using Coeffs = gb::NumberFieldCoefficients;
+    // The field of the first polynomial that has one; normal forms need no
+    // irreducibility test (an inverse that meets a zero divisor says so).
+    static Coeffs coefficients(const std::vector<Poly<NumberFieldElement>>& polys) {
+        for (const auto& p : polys) {
+            if (!p.is_zero()) return Coeffs{field_of(p)};
+        }
+        throw Error(ErrorCode::kInvalidArgument, "normal form over a number field: no field given");
+    }
+    static gb::WorkPoly<NumberFieldElement> in(const gb::MonomialLayout& L, const Coeffs& K,
+                                               const Poly<NumberFieldElement>& p) {
+        return gb::to_work(L, K, p);
+    }
+    static Poly<NumberFieldElement> out(const gb::MonomialLayout& L, const Coeffs& K,
+                                        const gb::WorkPoly<NumberFieldElement>& w, const Poly<NumberFieldElement>& like) {
+        return gb::from_work(L, K, w, like.variables, like.order_kind);
+    }
+};
+
 std::size_t max_steps() { return std::max<std::size_t>(1, ResourceLimits::global().max_reduction_steps); }
 
 }  // namespace
@@ -298,5 +319,18 @@ template Poly<ModularIntRT> s_polynomial<ModularIntRT>(const Poly<ModularIntRT>&
 template bool is_groebner_basis<ModularIntRT>(const std::vector<Poly<ModularIntRT>>&);
 template std::vector<Poly<ModularIntRT>> interreduce<ModularIntRT>(std::vector<Poly<ModularIntRT>>&);
 template bool ideal_membership<ModularIntRT>(const Poly<ModularIntRT>&, const std::vector<Poly<ModularIntRT>>&);
+
+template ReductionStep<NumberFieldElement> reduce_step<NumberFieldElement>(
+    const Poly<NumberFieldElement>&, const std::vector<Poly<NumberFieldElement>>&, uint64_t);
+template Poly<NumberFieldElement> reduce_to_normal_form<NumberFieldElement>(
+    const Poly<NumberFieldElement>&, const std::vector<Poly<NumberFieldElement>>&, bool*);
+template Poly<NumberFieldElement> normal_form<NumberFieldElement>(const Poly<NumberFieldElement>&,
+                                                                  const std::vector<Poly<NumberFieldElement>>&);
+template Poly<NumberFieldElement> s_polynomial<NumberFieldElement>(const Poly<NumberFieldElement>&,
+                                                                   const Poly<NumberFieldElement>&);
+template bool is_groebner_basis<NumberFieldElement>(const std::vector<Poly<NumberFieldElement>>&);
+template std::vector<Poly<NumberFieldElement>> interreduce<NumberFieldElement>(std::vector<Poly<NumberFieldElement>>&);
+template bool ideal_membership<NumberFieldElement>(const Poly<NumberFieldElement>&,
+                                                   const std::vector<Poly<NumberFieldElement>>&);
 
 }  // namespace tovalix

@@ -1,5 +1,6 @@
-// Reduction of polynomials by lists of divisors, over the rationals and over
-// prime fields (ModularIntRT, every coefficient carrying its modulus): single
+// Reduction of polynomials by lists of divisors, over the rationals, over
+// prime fields (ModularIntRT, every coefficient carrying its modulus) and over
+// number fields (NumberFieldElement, every coefficient carrying its field): single
 // steps, normal forms, S-polynomials, the basis test, interreduction and ideal
 // membership.  All polynomials of one call share one variable list.
 #pragma once
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "numberfield/number_field_element.h"
 #include "poly/poly.h"
 
 namespace tovalix {
@@ -87,5 +89,19 @@ extern template Poly<ModularIntRT> s_polynomial<ModularIntRT>(const Poly<Modular
 extern template bool is_groebner_basis<ModularIntRT>(const std::vector<Poly<ModularIntRT>>&);
 extern template std::vector<Poly<ModularIntRT>> interreduce<ModularIntRT>(std::vector<Poly<ModularIntRT>>&);
 extern template bool ideal_membership<ModularIntRT>(const Poly<ModularIntRT>&, const std::vector<Poly<ModularIntRT>>&);
+
+extern template ReductionStep<NumberFieldElement> reduce_step<NumberFieldElement>(
+    const Poly<NumberFieldElement>&, const std::vector<Poly<NumberFieldElement>>&, uint64_t);
+extern template Poly<NumberFieldElement> reduce_to_normal_form<NumberFieldElement>(
+    const Poly<NumberFieldElement>&, const std::vector<Poly<NumberFieldElement>>&, bool*);
+extern template Poly<NumberFieldElement> normal_form<NumberFieldElement>(const Poly<NumberFieldElement>&,
+                                                                         const std::vector<Poly<NumberFieldElement>>&);
+extern template Poly<NumberFieldElement> s_polynomial<NumberFieldElement>(const Poly<NumberFieldElement>&,
+                                                                          const Poly<NumberFieldElement>&);
+extern template bool is_groebner_basis<NumberFieldElement>(const std::vector<Poly<NumberFieldElement>>&);
+extern template std::vector<Poly<NumberFieldElement>> interreduce<NumberFieldElement>(
+    std::vector<Poly<NumberFieldElement>>&);
+extern template bool ideal_membership<NumberFieldElement>(const Poly<NumberFieldElement>&,
+                                                          const std::vector<Poly<NumberFieldElement>>&);
 
 }  // namespace tovalix

@@ -6,6 +6,7 @@
 
 #include "algebra/groebner/buchberger.h"
 #include "algebra/groebner/gb_number_field.h"
+#include "algebra/groebner/reduction.h"
 #include "base/error.h"
 #include "groebner_test_util.h"
 
@@ -89,6 +90,48 @@ TEST(GroebnerNumberField, ElementsOfKAsCoefficientsGiveTheSameBasis) {
     const NumberFieldPtr K = make_number_field(testing_gb::P("a^2 - 2", {"a"}));
     const NumberFieldPtr L = make_number_field(testing_gb::P("a^2 - 3", {"a"}));
     EXPECT_THROW(groebner_basis_number_field({over_field(P("x - a", vars), K), over_field(P("y - a", vars), L)}), Error);
+}
+
+// The reduction twins over K follow their rational counterparts: the basis
+// from buchberger<NumberFieldElement> passes the pair check, its S-polynomials
+// reduce to zero, members reduce to zero and non-members do not, a reduction
+// step subtracts a multiple of a divisor, and interreduction drops a
+// redundant element.
+TEST(GroebnerNumberField, ReductionTwinsOverK) {
+    const std::vector<std::string> vars = {"x", "y", "a"};
+    const NumberFieldPtr K = make_number_field(testing_gb::P("a^2 - 2", {"a"}));
+    std::vector<Poly<NumberFieldElement>> gens;
+    for (const auto& g : Ps({"x^2 + a*y", "x*y - 1"}, vars)) gens.push_back(over_field(g, K));
+    EXPECT_FALSE(is_groebner_basis(gens));
+
+    const auto run = buchberger<NumberFieldElement>(gens);
+    ASSERT_TRUE(run.complete) << run.message;
+    const auto& G = run.basis;
+    EXPECT_EQ(show(G), show(groebner_basis_number_field(gens)));
+    EXPECT_TRUE(is_groebner_basis(G));
+    for (std::size_t i = 0; i < G.size(); ++i) {
+        for (std::size_t j = i + 1; j < G.size(); ++j) {
+            EXPECT_TRUE(normal_form(s_polynomial(G[i], G[j]), G).is_zero()) << i << ", " << j;
+            EXPECT_TRUE(reduce_to_normal_form(s_polynomial(G[i], G[j]), G).is_zero()) << i << ", " << j;
+        }
+    }
+
+    // x*y*g1 + a*x^2*g2 lies in the ideal; g1 + 1 does not (the ideal is proper)
+    const Poly<NumberFieldElement> member =
+        over_field(P("x*y*(x^2 + a*y) + a*x^2*(x*y - 1)", vars), K);
+    EXPECT_TRUE(ideal_membership(member, G));
+    EXPECT_FALSE(ideal_membership(over_field(P("x^2 + a*y + 1", vars), K), G));
+
+    // one step removes a term by a multiple of a divisor, so f - step(f) is a member
+    const Poly<NumberFieldElement> f = over_field(P("x^3*y + a*x + 3", vars), K);
+    const ReductionStep<NumberFieldElement> step = reduce_step(f, G, UINT64_MAX);
+    ASSERT_TRUE(step.reduced);
+    EXPECT_TRUE(ideal_membership(f - step.poly, G));
+
+    // a redundant element (a combination with coefficients in K) is dropped
+    std::vector<Poly<NumberFieldElement>> padded = G;
+    padded.push_back(over_field(P("a*(x^2 + a*y) + 3*(x*y - 1)", vars), K));
+    EXPECT_EQ(show(interreduce(padded)), show(G));
 }
 
 TEST(GroebnerNumberField, Faults) {
