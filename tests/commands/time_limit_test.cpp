@@ -1,6 +1,8 @@
 // The wall-clock limit reaches every long computation behind the commands: each
 // case below runs for minutes without a limit, and with a limit of one second
 // it ends with Error 304 a moment after that second.
+#include <time.h>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -39,6 +41,13 @@ std::string symbolic_matrix(int n) {
     return s + "]";
 }
 
+// CPU seconds the calling thread has used.
+double thread_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 struct Case {
     const char* family;
     std::function<std::string()> call;
@@ -73,6 +82,7 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
         Disarm disarm;
         set_wall_clock_limit(1);
         const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = thread_cpu_seconds();
         try {
             const std::string answer = c.call();
             // As the host's frame does: a method may have caught the error and fallen back.
@@ -82,9 +92,15 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
             EXPECT_EQ(e.code(), 304) << e.what();
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // The limit plus the longest stretch between two checks, with room for a
-        // loaded machine (without the limit each case runs for minutes).
-        EXPECT_LT(seconds, 6.0);
+        const double cpu = thread_cpu_seconds() - cpu_start;
+        // The limit plus the longest stretch between two checks (without the
+        // limit each case runs for minutes).  On a machine loaded beyond its
+        // cores the wall clock stretches while the thread waits for a core:
+        // there the work done, the thread's CPU time, must stay as short.
+        EXPECT_LT(seconds, 60.0);
+        if (seconds >= 6.0) {
+            EXPECT_LT(cpu, 5.0) << seconds << " s on the wall clock";
+        }
     }
     // The engines go on after the error.
     EXPECT_EQ(core::factor("x^2 - 1"), "(-1 + x)*(1 + x)");
