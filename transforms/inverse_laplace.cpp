@@ -18,18 +18,6 @@ namespace tovalix {
 
 namespace {
 
-Rational coefficient_at(const Poly<Rational>& p, unsigned k) {
-    for (const auto& term : p.terms)
-        if (term.monomial.total_degree() == k) return term.coefficient;
-    return Rational(0);
-}
-
-unsigned degree_of(const Poly<Rational>& p) {
-    unsigned d = 0;
-    for (const auto& term : p.terms) d = std::max<unsigned>(d, term.monomial.total_degree());
-    return d;
-}
-
 Rational power_of(const Rational& x, int k) {
     Rational r(1);
     for (int i = 0; i < k; ++i) r = r * x;
@@ -44,8 +32,8 @@ Expr exp_of_rate(Context& ctx, const Rational& r, const Expr& t) {
 
 // A/(c1·s + c0)^k.
 Expr linear_piece(Context& ctx, const Rational& A, const Poly<Rational>& factor, int k, const Expr& t) {
-    const Rational c1 = coefficient_at(factor, 1);
-    const Rational c0 = coefficient_at(factor, 0);
+    const Rational c1 = univariate_coefficient(factor, 1);
+    const Rational c0 = univariate_coefficient(factor, 0);
     const Rational root = -(c0 / c1);
     mpz_class fact;
     mpz_fac_ui(fact.get_mpz_t(), static_cast<unsigned long>(k - 1));
@@ -65,12 +53,12 @@ Expr tidy(Context& ctx, const Expr& e) {
 std::optional<Expr> quadratic_piece(Context& ctx, const Rational& A, const Rational& B, const Poly<Rational>& factor,
                                     int k, const Expr& t, const std::string& t_name) {
     if (k > kMaxInverseQuadraticPower) return std::nullopt;
-    const Rational q2 = coefficient_at(factor, 2);
+    const Rational q2 = univariate_coefficient(factor, 2);
     const Rational scale = power_of(q2, k);
     const Rational a = A / scale;
     const Rational b = B / scale;
-    const Rational h = coefficient_at(factor, 1) / q2 / Rational(2);  // s² + p·s + q = (s + h)² + κ
-    const Rational kappa = coefficient_at(factor, 0) / q2 - h * h;
+    const Rational h = univariate_coefficient(factor, 1) / q2 / Rational(2);  // s² + p·s + q = (s + h)² + κ
+    const Rational kappa = univariate_coefficient(factor, 0) / q2 - h * h;
     const bool oscillating = kappa > Rational(0);
     const Expr omega = rational_square_root(ctx, oscillating ? kappa : -kappa);
     const Expr omega_t = make_mul(ctx, {omega, t});
@@ -99,17 +87,17 @@ std::optional<Expr> inverse_rational(Context& ctx, const Expr& G, const Expr& t,
     const Poly<Rational>& N = f->numerator();
     const Poly<Rational>& D = f->denominator();
     if (N.is_zero()) return make_small_integer(ctx, 0);
-    if (degree_of(D) == 0 || degree_of(N) >= degree_of(D)) return std::nullopt;  // impulses
+    if (univariate_degree(D) == 0 || univariate_degree(N) >= univariate_degree(D)) return std::nullopt;  // impulses
     const PartialFractionExpansion expansion = partial_fraction_expansion(N, D);
     if (!expansion.polynomial_part.is_zero()) return std::nullopt;
     std::vector<Expr> pieces;
     for (const SimpleFraction& fraction : expansion.fractions) {
-        const unsigned degree = degree_of(fraction.factor);
+        const unsigned degree = univariate_degree(fraction.factor);
         std::optional<Expr> piece;
         if (degree == 1) {
-            piece = linear_piece(ctx, coefficient_at(fraction.numerator, 0), fraction.factor, fraction.power, t);
+            piece = linear_piece(ctx, univariate_coefficient(fraction.numerator, 0), fraction.factor, fraction.power, t);
         } else if (degree == 2) {
-            piece = quadratic_piece(ctx, coefficient_at(fraction.numerator, 1), coefficient_at(fraction.numerator, 0),
+            piece = quadratic_piece(ctx, univariate_coefficient(fraction.numerator, 1), univariate_coefficient(fraction.numerator, 0),
                                     fraction.factor, fraction.power, t, t_name);
         }
         if (!piece) {

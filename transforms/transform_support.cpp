@@ -1,6 +1,7 @@
 // Pieces the transforms share: held calls, the numeric factor of a product, exact factorials and square roots.
 #include "transforms/transform_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -66,6 +67,31 @@ Expr rational_square_root(Context& ctx, const Rational& q) {
         return make_number_node(ctx, Rational(std::move(p_root), std::move(q_root)));
     }
     return make_function_call(ctx, "sqrt", {make_number_node(ctx, q)});
+}
+
+Rational univariate_coefficient(const Poly<Rational>& p, unsigned k) {
+    for (const auto& term : p.terms)
+        if (term.monomial.total_degree() == k) return term.coefficient;
+    return Rational(0);
+}
+
+unsigned univariate_degree(const Poly<Rational>& p) {
+    unsigned d = 0;
+    for (const auto& term : p.terms) d = std::max<unsigned>(d, term.monomial.total_degree());
+    return d;
+}
+
+Expr fold_unit_impulses(Context& ctx, const Expr& e) {
+    if (e.is_function() && e.name() == "KroneckerDelta" && e.operand_count() == 1 && e.operand(0).is_integer())
+        return make_small_integer(ctx, sgn(e.operand(0).integer_value()) == 0 ? 1 : 0);
+    if (e.operand_count() == 0) return e;
+    std::vector<Expr> operands;
+    bool changed = false;
+    for (const Expr& op : e.operands()) {
+        operands.push_back(fold_unit_impulses(ctx, op));
+        changed = changed || operands.back() != op;
+    }
+    return changed ? rebuild_with_operands(ctx, e, std::move(operands)) : e;
 }
 
 }  // namespace tovalix

@@ -9,6 +9,7 @@
 #include "base/rational.h"
 #include "expr/context.h"
 #include "expr/expr.h"
+#include "poly/poly.h"
 
 namespace tovalix {
 
@@ -43,5 +44,13 @@ mpz_class bounded_factorial(unsigned long n);
 // √q for a positive rational: the exact rational when numerator and
 // denominator are squares, else sqrt(q).
 Expr rational_square_root(Context& ctx, const Rational& q);
+
+// The coefficient of x^k of a polynomial in one variable, and its degree (0 for the zero polynomial).
+Rational univariate_coefficient(const Poly<Rational>& p, unsigned k);
+unsigned univariate_degree(const Poly<Rational>& p);
+
+// e with every unit impulse KroneckerDelta(k) of an integer k replaced by 1
+// (k = 0) or 0: the value of a sequence at an integer index.
+Expr fold_unit_impulses(Context& ctx, const Expr& e);
 
 }  // namespace tovalix

@@ -22,18 +22,6 @@ Expr z_over(Context& ctx, const Expr& z, const Expr& numerator_factor, const Exp
     return make_mul(ctx, {numerator_factor, z, make_pow(ctx, denominator, make_small_integer(ctx, -1))});
 }
 
-Rational coefficient_of_degree(const Poly<Rational>& p, unsigned k) {
-    for (const auto& term : p.terms)
-        if (term.monomial.total_degree() == k) return term.coefficient;
-    return Rational(0);
-}
-
-unsigned degree_of_poly(const Poly<Rational>& p) {
-    unsigned d = 0;
-    for (const auto& term : p.terms) d = std::max<unsigned>(d, term.monomial.total_degree());
-    return d;
-}
-
 Rational rational_power(const Rational& x, int k) {
     Rational r(1);
     for (int i = 0; i < k; ++i) r = r * x;
@@ -105,18 +93,18 @@ std::optional<Expr> inverse_rational(Context& ctx, const Expr& F, const Expr& n,
     const Poly<Rational>& N = f->numerator();
     const Poly<Rational>& D = f->denominator();
     if (N.is_zero()) return make_small_integer(ctx, 0);
-    if (degree_of_poly(N) > degree_of_poly(D)) return std::nullopt;  // not causal
+    if (univariate_degree(N) > univariate_degree(D)) return std::nullopt;  // not causal
     const Poly<Rational> z(std::size_t{0}, std::vector<std::string>{kZ});
     const PartialFractionExpansion expansion = partial_fraction_expansion(N, D * z);
     std::vector<Expr> pieces;
     const Expr Z = make_symbol(ctx, kZ);
     for (const SimpleFraction& fraction : expansion.fractions) {
-        const unsigned degree = degree_of_poly(fraction.factor);
+        const unsigned degree = univariate_degree(fraction.factor);
         const int k = fraction.power;
         if (degree == 1) {
-            const Rational c1 = coefficient_of_degree(fraction.factor, 1);
-            const Rational r = -(coefficient_of_degree(fraction.factor, 0) / c1);
-            const Rational A = coefficient_of_degree(fraction.numerator, 0) / rational_power(c1, k);
+            const Rational c1 = univariate_coefficient(fraction.factor, 1);
+            const Rational r = -(univariate_coefficient(fraction.factor, 0) / c1);
+            const Rational A = univariate_coefficient(fraction.numerator, 0) / rational_power(c1, k);
             if (r.is_zero()) {
                 pieces.push_back(make_mul(ctx, {make_number_node(ctx, A), impulse(ctx, n, k - 1)}));
             } else {
@@ -125,11 +113,11 @@ std::optional<Expr> inverse_rational(Context& ctx, const Expr& F, const Expr& n,
             continue;
         }
         if (degree == 2 && k == 1) {
-            const Rational q2 = coefficient_of_degree(fraction.factor, 2);
-            pieces.push_back(z_quadratic_piece(ctx, coefficient_of_degree(fraction.numerator, 1) / q2,
-                                             coefficient_of_degree(fraction.numerator, 0) / q2,
-                                             coefficient_of_degree(fraction.factor, 1) / q2,
-                                             coefficient_of_degree(fraction.factor, 0) / q2, n));
+            const Rational q2 = univariate_coefficient(fraction.factor, 2);
+            pieces.push_back(z_quadratic_piece(ctx, univariate_coefficient(fraction.numerator, 1) / q2,
+                                             univariate_coefficient(fraction.numerator, 0) / q2,
+                                             univariate_coefficient(fraction.factor, 1) / q2,
+                                             univariate_coefficient(fraction.factor, 0) / q2, n));
             continue;
         }
         const Expr piece = make_mul(ctx, {Z, polynomial_to_expr(ctx, fraction.numerator),
