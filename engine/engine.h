@@ -17,6 +17,7 @@
 #include "ode/lie_symmetry.h"
 #include "simplify/assumptions.h"
 #include "solve/polynomial_solve.h"
+#include "transforms/difference_equation.h"
 
 namespace tovalix {
 
@@ -143,6 +144,17 @@ public:
     std::string differentiate_json(const std::string& text, const std::string& var);
     // The expression JSON of simplify(text), with its cache.
     std::string simplify_json(const std::string& text);
+
+    // The expression JSON of z_transform of the parsed sequence in the index
+    // variable named (always into z). Errors pass.
+    std::string z_transform_json(const std::string& text, const std::string& index);
+    // solve_linear_difference_equation of the coefficients listed between the
+    // first "[" and the first "]" of the list text (split at commas, blanks
+    // trimmed, each parsed; no brackets: no coefficients), the parsed
+    // right-hand side and the variable name; the record as it comes. A piece
+    // that is empty after trimming is the parser's Error.
+    DifferenceEquationResult solve_difference_equation(const std::string& coefficients, const std::string& rhs,
+                                                       const std::string& name);
 
     // gosper_sum of the parsed summand, with the recurrence variable and the
     // summation variable named as given; the record as it comes. Errors pass.

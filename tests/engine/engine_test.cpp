@@ -520,5 +520,23 @@ TEST_F(EngineTest, StatementAndScriptReplies) {
     EXPECT_EQ(other.execute_statement_text("m*inverse(m)"), "[ 1  0 ]\n[ 0  1 ]");
 }
 
+// The Z transform reply is in z whatever the index; the coefficient list is
+// read between the brackets, a trailing comma giving no piece.
+TEST_F(EngineTest, ZTransformAndDifferenceEquationTexts) {
+    Engine engine;
+    for (const char* index : {"n", "k"}) {
+        const Expr back = expr_from_json(engine.context(), read_json(engine.z_transform_json(std::string("2^") + index, index)));
+        EXPECT_EQ(expr_to_string(back), expr_to_string(engine.parse("z/(z - 2)")));
+    }
+    const DifferenceEquationResult a = engine.solve_difference_equation("[1, -1]", "0", "n");
+    const DifferenceEquationResult b = engine.solve_difference_equation("[1,-1,]", "0", "n");
+    ASSERT_TRUE(a.solution && b.solution);
+    EXPECT_TRUE(a.solution == b.solution);
+    EXPECT_EQ(engine.solve_difference_equation("[]", "0", "n").description, "No coefficients provided");
+    EXPECT_EQ(engine.solve_difference_equation("1, -1", "0", "n").description, "No coefficients provided");
+    EXPECT_THROW(engine.solve_difference_equation("[1,,2]", "0", "n"), Error);
+    EXPECT_THROW(engine.solve_difference_equation("[ ]", "0", "n"), Error);
+}
+
 }  // namespace
 }  // namespace tovalix
