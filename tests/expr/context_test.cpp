@@ -184,7 +184,7 @@ TEST(ContextWarmUpTest, FillsCacheThroughRegisteredServices) {
 TEST(FunctionRegistryTest, BuiltinTable) {
     Context ctx;
     const FunctionRegistry& r = ctx.function_registry();
-    EXPECT_EQ(r.size(), 111u);  // 107 names of the table, acot, asec, acsc and "not"
+    EXPECT_EQ(r.size(), 114u);  // 110 names of the table, acot, asec, acsc and "not"
     struct Case {
         const char* name;
         std::size_t n;
@@ -195,7 +195,8 @@ TEST(FunctionRegistryTest, BuiltinTable) {
                           {"arctan", 1, false}, {"SIN", 1, false},  {"not", 1, true},    {"not", 2, false},
                           {"log2", 1, true},   {"log10", 1, true},  {"min", 64, true},   {"min", 65, false},
                           {"Vector", 0, true}, {"Hypergeometric2F1", 4, true}, {"LaguerreL", 2, true},
-                          {"acot", 1, true},   {"asec", 1, true},   {"acsc", 2, false}};
+                          {"acot", 1, true},   {"asec", 1, true},   {"acsc", 2, false},
+                          {"ZTransform", 3, true}, {"InverseZTransform", 2, false}, {"KroneckerDelta", 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "/" + std::to_string(c.n));
         EXPECT_EQ(function_accepts_arity(r, c.name, c.n), c.ok);
