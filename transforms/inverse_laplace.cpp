@@ -88,6 +88,7 @@ std::optional<Expr> inverse_rational(Context& ctx, const Expr& G, const Expr& t,
     const Poly<Rational>& D = f->denominator();
     if (N.is_zero()) return make_small_integer(ctx, 0);
     if (univariate_degree(D) == 0 || univariate_degree(N) >= univariate_degree(D)) return std::nullopt;  // impulses
+    if (univariate_degree(D) > kMaxPartialFractionDegree) return std::nullopt;
     const PartialFractionExpansion expansion = partial_fraction_expansion(N, D);
     if (!expansion.polynomial_part.is_zero()) return std::nullopt;
     std::vector<Expr> pieces;
@@ -116,12 +117,11 @@ std::optional<Expr> inverse_rational(Context& ctx, const Expr& G, const Expr& t,
 std::optional<Expr> inverse_linear_power(Context& ctx, const Expr& G, const Expr& t, const std::string& s_name) {
     if (!G.is_pow() || !G.operand(1).is_integer()) return std::nullopt;
     const mpz_class& e = G.operand(1).integer_value();
-    if (sgn(e) >= 0 || !e.fits_slong_p() || e < -1000) return std::nullopt;
+    if (sgn(e) >= 0 || !e.fits_slong_p()) return std::nullopt;
     const long m = -e.get_si();
     const std::optional<AffineForm> base = affine_in_variable(ctx, G.operand(0), s_name, true);
     if (!base || is_zero_number(base->slope)) return std::nullopt;
-    mpz_class fact;
-    mpz_fac_ui(fact.get_mpz_t(), static_cast<unsigned long>(m - 1));
+    const mpz_class fact = bounded_factorial(static_cast<unsigned long>(m - 1));
     const Expr rate = make_neg(ctx, make_div(ctx, base->offset, base->slope));
     Expr exponential = is_zero_number(rate) ? make_small_integer(ctx, 1)
                                             : make_function_call(ctx, "exp", {make_mul(ctx, {rate, t})});
@@ -139,10 +139,11 @@ Expr inverse_laplace_walk(Context& ctx, const Expr& F, const Expr& t, const std:
     if (is_zero_number(F)) return F;
     const ConstantFactor split = split_constant_factor(ctx, F, s_name);
     if (split.rest.is_number()) return held_transform(ctx, "InverseLaplaceTransform", F, s_name, t_name);
-    std::optional<Expr> f = inverse_rational(ctx, split.rest, t, t_name, s_name);
+    // A power of one linear factor first: it needs no factorisation, however high the power.
+    std::optional<Expr> f = inverse_linear_power(ctx, split.rest, t, s_name);
+    if (!f) f = inverse_rational(ctx, split.rest, t, t_name, s_name);
     // Coefficients such as sqrt(2)^2 are rational once simplified.
     if (!f) f = inverse_rational(ctx, canonical_simplify(ctx, split.rest), t, t_name, s_name);
-    if (!f) f = inverse_linear_power(ctx, split.rest, t, s_name);
     const bool unit = split.constant.is_number() && expr_numeric_value(split.constant).is_one();
     if (!f) {
         if (unit) return held_transform(ctx, "InverseLaplaceTransform", F, s_name, t_name);

@@ -18,7 +18,8 @@ namespace tovalix {
 // a power of an irreducible factor of degree 3 or more stays held. A power
 // (α·s + β)^(−m) with α, β free of s gives α^(−m)·t^(m−1)·e^(−β·t/α)/(m−1)!.
 // Everything else, improper rational functions (impulses) and a nonzero
-// constant (the delta function) included, is the held call
+// constant (the delta function) included, and denominators of degree above
+// kMaxPartialFractionDegree, is the held call
 // InverseLaplaceTransform(F, s, t); 0 gives 0. Error 100 for an empty name.
 Expr inverse_laplace_transform(Context& ctx, const Expr& F, const std::string& t, const std::string& s);
 

@@ -45,6 +45,11 @@ mpz_class bounded_factorial(unsigned long n);
 // denominator are squares, else sqrt(q).
 Expr rational_square_root(Context& ctx, const Rational& q);
 
+// Largest degree of a denominator that the inverse transforms factor for
+// partial fractions; beyond it the input stays held rather than tying the
+// session up in a factorisation (a lone power (s − a)^(−m) needs none).
+inline constexpr unsigned kMaxPartialFractionDegree = 400;
+
 // The coefficient of x^k of a polynomial in one variable, and its degree (0 for the zero polynomial).
 Rational univariate_coefficient(const Poly<Rational>& p, unsigned k);
 unsigned univariate_degree(const Poly<Rational>& p);

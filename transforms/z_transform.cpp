@@ -94,6 +94,7 @@ std::optional<Expr> inverse_rational(Context& ctx, const Expr& F, const Expr& n,
     const Poly<Rational>& D = f->denominator();
     if (N.is_zero()) return make_small_integer(ctx, 0);
     if (univariate_degree(N) > univariate_degree(D)) return std::nullopt;  // not causal
+    if (univariate_degree(D) >= kMaxPartialFractionDegree) return std::nullopt;
     const Poly<Rational> z(std::size_t{0}, std::vector<std::string>{kZ});
     const PartialFractionExpansion expansion = partial_fraction_expansion(N, D * z);
     std::vector<Expr> pieces;

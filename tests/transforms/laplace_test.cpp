@@ -165,6 +165,12 @@ TEST_F(LaplaceTest, UncoveredInputsStayHeld) {
 TEST_F(LaplaceTest, HugePowerIsBoundedByTheMemoryBudget) {
     EXPECT_THROW(L("t^1000000000000"), Error);
     EXPECT_EQ(S(L("t^30")), S(P("265252859812191058636308480000000*s^(-31)")));
+    // A lone high power of a linear factor needs no factorisation; a
+    // denominator of too high a degree to factor stays held (it once tied the
+    // session up in partial fractions).
+    EXPECT_FALSE(holds_call(Linv("1/(s-1)^100000"), "InverseLaplaceTransform"));
+    EXPECT_TRUE(holds_call(Linv("1/((s-1)^1000*(s+1))"), "InverseLaplaceTransform"));
+    EXPECT_THROW(Linv("1/(s-1)^10000000000"), Error);
 }
 
 TEST_F(LaplaceTest, EmptyNamesAreRefused) {
