@@ -65,12 +65,19 @@ bool is_rational_square(const Rational& q) {
            mpz_perfect_square_p(q.denominator().get_mpz_t()) != 0;
 }
 
+using Patterns = std::vector<std::vector<unsigned>>;
+
+bool has_pattern(const Patterns& seen, std::vector<unsigned> pattern) {
+    return std::find(seen.begin(), seen.end(), pattern) != seen.end();
+}
+
 // The cycle types met among the first kPatternPrimes primes that do not divide
-// the discriminant of the monic integral g.
-std::vector<std::vector<unsigned>> frobenius_patterns(const std::vector<mpz_class>& g, const Rational& disc) {
-    std::vector<std::vector<unsigned>> seen;
+// the discriminant of the monic integral g, or fewer once `decided` holds.
+template <class Decided>
+Patterns frobenius_patterns(const std::vector<mpz_class>& g, const Rational& disc, Decided decided) {
+    Patterns seen;
     int examined = 0;
-    for (uint64_t p = 2; examined < kPatternPrimes; ++p) {
+    for (uint64_t p = 2; examined < kPatternPrimes && !decided(seen); ++p) {
         if (!is_prime_u64_deterministic(p)) continue;
         if (mpz_divisible_ui_p(disc.numerator().get_mpz_t(), p) != 0) continue;
         ++examined;
@@ -82,10 +89,6 @@ std::vector<std::vector<unsigned>> frobenius_patterns(const std::vector<mpz_clas
         if (std::find(seen.begin(), seen.end(), pattern) == seen.end()) seen.push_back(std::move(pattern));
     }
     return seen;
-}
-
-bool has_pattern(const std::vector<std::vector<unsigned>>& seen, std::vector<unsigned> pattern) {
-    return std::find(seen.begin(), seen.end(), pattern) != seen.end();
 }
 
 Rational coefficient_at(const std::vector<Rational>& c, std::size_t i) { return i < c.size() ? c[i] : Rational(0); }
@@ -148,14 +151,17 @@ bool quartic_cofactor_is_cyclic(const Poly<Rational>& f) {
 }
 
 unsigned quintic_group(const std::vector<mpz_class>& a, const Poly<Rational>& g, bool square_disc, const Rational& disc) {
-    const auto seen = frobenius_patterns(a, disc);
+    // F20 holds only the types 1^5, 5, 1 2 2 and 1 4; D5 and C5 no 3-cycle.
+    auto beyond_f20 = [](const Patterns& seen) {
+        return has_pattern(seen, {1, 1, 3}) || has_pattern(seen, {1, 1, 1, 2}) || has_pattern(seen, {2, 3});
+    };
+    auto three_cycle = [](const Patterns& seen) { return has_pattern(seen, {1, 1, 3}); };
+    const Patterns seen = square_disc ? frobenius_patterns(a, disc, three_cycle) : frobenius_patterns(a, disc, beyond_f20);
     if (!square_disc) {
-        // F20 holds only the types 1^5, 5, 1 2 2 and 1 4.
-        if (has_pattern(seen, {1, 1, 3}) || has_pattern(seen, {1, 1, 1, 2}) || has_pattern(seen, {2, 3}))
-            return kGaloisS5;
+        if (beyond_f20(seen)) return kGaloisS5;
         return quartic_cofactor_is_cyclic(g) ? kGaloisF20 : kGaloisS5;
     }
-    if (has_pattern(seen, {1, 1, 3})) return kGaloisA5;
+    if (three_cycle(seen)) return kGaloisA5;
     // G_a is trivial for C5, of order 2 for D5 and A4 for A5.
     const std::vector<unsigned> orbits = factor_degrees_over_stem_field(g);
     if (orbits == std::vector<unsigned>{1, 1, 1, 1, 1}) return kGaloisC5;
@@ -168,8 +174,8 @@ unsigned quintic_group(const std::vector<mpz_class>& a, const Poly<Rational>& g,
 // the fixed point is fixed by the 5-cycle); a primitive group with a 3-cycle
 // contains A6 (Jordan). Every other sextic group stays unnamed.
 unsigned sextic_group(const std::vector<mpz_class>& a, bool square_disc, const Rational& disc) {
-    const auto seen = frobenius_patterns(a, disc);
-    if (has_pattern(seen, {1, 5}) && has_pattern(seen, {1, 1, 1, 3})) return square_disc ? kGaloisA6 : kGaloisS6;
+    auto jordan = [](const Patterns& seen) { return has_pattern(seen, {1, 5}) && has_pattern(seen, {1, 1, 1, 3}); };
+    if (jordan(frobenius_patterns(a, disc, jordan))) return square_disc ? kGaloisA6 : kGaloisS6;
     return kGaloisUnknown;
 }
 
