@@ -2,6 +2,7 @@
 #include "ode/ode_auto.h"
 
 #include "expr/builders.h"
+#include "ode/constant_coefficients.h"
 #include "ode/first_order_linear.h"
 #include "ode/ode_verify.h"
 #include "simplify/canonical_simplify.h"
@@ -55,7 +56,7 @@ ODEResult first_order_linear_step(Context& ctx, const std::vector<Expr>& coeffs,
 const std::vector<OdeStrategy>& ode_strategies_for_order(std::size_t order) {
     static const std::vector<OdeStrategy> none;
     static const std::vector<OdeStrategy> first{
-        {kConstantCoefficients, all_numbers, not_built<kConstantCoefficients>},
+        {kConstantCoefficients, all_numbers, solve_ode_constant_coefficients},
         {"first-order linear", nullptr, first_order_linear_step},
         // y' = rhs/a1 only when the equation has no y term.
         {kSeparable, no_y_term, not_built<kSeparable>},
@@ -67,13 +68,13 @@ const std::vector<OdeStrategy>& ode_strategies_for_order(std::size_t order) {
         {kLegendre, nullptr, not_built<kLegendre>},
         {kAiry, nullptr, not_built<kAiry>},
         {kNormalForm, nullptr, not_built<kNormalForm>},
-        {kConstantCoefficients, all_numbers, not_built<kConstantCoefficients>},
+        {kConstantCoefficients, all_numbers, solve_ode_constant_coefficients},
         {kKovacic, nullptr, not_built<kKovacic>},
         {kVariation, nullptr, not_built<kVariation>},
         {kPowerSeries, nullptr, not_built<kPowerSeries>},
     };
     static const std::vector<OdeStrategy> higher{
-        {kConstantCoefficients, all_numbers, not_built<kConstantCoefficients>},
+        {kConstantCoefficients, all_numbers, solve_ode_constant_coefficients},
     };
     if (order == 0) return none;
     if (order == 1) return first;
