@@ -55,8 +55,9 @@ ODEResult first_order_linear_step(Context& ctx, const std::vector<Expr>& coeffs,
 
 const std::vector<OdeStrategy>& ode_strategies_for_order(std::size_t order) {
     static const std::vector<OdeStrategy> none;
+    // Constant coefficients of order one are the first-order linear solver's
+    // undetermined coefficients (with its constant C).
     static const std::vector<OdeStrategy> first{
-        {kConstantCoefficients, all_numbers, solve_ode_constant_coefficients},
         {"first-order linear", nullptr, first_order_linear_step},
         // y' = rhs/a1 only when the equation has no y term.
         {kSeparable, no_y_term, not_built<kSeparable>},
