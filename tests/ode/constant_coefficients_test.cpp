@@ -67,6 +67,16 @@ TEST_F(ConstantCoefficients, GeneralSolutionsSolveTheirEquation) {
         // Resonance of multiplicity two at a complex pair, with a polynomial factor.
         {"y'''' + 2*y'' + y = x*cos(x)", rationals({1, 0, 2, 0, 1}), "x*cos(x)"},
         {"y'' + 4*y = exp(x + 1)*sin(2*x) + a", rationals({4, 0, 1}), "exp(x + 1)*sin(2*x) + a"},
+        // Cubic and quartic factors: their roots in radicals, split into real
+        // and imaginary parts (once rationals near the roots, or nothing).
+        {"y'''' + y = 0", rationals({1, 0, 0, 0, 1}), "0"},
+        {"y'''' - y''' + 2*y' - 2*y = 0", rationals({-2, 2, 0, -1, 1}), "0"},
+        {"y''' - 2*y = x", rationals({-2, 0, 0, 1}), "x"},
+        {"y''' - 3*y' + y = 0", rationals({1, -3, 0, 1}), "0"},
+        {"y'''' + y' + y = 0", rationals({1, 1, 0, 0, 1}), "0"},
+        {"y'''' - 4*y'' + y = 0", rationals({1, 0, -4, 0, 1}), "0"},
+        {"y'''' + 4*y'' + y = exp(x)", rationals({1, 0, 4, 0, 1}), "exp(x)"},
+        {"y'''' - 2*y'' - y = 0", rationals({-1, 0, -2, 0, 1}), "0"},
         {"y'''''' - 14*y'''' + 49*y'' - 36*y = exp(x) + x^2 + sin(2*x) + x*exp(3*x) + cos(x) + x*exp(-2*x) + 3 "
          "+ x*sin(x) + exp(4*x) + x^3",
          rationals({-36, 0, 49, 0, -14, 0, 1}),
@@ -76,7 +86,10 @@ TEST_F(ConstantCoefficients, GeneralSolutionsSolveTheirEquation) {
         SCOPED_TRACE(c.equation);
         const ODEResult r = solve_ode(ctx, c.equation, {}, "x", "y");
         ASSERT_TRUE(r.usable()) << r.description;
-        EXPECT_EQ(r.method, "constant coefficients");
+        // Order one is the first-order linear solver's.
+        if (c.a.size() > 2) {
+            EXPECT_EQ(r.method, "constant coefficients");
+        }
         expect_solves(r.solutions[0], c.a, P(c.rhs));
     }
 }
