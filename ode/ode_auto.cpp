@@ -5,6 +5,7 @@
 #include "ode/constant_coefficients.h"
 #include "ode/first_order_linear.h"
 #include "ode/ode_verify.h"
+#include "ode/variation_of_parameters.h"
 #include "simplify/canonical_simplify.h"
 
 namespace tovalix {
@@ -71,11 +72,12 @@ const std::vector<OdeStrategy>& ode_strategies_for_order(std::size_t order) {
         {kNormalForm, nullptr, not_built<kNormalForm>},
         {kConstantCoefficients, all_numbers, solve_ode_constant_coefficients},
         {kKovacic, nullptr, not_built<kKovacic>},
-        {kVariation, nullptr, not_built<kVariation>},
+        {kVariation, all_numbers, solve_ode_variation_of_parameters},
         {kPowerSeries, nullptr, not_built<kPowerSeries>},
     };
     static const std::vector<OdeStrategy> higher{
         {kConstantCoefficients, all_numbers, solve_ode_constant_coefficients},
+        {kVariation, all_numbers, solve_ode_variation_of_parameters},
     };
     if (order == 0) return none;
     if (order == 1) return first;

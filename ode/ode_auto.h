@@ -23,7 +23,8 @@ struct OdeStrategy {
 // solver, separation of variables (only for a0 = 0);
 // order 2: the recognisers of named equations, constant coefficients,
 // Kovacic, variation of parameters, power series; order 3 and above:
-// constant coefficients. A step whose solver is not built declines with
+// constant coefficients, variation of parameters. A step whose solver is
+// not built declines with
 // "<name>: not available yet".
 const std::vector<OdeStrategy>& ode_strategies_for_order(std::size_t order);
 
