@@ -1,4 +1,5 @@
-// The ODE command as text: dsolve, an equation with its conditions after top-level commas.
+// The ODE commands as text: dsolve, an equation with its conditions after top-level commas, and
+// SolveLinearSystem, dx/dt = A*x for a rational matrix literal.
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "commands/core_texts.h"
 #include "commands/variable_list.h"
 #include "expr/text/infix_printer.h"
+#include "matrix/expr_matrix.h"
+#include "ode/linear_systems.h"
 #include "ode/ode_driver.h"
 
 namespace tovalix::core {
@@ -26,6 +29,19 @@ std::string dsolve(const std::string& text, const std::string& var) {
     if (items.size() == 1) return items[0];
     std::string out = "[";
     for (std::size_t i = 0; i < items.size(); ++i) out += (i ? "; " : "") + items[i];
+    return out + "]";
+}
+
+std::string solve_linear_system(const std::string& a) {
+    Context& ctx = core_context();
+    const ExprMatrix m = parse_expr_matrix(ctx, a);
+    for (const Expr& e : m.entries) check_depth(ctx, e);
+    if (m.rows == 0) throw Error(ErrorCode::kInvalidArgument, "invalid matrix");
+    if (!all_numbers(m)) throw Error(ErrorCode::kInvalidArgument, "the matrix must have rational entries");
+    const ODESystemResult r = solve_linear_ode_system(ctx, to_rational_matrix(m), "t");
+    if (!r.solved) throw Error(ErrorCode::kUnsupported, r.method);
+    std::string out = "[";
+    for (std::size_t i = 0; i < r.components.size(); ++i) out += (i ? ", " : "") + expr_to_string(r.components[i]);
     return out + "]";
 }
 
