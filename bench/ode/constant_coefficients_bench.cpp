@@ -1,0 +1,180 @@
+// Constant-coefficient equations and systems dx/dt = A*x: a sixth-order equation with ten forcing
+// terms, a 6 x 6 system, and the ten classic entries (eight equations, two systems). Every answer is
+// checked once, outside the timed loop: put back into its equation or system at random points with
+// random constants, in MPFR, the constants counted against the order.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "calculus/differentiate.h"
+#include "expr/builders.h"
+#include "expr/context.h"
+#include "expr/expr_predicates.h"
+#include "expr/text/parser.h"
+#include "matrix/inverse.h"
+#include "matrix/matrix_multiply.h"
+#include "numeric/numeric_eval.h"
+#include "ode/linear_systems.h"
+#include "ode/ode_driver.h"
+
+namespace {
+
+using namespace tovalix;
+
+// lhs = rhs at five random points where both are real, every free symbol
+// but the variable random in [1/2, 3/2], to 1e-40 of the terms' size.
+bool agree_at_random_points(const Expr& lhs, const Expr& rhs, const std::string& var) {
+    std::set<std::string> symbols = free_symbol_names(lhs);
+    for (const std::string& s : free_symbol_names(rhs)) symbols.insert(s);
+    std::mt19937 gen(51);
+    std::uniform_int_distribution<int> pick(0, 1000);
+    int real_points = 0;
+    for (int draw = 0; draw < 40 && real_points < 5; ++draw) {
+        BigFloatValues at;
+        for (const std::string& s : symbols)
+            at.emplace(s, BigFloat(s == var ? Rational(pick(gen) - 500, 200) : Rational(500 + pick(gen), 1000), 160));
+        BigFloat l(160), r(160);
+        try {
+            l = evaluate_numeric_bigfloat(lhs, at, 160);
+            r = evaluate_numeric_bigfloat(rhs, at, 160);
+        } catch (const Error&) {
+            continue;
+        }
+        if (!l.is_finite() || !r.is_finite()) continue;
+        ++real_points;
+        if (!(abs(l - r) <= (abs(l) + abs(r) + BigFloat(1L, 160)) * BigFloat("1e-40", 160))) return false;
+    }
+    return real_points >= 3;
+}
+
+struct Equation {
+    const char* text;
+    std::vector<long> a;  // a_0 ... a_n
+    const char* rhs;
+};
+
+bool equation_solved(Context& ctx, const Equation& e) {
+    const ODEResult r = solve_ode(ctx, e.text, {}, "x", "y");
+    if (!r.usable()) return false;
+    const Expr& Y = r.solutions[0];
+    std::set<std::string> constants = free_symbol_names(Y);
+    constants.erase("x");
+    if (constants.size() != e.a.size() - 1) return false;
+    std::vector<Expr> terms;
+    Expr d = Y;
+    for (std::size_t k = 0; k < e.a.size(); ++k) {
+        if (k > 0) d = differentiate(ctx, d, "x");
+        terms.push_back(make_mul(ctx, {make_small_integer(ctx, e.a[k]), d}));
+    }
+    return agree_at_random_points(make_add(ctx, std::move(terms)), parse_expression(ctx, e.rhs), "x");
+}
+
+bool system_solved(Context& ctx, const RationalMatrix& A) {
+    const ODESystemResult r = solve_linear_ode_system(ctx, A, "t");
+    if (!r.solved || r.components.size() != A.rows()) return false;
+    std::set<std::string> constants;
+    for (const Expr& x : r.components)
+        for (const std::string& s : free_symbol_names(x)) constants.insert(s);
+    constants.erase("t");
+    if (constants.size() != A.rows()) return false;
+    for (std::size_t i = 0; i < A.rows(); ++i) {
+        std::vector<Expr> right{make_small_integer(ctx, 0)};
+        for (std::size_t j = 0; j < A.cols(); ++j)
+            right.push_back(make_mul(ctx, {make_number_node(ctx, A.at(i, j)), r.components[j]}));
+        if (!agree_at_random_points(differentiate(ctx, r.components[i], "t"), make_add(ctx, std::move(right)), "t"))
+            return false;
+    }
+    return true;
+}
+
+RationalMatrix integer_matrix(const std::vector<std::vector<long>>& rows) {
+    RationalMatrix A(rows.size(), rows[0].size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = 0; j < rows[i].size(); ++j) A.at(i, j) = Rational(rows[i][j]);
+    return A;
+}
+
+const Equation kOrderSix{
+    "y'''''' - 14*y'''' + 49*y'' - 36*y = exp(x) + x^2 + sin(2*x) + x*exp(3*x) + cos(x) + x*exp(-2*x) + 3 + "
+    "x*sin(x) + exp(4*x) + x^3",
+    {-36, 0, 49, 0, -14, 0, 1},
+    "exp(x) + x^2 + sin(2*x) + x*exp(3*x) + cos(x) + x*exp(-2*x) + 3 + x*sin(x) + exp(4*x) + x^3"};
+
+// A = P D P^-1, eigenvalues 1, 2, 3, -1, -2, 4.
+RationalMatrix six_by_six() {
+    const RationalMatrix P = integer_matrix({{1, 2, 0, 1, 0, 0}, {0, 1, 1, 0, 0, 1}, {1, 0, 1, 1, 0, 0},
+                                             {0, 0, 0, 1, 1, 0}, {0, 1, 0, 0, 1, 1}, {1, 0, 0, 0, 0, 1}});
+    RationalMatrix D(6, 6);
+    const long values[] = {1, 2, 3, -1, -2, 4};
+    for (std::size_t i = 0; i < 6; ++i) D.at(i, i) = Rational(values[i]);
+    return matrix_multiply(matrix_multiply(P, D), inverse(P));
+}
+
+void require(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "wrong or unsolved: %s\n", what);
+        std::abort();
+    }
+}
+
+void BM_OrderSixTenForcingTerms(benchmark::State& state) {
+    {
+        Context ctx;
+        require(equation_solved(ctx, kOrderSix), kOrderSix.text);
+    }
+    for (auto _ : state) {
+        Context ctx;
+        benchmark::DoNotOptimize(solve_ode(ctx, kOrderSix.text, {}, "x", "y"));
+    }
+}
+BENCHMARK(BM_OrderSixTenForcingTerms)->Unit(benchmark::kMillisecond);
+
+void BM_SixBySixSystem(benchmark::State& state) {
+    const RationalMatrix A = six_by_six();
+    {
+        Context ctx;
+        require(system_solved(ctx, A), "6 x 6 system");
+    }
+    for (auto _ : state) {
+        Context ctx;
+        benchmark::DoNotOptimize(solve_linear_ode_system(ctx, A, "t"));
+    }
+}
+BENCHMARK(BM_SixBySixSystem)->Unit(benchmark::kMillisecond);
+
+const Equation kClassics[] = {
+    {"y'' - 3*y' + 2*y = 0", {2, -3, 1}, "0"},
+    {"y'' + y = cos(x)", {1, 0, 1}, "cos(x)"},
+    {"y'' - 2*y' + y = exp(x)", {1, -2, 1}, "exp(x)"},
+    {"y'' + y' - 2*y = x*exp(x)", {-2, 1, 1}, "x*exp(x)"},
+    {"y''' - y = 0", {-1, 0, 0, 1}, "0"},
+    {"y''' - 3*y'' + 3*y' - y = exp(x)", {-1, 3, -3, 1}, "exp(x)"},
+    {"y'' + y = tan(x)", {1, 0, 1}, "tan(x)"},
+    {"y'' - 2*y' + y = exp(x)/x", {1, -2, 1}, "exp(x)/x"},
+};
+
+void BM_TenClassics(benchmark::State& state) {
+    const RationalMatrix systems[] = {integer_matrix({{0, 1}, {-1, 0}}), integer_matrix({{1, 1}, {4, 1}})};
+    int solved = 0;
+    {
+        Context ctx;
+        for (const Equation& e : kClassics) require(equation_solved(ctx, e), e.text), ++solved;
+        for (const RationalMatrix& A : systems) require(system_solved(ctx, A), "2 x 2 system"), ++solved;
+    }
+    for (auto _ : state) {
+        Context ctx;
+        for (const Equation& e : kClassics) benchmark::DoNotOptimize(solve_ode(ctx, e.text, {}, "x", "y"));
+        for (const RationalMatrix& A : systems) benchmark::DoNotOptimize(solve_linear_ode_system(ctx, A, "t"));
+    }
+    state.counters["solved"] = solved;
+}
+BENCHMARK(BM_TenClassics)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
