@@ -45,7 +45,7 @@ private:
 // The roots of y^2 + B*y + K shifted by `shift`, with the sign of the
 // discriminant B^2 - 4K decided; false when it cannot be.
 bool real_quadratic_roots(RadicalBuilder& b, const Expr& B, const Expr& K, const Expr& shift, int multiplicity,
-                          std::vector<CharacteristicRoot>& out) {
+                          std::vector<RealSplitRoot>& out) {
     const Expr disc = b.add({b.mul({B, B}), b.mul({b.q(Rational(-4)), K})});
     const std::optional<int> sign = decided_sign(disc);
     if (!sign || *sign == 0) return false;
@@ -60,7 +60,7 @@ bool real_quadratic_roots(RadicalBuilder& b, const Expr& B, const Expr& K, const
     return true;
 }
 
-bool cubic_roots(Context& ctx, const std::vector<Rational>& d, int multiplicity, std::vector<CharacteristicRoot>& out) {
+bool cubic_roots(Context& ctx, const std::vector<Rational>& d, int multiplicity, std::vector<RealSplitRoot>& out) {
     RadicalBuilder b(ctx);
     const Rational a = d[2] / d[3], bb = d[1] / d[3], c = d[0] / d[3];
     const Rational p = bb - a * a / Rational(3);
@@ -80,7 +80,7 @@ bool cubic_roots(Context& ctx, const std::vector<Rational>& d, int multiplicity,
     const Expr& rho = roots.roots[0];
     const Expr B = b.add({b.q(a), rho});
     const Expr K = b.add({b.q(bb), b.mul({b.q(a), rho}), b.mul({rho, rho})});
-    std::vector<CharacteristicRoot> pair;
+    std::vector<RealSplitRoot> pair;
     if (!real_quadratic_roots(b, B, K, b.q(Rational(0)), multiplicity, pair)) return false;
     out.push_back({rho, Expr(), multiplicity});
     out.insert(out.end(), pair.begin(), pair.end());
@@ -88,7 +88,7 @@ bool cubic_roots(Context& ctx, const std::vector<Rational>& d, int multiplicity,
 }
 
 bool quartic_roots(Context& ctx, const std::vector<Rational>& d, int multiplicity,
-                   std::vector<CharacteristicRoot>& out) {
+                   std::vector<RealSplitRoot>& out) {
     RadicalBuilder b(ctx);
     const Rational a = d[3] / d[4], bb = d[2] / d[4], c = d[1] / d[4], e = d[0] / d[4];
     // r = y - a/4: y^4 + p y^2 + q y + s.
@@ -96,7 +96,7 @@ bool quartic_roots(Context& ctx, const std::vector<Rational>& d, int multiplicit
     const Rational q = c - a * bb / Rational(2) + a * a * a / Rational(8);
     const Rational s = e - a * c / Rational(4) + a * a * bb / Rational(16) - Rational(3) * a * a * a * a / Rational(256);
     const Expr shift = b.q(-a / Rational(4));
-    std::vector<CharacteristicRoot> roots;
+    std::vector<RealSplitRoot> roots;
     if (q.is_zero()) {
         const Rational disc = p * p - Rational(4) * s;
         if (!disc.is_negative()) {
@@ -142,7 +142,7 @@ bool quartic_roots(Context& ctx, const std::vector<Rational>& d, int multiplicit
 }  // namespace
 
 bool radical_roots_of_irreducible(Context& ctx, const std::vector<Rational>& d, int multiplicity,
-                                  std::vector<CharacteristicRoot>& out) {
+                                  std::vector<RealSplitRoot>& out) {
     if (d.size() == 4) return cubic_roots(ctx, d, multiplicity, out);
     if (d.size() == 5) return quartic_roots(ctx, d, multiplicity, out);
     return false;

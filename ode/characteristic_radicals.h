@@ -15,6 +15,6 @@ namespace tovalix {
 // False (nothing appended) when a sign that decides the split cannot be
 // settled.
 bool radical_roots_of_irreducible(Context& ctx, const std::vector<Rational>& d, int multiplicity,
-                                  std::vector<CharacteristicRoot>& out);
+                                  std::vector<RealSplitRoot>& out);
 
 }  // namespace tovalix

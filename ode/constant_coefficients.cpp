@@ -36,7 +36,7 @@ std::vector<Rational> dense_coefficients(const Poly<Rational>& p) {
 // The roots of an irreducible quadratic a r^2 + b r + c (integer
 // coefficients): -b/(2a) +- sqrt(D)/(2a), or the pair with im = sqrt(-D)/(2a).
 void quadratic_roots(Context& ctx, const std::vector<Rational>& d, int multiplicity,
-                     std::vector<CharacteristicRoot>& out) {
+                     std::vector<RealSplitRoot>& out) {
     const Rational& a = d[2];
     const Rational& b = d[1];
     const Rational& c = d[0];
@@ -72,7 +72,7 @@ std::optional<std::vector<Rational>> constant_coefficient_values(const std::vect
     return values;
 }
 
-std::optional<std::vector<CharacteristicRoot>> characteristic_roots(Context& ctx, const std::vector<Rational>& coeffs,
+std::optional<std::vector<RealSplitRoot>> characteristic_roots(Context& ctx, const std::vector<Rational>& coeffs,
                                                                     std::string& why) {
     const std::vector<std::string> vars{"__r"};
     Poly<Rational> P(Rational(0), vars);
@@ -92,7 +92,7 @@ std::optional<std::vector<CharacteristicRoot>> characteristic_roots(Context& ctx
             }
         if (!seen) distinct.emplace_back(std::move(d), 1);
     }
-    std::vector<CharacteristicRoot> roots;
+    std::vector<RealSplitRoot> roots;
     for (const auto& [d, multiplicity] : distinct) {
         const std::size_t degree = d.size() - 1;
         if (degree == 1) {
@@ -114,11 +114,11 @@ std::optional<std::vector<CharacteristicRoot>> characteristic_roots(Context& ctx
     return roots;
 }
 
-std::vector<Expr> characteristic_basis(Context& ctx, const std::vector<CharacteristicRoot>& roots,
+std::vector<Expr> characteristic_basis(Context& ctx, const std::vector<RealSplitRoot>& roots,
                                        const std::string& x) {
     const Expr X = make_symbol(ctx, x);
     std::vector<Expr> basis;
-    for (const CharacteristicRoot& root : roots) {
+    for (const RealSplitRoot& root : roots) {
         const Expr growth = is_zero_number(root.re) ? make_small_integer(ctx, 1)
                                                     : make_function_call(ctx, "exp", {times_x(ctx, root.re, X)});
         for (int k = 0; k < root.multiplicity; ++k) {
@@ -145,7 +145,7 @@ ODEResult solve_ode_constant_coefficients(Context& ctx, const std::vector<Expr>&
         return result;
     }
     std::string why;
-    const std::optional<std::vector<CharacteristicRoot>> roots = characteristic_roots(ctx, *values, why);
+    const std::optional<std::vector<RealSplitRoot>> roots = characteristic_roots(ctx, *values, why);
     if (!roots) {
         result.description = "constant coefficients: " + why;
         return result;

@@ -12,9 +12,10 @@
 
 namespace tovalix {
 
-// A root of the characteristic polynomial, exact: re + i*im (im empty for a
+// A root of a real characteristic polynomial split for real basis functions:
+// re + i*im exactly (im empty for a
 // real root; a complex root stands for its conjugate pair, im > 0).
-struct CharacteristicRoot {
+struct RealSplitRoot {
     Expr re;
     Expr im;
     int multiplicity = 1;
@@ -25,13 +26,13 @@ struct CharacteristicRoot {
 // rational roots, quadratic ones sqrt nodes, cubic and quartic ones their
 // radicals split into real and imaginary parts. Nothing (and `why` set) when
 // a factor has no roots in radicals here (degree 5 and more).
-std::optional<std::vector<CharacteristicRoot>> characteristic_roots(Context& ctx, const std::vector<Rational>& coeffs,
+std::optional<std::vector<RealSplitRoot>> characteristic_roots(Context& ctx, const std::vector<Rational>& coeffs,
                                                                     std::string& why);
 
 // The n real basis functions of the homogeneous equation for these roots:
 // x^k*exp(re*x) for a real root, x^k*exp(re*x)*cos(im*x) and
 // x^k*exp(re*x)*sin(im*x) for a pair, k below the multiplicity.
-std::vector<Expr> characteristic_basis(Context& ctx, const std::vector<CharacteristicRoot>& roots,
+std::vector<Expr> characteristic_basis(Context& ctx, const std::vector<RealSplitRoot>& roots,
                                        const std::string& x);
 
 // The general solution C1*u_1 + ... + Cn*u_n + y_p of an equation whose

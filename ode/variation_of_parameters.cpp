@@ -41,7 +41,7 @@ ODEResult solve_ode_variation_of_parameters(Context& ctx, const std::vector<Expr
         return result;
     }
     std::string why;
-    const std::optional<std::vector<CharacteristicRoot>> roots = characteristic_roots(ctx, *values, why);
+    const std::optional<std::vector<RealSplitRoot>> roots = characteristic_roots(ctx, *values, why);
     if (!roots) {
         result.description = "variation of parameters: " + why;
         return result;
