@@ -96,3 +96,21 @@ bool ideals_equal(const Ideal& A, const Ideal& B) {
 }
 
 }  // namespace tovalix
+
+#include "poly/multivariate_division.h"
+#include "poly/poly_mul.h"
+
+namespace tovalix {
+
+Poly<Rational> substitute_polynomial(const Poly<Rational>& p, std::size_t i, const Poly<Rational>& q) {
+    // Horner's scheme in x_i over the coefficients of its powers
+    const uint32_t d = degree_in(p, i);
+    Poly<Rational> acc = p.empty_like();
+    for (uint32_t e = d + 1; e-- > 0;) {
+        acc = acc * q + coefficient_of_power(p, i, e);
+        acc.order_kind = p.order_kind;
+    }
+    return acc;
+}
+
+}  // namespace tovalix

@@ -46,3 +46,10 @@ bool ideals_equal(const Ideal& A, const Ideal& B);
 Poly<Rational> unit_polynomial(const std::vector<std::string>& variables, MonomialOrderKind order);
 
 }  // namespace tovalix
+
+namespace tovalix {
+
+// p with the variable at index i replaced by q (q over p's variables).
+Poly<Rational> substitute_polynomial(const Poly<Rational>& p, std::size_t i, const Poly<Rational>& q);
+
+}  // namespace tovalix

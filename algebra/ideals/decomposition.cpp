@@ -1,0 +1,507 @@
+// Decompositions over Q(U) for a largest independent set U, contracted back.
+#include "algebra/ideals/decomposition.h"
+
+#include <algorithm>
+#include <map>
+
+#include "algebra/groebner/groebner_basis.h"
+#include "algebra/groebner/reduction.h"
+#include "algebra/ideals/dimension.h"
+#include "algebra/ideals/elimination.h"
+#include "algebra/ideals/hilbert.h"
+#include "algebra/ideals/quotient.h"
+#include "base/deadline.h"
+#include "base/error.h"
+#include "poly/factor_univariate.h"
+#include "poly/multivariate_division.h"
+#include "poly/multivariate_gcd.h"
+#include "poly/poly_arith.h"
+#include "poly/poly_calculus.h"
+#include "poly/poly_content.h"
+#include "poly/poly_mul.h"
+
+namespace tovalix {
+
+namespace {
+
+// How many linear forms are tried before the search for a primitive element
+// gives up: a form fails only on a proper hypersurface of coefficients, so a
+// handful of deterministic choices suffices in practice.
+constexpr int kPrimitiveElementAttempts = 24;
+
+// The ring of one decomposition step: all variables, the independent ones U
+// (their positions) and the others X.
+struct Split {
+    std::vector<std::string> vars;
+    std::vector<std::size_t> U, X;
+
+    std::vector<std::string> names(const std::vector<std::size_t>& idx) const {
+        std::vector<std::string> out;
+        for (std::size_t i : idx) out.push_back(vars[i]);
+        return out;
+    }
+};
+
+Ideal over(const Ideal& I, const std::vector<std::string>& vars) { return ideal_over(I, vars, DegRevLex); }
+
+Poly<Rational> over_one(const Poly<Rational>& p, const std::vector<std::string>& vars) {
+    Poly<Rational> q = p.variables == vars ? p : change_variables(p, vars);
+    q.order_kind = DegRevLex;
+    return q;
+}
+
+// The distinct irreducible factors of p that are not constants, primitive.
+std::vector<Poly<Rational>> distinct_factors(const Poly<Rational>& p) {
+    std::vector<Poly<Rational>> out;
+    for (Poly<Rational> f : factor_polynomial(p)) {
+        if (is_constant_polynomial(f)) continue;
+        f = primitive_part(f);
+        f.order_kind = p.order_kind;
+        if (std::none_of(out.begin(), out.end(), [&](const Poly<Rational>& g) { return (g - f).is_zero(); }))
+            out.push_back(std::move(f));
+    }
+    return out;
+}
+
+// What the block basis (X before U, lex) tells about I over K = Q(U): the
+// product h of the distinct factors of the leading coefficients, and the
+// K-dimension of K[X]/I^e (standard monomials in X).
+struct Extension {
+    Poly<Rational> h;
+    uint64_t k_dimension = 0;
+};
+
+Extension extension_of(const Ideal& G, const Split& s) {
+    if (s.U.empty()) {
+        // K = Q: no coefficient to invert, and the degree order's basis counts
+        return {unit_polynomial(s.vars, DegRevLex), ideal_degree(G, s.vars.size())};
+    }
+    std::vector<std::string> order = s.names(s.X);
+    const std::vector<std::string> u = s.names(s.U);
+    order.insert(order.end(), u.begin(), u.end());
+    const std::size_t nx = s.X.size();
+    const Ideal B = groebner_basis_dispatch(ideal_over(G, order, Lex), Lex);
+    Extension ext;
+    ext.h = unit_polynomial(s.vars, DegRevLex);
+    std::vector<Poly<Rational>> factors;
+    std::vector<std::vector<uint32_t>> leads;
+    for (const Poly<Rational>& b : B) {
+        if (b.is_zero()) continue;
+        const Monomial& lm = b.terms.back().monomial;  // terms ascend in lex
+        std::vector<uint32_t> xpart(nx);
+        for (std::size_t i = 0; i < nx; ++i) xpart[i] = lm.exponent_or_zero(i);
+        leads.push_back(xpart);
+        Poly<Rational> c = b.empty_like();
+        for (const auto& t : b.terms) {
+            bool same = true;
+            for (std::size_t i = 0; i < nx && same; ++i) same = t.monomial.exponent_or_zero(i) == xpart[i];
+            if (!same) continue;
+            Monomial m = t.monomial;
+            for (std::size_t i = 0; i < nx; ++i) m.set_exponent(i, 0);
+            c.add_term(std::move(m), Rational(t.coefficient));
+        }
+        if (is_constant_polynomial(c)) continue;
+        for (const Poly<Rational>& f : distinct_factors(over_one(c, s.vars))) {
+            if (std::none_of(factors.begin(), factors.end(), [&](const Poly<Rational>& g) { return (g - f).is_zero(); }))
+                factors.push_back(f);
+        }
+    }
+    for (const Poly<Rational>& f : factors) ext.h = ext.h * f;
+    ext.h.order_kind = DegRevLex;
+    const HilbertInvariants inv = hilbert_invariants(hilbert_numerator(leads, nx), nx);
+    if (inv.dimension != 0)
+        throw Error(ErrorCode::kInternalError, "decomposition: the ideal is not zero-dimensional over Q(U)");
+    ext.k_dimension = inv.degree.get_ui();
+    return ext;
+}
+
+// I^e ∩ Q[X] = I : h^oo, with what the extension tells.
+struct Contraction {
+    Ideal J;
+    Extension ext;
+};
+
+Contraction contraction_of(const Ideal& I, const Split& s) {
+    Contraction c;
+    const Ideal G = ideal_basis(over(I, s.vars));
+    c.ext = extension_of(G, s);
+    c.J = is_constant_polynomial(c.ext.h) ? G : over(ideal_saturation(G, c.ext.h), s.vars);
+    return c;
+}
+
+// The minimal polynomial of f in Q[X]/(G), G a zero-dimensional degrevlex
+// basis, as a polynomial in `t` (the last of `ext`): the first linear
+// dependency among the normal forms of 1, f, f^2, ...
+Poly<Rational> minimal_polynomial(const Ideal& G, const Poly<Rational>& f, const std::vector<std::string>& ext) {
+    std::map<Monomial, std::size_t, bool (*)(const Monomial&, const Monomial&)> column(
+        [](const Monomial& a, const Monomial& b) { return lex_compare(a, b) < 0; });
+    struct Row {
+        std::vector<mpq_class> v;       // dense over the columns seen so far
+        std::vector<mpq_class> combo;   // in powers of f
+        std::size_t pivot = 0;
+    };
+    std::vector<Row> rows;
+    Poly<Rational> power = unit_polynomial(G.front().variables, DegRevLex);
+    for (std::size_t k = 0;; ++k) {
+        check_wall_clock_limit();
+        const Poly<Rational> nf = normal_form(power, G);
+        Row r;
+        for (const auto& t : nf.terms) {
+            auto it = column.find(t.monomial);
+            std::size_t c;
+            if (it == column.end()) {
+                c = column.size();
+                column.emplace(t.monomial, c);
+            } else {
+                c = it->second;
+            }
+            if (r.v.size() <= c) r.v.resize(c + 1, 0);
+            r.v[c] = mpq_class(t.coefficient.numerator(), t.coefficient.denominator());
+        }
+        r.combo.assign(k + 1, 0);
+        r.combo[k] = 1;
+        for (const Row& e : rows) {
+            if (e.pivot >= r.v.size() || sgn(r.v[e.pivot]) == 0) continue;
+            const mpq_class factor = r.v[e.pivot] / e.v[e.pivot];
+            if (r.v.size() < e.v.size()) r.v.resize(e.v.size(), 0);
+            for (std::size_t i = 0; i < e.v.size(); ++i) r.v[i] -= factor * e.v[i];
+            for (std::size_t i = 0; i < e.combo.size(); ++i) r.combo[i] -= factor * e.combo[i];
+        }
+        std::size_t pivot = 0;
+        while (pivot < r.v.size() && sgn(r.v[pivot]) == 0) ++pivot;
+        if (pivot == r.v.size()) {
+            Poly<Rational> m;
+            m.variables = ext;
+            m.order_kind = DegRevLex;
+            for (std::size_t i = 0; i < r.combo.size(); ++i) {
+                if (sgn(r.combo[i]) == 0) continue;
+                Monomial mono = Monomial::zeros(ext.size());
+                mono.set_exponent(ext.size() - 1, static_cast<uint32_t>(i));
+                m.add_term(std::move(mono), Rational(r.combo[i].get_num(), r.combo[i].get_den()));
+            }
+            return primitive_part(m);
+        }
+        r.pivot = pivot;
+        rows.push_back(std::move(r));
+        power = normal_form(power * f, G);
+        power.order_kind = DegRevLex;
+    }
+}
+
+// The generator of (J + (t - z)) ∩ Q[U, t], J U-saturated with J^e
+// zero-dimensional: over `ext` (the variables, then t).
+Poly<Rational> eliminant(const Ideal& J, const Poly<Rational>& z, const Split& s, const std::vector<std::string>& ext) {
+    if (s.U.empty()) return minimal_polynomial(J, z, ext);
+    const std::string& t = ext.back();
+    std::vector<std::string> order = s.names(s.X);
+    order.push_back(t);
+    for (const std::string& u : s.names(s.U)) order.push_back(u);
+    Ideal gens = ideal_over(J, order, Lex);
+    Poly<Rational> tz = Poly<Rational>(s.X.size(), order) - over_one(z, order);
+    tz.order_kind = Lex;
+    gens.push_back(std::move(tz));
+    const Ideal B = groebner_basis_dispatch(gens, Lex);
+    Poly<Rational> best;
+    for (const Poly<Rational>& b : B) {
+        bool free = !b.is_zero();
+        for (std::size_t i = 0; i < s.X.size() && free; ++i) free = degree_in(b, i) == 0;
+        if (free && (best.is_zero() || total_degree(b) < total_degree(best))) best = b;
+    }
+    if (best.is_zero()) throw Error(ErrorCode::kInternalError, "decomposition: no eliminant over Q(U)");
+    return primitive_part(over_one(best, ext));
+}
+
+// The part of m free of repeated factors in the last variable of its list.
+Poly<Rational> square_free_in_last(const Poly<Rational>& m) {
+    const std::size_t t = m.variables.size() - 1;
+    const Poly<Rational> d = partial_derivative(m, t);
+    if (d.is_zero()) return m;
+    const Poly<Rational> g = gcd_multivariate(m, d);
+    if (is_constant_polynomial(g)) return m;
+    Poly<Rational> q = exact_divide_multivariate(m, g);
+    q.order_kind = m.order_kind;
+    return q;
+}
+
+// m(t := z) over the ring's variables (t the last of m's list).
+Poly<Rational> at_form(const Poly<Rational>& m, const Poly<Rational>& z, const std::vector<std::string>& ext,
+                       const std::vector<std::string>& vars) {
+    const Poly<Rational> r = substitute_polynomial(over_one(m, ext), ext.size() - 1, over_one(z, ext));
+    return over_one(r, vars);
+}
+
+// The linear form of attempt k in the X variables.
+Poly<Rational> linear_form(const Split& s, int k) {
+    Poly<Rational> z = unit_polynomial(s.vars, DegRevLex).empty_like();
+    for (std::size_t j = 0; j < s.X.size(); ++j) {
+        const long c = j + 1 == s.X.size() ? 1 : 1 + static_cast<long>((j * 7 + 3) * (k + 1) % (11 + 2 * k));
+        if (k == 0 && j + 1 != s.X.size()) continue;  // the last variable alone first
+        Poly<Rational> x(s.X[j], s.vars);
+        x.order_kind = DegRevLex;
+        z = z + scale(x, Rational(c));
+    }
+    z.order_kind = DegRevLex;
+    return z;
+}
+
+std::size_t degree_in_last(const Poly<Rational>& m) { return degree_in(m, m.variables.size() - 1); }
+
+// The radical of a U-saturated J over K (Seidenberg), contracted, with what
+// its extension tells.
+Contraction radical_over_extension(const Contraction& c, const Split& s, const std::vector<std::string>& ext) {
+    Ideal gens = c.J;
+    bool added = false;
+    for (std::size_t x : s.X) {
+        Poly<Rational> v(x, s.vars);
+        v.order_kind = DegRevLex;
+        const Poly<Rational> m = eliminant(c.J, v, s, ext);
+        const Poly<Rational> q = square_free_in_last(m);
+        if (degree_in_last(q) < degree_in_last(m)) {
+            gens.push_back(at_form(q, v, ext, s.vars));
+            added = true;
+        }
+    }
+    if (!added) return c;
+    return contraction_of(gens, s);
+}
+
+// The maximal ideals of the radical R over K (contracted: the primes of
+// I : h^oo), proven by the degree count, with the factors of the primitive
+// element's eliminant that cut them out.
+struct ZeroDimensionalPrimes {
+    std::vector<Ideal> primes;
+    std::vector<Poly<Rational>> factors_at_z;  // p_j(z) over the ring's variables
+};
+
+ZeroDimensionalPrimes primes_over_extension(const Contraction& R, const Split& s, const std::vector<std::string>& ext) {
+    for (int k = 0; k < kPrimitiveElementAttempts; ++k) {
+        const Poly<Rational> z = linear_form(s, k);
+        const Poly<Rational> m = eliminant(R.J, z, s, ext);
+        if (degree_in_last(m) != R.ext.k_dimension) continue;
+        ZeroDimensionalPrimes out;
+        for (const Poly<Rational>& p : distinct_factors(m)) {
+            if (degree_in_last(p) == 0) continue;
+            const Poly<Rational> pz = at_form(p, z, ext, s.vars);
+            Ideal gens = R.J;
+            gens.push_back(pz);
+            const Contraction P = contraction_of(gens, s);
+            // K[X]/P^e = K[t]/(p) exactly when the degrees agree: then P^e is maximal and P prime
+            if (P.ext.k_dimension != degree_in_last(p))
+                throw Error(ErrorCode::kInternalError, "decomposition: a prime failed its degree certificate");
+            out.primes.push_back(P.J);
+            out.factors_at_z.push_back(pz);
+        }
+        return out;
+    }
+    throw Error(ErrorCode::kResourceLimit, "decomposition: no primitive element among " +
+                                               std::to_string(kPrimitiveElementAttempts) + " linear forms");
+}
+
+Split split_of(const Ideal& G, const std::vector<std::string>& vars) {
+    Split s;
+    s.vars = vars;
+    s.U = maximal_independent_set(G, vars.size());
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        if (std::find(s.U.begin(), s.U.end(), i) == s.U.end()) s.X.push_back(i);
+    }
+    return s;
+}
+
+std::vector<std::string> with_fresh(const std::vector<std::string>& vars) {
+    std::vector<std::string> ext = vars;
+    ext.push_back(fresh_variable_name(vars, "t"));
+    return ext;
+}
+
+// Drops repeated ideals and those containing another.
+std::vector<Ideal> minimal_under_inclusion(std::vector<Ideal> list) {
+    std::vector<Ideal> out;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        bool redundant = false;
+        for (std::size_t j = 0; j < list.size() && !redundant; ++j) {
+            if (i == j) continue;
+            if (!ideal_contains(list[i], list[j])) continue;  // list[j] ⊆ list[i]?
+            // equal ideals: keep the first only
+            redundant = !ideal_contains(list[j], list[i]) || j < i;
+        }
+        if (!redundant) out.push_back(list[i]);
+    }
+    return out;
+}
+
+void check_depth(int depth) {
+    if (depth > kMaxDecompositionDepth)
+        throw Error(ErrorCode::kResourceLimit,
+                    "decomposition: more than " + std::to_string(kMaxDecompositionDepth) + " nested splits");
+    check_wall_clock_limit();
+}
+
+void minimal_primes_into(const Ideal& I, const std::vector<std::string>& vars, int depth, std::vector<Ideal>& out) {
+    check_depth(depth);
+    const Ideal G = ideal_basis(over(I, vars));
+    if (contains_unit(G)) return;
+    if (G.empty()) {
+        out.push_back({});
+        return;
+    }
+    // an element that factors splits the variety
+    for (const Poly<Rational>& g : G) {
+        const std::vector<Poly<Rational>> F = distinct_factors(g);
+        if (F.size() == 1 && total_degree(F.front()) == total_degree(g)) continue;
+        for (const Poly<Rational>& p : F) {
+            Ideal J = G;
+            J.push_back(over_one(p, vars));
+            minimal_primes_into(J, vars, depth + 1, out);
+        }
+        return;
+    }
+    const Split s = split_of(G, vars);
+    const std::vector<std::string> ext = with_fresh(vars);
+    Contraction c;
+    c.J = G;
+    c.ext = extension_of(G, s);
+    if (!is_constant_polynomial(c.ext.h)) c.J = over(ideal_saturation(G, c.ext.h), vars);
+    const Contraction R = radical_over_extension(c, s, ext);
+    for (Ideal& P : primes_over_extension(R, s, ext).primes) out.push_back(std::move(P));
+    if (!is_constant_polynomial(c.ext.h)) {
+        Ideal J = G;
+        J.push_back(c.ext.h);
+        minimal_primes_into(J, vars, depth + 1, out);
+    }
+}
+
+void primary_components_into(const Ideal& I, const std::vector<std::string>& vars, int depth,
+                             std::vector<PrimaryComponent>& out) {
+    check_depth(depth);
+    const Ideal G = ideal_basis(over(I, vars));
+    if (contains_unit(G)) return;
+    if (G.empty()) {
+        out.push_back({{}, {}});
+        return;
+    }
+    const Split s = split_of(G, vars);
+    const std::vector<std::string> ext = with_fresh(vars);
+    Contraction c;
+    c.J = G;
+    c.ext = extension_of(G, s);
+    const bool saturates = !is_constant_polynomial(c.ext.h);
+    if (saturates) c.J = over(ideal_saturation(G, c.ext.h), vars);
+    const Contraction R = radical_over_extension(c, s, ext);
+    const ZeroDimensionalPrimes Z = primes_over_extension(R, s, ext);
+    if (Z.primes.size() == 1) {
+        out.push_back({c.J, Z.primes.front()});
+    } else {
+        for (std::size_t j = 0; j < Z.primes.size(); ++j) {
+            // saturating by the other factors leaves the component at the j-th point
+            Ideal Q = c.J;
+            for (std::size_t i = 0; i < Z.primes.size(); ++i) {
+                if (i != j) Q = over(ideal_saturation(Q, Z.factors_at_z[i]), vars);
+            }
+            out.push_back({Q, Z.primes[j]});
+        }
+    }
+    if (!saturates) return;
+    // I = (I : h^oo) ∩ (I + (h^s)) for the s at which I : h^s becomes stable
+    Ideal Q = G;
+    Poly<Rational> hs = unit_polynomial(vars, DegRevLex);
+    for (int k = 0; !ideals_equal(Q, c.J); ++k) {
+        check_depth(k);
+        Q = over(ideal_quotient(Q, c.ext.h), vars);
+        hs = hs * c.ext.h;
+        hs.order_kind = DegRevLex;
+    }
+    Ideal J = G;
+    J.push_back(hs);
+    primary_components_into(J, vars, depth + 1, out);
+}
+
+}  // namespace
+
+std::vector<Ideal> minimal_primes(const Ideal& I) {
+    const std::vector<std::string> vars = ideal_variables({&I});
+    std::vector<Ideal> all;
+    minimal_primes_into(I, vars, 0, all);
+    return minimal_under_inclusion(std::move(all));
+}
+
+Ideal ideal_radical(const Ideal& I) {
+    const std::vector<std::string> vars = ideal_variables({&I});
+    const Ideal G = ideal_basis(over(I, vars));
+    if (G.empty() || contains_unit(G)) return G;
+    if (is_zero_dimensional(G)) {
+        Split s;
+        s.vars = vars;
+        for (std::size_t i = 0; i < vars.size(); ++i) s.X.push_back(i);
+        Contraction c;
+        c.J = G;
+        return radical_over_extension(c, s, with_fresh(vars)).J;
+    }
+    return ideal_intersection_all(minimal_primes(G));
+}
+
+std::vector<PrimaryComponent> primary_decomposition(const Ideal& I) {
+    const std::vector<std::string> vars = ideal_variables({&I});
+    const Ideal G = ideal_basis(over(I, vars));
+    std::vector<PrimaryComponent> found;
+    primary_components_into(G, vars, 0, found);
+    // one component per prime
+    std::vector<PrimaryComponent> merged;
+    for (PrimaryComponent& c : found) {
+        auto same = std::find_if(merged.begin(), merged.end(), [&](const PrimaryComponent& m) {
+            return ideal_contains(m.prime, c.prime) && ideal_contains(c.prime, m.prime);
+        });
+        if (same == merged.end()) {
+            merged.push_back(std::move(c));
+        } else {
+            same->primary = over(ideal_intersection(same->primary, c.primary), vars);
+        }
+    }
+    // Drop components that contain the intersection of the others.  Localised
+    // at P_i only the components whose primes lie in P_i remain, so those
+    // alone decide whether Q_i is needed; a component containing another
+    // one is dropped at once.
+    auto prime_within = [](const PrimaryComponent& inner, const PrimaryComponent& outer) {
+        return ideal_contains(outer.prime, inner.prime);
+    };
+    for (std::size_t i = merged.size(); i-- > 0;) {
+        if (merged.size() == 1) break;
+        std::vector<Ideal> inside;
+        bool contains_other = false;
+        for (std::size_t j = 0; j < merged.size() && !contains_other; ++j) {
+            if (j == i || !prime_within(merged[j], merged[i])) continue;
+            contains_other = ideal_contains(merged[i].primary, merged[j].primary);
+            inside.push_back(merged[j].primary);
+        }
+        if (contains_other || (!inside.empty() && ideal_contains(merged[i].primary, ideal_intersection_all(inside))))
+            merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    // the verification: I ⊆ every component, and their intersection ⊆ I
+    std::vector<Ideal> primaries;
+    for (const PrimaryComponent& c : merged) {
+        if (!ideal_contains(c.primary, G)) throw Error(ErrorCode::kInternalError, "primary decomposition: a component misses a generator");
+        primaries.push_back(c.primary);
+    }
+    if (!primaries.empty() && !ideal_contains(G, ideal_intersection_all(primaries)))
+        throw Error(ErrorCode::kInternalError, "primary decomposition: the components do not intersect to the ideal");
+    return merged;
+}
+
+std::vector<Ideal> associated_primes(const Ideal& I) {
+    std::vector<Ideal> out;
+    for (PrimaryComponent& c : primary_decomposition(I)) out.push_back(std::move(c.prime));
+    return out;
+}
+
+std::vector<Ideal> equidimensional_decomposition(const Ideal& I) {
+    const std::vector<std::string> vars = ideal_variables({&I});
+    std::map<uint32_t, std::vector<Ideal>, std::greater<>> by_dimension;
+    for (PrimaryComponent& c : primary_decomposition(I)) {
+        const uint32_t d = c.prime.empty() ? static_cast<uint32_t>(vars.size()) : ideal_dimension(c.prime, vars.size());
+        by_dimension[d].push_back(std::move(c.primary));
+    }
+    std::vector<Ideal> out;
+    for (auto& [d, list] : by_dimension) out.push_back(over(ideal_intersection_all(list), vars));
+    return out;
+}
+
+}  // namespace tovalix
