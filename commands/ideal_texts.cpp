@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "algebra/ideals/decomposition.h"
 #include "algebra/ideals/dimension.h"
 #include "algebra/ideals/elimination.h"
 #include "algebra/ideals/geometry.h"
@@ -38,6 +39,13 @@ std::size_t variable_count(const Ideal& I) { return ideal_variables({&I}).size()
 std::string ideal_text(const Ideal& I) {
     if (I.empty()) return "[0]";
     return polynomial_list_text(I);
+}
+
+// "[[g1; g2], [h1]]": one polynomial list per ideal.
+std::string ideal_list_text(const std::vector<Ideal>& list) {
+    std::string out = "[";
+    for (std::size_t k = 0; k < list.size(); ++k) out += (k ? ", " : "") + ideal_text(list[k]);
+    return out + "]";
 }
 
 std::string truth_digit(bool b) { return b ? "1" : "0"; }
@@ -112,6 +120,26 @@ std::string tangent_cone_text(const std::string& ideal) { return ideal_text(tang
 std::string singular_locus_text(const std::string& ideal) {
     const Ideal I = read_ideal(ideal);
     return ideal_text(singular_locus(I, variable_count(I)));
+}
+
+std::string radical_text(const std::string& ideal) { return ideal_text(ideal_radical(read_ideal(ideal))); }
+
+std::string minimal_primes_text(const std::string& ideal) {
+    return ideal_list_text(minimal_primes(read_ideal(ideal)));
+}
+
+std::string associated_primes_text(const std::string& ideal) {
+    return ideal_list_text(associated_primes(read_ideal(ideal)));
+}
+
+std::string primary_decomposition_text(const std::string& ideal) {
+    std::vector<Ideal> primaries;
+    for (PrimaryComponent& c : primary_decomposition(read_ideal(ideal))) primaries.push_back(std::move(c.primary));
+    return ideal_list_text(primaries);
+}
+
+std::string equidimensional_text(const std::string& ideal) {
+    return ideal_list_text(equidimensional_decomposition(read_ideal(ideal)));
 }
 
 }  // namespace tovalix::core
