@@ -90,6 +90,19 @@ mpz_class read_integer_value(const std::string& text, const std::string& what) {
     return v;
 }
 
+Rational read_rational_value(const std::string& text, const std::string& what) {
+    const std::string trimmed = trim_blanks(text);
+    try {
+        if (!trimmed.empty()) {
+            const Expr e = group_simplify(EngineGroup::number_theory, trimmed);
+            if (e && e.is_number()) return expr_numeric_value(e);
+        }
+    } catch (const Error& e) {
+        if (e.has_code(ErrorCode::kTimedOut) || e.has_code(ErrorCode::kResourceLimit)) throw;
+    }
+    throw Error(ErrorCode::kInvalidArgument, what + " must be a rational number, not " + trimmed);
+}
+
 std::vector<std::int64_t> read_int64_list(const std::string& text) {
     std::vector<std::int64_t> values;
     for (const std::string& raw : split_component_list(text)) {

@@ -4,6 +4,8 @@
 
 #include <gmpxx.h>
 
+#include "base/rational.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,6 +61,11 @@ std::int64_t read_integer_argument(const std::string& text, const std::string& w
 // number-theory group's engine); Error 100 "<what> must be an integer, not
 // <text>" otherwise.
 mpz_class read_integer_value(const std::string& text, const std::string& what);
+
+// An exact rational argument (an integer, a fraction, a decimal such as 0.5,
+// or any text the number-theory group's engine simplifies to a number):
+// Error 100 "<what> must be a rational number, not <text>" otherwise.
+Rational read_rational_value(const std::string& text, const std::string& what);
 
 // A list of 64-bit integers: '1,2', '[1, 2]', '{1, 2}' (a cell), '[1;2]' (a
 // column), cut at top-level commas and semicolons with one pair of brackets

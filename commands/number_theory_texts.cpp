@@ -8,11 +8,28 @@
 #include "base/error.h"
 #include "commands/integer_arguments.h"
 #include "groups/discrete_log.h"
+#include "numbertheory/arithmetic_functions.h"
 #include "numbertheory/binomial.h"
 #include "numbertheory/integer_factor.h"
+#include "numbertheory/partitions.h"
 #include "numbertheory/primality.h"
 
 namespace tovalix::core {
+
+mpz_class read_integer_from(const std::string& text, const std::string& what, long least) {
+    mpz_class v = read_integer_value(text, what);
+    if (v < least)
+        throw Error(ErrorCode::kInvalidArgument, what + " must be at least " + std::to_string(least) + ", not " + v.get_str());
+    return v;
+}
+
+std::uint64_t read_count(const std::string& text, const std::string& what, std::uint64_t most) {
+    const mpz_class v = read_integer_from(text, what, 0);
+    if (v > most)
+        throw Error(ErrorCode::kResourceLimit,
+                    what + " must be at most " + std::to_string(most) + ", not " + v.get_str());
+    return v.get_ui();
+}
 
 std::string is_prime(const std::string& n) {
     const mpz_class v = read_integer_value(n, "n");
@@ -53,6 +70,27 @@ std::string factor_integer_text(const std::string& n) {
         if (exponent > 1) out += "^" + std::to_string(exponent);
     }
     return out;
+}
+
+std::string euler_phi(const std::string& n) { return ::tovalix::euler_phi(read_integer_from(n, "n", 0)).get_str(); }
+
+std::string mobius_mu(const std::string& n) { return std::to_string(::tovalix::mobius_mu(read_integer_from(n, "n", 1))); }
+
+std::string partition_number(const std::string& n) {
+    return ::tovalix::partition_number(read_count(n, "n", kMaxPartitionIndex)).get_str();
+}
+
+std::string divisor_sum(const std::string& k, const std::string& n) {
+    const std::uint64_t power = read_count(k, "k", kMaxDivisorSigmaBits);
+    return divisor_sigma(power, read_integer_from(n, "n", 0)).get_str();
+}
+
+std::string two_squares_representations(const std::string& n) {
+    return sum_of_two_squares_count(read_integer_from(n, "n", 1)).get_str();
+}
+
+std::string eisenstein_norm_representations(const std::string& n) {
+    return eisenstein_norm_count(read_integer_from(n, "n", 1)).get_str();
 }
 
 }  // namespace tovalix::core

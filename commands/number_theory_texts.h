@@ -3,9 +3,19 @@
 // factorisations, as text functions that throw Error on failure.
 #pragma once
 
+#include <gmpxx.h>
+
+#include <cstdint>
 #include <string>
 
 namespace tovalix::core {
+
+// An integer argument of any size, at least `least`: Error 100 naming the
+// argument otherwise ("n must be at least 1, not -3").
+mpz_class read_integer_from(const std::string& text, const std::string& what, long least);
+// A count from 0 to `most` (the size a service accepts): Error 100 below 0,
+// Error 300 above `most`, never a count cut to its low bits.
+std::uint64_t read_count(const std::string& text, const std::string& what, std::uint64_t most);
 
 // "1" when n is a prime, "0" otherwise (every integer below 2 included).
 std::string is_prime(const std::string& n);
@@ -18,5 +28,17 @@ std::string binomial(const std::string& n, const std::string& k);
 std::string discrete_log(const std::string& base, const std::string& target, const std::string& p);
 // The prime factorisation of n >= 1: "2^3 * 3^2 * 5", the empty text for 1.
 std::string factor_integer_text(const std::string& n);
+
+// φ(n) for n >= 0.
+std::string euler_phi(const std::string& n);
+// μ(n) for n >= 1.
+std::string mobius_mu(const std::string& n);
+// p(n) for 0 <= n <= kMaxPartitionIndex, exact.
+std::string partition_number(const std::string& n);
+// σ_k(n) for k >= 0 and n >= 0.
+std::string divisor_sum(const std::string& k, const std::string& n);
+// r₂(n) and r_E(n) for n >= 1.
+std::string two_squares_representations(const std::string& n);
+std::string eisenstein_norm_representations(const std::string& n);
 
 }  // namespace tovalix::core
