@@ -82,7 +82,7 @@ TEST_F(EntryPoints, PendingDomainCommands) {
         const char* message;
     } cases[] = {
         {fcn_is_prime, {}, "IsPrime: usage: IsPrime(n)"},
-        {fcn_euler_phi, {arrays.num(7)}, "EulerPhi: not available yet"},
+        {fcn_euler_phi, {arrays.num(-3)}, "EulerPhi: n must be at least 0, not -3"},
         {fcn_elliptic_conductor, {arrays.num(1)}, "EllipticConductor: usage: EllipticConductor(a, b)"},
         {fcn_elliptic_conductor, {arrays.num(1), arrays.num(2), arrays.num(3)},
          "EllipticConductor: not available yet"},
