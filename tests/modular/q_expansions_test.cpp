@@ -66,6 +66,9 @@ TEST(RamanujanTau, SingleValuesBeyondTheListByMultiplicativity) {
     EXPECT_EQ(ramanujan_tau((std::uint64_t{1} << 40) * 3), now * t3);
     EXPECT_EQ(ramanujan_tau(299993ULL * 299999ULL), ramanujan_tau(299993) * ramanujan_tau(299999));
     EXPECT_EQ(ramanujan_tau(0), 0);
+    EXPECT_EQ(ramanujan_tau_int64(28), 24647168);
+    EXPECT_EQ(mpz_class(static_cast<long>(ramanujan_tau_int64(786))), ramanujan_tau(786));
+    EXPECT_THROW(ramanujan_tau_int64(787), Error);
     EXPECT_EQ(ramanujan_tau(12), -370944);
     // A prime factor beyond the list is refused, not guessed.
     EXPECT_THROW(ramanujan_tau(1000003ULL), Error);
