@@ -126,6 +126,11 @@ std::vector<mpz_class> ramanujan_tau_series_uncached(std::uint64_t n) {
 
 std::vector<mpz_class> modular_discriminant_coefficients(std::uint64_t n) { return ramanujan_tau_series(n); }
 
+std::int64_t ramanujan_tau_int64(std::uint32_t n) {
+    if (n > 786) throw Error(ErrorCode::kResourceLimit, "ramanujan_tau_int64 serves n <= 786, not " + std::to_string(n));
+    return ramanujan_tau(n).get_si();
+}
+
 mpz_class ramanujan_tau(std::uint64_t n) {
     if (n == 0) return 0;
     if (n <= kMaxTauIndex) return (*tau_list_through(n))[n - 1];

@@ -37,6 +37,10 @@ std::vector<mpz_class> ramanujan_tau_series_uncached(std::uint64_t n);
 // The coefficients of q^1 … q^N of Δ: the same list.
 std::vector<mpz_class> modular_discriminant_coefficients(std::uint64_t n);
 
+// τ(n) for n <= 786 as a 64-bit word (756·τ(n) fits a word up to there);
+// Error 300 beyond.
+std::int64_t ramanujan_tau_int64(std::uint32_t n);
+
 // τ(n) (0 for n = 0): from the τ list for n <= kMaxTauIndex, otherwise by
 // multiplicativity, τ(p^(e+1)) = τ(p)τ(p^e) - p^11 τ(p^(e-1)), from the
 // factorisation of n. Error 300 when a prime factor exceeds kMaxTauIndex.

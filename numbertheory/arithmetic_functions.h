@@ -33,6 +33,9 @@ inline constexpr std::uint64_t kMaxDivisorSigmaBits = std::uint64_t{1} << 24;
 // have more than kMaxDivisorSigmaBits bits.
 mpz_class divisor_sigma(std::uint64_t k, const mpz_class& n);
 
+// σ_5(n), for the coefficients of E6 and τ.
+inline mpz_class divisor_sigma5(std::uint64_t n) { return divisor_sigma(5, mpz_class(static_cast<unsigned long>(n))); }
+
 // σ_k(0), σ_k(1), …, σ_k(count - 1) by a divisor sieve (σ_k(0) = 0): one pass
 // of count·log(count) additions instead of one factorisation per entry.
 // Error 300 when the table exceeds the memory budget or count·k·log2(count)

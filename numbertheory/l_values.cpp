@@ -106,6 +106,21 @@ BigFloat riemann_zeta_value(const Rational& s, std::size_t precision) {
     return zeta(x, precision);
 }
 
+BigFloat riemann_zeta_bigfloat(const BigFloat& s, std::size_t precision) {
+    if (mpfr_cmp_ui(s.get(), 1) == 0) throw Error(ErrorCode::kDomainError, "zeta has a pole at s = 1");
+    return zeta(s, precision);
+}
+
+BigFloat kronecker_l_value_at_one(std::uint64_t q, std::int64_t d, std::size_t precision) {
+    if (q == 0 || q > kMaxLFunctionModulus)
+        throw Error(ErrorCode::kInvalidArgument, "kronecker_l_value_at_one: q must be from 1 to " +
+                                                     std::to_string(kMaxLFunctionModulus));
+    std::vector<std::int64_t> chi(q);
+    for (std::uint64_t a = 1; a <= q; ++a)
+        chi[a - 1] = mpz_kronecker(mpz_class(static_cast<long>(d)).get_mpz_t(), mpz_class(static_cast<unsigned long>(a)).get_mpz_t());
+    return dirichlet_l_value(Rational(1), q, chi, precision);
+}
+
 BigFloat dirichlet_l_value(const Rational& s, std::uint64_t q, const std::vector<std::int64_t>& chi,
                            std::size_t precision) {
     if (q == 0) throw Error(ErrorCode::kInvalidArgument, "the modulus must be at least 1");

@@ -19,6 +19,10 @@ Rational zeta_even_rational_factor(unsigned long k);
 // Error 200 at the pole s = 1.
 BigFloat riemann_zeta_value(const Rational& s, std::size_t precision);
 
+// ζ(s) at a float s to `precision` bits (the shared evaluator's zeta); Error
+// 200 at the pole s = 1.
+BigFloat riemann_zeta_bigfloat(const BigFloat& s, std::size_t precision);
+
 // The longest value list of an L-function evaluated (one Hurwitz zeta per
 // nonzero value).
 inline constexpr std::uint64_t kMaxLFunctionModulus = 10000;
@@ -35,5 +39,9 @@ inline constexpr std::uint64_t kMaxLFunctionModulus = 10000;
 // s <= 1 when q > 1; 300 for q > kMaxLFunctionModulus.
 BigFloat dirichlet_l_value(const Rational& s, std::uint64_t q, const std::vector<std::int64_t>& chi,
                            std::size_t precision);
+
+// L(1, χ_D) for χ_D(a) = (D/a) given on a = 1 … q (q a period of χ_D, such
+// as |D| for a fundamental discriminant): dirichlet_l_value at s = 1.
+BigFloat kronecker_l_value_at_one(std::uint64_t q, std::int64_t d, std::size_t precision);
 
 }  // namespace tovalix

@@ -1,6 +1,7 @@
 // The number-theory text entry points: exact integers of any size, and a
 // fallback that cannot be read as an answer where the input is refused.
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,42 @@ TEST(NumberTheoryTexts, AnswersAndFallbacks) {
         {sym_factor_integer_text("1"), ""},
         {sym_factor_integer_text("-12"), "-12"},
         {sym_factor_integer_text("0"), "0"},
+        {sym_euler_phi_text("10"), "4"},
+        {sym_euler_phi_text("-3"), ""},
+        {sym_mobius_mu_text("30"), "-1"},
+        {sym_partition_number_text("4294967301"), ""},  // 2^32 + 5 is not computed as 5
+        {sym_divisor_sum_text("1", "6"), "12"},
+        {sym_eisenstein_e4_text("18446744073709551615"), ""},  // never wrapped to an empty list
+        {sym_ramanujan_tau_series_text("-1"), ""},
+        {sym_riemann_zeta_text("1"), ""},
+        {sym_riemann_zeta_text("0"), "-0.5000000000000000000000000000000000000000000000000000000000000000000000000000000"},
+        {sym_cyclotomic_polynomial_text("12"), "1 + x^4 - x^2"},
+        {sym_cyclotomic_polynomial_text("0"), ""},
+        {sym_modular_symbols_t2_text("11"), "dim S_2(Γ_0(11)) = 1\n  eigenvalues a_2 = [-2]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(c.answer, c.expected);
     }
+}
+
+TEST(NumberTheoryTexts, PartitionsAndTauFromTwoThreads) {
+    // Both keep tables shared by every thread; two threads asking at once get the same answers.
+    std::string a1, a2, b1, b2;
+    std::thread first([&] {
+        a1 = sym_partition_number_text("1999");
+        b1 = sym_ramanujan_tau_series_text("3000");
+    });
+    std::thread second([&] {
+        b2 = sym_ramanujan_tau_series_text("3000");
+        a2 = sym_partition_number_text("1999");
+    });
+    first.join();
+    second.join();
+    EXPECT_EQ(a1, a2);
+    EXPECT_EQ(b1, b2);
+    EXPECT_EQ(b1.substr(0, 23), "[1, -24, 252, -1472, 48");
+    EXPECT_EQ(sym_partition_number_text("5"), "7");
 }
 
 }  // namespace

@@ -90,6 +90,8 @@ TEST(DirichletL, EqualsPeerForRealCharacters) {
 TEST(DirichletL, PiOverFourAndThePrincipalCharacter) {
     const BigFloat quarter_pi = BigFloat::pi(256) / BigFloat(4L, 256);
     expect_close(dirichlet_l_value(Rational(1), 4, {1, 0, -1, 0}, 256), quarter_pi.to_string(80), 250);
+    expect_close(kronecker_l_value_at_one(4, -4, 256), quarter_pi.to_string(80), 250);
+    EXPECT_THROW(riemann_zeta_bigfloat(BigFloat(1L, 64), 64), Error);
     // The principal character modulo 1 is ζ itself, never ζ - 1.
     expect_close(dirichlet_l_value(Rational(2), 1, {1}, 256), riemann_zeta_value(Rational(2), 300).to_string(80), 250);
 }
