@@ -13,6 +13,7 @@
 #include "commands/list_texts.h"
 #include "commands/number_theory_texts.h"
 #include "modular/modular_curve.h"
+#include "modular/modular_symbols.h"
 #include "modular/q_expansions.h"
 #include "numbertheory/dirichlet_characters.h"
 #include "numbertheory/l_values.h"
@@ -93,6 +94,17 @@ std::string modular_forms_dimension(const std::string& k, const std::string& n) 
     const std::uint64_t weight = read_count(k, "k", std::numeric_limits<std::uint64_t>::max());
     const auto [m, s] = modular_forms_dimensions(weight, read_integer_from(n, "N", 1));
     return "m=" + m.get_str() + " s=" + s.get_str();
+}
+
+std::string modular_symbols_t2(const std::string& n) {
+    const std::uint64_t level = read_count(n, "N", kMaxModularSymbolsLevel);
+    if (level == 0) throw Error(ErrorCode::kInvalidArgument, "N must be at least 1, not 0");
+    const ModularSymbolsResult r = modular_symbols_weight2_t2(level);
+    std::string out = "dim S_2(Γ_0(" + std::to_string(level) + ")) = " + std::to_string(r.dimension);
+    // One form: its eigenvalue. Several: the trace of T_2, never shown as an eigenvalue.
+    if (r.dimension == 1) out += "\n  eigenvalues a_2 = [" + r.trace.get_str() + "]";
+    if (r.dimension > 1) out += "\n  trace T_2 = " + r.trace.get_str();
+    return out;
 }
 
 }  // namespace tovalix::core

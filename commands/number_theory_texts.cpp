@@ -6,6 +6,11 @@
 #include <optional>
 
 #include "base/error.h"
+#include "commands/core_engine.h"
+#include "expr/text/infix_printer.h"
+#include "numberfield/cyclotomic.h"
+#include "poly/poly.h"
+#include "simplify/poly_to_expr.h"
 #include "commands/integer_arguments.h"
 #include "groups/discrete_log.h"
 #include "numbertheory/arithmetic_functions.h"
@@ -70,6 +75,26 @@ std::string factor_integer_text(const std::string& n) {
         if (exponent > 1) out += "^" + std::to_string(exponent);
     }
     return out;
+}
+
+std::string coefficients_to_polynomial_text(const std::vector<mpz_class>& coefficients) {
+    if (coefficients.empty()) return "0";
+    Poly<Rational> p(Rational(0), std::vector<std::string>{"x"});
+    for (std::size_t i = 0; i < coefficients.size(); ++i) {
+        if (coefficients[i] == 0) continue;
+        Monomial m = Monomial::zeros(1);
+        m.set_exponent(0, static_cast<std::uint32_t>(i));
+        p.add_term(std::move(m), Rational(coefficients[i]));
+    }
+    return expr_to_string(polynomial_to_expr(core_context(), p));
+}
+
+std::string cyclotomic_polynomial(const std::string& n) {
+    const mpz_class order = read_integer_from(n, "n", 1);
+    if (!order.fits_ulong_p())
+        throw Error(ErrorCode::kResourceLimit, "the cyclotomic polynomial of order " + order.get_str() +
+                                                   " has a degree beyond " + std::to_string(kMaxCyclotomicDegree));
+    return coefficients_to_polynomial_text(::tovalix::cyclotomic_polynomial(order.get_ui()));
 }
 
 std::string euler_phi(const std::string& n) { return ::tovalix::euler_phi(read_integer_from(n, "n", 0)).get_str(); }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tovalix::core {
 
@@ -28,6 +29,11 @@ std::string binomial(const std::string& n, const std::string& k);
 std::string discrete_log(const std::string& base, const std::string& target, const std::string& p);
 // The prime factorisation of n >= 1: "2^3 * 3^2 * 5", the empty text for 1.
 std::string factor_integer_text(const std::string& n);
+
+// The text of Σ c_i x^i as the engine prints a polynomial; "0" for no coefficients.
+std::string coefficients_to_polynomial_text(const std::vector<mpz_class>& coefficients);
+// Φn in x for n >= 1.
+std::string cyclotomic_polynomial(const std::string& n);
 
 // φ(n) for n >= 0.
 std::string euler_phi(const std::string& n);
