@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "base/deadline.h"
+#include "base/error.h"
 #include "base/hash_mix.h"
 #include "groups/element_table.h"
 #include "groups/group_closures.h"
