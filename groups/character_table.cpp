@@ -1,0 +1,332 @@
+// Irreducible characters by Dixon–Schneider over a prime field, and the
+// integer character table read off them.
+#include "groups/character_table.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+
+#include "base/deadline.h"
+#include "base/error.h"
+#include "groups/group_closures.h"
+#include "poly/factor_gfp.h"
+#include "poly/gfp_poly.h"
+#include "poly/modular_int.h"
+
+namespace tovalix {
+
+ClassFunction trivial_character() {
+    return [](const Permutation&) { return mpz_class(1); };
+}
+
+ClassFunction permutation_character() {
+    return [](const Permutation& p) {
+        unsigned long fixed = 0;
+        for (std::size_t i = 0; i < p.degree(); ++i)
+            if (p[i] == i) ++fixed;
+        return mpz_class(fixed);
+    };
+}
+
+mpz_class class_function_inner_product(const PermutationGroup& group, const ClassFunction& a,
+                                       const ClassFunction& b) {
+    mpz_class sum = 0;
+    for (const Permutation& g : group_elements(group)) {
+        mpz_class bv = b(g.inverse());
+        sum += a(g) * bv;
+    }
+    mpz_class order = group_order(group);
+    mpz_tdiv_q(sum.get_mpz_t(), sum.get_mpz_t(), order.get_mpz_t());
+    return sum;
+}
+
+bool is_irreducible_character(const PermutationGroup& group, const ClassFunction& chi) {
+    return class_function_inner_product(group, chi, chi) == 1;
+}
+
+RationalMatrix permutation_matrix(const Permutation& p) {
+    RationalMatrix m(p.degree(), p.degree(), Rational(0));
+    for (std::size_t i = 0; i < p.degree(); ++i) m.at(p[i], i) = Rational(1);
+    return m;
+}
+
+namespace {
+
+using ResidueRows = std::vector<std::vector<uint64_t>>;
+
+// Rows brought to reduced echelon form in place; returns the pivot columns.
+std::vector<std::size_t> echelon_rows_in_place(const ModularRing& F, ResidueRows& rows) {
+    std::vector<std::size_t> pivots;
+    if (rows.empty()) return pivots;
+    const std::size_t cols = rows[0].size();
+    std::size_t r = 0;
+    for (std::size_t j = 0; j < cols && r < rows.size(); ++j) {
+        std::size_t k = r;
+        while (k < rows.size() && rows[k][j] == 0) ++k;
+        if (k == rows.size()) continue;
+        std::swap(rows[r], rows[k]);
+        const uint64_t inv = F.inv(rows[r][j]);
+        for (std::size_t l = j; l < cols; ++l) rows[r][l] = F.mul(rows[r][l], inv);
+        for (std::size_t t = 0; t < rows.size(); ++t) {
+            if (t == r || rows[t][j] == 0) continue;
+            const uint64_t f = rows[t][j];
+            for (std::size_t l = j; l < cols; ++l) rows[t][l] = F.sub(rows[t][l], F.mul(f, rows[r][l]));
+        }
+        pivots.push_back(j);
+        ++r;
+    }
+    rows.resize(r);
+    return pivots;
+}
+
+// The characteristic polynomial det(x·I - A) of a square matrix over F_p:
+// a similarity transform to upper Hessenberg form, then the recurrence on
+// its leading blocks (Cohen, A Course in Computational Algebraic Number
+// Theory, 2.2.9).
+gfp::Coeffs characteristic_polynomial_mod_p(const ModularRing& F, ResidueRows a) {
+    const std::size_t n = a.size();
+    for (std::size_t j = 0; j + 2 < n; ++j) {
+        std::size_t i = j + 1;
+        while (i < n && a[i][j] == 0) ++i;
+        if (i == n) continue;
+        if (i != j + 1) {
+            std::swap(a[i], a[j + 1]);
+            for (std::size_t r = 0; r < n; ++r) std::swap(a[r][i], a[r][j + 1]);
+        }
+        const uint64_t inv = F.inv(a[j + 1][j]);
+        for (std::size_t k = j + 2; k < n; ++k) {
+            if (a[k][j] == 0) continue;
+            const uint64_t u = F.mul(a[k][j], inv);
+            for (std::size_t c = 0; c < n; ++c) a[k][c] = F.sub(a[k][c], F.mul(u, a[j + 1][c]));
+            for (std::size_t r = 0; r < n; ++r) a[r][j + 1] = F.add(a[r][j + 1], F.mul(u, a[r][k]));
+        }
+    }
+    std::vector<gfp::Coeffs> p(n + 1);
+    p[0] = {1};
+    for (std::size_t m = 1; m <= n; ++m) {
+        // (x - h[m-1][m-1]) p[m-1]
+        gfp::Coeffs next = gfp::mul(F, {F.neg(a[m - 1][m - 1]), 1}, p[m - 1]);
+        uint64_t product = 1;
+        for (std::size_t i = m - 1; i-- > 0;) {
+            product = F.mul(product, a[i + 1][i]);
+            if (product == 0) break;
+            next = gfp::sub(F, next, gfp::scale(F, p[i], F.mul(a[i][m - 1], product)));
+        }
+        p[m] = std::move(next);
+    }
+    return p[n];
+}
+
+// The distinct roots in F_p of f: the gcd with x^p - x, split into linear factors.
+std::vector<uint64_t> roots_mod_p(const ModularRing& F, const gfp::Coeffs& f) {
+    const gfp::Coeffs x = {0, 1};
+    gfp::Coeffs xp = gfp::powmod(F, x, mpz_class(static_cast<unsigned long>(F.modulus())), f);
+    gfp::Coeffs g = gfp::gcd(F, f, gfp::sub(F, xp, x));
+    std::vector<uint64_t> roots;
+    if (gfp::degree(g) < 1) return roots;
+    std::vector<gfp::Coeffs> linear;
+    gfp::SplitMix random;
+    gfp::equal_degree(F, gfp::monic(F, g), 1, random, linear);
+    for (const gfp::Coeffs& l : linear) roots.push_back(F.neg(l[0]));
+    return roots;
+}
+
+uint64_t lcm_u64(uint64_t a, uint64_t b) { return a / std::gcd(a, b) * b; }
+
+}  // namespace
+
+CharactersModP irreducible_characters_mod_p(const PermutationGroup& group) {
+    ElementTable table(group);
+    ClassPartition part = conjugacy_partition(group, table);
+    const std::size_t r = part.members.size();
+    if (r > kCharacterTableMaxClasses)
+        throw Error(ErrorCode::kResourceLimit,
+                    "the group has " + std::to_string(r) + " conjugacy classes, more than the limit " +
+                        std::to_string(kCharacterTableMaxClasses));
+    const uint64_t order = table.size();
+
+    CharactersModP out;
+    std::vector<uint32_t> rep(r);
+    std::vector<uint64_t> size(r);
+    for (std::size_t k = 0; k < r; ++k) {
+        rep[k] = part.members[k][0];
+        size[k] = part.members[k].size();
+        ConjugacyClass cls;
+        cls.representative = table.element(rep[k]);
+        cls.elements.reserve(size[k]);
+        for (uint32_t i : part.members[k]) cls.elements.push_back(table.element(i));
+        cls.size = size[k];
+        out.classes.push_back(std::move(cls));
+    }
+    // Power maps, and the exponent as the lcm of the representatives' orders.
+    out.power_class.resize(r);
+    for (std::size_t k = 0; k < r; ++k) {
+        const Permutation& g = table.element(rep[k]);
+        Permutation power = Permutation::identity(g.degree());
+        do {
+            out.power_class[k].push_back(part.class_of[table.index_of(power)]);
+            power = power.compose(g);
+        } while (!power.is_identity());
+        out.exponent = lcm_u64(out.exponent, out.power_class[k].size());
+    }
+    std::vector<uint32_t> inverse_class(r);
+    for (std::size_t k = 0; k < r; ++k) {
+        const auto& pw = out.power_class[k];
+        inverse_class[k] = pw.size() == 1 ? pw[0] : pw[pw.size() - 1];
+    }
+
+    // p ≡ 1 (mod exponent) and p > 2·sqrt|G|; the exponent divides |G|, so
+    // p never divides |G|.
+    uint64_t degree_bound = 1;
+    while ((degree_bound + 1) * (degree_bound + 1) <= order) ++degree_bound;
+    uint64_t p = out.exponent + 1;
+    while (p <= 2 * degree_bound + 1 || !mpz_probab_prime_p(mpz_class(static_cast<unsigned long>(p)).get_mpz_t(), 30))
+        p += out.exponent;
+    out.prime = p;
+    const ModularRing F = ModularRing::of_known_prime(p);
+
+    // coeff[k][i] = #{x in C_j : x⁻¹·z_k in C_i}, z_k the representative of
+    // C_k: the coefficient of K_k in K_j·K_i. One class matrix costs |C_j|·r
+    // products, and a few of them usually split the whole space, so they are
+    // made on demand, the small classes first.
+    auto class_matrix = [&](std::size_t j) {
+        std::vector<uint32_t> coeff(r * r, 0);
+        for (uint32_t x : part.members[j]) {
+            const Permutation x_inverse = table.element(x).inverse();
+            for (std::size_t k = 0; k < r; ++k) {
+                check_wall_clock_limit(r);
+                const std::size_t y = table.index_of(x_inverse.compose(table.element(rep[k])));
+                if (y == kNotInOrbit)
+                    throw Error(ErrorCode::kInternalError, "character table: product outside the group");
+                ++coeff[k * r + part.class_of[y]];
+            }
+        }
+        return coeff;
+    };
+    std::vector<std::size_t> by_size(r);
+    std::iota(by_size.begin(), by_size.end(), 0);
+    std::stable_sort(by_size.begin(), by_size.end(), [&](std::size_t a, std::size_t b) { return size[a] < size[b]; });
+
+    // Split F_p^r into the common eigenspaces (row vectors w with
+    // w·N_j = ω_j·w, (N_j)[k][i] = the coefficient above), one class matrix at a time.
+    std::vector<ResidueRows> spaces;
+    {
+        ResidueRows identity(r, std::vector<uint64_t>(r, 0));
+        for (std::size_t k = 0; k < r; ++k) identity[k][k] = 1;
+        spaces.push_back(std::move(identity));
+    }
+    for (std::size_t j : by_size) {
+        if (spaces.size() == r) break;
+        if (j == 0) continue;  // the identity acts as 1
+        const std::vector<uint32_t> coeff = class_matrix(j);
+        std::vector<ResidueRows> next;
+        for (ResidueRows& basis : spaces) {
+            const std::size_t d = basis.size();
+            if (d == 1) {
+                next.push_back(std::move(basis));
+                continue;
+            }
+            std::vector<std::size_t> pivots = echelon_rows_in_place(F, basis);
+            // The action on the space in its echelon basis: the image of a
+            // basis row has its coordinates at the pivot columns.
+            ResidueRows action(d, std::vector<uint64_t>(d, 0));
+            for (std::size_t t = 0; t < d; ++t)
+                for (std::size_t c = 0; c < d; ++c) {
+                    const std::size_t i = pivots[c];
+                    uint64_t s = 0;
+                    for (std::size_t k = 0; k < r; ++k)
+                        if (basis[t][k]) s = F.add(s, F.mul(basis[t][k], coeff[k * r + i]));
+                    action[t][c] = s;
+                }
+            std::vector<uint64_t> eigenvalues = roots_mod_p(F, characteristic_polynomial_mod_p(F, action));
+            if (eigenvalues.size() == 1) {
+                next.push_back(std::move(basis));
+                continue;
+            }
+            std::size_t found = 0;
+            for (uint64_t lambda : eigenvalues) {
+                std::vector<uint64_t> shifted(d * d);
+                for (std::size_t t = 0; t < d; ++t)
+                    for (std::size_t c = 0; c < d; ++c)
+                        shifted[t * d + c] = t == c ? F.sub(action[t][c], lambda) : action[t][c];
+                ResidueRows space;
+                for (const auto& u : gfp::nullspace(F, shifted, d)) {
+                    std::vector<uint64_t> w(r, 0);
+                    for (std::size_t t = 0; t < d; ++t)
+                        if (u[t])
+                            for (std::size_t k = 0; k < r; ++k) w[k] = F.add(w[k], F.mul(u[t], basis[t][k]));
+                    space.push_back(std::move(w));
+                }
+                found += space.size();
+                next.push_back(std::move(space));
+            }
+            if (found != d)
+                throw Error(ErrorCode::kInternalError, "character table: a class matrix does not diagonalise modulo " +
+                                                           std::to_string(p));
+        }
+        spaces = std::move(next);
+    }
+    if (spaces.size() != r)
+        throw Error(ErrorCode::kInternalError, "character table: the class matrices do not split modulo " +
+                                                   std::to_string(p));
+
+    // From a central character ω (ω at the identity class 1) to χ:
+    // Σ_k |C_k|·χ_k·χ_k' = |G| gives d² = |G| / Σ_k ω_k·ω_k' / |C_k|, and
+    // χ_k = d·ω_k / |C_k|.
+    for (ResidueRows& space : spaces) {
+        std::vector<uint64_t> w = space[0];
+        const uint64_t inv0 = F.inv(w[0]);
+        for (uint64_t& v : w) v = F.mul(v, inv0);
+        uint64_t sum = 0;
+        for (std::size_t k = 0; k < r; ++k)
+            sum = F.add(sum, F.mul(F.mul(w[k], w[inverse_class[k]]), F.inv(F.reduce_word(size[k]))));
+        const uint64_t square = F.mul(F.reduce_word(order), F.inv(sum));
+        uint64_t d = 0;
+        for (uint64_t c = 1; c <= degree_bound; ++c)
+            if (F.mul(c, c) == square) {
+                d = c;
+                break;
+            }
+        if (d == 0) throw Error(ErrorCode::kInternalError, "character table: no degree fits modulo " + std::to_string(p));
+        std::vector<uint64_t> chi(r);
+        for (std::size_t k = 0; k < r; ++k) chi[k] = F.mul(F.mul(d, w[k]), F.inv(F.reduce_word(size[k])));
+        out.rows.push_back(std::move(chi));
+        out.degrees.push_back(d);
+    }
+    return out;
+}
+
+CharacterTable character_table(const PermutationGroup& group) {
+    CharactersModP chars = irreducible_characters_mod_p(group);
+    const std::size_t r = chars.classes.size();
+    const uint64_t p = chars.prime;
+    std::vector<std::vector<mpz_class>> integral;
+    for (const auto& chi : chars.rows) {
+        // χ is rational exactly when χ(g^t) = χ(g) for every t prime to the
+        // order of g: the Galois conjugate χ^σ_t is again irreducible, and
+        // distinct irreducible characters stay distinct modulo p.
+        bool rational = true;
+        for (std::size_t k = 0; k < r && rational; ++k) {
+            const auto& pw = chars.power_class[k];
+            for (std::size_t t = 1; t < pw.size() && rational; ++t)
+                if (std::gcd(t, pw.size()) == 1 && chi[pw[t]] != chi[k]) rational = false;
+        }
+        if (!rational) continue;
+        std::vector<mpz_class> row(r);
+        for (std::size_t k = 0; k < r; ++k) {
+            row[k] = mpz_class(static_cast<unsigned long>(chi[k]));
+            if (chi[k] > p / 2) row[k] -= mpz_class(static_cast<unsigned long>(p));
+        }
+        integral.push_back(std::move(row));
+    }
+    auto is_trivial = [](const std::vector<mpz_class>& row) {
+        return std::all_of(row.begin(), row.end(), [](const mpz_class& v) { return v == 1; });
+    };
+    std::sort(integral.begin(), integral.end(), [&](const auto& a, const auto& b) {
+        if (is_trivial(a) != is_trivial(b)) return is_trivial(a);
+        return a < b;  // the degree first, then the values at the other classes
+    });
+    return CharacterTable{std::move(chars.classes), std::move(integral)};
+}
+
+}  // namespace tovalix

@@ -1,0 +1,44 @@
+// Conjugacy classes of a permutation group and the centraliser of one element.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "groups/element_table.h"
+#include "groups/permutation_group.h"
+
+namespace tovalix {
+
+struct ConjugacyClass {
+    // The member that comes first in group_elements.
+    Permutation representative;
+    // Every member once, the representative first.
+    std::vector<Permutation> elements;
+    uint64_t size = 0;
+};
+
+// The classes as indices into an ElementTable: class_of[i] is the class of
+// element i, members[c] the element indices of class c (the representative,
+// the least index, first). Classes are numbered by the first appearance of a
+// member in the element list, so class 0 is that of the identity.
+struct ClassPartition {
+    std::vector<uint32_t> class_of;
+    std::vector<std::vector<uint32_t>> members;
+};
+
+// Each class is the orbit of its first element under conjugation by the
+// generators (a breadth-first closure), so the work is |G| times the number
+// of generators instead of |G|² conjugations. Lists the elements (Error 300
+// beyond TOVALIX_MAX_GROUP_ELEMENTS).
+ClassPartition conjugacy_partition(const PermutationGroup& group, const ElementTable& table);
+
+// The classes in the order of first appearance in group_elements: the class
+// of the identity first, each with its first element as representative.
+std::vector<ConjugacyClass> conjugacy_classes(const PermutationGroup& group);
+
+// The elements commuting with x, in element-list order (the identity first),
+// as the generators of a group of G's degree. Error 102 "Permutation
+// composition size mismatch" for an x of another degree.
+PermutationGroup group_centralizer(const PermutationGroup& group, const Permutation& x);
+
+}  // namespace tovalix
