@@ -7,7 +7,10 @@
 #include "base/error.h"
 #include "base/text_trim.h"
 #include "commands/core_texts.h"
+#include "groups/character_table.h"
+#include "groups/conjugacy_classes.h"
 #include "groups/group_closures.h"
+#include "groups/group_cohomology.h"
 #include "groups/group_counting.h"
 #include "groups/group_isomorphism.h"
 #include "groups/group_series.h"
@@ -138,6 +141,63 @@ std::string center_of_group(const std::string& g) { return format_group_order(gr
 
 std::string commutator_of_group(const std::string& g) {
     return format_group_order(commutator_subgroup(read_group_text(g)));
+}
+
+std::string conjugacy_classes_of_group(const std::string& g) {
+    // Sizes and representatives only: the member lists are not copied out.
+    PermutationGroup group = read_group_text(g);
+    ElementTable table(group);
+    ClassPartition classes = conjugacy_partition(group, table);
+    std::string s = "[";
+    for (std::size_t c = 0; c < classes.members.size(); ++c) {
+        if (c) s += ", ";
+        s += std::to_string(classes.members[c].size()) + ":" +
+             format_permutation_cycles(table.element(classes.members[c][0]));
+    }
+    return s + "]";
+}
+
+std::string character_table_of_group(const std::string& g) {
+    CharacterTable table = character_table(read_group_text(g));
+    std::string s = "classes:[";
+    for (std::size_t k = 0; k < table.classes.size(); ++k) {
+        if (k) s += ", ";
+        s += std::to_string(table.classes[k].size);
+    }
+    s += "], values:[";
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        if (r) s += "; ";
+        s += "[";
+        for (std::size_t k = 0; k < table.rows[r].size(); ++k) {
+            if (k) s += ", ";
+            s += table.rows[r][k].get_str();
+        }
+        s += "]";
+    }
+    return s + "]";
+}
+
+namespace {
+
+// The prime of a cohomology command: a count, then a prime below 2^63.
+int64_t read_cohomology_prime(const std::string& p, const char* command) {
+    uint64_t v = read_count_text(p, "p");
+    if (v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        throw Error(ErrorCode::kInvalidArgument, std::string(command) + ": p = " + std::to_string(v) +
+                                                     " is beyond the primes below 2^63");
+    return static_cast<int64_t>(v);
+}
+
+}  // namespace
+
+std::string cohomology_h1_of_group(const std::string& g, const std::string& p) {
+    PermutationGroup group = read_group_text(g);
+    return std::to_string(group_cohomology_h1(group, read_cohomology_prime(p, "GroupCohomologyH1")));
+}
+
+std::string cohomology_h2_of_group(const std::string& g, const std::string& p) {
+    PermutationGroup group = read_group_text(g);
+    return std::to_string(group_cohomology_h2(group, read_cohomology_prime(p, "GroupCohomologyH2")));
 }
 
 std::string subgroups_of_group(const std::string& g) { return format_group_orders(group_subgroups(read_group_text(g))); }
