@@ -5,6 +5,7 @@
 #include "ode/constant_coefficients.h"
 #include "ode/first_order_linear.h"
 #include "ode/ode_verify.h"
+#include "ode/power_series.h"
 #include "ode/variation_of_parameters.h"
 #include "simplify/canonical_simplify.h"
 
@@ -46,6 +47,11 @@ constexpr char kKovacic[] = "Kovacic's algorithm";
 constexpr char kVariation[] = "variation of parameters";
 constexpr char kPowerSeries[] = "power series";
 
+// The chain's series has nine terms.
+ODEResult power_series_step(Context& ctx, const std::vector<Expr>& coeffs, const Expr& rhs, const std::string& x) {
+    return solve_ode_power_series(ctx, coeffs, rhs, x, 8);
+}
+
 ODEResult first_order_linear_step(Context& ctx, const std::vector<Expr>& coeffs, const Expr& rhs,
                                   const std::string& x) {
     const Expr inverse = make_pow(ctx, coeffs[1], make_small_integer(ctx, -1));
@@ -73,7 +79,7 @@ const std::vector<OdeStrategy>& ode_strategies_for_order(std::size_t order) {
         {kConstantCoefficients, all_numbers, solve_ode_constant_coefficients},
         {kKovacic, nullptr, not_built<kKovacic>},
         {kVariation, all_numbers, solve_ode_variation_of_parameters},
-        {kPowerSeries, nullptr, not_built<kPowerSeries>},
+        {kPowerSeries, nullptr, power_series_step},
     };
     static const std::vector<OdeStrategy> higher{
         {kConstantCoefficients, all_numbers, solve_ode_constant_coefficients},

@@ -16,12 +16,16 @@ namespace tovalix {
 
 namespace {
 
-// An antiderivative of g; the trigonometric normal form is tried when the
-// integrand as built has none (sin(2x)*sec(x) and the like); else Int(g, x).
+// An antiderivative of g; else Int(g, x). Double angles of x beside single
+// ones are expanded first (sin(2x)*sec(x) becomes 2*sin(x)); the
+// trigonometric normal form is tried when neither form has an antiderivative.
 // The exponentials of the basis and of 1/W are merged first: the integrator
 // reads exp(x)^-1*exp(2*x) only as exp(x).
 Expr antiderivative_or_unevaluated(Context& ctx, const Expr& g, const std::string& x) {
     const Expr simplified = ode_answer_form(ctx, g);
+    const Expr single = expand_double_angles(ctx, make_symbol(ctx, x), simplified);
+    if (!(single == simplified))
+        if (std::optional<Expr> r = integrate_checked(ctx, canonical_simplify(ctx, single), x)) return *r;
     if (std::optional<Expr> r = integrate_checked(ctx, simplified, x)) return *r;
     const Expr trig = simplify_trig_pipeline(ctx, simplified);
     if (!(trig == simplified))

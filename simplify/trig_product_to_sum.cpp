@@ -71,4 +71,29 @@ Expr simplify_trig_pipeline(Context& ctx, const Expr& e) {
     return collect_like_terms(ctx, x);
 }
 
+Expr expand_double_angles(Context& ctx, const Expr& x, const Expr& e) {
+    if (e.is_function() && e.operand_count() == 1 && (e.name() == "sin" || e.name() == "cos")) {
+        const Expr& a = e.operand(0);
+        if (!(a.is_mul() && a.operand_count() == 2 && is_number_equal(a.operand(0), 2) && a.operand(1) == x)) return e;
+        const Expr sin_x = make_function_call(ctx, "sin", {x});
+        const Expr cos_x = make_function_call(ctx, "cos", {x});
+        if (e.name() == "sin") return make_mul(ctx, {make_small_integer(ctx, 2), sin_x, cos_x});
+        const Expr two = make_small_integer(ctx, 2);
+        return make_add(ctx, {canonical_simplify(ctx, make_pow(ctx, cos_x, two)),
+                              make_mul(ctx, {make_small_integer(ctx, -1), canonical_simplify(ctx, make_pow(ctx, sin_x, two))})});
+    }
+    if (!e.is_add() && !e.is_mul() && !e.is_pow()) return e;
+    std::vector<Expr> ops;
+    ops.reserve(e.operand_count());
+    bool changed = false;
+    for (std::size_t i = 0; i < e.operand_count(); ++i) {
+        ops.push_back(expand_double_angles(ctx, x, e.operand(i)));
+        changed = changed || !(ops.back() == e.operand(i));
+    }
+    if (!changed) return e;
+    if (e.is_add()) return make_add(ctx, std::move(ops));
+    if (e.is_mul()) return make_mul(ctx, std::move(ops));
+    return make_pow(ctx, ops[0], ops[1]);
+}
+
 }  // namespace tovalix

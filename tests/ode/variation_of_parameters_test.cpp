@@ -5,6 +5,7 @@
 #include "calculus/differentiate.h"
 #include "ode/ode_driver.h"
 #include "ode/ode_verify.h"
+#include "ode/power_series.h"
 #include "ode/variation_of_parameters.h"
 #include "tests/support/fixture.h"
 #include "tests/support/numeric.h"
@@ -26,6 +27,8 @@ TEST_F(VariationOfParameters, AnswersSolveTheirEquation) {
         {"2*y'' - 4*y = exp(-x*sqrt(2))", {-4, 0, 2}, "exp(-x*sqrt(2))"},
         {"y''' + y' = 1/cos(x)", {0, 1, 0, 1}, "1/cos(x)"},
         {"y''' - y' = exp(x)/(1 + exp(x))", {0, -1, 0, 1}, "exp(x)/(1 + exp(x))"},
+        // double angles of x beside single ones in the integrands
+        {"y'' + y = sin(2*x)/cos(x)^2", {1, 0, 1}, "sin(2*x)/cos(x)^2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.equation);
@@ -46,6 +49,24 @@ TEST_F(VariationOfParameters, AnswersSolveTheirEquation) {
         EXPECT_GE(agreement.defined, 3) << agreement;
         EXPECT_EQ(agreement.agreed, agreement.defined) << agreement;
     }
+}
+
+// The chain's last step: a series whose coefficients are left undetermined
+// satisfies no equation, so it is never an answer.
+TEST_F(VariationOfParameters, PowerSeriesStepNeverAnswersWithUndeterminedCoefficients) {
+    const ODEResult airy_like = solve_ode(ctx, "x*y'' + y = 0", {}, "x", "y");
+    EXPECT_FALSE(airy_like.usable());
+    EXPECT_NE(airy_like.description.find("power series: coefficients not determined"), std::string::npos)
+        << airy_like.description;
+    for (int terms : {0, 8}) {
+        const ODEResult r = solve_ode_power_series(ctx, {P("1"), P("0"), P("x")}, P("0"), "x", terms);
+        EXPECT_FALSE(r.usable());
+        EXPECT_EQ(r.method, "power series");
+        EXPECT_EQ(r.description, "power series: coefficients not determined");
+    }
+    const ODEResult none = solve_ode_power_series(ctx, {}, P("0"), "x", 8);
+    EXPECT_FALSE(none.usable());
+    EXPECT_EQ(none.description, "power series requires at least one coefficient");
 }
 
 TEST_F(VariationOfParameters, RefusesWhatItCannotBuild) {

@@ -108,6 +108,29 @@ TEST_F(PassesTest, TrigonometricPasses) {
     }
 }
 
+TEST_F(PassesTest, DoubleAnglesOfTheVariableOnly) {
+    const Expr x = P("x");
+    const std::pair<const char*, const char*> rewritten[] = {
+        {"sin(2*x)", "2*sin(x)*cos(x)"},
+        {"cos(2*x)", "cos(x)^2 - sin(x)^2"},
+        {"sin(2*x)*exp(x)", "2*sin(x)*cos(x)*exp(x)"},
+        {"sin(2*x)^3", "(2*sin(x)*cos(x))^3"},
+        {"y + cos(2*x)/cos(x)", "y + (cos(x)^2 - sin(x)^2)/cos(x)"},
+    };
+    for (const auto& [in, out] : rewritten) {
+        SCOPED_TRACE(in);
+        const Expr e = expand_double_angles(ctx, x, P(in));
+        EXPECT_EQ(S(canonical_simplify(ctx, e)), S(canonical_simplify(ctx, P(out))));
+        EXPECT_EQ(compare_at_random_points(P(in), e, 8).agreed, 8);
+    }
+    // other angles, other variables and function arguments stay as they are
+    for (const char* same : {"exp(sin(2*x))", "sin(3*x)", "cos(x/2)", "sin(2*y)", "sin(4*x)", "sin(2*x + 1)",
+                             "sin(2*x^2)", "x^2 + 1"}) {
+        const Expr e = P(same);
+        EXPECT_EQ(expand_double_angles(ctx, x, e).get(), e.get()) << same;
+    }
+}
+
 TEST_F(PassesTest, CommonDenominator) {
     Expr single = P("x + 1/y");
     EXPECT_EQ(simplify_pass_common_denominator(ctx, single).get(), single.get());
