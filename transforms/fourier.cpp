@@ -111,6 +111,27 @@ std::optional<Expr> one_sided_image(Context& ctx, const Expr& f, const std::stri
     if (!image) return std::nullopt;
     if (rational)
         if (std::optional<Expr> split = image_on_imaginary_axis(ctx, *image, w)) return split;
+    // Constant coefficients (cos(1), sqrt(2)) with rational rates and
+    // frequencies: each term's image split on its own, times its coefficient,
+    // so that no power of I is left in the answer.
+    std::vector<Expr> parts;
+    for (const auto& term : *terms) {
+        if (!term.rate.is_number() || !term.frequency.is_number()) {
+            parts.clear();
+            break;
+        }
+        ExponentialPolynomialTerm unit = term;
+        unit.coefficient = make_small_integer(ctx, 1);
+        const std::optional<Expr> unit_image = exponential_polynomial_laplace_image(ctx, {unit}, s);
+        std::optional<Expr> split;
+        if (unit_image) split = image_on_imaginary_axis(ctx, *unit_image, w);
+        if (!split) {
+            parts.clear();
+            break;
+        }
+        parts.push_back(make_mul(ctx, {term.coefficient, *split}));
+    }
+    if (!parts.empty()) return parts.size() == 1 ? parts.front() : make_add(ctx, std::move(parts));
     return substitute_variable(ctx, *image, kLaplaceVariable,
                                make_mul(ctx, {make_symbol(ctx, "I"), make_symbol(ctx, w)}));
 }

@@ -32,7 +32,8 @@ protected:
 // F(w) = ∫₀^∞ f·cos(w·x) dx − I·∫₀^∞ f·sin(w·x) dx for decaying f.
 TEST_F(FourierTest, OneSidedImagesEqualTheDefiningIntegral) {
     const char* inputs[] = {"exp(-2*x)", "x*exp(-x)", "exp(-x)*sin(3*x)", "exp(-3*x)*cos(x) + 2*exp(-x)",
-                            "x^2*exp(-x/2)*cos(2*x)"};
+                            "x^2*exp(-x/2)*cos(2*x)",
+                            "sqrt(2)*exp(-x)*cos(3*x + 1)"};
     int compared = 0;
     for (const char* f : inputs) {
         const Expr image = F(f);
@@ -75,6 +76,11 @@ TEST_F(FourierTest, ArgumentsMustBeAffineInTheVariable) {
     const Expr shifted = F("sin(x + 1)");
     EXPECT_TRUE(is_free_of_variable(shifted, "x")) << S(shifted);
     EXPECT_EQ(S(shifted), S(F("cos(1)*sin(x) + sin(1)*cos(x)")));
+    // constant coefficients leave no power of I: I^2 would be a plain symbol squared
+    for (const char* f : {"sin(x + 1)", "sqrt(2)*exp(-x)*cos(3*x)", "cos(2*x + 1/2) + pi*exp(-x)"}) {
+        const Expr image = F(f);
+        EXPECT_EQ(S(image).find("I^"), std::string::npos) << f << " -> " << S(image);
+    }
     for (const char* held : {"sin(x^2)", "sin(y)", "exp(y*x)", "exp(x^2)", "5", "x^(1/2)"}) {
         SCOPED_TRACE(held);
         const Expr image = F(held);
