@@ -242,6 +242,28 @@ const std::unordered_map<std::string_view, Rule>& rule_table() {
         {"BesselJ", {O::Second, [](Build& b, const Expr& fn, const Expr& x, const Expr& dx) {
              return bessel_rule(b, "BesselJ", false, fn, x, dx);
          }}},
+        // Ai'' = u·Ai, likewise Bi: the derivatives close over Ai, Ai', Bi, Bi'.
+        {"AiryAi", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, b.call("AiryAiPrime", u)});
+         }}},
+        {"AiryBi", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, b.call("AiryBiPrime", u)});
+         }}},
+        {"AiryAiPrime", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, u, b.call("AiryAi", u)});
+         }}},
+        {"AiryBiPrime", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, u, b.call("AiryBi", u)});
+         }}},
+        // 2F1(a, b; c; z)' = (a·b/c)·2F1(a + 1, b + 1; c + 1; z).
+        {"Hypergeometric2F1", {O::Fourth, [](Build& b, const Expr& fn, const Expr& z, const Expr& dz) {
+             const Expr& p = fn.operand(0);
+             const Expr& q = fn.operand(1);
+             const Expr& c = fn.operand(2);
+             Expr shifted = b.call("Hypergeometric2F1",
+                                   {b.add({p, b.num(1)}), b.add({q, b.num(1)}), b.add({c, b.num(1)}), z});
+             return b.mul({dz, p, q, b.pow(c, b.num(-1)), std::move(shifted)});
+         }}},
     };
     return table;
 }
@@ -251,7 +273,7 @@ const Rule* find_rule(const Expr& fn) {
     const auto& table = rule_table();
     auto it = table.find(fn.name());
     if (it == table.end()) return nullptr;
-    const std::size_t want = it->second.operand == DerivativeRuleOperand::Second ? 2 : 1;
+    const std::size_t want = derivative_rule_operand_index(it->second.operand) + 1;
     if (fn.operand_count() != want) return nullptr;
     return &it->second;
 }
@@ -263,11 +285,24 @@ DerivativeRuleOperand derivative_rule_operand(const Expr& fn) {
     return rule ? rule->operand : DerivativeRuleOperand::None;
 }
 
+std::size_t derivative_rule_operand_index(DerivativeRuleOperand operand) {
+    switch (operand) {
+        case DerivativeRuleOperand::None:
+        case DerivativeRuleOperand::First:
+            return 0;
+        case DerivativeRuleOperand::Second:
+            return 1;
+        case DerivativeRuleOperand::Fourth:
+            return 3;
+    }
+    return 0;
+}
+
 Expr apply_derivative_rule(Context& ctx, const Expr& fn, const Expr& d_operand) {
     const Rule* rule = find_rule(fn);
     if (!rule) throw_no_derivative_rule(fn);
     Build b(ctx);
-    const Expr& operand = fn.operand(rule->operand == DerivativeRuleOperand::Second ? 1 : 0);
+    const Expr& operand = fn.operand(derivative_rule_operand_index(rule->operand));
     return rule->build(b, fn, operand, d_operand);
 }
 

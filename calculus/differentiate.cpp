@@ -166,10 +166,15 @@ private:
             case DerivativeRuleOperand::First:
                 return Step::Named;
             case DerivativeRuleOperand::Second:
-                // The rule holds the order (index, degree) constant; when it
-                // depends on var that would silently drop a term.
-                if (depends(fn.operand(0))) throw_no_derivative_rule(fn);
+            case DerivativeRuleOperand::Fourth: {
+                // The rule holds the order (index, degree, parameters)
+                // constant; when it depends on var that would silently drop a
+                // term.
+                const std::size_t last = derivative_rule_operand_index(derivative_rule_operand(fn));
+                for (std::size_t i = 0; i < last; ++i)
+                    if (depends(fn.operand(i))) throw_no_derivative_rule(fn);
                 return Step::Named;
+            }
             case DerivativeRuleOperand::None:
                 break;
         }
@@ -196,7 +201,7 @@ private:
                 out.push_back(&e.operand(0));
                 break;
             case Step::Named:
-                out.push_back(&e.operand(derivative_rule_operand(e) == DerivativeRuleOperand::Second ? 1 : 0));
+                out.push_back(&e.operand(derivative_rule_operand_index(derivative_rule_operand(e))));
                 break;
             case Step::Zero:
             case Step::One:
@@ -261,7 +266,7 @@ private:
                 return mul({e, add({std::move(from_exponent), std::move(from_base)})});
             }
             case Step::Named: {
-                const std::size_t i = derivative_rule_operand(e) == DerivativeRuleOperand::Second ? 1 : 0;
+                const std::size_t i = derivative_rule_operand_index(derivative_rule_operand(e));
                 return apply_derivative_rule(ctx_, e, d(e.operand(i)));
             }
             case Step::Integral:

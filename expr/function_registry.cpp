@@ -107,6 +107,9 @@ constexpr BuiltinRow kBuiltins[] = {
     {"Vector", 0, 64, "\\mathbf"},
     {"AiryAi", 1, 1, "\\operatorname{Ai}"},
     {"AiryBi", 1, 1, "\\operatorname{Bi}"},
+    // The derivatives of the Airy functions, which no other function expresses.
+    {"AiryAiPrime", 1, 1, "\\operatorname{Ai}'"},
+    {"AiryBiPrime", 1, 1, "\\operatorname{Bi}'"},
     {"BesselJ", 2, 2, "J"},
     {"BesselY", 2, 2, "Y"},
     {"BesselI", 2, 2, "I"},

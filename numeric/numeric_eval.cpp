@@ -553,6 +553,7 @@ private:
         if (name == "li") return logarithmic_integral(x);
         if (name == "FresnelS" || name == "FresnelC") return fresnel(name == "FresnelS", x);
         if (name == "AiryBi") return airy_bi(x);
+        if (name == "AiryAiPrime" || name == "AiryBiPrime") return airy_derivative(x, name == "AiryBiPrime");
         if (name == "Heaviside" || name == "Sign" || name == "Dirac") return step(name, x);
         if (name == "EllipticK") return elliptic_k(x);
         if (name == "EllipticE") return elliptic_e(x);
@@ -711,6 +712,59 @@ private:
                 if (ratio < 0.5 && exponent_of(c1 * tf) < limit && exponent_of(c2 * tg) < limit) break;
                 if (sum.is_zero() && tf.is_zero() && tg.is_zero()) break;
             }
+            F s3(3L, p);
+            mpfr_sqrt(s3.get(), s3.get(), MPFR_RNDN);
+            return sum * s3;
+        });
+    }
+
+    // Ai'(x) = c1 f'(x) - c2 g'(x) and Bi'(x) = sqrt(3) (c1 f'(x) + c2 g'(x)),
+    // with f, g and c1, c2 those of airy_bi; the same bound on |x|.
+    F airy_derivative(const F& x, bool bi) {
+        if (!x.is_finite()) return nan_value(w_);
+        if (mpfr_cmpabs_ui(x.get(), kMaxSeriesArgument) > 0) no_convergence();
+        return guarded_series([&](std::size_t p, long& max_term) {
+            F x3(p);
+            mpfr_pow_ui(x3.get(), x.get(), 3, MPFR_RNDN);
+            const double x3d = std::fabs(mpfr_get_d(x3.get(), MPFR_RNDA));
+            F third(p), g13(p), g23(p), c1(p), c2(p), three(3L, p);
+            mpfr_set_ui(third.get(), 1, MPFR_RNDN);
+            mpfr_div_ui(third.get(), third.get(), 3, MPFR_RNDN);
+            mpfr_gamma(g13.get(), third.get(), MPFR_RNDN);
+            F two_thirds = third + third;
+            mpfr_gamma(g23.get(), two_thirds.get(), MPFR_RNDN);
+            F p23(p), p13(p);
+            mpfr_pow(p23.get(), three.get(), two_thirds.get(), MPFR_RNDN);
+            mpfr_pow(p13.get(), three.get(), third.get(), MPFR_RNDN);
+            c1 = F(1L, p) / (p23 * g23);
+            c2 = F(1L, p) / (p13 * g13);
+            if (!bi) mpfr_neg(c2.get(), c2.get(), MPFR_RNDN);
+            // f' = sum_{k>=1} u_k, u_1 = x^2/2, u_{k+1} = u_k x^3/(3k (3k+2));
+            // g' = sum_{k>=0} v_k, v_0 = 1, v_{k+1} = v_k x^3/((3k+1)(3k+3)).
+            F u(p), v(1L, p), fd(p), gd(1L, p), sum(p);
+            mpfr_sqr(u.get(), x.get(), MPFR_RNDN);
+            mpfr_div_ui(u.get(), u.get(), 2, MPFR_RNDN);
+            fd = u;
+            max_term = std::max(exponent_of(c1 * u), exponent_of(c2));
+            mpfr_mul(v.get(), v.get(), x3.get(), MPFR_RNDN);
+            mpfr_div_ui(v.get(), v.get(), 3, MPFR_RNDN);
+            gd += v;
+            for (long k = 1;; ++k) {
+                count_term(k);
+                mpfr_mul(u.get(), u.get(), x3.get(), MPFR_RNDN);
+                mpfr_div_ui(u.get(), u.get(), static_cast<unsigned long>((3 * k) * (3 * k + 2)), MPFR_RNDN);
+                mpfr_mul(v.get(), v.get(), x3.get(), MPFR_RNDN);
+                mpfr_div_ui(v.get(), v.get(), static_cast<unsigned long>((3 * k + 1) * (3 * k + 3)), MPFR_RNDN);
+                fd += u;
+                gd += v;
+                max_term = std::max(max_term, std::max(exponent_of(c1 * u), exponent_of(c2 * v)));
+                sum = c1 * fd + c2 * gd;
+                double ratio = x3d / (static_cast<double>(3 * k + 3) * static_cast<double>(3 * k + 5));
+                long limit = exponent_of(sum) - static_cast<long>(p) - 4;
+                if (ratio < 0.5 && exponent_of(c1 * u) < limit && exponent_of(c2 * v) < limit) break;
+                if (sum.is_zero() && u.is_zero() && v.is_zero()) break;
+            }
+            if (!bi) return sum;
             F s3(3L, p);
             mpfr_sqrt(s3.get(), s3.get(), MPFR_RNDN);
             return sum * s3;

@@ -34,7 +34,8 @@ using BigFloatValues = std::unordered_map<std::string, BigFloat>;
 // value from the map. Calls: Pi(), EulerGamma(), eulergamma(), Catalan();
 // sin cos tan sec csc cot asin acos atan acot asec acsc sinh cosh tanh coth
 // sech csch asinh acosh atanh acoth asech acsch exp log log2 log10 sqrt abs
-// sign Erf Erfc Erfi Gamma factorial Zeta AiryAi AiryBi Heaviside Sign Dirac
+// sign Erf Erfc Erfi Gamma factorial Zeta AiryAi AiryBi AiryAiPrime AiryBiPrime
+// Heaviside Sign Dirac
 // EllipticK EllipticE (parameter m = k^2) LambertW (principal branch) Si Ci
 // Shi Chi Ei li FresnelS FresnelC (normalised: S(x) = int_0^x sin(pi t^2/2)
 // dt) Harmonic fibonacci

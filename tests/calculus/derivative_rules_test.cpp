@@ -9,6 +9,9 @@
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/context.h"
+#include "expr/text/infix_printer.h"
+#include "numeric/numeric_eval.h"
+#include "expr/text/parser.h"
 #include "tests/calculus/mpfr_eval.h"
 
 namespace tovalix {
@@ -121,6 +124,44 @@ TEST_F(DerivativeRules, NestedCallsFollowTheChainRule) {
         make_function_call(ctx, "BesselJ", {make_small_integer(ctx, 1), call("asinh", call("exp", x))}),
     };
     for (const Expr& f : cases) check_at_random_points(f, {}, rng);
+}
+
+// The functions whose derivatives are other special functions of the one
+// evaluator: Airy's (through Ai', Bi', closing with Ai'' = u*Ai) and Gauss's
+// 2F1 (parameters shifted by one), against central differences of width
+// 2^-120 at 1000 bits, where the difference error is far below the test's
+// tolerance of 2^-150.
+TEST_F(DerivativeRules, AiryAndGaussFunctionsAgreeWithCentralDifferences) {
+    const struct {
+        const char* f;
+        const char* at;
+    } cases[] = {
+        {"AiryAi(x)", "7/3"},       {"AiryAi(x)", "-19/4"},     {"AiryBi(x)", "3/2"},
+        {"AiryBi(-2*x)", "5/3"},    {"AiryAiPrime(x)", "-3"},   {"AiryBiPrime(x^2)", "6/5"},
+        {"AiryAi(x)*AiryBiPrime(x)", "1/3"},
+        {"Hypergeometric2F1(1/2, 1/3, 3/2, x)", "-2/5"},
+        {"Hypergeometric2F1(2, -1/2, 1/3, x^2)", "3/7"},
+    };
+    constexpr std::size_t kBits = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.f) + " at " + c.at);
+        const Expr f = parse_expression(ctx, c.f);
+        const Expr df = differentiate(ctx, f, "x");
+        const BigFloat x0(expr_numeric_value(parse_expression(ctx, c.at)), kBits);
+        BigFloat h(1L, kBits);
+        mpfr_div_2ui(h.get(), h.get(), 120, MPFR_RNDN);
+        auto value = [&](const Expr& e, const BigFloat& at) {
+            return evaluate_numeric_bigfloat(e, BigFloatValues{{"x", at}}, kBits);
+        };
+        const BigFloat symbolic = value(df, x0);
+        const BigFloat two_h = h + h;
+        const BigFloat numeric = (value(f, x0 + h) - value(f, x0 - h)) / two_h;
+        BigFloat gap = abs(symbolic - numeric);
+        BigFloat scale = abs(symbolic) + BigFloat(1L, kBits);
+        mpfr_div_2ui(scale.get(), scale.get(), 150, MPFR_RNDN);
+        EXPECT_TRUE(gap <= scale) << expr_to_string(df) << ": " << symbolic.to_string(40) << " against "
+                                  << numeric.to_string(40);
+    }
 }
 
 }  // namespace

@@ -184,7 +184,8 @@ TEST(ContextWarmUpTest, FillsCacheThroughRegisteredServices) {
 TEST(FunctionRegistryTest, BuiltinTable) {
     Context ctx;
     const FunctionRegistry& r = ctx.function_registry();
-    EXPECT_EQ(r.size(), 114u);  // 110 names of the table, acot, asec, acsc and "not"
+    // 110 names of the table, acot, asec, acsc, "not", AiryAiPrime and AiryBiPrime
+    EXPECT_EQ(r.size(), 116u);
     struct Case {
         const char* name;
         std::size_t n;
@@ -202,10 +203,11 @@ TEST(FunctionRegistryTest, BuiltinTable) {
         EXPECT_EQ(function_accepts_arity(r, c.name, c.n), c.ok);
     }
     std::vector<std::string> names = registered_function_names(r);
-    ASSERT_GE(names.size(), 3u);
+    ASSERT_GE(names.size(), 5u);
     EXPECT_EQ(names[0], "AiryAi");
-    EXPECT_EQ(names[1], "AiryBi");
-    EXPECT_EQ(names[2], "BernoulliB");
+    EXPECT_EQ(names[1], "AiryAiPrime");
+    EXPECT_EQ(names[2], "AiryBi");
+    EXPECT_EQ(names[4], "BernoulliB");
     EXPECT_EQ(std::count(names.begin(), names.end(), "AiryAi"), 1);
     EXPECT_EQ(lookup_function_info(r, "coth")->latex, "\\coth");
     EXPECT_EQ(lookup_function_info(r, "factorial")->latex, "!");

@@ -156,6 +156,13 @@ TEST_F(NumericEvalTest, SeriesAreSummedToConvergence) {
     EXPECT_EQ(text("AiryBi(10)", 20), "455641153.54822514100");
     EXPECT_EQ(text("AiryBi(-10)", 20), "-0.31467982964383863316");
     EXPECT_EQ(text("AiryBi(0)", 20), "0.61492662744600073515");
+    // Ai'(0) = -1/(3^(1/3) Gamma(1/3)), Bi'(0) = 3^(1/6)/Gamma(1/3); far out
+    // the derivatives cancel like the functions.
+    EXPECT_EQ(text("AiryAiPrime(0)", 25), "-0.2588194037928067984051836");
+    EXPECT_EQ(text("AiryBiPrime(0)", 25), "0.4482883573538263579148237");
+    EXPECT_EQ(text("AiryAiPrime(7)", 20), "-0.0000020081508947387919912");
+    EXPECT_EQ(text("AiryAiPrime(-10)", 20), "0.99626504413279005590");
+    EXPECT_EQ(text("AiryBiPrime(-5/2)", 20), "-0.22042015487462958768");
     EXPECT_EQ(text("Erfi(1)", 20), "1.6504257587975428760");
     EXPECT_EQ(text("Erfi(-3)", 15), "-1629.99462260157");
     // 2F1 near its radius of convergence, and far beyond -1 by Pfaff's transformation
