@@ -5,6 +5,8 @@
 #include <exception>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "calculus/differentiate.h"
@@ -72,6 +74,30 @@ void collect_constants(const Expr& e, std::vector<std::string>& out) {
     for (const Expr& op : e.operands()) collect_constants(op, out);
 }
 
+int highest_order_in(const Expr& e, const std::string& x, const std::string& y) {
+    int best = ode_derivative_order(e, x, y);
+    for (const Expr& op : e.operands()) best = std::max(best, highest_order_in(op, x, y));
+    return best;
+}
+
+// lhs = rhs as (terms of lhs holding the highest derivative) = rhs - (the
+// other terms of lhs); the equation unchanged when lhs is no sum or all its
+// terms hold that derivative.
+std::pair<Expr, Expr> split_highest_order(Context& ctx, const OdeEquation& equation, const std::string& x,
+                                          const std::string& y) {
+    if (!equation.lhs.is_add()) return {equation.lhs, equation.rhs};
+    const int top = highest_order_in(equation.lhs, x, y);
+    std::vector<Expr> kept, moved{equation.rhs};
+    for (const Expr& t : equation.lhs.operands()) {
+        if (highest_order_in(t, x, y) == top)
+            kept.push_back(t);
+        else
+            moved.push_back(make_neg(ctx, t));
+    }
+    if (moved.size() == 1) return {equation.lhs, equation.rhs};
+    return {make_add(ctx, std::move(kept)), make_add(ctx, std::move(moved))};
+}
+
 OdeVerdict verify_explicit(Context& ctx, const OdeEquation& equation, const Expr& candidate, const std::string& x,
                            const std::string& y) {
     if (holds_y_or_derivative(candidate, y)) return OdeVerdict::undecided;
@@ -81,8 +107,15 @@ OdeVerdict verify_explicit(Context& ctx, const OdeEquation& equation, const Expr
             derivatives.push_back(differentiate(ctx, derivatives.back(), x));
         return derivatives[static_cast<std::size_t>(k)];
     };
-    const Expr lhs = substitute_derivatives(ctx, equation.lhs, x, y, derivative);
-    const Expr rhs = substitute_derivatives(ctx, equation.rhs, x, y, derivative);
+    // A side that vanishes identically, such as a2*y'' + a1*y' + a0*y of a
+    // homogeneous equation, can only be confirmed numerically by raising the
+    // precision until it is indistinguishable from 0, which for series
+    // functions (Bessel, Airy, 2F1) costs seconds a point. The terms of the
+    // highest derivative are therefore compared with the rest moved to the
+    // other side: both sides are then of ordinary size.
+    const auto [left, right] = split_highest_order(ctx, equation, x, y);
+    const Expr lhs = substitute_derivatives(ctx, left, x, y, derivative);
+    const Expr rhs = substitute_derivatives(ctx, right, x, y, derivative);
     if (holds_y_or_derivative(lhs, y) || holds_y_or_derivative(rhs, y)) return OdeVerdict::undecided;
     return compare_sides(ctx, lhs, rhs, x);
 }
