@@ -23,6 +23,9 @@ struct ODEResult {
     bool usable() const { return solved && !solutions.empty(); }
 };
 
+// An unsolved record that says why: `solved` false, no solution.
+ODEResult ode_unsolved(std::string description);
+
 // One term factor * y^(order)(point) of a condition.
 struct OdeConditionTerm {
     int order = 0;

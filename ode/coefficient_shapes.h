@@ -1,0 +1,45 @@
+// Reading the coefficients of a linear ODE: monomials in the variable, numbers, exact square roots.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/rational.h"
+#include "expr/context.h"
+#include "expr/expr.h"
+
+namespace tovalix {
+
+// A number times powers of the variable with numeric exponents: its numeric
+// factor and the total exponent of the variable.
+struct Monomial1 {
+    Rational coefficient;
+    Rational degree;
+};
+
+// t as c*x^d: a number (d = 0), x, x^q, or a product of numbers, x and
+// powers x^q (q a number); nothing for any other node (3*y, sin(x), x + 1).
+// x^2, x^(-1) and x^(1/2) all count.
+std::optional<Monomial1> monomial_in(const Expr& t, const std::string& x);
+
+// The numeric factor of monomial_in(t, x), nothing where that has none.
+std::optional<Rational> monomial_coefficient(const Expr& t, const std::string& x);
+
+// sqrt(v): the number node of the exact root when v >= 0 and its numerator
+// and denominator are perfect squares (9/4 gives 3/2, 0 gives 0), else the
+// call sqrt(v) of the number node (2, 8/9, and every negative v).
+Expr rational_sqrt_expr(Context& ctx, const Rational& v);
+
+// The exact rational root of v when v >= 0 is a square of a rational.
+std::optional<Rational> rational_sqrt(const Rational& v);
+
+// The exact rational cube root of v when there is one (of either sign).
+std::optional<Rational> rational_cube_root(const Rational& v);
+
+// The polynomial coefficients c0, c1, ..., of e in x when e converts to a
+// univariate polynomial with rational coefficients of degree at most
+// max_degree; nothing otherwise.
+std::optional<std::vector<Rational>> polynomial_coefficients(Context& ctx, const Expr& e, const std::string& x,
+                                                             unsigned max_degree);
+
+}  // namespace tovalix
