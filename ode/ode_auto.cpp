@@ -4,6 +4,8 @@
 #include "expr/builders.h"
 #include "ode/constant_coefficients.h"
 #include "ode/first_order_linear.h"
+#include "ode/named_second_order.h"
+#include "ode/polynomial_odes.h"
 #include "ode/ode_verify.h"
 #include "ode/power_series.h"
 #include "ode/variation_of_parameters.h"
@@ -70,11 +72,11 @@ const std::vector<OdeStrategy>& ode_strategies_for_order(std::size_t order) {
         {kSeparable, no_y_term, not_built<kSeparable>},
     };
     static const std::vector<OdeStrategy> second{
-        {kEulerBessel, nullptr, not_built<kEulerBessel>},
-        {kHypergeometric, nullptr, not_built<kHypergeometric>},
-        {kLaguerre, nullptr, not_built<kLaguerre>},
-        {kLegendre, nullptr, not_built<kLegendre>},
-        {kAiry, nullptr, not_built<kAiry>},
+        {kEulerBessel, nullptr, solve_ode_euler_cauchy_bessel},
+        {kHypergeometric, nullptr, solve_ode_hypergeometric},
+        {kLaguerre, nullptr, solve_ode_laguerre},
+        {kLegendre, nullptr, solve_ode_legendre_chebyshev},
+        {kAiry, nullptr, solve_ode_airy_bessel_power_hermite},
         {kNormalForm, nullptr, not_built<kNormalForm>},
         {kConstantCoefficients, all_numbers, solve_ode_constant_coefficients},
         {kKovacic, nullptr, not_built<kKovacic>},
