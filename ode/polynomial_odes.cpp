@@ -124,7 +124,8 @@ ODEResult solve_ode_hermite(Context& ctx, const std::vector<Expr>& coeffs, const
     if (A.is_zero() || !a1 || a1->degree != Rational(1) || a1->coefficient != Rational(-2) * A)
         return ode_unsolved("not a Hermite equation");
     const std::optional<long> n = small_degree(expr_numeric_value(coeffs[0]) / (Rational(2) * A));
-    if (!n) return ode_unsolved("Hermite equation of a degree other than 0.." + std::to_string(kMaxOrthogonalDegree));
+    if (!n) return ode_unsolved("Hermite equation whose degree is not an integer from 0 to " +
+                            std::to_string(kMaxOrthogonalDegree));
     const std::vector<Coefficients> H = three_term({Rational(1)}, {Rational(0), Rational(2)}, *n, [](long k) {
         return Triple{Rational(0), Rational(2), Rational(-2 * k)};
     });
@@ -159,7 +160,8 @@ ODEResult solve_ode_laguerre(Context& ctx, const std::vector<Expr>& coeffs, cons
         *a1 != Coefficients{Rational(1), Rational(-1)} || !coeffs[0].is_number())
         return ode_unsolved("not a Laguerre equation");
     const std::optional<long> n = small_degree(expr_numeric_value(coeffs[0]));
-    if (!n) return ode_unsolved("Laguerre equation of a degree other than 0.." + std::to_string(kMaxOrthogonalDegree));
+    if (!n) return ode_unsolved("Laguerre equation whose degree is not an integer from 0 to " +
+                            std::to_string(kMaxOrthogonalDegree));
     // (k + 1)*L_{k+1} = (2k + 1 - x)*L_k - k*L_{k-1}.
     const std::vector<Coefficients> L = three_term({Rational(1)}, {Rational(1), Rational(-1)}, *n, [](long k) {
         const Rational d(k + 1);
@@ -194,7 +196,8 @@ ODEResult solve_ode_legendre_chebyshev(Context& ctx, const std::vector<Expr>& co
         // n(n + 1) = c: n = (sqrt(4c + 1) - 1)/2.
         const std::optional<Rational> s = rational_sqrt(Rational(4) * c + Rational(1));
         const std::optional<long> n = s ? small_degree((*s - Rational(1)) / Rational(2)) : std::nullopt;
-        if (!n) return ode_unsolved(detected + " (degree not an integer 0.." + std::to_string(kMaxOrthogonalDegree) + ")");
+        if (!n) return ode_unsolved(detected + " (the degree is not an integer from 0 to " +
+                                    std::to_string(kMaxOrthogonalDegree) + ")");
         // (k + 1)*P_{k+1} = (2k + 1)*x*P_k - k*P_{k-1}.
         const std::vector<Coefficients> P = three_term({Rational(1)}, {Rational(0), Rational(1)}, *n, [](long k) {
             const Rational d(k + 1);
@@ -220,7 +223,7 @@ ODEResult solve_ode_legendre_chebyshev(Context& ctx, const std::vector<Expr>& co
     if (b == Rational(-1)) {
         const std::optional<Rational> s = rational_sqrt(c);
         const std::optional<long> n = s ? small_degree(*s) : std::nullopt;
-        if (!n) return ode_unsolved(detected + " (Chebyshev degree not an integer 0.." +
+        if (!n) return ode_unsolved(detected + " (the Chebyshev degree is not an integer from 0 to " +
                                 std::to_string(kMaxOrthogonalDegree) + ")");
         const auto chebyshev = [](long) { return Triple{Rational(0), Rational(2), Rational(-1)}; };
         const std::vector<Coefficients> T = three_term({Rational(1)}, {Rational(0), Rational(1)}, *n, chebyshev);
