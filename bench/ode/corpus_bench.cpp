@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ using namespace tovalix;
 struct Entry {
     const char* equation;
     int order;
-    bool must_solve;  // the first-order linear entries
+    bool must_solve;  // the entries whose solvers exist
 };
 
 const Entry kCorpus[] = {
@@ -57,13 +58,13 @@ const Entry kCorpus[] = {
     {"y'' + y' - 2*y = x*exp(x)", 2, false},
     {"y''' - y = 0", 3, false},
     {"y''' - 3*y'' + 3*y' - y = exp(x)", 3, false},
-    {"x^2*y'' + x*y' - y = 0", 2, false},
-    {"x^2*y'' - 3*x*y' + 4*y = 0", 2, false},
+    {"x^2*y'' + x*y' - y = 0", 2, true},
+    {"x^2*y'' - 3*x*y' + 4*y = 0", 2, true},
     {"y'' + y = tan(x)", 2, false},
     {"y'' - 2*y' + y = exp(x)/x", 2, false},
-    {"x^2*y'' + x*y' + (x^2 - 1/4)*y = 0", 2, false},
-    {"y'' = x*y", 2, false},
-    {"(1 - x^2)*y'' - 2*x*y' + 6*y = 0", 2, false},
+    {"x^2*y'' + x*y' + (x^2 - 1/4)*y = 0", 2, true},
+    {"y'' = x*y", 2, true},
+    {"(1 - x^2)*y'' - 2*x*y' + 6*y = 0", 2, true},
     {"y'' + (2/x)*y' + y = 0", 2, false},
     // Systems x' = A x are no dsolve text; they stand here as declined.
     {nullptr, 2, false},
@@ -159,6 +160,37 @@ void BM_OdeCorpus(benchmark::State& state) {
     state.counters["declined"] = declined;
 }
 BENCHMARK(BM_OdeCorpus)->Unit(benchmark::kMillisecond);
+
+// The named second-order entries of the corpus (Euler-Cauchy twice, Bessel,
+// Airy, Legendre) through dsolve's driver alone: each answer passes the
+// oracle once before the timing, which then covers solving and the driver's
+// own check, as a user waits for them.
+const char* const kNamedSecondOrder[] = {
+    "x^2*y'' + x*y' - y = 0",
+    "x^2*y'' - 3*x*y' + 4*y = 0",
+    "x^2*y'' + x*y' + (x^2 - 1/4)*y = 0",
+    "y'' = x*y",
+    "(1 - x^2)*y'' - 2*x*y' + 6*y = 0",
+};
+
+void BM_OdeCorpusNamedSecondOrder(benchmark::State& state) {
+    {
+        Context ctx;
+        for (const char* equation : kNamedSecondOrder) {
+            const ODEResult r = solve_ode(ctx, equation, {}, "x", "y");
+            if (!r.usable() || !oracle_accepts(ctx, equation, 2, r.solutions[0])) {
+                std::fprintf(stderr, "wrong or unsolved: %s (%s)\n", equation, r.description.c_str());
+                std::abort();
+            }
+        }
+    }
+    for (auto _ : state) {
+        Context ctx;
+        for (const char* equation : kNamedSecondOrder) benchmark::DoNotOptimize(solve_ode(ctx, equation, {}, "x", "y"));
+    }
+    state.counters["solved"] = static_cast<double>(std::size(kNamedSecondOrder));
+}
+BENCHMARK(BM_OdeCorpusNamedSecondOrder)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
