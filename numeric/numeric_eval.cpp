@@ -1267,8 +1267,10 @@ private:
 
     F bessel(const std::string& name, const F& nu, const F& x) {
         if (!nu.is_finite() || !x.is_finite()) return nan_value(w_);
+        // An order beyond the bound, integer or not (10^20 fits no long), would
+        // run the series for as many terms before they decrease.
+        if (mpfr_cmpabs_ui(nu.get(), static_cast<unsigned long>(kMaxBesselOrder)) > 0) unsupported();
         std::optional<long> n = long_value(nu);
-        if (n && (*n > kMaxBesselOrder || *n < -kMaxBesselOrder)) unsupported();
         F r(w_);
         if (n && name == "BesselJ") {
             mpfr_jn(r.get(), *n, x.get(), MPFR_RNDN);

@@ -303,7 +303,9 @@ TEST_F(NumericEvalTest, SharedGraphsAndHugeArguments) {
     // Arguments whose series cannot be summed in proportionate time are
     // refused with a numeric error, never a hang.
     for (const char* t : {"AiryBi(-100000)", "BesselJ(1/3, 100000)", "Erfi(1000000)", "Polygamma(3, 10^9)*0 + Zeta(10^9)",
-                          "BesselJ(10^15, 2)", "JacobiP(100000, 1, 2)"}) {
+                          "BesselJ(10^15, 2)", "JacobiP(100000, 1, 2)",
+                          // An order beyond a long: once summed for hours.
+                          "BesselY(10^20, 2)", "BesselJ(10^20 + 1/2, 2)"}) {
         SCOPED_TRACE(t);
         try {
             std::string r = text(t, 20);
