@@ -170,6 +170,14 @@ BigFloat complex_abs(const ComplexBigFloat& z) {
 ComplexBigFloat complex_add(const ComplexBigFloat& a, const ComplexBigFloat& b) { return add(a, b); }
 ComplexBigFloat complex_mul(const ComplexBigFloat& a, const ComplexBigFloat& b) { return mul(a, b); }
 ComplexBigFloat complex_pow(const ComplexBigFloat& z, long n) { return pow_int(z, mpz_class(n)); }
+ComplexBigFloat complex_sub(const ComplexBigFloat& a, const ComplexBigFloat& b) { return {a.re - b.re, a.im - b.im}; }
+ComplexBigFloat complex_real(const BigFloat& x) { return real(x); }
+ComplexBigFloat complex_div(const ComplexBigFloat& a, const ComplexBigFloat& b) { return div(a, b); }
+ComplexBigFloat complex_exp(const ComplexBigFloat& z) { return exp_c(z); }
+ComplexBigFloat complex_log(const ComplexBigFloat& z) { return log_c(z); }
+ComplexBigFloat complex_sqrt(const ComplexBigFloat& z) { return sqrt_c(z); }
+ComplexBigFloat complex_sin(const ComplexBigFloat& z) { return sin_c(z); }
+ComplexBigFloat complex_cos(const ComplexBigFloat& z) { return cos_c(z); }
 
 ComplexBigFloat evaluate_complex(const Expr& e, const ComplexBindings& bindings, std::size_t precision) {
     return eval(e, bindings, precision);

@@ -37,5 +37,17 @@ BigFloat complex_abs(const ComplexBigFloat& z);
 ComplexBigFloat complex_add(const ComplexBigFloat& a, const ComplexBigFloat& b);
 ComplexBigFloat complex_mul(const ComplexBigFloat& a, const ComplexBigFloat& b);
 ComplexBigFloat complex_pow(const ComplexBigFloat& z, long n);
+// a - b, and x + 0i at x's precision.
+ComplexBigFloat complex_sub(const ComplexBigFloat& a, const ComplexBigFloat& b);
+ComplexBigFloat complex_real(const BigFloat& x);
+// a / b (b = 0 gives infinities or NaN as MPFR does), and the principal
+// branches of exp, log, sqrt (cut along the negative reals), sin and cos, each
+// at the precision of its operands' real parts.
+ComplexBigFloat complex_div(const ComplexBigFloat& a, const ComplexBigFloat& b);
+ComplexBigFloat complex_exp(const ComplexBigFloat& z);
+ComplexBigFloat complex_log(const ComplexBigFloat& z);
+ComplexBigFloat complex_sqrt(const ComplexBigFloat& z);
+ComplexBigFloat complex_sin(const ComplexBigFloat& z);
+ComplexBigFloat complex_cos(const ComplexBigFloat& z);
 
 }  // namespace tovalix
