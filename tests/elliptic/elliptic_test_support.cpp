@@ -1,0 +1,88 @@
+// Test support of the elliptic functions: the PARI/GP reference table, exact arguments, agreement in bits.
+#include "tests/elliptic/elliptic_test_support.h"
+
+#include <gmpxx.h>
+#include <mpfr.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace tovalix::elliptic_test {
+
+namespace {
+
+Rational parse_rational(const std::string& t) {
+    const auto slash = t.find('/');
+    if (slash == std::string::npos) return Rational(mpz_class(t), mpz_class(1));
+    return Rational(mpz_class(t.substr(0, slash)), mpz_class(t.substr(slash + 1)));
+}
+
+std::vector<Reference> load_table() {
+    std::vector<Reference> out;
+    std::ifstream in(TOVALIX_ELLIPTIC_FIXTURES);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        Reference r;
+        r.text = line.substr(0, std::min<std::size_t>(line.size(), 90));
+        words >> r.name;
+        std::string w;
+        while (words >> w && w != "=") r.args.push_back(parse_rational(w));
+        // PARI writes an exponent apart from its mantissa ("6.25 e-8").
+        std::vector<std::string> parts;
+        while (words >> w) {
+            if (!parts.empty() && (w[0] == 'e' || w[0] == 'E')) {
+                parts.back() += w;
+            } else {
+                parts.push_back(w);
+            }
+        }
+        if (parts.size() != 2) continue;
+        r.re = parts[0];
+        r.im = parts[1];
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<Reference> references(const std::string& name) {
+    static const std::vector<Reference> table = load_table();
+    std::vector<Reference> out;
+    for (const Reference& r : table)
+        if (r.name == name) out.push_back(r);
+    return out;
+}
+
+BigFloat value_of(const Rational& r, std::size_t p) { return BigFloat(r, p); }
+
+ComplexBigFloat complex_of(const Rational& re, const Rational& im, std::size_t p) {
+    return {BigFloat(re, p), BigFloat(im, p)};
+}
+
+ComplexBigFloat reference_value(const Reference& r, std::size_t p) {
+    return {BigFloat(r.re, p), BigFloat(r.im, p)};
+}
+
+double bits_of_agreement(const ComplexBigFloat& a, const ComplexBigFloat& b, bool absolute) {
+    const std::size_t p = 4000;
+    const ComplexBigFloat d{BigFloat(0L, p) + a.re - b.re, BigFloat(0L, p) + a.im - b.im};
+    const BigFloat dd = complex_abs(d);
+    if (dd.is_zero()) return std::numeric_limits<double>::infinity();
+    BigFloat scale = complex_abs(b);
+    if (absolute && scale < BigFloat(1L, p)) scale = BigFloat(1L, p);
+    if (scale.is_zero()) scale = BigFloat(1L, p);
+    const BigFloat ratio = dd / scale;
+    long e = 0;
+    const double m = mpfr_get_d_2exp(&e, ratio.get(), MPFR_RNDN);
+    return -(std::log2(std::fabs(m)) + static_cast<double>(e));
+}
+
+double bits_of_agreement(const BigFloat& a, const BigFloat& b, bool absolute) {
+    return bits_of_agreement(complex_real(a), complex_real(b), absolute);
+}
+
+}  // namespace tovalix::elliptic_test

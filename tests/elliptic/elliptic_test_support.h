@@ -1,0 +1,41 @@
+// Test support of the elliptic functions: the PARI/GP reference table, exact arguments, agreement in bits.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "base/bigfloat.h"
+#include "base/rational.h"
+#include "numeric/complex_evaluation.h"
+
+namespace tovalix::elliptic_test {
+
+// The two precisions every reference value is checked at.
+inline constexpr std::size_t kPrecisions[] = {256, 3322};
+
+// One line of data/elliptic_fixtures.txt: a function name, its exact
+// arguments (integers and fractions) and the value as decimal texts.
+struct Reference {
+    std::string name;
+    std::vector<Rational> args;
+    std::string re, im;
+    std::string text;  // the line, for failure messages
+};
+
+// The lines of the table whose name is `name`.
+std::vector<Reference> references(const std::string& name);
+
+// The exact argument at p bits, and the complex number of two of them.
+BigFloat value_of(const Rational& r, std::size_t p);
+ComplexBigFloat complex_of(const Rational& re, const Rational& im, std::size_t p);
+
+// The reference value at p bits.
+ComplexBigFloat reference_value(const Reference& r, std::size_t p);
+
+// The number of leading bits in which a agrees with b relative to |b| (to
+// the absolute scale 1 when b is below 1 in magnitude and `absolute`).
+double bits_of_agreement(const ComplexBigFloat& a, const ComplexBigFloat& b, bool absolute = false);
+double bits_of_agreement(const BigFloat& a, const BigFloat& b, bool absolute = false);
+
+}  // namespace tovalix::elliptic_test
