@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "calculus/differentiate.h"
 #include "calculus/series_expand.h"
+#include "elliptic/elliptic_numeric_functions.h"
 #include "expr/builders.h"
 #include "expr/services.h"
 #include "expr/text/infix_printer.h"
@@ -175,6 +176,7 @@ Engine& default_engine() { return engine_for(EngineGroup::core); }
 void register_library_services() {
     register_parse_expression_service(&parse_expression);
     register_simplifier_services();
+    register_elliptic_numeric_functions();
 }
 
 }  // namespace tovalix

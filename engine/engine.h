@@ -237,7 +237,8 @@ Engine& default_engine();
 
 // Fills the service registry (expr/services.h) with the parser, the canonical
 // simplifier and the polynomial fraction cancellation, so that Context::warm_up
-// and cancel_fraction_in_x work. No area registers itself at load: static
+// and cancel_fraction_in_x work, and the numeric evaluator with the elliptic
+// functions. No area registers itself at load: static
 // initialisers in a static library are dropped by the linker when nothing
 // else in their object file is used. The plug-in calls this when it is
 // loaded; calling it again is harmless.

@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -45,6 +49,25 @@ constexpr unsigned long kMaxFresnelArgument = 50;
 // Largest order n of Li_(-n), a rational function whose numerator holds the
 // n Eulerian numbers of row n.
 constexpr long kMaxNegativePolylogOrder = 2000;
+
+// The functions of the areas built on this one, by name and operand count.
+// Filled while the library is set up and read on every thread afterwards.
+struct ExtensionTable {
+    std::shared_mutex lock;
+    std::map<std::pair<std::string, std::size_t>, RealFunctionExtension> functions;
+};
+
+ExtensionTable& extension_table() {
+    static ExtensionTable table;
+    return table;
+}
+
+RealFunctionExtension find_extension(const std::string& name, std::size_t arity) {
+    ExtensionTable& t = extension_table();
+    std::shared_lock<std::shared_mutex> hold(t.lock);
+    auto it = t.functions.find({name, arity});
+    return it == t.functions.end() ? nullptr : it->second;
+}
 
 [[noreturn]] void unsupported_function(const std::string& name) {
     throw Error(ErrorCode::kUnsupported, "numeric evaluation unsupported for " + name);
@@ -437,6 +460,11 @@ private:
             in_err = log2_sum(in_err, err_);
         }
         fn_ = &name;
+        if (RealFunctionExtension ext = find_extension(name, n)) {
+            F r = ext(a, w_);
+            err_ = kUnknownError;
+            return r;
+        }
         if (n == 1) {
             // Gamma at an exact rational has a fast series of its own.
             if (name == "Gamma" && e.operand(0).is_number() && !e.operand(0).is_integer()) {
@@ -459,6 +487,7 @@ public:
     // exact rational is call's own, as it needs the operand as an expression.
     F apply_function(const std::string& name, const std::vector<F>& a) {
         fn_ = &name;
+        if (RealFunctionExtension ext = find_extension(name, a.size())) return ext(a, w_);
         if (a.size() == 1) return call1(name, a[0]);
         if (a.size() == 2) return call2(name, a[0], a[1]);
         if (a.size() == 3 && name == "JacobiP") return jacobi(a[0], a[1], a[2]);
@@ -1729,6 +1758,12 @@ RealValue evaluate_real_once(const Expr& e, std::size_t precision, std::size_t m
     } catch (const Evaluator::NonFinite& stop) {
         return {F(precision), stop.nan ? RealValue::Kind::not_real : RealValue::Kind::overflow};
     }
+}
+
+void register_real_function_extension(const std::string& name, std::size_t arity, RealFunctionExtension fn) {
+    ExtensionTable& t = extension_table();
+    std::unique_lock<std::shared_mutex> hold(t.lock);
+    t.functions[{name, arity}] = fn;
 }
 
 BigFloat evaluate_real_function(const std::string& name, const std::vector<BigFloat>& args, std::size_t precision) {

@@ -86,6 +86,17 @@ struct RealValue {
 };
 RealValue evaluate_real_once(const Expr& e, std::size_t precision, std::size_t max_depth);
 
+// A real function that an area built on this one evaluates (the elliptic
+// functions of elliptic/): its value at `precision` bits from real arguments,
+// good to a few units in its last place; the evaluator confirms the digits by
+// comparing two precisions, as for its own series. Errors it throws pass
+// through. Registered by an explicit call while the library is set up
+// (register_library_services); a later registration of the same name and
+// operand count replaces the earlier one; names of the evaluator's own table
+// are not to be registered.
+using RealFunctionExtension = BigFloat (*)(const std::vector<BigFloat>& args, std::size_t precision);
+void register_real_function_extension(const std::string& name, std::size_t arity, RealFunctionExtension fn);
+
 // The function `name` of the real values `args` at `precision` working bits,
 // rounded in every operation (no error bound), by the table of the evaluator
 // above: the one function dispatch the complex evaluator shares for real
