@@ -14,19 +14,13 @@
 #include "calculus/series_coefficients.h"
 #include "calculus/series_shapes.h"
 #include "expr/builders.h"
+#include "numbertheory/l_values.h"
 #include "expr/expr_predicates.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/sign_evaluation.h"
 
 namespace tovalix {
 namespace {
-
-// ζ(2k)/π^(2k) for k = 1 .. 5.
-const Rational& zeta_even_factor(long k) {
-    static const Rational q[] = {Rational(1, 6), Rational(1, 90), Rational(1, 945), Rational(1, 9450),
-                                 Rational(1, 93555)};
-    return q[k - 1];
-}
 
 SumResult answer(Expr value, const char* method) { return SumResult{std::move(value), true, method}; }
 SumResult no_answer(const Expr& term, const char* method) { return SumResult{term, false, method}; }
@@ -99,7 +93,7 @@ SumResult sum_infinite_series(Context& ctx, const Expr& term, const std::string&
             const long s = -e.get_si();
             if (s % 2 == 0 && s <= 10) {
                 const Expr pi = make_pi(ctx);
-                return answer(canonical_simplify(ctx, make_mul(ctx, {make_number_node(ctx, zeta_even_factor(s / 2)),
+                return answer(canonical_simplify(ctx, make_mul(ctx, {make_number_node(ctx, zeta_even_rational_factor(static_cast<unsigned long>(s / 2))),
                                                                      make_pow(ctx, pi, make_small_integer(ctx, s))})),
                               "zeta even");
             }

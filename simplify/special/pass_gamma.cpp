@@ -7,6 +7,7 @@
 #include <string>
 
 #include "expr/builders.h"
+#include "numbertheory/l_values.h"
 #include "simplify/predicates.h"
 #include "simplify/special/pass_walk.h"
 
@@ -67,18 +68,6 @@ std::optional<Expr> erf_rule(Context& ctx, const Expr& call) {
     return std::nullopt;
 }
 
-// r with zeta(2k) = r * Pi^(2k), k = 1..5.
-Rational zeta_even_factor(long k) {
-    switch (k) {
-        case 1: return Rational(1, 6);
-        case 2: return Rational(1, 90);
-        case 3: return Rational(1, 945);
-        case 4: return Rational(1, 9450);
-        case 5: return Rational(1, 93555);
-        default: return Rational(0);
-    }
-}
-
 std::optional<Expr> zeta_rule(Context& ctx, const Expr& call) {
     if (call.name() != "Zeta" || call.operand_count() != 1) return std::nullopt;
     std::optional<Rational> s = number_value(call.operand(0));
@@ -87,7 +76,7 @@ std::optional<Expr> zeta_rule(Context& ctx, const Expr& call) {
     if (!s->is_integer() || !s->numerator().fits_slong_p()) return std::nullopt;
     long n = s->numerator().get_si();
     if (n > 0 && n % 2 == 0 && n <= 10) {
-        return make_mul(ctx, {make_number_node(ctx, zeta_even_factor(n / 2)),
+        return make_mul(ctx, {make_number_node(ctx, zeta_even_rational_factor(static_cast<unsigned long>(n / 2))),
                               make_pow(ctx, special_detail::pi_constant(ctx), make_small_integer(ctx, n))});
     }
     switch (n) {
