@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "base/rational.h"
 #include "calculus/derivative_error.h"
+#include "elliptic/jacobi_expressions.h"
 #include "expr/builders.h"
 #include "expr/context.h"
 
@@ -22,6 +23,7 @@ namespace {
 class Build {
 public:
     explicit Build(Context& ctx) : ctx_(ctx) {}
+    Context& context() { return ctx_; }
 
     Expr num(long n) { return make_small_integer(ctx_, n, SourceSpan{}); }
     Expr frac(long p, long q) { return make_number_node(ctx_, Rational(p, q), SourceSpan{}); }
@@ -255,6 +257,20 @@ const std::unordered_map<std::string_view, Rule>& rule_table() {
         {"AiryBiPrime", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({du, u, b.call("AiryBi", u)});
          }}},
+        // The Jacobi functions of u with the modulus k held constant.
+        {"JacobiSn", {O::FirstOfTwo, [](Build& b, const Expr& fn, const Expr&, const Expr& du) {
+             return b.mul({du, jacobi_sn_derivative(b.context(), fn.operand(0), fn.operand(1))});
+         }}},
+        {"JacobiCn", {O::FirstOfTwo, [](Build& b, const Expr& fn, const Expr&, const Expr& du) {
+             return b.mul({du, jacobi_cn_derivative(b.context(), fn.operand(0), fn.operand(1))});
+         }}},
+        {"JacobiDn", {O::FirstOfTwo, [](Build& b, const Expr& fn, const Expr&, const Expr& du) {
+             return b.mul({du, jacobi_dn_derivative(b.context(), fn.operand(0), fn.operand(1))});
+         }}},
+        // am' = dn
+        {"JacobiAm", {O::FirstOfTwo, [](Build& b, const Expr& fn, const Expr&, const Expr& du) {
+             return b.mul({du, make_jacobi_dn(b.context(), fn.operand(0), fn.operand(1))});
+         }}},
         // 2F1(a, b; c; z)' = (a·b/c)·2F1(a + 1, b + 1; c + 1; z).
         {"Hypergeometric2F1", {O::Fourth, [](Build& b, const Expr& fn, const Expr& z, const Expr& dz) {
              const Expr& p = fn.operand(0);
@@ -273,7 +289,9 @@ const Rule* find_rule(const Expr& fn) {
     const auto& table = rule_table();
     auto it = table.find(fn.name());
     if (it == table.end()) return nullptr;
-    const std::size_t want = derivative_rule_operand_index(it->second.operand) + 1;
+    const std::size_t want = it->second.operand == DerivativeRuleOperand::FirstOfTwo
+                                 ? 2
+                                 : derivative_rule_operand_index(it->second.operand) + 1;
     if (fn.operand_count() != want) return nullptr;
     return &it->second;
 }
@@ -289,6 +307,7 @@ std::size_t derivative_rule_operand_index(DerivativeRuleOperand operand) {
     switch (operand) {
         case DerivativeRuleOperand::None:
         case DerivativeRuleOperand::First:
+        case DerivativeRuleOperand::FirstOfTwo:
             return 0;
         case DerivativeRuleOperand::Second:
             return 1;

@@ -14,6 +14,7 @@ class Context;
 enum class DerivativeRuleOperand : std::uint8_t {
     None,    // no rule fits the node's name and operand count
     First,   // f(u): the outer derivative at u times u'
+    FirstOfTwo,  // f(u, k) (JacobiSn, JacobiCn, JacobiDn, JacobiAm): times u', the modulus k held constant
     Second,  // f(a, x) (Polylog, BesselJ, BesselY, BesselI, LegendreP): times x', a held constant
     Fourth,  // f(a, b, c, z) (Hypergeometric2F1): times z', the parameters held constant
 };

@@ -165,6 +165,10 @@ private:
         switch (derivative_rule_operand(fn)) {
             case DerivativeRuleOperand::First:
                 return Step::Named;
+            case DerivativeRuleOperand::FirstOfTwo:
+                // the modulus is held constant: a modulus in var would drop a term
+                if (depends(fn.operand(1))) throw_no_derivative_rule(fn);
+                return Step::Named;
             case DerivativeRuleOperand::Second:
             case DerivativeRuleOperand::Fourth: {
                 // The rule holds the order (index, degree, parameters)

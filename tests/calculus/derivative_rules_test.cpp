@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "base/rational.h"
 #include "calculus/differentiate.h"
+#include "elliptic/elliptic_numeric_functions.h"
 #include "expr/builders.h"
 #include "expr/context.h"
 #include "expr/text/infix_printer.h"
@@ -162,6 +164,39 @@ TEST_F(DerivativeRules, AiryAndGaussFunctionsAgreeWithCentralDifferences) {
         EXPECT_TRUE(gap <= scale) << expr_to_string(df) << ": " << symbolic.to_string(40) << " against "
                                   << numeric.to_string(40);
     }
+}
+
+// The Jacobi functions in u with the modulus held constant: sn' = cn*dn,
+// cn' = -sn*dn, dn' = -k^2*sn*cn, am' = dn, against central differences in
+// MPFR; a modulus that depends on x has no rule here.
+TEST_F(DerivativeRules, JacobiFunctionsAgreeWithCentralDifferences) {
+    register_elliptic_numeric_functions();
+    const struct {
+        const char* f;
+        const char* at;
+    } cases[] = {
+        {"JacobiSn(x, 1/2)", "7/10"}, {"JacobiCn(2*x, 3/4)", "-1/3"}, {"JacobiDn(x^2, 1/3)", "6/5"},
+        {"JacobiAm(x, 9/10)", "2"},   {"JacobiSn(x, 1/2)*JacobiDn(x, 1/2)", "1/4"},
+    };
+    constexpr std::size_t kBits = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.f) + " at " + c.at);
+        const Expr f = parse_expression(ctx, c.f);
+        const Expr df = differentiate(ctx, f, "x");
+        const BigFloat x0(expr_numeric_value(parse_expression(ctx, c.at)), kBits);
+        BigFloat h(1L, kBits);
+        mpfr_div_2ui(h.get(), h.get(), 60, MPFR_RNDN);
+        auto value = [&](const Expr& e, const BigFloat& at) {
+            return evaluate_numeric_bigfloat(e, BigFloatValues{{"x", at}}, kBits);
+        };
+        const BigFloat symbolic = value(df, x0);
+        const BigFloat numeric = (value(f, x0 + h) - value(f, x0 - h)) / (h + h);
+        BigFloat scale = abs(symbolic) + BigFloat(1L, kBits);
+        mpfr_div_2ui(scale.get(), scale.get(), 90, MPFR_RNDN);
+        EXPECT_TRUE(abs(symbolic - numeric) <= scale) << expr_to_string(df) << ": " << symbolic.to_string(30)
+                                                       << " against " << numeric.to_string(30);
+    }
+    EXPECT_THROW(differentiate(ctx, parse_expression(ctx, "JacobiSn(x, x)"), "x"), Error);
 }
 
 }  // namespace
