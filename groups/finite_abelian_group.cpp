@@ -16,11 +16,8 @@ FiniteAbelianGroup::FiniteAbelianGroup(std::vector<std::uint64_t> moduli) : modu
 
 mpz_class FiniteAbelianGroup::order() const {
     mpz_class n = 1;
-    for (std::uint64_t m : moduli_) {
-        mpz_class f;
-        mpz_import(f.get_mpz_t(), 1, 1, sizeof m, 0, 0, &m);
-        n *= f;
-    }
+    static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
+    for (std::uint64_t m : moduli_) n *= static_cast<unsigned long>(m);
     return n;
 }
 

@@ -53,10 +53,10 @@ TEST(MatrixGroup, FormsAndWordSizedPrimes) {
     const std::uint64_t p = (std::uint64_t{1} << 61) - 1;
     const MatrixGroup G = MatrixGroup::general_linear(2, p);
     const std::uint64_t a = p - 2, b = p - 3, c = p - 5, d = p - 7;
-    mpz_class expected = (mpz_class(std::to_string(a)) * mpz_class(std::to_string(d)) -
-                          mpz_class(std::to_string(b)) * mpz_class(std::to_string(c))) % mpz_class(std::to_string(p));
-    if (expected < 0) expected += mpz_class(std::to_string(p));
-    EXPECT_EQ(mpz_class(std::to_string(G.determinant({{a, b}, {c, d}}))), expected);
+    auto z = [](std::uint64_t v) { return mpz_class(static_cast<unsigned long>(v)); };
+    mpz_class expected = (z(a) * z(d) - z(b) * z(c)) % z(p);
+    if (expected < 0) expected += z(p);
+    EXPECT_EQ(z(G.determinant({{a, b}, {c, d}})), expected);
     const ModMatrix M = {{a, b}, {c, d}};
     EXPECT_EQ(G.multiply(M, G.identity()), M);
     EXPECT_THROW(G.elements(), Error);  // p^4 matrices to try
