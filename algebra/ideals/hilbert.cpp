@@ -129,6 +129,10 @@ std::vector<mpz_class> hilbert_numerator(std::vector<std::vector<uint32_t>> mono
     return s;
 }
 
+std::vector<mpz_class> hilbert_numerator_of_ideal(const Ideal& I, std::size_t nvars) {
+    return hilbert_numerator(leading_exponents(I, nvars), nvars);
+}
+
 RationalHilbertSeries hilbert_series_rational(const Ideal& I, std::size_t nvars) {
     const Series s = hilbert_numerator(leading_exponents(I, nvars), nvars);
     RationalHilbertSeries out;

@@ -25,6 +25,12 @@ namespace tovalix {
 // subsets are enumerated; the deadline is polled.
 std::vector<mpz_class> hilbert_numerator(std::vector<std::vector<uint32_t>> monomials, std::size_t n);
 
+// The numerator N(t) of the Hilbert series N(t)/(1-t)^nvars of R/I, R in
+// nvars variables (at least the number of I's variables, else Error 100),
+// read off the leading monomials of I's reduced degrevlex basis; ascending
+// powers of t, exact.  Engine errors propagate.
+std::vector<mpz_class> hilbert_numerator_of_ideal(const Ideal& I, std::size_t nvars);
+
 struct RationalHilbertSeries {
     std::vector<int64_t> numerator;     // coefficient of t^k at index k; at least one entry
     uint64_t denominator_exponent = 0;  // n
