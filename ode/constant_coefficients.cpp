@@ -7,6 +7,7 @@
 #include "expr/builders.h"
 #include "ode/answer_form.h"
 #include "ode/characteristic_radicals.h"
+#include "ode/coefficient_shapes.h"
 #include "ode/particular_integral.h"
 #include "poly/factor_univariate.h"
 #include "poly/poly_predicates.h"
@@ -22,15 +23,6 @@ Expr integer_sqrt_expr(Context& ctx, const mpz_class& n) {
     mpz_class root;
     if (is_perfect_square(n, &root)) return make_integer_node(ctx, root);
     return canonical_simplify(ctx, make_function_call(ctx, "sqrt", {make_integer_node(ctx, n)}));
-}
-
-// The dense coefficients of a univariate polynomial, lowest degree first.
-std::vector<Rational> dense_coefficients(const Poly<Rational>& p) {
-    std::size_t degree = 0;
-    for (const auto& t : p.terms) degree = std::max<std::size_t>(degree, t.monomial.exponent(0));
-    std::vector<Rational> d(degree + 1);
-    for (const auto& t : p.terms) d[t.monomial.exponent(0)] = t.coefficient;
-    return d;
 }
 
 // The roots of an irreducible quadratic a r^2 + b r + c (integer
