@@ -10,6 +10,7 @@
 #include "expr/text/infix_printer.h"
 #include "integrate/integration_service.h"
 #include "ode/coefficient_shapes.h"
+#include "ode/second_order_basis.h"
 #include "simplify/canonical_simplify.h"
 
 namespace tovalix {
@@ -94,20 +95,6 @@ ODEResult answer(Context& ctx, const Expr& y1, const Expr& y2, std::string metho
     r.method = std::move(method);
     r.description = std::move(description);
     return r;
-}
-
-// y1*Int(w/y1^2): the second solution by reduction of order, w = exp(-Int(p)).
-Expr reduction_of_order(Context& ctx, const Expr& y1, const Expr& w, const std::string& x) {
-    const Expr g = canonical_simplify(ctx, make_mul(ctx, {w, make_pow(ctx, y1, make_small_integer(ctx, -2))}));
-    std::optional<Expr> I;
-    try {
-        I = integrate_checked(ctx, g, x);
-    } catch (const Error& e) {
-        // An integrand beyond the integrator's limits stays unevaluated.
-        if (e.named_code() != ErrorCode::kResourceLimit) throw;
-    }
-    if (!I) I = make_function_call(ctx, "Int", {g, make_symbol(ctx, x)});
-    return canonical_simplify(ctx, make_mul(ctx, {y1, *I}));
 }
 
 std::string degree_text(const char* letter, long n, const std::string& x) {
