@@ -4,7 +4,10 @@
 #include "expr/builders.h"
 #include "ode/constant_coefficients.h"
 #include "ode/first_order_linear.h"
+#include "ode/kovacic.h"
 #include "ode/named_second_order.h"
+#include "ode/normal_form.h"
+#include "ode/omega_polynomial.h"
 #include "ode/polynomial_odes.h"
 #include "ode/ode_verify.h"
 #include "ode/power_series.h"
@@ -45,6 +48,7 @@ constexpr char kLaguerre[] = "Laguerre equation";
 constexpr char kLegendre[] = "Legendre and Chebyshev equations";
 constexpr char kAiry[] = "Airy, Bessel-power and Hermite equations";
 constexpr char kNormalForm[] = "normal form and Euler-type potential";
+constexpr char kOmegaPolynomial[] = "Kovacic case 1 (ω-polynomial)";
 constexpr char kKovacic[] = "Kovacic's algorithm";
 constexpr char kVariation[] = "variation of parameters";
 constexpr char kPowerSeries[] = "power series";
@@ -77,9 +81,10 @@ const std::vector<OdeStrategy>& ode_strategies_for_order(std::size_t order) {
         {kLaguerre, nullptr, solve_ode_laguerre},
         {kLegendre, nullptr, solve_ode_legendre_chebyshev},
         {kAiry, nullptr, solve_ode_airy_bessel_power_hermite},
-        {kNormalForm, nullptr, not_built<kNormalForm>},
+        {kNormalForm, nullptr, solve_ode_euler_type_potential},
+        {kOmegaPolynomial, nullptr, solve_ode_omega_polynomial},
         {kConstantCoefficients, all_numbers, solve_ode_constant_coefficients},
-        {kKovacic, nullptr, not_built<kKovacic>},
+        {kKovacic, nullptr, solve_ode_kovacic_step},
         {kVariation, all_numbers, solve_ode_variation_of_parameters},
         {kPowerSeries, nullptr, power_series_step},
     };
