@@ -65,7 +65,7 @@ const Entry kCorpus[] = {
     {"x^2*y'' + x*y' + (x^2 - 1/4)*y = 0", 2, true},
     {"y'' = x*y", 2, true},
     {"(1 - x^2)*y'' - 2*x*y' + 6*y = 0", 2, true},
-    {"y'' + (2/x)*y' + y = 0", 2, false},
+    {"y'' + (2/x)*y' + y = 0", 2, true},
     // Systems x' = A x are no dsolve text; they stand here as declined.
     {nullptr, 2, false},
     {nullptr, 2, false},
