@@ -69,6 +69,24 @@ TEST_F(Kovacic, EquationsWithExponentialSolutions) {
     }
 }
 
+// omega = x + 1/(x - 1): the residue at the pole x = 1 takes the term P1*x of omega at x = 1 into
+// account (2*e*(P0 + P1*1) = 2), and the constant term 2*P1*e of omega^2. The second solution is an
+// integral the integrator cannot do, so the oracle checks the first.
+TEST_F(Kovacic, OmegaWithLinearTermAndShiftedPole) {
+    const char* equation = "y'' - (x^2 + 3 + 2/(x - 1))*y = 0";
+    const ODEResult r = solve(equation);
+    ASSERT_TRUE(r.usable()) << r.description;
+    EXPECT_EQ(r.method, "Kovacic case 1 (ω-polynomial)");
+    EXPECT_EQ(sorted(free_constants_of(r.solutions[0])), (std::vector<std::string>{"C1", "C2"}));
+    const Expr y1 = basis(r.solutions[0], 1, 0);
+    const Linear l = read(equation);
+    const Expr residual = make_add(ctx, {differentiate(ctx, differentiate(ctx, y1, "x"), "x"),
+                                         make_mul(ctx, {l.coeffs[0], y1})});
+    const test_support::Agreement a = agreement(residual, P("0"), 16);
+    EXPECT_GE(a.defined, 4) << a;
+    EXPECT_EQ(a.agreed, a.defined) << S(y1) << a;
+}
+
 // Equations built backwards: omega chosen, r = omega' + omega^2, y'' = p*y' + q*y with q = r - p^2/4 + p'/2
 // for a chosen p, so that y = exp(Int(omega + p/2)) solves it. Each search and each back-substitution
 // is reached.
