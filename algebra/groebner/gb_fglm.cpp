@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "algebra/groebner/gb_convert.h"
 #include "base/deadline.h"
@@ -146,6 +147,50 @@ std::optional<std::vector<Poly<ModularIntRT>>> fglm_to_lex(const std::vector<Pol
         return lex_compare(a.terms.back().monomial, b.terms.back().monomial) > 0;
     });
     return out;
+}
+
+std::optional<std::size_t> standard_monomial_count(const std::vector<Monomial>& leads, std::size_t n,
+                                                   std::size_t cap) {
+    std::vector<bool> pure(n, false);
+    for (const Monomial& m : leads) {
+        std::size_t nonzero = 0, last = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (m.exponent_or_zero(i) != 0) {
+                ++nonzero;
+                last = i;
+            }
+        }
+        if (nonzero == 0) return 0;  // the unit ideal
+        if (nonzero == 1) pure[last] = true;
+    }
+    for (bool p : pure) {
+        if (!p) return std::nullopt;
+    }
+    using Plain = std::vector<uint32_t>;  // one exponent per variable
+    auto standard = [&](const Plain& e) {
+        for (const Monomial& m : leads) {
+            bool divides = true;
+            for (std::size_t i = 0; i < n && divides; ++i) divides = m.exponent_or_zero(i) <= e[i];
+            if (divides) return false;
+        }
+        return true;
+    };
+    // Every standard monomial but 1 is a variable times a smaller standard one.
+    std::set<Plain> seen{Plain(n, 0)};
+    std::vector<Plain> todo{Plain(n, 0)};
+    while (!todo.empty()) {
+        check_wall_clock_limit();
+        const Plain e = std::move(todo.back());
+        todo.pop_back();
+        for (std::size_t i = 0; i < n; ++i) {
+            Plain next = e;
+            ++next[i];
+            if (!standard(next) || !seen.insert(next).second) continue;
+            if (seen.size() > cap) return std::nullopt;
+            todo.push_back(std::move(next));
+        }
+    }
+    return seen.size();
 }
 
 }  // namespace tovalix

@@ -6,6 +6,7 @@
 // the degree-order run does.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -20,5 +21,12 @@ namespace tovalix {
 // among the leading monomials).  Runs to completion under the thread's
 // deadline (Error 304).
 std::optional<std::vector<Poly<ModularIntRT>>> fglm_to_lex(const std::vector<Poly<ModularIntRT>>& basis);
+
+// The number of monomials in n variables that none of `leads` divides: the
+// dimension of the quotient ring when `leads` are the leading monomials of a
+// Groebner basis.  Nothing when it is infinite (some variable has no pure
+// power among them) or when it passes `cap`.
+std::optional<std::size_t> standard_monomial_count(const std::vector<Monomial>& leads, std::size_t n,
+                                                   std::size_t cap);
 
 }  // namespace tovalix

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "algebra/groebner/buchberger.h"
+#include "algebra/groebner/f4.h"
+#include "algebra/groebner/gb_fglm.h"
 #include "algebra/groebner/gb_convert.h"
 #include "algebra/groebner/gb_modp.h"
 #include "algebra/groebner/gb_run.h"
@@ -21,6 +23,11 @@ namespace {
 // denominator; far beyond what any input finishes with in reasonable time,
 // so the limit only ends runs whose lifts never pass the check.
 constexpr std::size_t kMaxPrimes = 2048;
+
+// The largest quotient dimension the change of order takes on: FGLM's
+// normal-form table grows with its square, and beyond some 10^5 standard
+// monomials a direct lex run is no worse.
+constexpr std::size_t kMaxQuotientDimension = 100000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -286,6 +293,128 @@ GroebnerResultTmpl<Rational> groebner_basis_modular(std::vector<Poly<Rational>> 
     fallback.message = "modular Groebner basis: no lift passed the check within " + std::to_string(kMaxPrimes) +
                        " primes; " + fallback.message;
     return fallback;
+}
+
+namespace {
+
+std::vector<Monomial> lex_image_leads(const std::vector<Poly<ModularIntRT>>& basis) {
+    std::vector<Monomial> out;
+    out.reserve(basis.size());
+    for (const auto& g : basis) out.push_back(leading_monomial(g));
+    return out;
+}
+
+GroebnerResultTmpl<Rational> lex_route_not_applicable(std::string why) {
+    GroebnerResultTmpl<Rational> r;
+    r.complete = false;
+    r.message = "lex by FGLM: " + std::move(why);
+    return r;
+}
+
+}  // namespace
+
+GroebnerResultTmpl<Rational> groebner_basis_lex_fglm(std::vector<Poly<Rational>> generators,
+                                                     ModularStatistics* statistics) {
+    ModularStatistics local;
+    ModularStatistics& stats = statistics ? *statistics : local;
+    std::erase_if(generators, [](const Poly<Rational>& p) { return p.is_zero(); });
+    if (generators.empty()) {
+        GroebnerResultTmpl<Rational> zero;
+        zero.basis = {Poly<Rational>(Rational(0), std::vector<std::string>{"x"})};
+        return zero;
+    }
+    for (std::size_t k = 1; k < generators.size(); ++k) Poly<Rational>::require_same_variables(generators[0], generators[k]);
+    const std::vector<std::string> vars = generators[0].variables;
+    const std::size_t n = vars.size();
+    for (auto& g : generators) {
+        g.order_kind = Lex;
+        if (!leading_coefficient(g).is_one()) g = make_monic(g);
+    }
+
+    auto t0 = Clock::now();
+    std::vector<Poly<Rational>> graded = generators;
+    for (auto& g : graded) g.order_kind = DegRevLex;
+    GroebnerResultTmpl<Rational> drl = f4<Rational>(std::move(graded));
+    stats.seconds_degree_order += seconds_since(t0);
+    if (!drl.complete) return lex_route_not_applicable("the degrevlex basis is incomplete: " + drl.message);
+    std::vector<Monomial> drl_leads;
+    for (const auto& g : drl.basis) drl_leads.push_back(leading_monomial(g));
+    const std::optional<std::size_t> dimension = standard_monomial_count(drl_leads, n, kMaxQuotientDimension);
+    if (!dimension) return lex_route_not_applicable("the ideal is not zero-dimensional, or its quotient is too large");
+    if (*dimension == 0) {
+        GroebnerResultTmpl<Rational> unit;
+        unit.basis = {Poly<Rational>(Rational(1), vars)};
+        unit.basis[0].order_kind = Lex;
+        unit.message = "lex by FGLM: the unit ideal";
+        return unit;
+    }
+
+    mpz_class denominators = 1;
+    for (const auto& g : drl.basis) {
+        for (const auto& t : g.terms) {
+            mpz_lcm(denominators.get_mpz_t(), denominators.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
+        }
+    }
+    std::map<std::string, Group> groups;
+    std::size_t good_images = 0;
+    for (std::size_t index = 0; index < kMaxPrimes; ++index) {
+        check_wall_clock_limit();
+        const uint64_t p = word_prime(index);
+        if (mpz_divisible_ui_p(denominators.get_mpz_t(), p)) {
+            ++stats.skipped;
+            continue;
+        }
+        const ModularRing F = ModularRing::of_known_prime(p);
+        t0 = Clock::now();
+        std::vector<Poly<ModularIntRT>> images;
+        images.reserve(drl.basis.size());
+        for (const auto& g : drl.basis) images.push_back(polynomial_mod_p(g, F));
+        std::optional<std::vector<Poly<ModularIntRT>>> lex = fglm_to_lex(images);
+        stats.seconds_images += seconds_since(t0);
+        ++stats.images;
+        // The degrevlex basis carried into GF(p) may fail to be a basis there
+        // (p divides a coefficient of some reduction to zero); its conversion
+        // then has another number of standard monomials.
+        if (!lex || standard_monomial_count(lex_image_leads(*lex), n, *dimension) != dimension) {
+            ++stats.skipped;
+            continue;
+        }
+        ++good_images;
+        Group& group = groups[shape_of(*lex)];
+
+        t0 = Clock::now();
+        const bool stable = group.has_candidate && reproduces(group.candidate, *lex, F);
+        stats.seconds_lifting += seconds_since(t0);
+        const bool majority = 2 * (group.lift.primes + 1) > good_images;
+        if (stable && majority) {
+            t0 = Clock::now();
+            ++stats.verifications;
+            // The candidate's leading monomials are those of the images, so it
+            // has `dimension` standard monomials.
+            const bool ok = verified(group.candidate, generators, Lex);
+            stats.seconds_verification += seconds_since(t0);
+            if (ok) {
+                stats.primes_used = group.lift.primes;
+                stats.unlucky = good_images - 1 - group.lift.primes;
+                GroebnerResultTmpl<Rational> done;
+                gb::MonomialLayout L = gb::layout_of(vars, Lex);
+                std::vector<gb::WorkPoly<mpz_class>> work;
+                for (const auto& g : group.candidate) work.push_back(gb::to_work(L, g));
+                done.basis = gb::stored_basis<Rational>(L, {}, std::move(work), vars, Lex);
+                done.pairs_processed = drl.pairs_processed;
+                done.message = "lex by FGLM over GF(p) — " + std::to_string(stats.primes_used) + " primes used";
+                return done;
+            }
+            group.has_candidate = false;
+        }
+        t0 = Clock::now();
+        group.lift.add(*lex, p);
+        if (2 * group.lift.primes > good_images) {
+            group.has_candidate = group.lift.reconstruct(vars, Lex, group.candidate);
+        }
+        stats.seconds_lifting += seconds_since(t0);
+    }
+    return lex_route_not_applicable("no lift passed the check within " + std::to_string(kMaxPrimes) + " primes");
 }
 
 }  // namespace tovalix

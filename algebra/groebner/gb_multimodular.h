@@ -25,6 +25,7 @@ struct ModularStatistics {
     double seconds_images = 0;       // computing the images
     double seconds_lifting = 0;      // Chinese remaindering and reconstruction
     double seconds_verification = 0; // the checks over Q
+    double seconds_degree_order = 0; // the degree-order basis over Q (lex by change of order)
 };
 
 // The reduced Groebner basis over Q in `order_kind` (a global order; a
@@ -45,6 +46,23 @@ struct ModularStatistics {
 // 304 at the deadline.
 GroebnerResultTmpl<Rational> groebner_basis_modular(std::vector<Poly<Rational>> generators, int order_kind,
                                                     ModularStatistics* statistics = nullptr);
+
+// The reduced lex basis over Q of a zero-dimensional ideal by change of
+// order: the degrevlex basis over Q by F4, carried into GF(p) for word primes
+// p in turn and converted there by FGLM; the lex images are grouped, lifted
+// and reconstructed as in groebner_basis_modular.  A lift is accepted only
+// when it is a Groebner basis over Q (every critical pair reduces to zero),
+// every generator reduces to zero by it, and its standard monomials are as
+// many as those of the degrevlex basis: then it generates an ideal J that
+// contains the generators' ideal I and has the same finite codimension, so
+// J = I.  The result is in the form every engine returns, with `message`
+// "lex by FGLM over GF(p) — N primes used".  Not applicable, with `complete`
+// false and a message saying why: the degrevlex run is incomplete, or the
+// ideal is not zero-dimensional, or no lift passes within the prime limit;
+// the caller turns to a direct lex engine.  An empty or all-zero list gives [0
+// over "x"].  Errors: 102 for different variable lists, 304 at the deadline.
+GroebnerResultTmpl<Rational> groebner_basis_lex_fglm(std::vector<Poly<Rational>> generators,
+                                                     ModularStatistics* statistics = nullptr);
 
 // The rational r/s with |r|, 0 < s at most sqrt(M/2) and r = s * x mod M, when
 // there is one (Wang's reconstruction by the extended Euclidean algorithm).

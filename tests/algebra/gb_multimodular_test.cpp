@@ -109,6 +109,45 @@ TEST(MultiModular, RationalReconstruction) {
     }
 }
 
+// The lex basis by change of order equals the one of a direct lex run of
+// Buchberger's algorithm; ideals that are not zero-dimensional are passed on.
+TEST(MultiModular, LexByChangeOfOrderAgreesWithBuchberger) {
+    std::vector<std::string> k3, k4, c3;
+    const auto kat3 = testing_gb::katsura(3, k3);
+    const auto kat4 = testing_gb::katsura(4, k4);
+    const auto cyc3 = testing_gb::cyclic(3, c3);
+    const std::vector<std::string> xyz = {"x", "y", "z"};
+    const std::vector<Case> cases = {
+        {"two conics", {"x", "y"}, {"x^2 + y", "x*y - 1"}, Lex},
+        {"fractions", {"x", "y"}, {"x^2/3 + 5*y/7", "x*y - 11/13"}, Lex},
+        {"not in shape position", xyz, {"x^2 - 1", "y^2 - 1", "z^2 - 1", "x*y*z - 1"}, Lex},
+        {"a double point", {"x", "y"}, {"x^2", "y^2 - x", "x*y"}, Lex},
+        {"katsura-3", k3, kat3, Lex},
+        {"katsura-4", k4, kat4, Lex},
+        {"cyclic-3", c3, cyc3, Lex},
+        {"sphere, cylinder and plane", xyz, {"x^2 + y^2 + z^2 - 4", "x^2 + y^2 - 2*z", "x - y/2 + z/3 - 1/5"}, Lex},
+        {"unit ideal", {"x", "y"}, {"x*y - 1", "x", "y^2 + 1"}, Lex},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto gens = Ps(c.gens, c.vars, Lex);
+        ModularStatistics stats;
+        const auto r = groebner_basis_lex_fglm(gens, &stats);
+        const auto b = buchberger<Rational>(gens);
+        ASSERT_TRUE(r.complete) << r.message;
+        ASSERT_TRUE(b.complete);
+        EXPECT_EQ(show(r.basis), show(b.basis));
+        EXPECT_EQ(r.message.rfind("lex by FGLM", 0), 0u) << r.message;
+    }
+    for (const Case& c : std::vector<Case>{{"a curve", xyz, {"x*y - z^2", "y*z - x^2"}, Lex},
+                                            {"a plane and a line", xyz, {"x*z", "y*z"}, Lex}}) {
+        SCOPED_TRACE(c.name);
+        const auto r = groebner_basis_lex_fglm(Ps(c.gens, c.vars, Lex));
+        EXPECT_FALSE(r.complete);
+        EXPECT_NE(r.message.find("not zero-dimensional"), std::string::npos) << r.message;
+    }
+}
+
 TEST(MultiModular, EmptyInput) {
     const auto r = groebner_basis_modular({}, Lex);
     ASSERT_EQ(r.basis.size(), 1u);
