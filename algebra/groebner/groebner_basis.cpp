@@ -22,6 +22,7 @@ GroebnerResult run_groebner_engine(GroebnerEngine engine, std::vector<Poly<Ratio
         case GroebnerEngine::Modular: return groebner_basis_modular(std::move(generators), -1);
         case GroebnerEngine::F5: return groebner_basis_f5(std::move(generators));
         case GroebnerEngine::F4: return groebner_basis_f4_ex(std::move(generators));
+        case GroebnerEngine::LexFglm: return groebner_basis_lex_fglm(std::move(generators));
     }
     throw Error(ErrorCode::kInternalError, "groebner: unknown engine");
 }
@@ -66,6 +67,7 @@ std::vector<GroebnerEngine> groebner_engine_order(const GroebnerInputMeasures& m
     std::vector<E> order;
     if (m.bits > 256 && m.variables <= 6) order.push_back(E::Modular);
     if (m.lex) {
+        if (m.variables >= 2) order.push_back(E::LexFglm);
         order.insert(order.end(), {E::Buchberger, E::F5});
         return order;
     }
