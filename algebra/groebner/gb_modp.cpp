@@ -1,7 +1,7 @@
 #include "algebra/groebner/gb_modp.h"
 
 #include "algebra/groebner/buchberger.h"
-#include "algebra/groebner/f4.h"
+#include "algebra/groebner/f4_modp.h"
 #include "algebra/groebner/gb_fglm.h"
 #include "base/error.h"
 #include "numbertheory/primes.h"
@@ -44,11 +44,11 @@ Poly<ModularIntRT> polynomial_mod_p(const Poly<Rational>& f, const ModularRing& 
 
 GroebnerResultTmpl<ModularIntRT> groebner_basis_modp_ex(std::vector<Poly<ModularIntRT>> generators) {
     const bool lex = !generators.empty() && generators[0].order_kind == Lex;
-    if (!lex || generators[0].variables.size() < 2) return f4<ModularIntRT>(std::move(generators));
+    if (!lex || generators[0].variables.size() < 2) return f4_modp(std::move(generators));
     // Lex: the degrevlex basis by F4, then FGLM when the ideal is zero-dimensional.
     std::vector<Poly<ModularIntRT>> graded = generators;
     for (auto& g : graded) g.order_kind = DegRevLex;
-    GroebnerResultTmpl<ModularIntRT> r = f4<ModularIntRT>(std::move(graded));
+    GroebnerResultTmpl<ModularIntRT> r = f4_modp(std::move(graded));
     if (r.complete) {
         if (auto converted = fglm_to_lex(r.basis)) {
             r.basis = std::move(*converted);

@@ -11,6 +11,7 @@
 
 #include "algebra/groebner/buchberger.h"
 #include "algebra/groebner/f4.h"
+#include "algebra/groebner/f4_modp.h"
 #include "algebra/groebner/gb_modp.h"
 #include "algebra/groebner/reduction.h"
 #include "base/error.h"
@@ -71,15 +72,19 @@ struct ModCase {
 };
 
 TEST(GroebnerModP, EnginesAgreeAndSpanTheIdeal) {
-    std::vector<std::string> cv, kv;
+    std::vector<std::string> cv, kv, c5v, k4v;
     const auto cyc = testing_gb::cyclic(4, cv);
     const auto kat = testing_gb::katsura(3, kv);
+    const auto cyc5 = testing_gb::cyclic(5, c5v);
+    const auto kat4 = testing_gb::katsura(4, k4v);
     const std::vector<ModCase> cases = {
         {"two conics", {"x", "y"}, {"x^2 + y", "x*y - 1"}, 7, Lex},
         {"coefficient 1/3 mod 5", {"x", "y"}, {"x^2/3 + y", "x*y - 2"}, 5, Lex},
         {"characteristic 2", {"x", "y"}, {"x^2 + x*y + 1", "y^2 + x"}, 2, DegRevLex},
         {"collapses mod 3 to the unit ideal", {"x"}, {"x^2 + 1", "x^3 + x + 2"}, 3, Lex},
         {"cyclic-4 mod 32003", cv, cyc, 32003, DegRevLex},
+        {"cyclic-5 mod 32003", c5v, cyc5, 32003, DegRevLex},
+        {"katsura-4 mod 65521 in deglex", k4v, kat4, 65521, DegLex},
         {"katsura-3 lex mod 101", kv, kat, 101, Lex},
         {"a 62-bit prime", {"x", "y", "z"}, {"x*y - z^2", "y^2 - x*z + 5", "x^2 - 3*y"}, 4611686018427387847, DegRevLex},
     };
@@ -89,9 +94,11 @@ TEST(GroebnerModP, EnginesAgreeAndSpanTheIdeal) {
         const auto basis = groebner_basis_modp(gens);
         const auto buch = buchberger<ModularIntRT>(gens);
         const auto f4r = f4<ModularIntRT>(gens);
-        ASSERT_TRUE(buch.complete && f4r.complete);
+        const auto matrix = f4_modp(gens);
+        ASSERT_TRUE(buch.complete && f4r.complete && matrix.complete);
         EXPECT_EQ(show(basis), show(buch.basis));
         EXPECT_EQ(show(basis), show(f4r.basis));
+        EXPECT_EQ(show(basis), show(matrix.basis));
         EXPECT_TRUE(reduces_to_zero(gens, basis)) << show(basis);
         expect_groebner_by_twins(gens, basis);
     }

@@ -1,0 +1,302 @@
+#include "algebra/groebner/f4_modp.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_set>
+
+#include "algebra/groebner/gb_run.h"
+#include "base/deadline.h"
+#include "base/memory_budget.h"
+#include "base/resource_limits.h"
+
+namespace tovalix {
+
+namespace {
+
+using F4Work = gb::WorkPoly<uint64_t>;
+using F4State = gb::GroebnerState<gb::ModularCoefficients>;
+
+// A linear hash of exponent vectors, so that the hash of a product is the sum
+// of the factors' hashes: every basis term is hashed once, and a row's terms
+// cost one addition each.
+struct F4LinearHash {
+    std::vector<uint64_t> weights;  // per slot of the layout; slot 0 (the degree) weighs 0
+    explicit F4LinearHash(std::size_t stride) : weights(stride, 0) {
+        uint64_t x = 0x243f6a8885a308d3ull;
+        for (std::size_t i = 1; i < stride; ++i) {
+            x += 0x9e3779b97f4a7c15ull;  // splitmix64
+            uint64_t z = x;
+            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+            z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+            weights[i] = z ^ (z >> 31);
+        }
+    }
+    uint64_t operator()(const uint32_t* e) const noexcept {
+        uint64_t h = 0;
+        for (std::size_t i = 1; i < weights.size(); ++i) h += weights[i] * e[i];
+        return h;
+    }
+};
+
+// The monomials (columns) of one matrix, each stored and hashed once.
+class F4ColumnTable {
+public:
+    explicit F4ColumnTable(std::size_t stride) : s_(stride) { slots_.assign(1u << 12, 0); }
+
+    std::size_t size() const noexcept { return hashes_.size(); }
+    const uint32_t* exps(uint32_t c) const noexcept { return exps_.data() + std::size_t{c} * s_; }
+
+    // The column of u * m (hash h), added when new.
+    uint32_t product(const uint32_t* u, const uint32_t* m, uint64_t h) {
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t k = slot_of(h) & mask;; k = (k + 1) & mask) {
+            const uint32_t v = slots_[k];
+            if (v == 0) break;
+            const uint32_t c = v - 1;
+            if (hashes_[c] != h) continue;
+            const uint32_t* e = exps(c);
+            bool same = true;
+            for (std::size_t i = 0; i < s_ && same; ++i) same = e[i] == u[i] + m[i];
+            if (same) return c;
+        }
+        const uint32_t c = static_cast<uint32_t>(hashes_.size());
+        for (std::size_t i = 0; i < s_; ++i) exps_.push_back(u[i] + m[i]);
+        hashes_.push_back(h);
+        if (2 * hashes_.size() > slots_.size()) {
+            rehash();
+        } else {
+            place(c);
+        }
+        return c;
+    }
+
+private:
+    static std::size_t slot_of(uint64_t h) noexcept { return static_cast<std::size_t>((h * 0x9e3779b97f4a7c15ull) >> 20); }
+    void place(uint32_t c) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t k = slot_of(hashes_[c]) & mask;
+        while (slots_[k] != 0) k = (k + 1) & mask;
+        slots_[k] = c + 1;
+    }
+    void rehash() {
+        slots_.assign(slots_.size() * 2, 0);
+        for (uint32_t c = 0; c < hashes_.size(); ++c) place(c);
+    }
+    std::size_t s_;
+    std::vector<uint32_t> exps_;
+    std::vector<uint64_t> hashes_;
+    std::vector<uint32_t> slots_;  // column + 1, 0 when free
+};
+
+// A row of the matrix: a multiple of a basis element (its coefficients) or a
+// row of the elimination (its own coefficients).
+struct F4Row {
+    std::vector<uint32_t> cols;  // ascending positions once the columns are ordered
+    const uint64_t* coeffs = nullptr;
+    std::vector<uint64_t> own;
+};
+
+// Arithmetic of the elimination.  Below 2^31 products of residues are summed
+// unreduced in words, kept below p^2 by one subtraction; larger primes reduce
+// every product.
+struct F4SmallPrime {
+    uint64_t p, p2;
+    explicit F4SmallPrime(uint64_t q) : p(q), p2(q * q) {}
+    uint64_t read(uint64_t a) const noexcept { return a % p; }
+    void submul(uint64_t& a, uint64_t c, uint64_t v) const noexcept {  // a -= c * v
+        a += (p - c) * v;
+        if (a >= p2) a -= p2;
+    }
+};
+struct F4LargePrime {
+    const ModularRing& F;
+    uint64_t read(uint64_t a) const noexcept { return a; }
+    void submul(uint64_t& a, uint64_t c, uint64_t v) const noexcept { a = F.sub(a, F.mul(c, v)); }
+};
+
+// Reduces the rows `todo` by the pivot rows and by each other; returns the
+// new rows (monic, distinct leading positions).
+template <typename Arith>
+std::vector<F4Row> f4_eliminate(const Arith& A, const ModularRing& F, std::size_t ncols, std::vector<F4Row>& rows,
+                           std::vector<int64_t>& pivot, const std::vector<uint32_t>& todo) {
+    std::vector<uint64_t> acc(ncols, 0);
+    std::vector<F4Row> fresh;
+    std::vector<std::size_t> fresh_index(ncols, SIZE_MAX);
+    for (uint32_t r : todo) {
+        check_wall_clock_limit();
+        const F4Row& row = rows[r];
+        for (std::size_t k = 0; k < row.cols.size(); ++k) acc[row.cols[k]] = row.coeffs[k];
+        std::vector<uint32_t> cols;
+        std::vector<uint64_t> vals;
+        for (std::size_t j = row.cols.front(); j < ncols; ++j) {
+            if (acc[j] == 0) continue;
+            const uint64_t c = A.read(acc[j]);
+            acc[j] = 0;
+            if (c == 0) continue;
+            const F4Row* by = nullptr;
+            if (pivot[j] >= 0) {
+                by = &rows[static_cast<std::size_t>(pivot[j])];
+            } else if (fresh_index[j] != SIZE_MAX) {
+                by = &fresh[fresh_index[j]];
+            }
+            if (!by) {
+                cols.push_back(static_cast<uint32_t>(j));
+                vals.push_back(c);
+                continue;
+            }
+            const uint64_t* bc = by->coeffs;
+            for (std::size_t k = 1; k < by->cols.size(); ++k) A.submul(acc[by->cols[k]], c, bc[k]);
+        }
+        if (cols.empty()) continue;
+        const uint64_t inv = F.inv(vals.front());
+        for (uint64_t& v : vals) v = F.mul(v, inv);
+        F4Row out;
+        out.cols = std::move(cols);
+        out.own = std::move(vals);
+        out.coeffs = out.own.data();
+        fresh_index[out.cols.front()] = fresh.size();
+        fresh.push_back(std::move(out));
+    }
+    return fresh;
+}
+
+}  // namespace
+
+GroebnerResultTmpl<ModularIntRT> f4_modp(std::vector<Poly<ModularIntRT>> generators) {
+    using Ring = gb::EngineRing<ModularIntRT>;
+    GroebnerResultTmpl<ModularIntRT> result;
+    if (!gb::prepare_generators(generators, result)) return result;
+    const std::vector<std::string> vars = generators[0].variables;
+    const MonomialOrderKind order = generators[0].order_kind;
+    const gb::MonomialLayout L = gb::layout_of(vars, order);
+    const std::size_t s = L.stride();
+    F4State st(L, Ring::coefficients(generators));
+    const ModularRing F = st.K.field;
+    std::vector<F4Work> inputs;
+    for (const auto& g : generators) inputs.push_back(Ring::in(L, st.K, g));
+    gb::seed(st, std::move(inputs));
+
+    const F4LinearHash hash(s);
+    std::vector<std::vector<uint64_t>> term_hashes;  // per basis element, filled as the basis grows
+    auto hashes_of = [&](std::size_t e) -> const std::vector<uint64_t>& {
+        while (term_hashes.size() <= e) {
+            const F4Work& g = st.elements[term_hashes.size()];
+            std::vector<uint64_t> h(g.size());
+            for (std::size_t k = 0; k < g.size(); ++k) h[k] = hash(g.mono(k, s));
+            term_hashes.push_back(std::move(h));
+        }
+        return term_hashes[e];
+    };
+
+    const std::size_t cap = ResourceLimits::global().max_groebner_pairs;
+    bool capped = false;
+    std::vector<uint32_t> u(s);
+    while (!st.pairs.empty()) {
+        check_wall_clock_limit();
+        // every pair of the lowest lcm degree
+        uint32_t degree = UINT32_MAX;
+        for (const gb::CriticalPair& p : st.pairs) degree = std::min(degree, p.lcm[0]);
+        std::vector<gb::CriticalPair> batch;
+        std::vector<gb::CriticalPair> rest;
+        for (gb::CriticalPair& p : st.pairs) (p.lcm[0] == degree ? batch : rest).push_back(std::move(p));
+        if (result.pairs_processed + batch.size() > cap) {
+            st.pairs.insert(st.pairs.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+            std::move(rest.begin(), rest.end(), std::back_inserter(st.pairs));
+            capped = true;
+            break;
+        }
+        st.pairs = std::move(rest);
+        result.pairs_processed += batch.size();
+
+        F4ColumnTable columns(s);
+        std::vector<F4Row> rows;
+        std::vector<int64_t> pivot_of;  // per column: the reducer row, or -1
+        std::vector<uint32_t> todo;
+        MemoryGrowth growth("the F4 matrix");
+        // u * G[e] as a row; its leading column is the product of the leading monomials
+        auto add_row = [&](std::size_t e, const uint32_t* mult) {
+            const F4Work& g = st.elements[e];
+            const std::vector<uint64_t>& gh = hashes_of(e);
+            const uint64_t hu = hash(mult);
+            growth.add(g.size() * (sizeof(uint32_t) + 3 * sizeof(uint64_t)));
+            F4Row row;
+            row.cols.resize(g.size());
+            for (std::size_t k = 0; k < g.size(); ++k) row.cols[k] = columns.product(mult, g.mono(k, s), hu + gh[k]);
+            row.coeffs = g.coeffs.data();
+            if (pivot_of.size() < columns.size()) pivot_of.resize(columns.size(), -1);
+            rows.push_back(std::move(row));
+            return rows.size() - 1;
+        };
+        std::unordered_set<uint64_t> made;  // (element, leading column) of the rows made
+        for (const gb::CriticalPair& p : batch) {
+            for (uint32_t e : {p.i, p.j}) {
+                L.quotient(p.lcm.data(), st.lm(e), u.data());
+                const std::size_t r = add_row(e, u.data());
+                const uint32_t lead = rows[r].cols.front();
+                if (!made.insert((uint64_t{e} << 32) | lead).second) {
+                    rows.pop_back();
+                    continue;
+                }
+                if (pivot_of[lead] < 0) {
+                    pivot_of[lead] = static_cast<int64_t>(r);
+                } else {
+                    todo.push_back(static_cast<uint32_t>(r));
+                }
+            }
+        }
+        // symbolic preprocessing: a reducer for every column some leading monomial divides
+        for (uint32_t c = 0; c < columns.size(); ++c) {
+            if (pivot_of[c] >= 0) continue;
+            const long g = st.find_divisor(columns.exps(c));
+            if (g < 0) continue;
+            L.quotient(columns.exps(c), st.lm(static_cast<std::size_t>(g)), u.data());
+            pivot_of[c] = static_cast<int64_t>(add_row(static_cast<std::size_t>(g), u.data()));
+            if ((c & 255) == 0) check_wall_clock_limit();
+        }
+        const std::size_t ncols = columns.size();
+        pivot_of.resize(ncols, -1);
+        require_memory(memory_product(ncols, 2 * sizeof(uint64_t) + 2 * sizeof(int64_t)), "the F4 matrix");
+
+        // columns in descending monomial order: position 0 is the greatest
+        std::vector<uint32_t> at(ncols);
+        std::iota(at.begin(), at.end(), 0u);
+        std::sort(at.begin(), at.end(),
+                  [&](uint32_t a, uint32_t b) { return L.compare(columns.exps(a), columns.exps(b)) > 0; });
+        std::vector<uint32_t> position(ncols);
+        for (uint32_t k = 0; k < ncols; ++k) position[at[k]] = k;
+        std::vector<int64_t> pivot(ncols, -1);
+        for (uint32_t c = 0; c < ncols; ++c) pivot[position[c]] = pivot_of[c];
+        for (F4Row& row : rows) {
+            for (uint32_t& c : row.cols) c = position[c];
+        }
+        std::sort(todo.begin(), todo.end(), [&](uint32_t a, uint32_t b) { return rows[a].cols[0] < rows[b].cols[0]; });
+
+        std::vector<F4Row> fresh = F.modulus() < (uint64_t{1} << 31)
+                                     ? f4_eliminate(F4SmallPrime(F.modulus()), F, ncols, rows, pivot, todo)
+                                     : f4_eliminate(F4LargePrime{F}, F, ncols, rows, pivot, todo);
+        // new elements, smallest leading monomial first (rows are indexed by
+        // descending monomials): one whose head another new element divides is
+        // reduced by it first
+        std::sort(fresh.begin(), fresh.end(), [](const F4Row& a, const F4Row& b) { return a.cols[0] > b.cols[0]; });
+        for (auto it = fresh.begin(); it != fresh.end(); ++it) {
+            F4Work h;
+            h.exps.reserve(it->cols.size() * s);
+            for (uint32_t c : it->cols) {
+                const uint32_t* e = columns.exps(at[c]);
+                h.exps.insert(h.exps.end(), e, e + s);
+            }
+            h.coeffs = std::move(it->own);
+            h.sugar = degree;
+            if (st.find_divisor(h.exps.data()) >= 0) {
+                h = st.normal_form(std::move(h));
+                if (h.is_zero()) continue;
+            }
+            st.insert(std::move(h));
+        }
+    }
+    gb::finish(result, st, capped, "F4: ", "basis fails Groebner verification (no fallback — self-contained algorithm)", vars,
+               order);
+    return result;
+}
+
+}  // namespace tovalix
