@@ -395,7 +395,7 @@ ODEResult solve_ode_kovacic_step(Context& ctx, const std::vector<Expr>& coeffs, 
     if (!k.found) return ode_unsolved(k.description);
     ODEResult r;
     r.solved = true;
-    r.solutions = {general_solution_from_basis(ctx, k.solutions[0], k.solutions[1])};
+    r.solutions = {general_solution_from_basis(ctx, k.solutions[0], k.solutions[1], x)};
     r.method = "Kovacic case " + std::to_string(k.case_number);
     r.description = k.description;
     return r;

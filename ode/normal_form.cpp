@@ -131,7 +131,7 @@ ODEResult solve_ode_euler_type_potential(Context& ctx, const std::vector<Expr>& 
     if (!basis) return ode_unsolved("Euler-type potential: the solutions failed the check against the equation");
     ODEResult r;
     r.solved = true;
-    r.solutions = {general_solution_from_basis(ctx, basis->first, basis->second)};
+    r.solutions = {general_solution_from_basis(ctx, basis->first, basis->second, x)};
     r.description = "Kovacic (Euler-type): y'' = c/(x−a)²·y, c = " + c.to_string();
     return r;
 }

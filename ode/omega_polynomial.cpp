@@ -243,7 +243,7 @@ ODEResult solve_ode_omega_polynomial(Context& ctx, const std::vector<Expr>& coef
     if (!basis) return ode_unsolved("Kovacic case 1 (ω-polynomial): the solutions failed the check against the equation");
     ODEResult r;
     r.solved = true;
-    r.solutions = {general_solution_from_basis(ctx, basis->first, basis->second)};
+    r.solutions = {general_solution_from_basis(ctx, basis->first, basis->second, x)};
     r.method = "Kovacic case 1 (ω-polynomial)";
     r.description = "Kovacic case 1: y = exp(P₁x²/2 + P₀x)·Π(x−αᵢ)^{eᵢ}, ω = P₁x+P₀+Σeᵢ/(x−αᵢ)";
     return r;

@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
+#include "expr/expr_predicates.h"
 #include "integrate/integration_service.h"
 #include "ode/answer_form.h"
 #include "ode/coefficient_shapes.h"
@@ -16,6 +17,7 @@
 #include "poly/poly_calculus.h"
 #include "poly/poly_division.h"
 #include "simplify/canonical_simplify.h"
+#include "simplify/elementary_passes.h"
 #include "simplify/poly_to_expr.h"
 
 namespace tovalix {
@@ -71,14 +73,14 @@ std::optional<Expr> exp_half_integral_rational(Context& ctx, const RationalFunct
     return canonical_simplify(ctx, make_mul(ctx, std::move(factors)));
 }
 
-// The factors of a simplified product other than its numbers (the
-// expression itself when it is no product).
-std::vector<Expr> non_number_factors(const Expr& e) {
+// The factors of a simplified product that depend on x (the expression
+// itself when it is no product); constant factors go into C1 and C2.
+std::vector<Expr> variable_factors(const Expr& e, const std::string& x) {
     std::vector<Expr> out;
     if (e.is_mul()) {
         for (const Expr& f : e.operands())
-            if (!f.is_number()) out.push_back(f);
-    } else if (!e.is_number()) {
+            if (!is_free_of_variable(f, x)) out.push_back(f);
+    } else if (!is_free_of_variable(e, x)) {
         out.push_back(e);
     }
     return out;
@@ -155,12 +157,13 @@ std::optional<std::pair<Expr, Expr>> checked_basis(Context& ctx, const std::vect
     return std::nullopt;
 }
 
-Expr general_solution_from_basis(Context& ctx, const Expr& y1, const Expr& y2) {
+Expr general_solution_from_basis(Context& ctx, const Expr& y1, const Expr& y2, const std::string& x) {
     // The factors both solutions share stand in front: exp(x^2/2)*(C1 +
-    // C2*Erf(x)) rather than C1*exp(x^2/2) + C2*exp(x^2/2)*Erf(x). Number
-    // factors go into the constants.
-    std::vector<Expr> a = non_number_factors(canonical_simplify(ctx, y1));
-    std::vector<Expr> b = non_number_factors(canonical_simplify(ctx, y2));
+    // C2*Erf(x)) rather than C1*exp(x^2/2) + C2*exp(x^2/2)*Erf(x).
+    // Shared factors are found before the exponentials are merged, so that
+    // exp(-x^2/2) stays in front of exp(2*x) and exp(-2*x).
+    std::vector<Expr> a = variable_factors(canonical_simplify(ctx, y1), x);
+    std::vector<Expr> b = variable_factors(canonical_simplify(ctx, y2), x);
     std::vector<Expr> common;
     for (std::size_t i = 0; i < a.size();) {
         std::size_t j = 0;
@@ -173,10 +176,11 @@ Expr general_solution_from_basis(Context& ctx, const Expr& y1, const Expr& y2) {
             ++i;
         }
     }
-    const Expr sum = make_add(ctx, {make_mul(ctx, {make_symbol(ctx, "C1"), product_or_one(ctx, std::move(a))}),
-                                    make_mul(ctx, {make_symbol(ctx, "C2"), product_or_one(ctx, std::move(b))})});
-    common.push_back(sum);
-    return product_or_one(ctx, std::move(common));
+    const Expr rest1 = merge_exponentials(ctx, product_or_one(ctx, std::move(a)));
+    const Expr rest2 = merge_exponentials(ctx, product_or_one(ctx, std::move(b)));
+    const Expr sum = make_add(ctx, {make_mul(ctx, {make_symbol(ctx, "C1"), rest1}),
+                                    make_mul(ctx, {make_symbol(ctx, "C2"), rest2})});
+    return make_mul(ctx, {merge_exponentials(ctx, product_or_one(ctx, std::move(common))), sum});
 }
 
 }  // namespace tovalix

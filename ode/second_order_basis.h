@@ -33,7 +33,10 @@ Expr exp_half_integral(Context& ctx, const Expr& p, const std::string& x, int si
 std::optional<std::pair<Expr, Expr>> checked_basis(Context& ctx, const std::vector<Expr>& coeffs,
                                                    const std::vector<Expr>& candidates, const std::string& x);
 
-// C1*y1 + C2*y2 in the form answers are shown in.
-Expr general_solution_from_basis(Context& ctx, const Expr& y1, const Expr& y2);
+// C1*y1 + C2*y2 in the form answers are shown in: exponentials merged, the
+// factors both share in front, factors free of x left out (C1 and C2 take
+// them): exp(x^2/2)*(C1 + C2*Erf(x)) for exp(x^2/2) and
+// sqrt(pi)/2*exp(x^2/2)*Erf(x).
+Expr general_solution_from_basis(Context& ctx, const Expr& y1, const Expr& y2, const std::string& x);
 
 }  // namespace tovalix

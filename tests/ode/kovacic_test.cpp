@@ -87,6 +87,16 @@ TEST_F(Kovacic, OmegaWithLinearTermAndShiftedPole) {
     EXPECT_EQ(a.agreed, a.defined) << S(y1) << a;
 }
 
+// Shown forms: the factor both solutions share in front, constant factors in C1 and C2, exponentials
+// that cancel merged away (once exp(-x^2/20)*exp(x^2/20) was left standing).
+TEST_F(Kovacic, ShownForms) {
+    EXPECT_EQ(S(solve("y'' + 2/x*y' + y = 0").solutions.at(0)), "x^-1*(C1*cos(x) + C2*sin(x))");
+    EXPECT_EQ(S(solve("y'' - (x^2 + 1)*y = 0").solutions.at(0)), "(C1 + C2*Erf(x))*exp(1/2*x^2)");
+    EXPECT_EQ(S(solve("y'' + 2*x*y' + (x^2 - 3)*y = 0").solutions.at(0)),
+              "(C1*exp(2*x) + C2*exp(-2*x))*exp(-1/2*x^2)");
+    EXPECT_EQ(S(solve("y'' + x/10*y' = 0").solutions.at(0)), "C1 + C2*Erf(1/10*x*sqrt(5))");
+}
+
 // Equations built backwards: omega chosen, r = omega' + omega^2, y'' = p*y' + q*y with q = r - p^2/4 + p'/2
 // for a chosen p, so that y = exp(Int(omega + p/2)) solves it. Each search and each back-substitution
 // is reached.
