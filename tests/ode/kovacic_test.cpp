@@ -13,6 +13,7 @@
 #include "ode/normal_form.h"
 #include "ode/ode_auto.h"
 #include "ode/omega_polynomial.h"
+#include "ode/second_order_basis.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/expr_to_poly.h"
 #include "simplify/poly_to_expr.h"
@@ -95,6 +96,30 @@ TEST_F(Kovacic, ShownForms) {
     EXPECT_EQ(S(solve("y'' + 2*x*y' + (x^2 - 3)*y = 0").solutions.at(0)),
               "(C1*exp(2*x) + C2*exp(-2*x))*exp(-1/2*x^2)");
     EXPECT_EQ(S(solve("y'' + x/10*y' = 0").solutions.at(0)), "C1 + C2*Erf(1/10*x*sqrt(5))");
+}
+
+// Only checked, independent solutions make a basis: a candidate that does not solve the equation is
+// passed over, a multiple of the first is no second one, and reduction of order supplies the second.
+TEST_F(Kovacic, BasisOfCheckedIndependentSolutions) {
+    const std::vector<Expr> coeffs{P("-1"), P("0"), P("1")};  // y'' - y = 0
+    const struct {
+        std::vector<const char*> candidates;
+        bool found;
+    } cases[] = {
+        {{"exp(x)", "exp(-x)"}, true},
+        {{"exp(x)", "2*exp(x)"}, true},
+        {{"exp(2*x)", "exp(x)", "exp(3*x)"}, true},
+        {{"sin(x)", "exp(2*x)"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.candidates.front());
+        std::vector<Expr> candidates;
+        for (const char* t : c.candidates) candidates.push_back(P(t));
+        const auto basis = checked_basis(ctx, coeffs, candidates, "x");
+        ASSERT_EQ(basis.has_value(), c.found);
+        if (!basis) continue;
+        expect_general_solution("y'' - y = 0", general_solution_from_basis(ctx, basis->first, basis->second, "x"));
+    }
 }
 
 // Equations built backwards: omega chosen, r = omega' + omega^2, y'' = p*y' + q*y with q = r - p^2/4 + p'/2
