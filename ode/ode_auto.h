@@ -21,7 +21,8 @@ struct OdeStrategy {
 // The strategies tried for an equation of this order (number of
 // coefficients minus one), in order. Order 1: the first-order linear
 // solver, separation of variables (only for a0 = 0);
-// order 2: the recognisers of named equations, constant coefficients,
+// order 2: the recognisers of named equations, the Euler-type potential
+// and the ω-polynomial search on the normal form, constant coefficients,
 // Kovacic, variation of parameters, power series; order 3 and above:
 // constant coefficients, variation of parameters. A step whose solver is
 // not built declines with
