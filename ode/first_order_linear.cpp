@@ -113,12 +113,12 @@ std::optional<Expr> undetermined_coefficients(Context& ctx, const Rational& P, c
     return parts.empty() ? make_small_integer(ctx, 0) : make_add(ctx, std::move(parts));
 }
 
+}  // namespace
+
 Expr integral_or_unevaluated(Context& ctx, const Expr& g, const std::string& x) {
     if (std::optional<Expr> r = integrate_checked(ctx, g, x)) return *r;
     return make_function_call(ctx, "Int", {g, make_symbol(ctx, x)});
 }
-
-}  // namespace
 
 ODEResult solve_ode_first_order_linear(Context& ctx, const Expr& p0, const Expr& q0, const std::string& x) {
     ODEResult result;

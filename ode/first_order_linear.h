@@ -14,6 +14,10 @@ namespace tovalix {
 // exponent such as 10^9 never sizes a coefficient table.
 inline constexpr long kMaxForcingDegree = 1000;
 
+// The checked antiderivative of g in x, or the unevaluated Int(g, x) when
+// the integrator finds none. Errors of the integrator (its limits) pass.
+Expr integral_or_unevaluated(Context& ctx, const Expr& g, const std::string& x);
+
 // The general solution of y' + p*y = q with the free constant C, method
 // "integrating factor" on every return.
 // 1. Undetermined coefficients when p is a number and every term of q is

@@ -11,6 +11,7 @@
 #include "ode/polynomial_odes.h"
 #include "ode/ode_verify.h"
 #include "ode/power_series.h"
+#include "ode/separable.h"
 #include "ode/variation_of_parameters.h"
 #include "simplify/canonical_simplify.h"
 
@@ -64,6 +65,12 @@ ODEResult first_order_linear_step(Context& ctx, const std::vector<Expr>& coeffs,
     return solve_ode_first_order_linear(ctx, make_mul(ctx, {inverse, coeffs[0]}), make_mul(ctx, {inverse, rhs}), x);
 }
 
+// y' = rhs/a1 (the equation has no y term) by separation.
+ODEResult separable_step(Context& ctx, const std::vector<Expr>& coeffs, const Expr& rhs, const std::string& x) {
+    const Expr f = canonical_simplify(ctx, make_div(ctx, rhs, coeffs[1]));
+    return solve_ode_first_order_separable(ctx, make_small_integer(ctx, 0), f, x);
+}
+
 }  // namespace
 
 const std::vector<OdeStrategy>& ode_strategies_for_order(std::size_t order) {
@@ -73,7 +80,7 @@ const std::vector<OdeStrategy>& ode_strategies_for_order(std::size_t order) {
     static const std::vector<OdeStrategy> first{
         {"first-order linear", nullptr, first_order_linear_step},
         // y' = rhs/a1 only when the equation has no y term.
-        {kSeparable, no_y_term, not_built<kSeparable>},
+        {kSeparable, no_y_term, separable_step},
     };
     static const std::vector<OdeStrategy> second{
         {kEulerBessel, nullptr, solve_ode_euler_cauchy_bessel},

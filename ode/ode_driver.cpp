@@ -7,6 +7,7 @@
 #include "base/text_trim.h"
 #include "expr/builders.h"
 #include "ode/laplace_ivp.h"
+#include "ode/nonlinear_first_order.h"
 #include "ode/ode_auto.h"
 #include "ode/ode_conditions.h"
 #include "ode/ode_reader.h"
@@ -22,14 +23,14 @@ bool is_name(const std::string& s) {
     return true;
 }
 
-// The steps for equations that are not linear (and first-order linear ones
-// the linear chain left unsolved): separable, exact, Bernoulli, Riccati,
-// homogeneous and the other non-linear first-order methods.
-ODEResult solve_nonlinear(std::size_t order) {
+// Equations that are not linear, and first-order linear ones the linear
+// chain left unsolved: the non-linear first-order solver, for y alone.
+ODEResult solve_nonlinear(Context& ctx, const std::string& equation, const std::string& x, const std::string& y,
+                          std::size_t order) {
+    if (order == 1 && y == "y") return solve_ode_first_order_nonlinear(ctx, equation, x);
     ODEResult r;
     r.method = "unknown";
-    r.description = order == 1 ? "no method found for this first-order equation (first-order non-linear solvers: "
-                                 "not available yet)"
+    r.description = order == 1 ? "the first-order non-linear solvers read the function y only"
                                : "non-linear equations of order " + std::to_string(order) + " are not solved";
     return r;
 }
@@ -64,12 +65,12 @@ ODEResult solve_ode(Context& ctx, const std::string& equation, const std::vector
     if (ode_extract_coeffs(ctx, E, x, y, coeffs, rhs)) {
         result = solve_ode_auto(ctx, coeffs, rhs, x, y);
         if (!result.usable() && coeffs.size() == 2) {
-            ODEResult nonlinear = solve_nonlinear(1);
-            nonlinear.description = result.description + "; " + nonlinear.description;
+            ODEResult nonlinear = solve_nonlinear(ctx, equation, x, y, 1);
+            if (!nonlinear.usable()) nonlinear.description = result.description + "; " + nonlinear.description;
             result = std::move(nonlinear);
         }
     } else {
-        result = solve_nonlinear(static_cast<std::size_t>(order));
+        result = solve_nonlinear(ctx, equation, x, y, static_cast<std::size_t>(order));
     }
     if (conditions.empty() || !result.usable()) return result;
     // Initial values at 0 of a constant-coefficient equation: the Laplace route first.

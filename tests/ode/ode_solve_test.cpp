@@ -104,9 +104,9 @@ TEST_F(OdeSolve, FailuresSayWhy) {
     const ODEResult count = solve_ode(ctx, "y' = y", {"y(0) = 1", "y(1) = 2"}, "x", "y");
     EXPECT_FALSE(count.usable());
     EXPECT_EQ(count.description, "too many conditions: 1 free constant(s) but 2 condition(s) given");
-    const ODEResult later = solve_ode(ctx, "y' = x*y^2", {}, "x", "y");
+    const ODEResult later = solve_ode(ctx, "y' = sin(x*y) + y^5", {}, "x", "y");
     EXPECT_FALSE(later.usable());
-    EXPECT_NE(later.description.find("not available yet"), std::string::npos) << later.description;
+    EXPECT_NE(later.description.find("nonlinear first-order ODE unsupported"), std::string::npos) << later.description;
 }
 
 TEST_F(OdeSolve, UnmatchedForcingGoesToTheIntegratingFactor) {

@@ -1,0 +1,63 @@
+// Bernoulli equations y' + P*y = Q*y^n, linear in u = y^(1 - n).
+#include "ode/bernoulli.h"
+
+#include <vector>
+
+#include "expr/builders.h"
+#include "expr/expr_predicates.h"
+#include "ode/first_order_linear.h"
+#include "ode/y_power_split.h"
+#include "simplify/canonical_simplify.h"
+
+namespace tovalix {
+
+std::optional<BernoulliForm> bernoulli_form(Context& ctx, const Expr& F) {
+    const std::vector<Expr> terms =
+        F.is_add() ? std::vector<Expr>(F.operands().begin(), F.operands().end()) : std::vector<Expr>{F};
+    Expr U = make_small_integer(ctx, 0), V = make_small_integer(ctx, 0);
+    bool linear = false;
+    long n = 0;
+    for (const Expr& t : terms) {
+        if (is_free_of_variable(t, "y")) return std::nullopt;
+        const YPowerSplit s = split_single_y_power(ctx, t);
+        if (!s.ok || s.exponent <= 0) return std::nullopt;
+        if (s.exponent == 1) {
+            U = make_add(ctx, {U, s.coefficient});
+            linear = true;
+            continue;
+        }
+        V = make_add(ctx, {V, s.coefficient});
+        if (n != 0 && n != s.exponent) return std::nullopt;
+        n = static_cast<long>(s.exponent);
+    }
+    const auto is_zero = [](const Expr& e) { return e.is_number() && expr_numeric_value(e).is_zero(); };
+    if (n < 2 || !linear || is_zero(U) || is_zero(V)) return std::nullopt;
+    return BernoulliForm{U, V, n};
+}
+
+ODEResult solve_ode_bernoulli(Context& ctx, const Expr& P, const Expr& Q, const Expr& n, const std::string& var) {
+    ODEResult r;
+    r.method = "Bernoulli substitution";
+    if (!n.is_number()) {
+        r.description = "Bernoulli exponent n must be a constant";
+        return r;
+    }
+    const Rational v = expr_numeric_value(n);
+    if (v.is_zero() || v == Rational(1)) {
+        r.description = "Bernoulli equation degenerates to linear (n=0 or n=1)";
+        return r;
+    }
+    const Rational k = Rational(1) - v;
+    const Expr K = make_number_node(ctx, k);
+    const ODEResult linear = solve_ode_first_order_linear(ctx, make_mul(ctx, {K, P}), make_mul(ctx, {K, Q}), var);
+    if (!linear.usable()) {
+        r.description = "Bernoulli: failed to solve transformed linear ODE for u";
+        return r;
+    }
+    r.solved = true;
+    r.solutions = {canonical_simplify(ctx, make_pow(ctx, linear.solutions[0], make_number_node(ctx, Rational(1) / k)))};
+    r.description = "Bernoulli ODE solved via u = y^(1-n) substitution";
+    return r;
+}
+
+}  // namespace tovalix

@@ -1,0 +1,153 @@
+// The non-linear first-order solver: the equation read into y' = F and the forms tried in a fixed order, every answer checked.
+#include "ode/nonlinear_first_order.h"
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "expr/builders.h"
+#include "expr/text/infix_printer.h"
+#include "expr/text/parser.h"
+#include "ode/abel.h"
+#include "ode/answer_form.h"
+#include "ode/bernoulli.h"
+#include "ode/clairaut.h"
+#include "ode/exact_first_order.h"
+#include "ode/first_order_equation.h"
+#include "ode/homogeneous_first_order.h"
+#include "ode/ode_reader.h"
+#include "ode/ode_verify.h"
+#include "ode/riccati.h"
+#include "ode/separable.h"
+#include "ode/y_power_split.h"
+#include "simplify/canonical_simplify.h"
+
+namespace tovalix {
+
+namespace {
+
+using Attempt = std::optional<ODEResult> (*)(Context&, const FirstOrderEquation&);
+
+struct Step {
+    const char* name;
+    Attempt attempt;
+};
+
+// K*y' + L: the cofactors of y' among the terms of the left side, and the rest.
+void split_left_side(Context& ctx, FirstOrderEquation& eq) {
+    eq.K = make_small_integer(ctx, 0);
+    eq.L = make_small_integer(ctx, 0);
+    const std::vector<Expr> terms = eq.lhs.is_add() ? std::vector<Expr>(eq.lhs.operands().begin(), eq.lhs.operands().end())
+                                                    : std::vector<Expr>{eq.lhs};
+    for (const Expr& t : terms) {
+        const Expr k = factor_coefficient(ctx, eq.D, t);
+        if (k.is_number() && expr_numeric_value(k).is_zero())
+            eq.L = make_add(ctx, {eq.L, t});
+        else
+            eq.K = make_add(ctx, {eq.K, k});
+    }
+}
+
+bool is_zero_node(const Expr& e) { return e.is_number() && expr_numeric_value(e).is_zero(); }
+
+// The answer's verdict against the equation as read, the answer put into
+// the form in which it is shown first, so that what is checked is what is
+// returned.
+OdeVerdict check(Context& ctx, const FirstOrderEquation& eq, ODEResult& r) {
+    // Multiplied out where that reads shorter (tan(4*(x + C)) stays, rather
+    // than becoming sin/cos of 4*C + 4*x).
+    const Expr shown = ode_answer_form(ctx, r.solutions[0]);
+    const Expr plain = canonical_simplify(ctx, r.solutions[0]);
+    r.solutions[0] = expr_to_string(shown).size() <= expr_to_string(plain).size() ? shown : plain;
+    return verify_ode_solution(ctx, OdeEquation{eq.lhs, eq.rhs}, r.solutions[0], r.implicit, eq.x, "y");
+}
+
+std::string verdict_note(const char* name, OdeVerdict v) {
+    return std::string(name) + ": its answer " + (v == OdeVerdict::refuted ? "failed the check" : "could not be checked");
+}
+
+// The chain after the Bernoulli test, on y' = F.
+std::optional<ODEResult> run_steps(Context& ctx, const FirstOrderEquation& eq, const std::vector<Step>& steps,
+                                   std::string& notes) {
+    for (const Step& step : steps) {
+        std::optional<ODEResult> r = step.attempt(ctx, eq);
+        if (!r || !r->usable()) continue;
+        const OdeVerdict v = check(ctx, eq, *r);
+        if (v == OdeVerdict::verified) return r;
+        notes += "; " + verdict_note(step.name, v);
+    }
+    return std::nullopt;
+}
+
+ODEResult unsolved(std::string description) {
+    ODEResult r;
+    r.description = std::move(description);
+    return r;
+}
+
+}  // namespace
+
+ODEResult solve_ode_first_order_nonlinear(Context& ctx, const std::string& ode, const std::string& x) {
+    const std::string text = ode_rewrite_d_notation(ode, x, "y");
+    // "==" reads as "=".
+    std::size_t eq_at = text.find("==");
+    std::size_t after = eq_at + 2;
+    if (eq_at == std::string::npos) {
+        eq_at = text.find('=');
+        after = eq_at + 1;
+    }
+    if (eq_at == std::string::npos) return unsolved("not an equation");
+    FirstOrderEquation eq;
+    try {
+        eq.lhs = parse_expression(ctx, text.substr(0, eq_at));
+        eq.rhs = parse_expression(ctx, text.substr(after));
+    } catch (const std::exception&) {
+        return unsolved("nonlinear parse failed");
+    }
+    eq.x = x;
+    eq.X = make_symbol(ctx, x);
+    eq.Y = make_symbol(ctx, "y");
+    eq.D = make_function_call(ctx, "diff", {eq.Y, eq.X});
+    std::string notes;
+
+    if (std::optional<ODEResult> r = solve_clairaut(ctx, eq)) {
+        const OdeVerdict v = check(ctx, eq, *r);
+        if (v == OdeVerdict::verified) return *r;
+        notes += "; " + verdict_note("Clairaut", v);
+    }
+
+    split_left_side(ctx, eq);
+    if (is_zero_node(eq.K)) return unsolved("lhs has no y'");
+    eq.R = eq.rhs;
+    eq.F = canonical_simplify(ctx, make_mul(ctx, {make_add(ctx, {eq.R, make_neg(ctx, eq.L)}),
+                                                  make_pow(ctx, eq.K, make_small_integer(ctx, -1))}));
+
+    if (const std::optional<BernoulliForm> b = bernoulli_form(ctx, eq.F)) {
+        ODEResult r = solve_ode_bernoulli(ctx, make_neg(ctx, b->U), b->V, make_small_integer(ctx, b->n), x);
+        if (!r.usable()) return r;
+        const OdeVerdict v = check(ctx, eq, r);
+        if (v == OdeVerdict::verified) return r;
+        return unsolved("Bernoulli: " + verdict_note("Bernoulli substitution", v));
+    }
+
+    static const std::vector<Step> riccati_steps{
+        {"Riccati (constant coefficients)", solve_riccati_constant},
+        {"Riccati (Euler type)", solve_riccati_euler_type},
+    };
+    if (std::optional<ODEResult> r = run_steps(ctx, eq, riccati_steps, notes)) return *r;
+
+    eq.F = split_exponential_of_sum(ctx, eq.F, x);
+    static const std::vector<Step> later_steps{
+        {"separable (A·y²+C)", solve_separable_square_plus_constant},
+        {"separable", solve_separable},
+        {"homogeneous", solve_homogeneous},
+        {"exact", solve_exact},
+        {"Riccati (coefficients in x)", solve_riccati_variable},
+        {"Abel", solve_abel},
+    };
+    if (std::optional<ODEResult> r = run_steps(ctx, eq, later_steps, notes)) return *r;
+    return unsolved("nonlinear first-order ODE unsupported" + notes);
+}
+
+}  // namespace tovalix

@@ -1,0 +1,217 @@
+// Separable first-order equations y' = g(x)*h(y): the separated relation solved for y where it can be, else implicit.
+#include "ode/separable.h"
+
+#include <utility>
+#include <vector>
+
+#include "expr/builders.h"
+#include "expr/expr_predicates.h"
+#include "integrate/integration_service.h"
+#include "ode/first_order_linear.h"
+#include "ode/y_power_split.h"
+#include "simplify/canonical_simplify.h"
+#include "simplify/pipeline.h"
+#include "simplify/substitute.h"
+#include "solve/polynomial_solve.h"
+
+namespace tovalix {
+
+namespace {
+
+constexpr const char* kSeparableY = "y";
+
+bool holds(const Expr& e, const std::string& v) { return !is_free_of_variable(e, v); }
+
+bool is_symbol_named(const Expr& e, const std::string& v) { return e.is_symbol() && e.name() == v; }
+
+std::optional<Expr> first_root(Context& ctx, const Expr& lhs, const Expr& rhs, const std::string& v) {
+    const PolySolveResult r = solve_polynomial_equation(ctx, {lhs, rhs}, v);
+    if (r.solved && !r.roots.empty()) return r.roots.front();
+    return std::nullopt;
+}
+
+// The last factor of a product that is a number (1 when none).
+Expr last_number_factor(Context& ctx, const Expr& product) {
+    Expr k = make_small_integer(ctx, 1);
+    for (const Expr& f : product.operands())
+        if (f.is_number()) k = f;
+    return k;
+}
+
+// Whether every factor of the product other than `kept` and numbers is free of v.
+bool others_free_of(const Expr& product, const Expr& kept, const std::string& v) {
+    for (const Expr& f : product.operands())
+        if (!(f == kept) && !f.is_number() && holds(f, v)) return false;
+    return true;
+}
+
+SimplifyOptions no_expand_options() {
+    SimplifyOptions o;
+    o.expand = false;
+    o.expand_term_limit = 10000;
+    return o;
+}
+
+// The implicit answer I(y) - R(x) = 0 of a separated relation.
+ODEResult implicit_relation(Context& ctx, const Expr& I, const Expr& R, std::string description) {
+    return first_order_answer(canonical_simplify(ctx, make_add(ctx, {I, make_neg(ctx, R)})), std::move(description),
+                              true);
+}
+
+}  // namespace
+
+std::optional<Expr> isolate_power(Context& ctx, const Expr& k, const Expr& e, const Expr& R) {
+    if (e.is_number() && expr_numeric_value(e).is_zero()) return std::nullopt;
+    return make_pow(ctx, make_mul(ctx, {make_pow(ctx, k, make_small_integer(ctx, -1)), R}),
+                    make_pow(ctx, e, make_small_integer(ctx, -1)));
+}
+
+std::optional<Expr> isolate_log_argument(Context& ctx, const std::string& v, const Expr& a, const Expr& R) {
+    const Expr E = make_function_call(ctx, "exp", {R});
+    if (a.is_pow() && a.operand_count() == 2 && a.operand(1).is_number() &&
+        expr_numeric_value(a.operand(1)) == Rational(1, 2))
+        return first_root(ctx, a.operand(0), make_pow(ctx, E, make_small_integer(ctx, 2)), v);
+    if (is_call(a, "sqrt")) return first_root(ctx, a.operand(0), make_pow(ctx, E, make_small_integer(ctx, 2)), v);
+    return first_root(ctx, a, E, v);
+}
+
+std::optional<Expr> isolate_variable(Context& ctx, const Expr& L, const Expr& R, const std::string& v) {
+    // 1. log(a) = R.
+    if (is_call(L, "log")) return isolate_log_argument(ctx, v, L.operand(0), R);
+    // 2. atan(a) = R.
+    if (is_call(L, "atan")) {
+        const Expr T = make_function_call(ctx, "tan", {R});
+        if (is_symbol_named(L.operand(0), v)) return T;
+        return first_root(ctx, L.operand(0), T, v);
+    }
+    // 3. c*log(a) = R, no other factor holding v.
+    if (L.is_mul()) {
+        Expr g;
+        for (const Expr& f : L.operands())
+            if (is_call(f, "log")) g = f;
+        const Expr k = last_number_factor(ctx, L);
+        if (g && !expr_numeric_value(k).is_zero()) {
+            if (!others_free_of(L, g, v)) return std::nullopt;
+            return isolate_log_argument(ctx, v, g.operand(0), make_mul(ctx, {make_pow(ctx, k, make_small_integer(ctx, -1)), R}));
+        }
+    }
+    // 4. A sum of c_i*log(a_i) is log(prod a_i^c_i).
+    if (L.is_add()) {
+        Expr P = make_small_integer(ctx, 1);
+        bool all_logs = true;
+        for (const Expr& t : L.operands()) {
+            if (is_call(t, "log")) {
+                P = make_mul(ctx, {P, t.operand(0)});
+                continue;
+            }
+            Expr g;
+            if (t.is_mul())
+                for (const Expr& f : t.operands())
+                    if (is_call(f, "log")) g = f;
+            bool has_number = false;
+            if (t.is_mul())
+                for (const Expr& f : t.operands()) has_number = has_number || f.is_number();
+            if (!g || !has_number) {
+                all_logs = false;
+                break;
+            }
+            if (!others_free_of(t, g, v)) return std::nullopt;
+            P = make_mul(ctx, {P, make_pow(ctx, g.operand(0), last_number_factor(ctx, t))});
+        }
+        if (all_logs) return isolate_log_argument(ctx, v, P, R);
+    }
+    // 5. v^e = R.
+    if (L.is_pow() && L.operand_count() == 2 && is_symbol_named(L.operand(0), v))
+        return isolate_power(ctx, make_small_integer(ctx, 1), L.operand(1), R);
+    // 6. k*v^e = R, no other factor holding v.
+    if (L.is_mul()) {
+        Expr power;
+        for (const Expr& f : L.operands())
+            if (f.is_pow() && f.operand_count() == 2 && is_symbol_named(f.operand(0), v)) power = f;
+        if (power) {
+            if (!others_free_of(L, power, v)) return std::nullopt;
+            return isolate_power(ctx, last_number_factor(ctx, L), power.operand(1), R);
+        }
+    }
+    return std::nullopt;
+}
+
+Expr split_exponential_of_sum(Context& ctx, const Expr& F, const std::string& x) {
+    if (!is_call(F, "exp") || !F.operand(0).is_add()) return F;
+    std::vector<Expr> X{make_small_integer(ctx, 0)}, Y{make_small_integer(ctx, 0)};
+    for (const Expr& t : F.operand(0).operands()) {
+        const bool hx = holds(t, x), hy = holds(t, kSeparableY);
+        if (hx == hy) return F;
+        (hx ? X : Y).push_back(t);
+    }
+    return make_mul(ctx, {make_function_call(ctx, "exp", {make_add(ctx, std::move(X))}),
+                          make_function_call(ctx, "exp", {make_add(ctx, std::move(Y))})});
+}
+
+std::optional<ODEResult> solve_separable_square_plus_constant(Context& ctx, const FirstOrderEquation& eq) {
+    const Expr& F = eq.F;
+    if (!F.is_add() || F.operand_count() != 2) return std::nullopt;
+    Expr A, Ct;
+    for (const Expr& t : F.operands()) {
+        const YSquareSplit s = split_y_square(ctx, t);
+        if (s.other_y || s.count > 2 || s.count == 1) return std::nullopt;
+        if (s.count == 2)
+            A = s.coefficient;
+        else
+            Ct = t;
+    }
+    if (!A || !Ct) return std::nullopt;
+    if (A.is_number() && expr_numeric_value(A).is_zero()) return std::nullopt;
+    const SimplifyOptions opts = no_expand_options();
+    std::optional<Rational> k;
+    for (long p = 2; p <= 4 && !k; ++p) {
+        const Expr at = make_small_integer(ctx, p);
+        const Expr Ap = simplify_pipeline(ctx, substitute_variable(ctx, A, eq.x, at), opts);
+        const Expr Cp = simplify_pipeline(ctx, substitute_variable(ctx, Ct, eq.x, at), opts);
+        if (Ap.is_number() && !expr_numeric_value(Ap).is_zero() && Cp.is_number())
+            k = expr_numeric_value(Cp) / expr_numeric_value(Ap);
+    }
+    if (!k) return std::nullopt;
+    const Expr D = simplify_pipeline(ctx, make_add(ctx, {Ct, make_mul(ctx, {make_number_node(ctx, -*k), A})}), opts);
+    if (!vanishes_identically(ctx, D, eq.x)) return std::nullopt;
+    const Expr integrand =
+        make_pow(ctx, make_add(ctx, {make_pow(ctx, eq.Y, make_small_integer(ctx, 2)), make_number_node(ctx, *k)}),
+                 make_small_integer(ctx, -1));
+    const std::optional<Expr> G = integrate_checked(ctx, integrand, kSeparableY);
+    if (!G) return std::nullopt;
+    const Expr R = make_add(ctx, {integral_or_unevaluated(ctx, A, eq.x), make_symbol(ctx, "C")});
+    if (std::optional<Expr> w = isolate_variable(ctx, *G, R, kSeparableY)) return first_order_answer(*w, "separable ODE (A·y²+C)");
+    return implicit_relation(ctx, *G, R, "separable ODE (A·y²+C, implicit)");
+}
+
+std::optional<ODEResult> solve_separable(Context& ctx, const FirstOrderEquation& eq) {
+    std::vector<Expr> G{make_small_integer(ctx, 1)}, H{make_small_integer(ctx, 1)};
+    const std::vector<Expr> factors =
+        eq.F.is_mul() ? std::vector<Expr>(eq.F.operands().begin(), eq.F.operands().end()) : std::vector<Expr>{eq.F};
+    for (const Expr& f : factors) {
+        const bool hx = holds(f, eq.x), hy = holds(f, kSeparableY);
+        if (hx && hy) return std::nullopt;
+        (hy ? H : G).push_back(f);
+    }
+    if (H.size() == 1) return std::nullopt;
+    Expr Hi = make_pow(ctx, make_mul(ctx, std::move(H)), make_small_integer(ctx, -1));
+    if (Hi.is_pow() && Hi.operand_count() == 2 && is_number_equal(Hi.operand(1), Rational(-1)) &&
+        is_call(Hi.operand(0), "exp"))
+        Hi = make_function_call(ctx, "exp", {make_neg(ctx, Hi.operand(0).operand(0))});
+    const std::optional<Expr> I = integrate_checked(ctx, Hi, kSeparableY);
+    if (!I) return std::nullopt;
+    const Expr R = make_add(ctx, {integral_or_unevaluated(ctx, make_mul(ctx, std::move(G)), eq.x), make_symbol(ctx, "C")});
+    if (std::optional<Expr> w = isolate_variable(ctx, *I, R, kSeparableY)) return first_order_answer(*w, "separable ODE (explicit)");
+    return implicit_relation(ctx, *I, R, "separable ODE (implicit)");
+}
+
+ODEResult solve_ode_first_order_separable(Context& ctx, const Expr&, const Expr& f, const std::string& x) {
+    const Expr I = integral_or_unevaluated(ctx, f, x);
+    ODEResult r = first_order_answer(
+        canonical_simplify(ctx, make_add(ctx, {make_symbol(ctx, kSeparableY), make_neg(ctx, I), make_neg(ctx, make_symbol(ctx, "C"))})),
+        "first-order separable ODE solved via separation of variables", true);
+    r.method = "separation";
+    return r;
+}
+
+}  // namespace tovalix

@@ -1,0 +1,250 @@
+// The non-linear first-order solver: every answer checked here independently of the solver's own check,
+// explicit ones by y' - F(x, y) at random points, implicit ones by Phi_x + Phi_y*F vanishing at random (x, y).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calculus/differentiate.h"
+#include "expr/substitute.h"
+#include "ode/bernoulli.h"
+#include "ode/exact_first_order.h"
+#include "ode/first_order_equation.h"
+#include "ode/homogeneous_first_order.h"
+#include "ode/nonlinear_first_order.h"
+#include "ode/ode_driver.h"
+#include "ode/ode_verify.h"
+#include "ode/riccati.h"
+#include "ode/separable.h"
+#include "ode/y_power_split.h"
+#include "tests/support/fixture.h"
+#include "tests/support/numeric.h"
+
+namespace tovalix {
+namespace {
+
+class NonlinearFirstOrder : public test_support::ParseFixture {
+protected:
+    // Whether the answer of y' = F solves it: y = Y with Y' = F(x, Y), or
+    // Phi = 0 with Phi_x + Phi_y*F = 0, at random points, the constant C
+    // drawn at random too.
+    void expect_solves(const ODEResult& r, const std::string& F) {
+        ASSERT_TRUE(r.usable()) << r.description;
+        const Expr answer = r.solutions[0];
+        SCOPED_TRACE(S(answer));
+        EXPECT_EQ(free_constants_of(answer), std::vector<std::string>{"C"});
+        const Expr f = P(F);
+        test_support::Agreement a;
+        if (r.implicit) {
+            const Expr phi_y = differentiate(ctx, answer, "y");
+            ASSERT_FALSE(phi_y.is_number() && expr_numeric_value(phi_y).is_zero());
+            const Expr residual = make_add(ctx, {differentiate(ctx, answer, "x"), make_mul(ctx, {phi_y, f})});
+            a = test_support::compare_at_random_points(residual, make_small_integer(ctx, 0), 40);
+        } else {
+            a = test_support::compare_at_random_points(differentiate(ctx, answer, "x"),
+                                                       substitute_variable(ctx, f, "y", answer), 40);
+        }
+        EXPECT_GE(a.defined, 5) << a;
+        EXPECT_EQ(a.agreed, a.defined) << a;
+    }
+};
+
+TEST_F(NonlinearFirstOrder, TextbookEquationsAreSolvedAndCheck) {
+    const struct {
+        const char* equation;
+        const char* F;  // y' = F
+        bool implicit;
+    } cases[] = {
+        {"y' = x*y^2", "x*y^2", false},
+        {"y' = x*(1 + y^2)", "x*(1 + y^2)", false},
+        {"y' = exp(x - y)", "exp(x - y)", true},
+        {"(y^2 + 2*x) + 2*x*y*y' = 0", "-(y^2 + 2*x)/(2*x*y)", true},
+        {"y' = y + y^2", "y + y^2", false},
+        {"y' + y/x = x*y^2", "x*y^2 - y/x", false},
+        {"y' = y^2 - 2/x^2", "y^2 - 2/x^2", false},
+        {"y' = y/x + x/y", "y/x + x/y", false},
+        {"y' = (x + y)/(x - y)", "(x + y)/(x - y)", true},
+        {"y = x*y' + y'^2", "", false},
+        {"y' = 2*y^2 + 8", "2*y^2 + 8", false},
+        {"y' == y^2", "y^2", false},
+        {"y' = y^2 - 3*y + 2", "y^2 - 3*y + 2", false},
+        {"y' = -y^2 - 4", "-y^2 - 4", false},
+        {"y' = y^2 - 2*y + 1", "y^2 - 2*y + 1", false},
+        {"y' = x*y^2 + x", "x*y^2 + x", false},
+        {"y' = 1/(1 + log(y))", "1/(1 + log(y))", true},
+        {"(y^2 + x) + x*y*y' = 0", "-(y^2 + x)/(x*y)", true},
+        {"Dy = y + x*y^3", "y + x*y^3", false},
+        {"2*y' = x*y^2", "x*y^2/2", false},
+        {"y' = y^2 + 1 - x^2", "y^2 + 1 - x^2", false},
+        {"y' = y^2 - 2*y/x + 1", "y^2 - 2*y/x + 1", false},
+        {"y' = x*y^2 - 3/x^3", "x*y^2 - 3/x^3", false},
+        {"y' = y^3 + 3*x*y^2 + 3*x^2*y + x^3 - 1", "y^3 + 3*x*y^2 + 3*x^2*y + x^3 - 1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.equation);
+        const ODEResult r = solve_ode_first_order_nonlinear(ctx, c.equation, "x");
+        ASSERT_TRUE(r.usable()) << r.description;
+        EXPECT_EQ(r.implicit, c.implicit) << r.description;
+        if (*c.F == '\0') continue;  // Clairaut: checked below against its own equation
+        expect_solves(r, c.F);
+    }
+}
+
+TEST_F(NonlinearFirstOrder, ClairautGivesTheFamilyOfLines) {
+    for (const char* equation : {"y = x*y' + y'^2", "x*y' + y'^2 = y"}) {
+        SCOPED_TRACE(equation);
+        const ODEResult r = solve_ode_first_order_nonlinear(ctx, equation, "x");
+        ASSERT_TRUE(r.usable()) << r.description;
+        EXPECT_EQ(r.description, "Clairaut (y = x·y' + φ(y'))");
+        const test_support::Agreement a = test_support::compare_at_random_points(r.solutions[0], P("C*x + C^2"), 8);
+        EXPECT_EQ(a.agreed, a.defined) << S(r.solutions[0]);
+    }
+    // Not of Clairaut's form: y = 3*x*y' + y'^2 has P = -3x.
+    const ODEResult r = solve_ode_first_order_nonlinear(ctx, "y = 3*x*y' + y'^2", "x");
+    EXPECT_NE(r.description, "Clairaut (y = x·y' + φ(y'))");
+}
+
+TEST_F(NonlinearFirstOrder, RefusalsSayWhy) {
+    const struct {
+        const char* equation;
+        const char* description;
+    } cases[] = {
+        {"y + 1", "not an equation"},
+        {"y' = = x", "nonlinear parse failed"},
+        {"y'^2 = x", "lhs has no y'"},
+        {"y = x", "lhs has no y'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.equation);
+        const ODEResult r = solve_ode_first_order_nonlinear(ctx, c.equation, "x");
+        EXPECT_FALSE(r.solved);
+        EXPECT_EQ(r.description, c.description);
+    }
+    // An equation none of the forms takes is unsupported, never answered wrongly.
+    const ODEResult r = solve_ode_first_order_nonlinear(ctx, "y' = sin(x*y) + y^5", "x");
+    EXPECT_FALSE(r.solved);
+    EXPECT_EQ(r.description.rfind("nonlinear first-order ODE unsupported", 0), 0u) << r.description;
+}
+
+// y*log(y) = x + C was once read as log(y) = x + C, giving y = exp(x + C).
+TEST_F(NonlinearFirstOrder, IsolationRefusesFactorsItDoesNotRead) {
+    const Expr R = P("x + C");
+    EXPECT_FALSE(isolate_variable(ctx, P("y*log(y)"), R, "y").has_value());
+    EXPECT_FALSE(isolate_variable(ctx, P("y*y^(1/2)*exp(y)"), R, "y").has_value());
+    const std::optional<Expr> w = isolate_variable(ctx, P("-y^(-1)"), R, "y");
+    ASSERT_TRUE(w.has_value());
+    const test_support::Agreement a = test_support::compare_at_random_points(*w, P("-1/(x + C)"), 8);
+    EXPECT_EQ(a.agreed, a.defined) << S(*w);
+    EXPECT_EQ(S(*isolate_variable(ctx, P("atan(y)"), R, "y")), "tan(C + x)");
+}
+
+// The grid {1, 2, 3}^2 once decided: (x - 1)(x - 2)(x - 3) counted as zero.
+TEST_F(NonlinearFirstOrder, ZeroTestLooksOffTheGrid) {
+    const struct {
+        const char* e;
+        bool zero;
+    } cases[] = {
+        {"(x - 1)*(x - 2)*(x - 3)", false},
+        {"(x - 1)*(x - 2)*(x - 3)*(y - 1)*(y - 2)*(y - 3)", false},
+        {"(x*y)^2 - x^2*y^2", true},
+        {"x - y", false},
+        {"a*(x - y)", false},
+        {"(x + y)/(x - y) - (x/(x - y) + y/(x - y))", true},
+        {"0", true},
+        {"2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.e);
+        EXPECT_EQ(vanishes_identically(ctx, P(c.e), "x"), c.zero);
+    }
+}
+
+// A symbolic coefficient was once read as 1: y' = a*y^2 - 2/x^2 solved as if a = 1.
+TEST_F(NonlinearFirstOrder, EulerTypeRiccatiReadsOnlyRationalCoefficients) {
+    const ODEResult r = solve_ode_first_order_nonlinear(ctx, "y' = a*y^2 - 2/x^2", "x");
+    if (r.usable()) {
+        const Expr Y = r.solutions[0];
+        const test_support::Agreement a = test_support::compare_at_random_points(
+            differentiate(ctx, Y, "x"), substitute_variable(ctx, P("a*y^2 - 2/x^2"), "y", Y), 16);
+        EXPECT_EQ(a.agreed, a.defined) << S(Y);
+    }
+    // No y^2 term: linear, not this form (it once divided by zero).
+    FirstOrderEquation eq;
+    eq.x = "x";
+    eq.X = P("x");
+    eq.Y = P("y");
+    eq.F = P("y/x + 1/x^2");
+    EXPECT_FALSE(solve_riccati_euler_type(ctx, eq).has_value());
+}
+
+TEST_F(NonlinearFirstOrder, RiccatiWithAKnownSolutionChecksIt) {
+    const Expr Pc = P("1"), Q = P("0"), R = P("1 - x^2");
+    const ODEResult good = solve_ode_riccati_known_solution(ctx, Pc, Q, R, P("x"), "x");
+    expect_solves(good, "y^2 + 1 - x^2");
+    // x^2 is no solution: refused, not turned into x^2 + 1/u.
+    const ODEResult bad = solve_ode_riccati_known_solution(ctx, Pc, Q, R, P("x^2"), "x");
+    EXPECT_FALSE(bad.solved);
+    EXPECT_EQ(bad.description, "Riccati: y1 does not solve the equation");
+    EXPECT_EQ(bad.method, "Riccati reduction to linear");
+    EXPECT_EQ(solve_ode_riccati_known_solution(ctx, Pc, Q, R, Expr(), "x").description,
+              "Riccati requires a known particular solution y1");
+}
+
+TEST_F(NonlinearFirstOrder, BernoulliSolver) {
+    expect_solves(solve_ode_bernoulli(ctx, P("-1"), P("1"), P("2"), "x"), "y + y^2");
+    expect_solves(solve_ode_bernoulli(ctx, P("-1"), P("x"), P("3"), "x"), "y + x*y^3");
+    EXPECT_EQ(solve_ode_bernoulli(ctx, P("1"), P("1"), P("1"), "x").description,
+              "Bernoulli equation degenerates to linear (n=0 or n=1)");
+    EXPECT_EQ(solve_ode_bernoulli(ctx, P("1"), P("1"), P("a"), "x").description,
+              "Bernoulli exponent n must be a constant");
+}
+
+TEST_F(NonlinearFirstOrder, LibraryEntries) {
+    // Homogeneous, implicit.
+    const ODEResult h = solve_ode_homogeneous(ctx, P("y/x + 1"), "x");
+    ASSERT_TRUE(h.usable()) << h.description;
+    EXPECT_TRUE(h.implicit);
+    const Expr phi = substitute_variable(ctx, h.solutions[0], "C1", P("C"));
+    expect_solves(ODEResult{true, {phi}, "", "", true}, "y/x + 1");
+    EXPECT_FALSE(solve_ode_homogeneous(ctx, P("x + y"), "x").solved);
+    // Exact, implicit.
+    const ODEResult e = solve_ode_exact(ctx, P("y^2 + 2*x"), P("2*x*y"), "x", "y");
+    expect_solves(e, "-(y^2 + 2*x)/(2*x*y)");
+    EXPECT_EQ(e.method, "exact equation");
+    EXPECT_FALSE(solve_ode_exact(ctx, P("y^2 + x"), P("x*y"), "x", "y").solved);
+    // Separable y' = f(x).
+    const ODEResult s = solve_ode_first_order_separable(ctx, P("0"), P("2*x"), "x");
+    expect_solves(s, "2*x");
+    EXPECT_EQ(s.method, "separation");
+}
+
+TEST_F(NonlinearFirstOrder, ConditionsOnExplicitAndImplicitAnswers) {
+    const ODEResult r = solve_ode(ctx, "y' = y^2", {"y(0) = 2"}, "x", "y");
+    ASSERT_TRUE(r.usable()) << r.description;
+    const test_support::Agreement a = test_support::compare_at_random_points(r.solutions[0], P("2/(1 - 2*x)"), 8);
+    EXPECT_EQ(a.agreed, a.defined) << S(r.solutions[0]);
+    const ODEResult i = solve_ode(ctx, "y' = exp(x - y)", {"y(0) = 1"}, "x", "y");
+    ASSERT_TRUE(i.usable()) << i.description;
+    EXPECT_TRUE(i.implicit);
+    // exp(y) = exp(x) + e - 1.
+    const Expr at = substitute_variable(ctx, substitute_variable(ctx, i.solutions[0], "x", P("0")), "y", P("1"));
+    EXPECT_TRUE(vanishes_identically(ctx, at, "x")) << S(i.solutions[0]);
+}
+
+TEST_F(NonlinearFirstOrder, TermSplits) {
+    const YPowerSplit a = split_y_power(ctx, P("3*x*y^2"));
+    EXPECT_TRUE(a.ok);
+    EXPECT_EQ(a.exponent, 2);
+    EXPECT_EQ(S(a.coefficient), "3*x");
+    EXPECT_FALSE(split_y_power(ctx, P("sin(y)*x")).ok);
+    EXPECT_FALSE(split_y_power(ctx, P("y^(1/2)")).ok);
+    EXPECT_EQ(split_single_y_power(ctx, P("x*y^3")).exponent, 3);
+    EXPECT_EQ(split_y_square(ctx, P("5*y^2")).count, 2);
+    EXPECT_TRUE(split_y_square(ctx, P("y^3")).other_y);
+    const Expr D = P("diff(y, x)");
+    EXPECT_EQ(S(factor_coefficient(ctx, D, P("2*x*diff(y, x)"))), "2*x");
+    EXPECT_EQ(S(factor_coefficient(ctx, D, P("diff(y, x)^2"))), "0");
+}
+
+}  // namespace
+}  // namespace tovalix
