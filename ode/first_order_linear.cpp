@@ -116,8 +116,14 @@ std::optional<Expr> undetermined_coefficients(Context& ctx, const Rational& P, c
 }  // namespace
 
 Expr integral_or_unevaluated(Context& ctx, const Expr& g, const std::string& x) {
-    if (std::optional<Expr> r = integrate_checked(ctx, g, x)) return *r;
-    return make_function_call(ctx, "Int", {g, make_symbol(ctx, x)});
+    std::optional<Expr> I;
+    try {
+        I = integrate_checked(ctx, g, x);
+    } catch (const Error& e) {
+        if (e.named_code() != ErrorCode::kResourceLimit) throw;
+    }
+    if (!I) I = make_function_call(ctx, "Int", {g, make_symbol(ctx, x)});
+    return *I;
 }
 
 ODEResult solve_ode_first_order_linear(Context& ctx, const Expr& p0, const Expr& q0, const std::string& x) {

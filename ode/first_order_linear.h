@@ -15,7 +15,7 @@ namespace tovalix {
 inline constexpr long kMaxForcingDegree = 1000;
 
 // The checked antiderivative of g in x, or the unevaluated Int(g, x) when
-// the integrator finds none. Errors of the integrator (its limits) pass.
+// the integrator finds none or meets its limits. Its other errors pass.
 Expr integral_or_unevaluated(Context& ctx, const Expr& g, const std::string& x);
 
 // The general solution of y' + p*y = q with the free constant C, method

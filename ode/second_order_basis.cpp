@@ -9,6 +9,7 @@
 #include "expr/expr_predicates.h"
 #include "integrate/integration_service.h"
 #include "ode/answer_form.h"
+#include "ode/first_order_linear.h"
 #include "ode/coefficient_shapes.h"
 #include "ode/kovacic.h"
 #include "ode/ode_verify.h"
@@ -23,18 +24,6 @@
 namespace tovalix {
 
 namespace {
-
-// The integral, or Int(g, x) when the integrator has none or meets its limits.
-Expr integral_or_unevaluated(Context& ctx, const Expr& g, const std::string& x) {
-    std::optional<Expr> I;
-    try {
-        I = integrate_checked(ctx, g, x);
-    } catch (const Error& e) {
-        if (e.named_code() != ErrorCode::kResourceLimit) throw;
-    }
-    if (!I) I = make_function_call(ctx, "Int", {g, make_symbol(ctx, x)});
-    return *I;
-}
 
 // exp(s*Int(f)/2) for a rational f whose denominator has only simple roots at
 // rational points: the exact polynomial exponent times powers of (x - a).
