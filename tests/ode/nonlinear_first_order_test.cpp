@@ -79,6 +79,11 @@ TEST_F(NonlinearFirstOrder, TextbookEquationsAreSolvedAndCheck) {
         {"y' = y^2 - 2*y/x + 1", "y^2 - 2*y/x + 1", false},
         {"y' = x*y^2 - 3/x^3", "x*y^2 - 3/x^3", false},
         {"y' = y^3 + 3*x*y^2 + 3*x^2*y + x^3 - 1", "y^3 + 3*x*y^2 + 3*x^2*y + x^3 - 1", false},
+        // Abel, separable after the shift: the relation in u = y + x written in y.
+        {"y' = y^3 + 3*x*y^2 + 3*x^2*y + x^3 - 2", "y^3 + 3*x*y^2 + 3*x^2*y + x^3 - 2", true},
+        // Riccati through the second-order Airy equation.
+        {"y' = y^2 + x", "y^2 + x", false},
+        {"y' = y^2 - 2*x*y + x^2 + 1", "y^2 - 2*x*y + x^2 + 1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.equation);
@@ -175,6 +180,13 @@ TEST_F(NonlinearFirstOrder, EulerTypeRiccatiReadsOnlyRationalCoefficients) {
     eq.Y = P("y");
     eq.F = P("y/x + 1/x^2");
     EXPECT_FALSE(solve_riccati_euler_type(ctx, eq).has_value());
+}
+
+// The potential was once Int(M, x) alone when g' had no antiderivative in y.
+TEST_F(NonlinearFirstOrder, ExactEquationsNeverGetAPartialPotential) {
+    EXPECT_FALSE(solve_ode_exact(ctx, P("2*x*y"), P("x^2 + sin(y)/log(y)"), "x", "y").solved);
+    const ODEResult r = solve_ode_first_order_nonlinear(ctx, "2*x*y + (x^2 + sin(y)/log(y))*y' = 0", "x");
+    if (r.usable()) expect_solves(r, "-2*x*y/(x^2 + sin(y)/log(y))");
 }
 
 TEST_F(NonlinearFirstOrder, RiccatiWithAKnownSolutionChecksIt) {
