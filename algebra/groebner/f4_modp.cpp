@@ -118,17 +118,22 @@ struct F4LargePrime {
 // new rows (monic, distinct leading positions).
 template <typename Arith>
 std::vector<F4Row> f4_eliminate(const Arith& A, const ModularRing& F, std::size_t ncols, std::vector<F4Row>& rows,
-                           std::vector<int64_t>& pivot, const std::vector<uint32_t>& todo) {
+                           std::vector<int64_t>& pivot, const std::vector<uint32_t>& todo, bool keep_heads) {
     std::vector<uint64_t> acc(ncols, 0);
     std::vector<F4Row> fresh;
     std::vector<std::size_t> fresh_index(ncols, SIZE_MAX);
     for (uint32_t r : todo) {
         check_wall_clock_limit();
         const F4Row& row = rows[r];
-        for (std::size_t k = 0; k < row.cols.size(); ++k) acc[row.cols[k]] = row.coeffs[k];
         std::vector<uint32_t> cols;
         std::vector<uint64_t> vals;
-        for (std::size_t j = row.cols.front(); j < ncols; ++j) {
+        const std::size_t from = keep_heads ? 1 : 0;
+        if (keep_heads) {
+            cols.push_back(row.cols.front());
+            vals.push_back(row.coeffs[0]);
+        }
+        for (std::size_t k = from; k < row.cols.size(); ++k) acc[row.cols[k]] = row.coeffs[k];
+        for (std::size_t j = row.cols[from == row.cols.size() ? 0 : from]; j < ncols; ++j) {
             if (acc[j] == 0) continue;
             const uint64_t c = A.read(acc[j]);
             acc[j] = 0;
@@ -136,7 +141,7 @@ std::vector<F4Row> f4_eliminate(const Arith& A, const ModularRing& F, std::size_
             const F4Row* by = nullptr;
             if (pivot[j] >= 0) {
                 by = &rows[static_cast<std::size_t>(pivot[j])];
-            } else if (fresh_index[j] != SIZE_MAX) {
+            } else if (!keep_heads && fresh_index[j] != SIZE_MAX) {
                 by = &fresh[fresh_index[j]];
             }
             if (!by) {
@@ -160,6 +165,155 @@ std::vector<F4Row> f4_eliminate(const Arith& A, const ModularRing& F, std::size_
     return fresh;
 }
 
+// One matrix of F4: rows that are multiples of basis elements over one table
+// of columns, the reducers of symbolic preprocessing, and the elimination.
+class F4Matrix {
+public:
+    F4Matrix(const F4State& st, const F4LinearHash& hash, std::vector<std::vector<uint64_t>>& term_hashes)
+        : st_(st), hash_(hash), term_hashes_(term_hashes), columns_(st.L.stride()), u_(st.L.stride()),
+          growth_("the F4 matrix") {}
+
+    // Both halves of every pair; a half whose leading column has a row already is reduced.
+    void add_pairs(const std::vector<gb::CriticalPair>& batch) {
+        for (const gb::CriticalPair& p : batch) {
+            for (uint32_t e : {p.i, p.j}) {
+                st_.L.quotient(p.lcm.data(), st_.lm(e), u_.data());
+                const std::size_t r = add_row(e, u_.data());
+                const uint32_t lead = rows_[r].cols.front();
+                if (!made_.insert((uint64_t{e} << 32) | lead).second) {
+                    rows_.pop_back();
+                    continue;
+                }
+                if (pivot_of_[lead] < 0) {
+                    pivot_of_[lead] = static_cast<int64_t>(r);
+                } else {
+                    todo_.push_back(static_cast<uint32_t>(r));
+                }
+            }
+        }
+    }
+    // The element itself, to have its tail reduced.
+    void add_element(std::size_t e) {
+        std::fill(u_.begin(), u_.end(), 0u);
+        todo_.push_back(static_cast<uint32_t>(add_row(e, u_.data())));
+    }
+
+    // The reduced rows (monic; with distinct leading monomials unless
+    // `keep_heads`, which reduces every term but the head), smallest leading
+    // monomial first.
+    std::vector<F4Work> reduce(bool keep_heads) {
+        const gb::MonomialLayout& L = st_.L;
+        const std::size_t s = L.stride();
+        // symbolic preprocessing: a reducer for every column some leading monomial divides
+        for (uint32_t c = 0; c < columns_.size(); ++c) {
+            if (pivot_of_[c] >= 0) continue;
+            const long g = st_.find_divisor(columns_.exps(c));
+            if (g < 0) continue;
+            L.quotient(columns_.exps(c), st_.lm(static_cast<std::size_t>(g)), u_.data());
+            pivot_of_[c] = static_cast<int64_t>(add_row(static_cast<std::size_t>(g), u_.data()));
+            if ((c & 255) == 0) check_wall_clock_limit();
+        }
+        const std::size_t ncols = columns_.size();
+        pivot_of_.resize(ncols, -1);
+        require_memory(memory_product(ncols, 2 * sizeof(uint64_t) + 2 * sizeof(int64_t)), "the F4 matrix");
+        // columns in descending monomial order: position 0 is the greatest
+        std::vector<uint32_t> at(ncols);
+        std::iota(at.begin(), at.end(), 0u);
+        std::sort(at.begin(), at.end(),
+                  [&](uint32_t a, uint32_t b) { return L.compare(columns_.exps(a), columns_.exps(b)) > 0; });
+        std::vector<uint32_t> position(ncols);
+        for (uint32_t k = 0; k < ncols; ++k) position[at[k]] = k;
+        std::vector<int64_t> pivot(ncols, -1);
+        for (uint32_t c = 0; c < ncols; ++c) pivot[position[c]] = pivot_of_[c];
+        for (F4Row& row : rows_) {
+            for (uint32_t& c : row.cols) c = position[c];
+        }
+        std::sort(todo_.begin(), todo_.end(), [&](uint32_t a, uint32_t b) { return rows_[a].cols[0] < rows_[b].cols[0]; });
+        const ModularRing& F = st_.K.field;
+        std::vector<F4Row> fresh =
+            F.modulus() < (uint64_t{1} << 31)
+                ? f4_eliminate(F4SmallPrime(F.modulus()), F, ncols, rows_, pivot, todo_, keep_heads)
+                : f4_eliminate(F4LargePrime{F}, F, ncols, rows_, pivot, todo_, keep_heads);
+        std::sort(fresh.begin(), fresh.end(), [](const F4Row& a, const F4Row& b) { return a.cols[0] > b.cols[0]; });
+        std::vector<F4Work> out;
+        out.reserve(fresh.size());
+        for (F4Row& row : fresh) {
+            F4Work h;
+            h.exps.reserve(row.cols.size() * s);
+            for (uint32_t c : row.cols) {
+                const uint32_t* e = columns_.exps(at[c]);
+                h.exps.insert(h.exps.end(), e, e + s);
+            }
+            h.coeffs = std::move(row.own);
+            out.push_back(std::move(h));
+        }
+        return out;
+    }
+
+private:
+    // u * G[e] as a row; its leading column is u times the leading monomial
+    std::size_t add_row(std::size_t e, const uint32_t* mult) {
+        const std::size_t s = st_.L.stride();
+        const F4Work& g = st_.elements[e];
+        const std::vector<uint64_t>& gh = hashes_of(e);
+        const uint64_t hu = hash_(mult);
+        growth_.add(g.size() * (sizeof(uint32_t) + 3 * sizeof(uint64_t)));
+        F4Row row;
+        row.cols.resize(g.size());
+        for (std::size_t k = 0; k < g.size(); ++k) row.cols[k] = columns_.product(mult, g.mono(k, s), hu + gh[k]);
+        row.coeffs = g.coeffs.data();
+        if (pivot_of_.size() < columns_.size()) pivot_of_.resize(columns_.size(), -1);
+        rows_.push_back(std::move(row));
+        return rows_.size() - 1;
+    }
+    const std::vector<uint64_t>& hashes_of(std::size_t e) {
+        const std::size_t s = st_.L.stride();
+        while (term_hashes_.size() <= e) {
+            const F4Work& g = st_.elements[term_hashes_.size()];
+            std::vector<uint64_t> h(g.size());
+            for (std::size_t k = 0; k < g.size(); ++k) h[k] = hash_(g.mono(k, s));
+            term_hashes_.push_back(std::move(h));
+        }
+        return term_hashes_[e];
+    }
+
+    const F4State& st_;
+    const F4LinearHash& hash_;
+    std::vector<std::vector<uint64_t>>& term_hashes_;
+    F4ColumnTable columns_;
+    std::vector<uint32_t> u_;
+    MemoryGrowth growth_;
+    std::vector<F4Row> rows_;
+    std::vector<int64_t> pivot_of_;  // per column: the reducer row, or -1
+    std::vector<uint32_t> todo_;
+    std::unordered_set<uint64_t> made_;  // (element, leading column) of the pair rows
+};
+
+// The pairs of the lowest lcm degree, taken out of the state.
+std::vector<gb::CriticalPair> lowest_degree_pairs(F4State& st) {
+    uint32_t degree = UINT32_MAX;
+    for (const gb::CriticalPair& p : st.pairs) degree = std::min(degree, p.lcm[0]);
+    std::vector<gb::CriticalPair> batch, rest;
+    for (gb::CriticalPair& p : st.pairs) (p.lcm[0] == degree ? batch : rest).push_back(std::move(p));
+    st.pairs = std::move(rest);
+    return batch;
+}
+
+// Every critical pair the criteria leave reduces to zero, checked by matrices
+// of one degree at a time.
+bool f4_is_basis(const F4State& done, const std::vector<F4Work>& basis, const F4LinearHash& hash) {
+    F4State st(done.L, done.K);
+    for (const F4Work& g : basis) st.insert(g);
+    std::vector<std::vector<uint64_t>> term_hashes;
+    while (!st.pairs.empty()) {
+        check_wall_clock_limit();
+        F4Matrix m(st, hash, term_hashes);
+        m.add_pairs(lowest_degree_pairs(st));
+        if (!m.reduce(false).empty()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 GroebnerResultTmpl<ModularIntRT> f4_modp(std::vector<Poly<ModularIntRT>> generators) {
@@ -169,123 +323,30 @@ GroebnerResultTmpl<ModularIntRT> f4_modp(std::vector<Poly<ModularIntRT>> generat
     const std::vector<std::string> vars = generators[0].variables;
     const MonomialOrderKind order = generators[0].order_kind;
     const gb::MonomialLayout L = gb::layout_of(vars, order);
-    const std::size_t s = L.stride();
     F4State st(L, Ring::coefficients(generators));
-    const ModularRing F = st.K.field;
     std::vector<F4Work> inputs;
     for (const auto& g : generators) inputs.push_back(Ring::in(L, st.K, g));
     gb::seed(st, std::move(inputs));
 
-    const F4LinearHash hash(s);
+    const F4LinearHash hash(L.stride());
     std::vector<std::vector<uint64_t>> term_hashes;  // per basis element, filled as the basis grows
-    auto hashes_of = [&](std::size_t e) -> const std::vector<uint64_t>& {
-        while (term_hashes.size() <= e) {
-            const F4Work& g = st.elements[term_hashes.size()];
-            std::vector<uint64_t> h(g.size());
-            for (std::size_t k = 0; k < g.size(); ++k) h[k] = hash(g.mono(k, s));
-            term_hashes.push_back(std::move(h));
-        }
-        return term_hashes[e];
-    };
-
     const std::size_t cap = ResourceLimits::global().max_groebner_pairs;
     bool capped = false;
-    std::vector<uint32_t> u(s);
     while (!st.pairs.empty()) {
         check_wall_clock_limit();
-        // every pair of the lowest lcm degree
-        uint32_t degree = UINT32_MAX;
-        for (const gb::CriticalPair& p : st.pairs) degree = std::min(degree, p.lcm[0]);
-        std::vector<gb::CriticalPair> batch;
-        std::vector<gb::CriticalPair> rest;
-        for (gb::CriticalPair& p : st.pairs) (p.lcm[0] == degree ? batch : rest).push_back(std::move(p));
+        std::vector<gb::CriticalPair> batch = lowest_degree_pairs(st);
         if (result.pairs_processed + batch.size() > cap) {
-            st.pairs.insert(st.pairs.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
-            std::move(rest.begin(), rest.end(), std::back_inserter(st.pairs));
+            std::move(batch.begin(), batch.end(), std::back_inserter(st.pairs));
             capped = true;
             break;
         }
-        st.pairs = std::move(rest);
         result.pairs_processed += batch.size();
-
-        F4ColumnTable columns(s);
-        std::vector<F4Row> rows;
-        std::vector<int64_t> pivot_of;  // per column: the reducer row, or -1
-        std::vector<uint32_t> todo;
-        MemoryGrowth growth("the F4 matrix");
-        // u * G[e] as a row; its leading column is the product of the leading monomials
-        auto add_row = [&](std::size_t e, const uint32_t* mult) {
-            const F4Work& g = st.elements[e];
-            const std::vector<uint64_t>& gh = hashes_of(e);
-            const uint64_t hu = hash(mult);
-            growth.add(g.size() * (sizeof(uint32_t) + 3 * sizeof(uint64_t)));
-            F4Row row;
-            row.cols.resize(g.size());
-            for (std::size_t k = 0; k < g.size(); ++k) row.cols[k] = columns.product(mult, g.mono(k, s), hu + gh[k]);
-            row.coeffs = g.coeffs.data();
-            if (pivot_of.size() < columns.size()) pivot_of.resize(columns.size(), -1);
-            rows.push_back(std::move(row));
-            return rows.size() - 1;
-        };
-        std::unordered_set<uint64_t> made;  // (element, leading column) of the rows made
-        for (const gb::CriticalPair& p : batch) {
-            for (uint32_t e : {p.i, p.j}) {
-                L.quotient(p.lcm.data(), st.lm(e), u.data());
-                const std::size_t r = add_row(e, u.data());
-                const uint32_t lead = rows[r].cols.front();
-                if (!made.insert((uint64_t{e} << 32) | lead).second) {
-                    rows.pop_back();
-                    continue;
-                }
-                if (pivot_of[lead] < 0) {
-                    pivot_of[lead] = static_cast<int64_t>(r);
-                } else {
-                    todo.push_back(static_cast<uint32_t>(r));
-                }
-            }
-        }
-        // symbolic preprocessing: a reducer for every column some leading monomial divides
-        for (uint32_t c = 0; c < columns.size(); ++c) {
-            if (pivot_of[c] >= 0) continue;
-            const long g = st.find_divisor(columns.exps(c));
-            if (g < 0) continue;
-            L.quotient(columns.exps(c), st.lm(static_cast<std::size_t>(g)), u.data());
-            pivot_of[c] = static_cast<int64_t>(add_row(static_cast<std::size_t>(g), u.data()));
-            if ((c & 255) == 0) check_wall_clock_limit();
-        }
-        const std::size_t ncols = columns.size();
-        pivot_of.resize(ncols, -1);
-        require_memory(memory_product(ncols, 2 * sizeof(uint64_t) + 2 * sizeof(int64_t)), "the F4 matrix");
-
-        // columns in descending monomial order: position 0 is the greatest
-        std::vector<uint32_t> at(ncols);
-        std::iota(at.begin(), at.end(), 0u);
-        std::sort(at.begin(), at.end(),
-                  [&](uint32_t a, uint32_t b) { return L.compare(columns.exps(a), columns.exps(b)) > 0; });
-        std::vector<uint32_t> position(ncols);
-        for (uint32_t k = 0; k < ncols; ++k) position[at[k]] = k;
-        std::vector<int64_t> pivot(ncols, -1);
-        for (uint32_t c = 0; c < ncols; ++c) pivot[position[c]] = pivot_of[c];
-        for (F4Row& row : rows) {
-            for (uint32_t& c : row.cols) c = position[c];
-        }
-        std::sort(todo.begin(), todo.end(), [&](uint32_t a, uint32_t b) { return rows[a].cols[0] < rows[b].cols[0]; });
-
-        std::vector<F4Row> fresh = F.modulus() < (uint64_t{1} << 31)
-                                     ? f4_eliminate(F4SmallPrime(F.modulus()), F, ncols, rows, pivot, todo)
-                                     : f4_eliminate(F4LargePrime{F}, F, ncols, rows, pivot, todo);
-        // new elements, smallest leading monomial first (rows are indexed by
-        // descending monomials): one whose head another new element divides is
-        // reduced by it first
-        std::sort(fresh.begin(), fresh.end(), [](const F4Row& a, const F4Row& b) { return a.cols[0] > b.cols[0]; });
-        for (auto it = fresh.begin(); it != fresh.end(); ++it) {
-            F4Work h;
-            h.exps.reserve(it->cols.size() * s);
-            for (uint32_t c : it->cols) {
-                const uint32_t* e = columns.exps(at[c]);
-                h.exps.insert(h.exps.end(), e, e + s);
-            }
-            h.coeffs = std::move(it->own);
+        const uint32_t degree = batch.front().lcm[0];
+        F4Matrix m(st, hash, term_hashes);
+        m.add_pairs(batch);
+        // new elements, smallest leading monomial first: one whose head an
+        // element of the same round divides is reduced by it first
+        for (F4Work& h : m.reduce(false)) {
             h.sugar = degree;
             if (st.find_divisor(h.exps.data()) >= 0) {
                 h = st.normal_form(std::move(h));
@@ -294,8 +355,22 @@ GroebnerResultTmpl<ModularIntRT> f4_modp(std::vector<Poly<ModularIntRT>> generat
             st.insert(std::move(h));
         }
     }
-    gb::finish(result, st, capped, "F4: ", "basis fails Groebner verification (no fallback — self-contained algorithm)", vars,
-               order);
+    result.pairs_skipped_product_criterion += st.counters.product;
+    result.pairs_skipped_chain_criterion += st.counters.chain;
+    // the reduced basis: every active element's tail reduced by one matrix
+    F4Matrix tails(st, hash, term_hashes);
+    for (std::size_t e = 0; e < st.elements.size(); ++e) {
+        if (st.active[e]) tails.add_element(e);
+    }
+    std::vector<F4Work> basis = tails.reduce(true);
+    if (capped) {
+        result.complete = false;
+        result.message += "F4: MAX_PAIRS limit reached; basis may be incomplete";
+    } else if (!f4_is_basis(st, basis, hash)) {
+        result.complete = false;
+        result.message += "F4: basis fails Groebner verification (no fallback — self-contained algorithm)";
+    }
+    result.basis = gb::stored_basis<ModularIntRT>(L, st.K, std::move(basis), vars, order);
     return result;
 }
 
