@@ -1,5 +1,6 @@
 #include "algebra/groebner/gb_multimodular.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -55,7 +56,7 @@ struct Lift {
     mpz_class M = 1;
     std::size_t primes = 0;
     // Where reconstruction last failed, to fail fast while too few primes are in.
-    std::size_t hard_element = 0, hard_term = 0;
+    std::size_t hard_element = 0;
 
     void add(const std::vector<Poly<ModularIntRT>>& image, uint64_t p) {
         const ModularRing F = ModularRing::of_known_prime(p);
@@ -99,30 +100,56 @@ struct Lift {
         ++primes;
     }
 
-    // The rational basis, when every coefficient reconstructs.
+    // The rational basis, when every coefficient reconstructs.  The
+    // coefficients of one element share much of their denominator: each is
+    // reconstructed times the denominators found before it, so that once the
+    // common denominator is known the rest are integers, which need half the
+    // primes of a fraction.  An integer is taken when it is below M / 2^64:
+    // a residue that only looks small passes that by chance 2^-63, and the
+    // lift is checked on the next image and over Q in any case.
     bool reconstruct(const std::vector<std::string>& vars, MonomialOrderKind order, std::vector<Poly<Rational>>& out) {
-        if (hard_element < residues.size() && hard_term < residues[hard_element].size()) {
-            mpq_class q;
-            if (!rational_reconstruction(residues[hard_element][hard_term], M, q)) return false;
+        if (hard_element < residues.size()) {
+            Poly<Rational> f;
+            if (!reconstruct_element(hard_element, vars, order, f)) return false;
         }
         out.clear();
         for (std::size_t k = 0; k < residues.size(); ++k) {
             Poly<Rational> f;
-            f.variables = vars;
-            f.order_kind = order;
-            f.terms.reserve(residues[k].size());
-            for (std::size_t t = 0; t < residues[k].size(); ++t) {
-                mpq_class q;
-                if (!rational_reconstruction(residues[k][t], M, q)) {
-                    hard_element = k;
-                    hard_term = t;
-                    return false;
-                }
-                if (sgn(q) == 0) continue;
-                f.terms.push_back(PolyTerm<Rational>{monomials[k][t], Rational(q.get_num(), q.get_den())});
+            if (!reconstruct_element(k, vars, order, f)) {
+                hard_element = k;
+                return false;
             }
             out.push_back(std::move(f));
         }
+        return true;
+    }
+
+    bool reconstruct_element(std::size_t k, const std::vector<std::string>& vars, MonomialOrderKind order,
+                             Poly<Rational>& f) const {
+        f.variables = vars;
+        f.order_kind = order;
+        f.terms.reserve(residues[k].size());
+        mpz_class den = 1, y, half, small;
+        mpz_fdiv_q_2exp(half.get_mpz_t(), M.get_mpz_t(), 1);
+        mpz_fdiv_q_2exp(small.get_mpz_t(), M.get_mpz_t(), 64);
+        // from the greatest monomial under lex down (terms are stored ascending)
+        for (std::size_t t = residues[k].size(); t-- > 0;) {
+            y = residues[k][t] * den;
+            mpz_fdiv_r(y.get_mpz_t(), y.get_mpz_t(), M.get_mpz_t());
+            if (y > half) y -= M;
+            mpq_class q;
+            if (den != 1 && abs(y) < small) {
+                q = mpq_class(y, den);
+                q.canonicalize();
+            } else {
+                if (!rational_reconstruction(y, M, q)) return false;
+                den *= q.get_den();
+                q /= mpq_class(den / q.get_den());
+            }
+            if (sgn(q) == 0) continue;
+            f.terms.push_back(PolyTerm<Rational>{monomials[k][t], Rational(q.get_num(), q.get_den())});
+        }
+        std::reverse(f.terms.begin(), f.terms.end());
         return true;
     }
 };
