@@ -1,5 +1,6 @@
 // Groebner bases over GF(32003) in lex, as gbp computes them (F4 in
-// degrevlex, then FGLM): cyclic-6 and katsura-5, beside direct lex runs of
+// degrevlex, then FGLM): cyclic-6 and katsura-5; the matrix F4 in degrevlex
+// on cyclic-6 and -7 and katsura-7; beside direct lex runs of
 // Buchberger's algorithm (sugar strategy) on katsura-4 and katsura-5.  Each
 // basis is checked once, outside the timed loop: every critical pair and
 // every generator reduce to zero.
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "algebra/groebner/buchberger.h"
+#include "algebra/groebner/f4_modp.h"
 #include "algebra/groebner/gb_convert.h"
 #include "algebra/groebner/gb_modp.h"
 #include "../../tests/algebra/groebner_test_util.h"
@@ -51,14 +53,22 @@ void run(benchmark::State& state, const std::string& kind, std::size_t n, Monomi
 
 auto buch = [](const std::vector<Poly<ModularIntRT>>& g) { return buchberger<ModularIntRT>(g); };
 auto gbp = [](const std::vector<Poly<ModularIntRT>>& g) { return groebner_basis_modp_ex(g); };
+auto matrix_f4 = [](const std::vector<Poly<ModularIntRT>>& g) { return f4_modp(g); };
 
 void BM_GbpCyclic6Lex(benchmark::State& s) { run(s, "cyclic", 6, Lex, gbp); }
 void BM_GbpKatsura5Lex(benchmark::State& s) { run(s, "katsura", 5, Lex, gbp); }
 void BM_Katsura4Lex_Buchberger(benchmark::State& s) { run(s, "katsura", 4, Lex, buch); }
+// cyclic-7 needs more pairs than the default cap: TOVALIX_MAX_GROEBNER_PAIRS=100000
+void BM_Cyclic6Degrevlex_F4Matrix(benchmark::State& s) { run(s, "cyclic", 6, DegRevLex, matrix_f4); }
+void BM_Cyclic7Degrevlex_F4Matrix(benchmark::State& s) { run(s, "cyclic", 7, DegRevLex, matrix_f4); }
+void BM_Katsura7Degrevlex_F4Matrix(benchmark::State& s) { run(s, "katsura", 7, DegRevLex, matrix_f4); }
 void BM_Katsura5Lex_Buchberger(benchmark::State& s) { run(s, "katsura", 5, Lex, buch); }
 
 BENCHMARK(BM_GbpCyclic6Lex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GbpKatsura5Lex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cyclic6Degrevlex_F4Matrix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cyclic7Degrevlex_F4Matrix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Katsura7Degrevlex_F4Matrix)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Katsura4Lex_Buchberger)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Katsura5Lex_Buchberger)->Unit(benchmark::kMillisecond)->Iterations(1);
 
