@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/deadline.h"
+#include "base/error.h"
 
 namespace tovalix {
 
@@ -22,13 +23,18 @@ void round_quotient(mpz_class& r, const mpz_class& p, const mpz_class& q, mpz_cl
 
 class IntegralLLL {
 public:
-    IntegralLLL(std::vector<IntegerRow>& b, std::vector<IntegerRow>* t) : b_(b), t_(t), n_(b.size()) {
+    // Reduces the rows of *b; with b null the rows are known only through
+    // their inner products, the entries of *gram, and only *t records them.
+    IntegralLLL(std::vector<IntegerRow>* b, const std::vector<IntegerRow>* gram, std::vector<IntegerRow>* t)
+        : b_(b), gram_(gram), t_(t), n_(b != nullptr ? b->size() : gram->size()) {
         d_.assign(n_ + 1, 0);
         d_[0] = 1;
         zero_.assign(n_, false);
         lambda_.assign(n_, std::vector<mpz_class>(n_));
         for (std::size_t k = 0; k < n_; ++k) gram_schmidt_row(k);
     }
+
+    bool positive_semidefinite() const { return !indefinite_; }
 
     // d_{i} in the text is d_[i + 1]; d_[0] = 1 stands for d_{-1}.
     const mpz_class& d(std::size_t i) const { return d_[i + 1]; }
@@ -86,8 +92,7 @@ private:
     void gram_schmidt_row(std::size_t k) {
         mpz_class u;
         for (std::size_t j = 0; j <= k; ++j) {
-            u = 0;
-            for (std::size_t c = 0; c < b_[k].size(); ++c) mpz_addmul(u.get_mpz_t(), b_[k][c].get_mpz_t(), b_[j][c].get_mpz_t());
+            inner_product(k, j, u);
             for (std::size_t i = 0; i < j; ++i) {
                 if (zero_[i]) continue;
                 u *= d_[i + 1];
@@ -95,8 +100,12 @@ private:
                 mpz_divexact(u.get_mpz_t(), u.get_mpz_t(), d_[i].get_mpz_t());
             }
             if (j < k) {
+                // A zero Gram-Schmidt vector is orthogonal to everything; only
+                // an indefinite Gram matrix makes it pair with a later row.
+                if (zero_[j] && sgn(u) != 0) indefinite_ = true;
                 lambda_[k][j] = zero_[j] ? mpz_class(0) : u;
-            } else if (sgn(u) == 0) {
+            } else if (sgn(u) <= 0) {
+                if (sgn(u) < 0) indefinite_ = true;
                 zero_[k] = true;
                 d_[k + 1] = d_[k];
             } else {
@@ -104,6 +113,16 @@ private:
                 d_[k + 1] = u;
             }
         }
+    }
+
+    void inner_product(std::size_t k, std::size_t j, mpz_class& u) const {
+        if (gram_ != nullptr) {
+            u = (*gram_)[k][j];
+            return;
+        }
+        const std::vector<IntegerRow>& b = *b_;
+        u = 0;
+        for (std::size_t c = 0; c < b[k].size(); ++c) mpz_addmul(u.get_mpz_t(), b[k][c].get_mpz_t(), b[j][c].get_mpz_t());
     }
 
     // Row k minus q times row l, q = lambda_kl / d_l rounded.
@@ -115,7 +134,7 @@ private:
         if (cmpabs(q_, dl) < 0) return;
         round_quotient(q_, lambda_[k][l], dl, scratch_);
         if (sgn(q_) == 0) return;
-        subtract_multiple(b_[k], b_[l], q_);
+        if (b_ != nullptr) subtract_multiple((*b_)[k], (*b_)[l], q_);
         if (t_ != nullptr) subtract_multiple((*t_)[k], (*t_)[l], q_);
         mpz_submul(lambda_[k][l].get_mpz_t(), q_.get_mpz_t(), dl.get_mpz_t());
         for (std::size_t i = 0; i < l; ++i) {
@@ -142,7 +161,7 @@ private:
 
     // Exchange rows k-1 and k (B_{k-1} != 0) and update the data.
     void swap_rows(std::size_t k) {
-        std::swap(b_[k], b_[k - 1]);
+        if (b_ != nullptr) std::swap((*b_)[k], (*b_)[k - 1]);
         if (t_ != nullptr) std::swap((*t_)[k], (*t_)[k - 1]);
         for (std::size_t j = 0; j + 1 < k; ++j) std::swap(lambda_[k][j], lambda_[k - 1][j]);
         const mpz_class lam = lambda_[k][k - 1];
@@ -198,13 +217,15 @@ private:
         }
     }
 
-    std::vector<IntegerRow>& b_;
+    std::vector<IntegerRow>* b_;
+    const std::vector<IntegerRow>* gram_;
     std::vector<IntegerRow>* t_;
     std::size_t n_;
     std::vector<mpz_class> d_;
     std::vector<bool> zero_;
     std::vector<std::vector<mpz_class>> lambda_;
     mpz_class q_, scratch_;
+    bool indefinite_ = false;
 };
 
 long double ratio_to_ld(const mpz_class& num, const mpz_class& den) {
@@ -219,12 +240,33 @@ long double ratio_to_ld(const mpz_class& num, const mpz_class& den) {
 
 LatticeReductionStats lll_reduce_rows(std::vector<IntegerRow>& basis, std::vector<IntegerRow>* transform,
                                       int32_t delta_millionths, uint64_t pass_limit) {
-    IntegralLLL lll(basis, transform);
+    IntegralLLL lll(&basis, nullptr, transform);
+    return lll.run(delta_millionths, pass_limit);
+}
+
+LatticeReductionStats lll_reduce_gram(const std::vector<IntegerRow>& gram, std::vector<IntegerRow>& transform,
+                                      int32_t delta_millionths, uint64_t pass_limit) {
+    const std::size_t n = gram.size();
+    for (const IntegerRow& row : gram) {
+        if (row.size() != n) throw Error(ErrorCode::kDimensionMismatch, "a Gram matrix must be square");
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (gram[i][j] != gram[j][i]) throw Error(ErrorCode::kInvalidArgument, "a Gram matrix must be symmetric");
+        }
+    }
+    transform.assign(n, IntegerRow(n, 0));
+    for (std::size_t i = 0; i < n; ++i) transform[i][i] = 1;
+    IntegralLLL lll(nullptr, &gram, &transform);
+    // A negative minor d_i, or a zero Gram-Schmidt vector that pairs with a
+    // later row, means the form is not positive semidefinite: no lattice.
+    if (!lll.positive_semidefinite())
+        throw Error(ErrorCode::kInvalidArgument, "the Gram matrix is not positive semidefinite");
     return lll.run(delta_millionths, pass_limit);
 }
 
 void lll_reduce(std::vector<IntegerRow>& basis, std::vector<long double>& gs_norms) {
-    IntegralLLL lll(basis, nullptr);
+    IntegralLLL lll(&basis, nullptr, nullptr);
     lll.run(990000, std::numeric_limits<uint64_t>::max());
     gs_norms.resize(basis.size());
     mpz_class num, den;

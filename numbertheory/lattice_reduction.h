@@ -36,6 +36,17 @@ struct LatticeReductionStats {
 LatticeReductionStats lll_reduce_rows(std::vector<IntegerRow>& basis, std::vector<IntegerRow>* transform,
                                       int32_t delta_millionths, uint64_t pass_limit);
 
+// The same reduction for a lattice known only by its Gram matrix (the inner
+// products of the basis vectors, symmetric and positive semidefinite), as
+// for a height pairing: `transform` is set to the identity and receives
+// every row operation, so that its rows are the reduced basis in terms of
+// the given one and the reduced Gram matrix is transform * gram * transform^T.
+// The same integer arithmetic, so the same transform as lll_reduce_rows on
+// any basis with this Gram matrix. Error 102 for a matrix that is not square,
+// Error 100 for one that is not symmetric or not positive semidefinite.
+LatticeReductionStats lll_reduce_gram(const std::vector<IntegerRow>& gram, std::vector<IntegerRow>& transform,
+                                      int32_t delta_millionths, uint64_t pass_limit);
+
 // Reduces the rows of `basis` (linearly independent, equal length) in place
 // with delta = 0.99 and no pass limit; gs_norms receives the squared
 // Gram-Schmidt lengths of the reduced rows (exact values, rounded).

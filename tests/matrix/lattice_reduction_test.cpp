@@ -137,6 +137,63 @@ TEST(LLL, RandomBasesAreReduced) {
     }
 }
 
+// A lattice given only by its Gram matrix reduces as its rows do: the same
+// transform as the row reduction of a basis with that Gram matrix (dependent
+// rows included), and the reduced Gram matrix is T G T^T.
+TEST(LLL, GramVariantFollowsTheRows) {
+    const uint64_t seed = 20261215;
+    std::mt19937_64 gen(seed);
+    for (int round = 0; round < 20; ++round) {
+        const std::size_t n = 1 + gen() % 5, m = n + gen() % 3 - (round % 4 == 0 ? 1 : 0);
+        std::vector<IntegerRow> rows(n, IntegerRow(std::max<std::size_t>(m, 1)));
+        for (auto& row : rows) {
+            for (auto& x : row) x = static_cast<long>(gen() % 401) - 200;
+        }
+        std::vector<IntegerRow> gram(n, IntegerRow(n));
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = 0; j < n; ++j) {
+                for (std::size_t c = 0; c < rows[i].size(); ++c) gram[i][j] += rows[i][c] * rows[j][c];
+            }
+        }
+        SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
+        std::vector<IntegerRow> reduced = rows, row_transform(n, IntegerRow(n, 0));
+        for (std::size_t i = 0; i < n; ++i) row_transform[i][i] = 1;
+        lll_reduce_rows(reduced, &row_transform, 990000, 100000);
+        std::vector<IntegerRow> gram_transform;
+        EXPECT_TRUE(lll_reduce_gram(gram, gram_transform, 990000, 100000).complete);
+        EXPECT_EQ(gram_transform, row_transform);
+    }
+}
+
+// The Gram variant refuses matrices that describe no lattice.
+TEST(LLL, GramVariantRefusesIndefiniteForms) {
+    auto m = [](std::vector<std::vector<long>> v) {
+        std::vector<IntegerRow> g;
+        for (auto& r : v) g.emplace_back(r.begin(), r.end());
+        return g;
+    };
+    std::vector<IntegerRow> t;
+    EXPECT_THROW(lll_reduce_gram(m({{1, 2}, {2, 1}}), t, 750000, 100), Error);
+    EXPECT_THROW(lll_reduce_gram(m({{0, 1}, {1, 0}}), t, 750000, 100), Error);
+    EXPECT_THROW(lll_reduce_gram(m({{2, 1}, {0, 2}}), t, 750000, 100), Error);
+    EXPECT_THROW(lll_reduce_gram(m({{2, 1}}), t, 750000, 100), Error);
+    // A semidefinite form is a lattice with a dependent vector.
+    // A semidefinite form is a lattice with a dependent vector, which
+    // becomes zero: T G T^T is diag(0, 1).
+    const std::vector<IntegerRow> g = m({{4, 2}, {2, 1}});
+    EXPECT_NO_THROW(lll_reduce_gram(g, t, 750000, 100));
+    ASSERT_EQ(t.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        for (std::size_t j = 0; j < 2; ++j) {
+            mpz_class e = 0;
+            for (std::size_t a = 0; a < 2; ++a) {
+                for (std::size_t b = 0; b < 2; ++b) e += t[i][a] * g[a][b] * t[j][b];
+            }
+            EXPECT_EQ(e, i == j ? mpz_class(i) : mpz_class(0)) << i << "," << j;
+        }
+    }
+}
+
 // Was: a reduction cut off by the pass limit looked like a finished one.
 TEST(LLL, PassLimitIsReported) {
     std::vector<IntegerRow> rows = {{mpz_class(1), mpz_class(1)}, {mpz_class(1), mpz_class(0)}};
