@@ -40,6 +40,12 @@ bool is_decimal_literal(const std::string& piece) {
     return true;
 }
 
+// One piece of an integer list, which must be a decimal integer as a whole.
+mpz_class read_list_piece(const std::string& piece) {
+    if (!is_decimal_literal(piece)) throw Error(ErrorCode::kInvalidArgument, "'" + piece + "' is not an integer");
+    return mpz_class(piece[0] == '+' ? piece.substr(1) : piece, 10);
+}
+
 }  // namespace
 
 static_assert(sizeof(long) == sizeof(std::int64_t), "the 64-bit readers use GMP's long conversions");
@@ -103,13 +109,21 @@ Rational read_rational_value(const std::string& text, const std::string& what) {
     throw Error(ErrorCode::kInvalidArgument, what + " must be a rational number, not " + trimmed);
 }
 
+std::vector<mpz_class> read_integer_list(const std::string& text) {
+    std::vector<mpz_class> values;
+    for (const std::string& raw : split_component_list(text)) {
+        const std::string piece = trim_blanks(raw);
+        if (!piece.empty()) values.push_back(read_list_piece(piece));
+    }
+    return values;
+}
+
 std::vector<std::int64_t> read_int64_list(const std::string& text) {
     std::vector<std::int64_t> values;
     for (const std::string& raw : split_component_list(text)) {
         const std::string piece = trim_blanks(raw);
         if (piece.empty()) continue;
-        if (!is_decimal_literal(piece)) throw Error(ErrorCode::kInvalidArgument, "'" + piece + "' is not an integer");
-        const mpz_class v(piece[0] == '+' ? piece.substr(1) : piece, 10);
+        const mpz_class v = read_list_piece(piece);
         if (!fits_int64(v))
             throw Error(ErrorCode::kInvalidArgument, "'" + piece + "' lies outside the 64-bit range");
         values.push_back(v.get_si());

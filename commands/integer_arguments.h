@@ -76,4 +76,8 @@ Rational read_rational_value(const std::string& text, const std::string& what);
 // "'<piece>' lies outside the 64-bit range".  '3 -4' is refused, not read as 3.
 std::vector<std::int64_t> read_int64_list(const std::string& text);
 
+// The same list with integers of any size: only the refusal of pieces that
+// are no decimal integers remains.
+std::vector<mpz_class> read_integer_list(const std::string& text);
+
 }  // namespace tovalix::core

@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "commands/core_texts.h"
+#include "commands/elliptic_isogeny_texts.h"
 #include "commands/group_texts.h"
 #include "commands/number_theory_texts.h"
 #include "commands/integer_arguments.h"
@@ -59,6 +60,18 @@ std::string read_argument(const ArgKind& kind, int i, int nrhs, const qvArray** 
         }
         std::string joined;
         for (std::size_t k = 0; k < values.size(); ++k) joined += (k ? "," : "") + std::to_string(values[k]);
+        return joined;
+    }
+    case ArgKind::Reading::big_integers: {
+        const std::string text = list_argument_text(present ? prhs[i] : nullptr, expression_arg);
+        std::vector<mpz_class> values;
+        try {
+            values = core::read_integer_list(text);
+        } catch (const Error& e) {
+            throw Error(e.named_code(), std::string(kind.label) + ": " + e.what());
+        }
+        std::string joined;
+        for (std::size_t k = 0; k < values.size(); ++k) joined += (k ? "," : "") + values[k].get_str();
         return joined;
     }
     case ArgKind::Reading::polynomials: {

@@ -30,6 +30,7 @@ struct ArgKind {
         integer,     // an expression whose simplified form is exactly an integer from `least` to `most`
         any_integer,  // an expression whose simplified form is exactly an integer, of any size
         integers,    // a list of 64-bit integers: '1,2', a numeric vector or a cell
+        big_integers,  // the same with integers of any size
         polynomials,  // a list of polynomials with rational coefficients, read by the engine of `group`
     } reading;
     const char* fallback = nullptr;
@@ -64,6 +65,8 @@ constexpr ArgKind integer_from(const char* label, long long least) {
 // A list of 64-bit integers; a piece that is none is refused, naming the
 // argument and the piece.  The computation gets the values joined by ",".
 constexpr ArgKind integer_list(const char* label) { return {ArgKind::Reading::integers, nullptr, label}; }
+// The same with integers of any size.
+constexpr ArgKind big_integer_list(const char* label) { return {ArgKind::Reading::big_integers, nullptr, label}; }
 // A list of polynomials, each piece checked by the engine of `group`; a piece
 // that is no polynomial is refused, naming the argument and the piece.  The
 // computation gets the list text.
