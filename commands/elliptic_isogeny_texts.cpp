@@ -1,0 +1,55 @@
+// The isogeny, isomorphism and Mordell-Weil commands as text functions.
+#include "commands/elliptic_isogeny_texts.h"
+
+#include <array>
+#include <vector>
+
+#include "base/error.h"
+#include "commands/integer_arguments.h"
+#include "elliptic/curve_isomorphism.h"
+#include "elliptic/isogeny.h"
+
+namespace tovalix::core {
+
+namespace {
+
+// The coefficients of a list the frame has read; `count` of them or the message.
+std::vector<mpz_class> read_coefficients(const std::string& text, std::size_t count, const char* message) {
+    std::vector<mpz_class> values = read_integer_list(text);
+    if (values.size() != count) throw Error(ErrorCode::kInvalidArgument, message);
+    return values;
+}
+
+CurveCoefficients3 read_a2_a4_a6(const std::string& text, const char* message) {
+    const std::vector<mpz_class> v = read_coefficients(text, 3, message);
+    return {v[0], v[1], v[2]};
+}
+
+}  // namespace
+
+std::string two_isogeny_text(const std::string& curve, const std::string& x2) {
+    const WeierstrassCurve e = curve_from_a2_a4_a6(read_a2_a4_a6(curve, group_messages::kNeedA2A4A6));
+    const TwoIsogeny phi = elliptic_curve_2_isogeny(e, CurvePoint::at(Rational(read_integer_value(x2, "x2")), Rational(0)));
+    return "{image=[a2=" + phi.codomain.a2.to_string() + ", a4=" + phi.codomain.a4.to_string() +
+           ", a6=" + phi.codomain.a6.to_string() + "]}";
+}
+
+std::string isogeny_class_text(const std::string& curve) {
+    const std::vector<CurveCoefficients3> curves =
+        elliptic_isogeny_class_2power(read_a2_a4_a6(curve, group_messages::kNeedA2A4A6));
+    std::string out = "{count=" + std::to_string(curves.size()) + ", curves=[";
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        if (i) out += ", ";
+        out += "[" + curves[i][0].get_str() + "," + curves[i][1].get_str() + "," + curves[i][2].get_str() + "]";
+    }
+    return out + "], degrees=powers of 2}";
+}
+
+std::string isomorphic_q_text(const std::string& first, const std::string& second) {
+    static constexpr const char* kNeed3 = "need 3 coeffs each";
+    const WeierstrassCurve e1 = curve_from_a2_a4_a6(read_a2_a4_a6(first, kNeed3));
+    const WeierstrassCurve e2 = curve_from_a2_a4_a6(read_a2_a4_a6(second, kNeed3));
+    return curves_isomorphic_over_q(e1, e2) ? "1" : "0";
+}
+
+}  // namespace tovalix::core

@@ -1,0 +1,25 @@
+// The commands that relate elliptic curves over Q and check Mordell-Weil
+// generators, as text functions that throw Error on failure (the host frame
+// reports "<command>: " + message). Curves come as integer lists joined by
+// "," (the frame's big_integer_list reading): a2,a4,a6 for
+// y^2 = x^3 + a2 x^2 + a4 x + a6, or a1,a2,a3,a4,a6.
+#pragma once
+
+#include <string>
+
+namespace tovalix::core {
+
+// TwoIsogeny: "{image=[a2=A2, a4=A4, a6=0]}", the codomain of the 2-isogeny
+// with kernel (x2, 0). Error 100 "need a2,a4,a6", "P2 not on curve"; 200 for
+// a singular curve.
+std::string two_isogeny_text(const std::string& curve, const std::string& x2);
+
+// IsogenyClass: "{count=N, curves=[[a2,a4,a6], ...], degrees=powers of 2}",
+// the 2-power part of the isogeny class, the given curve first.
+std::string isogeny_class_text(const std::string& curve);
+
+// IsomorphicQ: "1" or "0". Error 100 "need 3 coeffs each"; 200 for a
+// singular curve.
+std::string isomorphic_q_text(const std::string& first, const std::string& second);
+
+}  // namespace tovalix::core
