@@ -23,4 +23,12 @@ std::vector<IsogenyFixture> isogeny_fixtures(const std::string& kind) {
     return out;
 }
 
+WeierstrassCurve curve5(long a1, long a2, long a3, long a4, long a6) {
+    return WeierstrassCurve{Rational(a1), Rational(a2), Rational(a3), Rational(a4), Rational(a6)};
+}
+
+WeierstrassCurve curve3(const mpz_class& a2, const mpz_class& a4, const mpz_class& a6) {
+    return WeierstrassCurve{Rational(0), Rational(a2), Rational(0), Rational(a4), Rational(a6)};
+}
+
 }  // namespace tovalix::elliptic_test
