@@ -5,6 +5,7 @@
 #include <chrono>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "base/deadline.h"
@@ -149,7 +150,9 @@ IntegerFactorList factor_integer(const mpz_class& n) {
     // factors a number has.
     std::vector<std::pair<mpz_class, int64_t>> work;
     work.emplace_back(std::move(m), 1);
-    RandomSource random;
+    // Seeding the generator costs more than factoring a small number
+    // outright, so it is made only when a composite is left to split.
+    std::optional<RandomSource> random;
     mpz_class root;
     while (!work.empty()) {
         auto [c, e] = std::move(work.back());
@@ -166,7 +169,8 @@ IntegerFactorList factor_integer(const mpz_class& n) {
             found.record(c, e);
             continue;
         }
-        mpz_class f = split_composite(c, random);
+        if (!random) random.emplace();
+        mpz_class f = split_composite(c, *random);
         mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), f.get_mpz_t());
         work.emplace_back(std::move(f), e);
         work.emplace_back(std::move(c), e);
