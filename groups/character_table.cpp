@@ -8,6 +8,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "groups/group_closures.h"
 #include "poly/factor_gfp.h"
 #include "poly/gfp_poly.h"
@@ -327,6 +328,116 @@ CharacterTable character_table(const PermutationGroup& group) {
         return a < b;  // the degree first, then the values at the other classes
     });
     return CharacterTable{std::move(chars.classes), std::move(integral)};
+}
+
+namespace {
+
+uint64_t power_mod_p(const ModularRing& F, uint64_t base, uint64_t e) {
+    uint64_t r = 1;
+    for (; e; e >>= 1, base = F.mul(base, base))
+        if (e & 1) r = F.mul(r, base);
+    return r;
+}
+
+// An element of multiplicative order exactly n in F_p, n | p - 1.
+uint64_t root_of_unity_mod_p(const ModularRing& F, uint64_t n) {
+    const uint64_t p = F.modulus();
+    std::vector<uint64_t> primes;
+    for (uint64_t m = n, q = 2; m > 1; ++q) {
+        if (q * q > m) q = m;
+        if (m % q == 0) {
+            primes.push_back(q);
+            while (m % q == 0) m /= q;
+        }
+    }
+    for (uint64_t g = 2; g < p; ++g) {
+        const uint64_t w = power_mod_p(F, g, (p - 1) / n);
+        if (std::all_of(primes.begin(), primes.end(), [&](uint64_t q) { return power_mod_p(F, w, n / q) != 1; }))
+            return w;
+    }
+    return 1;  // n = 1
+}
+
+}  // namespace
+
+CyclotomicCharacterTable character_table_cyclotomic(const PermutationGroup& group) {
+    CharactersModP chars = irreducible_characters_mod_p(group);
+    const std::size_t r = chars.classes.size();
+    const uint64_t N = chars.exponent;
+    const ModularRing F = ModularRing::of_known_prime(chars.prime);
+    const uint64_t omega = root_of_unity_mod_p(F, N);
+    // The coordinates of ζ_N^e for e = 0 .. N-1: x^e modulo the monic Φ_N,
+    // one multiplication by x and one reduction per step.
+    const std::vector<mpz_class> phi_n = cyclotomic_polynomial(N);
+    const std::size_t phi = phi_n.size() - 1;
+    // Every value has φ(N) coordinates; a large exponent makes both the
+    // table of powers and the table itself too big to hold.
+    require_memory(memory_product(memory_product(N + r * r, phi), sizeof(mpz_class) + 16),
+                   "the character table over the cyclotomic numbers");
+    std::vector<std::vector<mpz_class>> zeta_powers(N, std::vector<mpz_class>(phi));
+    zeta_powers[0][0] = 1;
+    for (uint64_t e = 1; e < N; ++e) {
+        check_wall_clock_limit();
+        const auto& prev = zeta_powers[e - 1];
+        auto& next = zeta_powers[e];
+        const mpz_class top = prev[phi - 1];
+        for (std::size_t i = phi - 1; i > 0; --i) next[i] = prev[i - 1] - top * phi_n[i];
+        next[0] = -top * phi_n[0];
+    }
+    std::vector<std::vector<CyclotomicNumber>> rows;
+    for (const auto& chi : chars.rows) {
+        std::vector<CyclotomicNumber> row;
+        row.reserve(r);
+        for (std::size_t k = 0; k < r; ++k) {
+            check_wall_clock_limit();
+            const auto& pw = chars.power_class[k];
+            const uint64_t o = pw.size();
+            const uint64_t step = N / o;  // ω^step has order o
+            const uint64_t o_inverse = F.inv(F.reduce_word(o));
+            std::vector<mpz_class> value(phi);
+            uint64_t total = 0;
+            for (uint64_t j = 0; j < o; ++j) {
+                // ω_o^(-j) with ω_o = ω^step
+                const uint64_t w = power_mod_p(F, omega, (N - (j * step) % N) % N);
+                uint64_t m = 0, wt = 1;
+                for (uint64_t t = 0; t < o; ++t, wt = F.mul(wt, w)) m = F.add(m, F.mul(chi[pw[t]], wt));
+                m = F.mul(m, o_inverse);
+                if (m == 0) continue;
+                if (m > chi[0])
+                    throw Error(ErrorCode::kInternalError,
+                                "character table: an eigenvalue multiplicity is no small integer modulo " +
+                                    std::to_string(chars.prime));
+                total += m;
+                const auto& z = zeta_powers[(j * step) % N];
+                for (std::size_t i = 0; i < phi; ++i) value[i] += z[i] * static_cast<unsigned long>(m);
+            }
+            if (total != chi[0])
+                throw Error(ErrorCode::kInternalError, "character table: the multiplicities do not add up to the degree");
+            std::vector<Rational> coordinates;
+            coordinates.reserve(phi);
+            for (mpz_class& v : value) coordinates.emplace_back(std::move(v));
+            row.emplace_back(N, std::move(coordinates));
+        }
+        rows.push_back(std::move(row));
+    }
+    auto is_trivial = [&](const std::vector<CyclotomicNumber>& row) {
+        const CyclotomicNumber one = CyclotomicNumber::one(N);
+        return std::all_of(row.begin(), row.end(), [&](const CyclotomicNumber& v) { return v == one; });
+    };
+    auto less = [](const std::vector<CyclotomicNumber>& a, const std::vector<CyclotomicNumber>& b) {
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            const auto& x = a[k].coefficients();
+            const auto& y = b[k].coefficients();
+            for (std::size_t i = 0; i < x.size(); ++i)
+                if (x[i] != y[i]) return x[i] < y[i];
+        }
+        return false;
+    };
+    std::sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+        if (is_trivial(a) != is_trivial(b)) return is_trivial(a);
+        return less(a, b);  // the degree (column 0) first
+    });
+    return CyclotomicCharacterTable{std::move(chars.classes), std::move(rows)};
 }
 
 }  // namespace tovalix

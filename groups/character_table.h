@@ -10,6 +10,7 @@
 #include "groups/conjugacy_classes.h"
 #include "groups/permutation_group.h"
 #include "matrix/rational_matrix.h"
+#include "numberfield/cyclotomic.h"
 
 namespace tovalix {
 
@@ -64,6 +65,21 @@ struct CharacterTable {
 // the values at the classes after the first. Fewer rows than classes when
 // some character takes a non-rational value.
 CharacterTable character_table(const PermutationGroup& group);
+
+struct CyclotomicCharacterTable {
+    std::vector<ConjugacyClass> classes;
+    std::vector<std::vector<CyclotomicNumber>> rows;
+};
+
+// All irreducible characters, their values in Q(ζ_N), N the exponent of the
+// group, columns in the order of conjugacy_classes: the trivial character
+// first, then by degree, then lexicographically on the values at the classes
+// after the first, each value by its coordinates in the power basis. A value
+// χ(g) is lifted from the characters modulo p through the eigenvalue
+// multiplicities of g, m_j = (1/o) Σ_t χ(g^t)·ω^(-jt) for o = order(g), which
+// are integers in [0, χ(1)] and so exact modulo p. The limits of
+// irreducible_characters_mod_p apply.
+CyclotomicCharacterTable character_table_cyclotomic(const PermutationGroup& group);
 
 // Entry (p(i), i) is 1 for every point i, all others 0.
 RationalMatrix permutation_matrix(const Permutation& p);

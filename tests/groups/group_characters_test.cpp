@@ -197,6 +197,66 @@ TEST(CharacterTable, FullTablesModuloPAreComplete) {
     }
 }
 
+TEST(CharacterTable, CyclotomicTablesAreTheWholeTable) {
+    // C3 = <(0 1 2)>, classes e, g, g²: (1,1,1), (1,ζ²,ζ), (1,ζ,ζ²) with
+    // ζ² = -1 - ζ, in the order of their coordinates.
+    CyclotomicCharacterTable c3 = character_table_cyclotomic(named("C3"));
+    std::vector<std::string> printed;
+    for (const auto& row : c3.rows)
+        for (const auto& v : row) printed.push_back(CyclotomicNumber::to_string(v));
+    EXPECT_EQ(printed, (std::vector<std::string>{"1", "1", "1", "1", "-1 + -1·ζ", "1·ζ", "1", "1·ζ", "-1 + -1·ζ"}));
+
+    for (const char* name : {"S1", "S3", "C4", "C6", "D4", "D8", "A4", "A5", "PSL27"}) {
+        SCOPED_TRACE(name);
+        const PermutationGroup g = named(name);
+        CyclotomicCharacterTable t = character_table_cyclotomic(g);
+        const std::size_t r = t.classes.size();
+        ASSERT_EQ(t.rows.size(), r);
+        const uint64_t n = t.rows[0][0].order();
+        mpz_class order = 0, squares = 0;
+        for (const auto& c : t.classes) order += static_cast<unsigned long>(c.size);
+        for (const auto& row : t.rows) {
+            ASSERT_EQ(row.size(), r);
+            EXPECT_TRUE(std::all_of(row[0].coefficients().begin() + 1, row[0].coefficients().end(),
+                                    [](const Rational& c) { return c == 0; }));
+            squares += row[0].coefficients()[0].numerator() * row[0].coefficients()[0].numerator();
+        }
+        EXPECT_EQ(squares, order);
+        EXPECT_TRUE(std::all_of(t.rows[0].begin(), t.rows[0].end(),
+                                [&](const CyclotomicNumber& v) { return v == CyclotomicNumber::one(n); }));
+        // Orthonormal under (1/|G|) Σ_k |C_k| x_k conj(y_k).
+        for (std::size_t i = 0; i < r; ++i)
+            for (std::size_t j = 0; j < r; ++j) {
+                CyclotomicNumber ip = CyclotomicNumber::zero(n);
+                for (std::size_t k = 0; k < r; ++k)
+                    ip = ip + CyclotomicNumber::scale(t.rows[i][k] * CyclotomicNumber::conjugate(t.rows[j][k]),
+                                                      Rational(static_cast<long>(t.classes[k].size)));
+                ip = CyclotomicNumber::scale(ip, Rational(mpz_class(1), order));
+                ASSERT_EQ(ip, i == j ? CyclotomicNumber::one(n) : CyclotomicNumber::zero(n)) << i << " " << j;
+            }
+        // χ(g⁻¹) is the conjugate of χ(g).
+        for (std::size_t k = 0; k < r; ++k) {
+            const Permutation inverse = t.classes[k].representative.inverse();
+            std::size_t l = 0;
+            while (std::find(t.classes[l].elements.begin(), t.classes[l].elements.end(), inverse) ==
+                   t.classes[l].elements.end())
+                ++l;
+            for (const auto& row : t.rows) EXPECT_EQ(row[l], CyclotomicNumber::conjugate(row[k]));
+        }
+        // The rational rows are the integer table, in its order.
+        std::vector<std::vector<mpz_class>> rational;
+        for (const auto& row : t.rows) {
+            std::vector<mpz_class> values;
+            for (const auto& v : row)
+                if (std::all_of(v.coefficients().begin() + 1, v.coefficients().end(),
+                                [](const Rational& c) { return c == 0; }))
+                    values.push_back(v.coefficients()[0].numerator());
+            if (values.size() == r) rational.push_back(std::move(values));
+        }
+        EXPECT_EQ(rational, character_table(g).rows);
+    }
+}
+
 TEST(CharacterTable, ClassFunctionToolkit) {
     PermutationGroup s4 = named("S4");
     EXPECT_TRUE(is_irreducible_character(s4, trivial_character()));
