@@ -197,19 +197,25 @@ Rational bernoulli(unsigned long n) {
 BigFloat complete_elliptic_k(const BigFloat& m, std::size_t precision) { return elliptic(m, false, precision); }
 BigFloat complete_elliptic_e(const BigFloat& m, std::size_t precision) { return elliptic(m, true, precision); }
 
-// Hurwitz zeta(s, a) for real s > 1 and a > 0, by Euler-Maclaurin
-// summation: the remainder of the enveloping series is below the first
-// omitted term, and the shift N grows until the terms fall far enough.
+// Hurwitz zeta(s, a) for real s != 1 and a > 0, by Euler-Maclaurin
+// summation, which continues the series analytically to s < 1: the
+// remainder of the enveloping series is below the first omitted term, and
+// the shift N grows until the terms fall far enough. For s < 1 the head sum
+// and X^(1-s)/(s-1) grow like N^(1-s) and cancel, so that many more bits are
+// carried, and convergence is judged against the largest part.
 BigFloat hurwitz_zeta(const BigFloat& s_in, const BigFloat& a_in, std::size_t precision) {
-    const std::size_t p = precision + 32;
-    BigFloat s(p), a(p);
-    mpfr_set(s.get(), s_in.get(), MPFR_RNDN);
-    mpfr_set(a.get(), a_in.get(), MPFR_RNDN);
-    const double sd = mpfr_get_d(s.get(), MPFR_RNDN);
-    const double ad = mpfr_get_d(a.get(), MPFR_RNDN);
-    long shift = std::max(1L, static_cast<long>(std::ceil(static_cast<double>(p) + sd - ad)));
+    if (mpfr_cmp_ui(s_in.get(), 1) == 0) throw Error(ErrorCode::kDomainError, "the Hurwitz zeta function has a pole at s = 1");
+    const double sd = mpfr_get_d(s_in.get(), MPFR_RNDN);
+    const double ad = mpfr_get_d(a_in.get(), MPFR_RNDN);
+    long shift = std::max(1L, static_cast<long>(std::ceil(static_cast<double>(precision + 32) + std::fabs(sd) - ad)));
     for (int attempt = 0; attempt < 8; ++attempt, shift *= 2) {
         if (shift > kMaxSeriesTerms) no_convergence();
+        const std::size_t cancelled =
+            sd < 1 ? static_cast<std::size_t>(std::ceil((1 - sd) * std::log2(ad + static_cast<double>(shift) + 1))) : 0;
+        const std::size_t p = precision + 32 + cancelled;
+        BigFloat s(p), a(p);
+        mpfr_set(s.get(), s_in.get(), MPFR_RNDN);
+        mpfr_set(a.get(), a_in.get(), MPFR_RNDN);
         BigFloat sum(0L, p), t(p), base(p), ms = -s;
         for (long j = 0; j < shift; ++j) {
             count_term(j);
@@ -221,7 +227,9 @@ BigFloat hurwitz_zeta(const BigFloat& s_in, const BigFloat& a_in, std::size_t pr
         BigFloat xs(p), inv_x2(p);
         mpfr_pow(xs.get(), big.get(), ms.get(), MPFR_RNDN);  // X^-s
         BigFloat s1 = s - BigFloat(1L, p);
-        sum += xs * big / s1;  // X^(1-s)/(s-1)
+        const BigFloat tail = xs * big / s1;  // X^(1-s)/(s-1)
+        const long largest = std::max(exponent_of(sum), exponent_of(tail));
+        sum += tail;
         BigFloat half = xs;
         mpfr_div_2ui(half.get(), half.get(), 1, MPFR_RNDN);
         sum += half;
@@ -241,7 +249,8 @@ BigFloat hurwitz_zeta(const BigFloat& s_in, const BigFloat& a_in, std::size_t pr
             BigFloat mag = abs(term);
             if (mag > prev_mag) break;  // the asymptotic terms started to grow
             sum += term;
-            if (mag.is_zero() || exponent_of(mag) < exponent_of(sum) - static_cast<long>(p) + 8) {
+            if (mag.is_zero() || exponent_of(mag) < std::max(exponent_of(sum), largest - static_cast<long>(p - precision)) -
+                                                        static_cast<long>(p) + 8) {
                 converged = true;
                 break;
             }

@@ -35,9 +35,10 @@ BigFloat zeta(unsigned long s, std::size_t precision);
 BigFloat complete_elliptic_k(const BigFloat& m, std::size_t precision);
 BigFloat complete_elliptic_e(const BigFloat& m, std::size_t precision);
 
-// Hurwitz zeta(s, a) = sum_{k>=0} (a + k)^-s for real s > 1 and a > 0, by
-// Euler-Maclaurin summation, to `precision` bits. Error 600 when the sum
-// cannot be brought below the precision within its term budget.
+// Hurwitz zeta(s, a) = sum_{k>=0} (a + k)^-s for real s > 1 and a > 0, and its
+// analytic continuation to every real s != 1, by Euler-Maclaurin summation,
+// to `precision` bits. Error 200 at s = 1; Error 600 when the sum cannot be
+// brought below the precision within its term budget.
 BigFloat hurwitz_zeta(const BigFloat& s, const BigFloat& a, std::size_t precision);
 
 // The Bernoulli number B_n (B_1 = -1/2), exact; values are kept once

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "base/error.h"
 #include "numeric/bigfloat_functions.h"
 
 namespace tovalix {
@@ -99,7 +100,21 @@ TEST(BigFloatFunctions, HurwitzZetaAgainstRiemannZeta) {
             BigFloat ref = zeta(static_cast<unsigned long>(s), bits + 20) * BigFloat((1L << s) - 1, bits + 20);
             EXPECT_TRUE(agree_beyond(hurwitz_zeta(sv, half, bits), ref, static_cast<long>(bits) - 2)) << s;
         }
+        // The continuation below s = 1, against MPFR's zeta: zeta(s, 1) =
+        // zeta(s) and zeta(s, 1/2) = (2^s - 1) zeta(s); at s = -3, B_4 enters.
+        for (const char* s : {"0.5", "-0.5", "-2.75", "0.875", "-3", "0"}) {
+            const BigFloat sv(s, 16);
+            BigFloat z(bits + 20), two(2L, bits + 20), t(bits + 20);
+            mpfr_zeta(z.get(), sv.get(), MPFR_RNDN);
+            EXPECT_TRUE(agree_beyond(hurwitz_zeta(sv, one, bits), z, static_cast<long>(bits) - 4)) << s;
+            mpfr_pow(t.get(), two.get(), sv.get(), MPFR_RNDN);
+            const BigFloat ref = (t - BigFloat(1L, bits + 20)) * z;
+            if (!ref.is_zero()) {
+                EXPECT_TRUE(agree_beyond(hurwitz_zeta(sv, half, bits), ref, static_cast<long>(bits) - 4)) << s;
+            }
+        }
     }
+    EXPECT_THROW(hurwitz_zeta(BigFloat(1L, 8), BigFloat(1L, 8), 64), Error);
 }
 
 TEST(BigFloatFunctions, ConstantsByName) {
