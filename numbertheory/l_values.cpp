@@ -40,7 +40,7 @@ long character_sum(const std::vector<std::int64_t>& chi) {
     return total;
 }
 
-// One evaluation at `bits` bits of working precision (s > 1, or s = 1 with Σχ = 0).
+// One evaluation at `bits` bits of working precision (s != 1, or s = 1 with Σχ = 0).
 BigFloat l_value_analytic(const Rational& s, std::uint64_t q, const std::vector<std::int64_t>& chi, std::size_t bits) {
     BigFloat total(0L, bits);
     const bool at_one = s == Rational(1);
@@ -160,13 +160,10 @@ BigFloat dirichlet_l_value(const Rational& s, std::uint64_t q, const std::vector
         mpz_ui_pow_ui(qn.get_mpz_t(), q, n);
         return BigFloat(-total * Rational(qn) / Rational(static_cast<long>(n + 1)), precision);
     }
-    if (s < Rational(1))
-        throw Error(ErrorCode::kUnsupported,
-                    "L(s, chi) is computed for s > 1, at s = 1 and at the integers s <= 0, not at s = " + s.to_string());
-    // Cancellation among the terms costs up to about log2(q) + log2(1/(s-1)) bits.
+    // Cancellation among the terms costs up to about log2(q) + log2(1/|s-1|) bits.
     std::size_t guard = 32 + 64 - static_cast<std::size_t>(__builtin_clzll(q));
     if (s != Rational(1)) {
-        const double gap = (BigFloat(s, 64) - BigFloat(1L, 64)).to_double();
+        const double gap = std::fabs((BigFloat(s, 64) - BigFloat(1L, 64)).to_double());
         if (gap < 1) guard += static_cast<std::size_t>(std::ceil(-std::log2(gap)));
     }
     BigFloat previous = l_value_analytic(s, q, chi, precision + guard);

@@ -29,14 +29,14 @@ inline constexpr std::uint64_t kMaxLFunctionModulus = 10000;
 
 // L(s, χ) = Σ_{n >= 1} χ(n) n^(-s) for the q-periodic χ given by chi[a - 1] =
 // χ(a), a = 1 … q, each value -1, 0 or 1, to `precision` bits:
-//   s > 1: q^(-s)·Σ χ(a) ζ(s, a/q) (Hurwitz); q = 1 is ζ(s) for every s ≠ 1;
+//   s ≠ 1: q^(-s)·Σ χ(a) ζ(s, a/q) (Hurwitz); q = 1 is ζ(s) for every s ≠ 1;
 //   s = 1 with Σ χ(a) = 0: -(1/q)·Σ χ(a) ψ(a/q);
 //   s = -n, n >= 0 an integer: -q^n/(n+1)·Σ χ(a) B_(n+1)(a/q), exact.
 // The sums are formed with guard bits and repeated with more until two
 // agree to `precision` bits, so every printed bit is confirmed.
 // Errors: 100 when chi does not have exactly q entries or holds a value
-// outside {-1, 0, 1}; 200 at the pole (s = 1 with Σ χ(a) ≠ 0); 400 for other
-// s <= 1 when q > 1; 300 for q > kMaxLFunctionModulus.
+// outside {-1, 0, 1}; 200 at the pole (s = 1 with Σ χ(a) ≠ 0); 300 for
+// q > kMaxLFunctionModulus.
 BigFloat dirichlet_l_value(const Rational& s, std::uint64_t q, const std::vector<std::int64_t>& chi,
                            std::size_t precision);
 

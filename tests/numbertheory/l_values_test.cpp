@@ -104,8 +104,6 @@ TEST(DirichletL, RefusesWhatIsNoCharacterOrAPole) {
     EXPECT_THROW(dirichlet_l_value(Rational(2), 4, {2, 0, -5, 0}, 128), Error);
     EXPECT_THROW(dirichlet_l_value(Rational(2), 4, {1, 0, -1}, 128), Error);
     EXPECT_THROW(dirichlet_l_value(Rational(2), 0, {}, 128), Error);
-    // Between 0 and 1 the series is not summed here: a refusal, not a guess.
-    EXPECT_THROW(dirichlet_l_value(Rational(1, 2), 4, {1, 0, -1, 0}, 128), Error);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ foreach([2, 3, 10, 100, -3, -11, 1/2, 1/3, 3/2, 7/3, -5/2, 0], s, write("zeta.tx
 \\ lvalues.txt: D s L(s, χ_D) to 100 digits, χ_D = kronecker(D, ·) of conductor |D|.
 system("rm -f lvalues.txt");
 \p 120
-foreach([-4, -3, 5, 8, -8, 12, -7, 13, -15, 24], D, foreach([2, 3, 5/2, 1, 0, -1, -2, 11/10], s, write("lvalues.txt", D, " ", s, " ", Strprintf("%.100g", lfun(lfuncreate(D), s)))));
+foreach([-4, -3, 5, 8, -8, 12, -7, 13, -15, 24], D, foreach([2, 3, 5/2, 1, 0, -1, -2, 11/10, 1/2, -1/2, 3/4, -7/3], s, write("lvalues.txt", D, " ", s, " ", Strprintf("%.100g", lfun(lfuncreate(D), s)))));
 \\ hecke_traces.txt: N k p trace of T_p on S_k(Γ0(N)) (U_p for p | N), from the trace form.
 system("rm -f hecke_traces.txt");
 for (N = 1, 60, foreach([2, 4, 6], k, if (mfdim([N, k], 1) > 0, v = mfcoefs(mftraceform([N, k], 1), 7); foreach([2, 3, 5, 7], p, write("hecke_traces.txt", N, " ", k, " ", p, " ", v[p + 1])))));
