@@ -124,4 +124,8 @@ Expr simplify_jacobi_dn(Context& ctx, const Expr& e) {
     return e;
 }
 
+Expr simplify_weierstrass_p(Context&, const Expr& e) { return e; }
+
+Expr simplify_jacobi_theta(Context&, const Expr& e) { return e; }
+
 }  // namespace tovalix

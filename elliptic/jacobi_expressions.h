@@ -35,4 +35,9 @@ Expr simplify_jacobi_sn(Context& ctx, const Expr& e);
 Expr simplify_jacobi_cn(Context& ctx, const Expr& e);
 Expr simplify_jacobi_dn(Context& ctx, const Expr& e);
 
+// The places of rules for WeierstrassP and JacobiTheta1 … JacobiTheta4: no
+// special value of theirs is applied yet, so every e comes back unchanged.
+Expr simplify_weierstrass_p(Context& ctx, const Expr& e);
+Expr simplify_jacobi_theta(Context& ctx, const Expr& e);
+
 }  // namespace tovalix
