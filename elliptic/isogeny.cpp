@@ -57,8 +57,19 @@ void reduce_scale(CurveCoefficients3& c) {
     mpz_class g = 0;
     for (const mpz_class& a : c) mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), a.get_mpz_t());
     if (g == 0 || g == 1) return;
+    // Small primes by trial division: factor_integer's start-up costs far
+    // more than the small contents met here; only a large cofactor goes to it.
+    std::vector<mpz_class> primes;
+    mpz_class rest = g;
+    for (unsigned long p = 2; p < 1000 && rest > 1; ++p) {
+        if (!mpz_divisible_ui_p(rest.get_mpz_t(), p)) continue;
+        primes.emplace_back(p);
+        while (mpz_divisible_ui_p(rest.get_mpz_t(), p)) mpz_divexact_ui(rest.get_mpz_t(), rest.get_mpz_t(), p);
+    }
+    if (rest > 1)
+        for (const auto& factor : factor_integer(rest)) primes.push_back(factor.first);
     mpz_class u = 1;
-    for (const auto& [p, e] : factor_integer(g)) {
+    for (const mpz_class& p : primes) {
         int m = -1;
         for (std::size_t i = 0; i < 3; ++i) {
             if (c[i] == 0) continue;
