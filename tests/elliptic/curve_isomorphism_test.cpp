@@ -2,10 +2,12 @@
 // models, and general Weierstrass forms against their short models.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "base/error.h"
 #include "elliptic/curve_isomorphism.h"
+#include "elliptic/minimal_model.h"
 #include "isogeny_fixtures.h"
 
 namespace tovalix {
@@ -48,6 +50,31 @@ TEST(CurveIsomorphism, TranslatedAndGeneralModels) {
     EXPECT_TRUE(curves_isomorphic_over_q(curve5(0, 0, 1, 0, 0), curve3(0, 0, 16)));
     EXPECT_FALSE(curves_isomorphic_over_q(curve5(0, 0, 1, 0, 0), curve3(0, 0, 1)));
     EXPECT_TRUE(curves_isomorphic_over_q(curve5(0, 0, 1, -7, 6), curve5(0, 0, 1, -7, 6)));
+}
+
+// Random changes of coordinates (u, r, s, t) of general models are
+// recognised; the quadratic twist by -3 of the same model shares j only.
+TEST(CurveIsomorphism, RandomChangesOfCoordinates) {
+    const unsigned seed = 20261214;
+    std::mt19937 gen(seed);
+    auto small = [&](long n) {
+        return Rational(static_cast<long>(gen() % (2 * n + 1)) - n, 1 + static_cast<long>(gen() % 3));
+    };
+    const WeierstrassCurve curves[] = {curve5(0, 0, 1, -1, 0), curve5(0, 1, 1, -2, 0), curve5(0, 0, 0, 0, 1),
+                                       curve5(0, 0, 0, -2, 0), curve5(1, -1, 1, -3, 3)};
+    for (int round = 0; round < 40; ++round) {
+        const WeierstrassCurve& e = curves[round % 5];
+        CurveIsomorphism w;
+        do w.u = small(4); while (w.u.is_zero());
+        w.r = small(6);
+        w.s = small(3);
+        w.t = small(6);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round) + " " + curve_to_string(e));
+        const WeierstrassCurve moved = apply_isomorphism(e, w);
+        EXPECT_TRUE(curves_isomorphic_over_q(e, moved));
+        const Rational c4 = weierstrass_c4(e), c6 = weierstrass_c6(e);
+        EXPECT_FALSE(curves_isomorphic_over_q(moved, curve3(0, -27 * 9 * c4.numerator(), 54 * 27 * c6.numerator())));
+    }
 }
 
 TEST(CurveIsomorphism, SingularCurvesAreRefused) {
