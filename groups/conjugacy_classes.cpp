@@ -20,6 +20,8 @@ ClassPartition conjugacy_partition(const PermutationGroup& group, const ElementT
         gens.push_back(s);
         gens_inv.push_back(s.inverse());
     }
+    const std::size_t degree = group.degree();
+    std::vector<std::size_t> images(degree);
     for (std::size_t start = 0; start < n; ++start) {
         if (part.class_of[start] != kUnclassified) continue;
         const uint32_t c = static_cast<uint32_t>(part.members.size());
@@ -31,7 +33,9 @@ ClassPartition conjugacy_partition(const PermutationGroup& group, const ElementT
             const Permutation& g = table.element(orbit[k]);
             for (std::size_t j = 0; j < gens.size(); ++j) {
                 check_wall_clock_limit(g.degree());
-                std::size_t y = table.index_of(gens[j].compose(g).compose(gens_inv[j]));
+                // s·g·s⁻¹ maps i to s(g(s⁻¹(i))), made in place of two products.
+                for (std::size_t i = 0; i < degree; ++i) images[i] = gens[j].apply(g.apply(gens_inv[j].apply(i)));
+                std::size_t y = table.index_of_images(images.data(), degree);
                 if (y == kNotInOrbit)
                     throw Error(ErrorCode::kInternalError, "conjugacy_classes: conjugate outside the group");
                 if (part.class_of[y] != kUnclassified) continue;

@@ -7,16 +7,19 @@
 
 namespace tovalix {
 
-ElementTable::ElementTable(const PermutationGroup& group) : elements_(group_elements(group)) {
-    index_.reserve(elements_.size());
-    for (std::size_t i = 0; i < elements_.size(); ++i)
-        index_.emplace(elements_[i], static_cast<uint32_t>(i));
+ElementTable::ElementTable(const PermutationGroup& group)
+    : elements_(group_elements(group)), index_(elements_.size()) {
+    for (std::size_t i = 0; i < elements_.size(); ++i) index_.add(elements_, i);
     columns_.resize(elements_.size());
 }
 
 std::size_t ElementTable::index_of(const Permutation& p) const {
-    auto it = index_.find(p);
-    return it == index_.end() ? kNotInOrbit : it->second;
+    return index_of_images(p.images().data(), p.degree());
+}
+
+std::size_t ElementTable::index_of_images(const std::size_t* images, std::size_t n) const {
+    const std::size_t i = index_.find(elements_, images, n);
+    return i == PermutationIndex::kNotFound ? kNotInOrbit : i;
 }
 
 const std::vector<uint32_t>& ElementTable::column(std::size_t b) {

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "groups/permutation_group.h"
@@ -25,6 +24,8 @@ public:
     const Permutation& element(std::size_t i) const { return elements_[i]; }
     // kNotInOrbit when p is no element.
     std::size_t index_of(const Permutation& p) const;
+    // The same for the permutation with these images (as many as the degree).
+    std::size_t index_of_images(const std::size_t* images, std::size_t n) const;
     // Index of element(a)·element(b).
     std::size_t product(std::size_t a, std::size_t b) { return column(b)[a]; }
     // a -> index of element(a)·element(b), for every a.
@@ -34,7 +35,7 @@ public:
 
 private:
     std::vector<Permutation> elements_;
-    std::unordered_map<Permutation, uint32_t, PermutationHash> index_;
+    PermutationIndex index_;
     std::vector<std::vector<uint32_t>> columns_;
     std::vector<uint32_t> inverses_;
     std::vector<uint64_t> orders_;

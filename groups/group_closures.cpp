@@ -1,8 +1,6 @@
 // Orbits, element lists and subgroup closures.
 #include "groups/group_closures.h"
 
-#include <unordered_set>
-
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
@@ -53,14 +51,18 @@ std::vector<Permutation> group_elements(const PermutationGroup& group) {
                    "the element list");
     std::vector<Permutation> out{Permutation::identity(group.degree())};
     out.reserve(count);
-    std::unordered_set<Permutation, PermutationHash> seen;
-    seen.reserve(count);
-    seen.insert(out[0]);
+    PermutationIndex seen(count);
+    seen.add(out, 0);
+    const std::size_t n = group.degree();
+    std::vector<std::size_t> images(n);
     for (std::size_t k = 0; k < out.size(); ++k) {
-        check_wall_clock_limit(group.degree());
+        check_wall_clock_limit(n);
         for (const Permutation& g : group.generators()) {
-            Permutation y = g.compose(out[k]);
-            if (seen.insert(y).second) out.push_back(std::move(y));
+            const Permutation& x = out[k];
+            for (std::size_t i = 0; i < n; ++i) images[i] = g.apply(x.apply(i));
+            if (seen.find(out, images.data(), n) != PermutationIndex::kNotFound) continue;
+            out.push_back(g.compose(x));
+            seen.add(out, out.size() - 1);
         }
     }
     return out;

@@ -1,6 +1,7 @@
 // Permutation: checked construction, products, cycles and invariants.
 #include "groups/permutation.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "base/error.h"
@@ -126,10 +127,54 @@ uint64_t Permutation::order() const {
     return r;
 }
 
-std::size_t Permutation::hash() const noexcept {
-    uint64_t h = hash_mix64(images_.size());
-    for (std::size_t x : images_) h = hash_mix64(h ^ (x + 0x9e3779b97f4a7c15ull));
+std::size_t Permutation::hash() const noexcept { return permutation_images_hash(images_.data(), images_.size()); }
+
+std::size_t permutation_images_hash(const std::size_t* images, std::size_t n) noexcept {
+    uint64_t h = hash_mix64(n);
+    for (std::size_t i = 0; i < n; ++i) h = hash_mix64(h ^ (images[i] + 0x9e3779b97f4a7c15ull));
     return static_cast<std::size_t>(h);
+}
+
+PermutationIndex::PermutationIndex(std::size_t expected) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * expected) capacity *= 2;
+    slots_.assign(capacity, Slot{kEmpty, 0});
+    mask_ = capacity - 1;
+}
+
+std::size_t PermutationIndex::find(const std::vector<Permutation>& list, const std::size_t* images,
+                                   std::size_t n) const {
+    const uint64_t h = permutation_images_hash(images, n);
+    const uint32_t tag = static_cast<uint32_t>(h >> 32);
+    for (std::size_t at = h & mask_;; at = (at + 1) & mask_) {
+        const Slot& slot = slots_[at];
+        if (slot.position == kEmpty) return kNotFound;
+        if (slot.tag != tag) continue;
+        const std::vector<std::size_t>& other = list[slot.position].images();
+        if (other.size() == n && std::equal(other.begin(), other.end(), images)) return slot.position;
+    }
+}
+
+void PermutationIndex::add(const std::vector<Permutation>& list, std::size_t i) {
+    if (i >= kEmpty) throw Error(ErrorCode::kResourceLimit, "PermutationIndex: more than 2^32 - 1 entries");
+    if (2 * (count_ + 1) > slots_.size()) grow(list);
+    const uint64_t h = list[i].hash();
+    place(Slot{static_cast<uint32_t>(i), static_cast<uint32_t>(h >> 32)}, h);
+    ++count_;
+}
+
+void PermutationIndex::place(const Slot& slot, uint64_t h) {
+    std::size_t at = h & mask_;
+    while (slots_[at].position != kEmpty) at = (at + 1) & mask_;
+    slots_[at] = slot;
+}
+
+void PermutationIndex::grow(const std::vector<Permutation>& list) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.size() * 2, Slot{kEmpty, 0});
+    mask_ = slots_.size() - 1;
+    for (const Slot& slot : old)
+        if (slot.position != kEmpty) place(slot, list[slot.position].hash());
 }
 
 }  // namespace tovalix

@@ -69,4 +69,38 @@ struct PermutationHash {
     std::size_t operator()(const Permutation& p) const noexcept { return p.hash(); }
 };
 
+// Permutation::hash of the permutation with these n images.
+std::size_t permutation_images_hash(const std::size_t* images, std::size_t n) noexcept;
+
+// The positions of a list of permutations by their images, for element
+// lists of millions: open addressing over 32-bit positions with a part of
+// the hash beside each, so that the index holds no copy of a permutation and
+// a look-up allocates nothing. The list is passed to every call and must not
+// change the permutations already indexed.
+class PermutationIndex {
+public:
+    static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+    // Room for `expected` entries without growing.
+    explicit PermutationIndex(std::size_t expected = 0);
+    std::size_t find(const std::vector<Permutation>& list, const std::size_t* images, std::size_t n) const;
+    std::size_t find(const std::vector<Permutation>& list, const Permutation& p) const {
+        return find(list, p.images().data(), p.degree());
+    }
+    // Indexes list[i], which no indexed entry equals.
+    void add(const std::vector<Permutation>& list, std::size_t i);
+    std::size_t size() const noexcept { return count_; }
+
+private:
+    struct Slot {
+        uint32_t position;  // kEmpty when free
+        uint32_t tag;       // the high half of the hash
+    };
+    static constexpr uint32_t kEmpty = static_cast<uint32_t>(-1);
+    void grow(const std::vector<Permutation>& list);
+    void place(const Slot& slot, uint64_t h);
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
+};
+
 }  // namespace tovalix
