@@ -135,6 +135,17 @@ std::int64_t elliptic_point_order_bounded(const WeierstrassCurve& e, const Curve
     return 0;
 }
 
+int integer_valuation(const mpz_class& n, const mpz_class& p) {
+    if (n == 0) return kValuationOfZero;
+    mpz_class rest;
+    return static_cast<int>(mpz_remove(rest.get_mpz_t(), n.get_mpz_t(), p.get_mpz_t()));
+}
+
+int rational_valuation(const Rational& r, const mpz_class& p) {
+    if (r.is_zero()) return kValuationOfZero;
+    return integer_valuation(r.numerator(), p) - integer_valuation(r.denominator(), p);
+}
+
 bool exact_kth_root(const mpz_class& v, int k, mpz_class& root) {
     if (k < 1 || v < 0) return false;
     mpz_class r;

@@ -84,6 +84,12 @@ CurvePoint elliptic_point_multiply(const WeierstrassCurve& e, const mpz_class& k
 // is none up to n. (By Mazur a rational torsion point has order at most 12.)
 std::int64_t elliptic_point_order_bounded(const WeierstrassCurve& e, const CurvePoint& p, std::uint64_t n);
 
+// v_p(n) for an integer n and a prime p; a large sentinel (2^28) for n = 0.
+inline constexpr int kValuationOfZero = 1 << 28;
+int integer_valuation(const mpz_class& n, const mpz_class& p);
+// v_p(r) = v_p(numerator) - v_p(denominator); kValuationOfZero for 0.
+int rational_valuation(const Rational& r, const mpz_class& p);
+
 // True and root = v^(1/k) when v >= 0 is an exact k-th power (k >= 1); false
 // otherwise (also for k < 1).
 bool exact_kth_root(const mpz_class& v, int k, mpz_class& root);

@@ -62,17 +62,6 @@ mpz_class inverse_mod(const mpz_class& a, const mpz_class& p) {
     return r;
 }
 
-int valuation(const mpz_class& n, const mpz_class& p) {
-    if (n == 0) return 1 << 20;
-    mpz_class m = n;
-    int v = 0;
-    while (divides(p, m)) {
-        mpz_divexact(m.get_mpz_t(), m.get_mpz_t(), p.get_mpz_t());
-        ++v;
-    }
-    return v;
-}
-
 // Whether a X^2 + b X + c has a root mod p (a, b, c not all divisible by p).
 bool quadratic_has_root(const mpz_class& a, const mpz_class& b, const mpz_class& c, const mpz_class& p) {
     if (p <= 3) {
@@ -156,7 +145,7 @@ LocalReduction tate_local_reduction(const WeierstrassCurve& minimal, const mpz_c
     LocalReduction out;
     out.p = p;
     const mpz_class delta = weierstrass_discriminant(minimal).numerator();
-    const int n = valuation(delta, p);
+    const int n = integer_valuation(delta, p);
     out.discriminant_valuation = n;
     if (n == 0) return out;
     const mpz_class p2 = p * p, p3 = p2 * p, p4 = p2 * p2;

@@ -45,17 +45,6 @@ CurveIsomorphism compose_isomorphisms(const CurveIsomorphism& a, const CurveIsom
     return CurveIsomorphism{a.u * b.u, u1sq * b.r + a.r, a.u * b.s + a.s, u1sq * a.u * b.t + a.s * u1sq * b.r + a.t};
 }
 
-int valuation_of(const mpz_class& n, const mpz_class& p) {
-    if (n == 0) return 1 << 20;
-    mpz_class m = n;
-    int v = 0;
-    while (mpz_divisible_p(m.get_mpz_t(), p.get_mpz_t())) {
-        mpz_divexact(m.get_mpz_t(), m.get_mpz_t(), p.get_mpz_t());
-        ++v;
-    }
-    return v;
-}
-
 bool divide_exactly(const mpz_class& n, long d, mpz_class& q) {
     if (!mpz_divisible_ui_p(n.get_mpz_t(), static_cast<unsigned long>(d))) return false;
     mpz_divexact_ui(q.get_mpz_t(), n.get_mpz_t(), static_cast<unsigned long>(d));
@@ -88,8 +77,8 @@ mpz_class integralising_scale(const Rational& c4, const Rational& c6) {
     const mpz_class den = lcm(c4.denominator(), c6.denominator());
     if (den == 1) return m;
     for (const auto& [p, e] : factor_integer(den)) {
-        const int k4 = (valuation_of(c4.denominator(), p) + 3) / 4;
-        const int k6 = (valuation_of(c6.denominator(), p) + 5) / 6;
+        const int k4 = (integer_valuation(c4.denominator(), p) + 3) / 4;
+        const int k6 = (integer_valuation(c6.denominator(), p) + 5) / 6;
         mpz_class pk;
         mpz_pow_ui(pk.get_mpz_t(), p.get_mpz_t(), static_cast<unsigned long>(std::max(k4, k6)));
         m *= pk;
@@ -136,7 +125,7 @@ MinimalModel minimal_model(const WeierstrassCurve& e) {
     mpz_class scale_odd = 1;  // the part of the scaling at primes >= 5
     int d2 = 0, d3 = 0;
     for (const auto& [p, e12] : factor_integer(delta)) {
-        const int d = std::min({valuation_of(C4, p) / 4, valuation_of(C6, p) / 6, static_cast<int>(e12) / 12});
+        const int d = std::min({integer_valuation(C4, p) / 4, integer_valuation(C6, p) / 6, static_cast<int>(e12) / 12});
         if (p == 2) d2 = d;
         else if (p == 3) d3 = d;
         else scale_odd *= power_of(p, d);

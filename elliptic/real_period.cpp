@@ -45,9 +45,23 @@ BigFloat cube_root(const BigFloat& x, std::size_t prec) {
 
 // The short-model period for y^2 = x^3 + a x + b (a, b exact, Δ != 0).
 BigFloat short_model_period(const Rational& ra, const Rational& rb, std::size_t prec) {
+    const BigFloat pi = BigFloat::pi(prec);
+    const std::vector<BigFloat> roots = depressed_cubic_real_roots(ra, rb, prec);
+    if (roots.size() == 3) return pi / agm(sqrt(roots[2] - roots[0]), sqrt(roots[2] - roots[1]), prec);
+    const BigFloat& e1 = roots[0];
+    const BigFloat beta = sqrt(BigFloat(3L, prec) * e1 * e1 + BigFloat(ra, prec));
+    return BigFloat(2L, prec) * pi /
+           agm(BigFloat(2L, prec) * sqrt(beta), sqrt(BigFloat(2L, prec) * beta + BigFloat(3L, prec) * e1), prec);
+}
+
+}  // namespace
+
+std::vector<BigFloat> depressed_cubic_real_roots(const Rational& ra, const Rational& rb, std::size_t prec) {
     const BigFloat a(ra, prec), b(rb, prec);
     const BigFloat pi = BigFloat::pi(prec);
     const Rational disc = Rational(4) * ra * ra * ra + Rational(27) * rb * rb;  // -Δ/16
+    if (disc.is_zero()) throw Error(ErrorCode::kDomainError, "cubic with a multiple root");
+    std::vector<BigFloat> roots;
     if (disc.is_negative()) {
         // Three real roots: x_k = 2 sqrt(-a/3) cos(θ/3 - 2πk/3), cos θ = (3b/2a) sqrt(-3/a).
         const BigFloat m = sqrt(-a / BigFloat(3L, prec));
@@ -56,28 +70,22 @@ BigFloat short_model_period(const Rational& ra, const Rational& rb, std::size_t 
         if (c < BigFloat(-1L, prec)) c = BigFloat(-1L, prec);
         BigFloat theta(prec);
         mpfr_acos(theta.get(), c.get(), MPFR_RNDN);
-        std::vector<BigFloat> roots;
         for (long k = 0; k < 3; ++k) {
             const BigFloat angle = theta / BigFloat(3L, prec) - BigFloat(2L * k, prec) * pi / BigFloat(3L, prec);
             roots.push_back(newton_polish(BigFloat(2L, prec) * m * cos(angle), a, b, prec));
         }
         std::sort(roots.begin(), roots.end());
-        return pi / agm(sqrt(roots[2] - roots[0]), sqrt(roots[2] - roots[1]), prec);
+        return roots;
     }
-    // One real root, by Cardano.
+    // One real root, by Cardano. The larger cube root comes first and the other
+    // from their product -a/3, so that no cancellation loses the root.
     const BigFloat half_b = b / BigFloat(2L, prec);
     const BigFloat s = sqrt(half_b * half_b + a * a * a / BigFloat(27L, prec));
-    // Take the larger cube root first and derive the other from their product -a/3,
-    // so that no cancellation loses the root.
     const BigFloat u = half_b.sign() > 0 ? -cube_root(half_b + s, prec) : cube_root(s - half_b, prec);
-    BigFloat e1 = u.is_zero() ? BigFloat(0L, prec) : u - a / (BigFloat(3L, prec) * u);
-    e1 = newton_polish(e1, a, b, prec);
-    const BigFloat beta = sqrt(BigFloat(3L, prec) * e1 * e1 + a);
-    return BigFloat(2L, prec) * pi /
-           agm(BigFloat(2L, prec) * sqrt(beta), sqrt(BigFloat(2L, prec) * beta + BigFloat(3L, prec) * e1), prec);
+    const BigFloat e1 = u.is_zero() ? BigFloat(0L, prec) : u - a / (BigFloat(3L, prec) * u);
+    roots.push_back(newton_polish(e1, a, b, prec));
+    return roots;
 }
-
-}  // namespace
 
 int real_component_count(const WeierstrassCurve& e) {
     return weierstrass_discriminant(e).is_positive() ? 2 : 1;

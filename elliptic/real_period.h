@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "base/bigfloat.h"
 #include "elliptic/elliptic_curve.h"
@@ -18,6 +19,10 @@ namespace tovalix {
 // the short model y^2 = x^3 - 27 c4 x - 54 c6, whose ω1 is a sixth of theirs.
 // `precision` bits (0: 256). Error 200 for a singular curve.
 BigFloat elliptic_real_period(const WeierstrassCurve& e, std::size_t precision);
+
+// The real roots of x^3 + a x + b (Δ != 0), increasing, at `precision` bits:
+// one or three.
+std::vector<BigFloat> depressed_cubic_real_roots(const Rational& a, const Rational& b, std::size_t precision);
 
 // The number of connected components of E(R): 2 when Δ > 0, else 1.
 int real_component_count(const WeierstrassCurve& e);

@@ -24,62 +24,9 @@
 namespace tovalix {
 namespace {
 
-struct CurveFixture {
-    WeierstrassCurve curve;
-    mpz_class conductor;
-    int root_number = 0;
-    std::string torsion;  // PARI's structure: "[]", "[5]", "[8, 2]"
-    std::string omega, l_value;
-    mpz_class tamagawa;
-    std::string local;  // "p:f:kodaira:c,..."
-    std::vector<long> ap;  // for the primes below 1000
-    std::string text;
-};
-
-std::string trim_text(const std::string& s) {
-    const auto b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-    return b == std::string::npos ? "" : s.substr(b, e - b + 1);
-}
-
-Rational rational_of(const std::string& t) {
-    const auto slash = t.find('/');
-    if (slash == std::string::npos) return Rational(mpz_class(t));
-    return Rational(mpz_class(t.substr(0, slash)), mpz_class(t.substr(slash + 1)));
-}
-
-const std::vector<CurveFixture>& curve_fixtures() {
-    static const std::vector<CurveFixture> fixtures = [] {
-        std::vector<CurveFixture> out;
-        std::ifstream in(TOVALIX_CURVE_FIXTURES);
-        std::string line;
-        while (std::getline(in, line)) {
-            std::vector<std::string> fields;
-            std::stringstream ss(line);
-            std::string f;
-            while (std::getline(ss, f, ';')) fields.push_back(trim_text(f));
-            if (fields.size() != 9) continue;
-            CurveFixture c;
-            c.text = fields[0];
-            std::stringstream cs(fields[0]);
-            std::string a[5];
-            for (auto& x : a) cs >> x;
-            c.curve = WeierstrassCurve{rational_of(a[0]), rational_of(a[1]), rational_of(a[2]), rational_of(a[3]),
-                                       rational_of(a[4])};
-            c.conductor = mpz_class(fields[1]);
-            c.root_number = std::stoi(fields[2]);
-            c.torsion = fields[3];
-            c.omega = fields[4];
-            c.l_value = fields[5];
-            c.tamagawa = mpz_class(fields[6]);
-            c.local = fields[7];
-            std::stringstream as(fields[8]);
-            while (std::getline(as, f, ',')) c.ap.push_back(std::stol(f));
-            out.push_back(std::move(c));
-        }
-        return out;
-    }();
-    return fixtures;
-}
+using elliptic_test::CurveFixture;
+using elliptic_test::curve_fixtures;
+using elliptic_test::rational_of;
 
 double relative_error(const BigFloat& value, const std::string& reference) {
     std::string digits = reference;

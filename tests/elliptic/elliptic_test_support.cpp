@@ -85,4 +85,50 @@ double bits_of_agreement(const BigFloat& a, const BigFloat& b, bool absolute) {
     return bits_of_agreement(complex_real(a), complex_real(b), absolute);
 }
 
+static std::string trim_curve_field(const std::string& s) {
+    const auto b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+    return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+}
+
+Rational rational_of(const std::string& t) {
+    const auto slash = t.find('/');
+    if (slash == std::string::npos) return Rational(mpz_class(t));
+    return Rational(mpz_class(t.substr(0, slash)), mpz_class(t.substr(slash + 1)));
+}
+
+const std::vector<CurveFixture>& curve_fixtures() {
+    static const std::vector<CurveFixture> fixtures = [] {
+        std::vector<CurveFixture> out;
+        std::ifstream in(TOVALIX_CURVE_FIXTURES);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::vector<std::string> fields;
+            std::stringstream ss(line);
+            std::string f;
+            while (std::getline(ss, f, ';')) fields.push_back(trim_curve_field(f));
+            if (fields.size() != 9) continue;
+            CurveFixture c;
+            c.text = fields[0];
+            std::stringstream cs(fields[0]);
+            std::string a[5];
+            for (auto& x : a) cs >> x;
+            c.curve = WeierstrassCurve{rational_of(a[0]), rational_of(a[1]), rational_of(a[2]), rational_of(a[3]),
+                                       rational_of(a[4])};
+            c.conductor = mpz_class(fields[1]);
+            c.root_number = std::stoi(fields[2]);
+            c.torsion = fields[3];
+            c.omega = fields[4];
+            c.l_value = fields[5];
+            c.tamagawa = mpz_class(fields[6]);
+            c.local = fields[7];
+            std::stringstream as(fields[8]);
+            while (std::getline(as, f, ',')) c.ap.push_back(std::stol(f));
+            out.push_back(std::move(c));
+        }
+        return out;
+    }();
+    return fixtures;
+}
+
+
 }  // namespace tovalix::elliptic_test

@@ -7,6 +7,7 @@
 
 #include "base/bigfloat.h"
 #include "base/rational.h"
+#include "elliptic/elliptic_curve.h"
 #include "numeric/complex_evaluation.h"
 
 namespace tovalix::elliptic_test {
@@ -37,5 +38,23 @@ ComplexBigFloat reference_value(const Reference& r, std::size_t p);
 // the absolute scale 1 when b is below 1 in magnitude and `absolute`).
 double bits_of_agreement(const ComplexBigFloat& a, const ComplexBigFloat& b, bool absolute = false);
 double bits_of_agreement(const BigFloat& a, const BigFloat& b, bool absolute = false);
+
+
+// One line of data/curve_fixtures.txt (PARI/GP values of a curve over Q).
+struct CurveFixture {
+    WeierstrassCurve curve;
+    mpz_class conductor;
+    int root_number = 0;
+    std::string torsion;  // PARI's structure: "[]", "[5]", "[8, 2]"
+    std::string omega, l_value;
+    mpz_class tamagawa;
+    std::string local;  // "p:f:kodaira:c,..."
+    std::vector<long> ap;  // for the primes below 1000
+    std::string text;
+};
+const std::vector<CurveFixture>& curve_fixtures();
+
+// An integer or a fraction "n/d".
+Rational rational_of(const std::string& text);
 
 }  // namespace tovalix::elliptic_test
