@@ -1,11 +1,13 @@
 // The homological commands over the rationals: Hilbert polynomial and
-// multiplicity.  An ideal arrives as 'g1, g2', one expression or a vector
+// multiplicity, and the minimal free resolution of R/I with its invariants.  An ideal arrives as 'g1, g2', one expression or a vector
 // [g1, g2]; its ring is that of the variables its generators name.
 #include <string>
 #include <vector>
 
 #include "algebra/ideals/hilbert_polynomial.h"
 #include "algebra/ideals/ideal_ring.h"
+#include "algebra/resolutions/free_resolution.h"
+#include "base/error.h"
 #include "commands/core_engine.h"
 #include "commands/core_texts.h"
 #include "commands/polynomial_arguments.h"
@@ -32,6 +34,40 @@ std::string hilbert_polynomial_text(const std::string& ideal) {
 
 std::string ideal_multiplicity_text(const std::string& ideal) {
     return ideal_multiplicity(read_homological_ideal(ideal)).get_str();
+}
+
+std::string betti_text(const std::string& ideal) {
+    const std::vector<std::vector<int64_t>> b = graded_betti_degrees(read_homological_ideal(ideal));
+    std::string out = "[";
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        out += (i ? "; " : "") + std::to_string(i) + ":";
+        for (std::size_t k = 0; k < b[i].size(); ++k) out += (k ? ", " : " ") + std::to_string(b[i][k]);
+    }
+    return out + "]";
+}
+
+std::string projective_dimension_text(const std::string& ideal) {
+    return std::to_string(projective_dimension(read_homological_ideal(ideal)));
+}
+
+std::string regularity_text(const std::string& ideal) {
+    return std::to_string(castelnuovo_mumford_regularity(read_homological_ideal(ideal)));
+}
+
+std::string depth_text(const std::string& ideal) {
+    const Ideal I = read_homological_ideal(ideal);
+    return std::to_string(quotient_depth(I, ideal_variables({&I}).size()));
+}
+
+// "[F0: 3 gen; F1: 2 gen]": the generators of I, then of each syzygy module.
+std::string resolution_text(const std::string& ideal) {
+    const FreeResolution<Rational> r = minimal_free_resolution(read_homological_ideal(ideal));
+    if (r.zero_module) throw Error(ErrorCode::kInvalidArgument, "the unit ideal: R/I is the zero module");
+    std::string out = "[";
+    for (std::size_t k = 0; k < r.maps.size(); ++k) {
+        out += (k ? "; F" : "F") + std::to_string(k) + ": " + std::to_string(r.maps[k].size()) + " gen";
+    }
+    return out + "]";
 }
 
 }  // namespace tovalix::core
