@@ -12,6 +12,7 @@
 
 #include "algebra/groebner/gb_modp.h"
 #include "algebra/ideals/ideal_ring.h"
+#include "algebra/resolutions/module_terms.h"
 #include "base/deadline.h"
 #include "base/error.h"
 #include "poly/poly_arith.h"
@@ -21,24 +22,7 @@ namespace tovalix {
 
 namespace {
 
-using Exps = std::vector<uint32_t>;
-
-// A module element: terms in descending induced order.
-template <typename T>
-struct FrameVector {
-    std::vector<uint32_t> comp;
-    std::vector<uint32_t> deg;   // total degree of each total monomial
-    std::vector<uint32_t> exps;  // n exponents per term
-    std::vector<T> coef;
-    std::size_t size() const { return coef.size(); }
-    const uint32_t* at(std::size_t i, std::size_t n) const { return exps.data() + i * n; }
-    void push(uint32_t c, uint32_t d, const uint32_t* e, std::size_t n, T v) {
-        comp.push_back(c);
-        deg.push_back(d);
-        exps.insert(exps.end(), e, e + n);
-        coef.push_back(std::move(v));
-    }
-};
+using namespace module_terms;
 
 // One level of the frame: its elements (vectors of the level below) and the
 // tie ranks of its elements as generators of their own free module.
@@ -48,92 +32,6 @@ struct FrameLevel {
     std::vector<uint32_t> rank;
     std::vector<std::vector<uint32_t>> by_lead;  // component below -> elements led there
 };
-
-class TermOrder {
-public:
-    TermOrder(std::size_t n, const std::vector<uint32_t>& rank) : n_(n), rank_(rank) {}
-    // >0 when (ca, ea) is greater than (cb, eb)
-    int compare(uint32_t ca, uint32_t da, const uint32_t* ea, uint32_t cb, uint32_t db, const uint32_t* eb) const {
-        if (da != db) return da > db ? 1 : -1;
-        for (std::size_t i = n_; i-- > 0;) {
-            if (ea[i] != eb[i]) return ea[i] < eb[i] ? 1 : -1;
-        }
-        if (rank_[ca] != rank_[cb]) return rank_[ca] < rank_[cb] ? 1 : -1;
-        return 0;
-    }
-
-private:
-    std::size_t n_;
-    const std::vector<uint32_t>& rank_;
-};
-
-bool divides(const uint32_t* a, const uint32_t* b, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (a[i] > b[i]) return false;
-    }
-    return true;
-}
-
-uint32_t degree_of(const uint32_t* e, std::size_t n) {
-    uint64_t d = 0;
-    for (std::size_t i = 0; i < n; ++i) d += e[i];
-    if (d > UINT32_MAX) throw Error(ErrorCode::kResourceLimit, "free resolution: a degree passes 32 bits");
-    return static_cast<uint32_t>(d);
-}
-
-// v - c·x^u·s, merged in the induced order.
-template <typename T>
-FrameVector<T> subtract_multiple(const FrameVector<T>& v, const T& c, const uint32_t* u, const FrameVector<T>& s,
-                                 const TermOrder& order, std::size_t n) {
-    FrameVector<T> out;
-    out.comp.reserve(v.size() + s.size());
-    out.coef.reserve(v.size() + s.size());
-    out.deg.reserve(v.size() + s.size());
-    out.exps.reserve((v.size() + s.size()) * n);
-    const uint32_t udeg = degree_of(u, n);
-    Exps shifted(n);
-    std::size_t i = 0, j = 0;
-    auto load = [&](std::size_t jj) {
-        const uint32_t* e = s.at(jj, n);
-        for (std::size_t k = 0; k < n; ++k) shifted[k] = e[k] + u[k];
-    };
-    if (j < s.size()) load(j);
-    while (i < v.size() || j < s.size()) {
-        int cmp;
-        if (i == v.size()) {
-            cmp = -1;
-        } else if (j == s.size()) {
-            cmp = 1;
-        } else {
-            cmp = order.compare(v.comp[i], v.deg[i], v.at(i, n), s.comp[j], s.deg[j] + udeg, shifted.data());
-        }
-        if (cmp > 0) {
-            out.push(v.comp[i], v.deg[i], v.at(i, n), n, v.coef[i]);
-            ++i;
-        } else if (cmp < 0) {
-            out.push(s.comp[j], s.deg[j] + udeg, shifted.data(), n, RingTraits<T>::neg(RingTraits<T>::mul(c, s.coef[j])));
-            if (++j < s.size()) load(j);
-        } else {
-            T sum = RingTraits<T>::sub(v.coef[i], RingTraits<T>::mul(c, s.coef[j]));
-            if (!RingTraits<T>::is_zero(sum)) out.push(v.comp[i], v.deg[i], v.at(i, n), n, std::move(sum));
-            ++i;
-            if (++j < s.size()) load(j);
-        }
-    }
-    return out;
-}
-
-// x^u·s
-template <typename T>
-FrameVector<T> shifted_vector(const FrameVector<T>& s, const uint32_t* u, std::size_t n) {
-    FrameVector<T> out = s;
-    const uint32_t udeg = degree_of(u, n);
-    for (std::size_t t = 0; t < s.size(); ++t) {
-        out.deg[t] += udeg;
-        for (std::size_t k = 0; k < n; ++k) out.exps[t * n + k] += u[k];
-    }
-    return out;
-}
 
 // Lex comparison of exponent vectors, greater first.
 bool lex_greater(const uint32_t* a, const uint32_t* b, std::size_t n) {
@@ -175,21 +73,21 @@ template <typename T>
 FrameLevel<T> next_level(const FrameLevel<T>& level, const std::vector<uint32_t>& rank_below, std::size_t n) {
     const TermOrder below(n, rank_below);
     FrameLevel<T> out;
-    Exps lcm(n), q(n), w(n);
+    ExponentVector lcm(n), q(n), w(n);
     for (uint32_t j = 0; j < level.elems.size(); ++j) {
         const FrameVector<T>& sj = level.elems[j];
         const uint32_t* Lj = sj.at(0, n);
         // quotients (q, l), minimal ones kept
-        std::vector<std::pair<Exps, uint32_t>> quotients;
+        std::vector<std::pair<ExponentVector, uint32_t>> quotients;
         for (uint32_t l : level.by_lead[sj.comp[0]]) {
             if (level.rank[l] <= level.rank[j]) continue;
             const uint32_t* Ll = level.elems[l].at(0, n);
-            Exps qq(n);
+            ExponentVector qq(n);
             for (std::size_t k = 0; k < n; ++k) qq[k] = Ll[k] > Lj[k] ? Ll[k] - Lj[k] : 0;
             quotients.emplace_back(std::move(qq), l);
         }
         std::sort(quotients.begin(), quotients.end(), [&](const auto& a, const auto& b) {
-            const uint32_t da = degree_of(a.first.data(), n), db = degree_of(b.first.data(), n);
+            const uint32_t da = exponent_degree(a.first.data(), n), db = exponent_degree(b.first.data(), n);
             if (da != db) return da < db;
             return a.second < b.second;
         });
@@ -197,7 +95,7 @@ FrameLevel<T> next_level(const FrameLevel<T>& level, const std::vector<uint32_t>
         for (std::size_t t = 0; t < quotients.size(); ++t) {
             bool minimal = true;
             for (std::size_t k : kept) {
-                if (divides(quotients[k].first.data(), quotients[t].first.data(), n)) {
+                if (divides_exponents(quotients[k].first.data(), quotients[t].first.data(), n)) {
                     minimal = false;
                     break;
                 }
@@ -217,7 +115,7 @@ FrameLevel<T> next_level(const FrameLevel<T>& level, const std::vector<uint32_t>
             const T a = RingTraits<T>::mul(sj.coef[0], RingTraits<T>::inv(sl.coef[0]));
             FrameVector<T> v = subtract_multiple(shifted_vector(sj, q.data(), n), a, w.data(), sl, below, n);
             FrameVector<T> syz;
-            const uint32_t ldeg = degree_of(lcm.data(), n);
+            const uint32_t ldeg = exponent_degree(lcm.data(), n);
             syz.push(j, ldeg, lcm.data(), n, RingTraits<T>::one(RingTraits<T>::context_of(sj.coef[0])));
             syz.push(l, ldeg, lcm.data(), n, RingTraits<T>::neg(a));
             uint64_t steps = 0;
@@ -226,7 +124,7 @@ FrameLevel<T> next_level(const FrameLevel<T>& level, const std::vector<uint32_t>
                 const uint32_t* M = v.at(0, n);
                 uint32_t reducer = UINT32_MAX;
                 for (uint32_t r : level.by_lead[v.comp[0]]) {
-                    if (divides(level.elems[r].at(0, n), M, n)) {
+                    if (divides_exponents(level.elems[r].at(0, n), M, n)) {
                         reducer = r;
                         break;
                     }
@@ -236,7 +134,7 @@ FrameLevel<T> next_level(const FrameLevel<T>& level, const std::vector<uint32_t>
                 }
                 const FrameVector<T>& sr = level.elems[reducer];
                 const uint32_t* Lr = sr.at(0, n);
-                Exps u(n);
+                ExponentVector u(n);
                 for (std::size_t k = 0; k < n; ++k) u[k] = M[k] - Lr[k];
                 const T c = RingTraits<T>::mul(v.coef[0], RingTraits<T>::inv(sr.coef[0]));
                 syz.push(reducer, v.deg[0], M, n, RingTraits<T>::neg(c));
@@ -255,42 +153,6 @@ FrameLevel<T> next_level(const FrameLevel<T>& level, const std::vector<uint32_t>
         }
     }
     return out;
-}
-
-// ---- input: one variable list, the reduced degrevlex basis ----
-
-template <typename T>
-std::vector<std::string> joined_variables(const std::vector<Poly<T>>& gens) {
-    std::vector<std::string> vars;
-    for (const Poly<T>& g : gens) {
-        for (const std::string& v : g.variables) {
-            if (std::find(vars.begin(), vars.end(), v) == vars.end()) vars.push_back(v);
-        }
-    }
-    return vars;
-}
-
-std::vector<Poly<Rational>> degrevlex_basis(const std::vector<Poly<Rational>>& gens,
-                                            const std::vector<std::string>& vars) {
-    return ideal_basis(ideal_over(gens, vars, DegRevLex), DegRevLex);
-}
-
-std::vector<Poly<ModularIntRT>> degrevlex_basis(const std::vector<Poly<ModularIntRT>>& gens,
-                                                const std::vector<std::string>& vars) {
-    std::vector<Poly<ModularIntRT>> over;
-    for (const Poly<ModularIntRT>& g : gens) {
-        if (g.is_zero()) continue;
-        Poly<ModularIntRT> h = change_variables(g, vars);
-        if (h.num_terms() != g.num_terms())
-            throw Error(ErrorCode::kDimensionMismatch, "free resolution: generators over different variables");
-        h.order_kind = DegRevLex;
-        h.block_size = 0;
-        over.push_back(std::move(h));
-    }
-    if (over.empty()) return {};
-    std::vector<Poly<ModularIntRT>> G = groebner_basis_modp(std::move(over));
-    std::erase_if(G, [](const Poly<ModularIntRT>& g) { return g.is_zero(); });
-    return G;
 }
 
 template <typename T>
@@ -423,11 +285,11 @@ FreeResolution<T> resolve(const std::vector<Poly<T>>& generators, bool minimise)
             FrameVector<T> v;
             std::vector<std::size_t> idx(g.terms.size());
             std::iota(idx.begin(), idx.end(), 0u);
-            std::vector<Exps> e(g.terms.size(), Exps(n));
+            std::vector<ExponentVector> e(g.terms.size(), ExponentVector(n));
             std::vector<uint32_t> dg(g.terms.size());
             for (std::size_t t = 0; t < g.terms.size(); ++t) {
                 for (std::size_t k = 0; k < n; ++k) e[t][k] = g.terms[t].monomial.exponent_or_zero(k);
-                dg[t] = degree_of(e[t].data(), n);
+                dg[t] = exponent_degree(e[t].data(), n);
             }
             std::sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
                 return order.compare(0, dg[a], e[a].data(), 0, dg[b], e[b].data()) > 0;
@@ -459,7 +321,7 @@ FreeResolution<T> resolve(const std::vector<Poly<T>>& generators, bool minimise)
             for (std::size_t t : idx) {
                 const uint32_t j = v.comp[t];
                 if (col.empty() || col.back().first != j) col.emplace_back(j, zero_over<T>(vars, ring));
-                Exps e(v.at(t, n), v.at(t, n) + n);
+                ExponentVector e(v.at(t, n), v.at(t, n) + n);
                 if (below != nullptr) {
                     const uint32_t* Tj = below->elems[j].at(0, n);
                     for (std::size_t x = 0; x < n; ++x) e[x] -= Tj[x];
@@ -515,6 +377,48 @@ void require_nonzero_module(const FreeResolution<T>& r, const char* what) {
 }  // namespace
 
 template <typename T>
+std::vector<Poly<T>> generators_over(const std::vector<Poly<T>>& gens, const std::vector<std::string>& vars) {
+    std::vector<Poly<T>> out;
+    for (const Poly<T>& g : gens) {
+        Poly<T> h = change_variables(g, vars);
+        if (h.num_terms() != g.num_terms())
+            throw Error(ErrorCode::kDimensionMismatch, "a generator has variables outside " + std::to_string(vars.size()));
+        h.order_kind = DegRevLex;
+        h.block_size = 0;
+        out.push_back(std::move(h));
+    }
+    return out;
+}
+
+template <typename T>
+std::vector<std::string> joined_variables(const std::vector<Poly<T>>& gens) {
+    std::vector<std::string> vars;
+    for (const Poly<T>& g : gens) {
+        for (const std::string& v : g.variables) {
+            if (std::find(vars.begin(), vars.end(), v) == vars.end()) vars.push_back(v);
+        }
+    }
+    return vars;
+}
+
+std::vector<Poly<Rational>> degrevlex_basis(const std::vector<Poly<Rational>>& gens,
+                                            const std::vector<std::string>& vars) {
+    return ideal_basis(ideal_over(gens, vars, DegRevLex), DegRevLex);
+}
+
+std::vector<Poly<ModularIntRT>> degrevlex_basis(const std::vector<Poly<ModularIntRT>>& gens,
+                                                const std::vector<std::string>& vars) {
+    std::vector<Poly<ModularIntRT>> over;
+    for (Poly<ModularIntRT>& h : generators_over(gens, vars)) {
+        if (!h.is_zero()) over.push_back(std::move(h));
+    }
+    if (over.empty()) return {};
+    std::vector<Poly<ModularIntRT>> G = groebner_basis_modp(std::move(over));
+    std::erase_if(G, [](const Poly<ModularIntRT>& g) { return g.is_zero(); });
+    return G;
+}
+
+template <typename T>
 FreeResolution<T> schreyer_resolution(const std::vector<Poly<T>>& generators) {
     return resolve(generators, false);
 }
@@ -564,6 +468,9 @@ int64_t castelnuovo_mumford_regularity(const std::vector<Poly<T>>& generators) {
 }
 
 #define TOVALIX_FREE_RESOLUTION_INSTANCE(T)                                                               \
+    template std::vector<std::string> joined_variables<T>(const std::vector<Poly<T>>&);                  \
+    template std::vector<Poly<T>> generators_over<T>(const std::vector<Poly<T>>&,                        \
+                                                     const std::vector<std::string>&);                   \
     template FreeResolution<T> schreyer_resolution<T>(const std::vector<Poly<T>>&);                      \
     template FreeResolution<T> minimal_free_resolution<T>(const std::vector<Poly<T>>&);                  \
     template uint64_t projective_dimension<T>(const std::vector<Poly<T>>&);                              \

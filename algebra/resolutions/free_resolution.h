@@ -76,7 +76,27 @@ std::vector<std::vector<int64_t>> graded_betti_degrees(const std::vector<Poly<T>
 template <typename T>
 int64_t castelnuovo_mumford_regularity(const std::vector<Poly<T>>& generators);
 
+// The generators' variables joined by name, in order of first appearance.
+template <typename T>
+std::vector<std::string> joined_variables(const std::vector<Poly<T>>& generators);
+
+// Each generator over `variables` in degrevlex, zeros kept; Error 102 when one
+// has a variable outside the list.
+template <typename T>
+std::vector<Poly<T>> generators_over(const std::vector<Poly<T>>& generators, const std::vector<std::string>& variables);
+
+// The reduced degrevlex basis of the generators over `variables`: empty for
+// the zero ideal, [1] for the unit ideal; engine errors propagate (over GF(p)
+// mixed moduli are Error 102).
+std::vector<Poly<Rational>> degrevlex_basis(const std::vector<Poly<Rational>>& generators,
+                                            const std::vector<std::string>& variables);
+std::vector<Poly<ModularIntRT>> degrevlex_basis(const std::vector<Poly<ModularIntRT>>& generators,
+                                                const std::vector<std::string>& variables);
+
 #define TOVALIX_FREE_RESOLUTION_EXTERN(T)                                                                      \
+    extern template std::vector<std::string> joined_variables<T>(const std::vector<Poly<T>>&);                  \
+    extern template std::vector<Poly<T>> generators_over<T>(const std::vector<Poly<T>>&,                        \
+                                                            const std::vector<std::string>&);                   \
     extern template FreeResolution<T> schreyer_resolution<T>(const std::vector<Poly<T>>&);                      \
     extern template FreeResolution<T> minimal_free_resolution<T>(const std::vector<Poly<T>>&);                  \
     extern template uint64_t projective_dimension<T>(const std::vector<Poly<T>>&);                              \
