@@ -1,5 +1,6 @@
 // The homological commands over the rationals: Hilbert polynomial and
-// multiplicity, and the minimal free resolution of R/I with its invariants.  An ideal arrives as 'g1, g2', one expression or a vector
+// multiplicity, the minimal free resolution of R/I with its invariants, and
+// Koszul homology.  An ideal arrives as 'g1, g2', one expression or a vector
 // [g1, g2]; its ring is that of the variables its generators name.
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "algebra/ideals/hilbert_polynomial.h"
 #include "algebra/ideals/ideal_ring.h"
 #include "algebra/resolutions/free_resolution.h"
+#include "algebra/resolutions/koszul.h"
 #include "base/error.h"
 #include "commands/core_engine.h"
 #include "commands/core_texts.h"
@@ -67,6 +69,14 @@ std::string resolution_text(const std::string& ideal) {
     for (std::size_t k = 0; k < r.maps.size(); ++k) {
         out += (k ? "; F" : "F") + std::to_string(k) + ": " + std::to_string(r.maps[k].size()) + " gen";
     }
+    return out + "]";
+}
+
+// "[dim H_0, dim H_1, ...]" of the Koszul complex on the generators as given.
+std::string koszul_text(const std::string& ideal) {
+    const std::vector<uint64_t> h = koszul_homology(read_homological_ideal(ideal));
+    std::string out = "[";
+    for (std::size_t i = 0; i < h.size(); ++i) out += (i ? ", " : "") + std::to_string(h[i]);
     return out + "]";
 }
 

@@ -92,7 +92,7 @@ TEST_F(EntryPoints, PendingDomainCommands) {
         {fcn_tor, {arrays.chars("x"), arrays.chars("y")}, "Tor: usage: Tor('f1, f2', 'g1, g2', i)"},
         {fcn_nchoosek, {arrays.num(5)}, "nchoosek: usage: nchoosek(n, k)"},
         {fcn_weyl_group_order, {}, "WeylGroupOrder: usage: WeylGroupOrder(type)  (e.g. 'E8', 'B4', 'G2')"},
-        {fcn_betti, {arrays.chars("x*y")}, "betti: not available yet"},
+        {fcn_betti, {arrays.chars("x, x + 1")}, "betti: the unit ideal: R/I is the zero module (Betti numbers)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
