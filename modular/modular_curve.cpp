@@ -144,23 +144,6 @@ mpz_class cusp_forms_dimension_gamma1(std::uint64_t k, const mpz_class& n) {
     return truncate_integer(v, "cusp_forms_dimension_gamma1");
 }
 
-bool is_fundamental_discriminant(const mpz_class& d) {
-    if (d == 1) return true;
-    if (d == 0) return false;
-    auto squarefree = [](const mpz_class& m) {
-        if (m == 1 || m == -1) return true;
-        for (const auto& factor : factor_integer(m))
-            if (factor.second > 1) return false;
-        return true;
-    };
-    const long r = static_cast<long>(mpz_fdiv_ui(d.get_mpz_t(), 4));
-    if (r == 1) return squarefree(d);
-    if (r != 0) return false;
-    const mpz_class m = d / 4;
-    const long rm = static_cast<long>(mpz_fdiv_ui(m.get_mpz_t(), 4));
-    return (rm == 2 || rm == 3) && squarefree(m);
-}
-
 mpz_class cusp_forms_dimension_quadratic_character(std::uint64_t k, const mpz_class& n, const mpz_class& d) {
     const IntegerFactorList factors = level_factors(n);
     if (!is_fundamental_discriminant(d))

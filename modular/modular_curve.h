@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "numbertheory/quadratic_forms.h"
+
 namespace tovalix {
 
 struct X0GenusData {
@@ -50,9 +52,5 @@ inline constexpr std::uint64_t kMaxQuadraticCharacterLevel = 10000000;
 // |D| that does not divide N (χ_D is then no character modulo N); 300 for
 // N > kMaxQuadraticCharacterLevel.
 mpz_class cusp_forms_dimension_quadratic_character(std::uint64_t k, const mpz_class& n, const mpz_class& d);
-
-// Whether D is a fundamental discriminant: 1, or D ≡ 1 (mod 4) squarefree,
-// or D = 4m with m ≡ 2, 3 (mod 4) squarefree (D ≠ 0).
-bool is_fundamental_discriminant(const mpz_class& d);
 
 }  // namespace tovalix
