@@ -1,6 +1,7 @@
-// The finite-field and maximal-order commands as text functions: the field
+// The finite-field and number-field commands as text functions: the field
 // text GF(p,k) and its reader, the number of elements and a primitive
-// element, the index and discriminant of O_K and the splitting of a prime.
+// element; the number-field text NF(f) and its reader, the degree, the index
+// and discriminant of O_K and the splitting of a prime.
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -15,6 +16,7 @@
 #include "numberfield/maximal_order.h"
 #include "numberfield/prime_decomposition.h"
 #include "numbertheory/primality.h"
+#include "poly/poly_arith.h"
 
 namespace tovalix::core {
 
@@ -78,6 +80,32 @@ Poly<Rational> field_polynomial(const std::string& f) {
     return *p;
 }
 
+// The defining polynomial of a number field: one variable, monic, integer
+// coefficients, irreducible over Q (a reducible f gives an algebra with zero
+// divisors, not a field, and its "discriminant" or "primes" mean nothing).
+Poly<Rational> number_field_polynomial(const std::string& f) {
+    Poly<Rational> poly = field_polynomial(f);
+    require_field_polynomial(poly, "'" + trim_blanks(f) + "'");
+    for (const auto& t : poly.terms) {
+        if (!t.coefficient.is_integer()) {
+            throw Error(ErrorCode::kInvalidArgument,
+                        "'" + trim_blanks(f) + "': the defining polynomial needs integer coefficients");
+        }
+    }
+    return poly;
+}
+
+// The polynomial inside a number-field text NF(f): "NF(" opens the text and
+// ")" is its last character.
+Poly<Rational> read_number_field_text(const std::string& K) {
+    const std::string t = trim_blanks(K);
+    if (t.size() < 4 || t.compare(0, 3, "NF(") != 0 || t.back() != ')') {
+        throw Error(ErrorCode::kInvalidArgument,
+                    "'" + K + "' is not a number field NF(f) (make one with NumberField(f))");
+    }
+    return number_field_polynomial(t.substr(3, t.size() - 4));
+}
+
 }  // namespace
 
 std::string finite_field(const std::string& p, const std::string& k) {
@@ -136,6 +164,40 @@ std::string maximal_order_prime_decomposition_text(const std::string& f, const s
         text += "(" + std::to_string(e) + "," + std::to_string(deg) + ")";
     }
     return text;
+}
+
+std::string number_field(const std::string& f) {
+    number_field_polynomial(f);
+    return "NF(" + trim_blanks(f) + ")";
+}
+
+std::string number_field_degree(const std::string& K) {
+    return std::to_string(total_degree(read_number_field_text(K)));
+}
+
+std::string field_discriminant(const std::string& K) {
+    const MaximalOrderResult r = maximal_order(read_number_field_text(K));
+    if (!r.ok) throw Error(ErrorCode::kInvalidArgument, r.message);
+    return r.discriminant.get_str();
+}
+
+std::string prime_ideal_decomposition(const std::string& K, const std::string& p) {
+    const Poly<Rational> poly = read_number_field_text(K);
+    mpz_class prime;
+    if (!parse_integer_text(EngineGroup::fields_and_ideals, p, prime)) {
+        throw Error(ErrorCode::kInvalidArgument, "p must be an integer, not '" + p + "'");
+    }
+    if (!is_probable_prime(prime)) {
+        throw Error(ErrorCode::kInvalidArgument, "p must be a prime, not " + prime.get_str());
+    }
+    // The splitting in O_K: Z[a] alone is wrong at index divisors (2 in x^2 - 5).
+    std::string text = "[";
+    bool first = true;
+    for (const auto& [e, deg] : maximal_order_prime_decomposition(poly, prime)) {
+        text += (first ? "" : ", ") + std::to_string(e) + ":" + std::to_string(deg);
+        first = false;
+    }
+    return text + "]";
 }
 
 }  // namespace tovalix::core
