@@ -7,7 +7,7 @@
 #include "base/error.h"
 #include "commands/core_texts.h"
 #include "commands/integer_arguments.h"
-#include "numberfield/hilbert_class_polynomial.h"
+#include "elliptic/hilbert_class_polynomial.h"
 #include "numberfield/quadratic_s_units.h"
 #include "numbertheory/quadratic_forms.h"
 #include "numbertheory/quadratic_l_values.h"

@@ -1,6 +1,6 @@
-// Hilbert class polynomials against PARI/GP's polclass (peer/polclass.txt),
+// Hilbert class polynomials against PARI/GP's polclass (data/polclass.txt),
 // and each root as j of a reduced form, checked in MPFR.
-#include "numberfield/hilbert_class_polynomial.h"
+#include "elliptic/hilbert_class_polynomial.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ std::vector<mpz_class> peer_coefficients(std::string text) {
 }
 
 TEST(HilbertClassPolynomial, EqualsPeer) {
-    std::ifstream in(std::string(TOVALIX_NUMBERFIELD_TABLES) + "/polclass.txt");
+    std::ifstream in(std::string(TOVALIX_CLASS_POLYNOMIALS));
     ASSERT_TRUE(in) << "peer table polclass.txt not found";
     std::string D, rest;
     int rows = 0;

@@ -1,5 +1,5 @@
 // The Hilbert class polynomial from the values of j at the CM points.
-#include "numberfield/hilbert_class_polynomial.h"
+#include "elliptic/hilbert_class_polynomial.h"
 
 #include <cmath>
 #include <cstdint>
