@@ -89,7 +89,6 @@ set(TOVALIX_SLOW_TESTS
   CoreTexts.LatexPng
   EntryPoints.NumbersGiveAnAnswerOrAReportedError
   ExprManagerTest.DefaultDepthChainOf4096
-  HostTranscripts.SessionsDisplayExactly
   LatexPng.HostilePathsAreOnlyFileNames
   LatexPng.RejectedFormulaLeavesNothingBehind
   LatexPng.RendersAFormula

@@ -38,12 +38,19 @@ struct Case {
     std::vector<std::string> env;  // NAME=VALUE
 };
 
-std::vector<Case> read_cases() {
-    std::vector<Case> cases;
+// The transcript files, each a test of its own so that one slow area never
+// holds the others past a time limit.
+std::vector<std::filesystem::path> transcript_files() {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(TOVALIX_TRANSCRIPTS))
         if (entry.path().extension() == ".txt") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<Case> read_cases(const std::filesystem::path& transcript) {
+    std::vector<Case> cases;
+    const std::vector<std::filesystem::path> files{transcript};
     for (const auto& path : files) {
         std::ifstream in(path);
         std::string line;
@@ -137,8 +144,10 @@ SessionOutput run_qvhost(const std::string& statements, const std::vector<std::s
     return run;
 }
 
-TEST(HostTranscripts, SessionsDisplayExactly) {
-    const std::vector<Case> cases = read_cases();
+class HostTranscripts : public ::testing::TestWithParam<std::filesystem::path> {};
+
+TEST_P(HostTranscripts, SessionsDisplayExactly) {
+    const std::vector<Case> cases = read_cases(GetParam());
     ASSERT_FALSE(cases.empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + ":" + std::to_string(c.line) + ": " + c.statements);
@@ -148,6 +157,14 @@ TEST(HostTranscripts, SessionsDisplayExactly) {
         EXPECT_EQ(run.status, c.exit_status);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(File, HostTranscripts, ::testing::ValuesIn(transcript_files()),
+                         [](const ::testing::TestParamInfo<std::filesystem::path>& info) {
+                             std::string name = info.param.stem().string();
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 }  // namespace
 
