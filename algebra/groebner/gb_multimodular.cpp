@@ -196,6 +196,21 @@ bool verified(const std::vector<Poly<Rational>>& basis, const std::vector<Poly<R
     return true;
 }
 
+// The reduced basis over Q of a lift that passed the check, with the
+// primes it took.
+GroebnerResultTmpl<Rational> result_of_lift(const Group& group, const std::vector<std::string>& vars,
+                                             MonomialOrderKind order, ModularStatistics& stats,
+                                             std::size_t good_images) {
+    stats.primes_used = group.lift.primes;
+    stats.unlucky = good_images - 1 - group.lift.primes;
+    GroebnerResultTmpl<Rational> done;
+    gb::MonomialLayout L = gb::layout_of(vars, order);
+    std::vector<gb::WorkPoly<mpz_class>> work;
+    for (const auto& g : group.candidate) work.push_back(gb::to_work(L, g));
+    done.basis = gb::stored_basis<Rational>(L, {}, std::move(work), vars, order);
+    return done;
+}
+
 }  // namespace
 
 bool rational_reconstruction(const mpz_class& x, const mpz_class& M, mpq_class& out) {
@@ -296,13 +311,7 @@ GroebnerResultTmpl<Rational> groebner_basis_modular(std::vector<Poly<Rational>> 
             const bool ok = verified(group.candidate, generators, order);
             stats.seconds_verification += seconds_since(t0);
             if (ok) {
-                stats.primes_used = group.lift.primes;
-                stats.unlucky = good_images - 1 - group.lift.primes;
-                GroebnerResultTmpl<Rational> done;
-                gb::MonomialLayout L = gb::layout_of(vars, order);
-                std::vector<gb::WorkPoly<mpz_class>> work;
-                for (const auto& g : group.candidate) work.push_back(gb::to_work(L, g));
-                done.basis = gb::stored_basis<Rational>(L, {}, std::move(work), vars, order);
+                GroebnerResultTmpl<Rational> done = result_of_lift(group, vars, order, stats, good_images);
                 done.message = "modular Groebner basis — " + std::to_string(stats.primes_used) + " primes used";
                 if (stats.unlucky > 0) done.message += " (" + std::to_string(stats.unlucky) + " unlucky primes discarded)";
                 return done;
@@ -421,13 +430,7 @@ GroebnerResultTmpl<Rational> groebner_basis_lex_fglm(std::vector<Poly<Rational>>
             const bool ok = verified(group.candidate, generators, Lex);
             stats.seconds_verification += seconds_since(t0);
             if (ok) {
-                stats.primes_used = group.lift.primes;
-                stats.unlucky = good_images - 1 - group.lift.primes;
-                GroebnerResultTmpl<Rational> done;
-                gb::MonomialLayout L = gb::layout_of(vars, Lex);
-                std::vector<gb::WorkPoly<mpz_class>> work;
-                for (const auto& g : group.candidate) work.push_back(gb::to_work(L, g));
-                done.basis = gb::stored_basis<Rational>(L, {}, std::move(work), vars, Lex);
+                GroebnerResultTmpl<Rational> done = result_of_lift(group, vars, Lex, stats, good_images);
                 done.pairs_processed = drl.pairs_processed;
                 done.message = "lex by FGLM over GF(p) — " + std::to_string(stats.primes_used) + " primes used";
                 return done;
