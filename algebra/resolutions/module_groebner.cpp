@@ -136,19 +136,9 @@ private:
             ua[k] = l - a[k];
             ub[k] = l - b[k];
         }
-        FrameVector<T> s = shifted(basis_[i], ua.data());
+        FrameVector<T> s = shifted_vector(basis_[i], ua.data(), n_);
         return subtract_multiple(s, RingTraits<T>::one(RingTraits<T>::context_of(s.coef[0])), ub.data(), basis_[j],
                                  order_, n_);
-    }
-
-    FrameVector<T> shifted(const FrameVector<T>& s, const uint32_t* u) const {
-        FrameVector<T> out = s;
-        const uint32_t udeg = exponent_degree(u, n_);
-        for (std::size_t t = 0; t < s.size(); ++t) {
-            out.deg[t] += udeg;
-            for (std::size_t k = 0; k < n_; ++k) out.exps[t * n_ + k] += u[k];
-        }
-        return out;
     }
 
     std::size_t n_;
