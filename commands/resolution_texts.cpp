@@ -1,7 +1,8 @@
 // The homological commands over the rationals: Hilbert polynomial and
 // multiplicity, the minimal free resolution of R/I with its invariants, and
-// Koszul homology.  An ideal arrives as 'g1, g2', one expression or a vector
+// Koszul homology, Tor and Ext.  An ideal arrives as 'g1, g2', one expression or a vector
 // [g1, g2]; its ring is that of the variables its generators name.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,11 @@
 #include "algebra/ideals/ideal_ring.h"
 #include "algebra/resolutions/free_resolution.h"
 #include "algebra/resolutions/koszul.h"
+#include "algebra/resolutions/tor_ext.h"
 #include "base/error.h"
 #include "commands/core_engine.h"
 #include "commands/core_texts.h"
+#include "commands/integer_arguments.h"
 #include "commands/polynomial_arguments.h"
 #include "expr/text/infix_printer.h"
 #include "simplify/poly_to_expr.h"
@@ -26,6 +29,18 @@ Ideal read_homological_ideal(const std::string& text) {
 
 std::string polynomial_text(const Poly<Rational>& p) {
     return expr_to_string(polynomial_to_expr(core_context(), p));
+}
+
+// The homological index: an exact integer, 0 or more.
+uint64_t homological_index(const std::string& text) {
+    return static_cast<uint64_t>(read_integer_argument(text, "i", 0, std::numeric_limits<std::int64_t>::max()));
+}
+
+// "{ rank=r, generators=g, relations=s }": the free module the subquotient
+// lives in and the numbers of its generating and relation vectors.
+std::string presentation_text(const ModulePresentation<Rational>& m) {
+    return "{ rank=" + std::to_string(m.rank) + ", generators=" + std::to_string(m.generators.size()) +
+           ", relations=" + std::to_string(m.relations.size()) + " }";
 }
 
 }  // namespace
@@ -78,6 +93,16 @@ std::string koszul_text(const std::string& ideal) {
     std::string out = "[";
     for (std::size_t i = 0; i < h.size(); ++i) out += (i ? ", " : "") + std::to_string(h[i]);
     return out + "]";
+}
+
+std::string ext_text(const std::string& ideal, const std::string& i) {
+    const uint64_t index = homological_index(i);
+    return presentation_text(ext_module(read_homological_ideal(ideal), index));
+}
+
+std::string tor_text(const std::string& ideal_i, const std::string& ideal_j, const std::string& i) {
+    const uint64_t index = homological_index(i);
+    return presentation_text(tor_module(read_homological_ideal(ideal_i), read_homological_ideal(ideal_j), index));
 }
 
 }  // namespace tovalix::core

@@ -161,14 +161,6 @@ bool is_unit(const Poly<T>& p) {
 }
 
 template <typename T>
-bool is_homogeneous(const Poly<T>& p) {
-    for (const PolyTerm<T>& t : p.terms) {
-        if (t.monomial.total_degree() != p.terms.front().monomial.total_degree()) return false;
-    }
-    return true;
-}
-
-template <typename T>
 uint32_t poly_degree(const Poly<T>& p) {
     uint32_t d = 0;
     for (const PolyTerm<T>& t : p.terms) d = std::max(d, t.monomial.total_degree());

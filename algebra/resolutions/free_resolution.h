@@ -76,6 +76,15 @@ std::vector<std::vector<int64_t>> graded_betti_degrees(const std::vector<Poly<T>
 template <typename T>
 int64_t castelnuovo_mumford_regularity(const std::vector<Poly<T>>& generators);
 
+// Whether every term of p has one total degree (the zero polynomial has).
+template <typename T>
+bool is_homogeneous(const Poly<T>& p) {
+    for (const PolyTerm<T>& t : p.terms) {
+        if (t.monomial.total_degree() != p.terms.front().monomial.total_degree()) return false;
+    }
+    return true;
+}
+
 // The generators' variables joined by name, in order of first appearance.
 template <typename T>
 std::vector<std::string> joined_variables(const std::vector<Poly<T>>& generators);

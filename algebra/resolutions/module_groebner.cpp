@@ -213,6 +213,16 @@ std::vector<SparseColumn<T>> SubmoduleBasis<T>::basis() const {
 }
 
 template <typename T>
+std::vector<std::vector<std::vector<uint32_t>>> SubmoduleBasis<T>::leading_exponents() const {
+    const std::size_t n = state_->n;
+    std::vector<std::vector<std::vector<uint32_t>>> out(state_->rank.size());
+    for (const FrameVector<T>& b : state_->gb.basis()) {
+        out[b.comp[0]].emplace_back(b.at(0, n), b.at(0, n) + n);
+    }
+    return out;
+}
+
+template <typename T>
 std::vector<SparseColumn<T>> module_syzygies(const std::vector<SparseColumn<T>>& columns, std::size_t rows,
                                              const std::vector<std::string>& variables) {
     const std::size_t n = variables.size();

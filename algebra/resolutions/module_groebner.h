@@ -29,6 +29,10 @@ public:
     bool contains(const SparseColumn<T>& v) const { return normal_form(v).empty(); }
     // The basis itself, as columns.
     std::vector<SparseColumn<T>> basis() const;
+    // For each row r, the exponent vectors of the leading monomials of the
+    // basis elements led at r: they generate the leading submodule there, so
+    // the standard monomials x^a e_r count the quotient degree by degree.
+    std::vector<std::vector<std::vector<uint32_t>>> leading_exponents() const;
 
 private:
     struct State;
