@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "base/error.h"
+#include "elliptic/curve_mod_p.h"
 #include "numbertheory/integer_factor_rho.h"
 #include "numbertheory/modular_sqrt.h"
 #include "numbertheory/primality.h"
@@ -18,77 +19,14 @@ namespace tovalix {
 
 namespace {
 
-using u64 = std::uint64_t;
-using u128 = unsigned __int128;
-
-u64 mulmod(u64 a, u64 b, u64 p) { return static_cast<u64>(static_cast<u128>(a) * b % p); }
-u64 addmod(u64 a, u64 b, u64 p) { return a >= p - b ? a - (p - b) : a + b; }
-u64 submod(u64 a, u64 b, u64 p) { return a >= b ? a - b : a + (p - b); }
-
-u64 powmod(u64 b, u64 e, u64 p) {
-    u64 r = 1 % p;
-    while (e) {
-        if (e & 1) r = mulmod(r, b, p);
-        b = mulmod(b, b, p);
-        e >>= 1;
-    }
-    return r;
-}
-
-u64 invmod(u64 a, u64 p) {
-    __int128 t = 0, nt = 1, r = p, nr = a;
-    while (nr != 0) {
-        const __int128 q = r / nr;
-        const __int128 t2 = t - q * nt, r2 = r - q * nr;
-        t = nt, nt = t2, r = nr, nr = r2;
-    }
-    if (t < 0) t += p;
-    return static_cast<u64>(t);
-}
-
-u64 residue_of(const mpz_class& a, u64 p) {
-    mpz_class r;
-    mpz_fdiv_r_ui(r.get_mpz_t(), a.get_mpz_t(), p);
-    return r.get_ui();
-}
-
-// Affine points of y^2 = x^3 + A x + B over F_p.
-struct ShortCurveModP {
-    u64 p, A, B;
-};
-struct PointModP {
-    u64 x = 0, y = 0;
-    bool inf = true;
-};
-
-PointModP add_mod_p(const ShortCurveModP& c, const PointModP& P, const PointModP& Q) {
-    if (P.inf) return Q;
-    if (Q.inf) return P;
-    const u64 p = c.p;
-    u64 lambda;
-    if (P.x == Q.x) {
-        if (addmod(P.y, Q.y, p) == 0) return PointModP{};
-        const u64 num = addmod(mulmod(3, mulmod(P.x, P.x, p), p), c.A, p);
-        lambda = mulmod(num, invmod(addmod(P.y, P.y, p), p), p);
-    } else {
-        lambda = mulmod(submod(Q.y, P.y, p), invmod(submod(Q.x, P.x, p), p), p);
-    }
-    PointModP R;
-    R.inf = false;
-    R.x = submod(submod(mulmod(lambda, lambda, p), P.x, p), Q.x, p);
-    R.y = submod(mulmod(lambda, submod(P.x, R.x, p), p), P.y, p);
-    return R;
-}
-
-PointModP multiply_mod_p(const ShortCurveModP& c, u64 k, const PointModP& P) {
-    PointModP r, b = P;
-    while (k) {
-        if (k & 1) r = add_mod_p(c, r, b);
-        b = add_mod_p(c, b, b);
-        k >>= 1;
-    }
-    return r;
-}
+using modp::u64;
+using modp::u128;
+using modp::mulmod;
+using modp::addmod;
+using modp::submod;
+using modp::powmod;
+using modp::invmod;
+using modp::residue_of;
 
 // The distinct primes of a word: small ones by division, the rest split by
 // Pollard-Brent (factor_integer's set-up costs more than the whole count here).
