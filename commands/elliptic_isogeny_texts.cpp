@@ -8,6 +8,7 @@
 #include "commands/integer_arguments.h"
 #include "elliptic/curve_isomorphism.h"
 #include "elliptic/isogeny.h"
+#include "elliptic/mordell_weil.h"
 
 namespace tovalix::core {
 
@@ -50,6 +51,19 @@ std::string isomorphic_q_text(const std::string& first, const std::string& secon
     const WeierstrassCurve e1 = curve_from_a2_a4_a6(read_a2_a4_a6(first, kNeed3));
     const WeierstrassCurve e2 = curve_from_a2_a4_a6(read_a2_a4_a6(second, kNeed3));
     return curves_isomorphic_over_q(e1, e2) ? "1" : "0";
+}
+
+std::string mw_rank_verify_text(const std::string& curve) {
+    const std::vector<mpz_class> a = read_coefficients(curve, 5, "need 5 coefficients");
+    const WeierstrassCurve e{Rational(a[0]), Rational(a[1]), Rational(a[2]), Rational(a[3]), Rational(a[4])};
+    const MordellWeilVerification v = verify_mordell_weil_rank(e, kMordellWeilSearchBound);
+    std::string out = "{rank2=" + std::to_string(v.rank_bound) + ", confirmed=" + std::to_string(v.generators.size()) +
+                      ", independent=1, gens=[";
+    for (std::size_t i = 0; i < v.generators.size(); ++i) {
+        if (i) out += ", ";
+        out += "(" + v.generators[i].x.to_string() + ", " + v.generators[i].y.to_string() + ")";
+    }
+    return out + "]}";
 }
 
 }  // namespace tovalix::core

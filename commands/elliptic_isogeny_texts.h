@@ -22,4 +22,12 @@ std::string isogeny_class_text(const std::string& curve);
 // singular curve.
 std::string isomorphic_q_text(const std::string& first, const std::string& second);
 
+// MWRankVerify: "{rank2=R, confirmed=K, independent=1, gens=[(x1, y1), ...]}"
+// for y^2 + a1 xy + a3 y = x^3 + a2 x^2 + a4 x + a6: the 2-descent bound R
+// (-1 when there is none), and the K independent, LLL-reduced points of
+// infinite order found with abscissae k/i^2, |k|, i <= 400. Error 100
+// "need 5 coefficients"; 200 for a singular curve; 501 when more
+// independent points turn up than the descent bound allows.
+std::string mw_rank_verify_text(const std::string& curve);
+
 }  // namespace tovalix::core
