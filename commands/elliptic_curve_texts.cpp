@@ -13,6 +13,7 @@
 #include "elliptic/heights.h"
 #include "elliptic/l_series.h"
 #include "elliptic/local_reduction.h"
+#include "elliptic/mordell_weil.h"
 #include "elliptic/point_count.h"
 #include "elliptic/real_period.h"
 #include "elliptic/two_descent.h"
@@ -63,8 +64,12 @@ std::string elliptic_trace_of_frobenius(const std::string& a, const std::string&
 }
 
 std::string elliptic_rank_of(const std::string& a, const std::string& b) {
-    const RankBound r = elliptic_rank_bound(read_short_curve(a, b));
-    return r.upper == 0 ? "0" : r.to_string();
+    const WeierstrassCurve e = read_short_curve(a, b);
+    const RankBound r = elliptic_rank_bound(e);
+    if (r.upper == 0) return "0";
+    // As many independent points as the bound allows prove the rank.
+    if (verify_mordell_weil_rank(e, kMordellWeilSearchBound).rank_proven()) return std::to_string(r.upper);
+    return r.to_string();
 }
 
 std::string elliptic_height_of(const std::string& a, const std::string& b, const std::string& x,
