@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "base/error.h"
+#include "matrix/sparse_elimination.h"
 
 namespace tovalix {
 
@@ -113,6 +115,112 @@ std::vector<Poly<Rational>> stanley_reisner_ideal(const SimplicialComplex& compl
         ideal.push_back(std::move(g));
     }
     return ideal;
+}
+
+SimplicialComplex stanley_reisner_complex(const std::vector<std::vector<uint32_t>>& monomials, uint32_t n) {
+    if (n > kMaxEnumeratedVertices) {
+        throw Error(ErrorCode::kUnsupported, "Stanley-Reisner complex: more than " +
+                                                 std::to_string(kMaxEnumeratedVertices) + " variables");
+    }
+    std::vector<uint64_t> supports;
+    for (const std::vector<uint32_t>& m : monomials) {
+        if (m.size() != n) {
+            throw Error(ErrorCode::kDimensionMismatch, "Stanley-Reisner complex: a monomial has " +
+                                                           std::to_string(m.size()) + " exponents, not " +
+                                                           std::to_string(n));
+        }
+        uint64_t s = 0;
+        for (uint32_t k = 0; k < n; ++k) {
+            if (m[k] != 0) s |= uint64_t{1} << k;
+        }
+        supports.push_back(s);
+    }
+    SimplicialComplex out;
+    out.vertex_count = n;
+    auto is_face = [&](uint64_t s) {
+        return std::none_of(supports.begin(), supports.end(), [s](uint64_t u) { return (u & ~s) == 0; });
+    };
+    const uint64_t end = uint64_t{1} << n;
+    for (uint64_t s = 0; s < end; ++s) {
+        if (!is_face(s)) continue;
+        bool maximal = true;
+        for (uint32_t v = 0; v < n && maximal; ++v) {
+            if (!(s >> v & 1)) maximal = !is_face(s | uint64_t{1} << v);
+        }
+        if (!maximal) continue;
+        std::vector<uint32_t> facet;
+        for (uint32_t v = 0; v < n; ++v) {
+            if (s >> v & 1) facet.push_back(v);
+        }
+        out.facets.push_back(std::move(facet));
+    }
+    return out;
+}
+
+SimplicialComplex link_of_face(const SimplicialComplex& complex, const std::vector<uint32_t>& face) {
+    SimplicialComplex out;
+    out.vertex_count = complex.vertex_count;
+    std::vector<std::vector<uint32_t>> records;
+    for (const std::vector<uint32_t>& facet : complex.facets) {
+        const bool holds = std::all_of(face.begin(), face.end(), [&](uint32_t v) {
+            return std::find(facet.begin(), facet.end(), v) != facet.end();
+        });
+        if (!holds) continue;
+        std::vector<uint32_t> rest;
+        for (uint32_t v : facet) {
+            if (std::find(face.begin(), face.end(), v) == face.end()) rest.push_back(v);
+        }
+        std::sort(rest.begin(), rest.end());
+        rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
+        records.push_back(std::move(rest));
+    }
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const bool inside_other = std::any_of(records.begin(), records.end(), [&](const std::vector<uint32_t>& r) {
+            return &r != &records[i] && std::includes(r.begin(), r.end(), records[i].begin(), records[i].end());
+        });
+        if (!inside_other) out.facets.push_back(records[i]);
+    }
+    return out;
+}
+
+std::size_t signed_incidence_rank(const std::vector<uint64_t>& lower, const std::vector<uint64_t>& upper) {
+    if (lower.empty() || upper.empty()) return 0;
+    std::unordered_map<uint64_t, std::size_t> row_of;
+    for (std::size_t r = 0; r < lower.size(); ++r) row_of.emplace(lower[r], r);
+    SparseMatrix m(lower.size(), upper.size());
+    for (std::size_t c = 0; c < upper.size(); ++c) {
+        int below = 0;
+        for (uint64_t rest = upper[c]; rest != 0; rest &= rest - 1) {
+            const uint64_t bit = rest & (~rest + 1);
+            const auto it = row_of.find(upper[c] & ~bit);
+            if (it != row_of.end()) m.set(it->second, c, Rational(below % 2 ? -1L : 1L));
+            ++below;
+        }
+    }
+    return sparse_rref(m, SparseEliminationOptions{kMarkowitz, false}).rank;
+}
+
+std::vector<uint64_t> reduced_homology_dimensions(const SimplicialComplex& complex) {
+    const std::vector<uint64_t> facets = facet_masks(complex, "reduced homology");
+    if (facets.empty()) return {0, 0};
+    // faces[k]: the faces of k vertices, the empty face included
+    std::vector<std::vector<uint64_t>> faces(1);
+    const uint64_t end = uint64_t{1} << complex.vertex_count;
+    for (uint64_t s = 0; s < end; ++s) {
+        if (!mask_is_face(facets, s)) continue;
+        const auto k = static_cast<std::size_t>(__builtin_popcountll(s));
+        if (faces.size() <= k) faces.resize(k + 1);
+        faces[k].push_back(s);
+    }
+    const std::size_t top = std::max<std::size_t>(faces.size() - 1, 1);
+    // rank[k]: the boundary from faces of k vertices to faces of k - 1
+    std::vector<std::size_t> rank(top + 2, 0);
+    for (std::size_t k = 1; k < faces.size(); ++k) rank[k] = signed_incidence_rank(faces[k - 1], faces[k]);
+    std::vector<uint64_t> out(top + 1, 0);
+    for (std::size_t k = 0; k < faces.size(); ++k) out[k] = faces[k].size() - rank[k] - rank[k + 1];
+    return out;
 }
 
 }  // namespace tovalix

@@ -45,4 +45,27 @@ std::vector<std::vector<uint32_t>> minimal_nonfaces(const SimplicialComplex& com
 // variables "x0", "x1", ...; the zero ideal (empty list) for the full simplex.
 std::vector<Poly<Rational>> stanley_reisner_ideal(const SimplicialComplex& complex);
 
+// The complex of the vertex sets (of 0 .. n - 1) that hold the support of no
+// monomial of the list (exponent vectors of n entries): the Stanley-Reisner
+// complex of the radical of their ideal.  A constant monomial (empty support)
+// makes it the void complex.  Error 102 for a vector that has not n entries,
+// Error 400 past kMaxEnumeratedVertices vertices.
+SimplicialComplex stanley_reisner_complex(const std::vector<std::vector<uint32_t>>& monomials, uint32_t n);
+
+// lk F = {G : G ∩ F = ∅, G ∪ F a face}, on the same vertex count; the void
+// complex when F is no face, {∅} when F is a facet.
+SimplicialComplex link_of_face(const SimplicialComplex& complex, const std::vector<uint32_t>& face);
+
+// Entry j the dimension over Q of the reduced homology H~_(j-1), j = 0 ..
+// max(top, 1), top the most vertices of a face; all zeros for the void
+// complex, [1, 0] for {∅}.  The errors of f_vector.
+std::vector<uint64_t> reduced_homology_dimensions(const SimplicialComplex& complex);
+
+// The rank over Q of the simplicial boundary from the sets `upper` (bit masks
+// of k + 1 vertices) to the sets `lower` (of k vertices): the column of τ has
+// (-1)^(number of vertices of τ below v) in the row of τ \ {v}, when that is
+// listed.  Its transpose is the coboundary, of the same rank.  Polls the
+// deadline.
+std::size_t signed_incidence_rank(const std::vector<uint64_t>& lower, const std::vector<uint64_t>& upper);
+
 }  // namespace tovalix
