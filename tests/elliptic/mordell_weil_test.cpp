@@ -12,6 +12,7 @@
 #include "elliptic/local_reduction.h"
 #include "elliptic/mordell_weil.h"
 #include "tests/elliptic/elliptic_test_support.h"
+#include "tests/elliptic/isogeny_fixtures.h"
 
 namespace tovalix {
 namespace {
@@ -84,6 +85,20 @@ TEST(MordellWeil, GeneratorsMatchPari) {
         // The index is proved prime to 2 .. 97, except where the torsion
         // holds E[2] (E(F_l)/2 is never cyclic there) .
         for (unsigned long p : v.unsaturated_primes) EXPECT_EQ(p, 2u) << "not proved saturated at " << p;
+    }
+}
+
+// The ranks and regulators of the isogeny tests' peer table: scaled and
+// translated models of the curves above among them.
+TEST(MordellWeil, RanksAndRegulatorsOfThePeerTable) {
+    for (const auto& f : elliptic_test::isogeny_fixtures("mw")) {
+        SCOPED_TRACE(f.text);
+        const WeierstrassCurve e{Rational(f.integer(0)), Rational(f.integer(1)), Rational(f.integer(2)),
+                                 Rational(f.integer(3)), Rational(f.integer(4))};
+        const MordellWeilVerification v = verify_mordell_weil_rank(e, 400);
+        EXPECT_EQ(static_cast<long>(v.generators.size()), f.integer(5).get_si());
+        const double regulator = std::stod(f.fields.at(6));
+        EXPECT_NEAR(v.regulator, regulator, 1e-12 * regulator);
     }
 }
 
