@@ -1,11 +1,20 @@
-// 2-isogenies by Vélu's formulas and the 2-power part of an isogeny class.
+// 2-isogenies by Vélu's formulas and the 2-power part of an isogeny class;
+// isogenies of odd prime degree from division polynomials, and the class.
 #include "elliptic/isogeny.h"
 
 #include <algorithm>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "elliptic/curve_isomorphism.h"
+#include "elliptic/local_reduction.h"
+#include "elliptic/minimal_model.h"
+#include "elliptic/point_count.h"
 #include "numbertheory/integer_factor.h"
+#include "numbertheory/primes.h"
+#include "poly/factor_univariate.h"
+#include "poly/poly.h"
+#include "poly/poly_mul.h"
 
 namespace tovalix {
 
@@ -183,6 +192,283 @@ std::vector<CurveCoefficients3> elliptic_isogeny_class_2power(const CurveCoeffic
         }
     }
     return curves;
+}
+
+namespace {
+
+// Dense polynomials, lowest coefficient first, no trailing zeros.
+using IntPoly = std::vector<mpz_class>;
+using RatPoly = std::vector<Rational>;
+
+template <typename C>
+void dense_trim(std::vector<C>& a) {
+    while (!a.empty() && a.back() == 0) a.pop_back();
+}
+
+template <typename C>
+std::vector<C> dense_mul(const std::vector<C>& a, const std::vector<C>& b) {
+    if (a.empty() || b.empty()) return {};
+    std::vector<C> r(a.size() + b.size() - 1, C(0));
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == 0) continue;
+        for (std::size_t j = 0; j < b.size(); ++j) r[i + j] += a[i] * b[j];
+    }
+    dense_trim(r);
+    return r;
+}
+
+template <typename C>
+std::vector<C> dense_sub(std::vector<C> a, const std::vector<C>& b) {
+    if (a.size() < b.size()) a.resize(b.size(), C(0));
+    for (std::size_t i = 0; i < b.size(); ++i) a[i] -= b[i];
+    dense_trim(a);
+    return a;
+}
+
+// a mod m for a monic m.
+RatPoly dense_remainder_monic(RatPoly a, const RatPoly& m) {
+    const std::size_t d = m.size() - 1;
+    for (std::size_t k = a.size(); k-- > d;) {
+        if (a[k] == 0) continue;
+        const Rational c = a[k];
+        for (std::size_t i = 0; i <= d; ++i) a[k - d + i] -= c * m[i];
+    }
+    dense_trim(a);
+    return a;
+}
+
+Poly<Rational> dense_to_poly(const IntPoly& a) {
+    Poly<Rational> p(Rational(0), {"x"});
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != 0) p.add_term(Monomial({static_cast<uint32_t>(i)}), Rational(a[i]));
+    return p;
+}
+
+// The monic dense form of a univariate Poly.
+RatPoly dense_monic_of(const Poly<Rational>& p) {
+    RatPoly r;
+    for (const auto& t : p.terms) {
+        const std::size_t e = t.monomial.exponent(0);
+        if (r.size() <= e) r.resize(e + 1, Rational(0));
+        r[e] = t.coefficient;
+    }
+    dense_trim(r);
+    const Rational lead = r.back();
+    for (Rational& c : r) c = c / lead;
+    return r;
+}
+
+// Whether the roots of the monic h are closed under x -> x(2P) on
+// y^2 = x^3 + A x + B: h(N/D) D^d = 0 mod h with x(2P) = N/D,
+// N = x^4 - 2A x^2 - 8B x + A^2, D = 4 (x^3 + A x + B).
+bool roots_closed_under_doubling(const RatPoly& h, const Rational& A, const Rational& B) {
+    const std::size_t d = h.size() - 1;
+    const RatPoly n = dense_remainder_monic({A * A, Rational(-8) * B, Rational(-2) * A, Rational(0), Rational(1)}, h);
+    const RatPoly den = dense_remainder_monic({Rational(4) * B, Rational(4) * A, Rational(0), Rational(4)}, h);
+    // Horner in the homogenised form: sum h_i N^i D^(d-i).
+    std::vector<RatPoly> den_powers{RatPoly{Rational(1)}};
+    for (std::size_t i = 1; i <= d; ++i) den_powers.push_back(dense_remainder_monic(dense_mul(den_powers.back(), den), h));
+    RatPoly sum, n_power{Rational(1)};
+    for (std::size_t i = 0; i <= d; ++i) {
+        RatPoly term = dense_remainder_monic(dense_mul(n_power, den_powers[d - i]), h);
+        for (Rational& c : term) c = c * h[i];
+        sum = dense_sub(sum, term);
+        n_power = dense_remainder_monic(dense_mul(n_power, n), h);
+    }
+    return dense_remainder_monic(sum, h).empty();
+}
+
+// Vélu for a kernel of odd order 2d + 1 on y^2 = x^3 + A x + B:
+// v = sum over the d pairs ±Q of 2 (3 x_Q^2 + A), w = sum of
+// 10 x_Q^3 + 6 A x_Q + 4 B; the codomain is A - 5 v, B - 7 w. The power sums
+// come from the kernel polynomial's top coefficients by Newton's identities.
+WeierstrassCurve velu_codomain_odd(const RatPoly& h, const Rational& A, const Rational& B) {
+    const std::size_t d = h.size() - 1;
+    auto coef = [&](std::size_t k) { return k <= d ? h[d - k] : Rational(0); };  // of x^(d-k)
+    const Rational e1 = -coef(1), e2 = coef(2), e3 = -coef(3);
+    const Rational p1 = e1, p2 = e1 * e1 - Rational(2) * e2, p3 = e1 * e1 * e1 - Rational(3) * e1 * e2 + Rational(3) * e3;
+    const Rational dd(static_cast<long>(d));
+    const Rational v = Rational(6) * p2 + Rational(2) * A * dd;
+    const Rational w = Rational(10) * p3 + Rational(6) * A * p1 + Rational(4) * B * dd;
+    return short_weierstrass_curve(A - Rational(5) * v, B - Rational(7) * w);
+}
+
+// Few good primes suffice to catch a wrong codomain; isogenous curves have
+// equal a_p at every good prime.
+constexpr long kCodomainCheckPrimes = 12;
+// The sieve looks at the good primes below this.
+constexpr long kIsogenySievePrimeBound = 500;
+
+bool same_traces(const GlobalReduction& g1, const GlobalReduction& g2) {
+    long checked = 0;
+    for (long p = 3; checked < kCodomainCheckPrimes; p += 2) {
+        if (!is_prime_u64_deterministic(static_cast<std::uint64_t>(p))) continue;
+        const mpz_class mp(p);
+        if (mpz_divisible_p(g1.minimal_discriminant.numerator().get_mpz_t(), mp.get_mpz_t()) ||
+            mpz_divisible_p(g2.minimal_discriminant.numerator().get_mpz_t(), mp.get_mpz_t()))
+            continue;
+        if (elliptic_ap(g1, mp) != elliptic_ap(g2, mp)) return false;
+        ++checked;
+    }
+    return true;
+}
+
+// A small integral model with a1 = a3 = 0: (b2, 8 b4, 16 b6) of the minimal
+// model (y -> 2y + a1 x + a3, scaled by 4), scaled down as far as it goes.
+CurveCoefficients3 small_a2_a4_a6_model(const WeierstrassCurve& e) {
+    const WeierstrassCurve m = minimal_model(e).curve;
+    CurveCoefficients3 c = {weierstrass_b2(m).numerator(), (Rational(8) * weierstrass_b4(m)).numerator(),
+                            (Rational(16) * weierstrass_b6(m)).numerator()};
+    reduce_scale(c);
+    return c;
+}
+
+bool is_searched_odd_degree(long l) {
+    return std::find(std::begin(kSearchedOddIsogenyDegrees), std::end(kSearchedOddIsogenyDegrees), l) !=
+           std::end(kSearchedOddIsogenyDegrees);
+}
+
+bool isogeny_degree_possible(const GlobalReduction& g, long l) {
+    const mpz_class ml(l);
+    for (long p = 3; p < kIsogenySievePrimeBound; p += 2) {
+        if (p == l || !is_prime_u64_deterministic(static_cast<std::uint64_t>(p))) continue;
+        const mpz_class mp(p);
+        if (mpz_divisible_p(g.minimal_discriminant.numerator().get_mpz_t(), mp.get_mpz_t())) continue;
+        const mpz_class ap = elliptic_ap(g, mp);
+        mpz_class disc = ap * ap - 4 * mp;
+        if (mpz_kronecker(disc.get_mpz_t(), ml.get_mpz_t()) == -1) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<mpz_class> division_polynomial_odd(const mpz_class& A, const mpz_class& B, long n) {
+    if (n < 1 || n % 2 == 0)
+        throw Error(ErrorCode::kInvalidArgument, "division polynomial: the index must be odd and positive, not " +
+                                                     std::to_string(n));
+    // g_k = psi_k for odd k, psi_k / (2y) for even k; F = (2y)^2 = 4 (x^3 + A x + B).
+    const IntPoly F = {4 * B, 4 * A, mpz_class(0), mpz_class(4)};
+    const IntPoly F2 = dense_mul(F, F);
+    std::vector<IntPoly> g(static_cast<std::size_t>(std::max<long>(n, 4)) + 3);
+    g[0] = {};
+    g[1] = {mpz_class(1)};
+    g[2] = {mpz_class(1)};
+    g[3] = {-A * A, 12 * B, 6 * A, mpz_class(0), mpz_class(3)};
+    g[4] = {-2 * (8 * B * B + A * A * A), -8 * A * B, -10 * A * A, 40 * B, 10 * A, mpz_class(0), mpz_class(2)};
+    for (long k = 5; k <= n; ++k) {
+        check_wall_clock_limit();
+        const long m = k / 2;
+        auto at = [&](long i) -> const IntPoly& { return g[static_cast<std::size_t>(i)]; };
+        auto cube = [&](const IntPoly& a) { return dense_mul(dense_mul(a, a), a); };
+        if (k % 2 == 1) {
+            // psi_{2m+1} = psi_{m+2} psi_m^3 - psi_{m-1} psi_{m+1}^3
+            IntPoly left = dense_mul(at(m + 2), cube(at(m))), right = dense_mul(at(m - 1), cube(at(m + 1)));
+            if (m % 2 == 0) {
+                left = dense_mul(left, F2);
+            } else {
+                right = dense_mul(right, F2);
+            }
+            g[static_cast<std::size_t>(k)] = dense_sub(left, right);
+        } else {
+            // psi_{2m} = psi_m (psi_{m+2} psi_{m-1}^2 - psi_{m-2} psi_{m+1}^2) / (2y)
+            const IntPoly inner = dense_sub(dense_mul(at(m + 2), dense_mul(at(m - 1), at(m - 1))),
+                                           dense_mul(at(m - 2), dense_mul(at(m + 1), at(m + 1))));
+            g[static_cast<std::size_t>(k)] = dense_mul(at(m), inner);
+        }
+    }
+    return g[static_cast<std::size_t>(n)];
+}
+
+bool isogeny_degree_possible(const WeierstrassCurve& e, long l) {
+    if (l < 2 || !is_prime_u64_deterministic(static_cast<std::uint64_t>(l)))
+        throw Error(ErrorCode::kInvalidArgument, "isogeny degree: " + std::to_string(l) + " is not a prime");
+    return isogeny_degree_possible(global_reduction(e), l);
+}
+
+std::vector<OddPrimeIsogeny> odd_prime_isogenies(const WeierstrassCurve& e, long l) {
+    if (!is_searched_odd_degree(l))
+        throw Error(ErrorCode::kInvalidArgument,
+                    "odd isogenies: degree " + std::to_string(l) + " is not one of 3, 5, 7, 11, 13");
+    require_nonsingular_curve(e, "odd isogenies");
+    const GlobalReduction g = global_reduction(e);
+    if (!isogeny_degree_possible(g, l)) return {};
+    const WeierstrassCurve shortm = integral_short_model(e).curve;
+    const Rational A = shortm.a4, B = shortm.a6;
+    const std::vector<Poly<Rational>> factors =
+        factor_univariate(dense_to_poly(division_polynomial_odd(A.numerator(), B.numerator(), l)));
+    const std::size_t d = static_cast<std::size_t>((l - 1) / 2);
+    std::vector<RatPoly> small;
+    for (const Poly<Rational>& f : factors) {
+        RatPoly m = dense_monic_of(f);
+        if (m.size() >= 2 && m.size() - 1 <= d) small.push_back(std::move(m));
+    }
+    // A subgroup's abscissae are Galois-stable: its kernel polynomial is a
+    // product of rational factors of degree at most d.
+    constexpr std::size_t kMaxSmallFactors = 20;
+    if (small.size() > kMaxSmallFactors)
+        throw Error(ErrorCode::kResourceLimit, "odd isogenies: too many small factors of the division polynomial");
+    std::vector<OddPrimeIsogeny> out;
+    for (unsigned long mask = 1; mask < (1UL << small.size()); ++mask) {
+        std::size_t degree = 0;
+        for (std::size_t i = 0; i < small.size(); ++i)
+            if (mask >> i & 1) degree += small[i].size() - 1;
+        if (degree != d) continue;
+        RatPoly h{Rational(1)};
+        for (std::size_t i = 0; i < small.size(); ++i)
+            if (mask >> i & 1) h = dense_mul(h, small[i]);
+        if (!roots_closed_under_doubling(h, A, B)) continue;
+        OddPrimeIsogeny phi;
+        phi.degree = l;
+        phi.domain = shortm;
+        phi.codomain = velu_codomain_odd(h, A, B);
+        phi.kernel = std::move(h);
+        if (!same_traces(g, global_reduction(phi.codomain)))
+            throw Error(ErrorCode::kInternalError, "odd isogenies: the codomain of degree " + std::to_string(l) +
+                                                       " is not isogenous to " + curve_to_string(e));
+        out.push_back(std::move(phi));
+    }
+    return out;
+}
+
+IsogenyClassResult elliptic_isogeny_class(const CurveCoefficients3& curve) {
+    require_nonsingular_curve(curve_from_a2_a4_a6(curve), "isogeny class");
+    IsogenyClassResult out;
+    std::vector<CurveCoefficients3>& curves = out.curves;
+    curves = {curve};
+    std::vector<WeierstrassCurve> models = {curve_from_a2_a4_a6(curve)};
+    auto add = [&](const CurveCoefficients3& image) {
+        const WeierstrassCurve model = curve_from_a2_a4_a6(image);
+        const bool known = std::any_of(models.begin(), models.end(),
+                                       [&](const WeierstrassCurve& m) { return curves_isomorphic_over_q(m, model); });
+        if (known) return;
+        if (curves.size() == kMaxTwoPowerClassSize)
+            throw Error(ErrorCode::kInternalError, "isogeny class: more than " + std::to_string(kMaxTwoPowerClassSize) +
+                                                       " curves, beyond Kenku's bound");
+        curves.push_back(image);
+        models.push_back(model);
+    };
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        check_wall_clock_limit();
+        const CurveCoefficients3 c = curves[i];
+        for (const mpz_class& x0 : monic_cubic_integer_roots(c[0], c[1], c[2])) {
+            const mpz_class s = 3 * x0 + c[0], t = (3 * x0 + 2 * c[0]) * x0 + c[1];
+            CurveCoefficients3 image = {-2 * s, s * s - 4 * t, mpz_class(0)};
+            reduce_scale(image);
+            add(image);
+        }
+        const WeierstrassCurve e = curve_from_a2_a4_a6(c);
+        const GlobalReduction g = global_reduction(e);
+        for (long l : kSearchedOddIsogenyDegrees) {
+            if (!isogeny_degree_possible(g, l)) continue;
+            for (const OddPrimeIsogeny& phi : odd_prime_isogenies(e, l)) add(small_a2_a4_a6_model(phi.codomain));
+        }
+        for (long l : kSievedOnlyIsogenyDegrees)
+            if (isogeny_degree_possible(g, l) &&
+                std::find(out.unsearched.begin(), out.unsearched.end(), l) == out.unsearched.end())
+                out.unsearched.push_back(l);
+    }
+    return out;
 }
 
 }  // namespace tovalix

@@ -1,6 +1,7 @@
 // 2-isogenies of curves y^2 = x^3 + a2 x^2 + a4 x + a6 over Q by Vélu's
 // formulas, their duals, and the 2-power part of the isogeny class reached
-// from a curve by chains of them.
+// from a curve by chains of them; isogenies of odd prime degree from the
+// factors of division polynomials, and the isogeny class they span together.
 #pragma once
 
 #include <gmpxx.h>
@@ -52,5 +53,55 @@ std::vector<CurveCoefficients3> elliptic_isogeny_class_2power(const CurveCoeffic
 
 // y^2 = x^3 + a2 x^2 + a4 x + a6 as a WeierstrassCurve.
 WeierstrassCurve curve_from_a2_a4_a6(const CurveCoefficients3& c);
+
+// The n-th division polynomial of y^2 = x^3 + A x + B for odd n >= 1, as
+// integer coefficients lowest first: its roots are the abscissae of the
+// points of order dividing n, other than O; degree (n^2 - 1)/2, leading
+// coefficient n. Error 100 for even n or n < 1.
+std::vector<mpz_class> division_polynomial_odd(const mpz_class& A, const mpz_class& B, long n);
+
+// An isogeny of odd prime degree l of the short model y^2 = x^3 + A x + B
+// (A = -27 c4, B = -54 c6 of the curve's minimal model): its kernel
+// polynomial (monic, rational, lowest first, degree (l - 1)/2, the abscissae
+// of the kernel's points) and Vélu's codomain Y^2 = X^3 + A' X + B'.
+struct OddPrimeIsogeny {
+    long degree = 0;
+    WeierstrassCurve domain, codomain;
+    std::vector<Rational> kernel;
+};
+
+// The prime degrees l for which odd_prime_isogenies searches kernels; for
+// the other primes that a rational isogeny can have (Mazur; 17, 19, 37, 43,
+// 67, 163) only the sieve below is run.
+inline constexpr long kSearchedOddIsogenyDegrees[] = {3, 5, 7, 11, 13};
+inline constexpr long kSievedOnlyIsogenyDegrees[] = {17, 19, 37, 43, 67, 163};
+
+// false when E has no isogeny of prime degree l over Q, proved by a good
+// prime p != l at which a_p^2 - 4p is no square mod l (the characteristic
+// polynomial of Frobenius would need a root mod l); true when no p below
+// 500 rules it out.
+bool isogeny_degree_possible(const WeierstrassCurve& e, long l);
+
+// Every isogeny of odd prime degree l (3 <= l <= 13) of E over Q: each
+// rational cyclic subgroup of order l, found among the products of the
+// rational factors of the l-th division polynomial whose roots are closed
+// under doubling (2 generates (Z/l)^* / ±1 for these l); each codomain
+// checked to have the a_p of E. Error 100 for another l; 200 for a
+// singular curve; 501 when a codomain fails the check.
+std::vector<OddPrimeIsogeny> odd_prime_isogenies(const WeierstrassCurve& e, long l);
+
+// The isogeny class of y^2 = x^3 + a2 x^2 + a4 x + a6 reached by the
+// 2-isogenies and the isogenies of degree in kSearchedOddIsogenyDegrees:
+// one model per isomorphism class as elliptic_isogeny_class_2power gives
+// it (the input first; an odd-degree codomain as (b2, 8 b4, 16 b6) of its
+// minimal model, scaled down), in breadth-first order. `unsearched` lists the primes of
+// kSievedOnlyIsogenyDegrees that the sieve could not rule out for some curve
+// of the class: the class may then be larger. Error 200 for a singular
+// curve; 501 beyond Kenku's eight curves.
+struct IsogenyClassResult {
+    std::vector<CurveCoefficients3> curves;
+    std::vector<long> unsearched;
+};
+IsogenyClassResult elliptic_isogeny_class(const CurveCoefficients3& curve);
 
 }  // namespace tovalix
