@@ -36,14 +36,22 @@ std::string two_isogeny_text(const std::string& curve, const std::string& x2) {
 }
 
 std::string isogeny_class_text(const std::string& curve) {
-    const std::vector<CurveCoefficients3> curves =
-        elliptic_isogeny_class_2power(read_a2_a4_a6(curve, group_messages::kNeedA2A4A6));
+    const IsogenyClassResult result = elliptic_isogeny_class(read_a2_a4_a6(curve, group_messages::kNeedA2A4A6));
+    const std::vector<CurveCoefficients3>& curves = result.curves;
     std::string out = "{count=" + std::to_string(curves.size()) + ", curves=[";
     for (std::size_t i = 0; i < curves.size(); ++i) {
         if (i) out += ", ";
         out += "[" + curves[i][0].get_str() + "," + curves[i][1].get_str() + "," + curves[i][2].get_str() + "]";
     }
-    return out + "], degrees=powers of 2}";
+    out += "], degrees=2";
+    for (long l : kSearchedOddIsogenyDegrees) out += "," + std::to_string(l);
+    // Degrees the a_p sieve leaves open are named: the class may be larger.
+    if (!result.unsearched.empty()) {
+        out += ", not searched=";
+        for (std::size_t i = 0; i < result.unsearched.size(); ++i)
+            out += (i ? "," : "") + std::to_string(result.unsearched[i]);
+    }
+    return out + "}";
 }
 
 std::string isomorphic_q_text(const std::string& first, const std::string& second) {

@@ -14,8 +14,10 @@ namespace tovalix::core {
 // a singular curve.
 std::string two_isogeny_text(const std::string& curve, const std::string& x2);
 
-// IsogenyClass: "{count=N, curves=[[a2,a4,a6], ...], degrees=powers of 2}",
-// the 2-power part of the isogeny class, the given curve first.
+// IsogenyClass: "{count=N, curves=[[a2,a4,a6], ...], degrees=2,3,5,7,11,13}",
+// the isogeny class reached by isogenies of these prime degrees, the given
+// curve first; ", not searched=37" follows when a larger prime degree could
+// not be ruled out.
 std::string isogeny_class_text(const std::string& curve);
 
 // IsomorphicQ: "1" or "0". Error 100 "need 3 coeffs each"; 200 for a
