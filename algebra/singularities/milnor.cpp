@@ -5,6 +5,7 @@
 
 #include "algebra/groebner/gb_local.h"
 #include "algebra/ideals/ideal_ring.h"
+#include "algebra/singularities/local_staircase.h"
 #include "base/deadline.h"
 #include "base/error.h"
 #include "poly/poly_arith.h"
@@ -18,6 +19,9 @@ namespace {
 // algorithm takes over: the isolated germs of the tables settle below 256.
 constexpr uint32_t kFirstTruncation = 8;
 constexpr uint32_t kLastTruncation = 512;
+// The first truncation degree of the staircase modulo m^D: below it a failed
+// attempt costs next to nothing.
+constexpr uint32_t kFirstLocalTruncation = 16;
 
 [[noreturn]] void throw_not_isolated() {
     throw Error(ErrorCode::kDomainError, "the singularity at the origin is not isolated");
@@ -33,12 +37,6 @@ std::vector<std::vector<uint32_t>> staircase_corners(const std::vector<Poly<Rati
         out.push_back(std::move(e));
     }
     return out;
-}
-
-bool corner_divides(const std::vector<uint32_t>& l, const std::vector<uint32_t>& e) {
-    for (std::size_t i = 0; i < e.size(); ++i)
-        if (l[i] > e[i]) return false;
-    return true;
 }
 
 }  // namespace
@@ -61,38 +59,7 @@ std::vector<std::vector<uint32_t>> local_standard_monomials(const std::vector<Po
         }
         if (!pure) throw_not_isolated();
     }
-    auto standard = [&](const std::vector<uint32_t>& e) {
-        return std::none_of(lms.begin(), lms.end(), [&](const auto& l) { return corner_divides(l, e); });
-    };
-    // Divisibility is monotone, so a degree without standard monomials ends
-    // the staircase; within a degree every exponent vector is visited once.
-    std::vector<uint32_t> cur(nvars, 0);
-    for (uint32_t D = 0;; ++D) {
-        check_wall_clock_limit();
-        bool found = false;
-        // cur[p..] distributes `left` over the positions p..n-1; a prefix that
-        // is already no standard monomial (padded with zeros) cuts the branch.
-        auto walk = [&](auto&& self, std::size_t p, uint32_t left) -> void {
-            if (p + 1 == nvars) {
-                cur[p] = left;
-                if (standard(cur)) {
-                    out.push_back(cur);
-                    found = true;
-                }
-                cur[p] = 0;
-                return;
-            }
-            for (uint32_t e = 0; e <= left; ++e) {
-                cur[p] = e;
-                if (!standard(cur)) break;
-                self(self, p + 1, left - e);
-            }
-            cur[p] = 0;
-        };
-        walk(walk, 0, D);
-        if (!found) break;
-    }
-    return out;
+    return staircase_below_corners(lms, nvars);
 }
 
 std::vector<Poly<Rational>> local_jacobian_generators(const Poly<Rational>& f) {
@@ -115,6 +82,19 @@ std::vector<std::vector<uint32_t>> local_algebra_basis(const std::vector<Poly<Ra
         if (n == 0) return {std::vector<uint32_t>{}};
         throw_not_isolated();
     }
+    // The staircase modulo m^D closes below D once D passes the highest
+    // corner; D grows until it does.
+    if (n <= kLocalStaircaseMaxVariables) {
+        uint32_t D = kFirstLocalTruncation;
+        for (const auto& g : I) D = std::max(D, total_degree(g) + 2);
+        D = std::min(D, kLocalStaircaseMaxDegree);
+        for (;;) {
+            if (auto staircase = local_staircase_truncated(I, n, D, bound)) return std::move(*staircase);
+            if (D == kLocalStaircaseMaxDegree) break;
+            D = std::min(2 * D, kLocalStaircaseMaxDegree);
+        }
+    }
+    // Beyond the packed monomials:
     // I + (x_1^k, ..., x_n^k) is m-primary, so its global quotient is local;
     // it equals Q[[x]]/I once those powers lie in I locally, and by Nakayama
     // that holds as soon as doubling k leaves the dimension unchanged.  For a

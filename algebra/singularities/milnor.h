@@ -26,8 +26,9 @@ std::vector<std::vector<uint32_t>> local_standard_monomials(const std::vector<Po
 
 // A monomial basis (exponent vectors, as local_standard_monomials orders
 // them) of the local algebra Q[[x]]/I at the origin, I given by generators
-// over `variables`, found from global bases of I + (x_1^k, ..., x_n^k) for
-// growing k.  `bound` bounds the dimension when the algebra is finite (a
+// over `variables`, found from a standard basis modulo m^D for growing D
+// (local_staircase_truncated; past its packed monomials, from global bases of
+// I + (x_1^k, ..., x_n^k) for growing k).  `bound` bounds the dimension when the algebra is finite (a
 // larger count proves it infinite; 0 says it is infinite unless the origin
 // is no point of V(I)).  Error 200 "the singularity at the origin is not
 // isolated" when the algebra is infinite-dimensional.

@@ -57,6 +57,7 @@ TEST(MilnorNumber, AgainstSingular) {
         {"(y^2 - x^3)^2 - x^5*y", {"x", "y"}, 16, 14},
         {"x^4 + y^4 + z^4 + x^2*y*z", {"x", "y", "z"}, 27, 27},
         {"x^2*y + y^3*z + z^4", {"x", "y", "z"}, 15, 15},
+        {"x^7 + y^8 + z^9 + x^2*y^2*z^2 + x^3*y^3", {"x", "y", "z"}, 203, 167},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f);
