@@ -83,12 +83,15 @@ std::vector<Poly<Rational>> read_generators(const std::string& text, std::vector
     return gens;
 }
 
+std::string polynomial_text(const Poly<Rational>& p) {
+    return expr_to_string(polynomial_to_expr(core_context(), p));
+}
+
 std::string polynomial_list_text(const std::vector<Poly<Rational>>& list) {
-    Context& ctx = core_context();
     std::string out = "[";
     for (std::size_t k = 0; k < list.size(); ++k) {
         if (k) out += "; ";
-        out += expr_to_string(polynomial_to_expr(ctx, list[k]));
+        out += polynomial_text(list[k]);
     }
     return out + "]";
 }

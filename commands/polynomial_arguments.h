@@ -44,6 +44,9 @@ std::vector<Poly<Rational>> read_polynomial_list(EngineGroup group, const std::s
 std::vector<Poly<Rational>> read_generators(const std::string& text, std::vector<std::string>* pieces = nullptr,
                                             const char* order_note = "the basis is always computed in lex order");
 
+// The polynomial printed as an expression of the core engine.
+std::string polynomial_text(const Poly<Rational>& p);
+
 // "[p1; p2; ...]", each polynomial printed as an expression of the core
 // engine; the empty list gives "[]".
 std::string polynomial_list_text(const std::vector<Poly<Rational>>& list);

@@ -30,10 +30,6 @@ Ideal read_homological_ideal(const std::string& text) {
     return read_generators(text, nullptr, "the commands choose their monomial order themselves");
 }
 
-std::string polynomial_text(const Poly<Rational>& p) {
-    return expr_to_string(polynomial_to_expr(core_context(), p));
-}
-
 // The homological index: an exact integer, 0 or more.
 uint64_t homological_index(const std::string& text) {
     return static_cast<uint64_t>(read_integer_argument(text, "i", 0, std::numeric_limits<std::int64_t>::max()));
