@@ -54,12 +54,7 @@ Ideal curve_singular_ideal(const Poly<Rational>& f, const Ideal& extra) {
 // divides f twice, since p does not divide both of its own derivatives).
 void require_reduced(const Poly<Rational>& f) {
     if (f.is_zero()) throw Error(ErrorCode::kDomainError, "the zero polynomial defines no curve");
-    Poly<Rational> g = f;
-    for (std::size_t i = 0; i < 2; ++i) {
-        const Poly<Rational> d = partial_derivative(f, i);
-        if (!d.is_zero()) g = gcd_multivariate(g, d);
-    }
-    if (!is_constant_polynomial(g))
+    if (hypersurface_repeated_factor(f))
         throw Error(ErrorCode::kDomainError, "the curve has a multiple component: its singular points are not isolated");
 }
 
@@ -178,6 +173,16 @@ bool is_smooth_hypersurface(const Poly<Rational>& f) {
         if (!d.is_zero()) S.push_back(std::move(d));
     }
     return contains_unit(ideal_basis(S));
+}
+
+std::optional<Poly<Rational>> hypersurface_repeated_factor(const Poly<Rational>& f) {
+    Poly<Rational> g = f;
+    for (std::size_t i = 0; i < f.variables.size(); ++i) {
+        const Poly<Rational> d = partial_derivative(f, i);
+        if (!d.is_zero()) g = gcd_multivariate(g, d);
+    }
+    if (is_constant_polynomial(g)) return std::nullopt;
+    return g;
 }
 
 std::vector<SingularPointOrbit> plane_curve_singular_orbits(const Poly<Rational>& f) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ struct SingularPointOrbit {
 // singular point over the algebraic closure; a nonzero constant is smooth,
 // the zero polynomial is not).
 bool is_smooth_hypersurface(const Poly<Rational>& f);
+
+// The product of the irreducible factors that divide f more than once (their
+// gcd with every partial derivative), nullopt when f is square-free; f is a
+// nonzero polynomial.
+std::optional<Poly<Rational>> hypersurface_repeated_factor(const Poly<Rational>& f);
 
 // The singular points of the affine curve f = 0 (f in exactly two
 // variables), every one, as orbits in the order of their primes, each
