@@ -10,6 +10,7 @@
 #include <gmpxx.h>
 
 #include "algebra/singularities/milnor.h"
+#include "algebra/singularities/normalization.h"
 #include "algebra/singularities/plane_curves.h"
 #include "algebra/singularities/sheaf_cohomology.h"
 #include "algebra/singularities/spectrum.h"
@@ -71,6 +72,20 @@ std::string resolve_singularity_text(const std::string& f) {
     std::string out = "blowups=" + std::to_string(mults.size()) + " mults=[";
     for (std::size_t k = 0; k < mults.size(); ++k) out += (k ? "," : "") + std::to_string(mults[k]);
     return out + "]";
+}
+
+std::string normalization_text(const std::string& f) {
+    const Poly<Rational> p = read_polynomial(f);
+    // Normalization is defined for reduced rings; the reduction of a ring
+    // with a nilpotent is another ring, not an answer about this one.
+    if (const auto r = hypersurface_repeated_factor(p))
+        throw Error(ErrorCode::kDomainError,
+                    "the ring is not reduced: the factor " + polynomial_text(*r) + " is repeated");
+    const NormalizationResult n = normalization({p});
+    if (n.fractions.empty()) return "normal";
+    std::string out = std::to_string(n.fractions.size()) + ":";
+    for (const auto& [num, den] : n.fractions) out += " (" + polynomial_text(num) + ")/(" + polynomial_text(den) + ")";
+    return out;
 }
 
 std::string line_bundle_cohomology_text(const std::string& n, const std::string& d) {
