@@ -7,8 +7,6 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "elliptic/curve_isomorphism.h"
-#include "elliptic/local_reduction.h"
-#include "elliptic/minimal_model.h"
 #include "elliptic/point_count.h"
 #include "numbertheory/integer_factor.h"
 #include "numbertheory/primes.h"
@@ -299,26 +297,49 @@ constexpr long kCodomainCheckPrimes = 12;
 // The sieve looks at the good primes below this.
 constexpr long kIsogenySievePrimeBound = 500;
 
-bool same_traces(const GlobalReduction& g1, const GlobalReduction& g2) {
+// y^2 = x^3 + A x + B with A = -27 c4 u^4, B = -54 c6 u^6 and u clearing the
+// denominators: integral and isomorphic to e, found without factoring (the
+// minimal model would need the discriminant's primes, which can take long).
+struct IntegralShortModel {
+    mpz_class A, B, disc;  // disc = 4 A^3 + 27 B^2
+    WeierstrassCurve curve;
+};
+
+IntegralShortModel integral_short_model_unfactored(const WeierstrassCurve& e) {
+    const Rational c4 = weierstrass_c4(e), c6 = weierstrass_c6(e);
+    const mpz_class u = c4.denominator() * c6.denominator();
+    const mpz_class u2 = u * u, u4 = u2 * u2, u6 = u4 * u2;
+    IntegralShortModel m;
+    m.A = (Rational(-27) * c4 * Rational(u4)).numerator();
+    m.B = (Rational(-54) * c6 * Rational(u6)).numerator();
+    m.disc = 4 * m.A * m.A * m.A + 27 * m.B * m.B;
+    m.curve = short_weierstrass_curve(Rational(m.A), Rational(m.B));
+    return m;
+}
+
+// a_p at a prime p >= 5 of good reduction of the model (p not dividing disc).
+mpz_class short_model_trace(const IntegralShortModel& m, long p) {
+    return mpz_class(p) + 1 - point_count_naive(m.curve, static_cast<std::uint64_t>(p));
+}
+
+bool good_sieve_prime(const IntegralShortModel& m, long p) {
+    return is_prime_u64_deterministic(static_cast<std::uint64_t>(p)) && !mpz_divisible_ui_p(m.disc.get_mpz_t(), p);
+}
+
+bool same_traces(const IntegralShortModel& m1, const IntegralShortModel& m2) {
     long checked = 0;
-    for (long p = 3; checked < kCodomainCheckPrimes; p += 2) {
-        if (!is_prime_u64_deterministic(static_cast<std::uint64_t>(p))) continue;
-        const mpz_class mp(p);
-        if (mpz_divisible_p(g1.minimal_discriminant.numerator().get_mpz_t(), mp.get_mpz_t()) ||
-            mpz_divisible_p(g2.minimal_discriminant.numerator().get_mpz_t(), mp.get_mpz_t()))
-            continue;
-        if (elliptic_ap(g1, mp) != elliptic_ap(g2, mp)) return false;
+    for (long p = 5; checked < kCodomainCheckPrimes; p += 2) {
+        if (!good_sieve_prime(m1, p) || !good_sieve_prime(m2, p)) continue;
+        if (short_model_trace(m1, p) != short_model_trace(m2, p)) return false;
         ++checked;
     }
     return true;
 }
 
-// A small integral model with a1 = a3 = 0: (b2, 8 b4, 16 b6) of the minimal
-// model (y -> 2y + a1 x + a3, scaled by 4), scaled down as far as it goes.
+// A model (0, A, B) of the curve, integral and scaled down as far as it goes.
 CurveCoefficients3 small_a2_a4_a6_model(const WeierstrassCurve& e) {
-    const WeierstrassCurve m = minimal_model(e).curve;
-    CurveCoefficients3 c = {weierstrass_b2(m).numerator(), (Rational(8) * weierstrass_b4(m)).numerator(),
-                            (Rational(16) * weierstrass_b6(m)).numerator()};
+    const IntegralShortModel m = integral_short_model_unfactored(e);
+    CurveCoefficients3 c = {mpz_class(0), m.A, m.B};
     reduce_scale(c);
     return c;
 }
@@ -328,14 +349,12 @@ bool is_searched_odd_degree(long l) {
            std::end(kSearchedOddIsogenyDegrees);
 }
 
-bool isogeny_degree_possible(const GlobalReduction& g, long l) {
+bool isogeny_degree_possible(const IntegralShortModel& m, long l) {
     const mpz_class ml(l);
-    for (long p = 3; p < kIsogenySievePrimeBound; p += 2) {
-        if (p == l || !is_prime_u64_deterministic(static_cast<std::uint64_t>(p))) continue;
-        const mpz_class mp(p);
-        if (mpz_divisible_p(g.minimal_discriminant.numerator().get_mpz_t(), mp.get_mpz_t())) continue;
-        const mpz_class ap = elliptic_ap(g, mp);
-        mpz_class disc = ap * ap - 4 * mp;
+    for (long p = 5; p < kIsogenySievePrimeBound; p += 2) {
+        if (p == l || !good_sieve_prime(m, p)) continue;
+        const mpz_class ap = short_model_trace(m, p);
+        const mpz_class disc = ap * ap - 4 * p;
         if (mpz_kronecker(disc.get_mpz_t(), ml.get_mpz_t()) == -1) return false;
     }
     return true;
@@ -383,7 +402,8 @@ std::vector<mpz_class> division_polynomial_odd(const mpz_class& A, const mpz_cla
 bool isogeny_degree_possible(const WeierstrassCurve& e, long l) {
     if (l < 2 || !is_prime_u64_deterministic(static_cast<std::uint64_t>(l)))
         throw Error(ErrorCode::kInvalidArgument, "isogeny degree: " + std::to_string(l) + " is not a prime");
-    return isogeny_degree_possible(global_reduction(e), l);
+    require_nonsingular_curve(e, "isogeny degree");
+    return isogeny_degree_possible(integral_short_model_unfactored(e), l);
 }
 
 std::vector<OddPrimeIsogeny> odd_prime_isogenies(const WeierstrassCurve& e, long l) {
@@ -391,9 +411,9 @@ std::vector<OddPrimeIsogeny> odd_prime_isogenies(const WeierstrassCurve& e, long
         throw Error(ErrorCode::kInvalidArgument,
                     "odd isogenies: degree " + std::to_string(l) + " is not one of 3, 5, 7, 11, 13");
     require_nonsingular_curve(e, "odd isogenies");
-    const GlobalReduction g = global_reduction(e);
-    if (!isogeny_degree_possible(g, l)) return {};
-    const WeierstrassCurve shortm = integral_short_model(e).curve;
+    const IntegralShortModel m = integral_short_model_unfactored(e);
+    if (!isogeny_degree_possible(m, l)) return {};
+    const WeierstrassCurve& shortm = m.curve;
     const Rational A = shortm.a4, B = shortm.a6;
     const std::vector<Poly<Rational>> factors =
         factor_univariate(dense_to_poly(division_polynomial_odd(A.numerator(), B.numerator(), l)));
@@ -423,7 +443,7 @@ std::vector<OddPrimeIsogeny> odd_prime_isogenies(const WeierstrassCurve& e, long
         phi.domain = shortm;
         phi.codomain = velu_codomain_odd(h, A, B);
         phi.kernel = std::move(h);
-        if (!same_traces(g, global_reduction(phi.codomain)))
+        if (!same_traces(m, integral_short_model_unfactored(phi.codomain)))
             throw Error(ErrorCode::kInternalError, "odd isogenies: the codomain of degree " + std::to_string(l) +
                                                        " is not isogenous to " + curve_to_string(e));
         out.push_back(std::move(phi));
@@ -458,13 +478,13 @@ IsogenyClassResult elliptic_isogeny_class(const CurveCoefficients3& curve) {
             add(image);
         }
         const WeierstrassCurve e = curve_from_a2_a4_a6(c);
-        const GlobalReduction g = global_reduction(e);
+        const IntegralShortModel m = integral_short_model_unfactored(e);
         for (long l : kSearchedOddIsogenyDegrees) {
-            if (!isogeny_degree_possible(g, l)) continue;
+            if (!isogeny_degree_possible(m, l)) continue;
             for (const OddPrimeIsogeny& phi : odd_prime_isogenies(e, l)) add(small_a2_a4_a6_model(phi.codomain));
         }
         for (long l : kSievedOnlyIsogenyDegrees)
-            if (isogeny_degree_possible(g, l) &&
+            if (isogeny_degree_possible(m, l) &&
                 std::find(out.unsearched.begin(), out.unsearched.end(), l) == out.unsearched.end())
                 out.unsearched.push_back(l);
     }

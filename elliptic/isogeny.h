@@ -61,7 +61,8 @@ WeierstrassCurve curve_from_a2_a4_a6(const CurveCoefficients3& c);
 std::vector<mpz_class> division_polynomial_odd(const mpz_class& A, const mpz_class& B, long n);
 
 // An isogeny of odd prime degree l of the short model y^2 = x^3 + A x + B
-// (A = -27 c4, B = -54 c6 of the curve's minimal model): its kernel
+// (A = -27 c4, B = -54 c6 of the curve, times u^4 and u^6 with u the
+// product of the denominators of c4 and c6): its kernel
 // polynomial (monic, rational, lowest first, degree (l - 1)/2, the abscissae
 // of the kernel's points) and Vélu's codomain Y^2 = X^3 + A' X + B'.
 struct OddPrimeIsogeny {
@@ -79,7 +80,7 @@ inline constexpr long kSievedOnlyIsogenyDegrees[] = {17, 19, 37, 43, 67, 163};
 // false when E has no isogeny of prime degree l over Q, proved by a good
 // prime p != l at which a_p^2 - 4p is no square mod l (the characteristic
 // polynomial of Frobenius would need a root mod l); true when no p below
-// 500 rules it out.
+// 500 rules it out. Error 100 when l is not a prime; 200 for a singular curve.
 bool isogeny_degree_possible(const WeierstrassCurve& e, long l);
 
 // Every isogeny of odd prime degree l (3 <= l <= 13) of E over Q: each
@@ -93,8 +94,9 @@ std::vector<OddPrimeIsogeny> odd_prime_isogenies(const WeierstrassCurve& e, long
 // The isogeny class of y^2 = x^3 + a2 x^2 + a4 x + a6 reached by the
 // 2-isogenies and the isogenies of degree in kSearchedOddIsogenyDegrees:
 // one model per isomorphism class as elliptic_isogeny_class_2power gives
-// it (the input first; an odd-degree codomain as (b2, 8 b4, 16 b6) of its
-// minimal model, scaled down), in breadth-first order. `unsearched` lists the primes of
+// it (the input first; an odd-degree codomain as an integral short model
+// (0, A, B), scaled down), in breadth-first order. Nothing here factors the
+// discriminant, so curves of any size are answered quickly. `unsearched` lists the primes of
 // kSievedOnlyIsogenyDegrees that the sieve could not rule out for some curve
 // of the class: the class may then be larger. Error 200 for a singular
 // curve; 501 beyond Kenku's eight curves.
