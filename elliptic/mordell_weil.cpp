@@ -357,6 +357,9 @@ MordellWeilVerification verify_mordell_weil_rank(const WeierstrassCurve& e, std:
         if (!err.has_code(ErrorCode::kNotImplemented)) throw;
     }
     const std::vector<CurvePoint> candidates = search_points_of_infinite_order(e, bound);
+    // The heights need the minimal model and the bad primes, which factor the
+    // discriminant: not done when the box holds no point of infinite order.
+    if (candidates.empty()) return out;
     const GlobalReduction g = global_reduction(e);
     const PairingContext ctx{g, e};
     std::vector<CurvePoint>& gens = out.generators;

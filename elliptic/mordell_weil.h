@@ -61,7 +61,9 @@ struct MordellWeilVerification {
     std::vector<CurvePoint> generators;  // independent modulo torsion, saturated within the box, LLL-reduced
     HeightMatrix heights;                // their height pairing matrix
     double regulator = 1;                // its determinant
-    std::vector<unsigned long> unsaturated_primes;  // primes below kSaturationPrimeBound not proved saturated
+    // Primes below kSaturationPrimeBound at which saturation is not proved
+    // (none tested when no generator is found).
+    std::vector<unsigned long> unsaturated_primes;
 
     // The rank is proved when independent points reach the descent bound.
     bool rank_proven() const { return rank_bound >= 0 && static_cast<long>(generators.size()) == rank_bound; }
