@@ -349,13 +349,20 @@ bool lattice_p_saturated(const GlobalReduction& g, const WeierstrassCurve& e, co
 
 MordellWeilVerification verify_mordell_weil_rank(const WeierstrassCurve& e, std::uint64_t bound) {
     require_nonsingular_curve(e, "Mordell-Weil verification");
-    MordellWeilVerification out;
+    long rank_bound = -1;
     try {
-        out.rank_bound = elliptic_rank_bound(e).upper;
+        rank_bound = elliptic_rank_bound(e).upper;
     } catch (const Error& err) {
         // No descent for this curve yet: the points are still found and measured.
         if (!err.has_code(ErrorCode::kNotImplemented)) throw;
     }
+    return verify_mordell_weil_rank(e, bound, rank_bound);
+}
+
+MordellWeilVerification verify_mordell_weil_rank(const WeierstrassCurve& e, std::uint64_t bound, long rank_bound) {
+    require_nonsingular_curve(e, "Mordell-Weil verification");
+    MordellWeilVerification out;
+    out.rank_bound = rank_bound < 0 ? -1 : rank_bound;
     const std::vector<CurvePoint> candidates = search_points_of_infinite_order(e, bound);
     // The heights need the minimal model and the bad primes, which factor the
     // discriminant: not done when the box holds no point of infinite order.

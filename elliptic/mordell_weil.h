@@ -79,5 +79,7 @@ struct MordellWeilVerification {
 // singular curve, 100 for non-integral coefficients or a bound above 10000;
 // 501 when more independent points turn up than the descent bound allows.
 MordellWeilVerification verify_mordell_weil_rank(const WeierstrassCurve& e, std::uint64_t bound);
+// The same with the descent bound given (-1: none), for a caller that has it.
+MordellWeilVerification verify_mordell_weil_rank(const WeierstrassCurve& e, std::uint64_t bound, long rank_bound);
 
 }  // namespace tovalix

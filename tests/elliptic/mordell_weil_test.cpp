@@ -158,6 +158,14 @@ TEST(MordellWeil, RegulatorOfDependentOrTorsionPointsIsZero) {
     EXPECT_NEAR(elliptic_regulator(e1, {CurvePoint::at(Rational(2), Rational(3))}), 0, 1e-30);
 }
 
+// A descent bound of 3 for 5077a1 is met: the rank is proved; a bound of 2
+// is contradicted by the points, which is an error, not a silent answer.
+TEST(MordellWeil, DescentBoundIsMetOrContradicted) {
+    EXPECT_TRUE(verify_mordell_weil_rank(curve_5077a1(), 400, 3).rank_proven());
+    EXPECT_FALSE(verify_mordell_weil_rank(curve_5077a1(), 400, -1).rank_proven());
+    EXPECT_THROW(verify_mordell_weil_rank(curve_5077a1(), 400, 2), Error);
+}
+
 TEST(MordellWeil, RefusesWhatItCannotMeasure) {
     const WeierstrassCurve singular{Rational(0), Rational(0), Rational(0), Rational(0), Rational(0)};
     EXPECT_THROW(verify_mordell_weil_rank(singular, 400), Error);
