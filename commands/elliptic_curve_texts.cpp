@@ -68,7 +68,7 @@ std::string elliptic_rank_of(const std::string& a, const std::string& b) {
     const RankBound r = elliptic_rank_bound(e);
     if (r.upper == 0) return "0";
     // As many independent points as the bound allows prove the rank.
-    if (verify_mordell_weil_rank(e, kMordellWeilSearchBound).rank_proven()) return std::to_string(r.upper);
+    if (verify_mordell_weil_rank(e, kMordellWeilSearchBound, r.upper).rank_proven()) return std::to_string(r.upper);
     return r.to_string();
 }
 
