@@ -1,6 +1,6 @@
 #include "algebra/singularities/normalization.h"
 
-#include <map>
+#include <algorithm>
 #include <string>
 
 #include "algebra/ideals/decomposition.h"
@@ -162,6 +162,18 @@ Ideal saturate_by_quotients(const Ideal& I, const Poly<Rational>& d, const std::
     }
 }
 
+// I : d^oo by quotients, or by elimination when the syzygies of the
+// quotients take more pairs than the limits allow (their completion has no
+// criterion against useless pairs, which high powers of one variable feed).
+Ideal saturate(const Ideal& I, const Poly<Rational>& d, const std::vector<std::string>& variables) {
+    try {
+        return saturate_by_quotients(I, d, variables);
+    } catch (const Error& e) {
+        if (e.named_code() != ErrorCode::kMaxPairsExceeded) throw;
+    }
+    return onto(ideal_saturation(I, d), variables);
+}
+
 // A non-zerodivisor of Q[x]/(f) (f square-free) in the ideal of `test`: an
 // element sharing no factor with f.
 Poly<Rational> nonzerodivisor_in(const Ideal& test, const Poly<Rational>& f) {
@@ -235,19 +247,25 @@ NormalizationResult normalize_hypersurface(const Poly<Rational>& input) {
             const auto num = value_of(qq, P);
             const auto den = value_of(P.d, P);
             auto fraction = reduced_fraction(num.first * den.second, num.second * den.first);
-            out.fractions.push_back(fraction);
             const std::string name = fresh_variable_name(P.input_variables, "t" + std::to_string(++fresh));
             P.extend(name, std::move(fraction));
             const Poly<Rational> t(P.variables.size() - 1, P.variables);
             Ideal relations = P.relations;
             relations.push_back(P.d * t - onto(qq, P.variables));
-            P.relations = saturate_by_quotients(relations, P.d, P.variables);
+            P.relations = saturate(relations, P.d, P.variables);
             grew = true;
             break;
         }
         if (!grew) break;
         drop_linear_variables(P);
     }
+    // The variables left generate the normalization over Q; so the fractions
+    // among them generate it over Q[x]/(f), and the fractions a relation
+    // expressed by the others are no longer needed.
+    for (std::size_t v = 0; v < P.variables.size(); ++v)
+        if (std::find(P.input_variables.begin(), P.input_variables.end(), P.variables[v]) ==
+            P.input_variables.end())
+            out.fractions.push_back(P.values[v]);
     out.generators = ideal_basis(P.relations);
     out.variables = P.variables;
     out.values = P.values;

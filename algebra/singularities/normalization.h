@@ -26,9 +26,11 @@ struct NormalizationResult {
     // first generator, or of the relations (Poly::variables).
     std::vector<Poly<Rational>> generators;
     // The fractions (numerator, denominator) over the input's variables that
-    // generate the normalization as an algebra over Q[x]/(f), in the order
-    // found; each is integral over the ring and none lies in the ring before
-    // it is adjoined.  Empty when the ring is normal.
+    // generate the normalization as an algebra over Q[x]/(f): the values of
+    // the new variables of the presentation, in the order found (a fraction
+    // that later ones express is left out: y/x^2 alone for y^2 = x^5).  Each
+    // is integral over the ring and none lies in it.  Empty when the ring is
+    // normal.
     std::vector<std::pair<Poly<Rational>, Poly<Rational>>> fractions;
     // Names of the variables of the presentation (`generators`), the input's
     // kept ones first, with the value of each as a fraction over the input's

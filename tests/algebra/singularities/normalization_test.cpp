@@ -11,6 +11,7 @@
 #include "algebra/ideals/ideal_ring.h"
 #include "algebra/ideals/quotient.h"
 #include "algebra/singularities/normalization.h"
+#include "algebra/singularities/plane_curves.h"
 #include "base/error.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
@@ -69,16 +70,16 @@ TEST(Normalization, HypersurfacesByTheirProperties) {
     struct Case {
         const char* f;
         std::vector<std::string> vars;
-        std::size_t fractions;  // how many the normalization needs at least
+        std::size_t fractions;  // how many generate the normalization
         bool curve;
     };
     const Case cases[] = {
         {"y^2 - x^3", {"x", "y"}, 1, true},               // cusp: y/x
         {"y^2 - x^2*(x + 1)", {"x", "y"}, 1, true},       // node
-        {"y^2 - x^5", {"x", "y"}, 2, true},               // A4: y/x, y/x^2
+        {"y^2 - x^5", {"x", "y"}, 1, true},               // A4: y/x^2
         {"y^2 - x^4", {"x", "y"}, 1, true},               // tacnode, two branches
         {"x*y", {"x", "y"}, 1, true},                     // two lines: an idempotent
-        {"x^3 + y^5", {"x", "y"}, 2, true},               // E8
+        {"x^3 + y^5", {"x", "y"}, 1, true},               // E8
         {"(y^2 - x^3)^2 - x^5*y", {"x", "y"}, 1, true},   // two Puiseux pairs
         {"(y - 1)^2 - (x - 2)^3", {"x", "y"}, 1, true},   // the cusp moved
         {"x^2 - y^2*z", {"x", "y", "z"}, 1, false},       // Whitney umbrella
@@ -88,7 +89,7 @@ TEST(Normalization, HypersurfacesByTheirProperties) {
         SCOPED_TRACE(c.f);
         const Poly<Rational> f = P(c.f, c.vars, DegRevLex);
         const NormalizationResult r = normalization({f});
-        EXPECT_GE(r.fractions.size(), c.fractions);
+        EXPECT_EQ(r.fractions.size(), c.fractions);
         for (const auto& [num, den] : r.fractions) {
             SCOPED_TRACE(num.to_string() + " / " + den.to_string());
             EXPECT_TRUE(integral_over(f, num, den));
@@ -100,6 +101,11 @@ TEST(Normalization, HypersurfacesByTheirProperties) {
         for (const auto& g : r.generators) {
             SCOPED_TRACE(g.to_string());
             EXPECT_TRUE(vanishes_on(f, cleared_value(g, r, f)));
+        }
+        // A curve whose normalization is the line Q[t] is rational: genus 0
+        // by the delta invariants of its singular points.
+        if (c.curve && r.generators.empty() && r.variables.size() == 1) {
+            EXPECT_EQ(plane_curve_genus(f), 0);
         }
         // A normal curve is regular: the Jacobian criterion finds no point.
         if (c.curve && !r.generators.empty()) {
