@@ -14,14 +14,19 @@ ClassPartition conjugacy_partition(const PermutationGroup& group, const ElementT
     constexpr uint32_t kUnclassified = static_cast<uint32_t>(-1);
     ClassPartition part;
     part.class_of.assign(n, kUnclassified);
-    std::vector<Permutation> gens, gens_inv;
+    std::vector<Permutation> gens;
     for (const Permutation& s : group.generators()) {
         if (s.is_identity()) continue;
         gens.push_back(s);
-        gens_inv.push_back(s.inverse());
     }
     const std::size_t degree = group.degree();
-    std::vector<std::size_t> images(degree);
+    const PermutationList& list = table.list();
+    // A batch of orbit members is conjugated and hashed, and the slots are
+    // prefetched, before any conjugate is looked up (see group_element_list);
+    // the orbit grows in the order of the plain walk.
+    constexpr std::size_t kBatch = 16;
+    std::vector<std::size_t> g(degree), conjugates(kBatch * gens.size() * degree);
+    std::vector<uint64_t> hashes(kBatch * gens.size());
     for (std::size_t start = 0; start < n; ++start) {
         if (part.class_of[start] != kUnclassified) continue;
         const uint32_t c = static_cast<uint32_t>(part.members.size());
@@ -29,14 +34,23 @@ ClassPartition conjugacy_partition(const PermutationGroup& group, const ElementT
         part.class_of[start] = c;
         // Conjugation by the generators reaches the whole class: every x of G
         // is a word in them, and x g x⁻¹ is the word applied letter by letter.
-        for (std::size_t k = 0; k < orbit.size(); ++k) {
-            const Permutation& g = table.element(orbit[k]);
-            for (std::size_t j = 0; j < gens.size(); ++j) {
-                check_wall_clock_limit(g.degree());
-                // s·g·s⁻¹ maps i to s(g(s⁻¹(i))), made in place of two products.
-                for (std::size_t i = 0; i < degree; ++i) images[i] = gens[j].apply(g.apply(gens_inv[j].apply(i)));
-                std::size_t y = table.index_of_images(images.data(), degree);
-                if (y == kNotInOrbit)
+        for (std::size_t k = 0; k < orbit.size();) {
+            check_wall_clock_limit(degree);
+            const std::size_t end = std::min(orbit.size(), k + kBatch);
+            std::size_t m = 0;
+            for (; k < end; ++k) {
+                list.images(orbit[k], g.data());
+                for (const Permutation& s : gens) {
+                    // s·g·s⁻¹ maps s(i) to s(g(i)), made in place of two products.
+                    std::size_t* images = conjugates.data() + m * degree;
+                    for (std::size_t i = 0; i < degree; ++i) images[s.apply(i)] = s.apply(g[i]);
+                    hashes[m] = list.hash(images);
+                    list.prefetch(hashes[m++]);
+                }
+            }
+            for (std::size_t j = 0; j < m; ++j) {
+                const std::size_t y = list.find(conjugates.data() + j * degree, hashes[j]);
+                if (y == PermutationList::kNotFound)
                     throw Error(ErrorCode::kInternalError, "conjugacy_classes: conjugate outside the group");
                 if (part.class_of[y] != kUnclassified) continue;
                 part.class_of[y] = c;

@@ -19,9 +19,9 @@ public:
     // Lists the elements (group_elements, with its limit).
     explicit ElementTable(const PermutationGroup& group);
 
-    std::size_t size() const noexcept { return elements_.size(); }
-    const std::vector<Permutation>& elements() const noexcept { return elements_; }
-    const Permutation& element(std::size_t i) const { return elements_[i]; }
+    std::size_t size() const noexcept { return list_.size(); }
+    const PermutationList& list() const noexcept { return list_; }
+    Permutation element(std::size_t i) const { return list_.at(i); }
     // kNotInOrbit when p is no element.
     std::size_t index_of(const Permutation& p) const;
     // The same for the permutation with these images (as many as the degree).
@@ -34,8 +34,7 @@ public:
     uint64_t element_order(std::size_t a);
 
 private:
-    std::vector<Permutation> elements_;
-    PermutationIndex index_;
+    PermutationList list_;
     std::vector<std::vector<uint32_t>> columns_;
     std::vector<uint32_t> inverses_;
     std::vector<uint64_t> orders_;

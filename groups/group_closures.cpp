@@ -1,6 +1,8 @@
 // Orbits, element lists and subgroup closures.
 #include "groups/group_closures.h"
 
+#include <algorithm>
+
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
@@ -43,29 +45,48 @@ bool group_is_abelian(const PermutationGroup& group) {
     return true;
 }
 
-std::vector<Permutation> group_elements(const PermutationGroup& group) {
+PermutationList group_element_list(const PermutationGroup& group) {
     mpz_class order = group_order(group);
     require_element_listing(order, "group_elements");
     const std::size_t count = order.get_ui();
-    require_memory(memory_product(count, 2 * (group.degree() * sizeof(std::size_t) + 48)),
-                   "the element list");
-    std::vector<Permutation> out{Permutation::identity(group.degree())};
-    out.reserve(count);
-    PermutationIndex seen(count);
-    seen.add(out, 0);
     const std::size_t n = group.degree();
-    std::vector<std::size_t> images(n);
-    for (std::size_t k = 0; k < out.size(); ++k) {
+    require_memory(memory_product(count, 4 * n + 32), "the element list");
+    PermutationList out(n, count);
+    std::vector<std::size_t> x(n);
+    for (std::size_t i = 0; i < n; ++i) x[i] = i;
+    out.insert(x.data());
+    // Breadth first, a batch of list entries at a time: the products of the
+    // batch are hashed and their slots prefetched before any is looked up,
+    // so the look-ups of a large list wait for memory together. The order
+    // of insertion is that of the plain walk.
+    constexpr std::size_t kBatch = 16;
+    const std::vector<Permutation>& gens = group.generators();
+    std::vector<std::size_t> products(kBatch * gens.size() * n);
+    std::vector<uint64_t> hashes(kBatch * gens.size());
+    for (std::size_t k = 0; k < out.size();) {
         check_wall_clock_limit(n);
-        for (const Permutation& g : group.generators()) {
-            const Permutation& x = out[k];
-            for (std::size_t i = 0; i < n; ++i) images[i] = g.apply(x.apply(i));
-            if (seen.find(out, images.data(), n) != PermutationIndex::kNotFound) continue;
-            out.push_back(g.compose(x));
-            seen.add(out, out.size() - 1);
+        const std::size_t end = std::min(out.size(), k + kBatch);
+        std::size_t c = 0;
+        for (; k < end; ++k) {
+            out.images(k, x.data());
+            for (const Permutation& g : gens) {
+                std::size_t* images = products.data() + c * n;
+                for (std::size_t i = 0; i < n; ++i) images[i] = g.apply(x[i]);
+                hashes[c] = out.hash(images);
+                out.prefetch(hashes[c++]);
+            }
         }
+        for (std::size_t j = 0; j < c; ++j) out.insert(products.data() + j * n, hashes[j]);
     }
     return out;
+}
+
+std::vector<Permutation> group_elements(const PermutationGroup& group) {
+    mpz_class order = group_order(group);
+    require_element_listing(order, "group_elements");
+    require_memory(memory_product(order.get_ui(), group.degree() * sizeof(std::size_t) + 48),
+                   "the element list");
+    return group_element_list(group).to_permutations();
 }
 
 PermutationGroup normal_closure(const PermutationGroup& group, const std::vector<Permutation>& x) {

@@ -22,6 +22,8 @@ bool group_is_abelian(const PermutationGroup& group);
 // multiplication with the generators in order (y = g·x). The order of the
 // group is checked against the element-listing limit first (Error 300).
 std::vector<Permutation> group_elements(const PermutationGroup& group);
+// The same list packed, with its index (what element tables keep).
+PermutationList group_element_list(const PermutationGroup& group);
 
 // The smallest subgroup containing X and normalised by G, closed to the fixed
 // point (each added conjugate enlarges the group, so the chain of subgroups

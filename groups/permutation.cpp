@@ -135,46 +135,107 @@ std::size_t permutation_images_hash(const std::size_t* images, std::size_t n) no
     return static_cast<std::size_t>(h);
 }
 
-PermutationIndex::PermutationIndex(std::size_t expected) {
+PermutationList::PermutationList(std::size_t degree, std::size_t expected)
+    : degree_(degree), width_(degree <= 256 ? 1 : degree <= 65536 ? 2 : 4), row_bytes_(degree * width_) {
     std::size_t capacity = 16;
     while (capacity < 2 * expected) capacity *= 2;
     slots_.assign(capacity, Slot{kEmpty, 0});
     mask_ = capacity - 1;
+    rows_.reserve(expected * row_bytes_);
 }
 
-std::size_t PermutationIndex::find(const std::vector<Permutation>& list, const std::size_t* images,
-                                   std::size_t n) const {
-    const uint64_t h = permutation_images_hash(images, n);
+uint64_t PermutationList::row_hash(std::size_t i) const noexcept {
+    uint64_t h = hash_mix64(degree_);
+    for (std::size_t k = 0; k < degree_; ++k) h = hash_mix64(h ^ (image(i, k) + 0x9e3779b97f4a7c15ull));
+    return h;
+}
+
+bool PermutationList::row_equals(std::size_t i, const std::size_t* images) const noexcept {
+    for (std::size_t k = 0; k < degree_; ++k)
+        if (image(i, k) != images[k]) return false;
+    return true;
+}
+
+uint64_t PermutationList::hash(const std::size_t* images) const noexcept {
+    return permutation_images_hash(images, degree_);
+}
+
+std::size_t PermutationList::find(const std::size_t* images) const { return find(images, hash(images)); }
+
+std::size_t PermutationList::find(const std::size_t* images, uint64_t h) const {
     const uint32_t tag = static_cast<uint32_t>(h >> 32);
     for (std::size_t at = h & mask_;; at = (at + 1) & mask_) {
         const Slot& slot = slots_[at];
         if (slot.position == kEmpty) return kNotFound;
-        if (slot.tag != tag) continue;
-        const std::vector<std::size_t>& other = list[slot.position].images();
-        if (other.size() == n && std::equal(other.begin(), other.end(), images)) return slot.position;
+        if (slot.tag == tag && row_equals(slot.position, images)) return slot.position;
     }
 }
 
-void PermutationIndex::add(const std::vector<Permutation>& list, std::size_t i) {
-    if (i >= kEmpty) throw Error(ErrorCode::kResourceLimit, "PermutationIndex: more than 2^32 - 1 entries");
-    if (2 * (count_ + 1) > slots_.size()) grow(list);
-    const uint64_t h = list[i].hash();
-    place(Slot{static_cast<uint32_t>(i), static_cast<uint32_t>(h >> 32)}, h);
-    ++count_;
+std::size_t PermutationList::find(const Permutation& p) const {
+    return p.degree() == degree_ ? find(p.images().data()) : kNotFound;
 }
 
-void PermutationIndex::place(const Slot& slot, uint64_t h) {
+std::pair<std::size_t, bool> PermutationList::insert(const std::size_t* images) {
+    return insert(images, hash(images));
+}
+
+std::pair<std::size_t, bool> PermutationList::insert(const std::size_t* images, uint64_t h) {
+    const std::size_t found = find(images, h);
+    if (found != kNotFound) return {found, false};
+    if (count_ >= kEmpty) throw Error(ErrorCode::kResourceLimit, "PermutationList: more than 2^32 - 2 entries");
+    const std::size_t i = count_;
+    rows_.resize(rows_.size() + row_bytes_);
+    unsigned char* row = rows_.data() + i * row_bytes_;
+    for (std::size_t k = 0; k < degree_; ++k) {
+        if (width_ == 1) {
+            row[k] = static_cast<unsigned char>(images[k]);
+        } else if (width_ == 2) {
+            const uint16_t v = static_cast<uint16_t>(images[k]);
+            std::memcpy(row + 2 * k, &v, 2);
+        } else {
+            const uint32_t v = static_cast<uint32_t>(images[k]);
+            std::memcpy(row + 4 * k, &v, 4);
+        }
+    }
+    ++count_;
+    if (2 * count_ > slots_.size()) grow();
+    else {
+        place(Slot{static_cast<uint32_t>(i), static_cast<uint32_t>(h >> 32)}, h);
+    }
+    return {i, true};
+}
+
+void PermutationList::images(std::size_t i, std::size_t* out) const noexcept {
+    for (std::size_t k = 0; k < degree_; ++k) out[k] = image(i, k);
+}
+
+Permutation PermutationList::at(std::size_t i) const {
+    std::vector<std::size_t> v(degree_);
+    images(i, v.data());
+    return Permutation(Permutation::Trusted{}, std::move(v));
+}
+
+std::vector<Permutation> PermutationList::to_permutations() const {
+    std::vector<Permutation> out;
+    out.reserve(count_);
+    for (std::size_t i = 0; i < count_; ++i) out.push_back(at(i));
+    return out;
+}
+
+void PermutationList::place(const Slot& slot, uint64_t h) {
     std::size_t at = h & mask_;
     while (slots_[at].position != kEmpty) at = (at + 1) & mask_;
     slots_[at] = slot;
 }
 
-void PermutationIndex::grow(const std::vector<Permutation>& list) {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.size() * 2, Slot{kEmpty, 0});
+// Rebuilds the index from the rows, the newest entry included.
+void PermutationList::grow() {
+    slots_.assign(slots_.size() * 2, Slot{kEmpty, 0});
     mask_ = slots_.size() - 1;
-    for (const Slot& slot : old)
-        if (slot.position != kEmpty) place(slot, list[slot.position].hash());
+    for (std::size_t i = 0; i < count_; ++i) {
+        const uint64_t h = row_hash(i);
+        place(Slot{static_cast<uint32_t>(i), static_cast<uint32_t>(h >> 32)}, h);
+    }
 }
 
 }  // namespace tovalix

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,6 +60,7 @@ public:
     std::size_t hash() const noexcept;
 
 private:
+    friend class PermutationList;
     struct Trusted {};
     Permutation(Trusted, std::vector<std::size_t> images) : images_(std::move(images)) {}
 
@@ -72,23 +74,50 @@ struct PermutationHash {
 // Permutation::hash of the permutation with these n images.
 std::size_t permutation_images_hash(const std::size_t* images, std::size_t n) noexcept;
 
-// The positions of a list of permutations by their images, for element
-// lists of millions: open addressing over 32-bit positions with a part of
-// the hash beside each, so that the index holds no copy of a permutation and
-// a look-up allocates nothing. The list is passed to every call and must not
-// change the permutations already indexed.
-class PermutationIndex {
+// A list of permutations of one degree for element lists of millions: the
+// images packed in rows of one, two or four bytes per point (no allocation
+// per element), with an open-addressing index of the rows that keeps 32-bit
+// positions and a part of the hash beside each, so a look-up allocates
+// nothing and touches one row.
+class PermutationList {
 public:
     static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
-    // Room for `expected` entries without growing.
-    explicit PermutationIndex(std::size_t expected = 0);
-    std::size_t find(const std::vector<Permutation>& list, const std::size_t* images, std::size_t n) const;
-    std::size_t find(const std::vector<Permutation>& list, const Permutation& p) const {
-        return find(list, p.images().data(), p.degree());
-    }
-    // Indexes list[i], which no indexed entry equals.
-    void add(const std::vector<Permutation>& list, std::size_t i);
+    // Room for `expected` permutations without growing.
+    explicit PermutationList(std::size_t degree = 0, std::size_t expected = 0);
+
+    std::size_t degree() const noexcept { return degree_; }
     std::size_t size() const noexcept { return count_; }
+    // The position of the permutation with these images (degree() of them),
+    // or kNotFound.
+    std::size_t find(const std::size_t* images) const;
+    // kNotFound also for another degree.
+    std::size_t find(const Permutation& p) const;
+    // Long walks over the list look up many permutations at random places:
+    // they hash a batch first and prefetch its slots, then find or insert
+    // with the hash (h = hash(images)).
+    uint64_t hash(const std::size_t* images) const noexcept;
+    void prefetch(uint64_t h) const noexcept { __builtin_prefetch(&slots_[h & mask_]); }
+    std::size_t find(const std::size_t* images, uint64_t h) const;
+    std::pair<std::size_t, bool> insert(const std::size_t* images, uint64_t h);
+    // Appends the permutation with these images unless it is listed; the
+    // position and whether it was added. The images must form a permutation.
+    std::pair<std::size_t, bool> insert(const std::size_t* images);
+    std::size_t image(std::size_t i, std::size_t point) const noexcept {
+        const unsigned char* row = rows_.data() + i * row_bytes_;
+        if (width_ == 1) return row[point];
+        if (width_ == 2) {
+            uint16_t v;
+            std::memcpy(&v, row + 2 * point, 2);
+            return v;
+        }
+        uint32_t v;
+        std::memcpy(&v, row + 4 * point, 4);
+        return v;
+    }
+    // Writes the degree() images of entry i to out.
+    void images(std::size_t i, std::size_t* out) const noexcept;
+    Permutation at(std::size_t i) const;
+    std::vector<Permutation> to_permutations() const;
 
 private:
     struct Slot {
@@ -96,11 +125,18 @@ private:
         uint32_t tag;       // the high half of the hash
     };
     static constexpr uint32_t kEmpty = static_cast<uint32_t>(-1);
-    void grow(const std::vector<Permutation>& list);
+    uint64_t row_hash(std::size_t i) const noexcept;
+    bool row_equals(std::size_t i, const std::size_t* images) const noexcept;
+    void grow();
     void place(const Slot& slot, uint64_t h);
+
+    std::size_t degree_ = 0;
+    std::size_t width_ = 1;
+    std::size_t row_bytes_ = 0;
+    std::size_t count_ = 0;
+    std::vector<unsigned char> rows_;
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
-    std::size_t count_ = 0;
 };
 
 }  // namespace tovalix

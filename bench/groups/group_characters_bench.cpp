@@ -10,6 +10,7 @@
 #include "commands/core_texts.h"
 #include "groups/character_table.h"
 #include "groups/conjugacy_classes.h"
+#include "groups/group_closures.h"
 #include "groups/group_cohomology.h"
 #include "groups/named_groups.h"
 
@@ -47,6 +48,11 @@ void BM_ConjugacyClassesS10(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(core::conjugacy_classes_of_group("S10"));
 }
 BENCHMARK(BM_ConjugacyClassesS10)->Unit(benchmark::kMillisecond);
+
+void BM_ElementListS10(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(group_element_list(symmetric_group(10)).size());
+}
+BENCHMARK(BM_ElementListS10)->Unit(benchmark::kMillisecond);
 
 void BM_FullTable(benchmark::State& state) {
     PermutationGroup g = state.range(0) == 0 ? symmetric_group(8) : state.range(0) == 1 ? psl27_group() : m11_group();
