@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <set>
@@ -88,23 +90,25 @@ TEST(ConjugacyClasses, FollowTheElementList) {
     }
 }
 
+// cycletype:classsize, the cycle lengths with fixed points increasing and
+// joined by ".", as GAP's fixtures write a class.
+std::string class_key(const ConjugacyClass& cls) {
+    const Permutation& g = cls.representative;
+    std::size_t moved = 0;
+    for (const auto& c : g.cycles()) moved += c.size();
+    std::vector<std::size_t> lengths(g.degree() - moved, 1);
+    for (const auto& c : g.cycles()) lengths.push_back(c.size());
+    std::sort(lengths.begin(), lengths.end());
+    std::string t;
+    for (std::size_t i = 0; i < lengths.size(); ++i) t += (i ? "." : "") + std::to_string(lengths[i]);
+    return t + ":" + std::to_string(cls.size);
+}
+
 // A character as GAP's fixture writes it: the sorted list of
 // cycletype:classsize:value over the classes.
 std::string character_key(const std::vector<ConjugacyClass>& classes, const std::vector<mpz_class>& row) {
     std::vector<std::string> tokens;
-    for (std::size_t k = 0; k < classes.size(); ++k) {
-        const Permutation& g = classes[k].representative;
-        std::vector<std::size_t> lengths(g.degree() - [&] {
-            std::size_t moved = 0;
-            for (const auto& c : g.cycles()) moved += c.size();
-            return moved;
-        }(), 1);
-        for (const auto& c : g.cycles()) lengths.push_back(c.size());
-        std::sort(lengths.begin(), lengths.end());
-        std::string t;
-        for (std::size_t i = 0; i < lengths.size(); ++i) t += (i ? "." : "") + std::to_string(lengths[i]);
-        tokens.push_back(t + ":" + std::to_string(classes[k].size) + ":" + row[k].get_str());
-    }
+    for (std::size_t k = 0; k < classes.size(); ++k) tokens.push_back(class_key(classes[k]) + ":" + row[k].get_str());
     std::sort(tokens.begin(), tokens.end());
     std::string s;
     for (std::size_t i = 0; i < tokens.size(); ++i) s += (i ? "," : "") + tokens[i];
@@ -195,6 +199,73 @@ TEST(CharacterTable, FullTablesModuloPAreComplete) {
                 EXPECT_EQ(s, k == l ? F.reduce_word(order / t.classes[k].size) : 0) << k << " " << l;
             }
     }
+}
+
+// A value of Q(ζ_n) as real/imaginary part in millionths, rounded, as
+// full_characters.g writes it.
+std::string approximate(const CyclotomicNumber& v) {
+    const double n = static_cast<double>(v.order());
+    double re = 0, im = 0;
+    for (std::size_t k = 0; k < v.coefficients().size(); ++k) {
+        const double c = v.coefficients()[k].to_double(), angle = 2 * M_PI * static_cast<double>(k) / n;
+        re += c * std::cos(angle);
+        im += c * std::sin(angle);
+    }
+    return std::to_string(std::llround(re * 1e6)) + "/" + std::to_string(std::llround(im * 1e6));
+}
+
+TEST(CharacterTable, CyclotomicTablesAreGapsIrr) {
+    // full_characters.txt is written by full_characters.g (gap -q). Classes
+    // are matched by cycle type and size; where several share both (the two
+    // classes of 7-cycles of PSL(2,7)), every matching is tried, and one of
+    // them must carry our rows onto GAP's Irr.
+    std::ifstream in(std::string(TOVALIX_GROUP_FIXTURES) + "/full_characters.txt");
+    ASSERT_TRUE(in.good());
+    int groups = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields = split(line, '|');
+        ASSERT_EQ(fields.size(), 3u);
+        SCOPED_TRACE(fields[0]);
+        const std::vector<std::string> keys = split(fields[1], ',');
+        std::vector<std::string> expected = split(fields[2], ';');
+        std::sort(expected.begin(), expected.end());
+        const CyclotomicCharacterTable t = character_table_cyclotomic(named(fields[0]));
+        const std::size_t r = t.classes.size();
+        ASSERT_EQ(r, keys.size());
+        ASSERT_EQ(t.rows.size(), expected.size());
+        std::vector<std::vector<std::string>> values(t.rows.size());
+        for (std::size_t i = 0; i < t.rows.size(); ++i)
+            for (const CyclotomicNumber& v : t.rows[i]) values[i].push_back(approximate(v));
+        // at[j]: our class placed in GAP's column j.
+        std::vector<std::size_t> at(r);
+        std::vector<bool> used(r, false);
+        bool found = false;
+        std::function<void(std::size_t)> place = [&](std::size_t j) {
+            if (found) return;
+            if (j == r) {
+                std::vector<std::string> got;
+                for (const auto& row : values) {
+                    std::string s;
+                    for (std::size_t c = 0; c < r; ++c) s += (c ? "," : "") + row[at[c]];
+                    got.push_back(s);
+                }
+                std::sort(got.begin(), got.end());
+                found = got == expected;
+                return;
+            }
+            for (std::size_t k = 0; k < r; ++k) {
+                if (used[k] || class_key(t.classes[k]) != keys[j]) continue;
+                used[k] = true;
+                at[j] = k;
+                place(j + 1);
+                used[k] = false;
+            }
+        };
+        place(0);
+        EXPECT_TRUE(found);
+        ++groups;
+    }
+    EXPECT_EQ(groups, 6);
 }
 
 TEST(CharacterTable, CyclotomicTablesAreTheWholeTable) {
