@@ -117,11 +117,16 @@ TorsionSubgroup elliptic_torsion_subgroup(const WeierstrassCurve& e, const Globa
                 for (std::size_t j = 0; j < before; ++j) ys.push_back(ys[j] * pi);
             }
         }
-        for (const auto& y : ys)
+        // Small ordinates first; once as many points as the bound allows are
+        // found, the group is complete.
+        std::sort(ys.begin(), ys.end());
+        for (const auto& y : ys) {
+            if (static_cast<long>(found.size()) == bound) break;
             for (const auto& x : monic_cubic_integer_roots(A, B - y * y)) {
                 consider(CurvePoint::at(Rational(x), Rational(y)));
                 consider(CurvePoint::at(Rational(x), Rational(-y)));
             }
+        }
     }
 
     TorsionSubgroup out;
