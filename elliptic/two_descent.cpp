@@ -1,10 +1,13 @@
 // 2-descent by a rational 2-isogeny with exact local solubility of the quartics.
 #include "elliptic/two_descent.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "base/error.h"
 #include "elliptic/minimal_model.h"
+#include "elliptic/point_search.h"
 #include "elliptic/torsion.h"
 #include "numbertheory/integer_factor.h"
 
@@ -117,8 +120,92 @@ bool quartic_locally_soluble(const IntegerQuartic& g, const mpz_class& p) {
 }
 
 std::string RankBound::to_string() const {
-    if (upper == 0) return "rank = 0";
+    if (proved()) return "rank = " + std::to_string(upper);
+    if (lower > 0) return std::to_string(lower) + " ≤ rank ≤ " + std::to_string(upper);
     return "rank ≤ " + std::to_string(upper);
+}
+
+namespace {
+
+// Quartic points with coordinates up to this size are looked for, one class at a time.
+constexpr long kQuarticPointSearchBound = 60;
+// Height bound of the point search that shows rank >= 1 after a 2-isogeny descent.
+constexpr std::uint64_t kCurvePointSearchBound = 60;
+
+long bit_length(std::size_t n) {
+    long k = 0;
+    while (n != 0) {
+        ++k;
+        n >>= 1;
+    }
+    return k;
+}
+
+}  // namespace
+
+RankBound full_two_descent(const WeierstrassCurve& e) {
+    require_nonsingular_curve(e, "2-descent");
+    const MinimalModel shortm = integral_short_model(e);
+    const mpz_class A = shortm.curve.a4.numerator(), B = shortm.curve.a6.numerator();
+    if (!monic_cubic_integer_roots(A, B).empty())
+        throw Error(ErrorCode::kInvalidArgument,
+                    "2-descent: " + curve_to_string(e) + " has a rational point of order 2 (use the 2-isogeny descent)");
+    // The short model is y^2 = x^3 - 27 c4 x - 54 c6 of the minimal model, the
+    // curve Y^2 = X^3 - 27 I X - 27 J of the quartics with I = c4, J = 2 c6.
+    const mpz_class I = -A / 27, J = -B / 27;
+    std::vector<mpz_class> primes{mpz_class(2), mpz_class(3)};
+    const Rational disc = weierstrass_discriminant(minimal_model(e).curve);
+    for (const auto& [p, k] : factor_integer(abs(disc.numerator()))) {
+        (void)k;
+        if (p > 3) primes.push_back(p);
+    }
+
+    std::vector<IntegerQuartic> candidates;
+    enumerate_quartics(I, J, [&](const IntegerQuartic& g) {
+        if (std::find(candidates.begin(), candidates.end(), g) == candidates.end()) candidates.push_back(g);
+    });
+    // Each class of everywhere locally soluble quartics, with every candidate in it.
+    std::vector<std::vector<IntegerQuartic>> classes;
+    for (const auto& g : candidates) {
+        if (g[4] < 0 && quartic_real_root_count(g) == 0) continue;  // no real point
+        bool soluble = true;
+        for (const auto& p : primes)
+            if (!quartic_locally_soluble(g, p)) {
+                soluble = false;
+                break;
+            }
+        if (!soluble || quartic_has_rational_root(g)) continue;
+        bool placed = false;
+        for (auto& cls : classes)
+            if (quartics_equivalent(cls.front(), g, I, J)) {
+                cls.push_back(g);
+                placed = true;
+                break;
+            }
+        if (!placed) classes.push_back({g});
+    }
+
+    RankBound out;
+    out.method = "2-descent";
+    // Sel2 = the classes found and the trivial one; E[2](Q) = 0.
+    out.selmer = bit_length(classes.size());
+    out.upper = out.selmer;
+    std::size_t with_point = 0;
+    for (const auto& cls : classes)
+        for (const auto& g : cls) {
+            const auto xz = quartic_small_point(g, kQuarticPointSearchBound);
+            if (!xz) continue;
+            const auto q = quartic_point_on_jacobian(g, (*xz)[0], (*xz)[1]);
+            if (!q || !is_on_curve(shortm.curve, *q)) continue;
+            const CurvePoint p = unmap_point(shortm.to_minimal, *q);
+            if (!is_on_curve(e, p)) continue;
+            out.points.push_back(p);
+            ++with_point;
+            break;
+        }
+    // m distinct nonzero classes of the image of E(Q) span a space of dimension at least bit_length(m).
+    out.lower = bit_length(with_point);
+    return out;
 }
 
 RankBound elliptic_rank_bound(const WeierstrassCurve& e) {
@@ -126,10 +213,7 @@ RankBound elliptic_rank_bound(const WeierstrassCurve& e) {
     const MinimalModel s = integral_short_model(e);
     const mpz_class A = s.curve.a4.numerator(), B = s.curve.a6.numerator();
     const auto roots = monic_cubic_integer_roots(A, B);
-    if (roots.empty())
-        throw Error(ErrorCode::kNotImplemented,
-                    "rank bound: " + curve_to_string(e) +
-                        " has no rational point of order 2, and the full 2-descent is not available");
+    if (roots.empty()) return full_two_descent(e);
     const mpz_class& x0 = roots.front();
     // y^2 = x^3 + a x^2 + b x after moving (x0, 0) to the origin; the dual isogeny's curve is
     // y^2 = x^3 - 2a x^2 + (a^2 - 4b) x.
@@ -142,6 +226,13 @@ RankBound elliptic_rank_bound(const WeierstrassCurve& e) {
     if (out.upper < 0)
         throw Error(ErrorCode::kInternalError, "2-descent: Selmer groups of dimensions " + std::to_string(out.selmer_phi) +
                                                    " and " + std::to_string(out.selmer_dual) + " cannot both hold the torsion");
+    if (out.upper > 0) {
+        const auto points = search_points_of_infinite_order(minimal_model(e).curve, kCurvePointSearchBound);
+        if (!points.empty()) {
+            out.lower = 1;
+            out.points.push_back(unmap_point(minimal_model(e).to_minimal, points.front()));
+        }
+    }
     return out;
 }
 
