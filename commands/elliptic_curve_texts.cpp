@@ -2,6 +2,7 @@
 // rank bound, root number, L(E, 1), real period, canonical height and a_p.
 // Coefficients are exact integers of any size.
 #include <cstdio>
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -65,11 +66,13 @@ std::string elliptic_trace_of_frobenius(const std::string& a, const std::string&
 
 std::string elliptic_rank_of(const std::string& a, const std::string& b) {
     const WeierstrassCurve e = read_short_curve(a, b);
-    const RankBound r = elliptic_rank_bound(e);
-    if (r.upper == 0) return "0";
-    // As many independent points as the bound allows prove the rank.
-    if (verify_mordell_weil_rank(e, kMordellWeilSearchBound, r.upper).rank_proven()) return std::to_string(r.upper);
-    return r.to_string();
+    RankBound r = elliptic_rank_bound(e);
+    if (r.proved()) return std::to_string(r.upper);
+    // Independent points from the generator search raise the lower end; as
+    // many as the bound allows prove the rank.
+    const MordellWeilVerification v = verify_mordell_weil_rank(e, kMordellWeilSearchBound, r.upper);
+    r.lower = std::max(r.lower, static_cast<long>(v.generators.size()));
+    return r.proved() ? std::to_string(r.upper) : r.to_string();
 }
 
 std::string elliptic_height_of(const std::string& a, const std::string& b, const std::string& x,
@@ -94,13 +97,13 @@ std::string elliptic_curve_summary(const std::string& a, const std::string& b) {
     out << "\n  j = " << j.to_string();
     out << "\n  Δ = " << weierstrass_discriminant(e).to_string();
     out << "\n  conductor = " << global_reduction(e).conductor.get_str();
-    // Without a rational 2-torsion point there is no bound yet; the line says so.
+    // A descent too large to finish leaves the other lines standing; the line says so.
     std::string rank;
     try {
         rank = elliptic_rank_bound(e).to_string();
     } catch (const Error& err) {
-        if (!err.has_code(ErrorCode::kNotImplemented)) throw;
-        rank = "rank: no bound (no rational point of order 2; the full 2-descent is not available)";
+        if (!err.has_code(ErrorCode::kResourceLimit)) throw;
+        rank = "rank: no bound (" + std::string(err.what()) + ")";
     }
     out << "\n  " << rank;
     return out.str();
