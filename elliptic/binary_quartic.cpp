@@ -3,11 +3,13 @@
 #include "elliptic/binary_quartic.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 #include "base/error.h"
+#include "base/scratch_mpz.h"
 #include "poly/factor_univariate.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_content.h"
@@ -50,6 +52,55 @@ mpz_class ceil_of(Real v) {
     mpz_class out;
     mpz_set_d(out.get_mpz_t(), static_cast<double>(std::ceil(v)));
     return out;
+}
+
+bool is_square_128(__int128 n, __int128& root) {
+    if (n < 0) return false;
+    // Squares mod 64 end in one of 12 residues.
+    constexpr std::uint64_t kSquaresMod64 = 0x0202021202030213ull;
+    if (!((kSquaresMod64 >> static_cast<unsigned>(n & 63)) & 1)) return false;
+    // and modulo 63, 65 and 11 in 16, 21 and 6 residues: together they pass about one in 120.
+    static const auto residue_filter = [] {
+        std::array<bool, 45045> ok{};
+        for (long r = 0; r < 45045; ++r) {
+            bool s63 = false, s65 = false, s11 = false;
+            for (long i = 0; i < 65; ++i) {
+                s63 = s63 || (i * i) % 63 == r % 63;
+                s65 = s65 || (i * i) % 65 == r % 65;
+                s11 = s11 || (i * i) % 11 == r % 11;
+            }
+            ok[static_cast<std::size_t>(r)] = s63 && s65 && s11;
+        }
+        return ok;
+    }();
+    if (!residue_filter[static_cast<std::size_t>(n % 45045)]) return false;
+    __int128 r = static_cast<__int128>(std::sqrt(static_cast<long double>(n)));
+    while (r > 0 && r * r > n) --r;
+    while ((r + 1) * (r + 1) <= n) ++r;
+    root = r;
+    return r * r == n;
+}
+
+// The c in [cfirst, clast] with 27 | X(c) and -X/27 a square, X = (H^2 - 48 I a^2) H + 64 J a^3 and
+// H = 8 a c - 3 b^2, in 128-bit arithmetic (the caller has bounded |X| below 10^35). X mod 27
+// depends on c mod 27 only, so the residues that fail are skipped.
+void search_c_128(long a, long b, long cfirst, long clast, __int128 I, __int128 J,
+                  const std::function<void(const mpz_class&, const mpz_class&, const mpz_class&, const mpz_class&)>& report) {
+    const __int128 A = a, B = b;
+    const auto x_of = [&](__int128 c) {
+        const __int128 H = 8 * A * c - 3 * B * B;
+        return (H * H - 48 * I * A * A) * H + 64 * J * A * A * A;
+    };
+    for (long r = 0; r < 27; ++r) {
+        if (x_of(r) % 27 != 0) continue;
+        long c = cfirst + ((r - cfirst) % 27 + 27) % 27;
+        for (; c <= clast; c += 27) {
+            const __int128 X = x_of(c);
+            __int128 R = 0;
+            if (!is_square_128(-X / 27, R)) continue;
+            report(mpz_class(a), mpz_class(b), mpz_class(c), mpz_from_int128(R));
+        }
+    }
 }
 
 struct LeadingRange {
@@ -181,6 +232,18 @@ void enumerate_quartics(const mpz_class& I, const mpz_class& J, const std::funct
     const Real slack = Real(1e-6);
     const mpz_class j3 = ((J % 3) + 3) % 3;
     double trials = 0;
+    // (a, b, c) and R >= 0 with 27 R^2 = -X determine d and e; the quartic counts when they are integers.
+    const auto report = [&](const mpz_class& a, const mpz_class& b, const mpz_class& c, const mpz_class& R) {
+        const mpz_class dnum = R - b * b * b + 4 * a * b * c, dden = 8 * a * a;
+        if (!mpz_divisible_p(dnum.get_mpz_t(), dden.get_mpz_t())) return;
+        const mpz_class d = dnum / dden;
+        const mpz_class enumer = I - c * c + 3 * b * d, eden = 12 * a;
+        if (!mpz_divisible_p(enumer.get_mpz_t(), eden.get_mpz_t())) return;
+        const IntegerQuartic g{mpz_class(enumer / eden), d, c, b, a};
+        if (quartic_invariant_i(g) == I && quartic_invariant_j(g) == J) found(g);
+    };
+    const bool fits_128 = mpz_fits_slong_p(I.get_mpz_t()) && mpz_fits_slong_p(J.get_mpz_t());
+    const __int128 I128 = fits_128 ? I.get_si() : 0, J128 = fits_128 ? J.get_si() : 0;
     for (const auto& range : ranges) {
         const mpz_class first = ceil_of(range.first - slack * scale), last = floor_of(range.last + slack * scale);
         if (last - first > 100000000)
@@ -204,6 +267,13 @@ void enumerate_quartics(const mpz_class& I, const mpz_class& J, const std::funct
                 if (trials > kEnumerationBudget)
                     throw Error(ErrorCode::kResourceLimit, "quartic enumeration: the search for quartics with I = " +
                                                                I.get_str() + ", J = " + J.get_str() + " is too large");
+                if (fits_128) {
+                    const Real hb = 8 * std::fabs(ad) * std::max(std::fabs(c_lo), std::fabs(c_hi)) + 3 * bd * bd + 8;
+                    if (hb * hb * hb + 48 * std::fabs(Id) * ad * ad * hb + 64 * std::fabs(Jd * ad * ad * ad) < Real(1e35)) {
+                        search_c_128(a.get_si(), b.get_si(), cfirst.get_si(), clast.get_si(), I128, J128, report);
+                        continue;
+                    }
+                }
                 for (mpz_class c = cfirst; c <= clast; ++c) {
                     // J = -2 c^3 = c (mod 3).
                     if (((c % 3) + 3) % 3 != j3) continue;
@@ -214,13 +284,7 @@ void enumerate_quartics(const mpz_class& I, const mpz_class& J, const std::funct
                     if (R2 < 0 || !mpz_perfect_square_p(R2.get_mpz_t())) continue;
                     mpz_class R;
                     mpz_sqrt(R.get_mpz_t(), R2.get_mpz_t());
-                    const mpz_class dnum = R - b * b * b + 4 * a * b * c, dden = 8 * a * a;
-                    if (!mpz_divisible_p(dnum.get_mpz_t(), dden.get_mpz_t())) continue;
-                    const mpz_class d = dnum / dden;
-                    const mpz_class enumer = I - c * c + 3 * b * d, eden = 12 * a;
-                    if (!mpz_divisible_p(enumer.get_mpz_t(), eden.get_mpz_t())) continue;
-                    const IntegerQuartic g{mpz_class(enumer / eden), d, c, b, a};
-                    if (quartic_invariant_i(g) == I && quartic_invariant_j(g) == J) found(g);
+                    report(a, b, c, R);
                 }
             }
         }
