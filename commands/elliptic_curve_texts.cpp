@@ -1,8 +1,8 @@
 // The elliptic-curve commands on y^2 = x^3 + a x + b: the summary, conductor,
 // rank bound, root number, L(E, 1), real period, canonical height and a_p.
 // Coefficients are exact integers of any size.
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
