@@ -1,12 +1,15 @@
-// Koszul homology by cycles, boundaries and standard monomials.
+// Koszul homology by a change of rings to R/(a regular sequence inside I),
+// where the complex is finite-dimensional over K.
 #include "algebra/resolutions/koszul.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "algebra/ideals/dimension.h"
 #include "algebra/resolutions/free_resolution.h"
-#include "algebra/resolutions/module_groebner.h"
+#include "algebra/groebner/reduction.h"
 #include "base/deadline.h"
 #include "base/error.h"
 #include "poly/poly_arith.h"
@@ -52,64 +55,126 @@ std::vector<std::vector<uint32_t>> standard_monomials(const std::vector<Poly<T>>
     return out;
 }
 
-// The rank of vectors given as maps from (row, monomial) to coefficients.
+// The rank of sparse rows (ascending columns, no zeros) by echelon
+// insertion: each row is reduced by the pivots found so far.
 template <typename T>
-std::size_t vector_rank(const std::vector<std::map<std::pair<uint32_t, std::vector<uint32_t>>, T>>& vectors) {
-    std::map<std::pair<uint32_t, std::vector<uint32_t>>, std::size_t> key_index;
-    for (const auto& v : vectors) {
-        for (const auto& [key, c] : v) key_index.emplace(key, key_index.size());
-    }
-    std::vector<std::vector<T>> rows;
-    for (const auto& v : vectors) {
-        if (v.empty()) continue;
-        std::vector<T> row(key_index.size(), RingTraits<T>::zero(RingTraits<T>::context_of(v.begin()->second)));
-        for (const auto& [key, c] : v) row[key_index[key]] = c;
-        rows.push_back(std::move(row));
-    }
-    std::size_t rank = 0;
-    for (std::size_t col = 0; col < key_index.size() && rank < rows.size(); ++col) {
-        std::size_t p = rank;
-        while (p < rows.size() && RingTraits<T>::is_zero(rows[p][col])) ++p;
-        if (p == rows.size()) continue;
-        std::swap(rows[p], rows[rank]);
-        const T inv = RingTraits<T>::inv(rows[rank][col]);
-        for (std::size_t i = rank + 1; i < rows.size(); ++i) {
-            if (RingTraits<T>::is_zero(rows[i][col])) continue;
-            check_wall_clock_limit(key_index.size());
-            const T f = RingTraits<T>::mul(rows[i][col], inv);
-            for (std::size_t j = col; j < key_index.size(); ++j) {
-                if (!RingTraits<T>::is_zero(rows[rank][j]))
-                    rows[i][j] = RingTraits<T>::sub(rows[i][j], RingTraits<T>::mul(f, rows[rank][j]));
+std::size_t sparse_row_rank(std::vector<std::vector<std::pair<uint32_t, T>>> rows) {
+    using Row = std::vector<std::pair<uint32_t, T>>;
+    std::map<uint32_t, Row> pivots;  // leading column -> row with leading coefficient 1
+    for (Row& row : rows) {
+        while (!row.empty()) {
+            const auto it = pivots.find(row.front().first);
+            if (it == pivots.end()) break;
+            check_wall_clock_limit(row.size() + it->second.size());
+            const T f = row.front().second;
+            Row out;
+            out.reserve(row.size() + it->second.size());
+            std::size_t i = 0, j = 0;
+            const Row& p = it->second;
+            while (i < row.size() || j < p.size()) {
+                if (j == p.size() || (i < row.size() && row[i].first < p[j].first)) {
+                    out.push_back(std::move(row[i++]));
+                } else if (i == row.size() || p[j].first < row[i].first) {
+                    out.emplace_back(p[j].first, RingTraits<T>::neg(RingTraits<T>::mul(f, p[j].second)));
+                    ++j;
+                } else {
+                    T v = RingTraits<T>::sub(row[i].second, RingTraits<T>::mul(f, p[j].second));
+                    if (!RingTraits<T>::is_zero(v)) out.emplace_back(row[i].first, std::move(v));
+                    ++i;
+                    ++j;
+                }
             }
+            row = std::move(out);
         }
-        ++rank;
+        if (row.empty()) continue;
+        const T inv = RingTraits<T>::inv(row.front().second);
+        for (auto& e : row) e.second = RingTraits<T>::mul(e.second, inv);
+        const uint32_t lead = row.front().first;
+        pivots.emplace(lead, std::move(row));
     }
-    return rank;
+    return pivots.size();
 }
 
-// The columns of d_i: K_i -> K_(i-1), K_i with one generator per i-subset
-// (bit mask, subsets of equal size in ascending mask order).
+// Most K-dimensions the middle module of a Koszul complex over R/(g) may have.
+constexpr std::size_t kMaxKoszulSpace = 400000;
+
+// dim_K H_i(h; A) for i = 0 .. |h|, A = R/(g) finite-dimensional over K with
+// the basis of the standard monomials of the degrevlex basis Gg: the Koszul
+// complex of A-modules written out as K-linear maps, multiplication by each
+// h_k a matrix on the standard monomials.
 template <typename T>
-std::vector<SparseColumn<T>> koszul_map(const std::vector<Poly<T>>& f, std::size_t i,
-                                        const std::vector<uint32_t>& masks_i,
-                                        const std::map<uint32_t, uint32_t>& index_below) {
-    std::vector<SparseColumn<T>> cols;
-    for (uint32_t S : masks_i) {
-        SparseColumn<T> col;
-        int sign = 1;
-        for (std::size_t k = 0; k < f.size(); ++k) {
-            if (!(S >> k & 1)) continue;
-            if (!f[k].is_zero()) {
-                const uint32_t row = index_below.at(S & ~(1u << k));
-                col.emplace_back(row, sign > 0 ? f[k] : -f[k]);
-            }
-            sign = -sign;
-        }
-        std::sort(col.begin(), col.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        cols.push_back(std::move(col));
+std::vector<uint64_t> koszul_over_artinian(const std::vector<Poly<T>>& h, const std::vector<Poly<T>>& Gg,
+                                           const std::vector<std::string>& vars) {
+    const std::size_t n = vars.size(), m = h.size();
+    const std::vector<std::vector<uint32_t>> standard = standard_monomials(Gg, n);
+    const std::size_t D = standard.size();
+    std::size_t middle = 1;
+    for (std::size_t k = 0; k < m / 2; ++k) middle = middle * (m - k) / (k + 1);
+    if (middle * D > kMaxKoszulSpace) {
+        throw Error(ErrorCode::kUnsupported, "koszul: the Koszul complex over R/(a regular sequence) would have " +
+                                                 std::to_string(middle * D) + " dimensions in its middle, more than " +
+                                                 std::to_string(kMaxKoszulSpace));
     }
-    (void)i;
-    return cols;
+    std::map<std::vector<uint32_t>, uint32_t> index;
+    for (uint32_t b = 0; b < D; ++b) index.emplace(standard[b], b);
+    const typename RingTraits<T>::Context ring = Gg.front().ring_context();
+    // mult[k][b]: h_k · x^b in A, as (standard monomial, coefficient)
+    std::vector<std::vector<std::vector<std::pair<uint32_t, T>>>> mult(m, std::vector<std::vector<std::pair<uint32_t, T>>>(D));
+    for (std::size_t k = 0; k < m; ++k) {
+        for (uint32_t b = 0; b < D; ++b) {
+            Poly<T> mono;
+            mono.variables = vars;
+            mono.order_kind = DegRevLex;
+            mono.ring = ring;
+            mono.add_term(Monomial(standard[b]), RingTraits<T>::one(ring));
+            const Poly<T> r = normal_form(h[k] * mono, Gg);
+            for (const PolyTerm<T>& t : r.terms) {
+                std::vector<uint32_t> e(n);
+                for (std::size_t v = 0; v < n; ++v) e[v] = t.monomial.exponent_or_zero(v);
+                mult[k][b].emplace_back(index.at(e), t.coefficient);
+            }
+        }
+    }
+    // subsets of h by size, bit masks in ascending order
+    std::vector<std::vector<uint32_t>> masks(m + 1);
+    for (uint32_t S = 0; S < (1u << m); ++S) masks[static_cast<std::size_t>(__builtin_popcount(S))].push_back(S);
+    std::vector<std::map<uint32_t, uint32_t>> position(m + 1);
+    for (std::size_t i = 0; i <= m; ++i) {
+        for (uint32_t k = 0; k < masks[i].size(); ++k) position[i][masks[i][k]] = k;
+    }
+    // rank[i]: d_i from K_i to K_(i-1), built row by row of its transpose
+    // (one row per basis vector (S, b) of K_i: its image)
+    std::vector<std::size_t> rank(m + 2, 0);
+    for (std::size_t i = 1; i <= m; ++i) {
+        std::vector<std::vector<std::pair<uint32_t, T>>> rows;
+        for (uint32_t S : masks[i]) {
+            for (uint32_t b = 0; b < D; ++b) {
+                std::vector<std::pair<uint32_t, T>> row;
+                int sign = 1;
+                for (std::size_t k = 0; k < m; ++k) {
+                    if (!(S >> k & 1)) continue;
+                    const uint32_t block = position[i - 1].at(S & ~(1u << k)) * static_cast<uint32_t>(D);
+                    for (const auto& [c, v] : mult[k][b]) row.emplace_back(block + c, sign > 0 ? v : RingTraits<T>::neg(v));
+                    sign = -sign;
+                }
+                std::sort(row.begin(), row.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+                rows.push_back(std::move(row));
+            }
+        }
+        rank[i] = sparse_row_rank(std::move(rows));
+    }
+    std::vector<uint64_t> out(m + 1, 0);
+    for (std::size_t i = 0; i <= m; ++i) out[i] = masks[i].size() * D - rank[i] - rank[i + 1];
+    return out;
+}
+
+// The degrevlex basis of the ideal when it is zero-dimensional, else nothing.
+template <typename T>
+std::optional<std::vector<Poly<T>>> zero_dimensional_basis(const std::vector<Poly<T>>& g,
+                                                           const std::vector<std::string>& vars) {
+    std::vector<Poly<T>> G = degrevlex_basis(g, vars);
+    if (G.empty() || !is_zero_dimensional(G)) return std::nullopt;
+    return G;
 }
 
 }  // namespace
@@ -133,47 +198,69 @@ std::vector<uint64_t> koszul_homology(const std::vector<Poly<T>>& generators) {
         throw Error(ErrorCode::kInvalidArgument,
                     "the ideal is not zero-dimensional, so its Koszul homology has infinite dimension");
     }
-    const std::vector<std::vector<uint32_t>> standard = standard_monomials(G, n);
-    out[0] = standard.size();
-    // subsets by size
-    std::vector<std::vector<uint32_t>> masks(r + 1);
-    for (uint32_t S = 0; S < (1u << r); ++S) masks[static_cast<std::size_t>(__builtin_popcount(S))].push_back(S);
-    std::vector<std::map<uint32_t, uint32_t>> index(r + 1);
-    for (std::size_t i = 0; i <= r; ++i) {
-        for (uint32_t k = 0; k < masks[i].size(); ++k) index[i][masks[i][k]] = k;
-    }
+    out[0] = standard_monomials(G, n).size();
     const typename RingTraits<T>::Context ring = G.front().ring_context();
-    for (std::size_t i = 1; i <= r; ++i) {
-        const std::vector<SparseColumn<T>> d_i = koszul_map(f, i, masks[i], index[i - 1]);
-        const std::vector<SparseColumn<T>> cycles = module_syzygies(d_i, masks[i - 1].size(), vars);
-        if (cycles.empty()) continue;
-        std::vector<SparseColumn<T>> d_next;
-        if (i < r) d_next = koszul_map(f, i + 1, masks[i + 1], index[i]);
-        const SubmoduleBasis<T> boundaries(d_next, masks[i].size(), vars);
-        std::vector<std::map<std::pair<uint32_t, std::vector<uint32_t>>, T>> forms;
-        for (const SparseColumn<T>& z : cycles) {
-            for (const std::vector<uint32_t>& b : standard) {
-                Poly<T> mono;
-                mono.variables = vars;
-                mono.order_kind = DegRevLex;
-                mono.ring = ring;
-                mono.add_term(Monomial(b), RingTraits<T>::one(ring));
-                SparseColumn<T> bz;
-                for (const auto& [row, p] : z) bz.emplace_back(row, mono * p);
-                std::map<std::pair<uint32_t, std::vector<uint32_t>>, T> v;
-                for (const auto& [row, p] : boundaries.normal_form(bz)) {
-                    for (const PolyTerm<T>& t : p.terms) {
-                        std::vector<uint32_t> e(n);
-                        for (std::size_t k = 0; k < n; ++k) e[k] = t.monomial.exponent_or_zero(k);
-                        v.emplace(std::make_pair(row, std::move(e)), t.coefficient);
-                    }
-                }
-                forms.push_back(std::move(v));
-            }
+    // r generators of a zero-dimensional ideal in n variables: r >= n, and
+    // r = n is a regular sequence, whose Koszul complex resolves R/I.
+    if (r <= n) return out;
+    // n of the generators that form a regular sequence g (their ideal is
+    // zero-dimensional): K(f; R) = K(g; R) ⊗ K(h; R) is quasi-isomorphic to
+    // K(h; R/(g)), h the other generators.
+    // (a bounded number of tries: each costs a Groebner basis)
+    uint32_t tries = 0;
+    for (uint32_t S = 0; S < (1u << r) && tries < 64; ++S) {
+        if (static_cast<std::size_t>(__builtin_popcount(S)) != n) continue;
+        ++tries;
+        std::vector<Poly<T>> g;
+        for (std::size_t k = 0; k < r; ++k) {
+            if (S >> k & 1) g.push_back(f[k]);
         }
-        out[i] = vector_rank(forms);
+        if (const auto Gg = zero_dimensional_basis(g, vars)) {
+            std::vector<Poly<T>> h;
+            for (std::size_t k = 0; k < r; ++k) {
+                if (!(S >> k & 1)) h.push_back(f[k]);
+            }
+            const std::vector<uint64_t> H = koszul_over_artinian(h, *Gg, vars);
+            for (std::size_t i = 0; i < H.size(); ++i) out[i] = H[i];
+            return out;
+        }
     }
-    return out;
+    // Otherwise n combinations g of the generators that form a regular
+    // sequence: K(g, f; R) is quasi-isomorphic to K(f; R/(g)), and as g lies
+    // in I its homology is H(f; R) ⊗ Λ(K^n): dim H_i(f; R/(g)) =
+    // sum_j binom(n, j) dim H_(i-j)(f; R), solved for H(f; R) degree by degree.
+    for (uint32_t attempt = 1; attempt <= 8; ++attempt) {
+        std::vector<Poly<T>> g;
+        for (std::size_t j = 0; j < n; ++j) {
+            Poly<T> c;
+            c.variables = vars;
+            c.order_kind = DegRevLex;
+            c.ring = ring;
+            for (std::size_t k = 0; k < r; ++k) {
+                // small coefficients 1 .. 7 that vary with j, k and the attempt
+                const uint32_t times = 1 + (attempt * 7 + j * 3 + k * (j + 2) + j * k * k) % 7;
+                for (uint32_t t = 0; t < times; ++t) c = c + f[k];
+            }
+            g.push_back(std::move(c));
+        }
+        const auto Gg = zero_dimensional_basis(g, vars);
+        if (!Gg) continue;
+        const std::vector<uint64_t> H = koszul_over_artinian(f, *Gg, vars);
+        std::vector<int64_t> solved(r + 1, 0);
+        for (std::size_t i = 0; i <= r; ++i) {
+            int64_t v = static_cast<int64_t>(H[i]);
+            int64_t binom = 1;
+            for (std::size_t j = 1; j <= std::min(i, n); ++j) {
+                binom = binom * static_cast<int64_t>(n - j + 1) / static_cast<int64_t>(j);
+                v -= binom * solved[i - j];
+            }
+            if (v < 0) throw Error(ErrorCode::kInternalError, "koszul: a negative homology dimension");
+            solved[i] = v;
+        }
+        for (std::size_t i = 0; i <= r; ++i) out[i] = static_cast<uint64_t>(solved[i]);
+        return out;
+    }
+    throw Error(ErrorCode::kUnsupported, "koszul: no regular sequence of combinations of the generators was found");
 }
 
 template std::vector<uint64_t> koszul_homology<Rational>(const std::vector<Poly<Rational>>&);

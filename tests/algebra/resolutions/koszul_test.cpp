@@ -30,6 +30,10 @@ TEST(KoszulHomology, MatchesMacaulay2AndTheEulerCharacteristic) {
         {{"x", "y", "z", "w"},
          {"x^2", "y^3", "z^4", "w^5", "x*y*z*w", "x*y^2 + z*w^2"},
          {57, 114, 57, 0, 0, 0, 0}},
+        // no two generators form a regular sequence: the homology comes
+        // through n combinations of them; locally at (0, 0) and (0, 1) the
+        // ideal is (x, y) with one redundant generator, [1, 1, 0, 0] each
+        {{"x", "y"}, {"x*y", "x*y - x", "y^2 - y"}, {2, 2, 0, 0}},
         // not homogeneous
         {{"x", "y"}, {"x^2 - y", "y^2 - 1", "x*y - x"}, {0, 0, 0, 0}},
     };
