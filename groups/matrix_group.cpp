@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "groups/classical_orders.h"
 #include "groups/group_limits.h"
+#include "matrix/modular_elimination.h"
 
 namespace tovalix {
 
@@ -79,28 +80,7 @@ void MatrixGroup::require_shape(const ModMatrix& X) const {
 
 std::uint64_t MatrixGroup::determinant(const ModMatrix& X) const {
     require_shape(X);
-    const ModularRing& F = field_;
-    ModMatrix A = X;
-    for (auto& row : A)
-        for (auto& a : row) a = F.reduce_word(a);
-    std::uint64_t c = 1;
-    for (std::size_t j = 0; j < n_; ++j) {
-        std::size_t k = j;
-        while (k < n_ && A[k][j] == 0) ++k;
-        if (k == n_) return 0;
-        if (k != j) {
-            std::swap(A[j], A[k]);
-            c = F.neg(c);
-        }
-        c = F.mul(c, A[j][j]);
-        const std::uint64_t inverse = F.inv(A[j][j]);
-        for (std::size_t l = j + 1; l < n_; ++l) {
-            if (A[l][j] == 0) continue;
-            const std::uint64_t f = F.mul(inverse, A[l][j]);
-            for (std::size_t t = j; t < n_; ++t) A[l][t] = F.sub(A[l][t], F.mul(f, A[j][t]));
-        }
-    }
-    return c;
+    return determinant_mod(X, field_);
 }
 
 bool MatrixGroup::contains(const ModMatrix& X) const {

@@ -124,6 +124,30 @@ uint32_t determinant_mod(ModularMatrix m, const HalfWordField& F) {
     return forward_eliminate(m.data, m.n, m.n, F);
 }
 
+uint64_t determinant_mod(std::vector<std::vector<uint64_t>> a, const ModularRing& F) {
+    const std::size_t n = a.size();
+    for (auto& row : a)
+        for (auto& x : row) x = F.reduce_word(x);
+    uint64_t c = 1;
+    for (std::size_t j = 0; j < n; ++j) {
+        std::size_t k = j;
+        while (k < n && a[k][j] == 0) ++k;
+        if (k == n) return 0;
+        if (k != j) {
+            std::swap(a[j], a[k]);
+            c = F.neg(c);
+        }
+        c = F.mul(c, a[j][j]);
+        const uint64_t inverse = F.inv(a[j][j]);
+        for (std::size_t l = j + 1; l < n; ++l) {
+            if (a[l][j] == 0) continue;
+            const uint64_t f = F.mul(inverse, a[l][j]);
+            for (std::size_t t = j; t < n; ++t) a[l][t] = F.sub(a[l][t], F.mul(f, a[j][t]));
+        }
+    }
+    return c;
+}
+
 std::optional<std::vector<uint32_t>> solve_mod(ModularMatrix m, std::vector<uint32_t> b, const HalfWordField& F) {
     const std::size_t n = m.n, w = n + 1;
     std::vector<uint64_t> a(n * w);

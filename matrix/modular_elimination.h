@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "matrix/rational_matrix.h"
+#include "poly/modular_int.h"
 
 namespace tovalix {
 
@@ -77,6 +78,10 @@ ModularMatrix reduce_mod(const IntegerSystem& s, const HalfWordField& F);
 
 // det(m) mod p by Gaussian elimination (m is consumed).
 uint32_t determinant_mod(ModularMatrix m, const HalfWordField& F);
+// det(m) mod the ring's prime for a square matrix of words (reduced here; m
+// is consumed): the primes beyond HalfWordField's range, one product at a
+// time in 128 bits.
+uint64_t determinant_mod(std::vector<std::vector<uint64_t>> m, const ModularRing& F);
 
 // m^-1 mod p by Gauss-Jordan, and det(m) mod p through `det` when that is
 // not null; nothing when m is singular modulo p.
