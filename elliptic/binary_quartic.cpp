@@ -307,16 +307,36 @@ std::optional<CurvePoint> quartic_point_on_jacobian(const IntegerQuartic& g, con
 }
 
 std::optional<std::array<mpz_class, 2>> quartic_small_point(const IntegerQuartic& g, long bound) {
-    for (long h = 1; h <= bound; ++h) {
-        // The pairs with max(|x|, z) = h: z = h and |x| <= h, or |x| = h and z < h.
-        for (long z = 0; z <= h; ++z)
-            for (long x = -h; x <= h; ++x) {
-                if (z != h && x != h && x != -h) continue;
-                if (std::gcd(x, z) != 1) continue;
-                if (z == 0 && x != 1) continue;
-                const mpz_class v = quartic_form_value(g, mpz_class(x), mpz_class(z));
-                if (v > 0 && mpz_perfect_square_p(v.get_mpz_t())) return std::array<mpz_class, 2>{mpz_class(x), mpz_class(z)};
+    // Values below 2^120 are formed in 128 bits: |g(x, z)| <= 5 max|c_i| h^4.
+    bool small = true;
+    for (const auto& c : g) small = small && mpz_sizeinbase(c.get_mpz_t(), 2) < 60;
+    const Real hb = static_cast<Real>(std::max(bound, 1l));
+    small = small && 5 * std::ldexp(Real(1), 60) * hb * hb * hb * hb < std::ldexp(Real(1), 120);
+    std::array<__int128, 5> c128{};
+    if (small)
+        for (std::size_t i = 0; i < 5; ++i) c128[i] = g[i].get_si();
+    const auto square_at = [&](long x, long z) {
+        if (std::gcd(x, z) != 1) return false;
+        if (small) {
+            __int128 v = c128[4], zk = z;
+            for (int i = 3; i >= 0; --i) {
+                v = v * x + c128[static_cast<std::size_t>(i)] * zk;
+                zk *= z;
             }
+            __int128 root = 0;
+            return v > 0 && is_square_128(v, root);
+        }
+        const mpz_class v = quartic_form_value(g, mpz_class(x), mpz_class(z));
+        return v > 0 && mpz_perfect_square_p(v.get_mpz_t());
+    };
+    if (square_at(1, 0)) return std::array<mpz_class, 2>{mpz_class(1), mpz_class(0)};
+    for (long h = 1; h <= bound; ++h) {
+        // The pairs with max(|x|, z) = h: z = h and |x| <= h, then |x| = h and 0 < z < h.
+        for (long x = -h; x <= h; ++x)
+            if (square_at(x, h)) return std::array<mpz_class, 2>{mpz_class(x), mpz_class(h)};
+        for (long z = 1; z < h; ++z)
+            for (long x : {-h, h})
+                if (square_at(x, z)) return std::array<mpz_class, 2>{mpz_class(x), mpz_class(z)};
     }
     return std::nullopt;
 }

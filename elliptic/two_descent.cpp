@@ -129,6 +129,8 @@ namespace {
 
 // Quartic points with coordinates up to this size are looked for, one class at a time.
 constexpr long kQuarticPointSearchBound = 60;
+// The box for a class that showed no point in the small one: about 3 h^2 values.
+constexpr long kLargeQuarticPointSearchBound = 250;
 // Height bound of the point search that shows rank >= 1 after a 2-isogeny descent.
 constexpr std::uint64_t kCurvePointSearchBound = 60;
 
@@ -190,19 +192,28 @@ RankBound full_two_descent(const WeierstrassCurve& e) {
     // Sel2 = the classes found and the trivial one; E[2](Q) = 0.
     out.selmer = bit_length(classes.size());
     out.upper = out.selmer;
+    std::vector<bool> has_point(classes.size(), false);
     std::size_t with_point = 0;
-    for (const auto& cls : classes)
-        for (const auto& g : cls) {
-            const auto xz = quartic_small_point(g, kQuarticPointSearchBound);
-            if (!xz) continue;
-            const auto q = quartic_point_on_jacobian(g, (*xz)[0], (*xz)[1]);
-            if (!q || !is_on_curve(shortm.curve, *q)) continue;
-            const CurvePoint p = unmap_point(shortm.to_minimal, *q);
-            if (!is_on_curve(e, p)) continue;
-            out.points.push_back(p);
-            ++with_point;
-            break;
+    const auto look_for_point = [&](std::size_t k, const IntegerQuartic& g, long bound) {
+        const auto xz = quartic_small_point(g, bound);
+        if (!xz) return;
+        const auto q = quartic_point_on_jacobian(g, (*xz)[0], (*xz)[1]);
+        if (!q || !is_on_curve(shortm.curve, *q)) return;
+        const CurvePoint p = unmap_point(shortm.to_minimal, *q);
+        if (!is_on_curve(e, p)) return;
+        out.points.push_back(p);
+        has_point[k] = true;
+        ++with_point;
+    };
+    // A small box on every quartic of a class first, then a larger one on one
+    // quartic of each class still without a point while the bounds differ.
+    for (std::size_t k = 0; k < classes.size(); ++k)
+        for (const auto& g : classes[k]) {
+            if (has_point[k]) break;
+            look_for_point(k, g, kQuarticPointSearchBound);
         }
+    for (std::size_t k = 0; k < classes.size() && bit_length(with_point) < out.upper; ++k)
+        if (!has_point[k]) look_for_point(k, classes[k].front(), kLargeQuarticPointSearchBound);
     // m distinct nonzero classes of the image of E(Q) span a space of dimension at least bit_length(m).
     out.lower = bit_length(with_point);
     return out;
