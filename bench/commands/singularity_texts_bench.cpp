@@ -1,6 +1,6 @@
 // The singularity commands as users call them, parsing included: Milnor and
 // Tjurina numbers of non-quasi-homogeneous germs, genera of curves singular
-// at infinity, and a spectrum.  Each answer is checked once against
+// at infinity, a spectrum and normalizations.  Each answer is checked once against
 // Singular's (tests/algebra/singularities/singular_reference.sing) outside
 // the timed loop.
 #include <benchmark/benchmark.h>
@@ -40,6 +40,15 @@ void BM_GenusGridOfLines(benchmark::State& s) {
 void BM_GenusSingularAtInfinity(benchmark::State& s) {
     run(s, tovalix::core::plane_curve_genus_text, "(y^2 - x^3)^2 - x^5*y", "0");
 }
+void BM_NormalizationE8(benchmark::State& s) {
+    run(s, tovalix::core::normalization_text, "x^3 + y^5", "1: (y^2)/(x)");
+}
+void BM_NormalizationTwoPuiseuxPairs(benchmark::State& s) {
+    run(s, tovalix::core::normalization_text, "(y^2 - x^3)^2 - x^5*y", "1: (y^2)/(x^3)");
+}
+void BM_NormalizationWhitneyUmbrella(benchmark::State& s) {
+    run(s, tovalix::core::normalization_text, "x^2 - y^2*z", "1: (y*z)/(x)");
+}
 void BM_SpectrumE(benchmark::State& s) {
     const std::string f = "x^3 + y^4 + z^5";
     const std::string answer = tovalix::core::singularity_spectrum_text(f);
@@ -54,6 +63,9 @@ BENCHMARK(BM_MilnorPlaneW)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TjurinaPlaneW)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenusGridOfLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenusSingularAtInfinity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormalizationE8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormalizationTwoPuiseuxPairs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormalizationWhitneyUmbrella)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpectrumE)->Unit(benchmark::kMillisecond);
 
 }  // namespace
