@@ -158,6 +158,20 @@ std::vector<std::vector<Poly<T>>> syzygies(const std::vector<Poly<T>>& F) {
     while (!pairs.empty()) {
         check_wall_clock_limit();
         if (++taken > cap) throw Error(ErrorCode::kMaxPairsExceeded, "syzygies: MAX_PAIRS limit reached");
+        // The normal strategy: the pair of least lcm degree first.  Taking
+        // the newest pair instead lets high-degree S-polynomials breed
+        // basis elements that later ones make redundant.
+        std::size_t best = 0;
+        uint32_t best_degree = UINT32_MAX;
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            const uint32_t deg =
+                monomial_lcm(leading_monomial(G[pairs[k].first]), leading_monomial(G[pairs[k].second])).total_degree();
+            if (deg < best_degree) {
+                best_degree = deg;
+                best = k;
+            }
+        }
+        std::swap(pairs[best], pairs.back());
         const auto [i, j] = pairs.back();
         pairs.pop_back();
         const Monomial li = leading_monomial(G[i]), lj = leading_monomial(G[j]);
