@@ -17,4 +17,8 @@ foreach([-3, -4, -7, -8, -15, -23, -71, -163, -5460, 5, 8, 12, 13, 229, 1001, 4 
 \\ ray.txt: D m the ray class number modulo m of the field of fundamental discriminant D < 0 (bnrclassno).
 system("rm -f ray.txt");
 foreach([-3, -4, -7, -8, -11, -15, -20, -23, -47, -84], D, my(bnf = bnfinit(if (D % 2, x^2 - x + (1 - D) / 4, x^2 - D / 4))); for (m = 1, 12, write("ray.txt", D, " ", m, " ", bnrclassno(bnf, m))));
+\\ real.txt: D h R, the class number and regulator of the real quadratic field of fundamental discriminant D.
+system("rm -f real.txt");
+\p 40
+forstep(D = 5, 1000, 1, if (isfundamental(D), my(q = quadclassunit(D)); write("real.txt", D, " ", q[1], " ", Strprintf("%.30g", q[4]))));
 quit;

@@ -1,0 +1,643 @@
+// The class group and the units of O_K from relations among prime ideals.
+#include "numberfield/class_group.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "base/deadline.h"
+#include "base/error.h"
+#include "matrix/hermite_form.h"
+#include "matrix/integer_smith_form.h"
+#include "matrix/lattice_reduction_rational.h"
+#include "numberfield/cyclotomic.h"
+#include "numberfield/factor_over_number_field.h"
+#include "numberfield/maximal_order.h"
+#include "numberfield/number_field_element.h"
+#include "numberfield/order_ideals.h"
+#include "numberfield/prime_decomposition.h"
+#include "numberfield/zeta_euler_product.h"
+#include "numbertheory/arithmetic_functions.h"
+#include "numbertheory/lattice_reduction.h"
+#include "numbertheory/primality.h"
+#include "poly/polynomial_roots.h"
+
+namespace tovalix {
+
+namespace {
+
+// The Euler product runs to this bound: its error is then a few per cent,
+// far inside the factor sqrt 2 that separates h R from 2 h R.
+constexpr uint64_t kClassGroupEulerBound = uint64_t(1) << 17;
+// Below this norm every prime ideal joins the factor base even when the
+// proved bound is smaller: small fields then find smooth elements at once.
+constexpr uint64_t kMinFactorBaseNorm = 30;
+// The enumeration of small elements gives up past this many candidates.
+constexpr uint64_t kMaxRelationCandidates = 4000000;
+
+// The complex embeddings of K: the powers theta^i of each real root and of
+// one root of each complex pair, in MPFR.
+struct FieldEmbeddings {
+    uint32_t r1 = 0;
+    uint32_t r2 = 0;
+    std::size_t precision = 0;
+    std::vector<std::vector<BigFloat>> re;  // re[j][i] = Re theta_j^i
+    std::vector<std::vector<BigFloat>> im;
+};
+
+FieldEmbeddings field_embeddings(const Poly<Rational>& f, std::size_t n, std::size_t precision) {
+    FieldEmbeddings E;
+    E.precision = precision;
+    for (const auto& root : certified_polynomial_roots(f, precision * 3 / 10 + 10)) {
+        if (!root.real && root.im.sign() < 0) continue;
+        std::vector<BigFloat> re(n, BigFloat(0L, precision)), im(n, BigFloat(0L, precision));
+        re[0] = BigFloat(1L, precision);
+        BigFloat a = root.re, b = root.real ? BigFloat(0L, precision) : root.im;
+        a.set_precision(precision);
+        b.set_precision(precision);
+        for (std::size_t i = 1; i < n; ++i) {
+            re[i] = re[i - 1] * a - im[i - 1] * b;
+            im[i] = re[i - 1] * b + im[i - 1] * a;
+        }
+        if (root.real) {
+            ++E.r1;
+            E.re.insert(E.re.begin() + E.r1 - 1, std::move(re));
+            E.im.insert(E.im.begin() + E.r1 - 1, std::move(im));
+        } else {
+            ++E.r2;
+            E.re.push_back(std::move(re));
+            E.im.push_back(std::move(im));
+        }
+    }
+    if (2 * E.r2 + E.r1 != n) throw Error(ErrorCode::kInternalError, "number_field_class_group: roots of f lost");
+    return E;
+}
+
+// (Re, Im) of sigma_j(x).
+std::pair<BigFloat, BigFloat> embed_element(const FieldEmbeddings& E, std::size_t j, const FieldCoordinates& x) {
+    BigFloat re(0L, E.precision), im(0L, E.precision);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i].is_zero()) continue;
+        const BigFloat c(x[i], E.precision);
+        re += c * E.re[j][i];
+        im += c * E.im[j][i];
+    }
+    return {re, im};
+}
+
+// log|sigma_j(x)| at the real places, 2 log|sigma_j(x)| at the complex ones:
+// the entries of a unit's vector then add up to log|N(u)| = 0.
+std::vector<BigFloat> log_embedding(const FieldEmbeddings& E, const FieldCoordinates& x) {
+    std::vector<BigFloat> v;
+    for (std::size_t j = 0; j < E.r1 + E.r2; ++j) {
+        auto [re, im] = embed_element(E, j, x);
+        v.push_back(log(re * re + im * im));
+        if (j < E.r1) v.back() /= BigFloat(2L, E.precision);
+    }
+    return v;
+}
+
+// The largest even k with a primitive k-th root of unity in K: phi(k) divides
+// n, so k <= 2 n^2, and zeta_k lies in K exactly when Phi_k has a linear
+// factor over K. A real place allows only +-1.
+uint64_t roots_of_unity_count(const Poly<Rational>& f, uint32_t r1) {
+    if (r1 > 0) return 2;
+    const NumberFieldPtr K = make_number_field(f);
+    const uint64_t n = K->degree();
+    for (uint64_t k = 2 * n * n; k > 2; k -= 2) {
+        if (n % euler_phi(k) != 0) continue;
+        Poly<NumberFieldElement> phi;
+        phi.variables = {"x"};
+        phi.ring = K;
+        const std::vector<mpz_class> c = cyclotomic_polynomial(k);
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            if (c[i] == 0) continue;
+            Monomial m = Monomial::zeros(1);
+            m.set_exponent(0, static_cast<uint32_t>(i));
+            phi.terms.push_back(PolyTerm<NumberFieldElement>{std::move(m), NumberFieldElement(Rational(c[i]), K)});
+        }
+        std::reverse(phi.terms.begin(), phi.terms.end());
+        for (const auto& g : factor_over_number_field(phi)) {
+            if (total_degree(g) == 1) return k;
+        }
+    }
+    return 2;
+}
+
+// A prime ideal of the factor base with its powers, built as valuations need them.
+struct BaseIdeal {
+    mpz_class p;
+    uint32_t e = 0;
+    uint32_t f = 0;
+    std::vector<BasisList> power_lists;
+    std::vector<OrderBasis> powers;
+};
+
+bool in_ideal_power(const NumberField& K, BaseIdeal& P, std::size_t k, const FieldCoordinates& x,
+                    const BasisList& order) {
+    while (P.powers.size() < k) {
+        P.power_lists.push_back(ideal_product(K, P.power_lists.back(), P.power_lists.front(), order));
+        P.powers.emplace_back(P.power_lists.back());
+    }
+    for (const auto& c : P.powers[k - 1].coordinates(x)) {
+        if (!c.is_integer()) return false;
+    }
+    return true;
+}
+
+struct Relation {
+    std::vector<mpz_class> exponents;  // over the factor base
+    FieldCoordinates element;
+    std::vector<BigFloat> logs;
+};
+
+// Coefficient vectors c in Z^n with max |c_i| = R and first non-zero entry
+// positive (x and -x give one ideal), R = 1, 2, ...: the small elements of
+// a reduced basis first.
+class SmallVectorWalk {
+public:
+    explicit SmallVectorWalk(std::size_t n) : n_(n), c_(n, 0) {}
+    // The next vector, false when the count passes the limit.
+    bool next(std::vector<long>& out) {
+        for (;;) {
+            if (!advance()) return false;
+            long top = 0;
+            std::size_t first = n_;
+            for (std::size_t i = 0; i < n_; ++i) {
+                top = std::max(top, std::labs(c_[i]));
+                if (first == n_ && c_[i] != 0) first = i;
+            }
+            if (top != radius_ || first == n_ || c_[first] < 0) continue;
+            out = c_;
+            return true;
+        }
+    }
+
+private:
+    bool advance() {
+        if (++count_ > kMaxRelationCandidates) return false;
+        for (std::size_t i = 0; i < n_; ++i) {
+            if (c_[i] < radius_) {
+                ++c_[i];
+                return true;
+            }
+            c_[i] = -radius_;
+        }
+        ++radius_;
+        std::fill(c_.begin(), c_.end(), -radius_);
+        return true;
+    }
+    std::size_t n_;
+    std::vector<long> c_;
+    long radius_ = 0;
+    uint64_t count_ = 0;
+};
+
+// An LLL-reduced basis of O_K for the quadratic form sum |sigma_j(x)|^2,
+// so that small coefficient vectors give elements of small norm.
+BasisList reduced_integral_basis(const FieldEmbeddings& E, const BasisList& basis) {
+    const std::size_t n = basis.size();
+    std::vector<IntegerRow> rows(n), transform(n, IntegerRow(n, 0));
+    const BigFloat scale(static_cast<long>(1) << 40, E.precision);
+    for (std::size_t i = 0; i < n; ++i) {
+        transform[i][i] = 1;
+        for (std::size_t j = 0; j < E.r1 + E.r2; ++j) {
+            auto [re, im] = embed_element(E, j, basis[i]);
+            const auto to_int = [&](const BigFloat& v) {
+                mpz_class z;
+                mpfr_get_z(z.get_mpz_t(), (v * scale).get(), MPFR_RNDN);
+                return z;
+            };
+            rows[i].push_back(to_int(re));
+            if (j >= E.r1) rows[i].push_back(to_int(im));
+        }
+    }
+    lll_reduce_rows(rows, &transform, 990000, lll_pass_limit());
+    BasisList out;
+    for (std::size_t i = 0; i < n; ++i) {
+        FieldCoordinates v(n);
+        for (std::size_t j = 0; j < n; ++j) {
+            for (std::size_t t = 0; t < n; ++t) v[t] += Rational(transform[i][j]) * basis[j][t];
+        }
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+// |det| of a square matrix of BigFloats by elimination with partial pivoting.
+BigFloat absolute_determinant(std::vector<std::vector<BigFloat>> a, std::size_t precision) {
+    const std::size_t r = a.size();
+    BigFloat det(1L, precision);
+    for (std::size_t c = 0; c < r; ++c) {
+        std::size_t best = c;
+        for (std::size_t i = c + 1; i < r; ++i) {
+            if (abs(a[i][c]) > abs(a[best][c])) best = i;
+        }
+        if (a[best][c].is_zero()) return BigFloat(0L, precision);
+        std::swap(a[best], a[c]);
+        for (std::size_t i = c + 1; i < r; ++i) {
+            const BigFloat q = a[i][c] / a[c][c];
+            for (std::size_t j = c; j < r; ++j) a[i][j] -= q * a[c][j];
+        }
+        det *= a[c][c];
+    }
+    return abs(det);
+}
+
+mpz_class rational_to_integer(const Rational& q) {
+    if (!q.is_integer()) throw Error(ErrorCode::kInternalError, "number_field_class_group: fractional transform");
+    return q.numerator();
+}
+
+// What one look at the relations gives: h', the group, and a basis of the
+// units they reach (exponent vectors over the relations) with its regulator.
+struct RelationLattice {
+    bool full_rank = false;
+    mpz_class h;
+    std::vector<mpz_class> invariants;
+    std::vector<std::vector<mpz_class>> unit_exponents;
+    std::vector<std::vector<BigFloat>> unit_logs;
+    BigFloat regulator;
+};
+
+RelationLattice solve_relations(const std::vector<Relation>& rels, std::size_t k, const FieldEmbeddings& E) {
+    RelationLattice out;
+    const std::size_t m = rels.size();
+    const std::size_t rank = E.r1 + E.r2 - 1;
+    std::vector<std::vector<mpz_class>> kernel;
+    if (k == 0) {
+        out.full_rank = true;
+        out.h = 1;
+        for (std::size_t i = 0; i < m; ++i) {
+            kernel.emplace_back(m, 0);
+            kernel.back()[i] = 1;
+        }
+    } else {
+        RationalMatrix A(m, k);
+        for (std::size_t i = 0; i < m; ++i) {
+            for (std::size_t j = 0; j < k; ++j) A.at(i, j) = Rational(rels[i].exponents[j]);
+        }
+        const IntegerEchelonResult hnf = integer_echelon_with_transform(A);
+        std::size_t nonzero = 0;
+        while (nonzero < m) {
+            bool any = false;
+            for (std::size_t j = 0; j < k && !any; ++j) any = !hnf.H.at(nonzero, j).is_zero();
+            if (!any) break;
+            ++nonzero;
+        }
+        if (nonzero < k) return out;
+        out.full_rank = true;
+        std::vector<std::vector<mpz_class>> square(k, std::vector<mpz_class>(k));
+        for (std::size_t i = 0; i < k; ++i) {
+            for (std::size_t j = 0; j < k; ++j) square[i][j] = rational_to_integer(hnf.H.at(i, j));
+        }
+        out.h = 1;
+        for (std::size_t i = 0; i < k; ++i) out.h *= square[i][i];
+        out.invariants = smith_normal_form(square);
+        for (std::size_t i = k; i < m; ++i) {
+            std::vector<mpz_class> row(m);
+            for (std::size_t j = 0; j < m; ++j) row[j] = rational_to_integer(hnf.U.at(i, j));
+            kernel.push_back(std::move(row));
+        }
+    }
+    const std::size_t P = E.precision;
+    out.regulator = BigFloat(1L, P);
+    if (rank == 0) return out;
+    if (kernel.size() < rank) {
+        out.full_rank = false;
+        return out;
+    }
+    lll_reduce_rows(kernel, nullptr, 990000, lll_pass_limit());
+    // The logarithms of the kernel's units, then their integer relations:
+    // rows (2^(P/2) log u_i | W e_i) under LLL put the torsion combinations
+    // (logarithm 0, so a real part of rounding size) first; the other rows
+    // are a basis of the unit lattice. The weight W = 2^(P/3) makes W^2 far
+    // exceed the scaled logarithms: the rounding errors in the torsion rows'
+    // real parts then cannot drive size reduction to huge combinations, and
+    // the torsion rows, of length about W, stay far shorter than the units.
+    const std::size_t s = kernel.size();
+    std::vector<std::vector<BigFloat>> logs(s, std::vector<BigFloat>(rank, BigFloat(0L, P)));
+    for (std::size_t i = 0; i < s; ++i) {
+        for (std::size_t j = 0; j < m; ++j) {
+            if (kernel[i][j] == 0) continue;
+            const BigFloat c(Rational(kernel[i][j]), P);
+            for (std::size_t t = 0; t < rank; ++t) logs[i][t] += c * rels[j].logs[t];
+        }
+    }
+    BigFloat scale(1L, P);
+    mpfr_mul_2ui(scale.get(), scale.get(), P / 2, MPFR_RNDN);
+    mpz_class weight = 1;
+    weight <<= static_cast<mp_bitcnt_t>(P / 3);
+    std::vector<IntegerRow> rows(s);
+    for (std::size_t i = 0; i < s; ++i) {
+        for (std::size_t t = 0; t < rank; ++t) {
+            mpz_class z;
+            mpfr_get_z(z.get_mpz_t(), (logs[i][t] * scale).get(), MPFR_RNDN);
+            rows[i].push_back(z);
+        }
+        for (std::size_t j = 0; j < s; ++j) rows[i].push_back(i == j ? weight : mpz_class(0));
+    }
+    lll_reduce_rows(rows, nullptr, 990000, lll_pass_limit());
+    mpz_class small = 1;
+    small <<= static_cast<mp_bitcnt_t>(P / 4);
+    for (const auto& row : rows) {
+        bool torsion = true;
+        for (std::size_t t = 0; t < rank && torsion; ++t) torsion = mpz_cmpabs(row[t].get_mpz_t(), small.get_mpz_t()) < 0;
+        if (torsion) continue;
+        std::vector<mpz_class> e(m, 0);
+        std::vector<BigFloat> v(rank, BigFloat(0L, P));
+        for (std::size_t i = 0; i < s; ++i) {
+            const mpz_class c = row[rank + i] / weight;
+            if (c == 0) continue;
+            for (std::size_t j = 0; j < m; ++j) e[j] += c * kernel[i][j];
+            const BigFloat cf(Rational(c), P);
+            for (std::size_t t = 0; t < rank; ++t) v[t] += cf * logs[i][t];
+        }
+        out.unit_exponents.push_back(std::move(e));
+        out.unit_logs.push_back(std::move(v));
+    }
+    if (out.unit_logs.size() != rank) {
+        out.full_rank = false;
+        out.unit_exponents.clear();
+        out.unit_logs.clear();
+        return out;
+    }
+    out.regulator = absolute_determinant(out.unit_logs, P);
+    return out;
+}
+
+struct ComplexValue {
+    BigFloat re;
+    BigFloat im;
+};
+
+ComplexValue complex_multiply(const ComplexValue& a, const ComplexValue& b) {
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+
+// z^e for an integer e of any sign, by squaring.
+ComplexValue complex_power(ComplexValue z, mpz_class e, std::size_t P) {
+    if (e < 0) {
+        const BigFloat m = z.re * z.re + z.im * z.im;
+        z = {z.re / m, -z.im / m};
+        e = -e;
+    }
+    ComplexValue r{BigFloat(1L, P), BigFloat(0L, P)};
+    while (e > 0) {
+        if (mpz_odd_p(e.get_mpz_t())) r = complex_multiply(r, z);
+        e >>= 1;
+        if (e > 0) z = complex_multiply(z, z);
+    }
+    return r;
+}
+
+// x with A x = b, A square and invertible, by elimination with partial pivoting.
+std::vector<BigFloat> solve_real_system(std::vector<std::vector<BigFloat>> a, std::vector<BigFloat> b) {
+    const std::size_t r = a.size();
+    for (std::size_t c = 0; c < r; ++c) {
+        std::size_t best = c;
+        for (std::size_t i = c + 1; i < r; ++i) {
+            if (abs(a[i][c]) > abs(a[best][c])) best = i;
+        }
+        std::swap(a[best], a[c]);
+        std::swap(b[best], b[c]);
+        for (std::size_t i = 0; i < r; ++i) {
+            if (i == c) continue;
+            const BigFloat q = a[i][c] / a[c][c];
+            for (std::size_t j = c; j < r; ++j) a[i][j] -= q * a[c][j];
+            b[i] -= q * b[c];
+        }
+    }
+    for (std::size_t c = 0; c < r; ++c) b[c] /= a[c][c];
+    return b;
+}
+
+// The unit prod x_j^(e_j) written out exactly: its embeddings in MPFR give
+// its coordinates on the integral basis, which are integers; rounded, the
+// element is checked to have norm +-1 exactly. False when the precision does
+// not pin the coordinates down (a unit too large to write out here).
+bool write_out_unit(const NumberField& K, const FieldEmbeddings& E, const BasisList& basis,
+                    const std::vector<Relation>& rels, const std::vector<mpz_class>& e, FieldCoordinates& out) {
+    const std::size_t n = basis.size(), P = E.precision;
+    std::vector<std::vector<BigFloat>> a;
+    std::vector<BigFloat> b;
+    for (std::size_t j = 0; j < E.r1 + E.r2; ++j) {
+        ComplexValue u{BigFloat(1L, P), BigFloat(0L, P)};
+        for (std::size_t l = 0; l < rels.size(); ++l) {
+            if (e[l] == 0) continue;
+            auto [re, im] = embed_element(E, j, rels[l].element);
+            u = complex_multiply(u, complex_power({re, im}, e[l], P));
+        }
+        std::vector<BigFloat> row_re, row_im;
+        for (std::size_t i = 0; i < n; ++i) {
+            auto [re, im] = embed_element(E, j, basis[i]);
+            row_re.push_back(re);
+            row_im.push_back(im);
+        }
+        a.push_back(row_re);
+        b.push_back(u.re);
+        if (j >= E.r1) {
+            a.push_back(row_im);
+            b.push_back(u.im);
+        }
+    }
+    const std::vector<BigFloat> c = solve_real_system(std::move(a), std::move(b));
+    out = K.zero();
+    const BigFloat tolerance(0.001, P);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!c[i].is_finite()) return false;
+        mpz_class z;
+        mpfr_get_z(z.get_mpz_t(), c[i].get(), MPFR_RNDN);
+        if (abs(c[i] - BigFloat(Rational(z), P)) > tolerance) return false;
+        out = K.add(out, K.scale(basis[i], Rational(z)));
+    }
+    const Rational nu = K.norm(out);
+    return nu == Rational(1) || nu == Rational(-1);
+}
+
+BigFloat class_number_formula(const ClassGroupResult& r, const mpz_class& d, std::size_t P) {
+    BigFloat v = BigFloat(Rational(r.class_number), P) * r.regulator;
+    for (uint32_t i = 0; i < r.r1; ++i) v *= BigFloat(2L, P);
+    const BigFloat two_pi = BigFloat::pi(P) * BigFloat(2L, P);
+    for (uint32_t i = 0; i < r.r2; ++i) v *= two_pi;
+    v /= BigFloat(static_cast<long>(r.w), P);
+    return v / sqrt(BigFloat(Rational(mpz_class(abs(d))), P));
+}
+
+void require_integral_field(const Poly<Rational>& f, const char* where) {
+    require_field_polynomial(f, where);
+    for (const auto& t : f.terms) {
+        if (!t.coefficient.is_integer()) {
+            throw Error(ErrorCode::kInvalidArgument,
+                        std::string(where) + ": the defining polynomial needs integer coefficients");
+        }
+    }
+}
+
+}  // namespace
+
+ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t precision) {
+    require_integral_field(f, "number_field_class_group");
+    const std::size_t P = std::max<std::size_t>(precision, 128) + 64;
+    const std::size_t n = total_degree(f);
+    const NumberField K(f);
+    const MaximalOrderResult order = maximal_order(f);
+    if (!order.ok) throw Error(ErrorCode::kInvalidArgument, "number_field_class_group: " + order.message);
+    const mpz_class d = order.discriminant;
+
+    ClassGroupResult out;
+    const FieldEmbeddings E = field_embeddings(f, n, P);
+    out.r1 = E.r1;
+    out.r2 = E.r2;
+    out.w = roots_of_unity_count(f, E.r1);
+    const std::size_t rank = E.r1 + E.r2 - 1;
+
+    // Minkowski's bound where it is the smaller, else Bach's.
+    const double abs_d = std::fabs(d.get_d());
+    double minkowski = std::sqrt(abs_d) * std::pow(4.0 / M_PI, E.r2);
+    for (std::size_t i = 1; i <= n; ++i) minkowski *= static_cast<double>(i) / static_cast<double>(n);
+    const double bach = 12.0 * std::log(abs_d) * std::log(abs_d);
+    out.assumes_grh = bach < minkowski;
+    const double bound = std::min(minkowski, bach);
+    if (bound > 1e7) {
+        throw Error(ErrorCode::kNotImplemented, "number_field_class_group: the factor base bound " +
+                                                    std::to_string(static_cast<uint64_t>(bound)) + " is too large");
+    }
+    out.factor_base_bound = std::max<uint64_t>(static_cast<uint64_t>(bound), kMinFactorBaseNorm);
+    const mpz_class B = static_cast<unsigned long>(out.factor_base_bound);
+
+    std::vector<BaseIdeal> base;
+    std::vector<Relation> rels;
+    std::vector<mpz_class> base_primes;
+    for (unsigned long p = 2; p <= out.factor_base_bound; ++p) {
+        if (!is_probable_prime(mpz_class(p))) continue;
+        bool complete = true;
+        const std::size_t first = base.size();
+        for (const auto& ideal : order_prime_ideals(f, mpz_class(p))) {
+            if (ideal.norm > B) {
+                complete = false;
+                continue;
+            }
+            BaseIdeal b;
+            b.p = p;
+            b.e = ideal.ramification_index;
+            b.f = ideal.residue_degree;
+            b.power_lists.push_back(ideal.basis);
+            b.powers.emplace_back(ideal.basis);
+            base.push_back(std::move(b));
+            if (base.size() > kMaxClassGroupFactorBase) {
+                throw Error(ErrorCode::kNotImplemented,
+                            "number_field_class_group: more than " + std::to_string(kMaxClassGroupFactorBase) +
+                                " prime ideals below the bound " + std::to_string(out.factor_base_bound));
+            }
+        }
+        if (base.size() > first) base_primes.emplace_back(p);
+        // p O_K = prod P^e over the primes above p.
+        if (complete && base.size() > first) {
+            Relation r;
+            r.element = K.scale(K.one(), Rational(mpz_class(p)));
+            r.logs = log_embedding(E, r.element);
+            r.exponents.assign(base.size(), 0);
+            for (std::size_t i = first; i < base.size(); ++i) r.exponents[i] = base[i].e;
+            rels.push_back(std::move(r));
+        }
+    }
+    const std::size_t k = base.size();
+    for (auto& r : rels) r.exponents.resize(k, 0);
+
+    const BasisList reduced = reduced_integral_basis(E, order.basis);
+    out.euler_residue = euler_product_zeta_residue(f, kClassGroupEulerBound);
+    SmallVectorWalk walk(n);
+    std::vector<long> c;
+    std::size_t wanted = k + rank + 10;
+    const double sqrt2 = std::sqrt(2.0);
+    double last_ratio = 0;
+    for (;;) {
+        bool exhausted = false;
+        while (rels.size() < wanted) {
+            check_wall_clock_limit(n * n * 8);
+            if (!walk.next(c)) {
+                exhausted = true;
+                break;
+            }
+            FieldCoordinates x(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (c[i] == 0) continue;
+                for (std::size_t t = 0; t < n; ++t) x[t] += Rational(c[i]) * reduced[i][t];
+            }
+            mpz_class N = abs(K.norm(x).numerator());
+            std::vector<uint32_t> prime_exponent(base_primes.size(), 0);
+            for (std::size_t i = 0; i < base_primes.size() && N != 1; ++i) {
+                while (mpz_divisible_p(N.get_mpz_t(), base_primes[i].get_mpz_t())) {
+                    N /= base_primes[i];
+                    ++prime_exponent[i];
+                }
+            }
+            if (N != 1) continue;
+            Relation r;
+            r.exponents.assign(k, 0);
+            bool accounted = true;
+            for (std::size_t i = 0, b = 0; i < base_primes.size() && accounted; ++i) {
+                while (b < k && base[b].p < base_primes[i]) ++b;
+                uint32_t found = 0;
+                for (std::size_t j = b; j < k && base[j].p == base_primes[i]; ++j) {
+                    if (prime_exponent[i] == 0) break;
+                    uint32_t v = 0;
+                    while (found + (v + 1) * base[j].f <= prime_exponent[i] && in_ideal_power(K, base[j], v + 1, x, order.basis)) ++v;
+                    r.exponents[j] = v;
+                    found += v * base[j].f;
+                }
+                // a prime ideal outside the factor base divides x
+                accounted = found == prime_exponent[i];
+            }
+            if (!accounted) continue;
+            r.element = std::move(x);
+            r.logs = log_embedding(E, r.element);
+            rels.push_back(std::move(r));
+        }
+        RelationLattice L = solve_relations(rels, k, E);
+        if (L.full_rank) {
+            ClassGroupResult trial = out;
+            trial.class_number = L.h;
+            trial.regulator = L.regulator;
+            const BigFloat kappa = class_number_formula(trial, d, P);
+            last_ratio = kappa.to_double() / out.euler_residue;
+            if (last_ratio < 1 / sqrt2) {
+                throw Error(ErrorCode::kInternalError,
+                            "number_field_class_group: h R falls below the Euler product of zeta_K (ratio " +
+                                std::to_string(last_ratio) + ")");
+            }
+            if (last_ratio < sqrt2) {
+                out.class_number = L.h;
+                out.invariants = L.invariants;
+                out.regulator = L.regulator;
+                out.residue = kappa;
+                for (const auto& e : L.unit_exponents) {
+                    FieldCoordinates u;
+                    if (!write_out_unit(K, E, order.basis, rels, e, u)) {
+                        out.units.clear();
+                        break;
+                    }
+                    out.units.push_back(std::move(u));
+                }
+                out.regulator.set_precision(precision);
+                out.residue.set_precision(precision);
+                out.method = std::string("relation method over the prime ideals of norm <= ") +
+                             std::to_string(out.factor_base_bound) +
+                             (out.assumes_grh ? " (Bach's bound: assumes GRH)" : " (Minkowski's bound)") +
+                             "; h R agrees with the Euler product of zeta_K to 2^17 (not proved)";
+                return out;
+            }
+        }
+        if (exhausted) {
+            throw Error(ErrorCode::kInternalError,
+                        "number_field_class_group: the small elements give no relations reaching h R" +
+                            (last_ratio > 0 ? " (still " + std::to_string(last_ratio) + " times too large)"
+                                            : std::string()));
+        }
+        wanted = rels.size() + std::max<std::size_t>(10, k / 2);
+    }
+}
+
+}  // namespace tovalix

@@ -1,0 +1,63 @@
+// The class group, the unit group and the regulator of a number field by the
+// relation method, checked against the analytic class number formula.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/bigfloat.h"
+#include "numberfield/number_field.h"
+#include "poly/poly.h"
+
+namespace tovalix {
+
+struct ClassGroupResult {
+    mpz_class class_number = 0;
+    std::vector<mpz_class> invariants;  // cyclic factors, each >= 2 dividing the next; empty for h = 1
+    uint32_t r1 = 0;                    // real embeddings
+    uint32_t r2 = 0;                    // pairs of complex embeddings
+    uint64_t w = 0;                     // roots of unity in K
+    BigFloat regulator;                 // R, at the requested precision
+    // Fundamental units in power-basis coordinates (unit rank many), each
+    // checked to be integral of norm +-1. Left empty when a unit is too large
+    // for the working precision to fix its coordinates; the regulator does
+    // not depend on them.
+    std::vector<FieldCoordinates> units;
+    BigFloat residue;           // 2^r1 (2 pi)^r2 h R / (w sqrt|d_K|)
+    double euler_residue = 0;   // the truncated Euler product that h R was checked against
+    uint64_t factor_base_bound = 0;
+    bool assumes_grh = false;   // the factor base stops at Bach's bound, not Minkowski's
+    std::string method;
+};
+
+// Cl(K), the units of O_K and R(K) for K = Q[x]/(f), f monic, integral and
+// irreducible (Error 100 otherwise, naming the reason).
+//
+// The factor base holds the prime ideals of O_K of norm up to Minkowski's
+// bound (4/pi)^r2 n!/n^n sqrt|d_K|, which generate Cl(K) unconditionally, or
+// up to Bach's bound 12 log^2 |d_K| where that is smaller: those generate
+// Cl(K) if the generalised Riemann hypothesis holds (assumes_grh, and the
+// method text says so). Relations are the exponent vectors of the principal
+// ideals of small elements of an LLL-reduced basis of O_K whose norms factor
+// over the factor base, and of p O_K. The Hermite form of the relations
+// gives h' and (Smith form) the group; the kernel gives units, whose
+// lattice of logarithms (LLL on the logarithms scaled against an identity
+// block, in MPFR) gives R'. h' R' is an integer multiple of h R; more
+// relations are sought until h' R' agrees with the Euler product of zeta_K
+// up to 2^17 within a factor sqrt 2, which makes the multiple 1 as far as the
+// truncated product is right (its error is not proved: the answer is
+// conditional on it, and the method text says so). Error 405 for a factor
+// base beyond kMaxClassGroupFactorBase prime ideals, Error 304 at the
+// wall-clock deadline, Error 501 when the relations never reach h R.
+// Cohen, A Course in Computational Algebraic Number Theory, 6.5.
+ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t precision);
+
+// The largest factor base served: the relation matrix is dense, with a few
+// more rows than columns.
+inline constexpr std::size_t kMaxClassGroupFactorBase = 400;
+
+}  // namespace tovalix

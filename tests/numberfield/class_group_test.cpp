@@ -1,0 +1,95 @@
+// Class groups, units and regulators of cubic to sextic fields against
+// PARI/GP's bnfinit (peer/class_groups.txt), and the class number formula
+// against the Euler product of zeta_K.
+#include "numberfield/class_group.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/error.h"
+#include "numberfield/zeta_euler_product.h"
+#include "poly/poly_arith.h"
+
+namespace tovalix {
+namespace {
+
+Poly<Rational> field_polynomial_from_coefficients(const std::string& text) {
+    Poly<Rational> f(Rational(0), {"x"});
+    std::stringstream in(text);
+    std::string piece;
+    uint32_t i = 0;
+    while (std::getline(in, piece, ',')) {
+        if (piece != "0") f.add_term(Monomial{i}, Rational(mpz_class(piece)));
+        ++i;
+    }
+    return f;
+}
+
+std::string class_group_cyc_text(const std::vector<mpz_class>& c) {
+    if (c.empty()) return "-";
+    std::string s;
+    for (const auto& d : c) s += (s.empty() ? "" : ",") + d.get_str();
+    return s;
+}
+
+TEST(NumberFieldClassGroup, EqualsPeerGroupsRegulatorsAndUnits) {
+    std::ifstream in(std::string(TOVALIX_NUMBERFIELD_TABLES) + "/class_groups.txt");
+    ASSERT_TRUE(in) << "peer table class_groups.txt not found";
+    std::string coefficients, cyc, regulator;
+    unsigned r1 = 0, w = 0, certified = 0;
+    while (in >> coefficients >> r1 >> w >> cyc >> regulator >> certified) {
+        SCOPED_TRACE(coefficients);
+        const Poly<Rational> f = field_polynomial_from_coefficients(coefficients);
+        const ClassGroupResult r = number_field_class_group(f, 128);
+        EXPECT_EQ(r.r1, r1);
+        EXPECT_EQ(r.w, w);
+        EXPECT_EQ(class_group_cyc_text(r.invariants), cyc);
+        mpz_class h = 1;
+        for (const auto& d : r.invariants) h *= d;
+        EXPECT_EQ(r.class_number, h);
+        const double R = std::stod(regulator);
+        EXPECT_NEAR(r.regulator.to_double(), R, 1e-14 * R);
+        // The units are units: integral (integer minimal polynomial) of norm +-1.
+        const NumberField K(f);
+        EXPECT_EQ(r.units.size(), r.r1 + r.r2 - 1);
+        for (const auto& u : r.units) {
+            EXPECT_TRUE(K.is_algebraic_integer(u));
+            EXPECT_EQ(K.norm(u).abs(), Rational(1));
+        }
+        // The class number formula against the Euler product, independently
+        // of the check inside.
+        EXPECT_NEAR(r.residue.to_double() / euler_product_zeta_residue(f, 1 << 15), 1.0, 0.1);
+        EXPECT_NE(r.method.find("not proved"), std::string::npos);
+    }
+}
+
+TEST(NumberFieldClassGroup, QuadraticFieldsAgreeWithTheirClassNumbers) {
+    // h(-23) = 3, h(-5460) = 16 with group (2,2,2,2), h(229) = 3 with R = log((15 + sqrt 229)/2).
+    struct Case {
+        const char* coefficients;
+        const char* cyc;
+    };
+    for (const Case& c : {Case{"6,-1,1", "3"}, Case{"1365,0,1", "2,2,2,2"}, Case{"-57,-1,1", "3"},
+                          Case{"5,0,1", "2"}, Case{"1,0,1", "-"}}) {
+        SCOPED_TRACE(c.coefficients);
+        const ClassGroupResult r = number_field_class_group(field_polynomial_from_coefficients(c.coefficients), 128);
+        EXPECT_EQ(class_group_cyc_text(r.invariants), c.cyc);
+    }
+    const ClassGroupResult r = number_field_class_group(field_polynomial_from_coefficients("-57,-1,1"), 128);
+    EXPECT_NEAR(r.regulator.to_double(), std::log((15 + std::sqrt(229.0)) / 2), 1e-13);
+}
+
+TEST(NumberFieldClassGroup, RefusesWhatDefinesNoField) {
+    // (x - 1)^2 once gave h = 1
+    for (const char* bad : {"1,-2,1", "-4,0,0,0,1", "-1,0,0,2", "0,0,0,1"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(number_field_class_group(field_polynomial_from_coefficients(bad), 64), Error);
+    }
+}
+
+}  // namespace
+}  // namespace tovalix
