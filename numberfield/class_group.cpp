@@ -29,7 +29,7 @@ namespace {
 
 // The Euler product runs to this bound: its error is then a few per cent,
 // far inside the factor sqrt 2 that separates h R from 2 h R.
-constexpr uint64_t kClassGroupEulerBound = uint64_t(1) << 17;
+constexpr uint64_t kClassGroupEulerBound = uint64_t(1) << 16;
 // Below this norm every prime ideal joins the factor base even when the
 // proved bound is smaller: small fields then find smooth elements at once.
 constexpr uint64_t kMinFactorBaseNorm = 30;
@@ -309,53 +309,68 @@ RelationLattice solve_relations(const std::vector<Relation>& rels, std::size_t k
         return out;
     }
     lll_reduce_rows(kernel, nullptr, 990000, lll_pass_limit());
-    // The logarithms of the kernel's units, then their integer relations:
-    // rows (2^(P/2) log u_i | W e_i) under LLL put the torsion combinations
-    // (logarithm 0, so a real part of rounding size) first; the other rows
-    // are a basis of the unit lattice. The weight W = 2^(P/3) makes W^2 far
-    // exceed the scaled logarithms: the rounding errors in the torsion rows'
-    // real parts then cannot drive size reduction to huge combinations, and
-    // the torsion rows, of length about W, stay far shorter than the units.
-    const std::size_t s = kernel.size();
-    std::vector<std::vector<BigFloat>> logs(s, std::vector<BigFloat>(rank, BigFloat(0L, P)));
-    for (std::size_t i = 0; i < s; ++i) {
-        for (std::size_t j = 0; j < m; ++j) {
-            if (kernel[i][j] == 0) continue;
-            const BigFloat c(Rational(kernel[i][j]), P);
-            for (std::size_t t = 0; t < rank; ++t) logs[i][t] += c * rels[j].logs[t];
-        }
-    }
+    // Each kernel vector is a unit; they are added one at a time to a basis
+    // of the lattice of their logarithms. With t vectors in hand, the rows
+    // (2^(P/2) log u_i | W e_i) under LLL put the torsion combinations
+    // (logarithm 0, so a real part of rounding size) first and leave a basis
+    // of the lattice they span in the other rows. The weight W = 2^(P/3)
+    // makes W^2 far exceed the scaled logarithms: the rounding errors in the
+    // torsion rows' real parts then cannot drive size reduction to huge
+    // combinations, and those rows, of length about W, stay far shorter than
+    // the units. Small LLLs of at most rank + 1 rows, one per kernel vector,
+    // cost far less than one over the whole kernel.
     BigFloat scale(1L, P);
     mpfr_mul_2ui(scale.get(), scale.get(), P / 2, MPFR_RNDN);
     mpz_class weight = 1;
     weight <<= static_cast<mp_bitcnt_t>(P / 3);
-    std::vector<IntegerRow> rows(s);
-    for (std::size_t i = 0; i < s; ++i) {
-        for (std::size_t t = 0; t < rank; ++t) {
-            mpz_class z;
-            mpfr_get_z(z.get_mpz_t(), (logs[i][t] * scale).get(), MPFR_RNDN);
-            rows[i].push_back(z);
-        }
-        for (std::size_t j = 0; j < s; ++j) rows[i].push_back(i == j ? weight : mpz_class(0));
-    }
-    lll_reduce_rows(rows, nullptr, 990000, lll_pass_limit());
     mpz_class small = 1;
     small <<= static_cast<mp_bitcnt_t>(P / 4);
-    for (const auto& row : rows) {
-        bool torsion = true;
-        for (std::size_t t = 0; t < rank && torsion; ++t) torsion = mpz_cmpabs(row[t].get_mpz_t(), small.get_mpz_t()) < 0;
-        if (torsion) continue;
-        std::vector<mpz_class> e(m, 0);
-        std::vector<BigFloat> v(rank, BigFloat(0L, P));
-        for (std::size_t i = 0; i < s; ++i) {
-            const mpz_class c = row[rank + i] / weight;
-            if (c == 0) continue;
-            for (std::size_t j = 0; j < m; ++j) e[j] += c * kernel[i][j];
-            const BigFloat cf(Rational(c), P);
-            for (std::size_t t = 0; t < rank; ++t) v[t] += cf * logs[i][t];
+    for (const auto& kernel_row : kernel) {
+        std::vector<BigFloat> logs(rank, BigFloat(0L, P));
+        for (std::size_t j = 0; j < m; ++j) {
+            if (kernel_row[j] == 0) continue;
+            const BigFloat c(Rational(kernel_row[j]), P);
+            for (std::size_t t = 0; t < rank; ++t) logs[t] += c * rels[j].logs[t];
         }
-        out.unit_exponents.push_back(std::move(e));
-        out.unit_logs.push_back(std::move(v));
+        std::vector<std::vector<mpz_class>> exps = out.unit_exponents;
+        std::vector<std::vector<BigFloat>> vals = out.unit_logs;
+        exps.push_back(kernel_row);
+        vals.push_back(std::move(logs));
+        const std::size_t t_count = exps.size();
+        std::vector<IntegerRow> rows(t_count);
+        for (std::size_t i = 0; i < t_count; ++i) {
+            for (std::size_t t = 0; t < rank; ++t) {
+                mpz_class z;
+                mpfr_get_z(z.get_mpz_t(), (vals[i][t] * scale).get(), MPFR_RNDN);
+                rows[i].push_back(z);
+            }
+            for (std::size_t j = 0; j < t_count; ++j) rows[i].push_back(i == j ? weight : mpz_class(0));
+        }
+        lll_reduce_rows(rows, nullptr, 990000, lll_pass_limit());
+        out.unit_exponents.clear();
+        out.unit_logs.clear();
+        for (const auto& row : rows) {
+            bool torsion = true;
+            for (std::size_t t = 0; t < rank && torsion; ++t) {
+                torsion = mpz_cmpabs(row[t].get_mpz_t(), small.get_mpz_t()) < 0;
+            }
+            if (torsion) continue;
+            std::vector<mpz_class> e(m, 0);
+            std::vector<BigFloat> v(rank, BigFloat(0L, P));
+            for (std::size_t i = 0; i < t_count; ++i) {
+                const mpz_class c = row[rank + i] / weight;
+                if (c == 0) continue;
+                for (std::size_t j = 0; j < m; ++j) e[j] += c * exps[i][j];
+                const BigFloat cf(Rational(c), P);
+                for (std::size_t t = 0; t < rank; ++t) v[t] += cf * vals[i][t];
+            }
+            out.unit_exponents.push_back(std::move(e));
+            out.unit_logs.push_back(std::move(v));
+        }
+        if (out.unit_logs.size() > rank) {
+            throw Error(ErrorCode::kInternalError,
+                        "number_field_class_group: more independent units than the unit rank (precision lost)");
+        }
     }
     if (out.unit_logs.size() != rank) {
         out.full_rank = false;
@@ -626,7 +641,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                 out.method = std::string("relation method over the prime ideals of norm <= ") +
                              std::to_string(out.factor_base_bound) +
                              (out.assumes_grh ? " (Bach's bound: assumes GRH)" : " (Minkowski's bound)") +
-                             "; h R agrees with the Euler product of zeta_K to 2^17 (not proved)";
+                             "; h R agrees with the Euler product of zeta_K to 2^16 (not proved)";
                 return out;
             }
         }

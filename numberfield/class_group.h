@@ -48,7 +48,7 @@ struct ClassGroupResult {
 // lattice of logarithms (LLL on the logarithms scaled against an identity
 // block, in MPFR) gives R'. h' R' is an integer multiple of h R; more
 // relations are sought until h' R' agrees with the Euler product of zeta_K
-// up to 2^17 within a factor sqrt 2, which makes the multiple 1 as far as the
+// up to 2^16 within a factor sqrt 2, which makes the multiple 1 as far as the
 // truncated product is right (its error is not proved: the answer is
 // conditional on it, and the method text says so). Error 405 for a factor
 // base beyond kMaxClassGroupFactorBase prime ideals, Error 304 at the

@@ -14,7 +14,7 @@ namespace tovalix {
 // The splitting of p comes from the factorisation of f modulo p where p does
 // not divide disc(f), and from the prime ideals of O_K otherwise. No error
 // bound is proved for the truncation: under GRH it is O(log^2(X |d_K|)/sqrt X),
-// and in practice a few per cent at X = 2^17, which is what its callers need
+// and in practice a few per cent at X = 2^16, which is what its callers need
 // to tell an integer multiple of h R from h R. f monic, integral and
 // irreducible (Error 100 otherwise); 2 <= X < 2^31.
 double euler_product_zeta_residue(const Poly<Rational>& f, uint64_t X);

@@ -1,0 +1,52 @@
+// Benchmarks of the class group, units and regulator by relations (PARI/GP's
+// bnfinit with bnfcertify: x^3 - 2 0.4 ms warm, x^3 - 11 0.8 ms, x^5 - x - 1
+// 4 ms, the sextic x^6 + x^5 - 5x^4 - 4x^3 + 6x^2 + 3x - 1 47 ms), each
+// regulator checked once against PARI's outside the timed loop.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "numberfield/class_group.h"
+
+namespace tovalix {
+namespace {
+
+struct BenchField {
+    std::vector<long> coefficients;  // constant term first
+    double regulator;
+};
+
+const BenchField kBenchFields[] = {
+    {{-2, 0, 0, 1}, 1.34737734832938410},
+    {{-11, 0, 0, 1}, 5.58720662606090776},
+    {{-1, -1, 0, 0, 0, 1}, 0.432343878824973521},
+    {{-1, 3, 6, -4, -5, 1, 1}, 3.77450098008300977},
+};
+
+Poly<Rational> bench_field_polynomial(const BenchField& b) {
+    Poly<Rational> f(Rational(0), {"x"});
+    for (uint32_t i = 0; i < b.coefficients.size(); ++i) {
+        if (b.coefficients[i] != 0) f.add_term(Monomial{i}, Rational(b.coefficients[i]));
+    }
+    return f;
+}
+
+void BM_NumberFieldClassGroup(benchmark::State& state) {
+    const BenchField& b = kBenchFields[state.range(0)];
+    const Poly<Rational> f = bench_field_polynomial(b);
+    const double R = number_field_class_group(f, 128).regulator.to_double();
+    if (std::fabs(R - b.regulator) > 1e-12 * b.regulator) {
+        std::fprintf(stderr, "regulator %.17g, PARI %.17g\n", R, b.regulator);
+        std::abort();
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(number_field_class_group(f, 128));
+}
+BENCHMARK(BM_NumberFieldClassGroup)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tovalix
+
+BENCHMARK_MAIN();
