@@ -15,6 +15,7 @@
 #include "numberfield/finite_field.h"
 #include "numberfield/maximal_order.h"
 #include "numberfield/prime_decomposition.h"
+#include "numberfield/regulator.h"
 #include "numbertheory/primality.h"
 #include "poly/poly_arith.h"
 
@@ -198,6 +199,14 @@ std::string prime_ideal_decomposition(const std::string& K, const std::string& p
         first = false;
     }
     return text + "]";
+}
+
+std::string number_field_regulator_text(const std::string& f) {
+    return number_field_regulator(field_polynomial(f), 256).to_string(16);
+}
+
+std::string dedekind_zeta_residue_text(const std::string& f) {
+    return dedekind_zeta_residue(field_polynomial(f), 256).to_string(16);
 }
 
 }  // namespace tovalix::core

@@ -84,7 +84,7 @@ TEST_F(EntryPoints, PendingDomainCommands) {
         {fcn_is_prime, {}, "IsPrime: usage: IsPrime(n)"},
         {fcn_euler_phi, {arrays.num(-3)}, "EulerPhi: n must be at least 0, not -3"},
         {fcn_elliptic_conductor, {arrays.num(1)}, "EllipticConductor: usage: EllipticConductor(a, b)"},
-        {fcn_number_field_regulator, {arrays.num(1), arrays.num(2), arrays.num(3)}, "NumberFieldRegulator: not available yet"},
+        {fcn_number_field_regulator, {arrays.num(1), arrays.num(2), arrays.num(3)}, "NumberFieldRegulator: argument 2 (2) is not understood; usage: NumberFieldRegulator(f)"},
         {fcn_ode_bvp,
          {arrays.chars("y"), arrays.chars("x"), arrays.num(0), arrays.num(0), arrays.num(1),
           arrays.num(1), arrays.num(0)},
