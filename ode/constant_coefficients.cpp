@@ -64,8 +64,7 @@ std::optional<std::vector<Rational>> constant_coefficient_values(const std::vect
     return values;
 }
 
-std::optional<std::vector<RealSplitRoot>> characteristic_roots(Context& ctx, const std::vector<Rational>& coeffs,
-                                                                    std::string& why) {
+std::vector<std::pair<std::vector<Rational>, int>> characteristic_factors(const std::vector<Rational>& coeffs) {
     const std::vector<std::string> vars{"__r"};
     Poly<Rational> P(Rational(0), vars);
     for (std::size_t k = 0; k < coeffs.size(); ++k)
@@ -84,25 +83,35 @@ std::optional<std::vector<RealSplitRoot>> characteristic_roots(Context& ctx, con
             }
         if (!seen) distinct.emplace_back(std::move(d), 1);
     }
-    std::vector<RealSplitRoot> roots;
-    for (const auto& [d, multiplicity] : distinct) {
-        const std::size_t degree = d.size() - 1;
-        if (degree == 1) {
-            roots.push_back({make_number_node(ctx, -d[0] / d[1]), Expr(), multiplicity});
-        } else if (degree == 2) {
-            quadratic_roots(ctx, d, multiplicity, roots);
-        } else if (degree <= 4) {
-            if (!radical_roots_of_irreducible(ctx, d, multiplicity, roots)) {
-                why = "the roots of a factor of degree " + std::to_string(degree) +
-                      " of the characteristic polynomial could not be split into real and imaginary parts";
-                return std::nullopt;
-            }
-        } else {
-            why = "the characteristic polynomial has an irreducible factor of degree " + std::to_string(degree) +
-                  ", whose roots have no closed form here";
-            return std::nullopt;
+    return distinct;
+}
+
+bool irreducible_factor_roots(Context& ctx, const std::vector<Rational>& d, int multiplicity,
+                              std::vector<RealSplitRoot>& out, std::string& why) {
+    const std::size_t degree = d.size() - 1;
+    if (degree == 1) {
+        out.push_back({make_number_node(ctx, -d[0] / d[1]), Expr(), multiplicity});
+    } else if (degree == 2) {
+        quadratic_roots(ctx, d, multiplicity, out);
+    } else if (degree <= 4) {
+        if (!radical_roots_of_irreducible(ctx, d, multiplicity, out)) {
+            why = "the roots of a factor of degree " + std::to_string(degree) +
+                  " of the characteristic polynomial could not be split into real and imaginary parts";
+            return false;
         }
+    } else {
+        why = "the characteristic polynomial has an irreducible factor of degree " + std::to_string(degree) +
+              ", whose roots have no closed form here";
+        return false;
     }
+    return true;
+}
+
+std::optional<std::vector<RealSplitRoot>> characteristic_roots(Context& ctx, const std::vector<Rational>& coeffs,
+                                                                    std::string& why) {
+    std::vector<RealSplitRoot> roots;
+    for (const auto& [d, multiplicity] : characteristic_factors(coeffs))
+        if (!irreducible_factor_roots(ctx, d, multiplicity, roots, why)) return std::nullopt;
     return roots;
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/rational.h"
@@ -20,6 +21,18 @@ struct RealSplitRoot {
     Expr im;
     int multiplicity = 1;
 };
+
+// The distinct irreducible factors of sum coeffs[k]*r^k over Q (integer,
+// primitive, dense coefficients lowest first) with their multiplicities;
+// the constant content is left out.
+std::vector<std::pair<std::vector<Rational>, int>> characteristic_factors(const std::vector<Rational>& coeffs);
+
+// Appends the roots of one irreducible factor from characteristic_factors to
+// `out`, each with `multiplicity`: a rational root, sqrt nodes for a
+// quadratic, radicals for degree 3 and 4. False (and `why` set) when they
+// have no closed form here.
+bool irreducible_factor_roots(Context& ctx, const std::vector<Rational>& d, int multiplicity,
+                              std::vector<RealSplitRoot>& out, std::string& why);
 
 // The roots of sum coeffs[k]*r^k (rational, the last not zero) from its
 // factorisation over Q, each irreducible factor once: linear factors give

@@ -1,16 +1,20 @@
 // Homogeneous linear systems dx/dt = A*x with a constant rational matrix A, in closed form.
 #include "ode/linear_systems.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
-#include "matrix/eigenvalues.h"
-#include "matrix/inverse.h"
+#include "matrix/charpoly.h"
+#include "numberfield/number_field.h"
 #include "ode/answer_form.h"
+#include "ode/coefficient_shapes.h"
+#include "ode/constant_coefficients.h"
 #include "ode/ode_verify.h"
 #include "poly/poly_predicates.h"
 #include "simplify/canonical_simplify.h"
+#include "simplify/collect.h"
 
 namespace tovalix {
 
@@ -102,39 +106,219 @@ ODESystemResult solve_two_by_two(Context& ctx, const RationalMatrix& A, const st
     return r;
 }
 
+// Vectors and matrices over K = Q(theta), theta a root of one irreducible
+// factor of the characteristic polynomial. Working with theta symbolically
+// gives every root of the factor at once: substituting a root for theta is a
+// field embedding, so kernels and chains over K map to those of each root.
+using FieldVector = std::vector<FieldCoordinates>;
+using FieldRows = std::vector<FieldVector>;
+
+bool is_zero_coordinates(const FieldCoordinates& a) {
+    for (const Rational& r : a)
+        if (!r.is_zero()) return false;
+    return true;
+}
+
+FieldRows field_matrix_product(const NumberField& K, const FieldRows& X, const FieldRows& Y) {
+    const std::size_t n = X.size();
+    FieldRows Z(n, FieldVector(n, K.zero()));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t k = 0; k < n; ++k) {
+            if (is_zero_coordinates(X[i][k])) continue;
+            for (std::size_t j = 0; j < n; ++j) Z[i][j] = K.add(Z[i][j], K.mul(X[i][k], Y[k][j]));
+        }
+    return Z;
+}
+
+FieldVector field_apply(const NumberField& K, const FieldRows& X, const FieldVector& v) {
+    FieldVector w(v.size(), K.zero());
+    for (std::size_t i = 0; i < X.size(); ++i)
+        for (std::size_t j = 0; j < v.size(); ++j) w[i] = K.add(w[i], K.mul(X[i][j], v[j]));
+    return w;
+}
+
+// A basis of {v : M v = 0} over K from the reduced row echelon form, one
+// vector per free column (1 there), scaled by a rational to coprime integer
+// coordinates so that the shown vectors stay small.
+std::vector<FieldVector> field_kernel(const NumberField& K, FieldRows M) {
+    const std::size_t rows = M.size(), cols = rows ? M[0].size() : 0;
+    std::vector<std::size_t> pivots;
+    std::size_t r = 0;
+    for (std::size_t c = 0; c < cols && r < rows; ++c) {
+        std::size_t p = r;
+        while (p < rows && is_zero_coordinates(M[p][c])) ++p;
+        if (p == rows) continue;
+        std::swap(M[r], M[p]);
+        const FieldCoordinates inv = K.inv(M[r][c]);
+        for (FieldCoordinates& e : M[r]) e = K.mul(e, inv);
+        for (std::size_t i = 0; i < rows; ++i) {
+            if (i == r || is_zero_coordinates(M[i][c])) continue;
+            const FieldCoordinates f = M[i][c];
+            for (std::size_t j = 0; j < cols; ++j) M[i][j] = K.sub(M[i][j], K.mul(f, M[r][j]));
+        }
+        pivots.push_back(c);
+        ++r;
+    }
+    std::vector<FieldVector> basis;
+    for (std::size_t f = 0; f < cols; ++f) {
+        if (std::find(pivots.begin(), pivots.end(), f) != pivots.end()) continue;
+        FieldVector v(cols, K.zero());
+        v[f] = K.one();
+        for (std::size_t k = 0; k < pivots.size(); ++k) v[pivots[k]] = K.scale(M[k][f], Rational(-1));
+        mpz_class den = 1;
+        for (const FieldCoordinates& e : v)
+            for (const Rational& q : e) mpz_lcm(den.get_mpz_t(), den.get_mpz_t(), q.denominator().get_mpz_t());
+        for (FieldCoordinates& e : v) e = K.scale(e, Rational(den));
+        mpz_class g = 0;
+        for (const FieldCoordinates& e : v)
+            for (const Rational& q : e) mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), q.numerator().get_mpz_t());
+        if (g > 1)
+            for (FieldCoordinates& e : v) e = K.scale(e, Rational(mpz_class(1), g));
+        basis.push_back(std::move(v));
+    }
+    return basis;
+}
+
+// A complex value re + i*im with im empty for a real one.
+struct SplitValue {
+    Expr re;
+    Expr im;
+};
+
+class RootEvaluator {
+public:
+    // The powers 1, lambda, ..., lambda^(d-1) of one root, split into parts.
+    RootEvaluator(Context& ctx, const RealSplitRoot& root, std::size_t d) : ctx_(ctx) {
+        Expr re = make_small_integer(ctx, 1), im = make_small_integer(ctx, 0);
+        for (std::size_t k = 0; k < d; ++k) {
+            powers_.push_back({re, im});
+            if (!root.im) {
+                re = tidy(make_mul(ctx, {re, root.re}));
+            } else {
+                const Expr nre = tidy(make_add(ctx, {make_mul(ctx, {re, root.re}),
+                                                     make_neg(ctx, make_mul(ctx, {im, root.im}))}));
+                im = tidy(make_add(ctx, {make_mul(ctx, {re, root.im}), make_mul(ctx, {im, root.re})}));
+                re = nre;
+            }
+        }
+    }
+    SplitValue operator()(const FieldCoordinates& c) {
+        std::vector<Expr> re, im;
+        for (std::size_t k = 0; k < c.size(); ++k) {
+            if (c[k].is_zero()) continue;
+            const Expr q = make_number_node(ctx_, c[k]);
+            re.push_back(make_mul(ctx_, {q, powers_[k].re}));
+            im.push_back(make_mul(ctx_, {q, powers_[k].im}));
+        }
+        return {sum(std::move(re)), sum(std::move(im))};
+    }
+
+private:
+    Expr tidy(const Expr& e) { return canonical_simplify(ctx_, expand_and_collect(ctx_, e, 10000)); }
+    Expr sum(std::vector<Expr> terms) {
+        return terms.empty() ? make_small_integer(ctx_, 0) : tidy(make_add(ctx_, std::move(terms)));
+    }
+    Context& ctx_;
+    std::vector<SplitValue> powers_;
+};
+
+bool is_zero_expr(const Expr& e) { return e.is_number() && expr_numeric_value(e).is_zero(); }
+
+// Every irreducible factor q^m of the characteristic polynomial over
+// K = Q[theta]/(q): a basis v of ker (A - theta I)^m, m vectors, and for each
+// the solution exp(theta t) * sum_j t^j/j! (A - theta I)^j v (the Jordan
+// chains of any length at once). Each root of q then gives m solutions when
+// real, and the real and imaginary parts (2m solutions) for a conjugate pair.
 ODESystemResult solve_n_by_n(Context& ctx, const RationalMatrix& A, const std::string& name) {
     SystemBuilder b(ctx, name);
     const std::size_t n = A.rows();
     ODESystemResult r;
-    const std::vector<EigenPair> pairs = eigenvectors(ctx, A, "lambda");
-    std::vector<std::vector<Rational>> columns;
+    const Poly<Rational> p = charpoly(A, "__lambda");
+    const std::vector<Rational> dense = dense_coefficients(p);
     std::vector<std::vector<Expr>> terms(n);
-    for (const EigenPair& pair : pairs) {
-        if (!pair.eigenvalue.is_number() || pair.vector.size() != n) {
-            r.method = "linear system: non-rational eigenvalue in n×n case";
+    std::size_t constants = 0;
+    for (const auto& [q, m] : characteristic_factors(dense)) {
+        std::vector<RealSplitRoot> roots;
+        std::string why;
+        if (!irreducible_factor_roots(ctx, q, m, roots, why)) {
+            r.method = "linear system: eigenvalues not all exact (" + why + ")";
             return r;
         }
-        const Rational lambda = expr_numeric_value(pair.eigenvalue);
-        const Expr E = b.growth(pair.eigenvalue);
-        const Expr ck = b.c(columns.size() + 1);
-        // A generalised vector w gives exp(lambda t)*(w + t*v), v = (A - lambda I) w.
-        std::vector<Rational> v(n);
-        if (pair.generalized)
-            for (std::size_t i = 0; i < n; ++i) {
-                for (std::size_t j = 0; j < n; ++j) v[i] += A.at(i, j) * pair.vector[j];
-                v[i] -= lambda * pair.vector[i];
+        const std::size_t d = q.size() - 1;
+        const std::vector<std::string> field_variable{"x"};
+        Poly<Rational> monic(Rational(0), field_variable);
+        for (std::size_t k = 0; k <= d; ++k)
+            if (!q[k].is_zero()) monic.add_term(Monomial({static_cast<uint32_t>(k)}), q[k] / q[d]);
+        const NumberField K(monic);
+        FieldRows N(n, FieldVector(n, K.zero()));
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j) {
+                N[i][j] = K.scale(K.one(), A.at(i, j));
+                if (i == j) N[i][j] = K.sub(N[i][j], K.generator());
             }
-        for (std::size_t i = 0; i < n; ++i) {
-            Expr entry = b.q(pair.vector[i]);
-            if (pair.generalized) entry = b.add({entry, b.mul({b.t(), b.q(v[i])})});
-            terms[i].push_back(b.mul({ck, E, entry}));
+        FieldRows Nm = N;
+        for (int k = 1; k < m; ++k) Nm = field_matrix_product(K, Nm, N);
+        const std::vector<FieldVector> kernel = field_kernel(K, Nm);
+        if (kernel.size() != static_cast<std::size_t>(m)) {
+            r.method = "linear system: incomplete eigenvector basis";
+            return r;
         }
-        columns.push_back(pair.vector);
+        // chain[j] = N^j v / j!, ending before the first zero.
+        std::vector<std::vector<FieldVector>> chains;
+        for (const FieldVector& v : kernel) {
+            std::vector<FieldVector> chain{v};
+            for (int j = 1; j < m; ++j) {
+                FieldVector w = field_apply(K, N, chain.back());
+                bool zero = true;
+                for (FieldCoordinates& e : w) {
+                    e = K.scale(e, Rational(1, j));
+                    zero = zero && is_zero_coordinates(e);
+                }
+                if (zero) break;
+                chain.push_back(std::move(w));
+            }
+            chains.push_back(std::move(chain));
+        }
+        for (const RealSplitRoot& root : roots) {
+            RootEvaluator value(ctx, root, d);
+            const Expr lambda_re = root.re;
+            const Expr E = b.growth(lambda_re);
+            Expr co, si;
+            if (root.im) {
+                co = b.call("cos", root.im);
+                si = b.call("sin", root.im);
+            }
+            for (const std::vector<FieldVector>& chain : chains) {
+                // The vector polynomial sum_j t^j chain[j], split into parts.
+                std::vector<Expr> re(n), im(n);
+                for (std::size_t i = 0; i < n; ++i) {
+                    std::vector<Expr> rs, is;
+                    for (std::size_t j = 0; j < chain.size(); ++j) {
+                        const SplitValue s = value(chain[j][i]);
+                        const Expr tj = j == 0 ? make_small_integer(ctx, 1)
+                                               : make_pow(ctx, b.t(), make_small_integer(ctx, static_cast<long>(j)));
+                        if (!is_zero_expr(s.re)) rs.push_back(b.mul({tj, s.re}));
+                        if (!is_zero_expr(s.im)) is.push_back(b.mul({tj, s.im}));
+                    }
+                    re[i] = rs.empty() ? make_small_integer(ctx, 0) : b.add(std::move(rs));
+                    im[i] = is.empty() ? make_small_integer(ctx, 0) : b.add(std::move(is));
+                }
+                if (!root.im) {
+                    const Expr ck = b.c(++constants);
+                    for (std::size_t i = 0; i < n; ++i) terms[i].push_back(b.mul({ck, E, re[i]}));
+                } else {
+                    // Re and Im of exp((alpha + i beta) t) (P + i Q).
+                    const Expr ca = b.c(++constants), cb = b.c(++constants);
+                    const Expr minus = make_small_integer(ctx, -1);
+                    for (std::size_t i = 0; i < n; ++i) {
+                        terms[i].push_back(b.mul({ca, E, b.add({b.mul({re[i], co}), b.mul({minus, im[i], si})})}));
+                        terms[i].push_back(b.mul({cb, E, b.add({b.mul({re[i], si}), b.mul({im[i], co})})}));
+                    }
+                }
+            }
+        }
     }
-    RationalMatrix basis(n, columns.size());
-    for (std::size_t k = 0; k < columns.size(); ++k)
-        for (std::size_t i = 0; i < n; ++i) basis.at(i, k) = columns[k][i];
-    if (columns.size() != n || rank(basis) != n) {
+    if (constants != n) {
         r.method = "linear system: incomplete eigenvector basis";
         return r;
     }

@@ -51,6 +51,21 @@ TEST_F(LinearSystems, GeneralSolutionsSolveTheSystem) {
         {{2, 0, 0}, {0, 3, 4}, {0, 4, 9}},
         // A Jordan chain of length two.
         {{2, 1, 0}, {0, 2, 0}, {0, 0, 3}},
+        // Chains of length three and four, and a triple eigenvalue with chains of lengths two and one.
+        {{1, 1, 0}, {0, 1, 1}, {0, 0, 1}},
+        {{2, 1, 0, 0}, {0, 2, 1, 0}, {0, 0, 2, 1}, {0, 0, 0, 2}},
+        {{2, 1, 0}, {0, 2, 0}, {0, 0, 2}},
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        // Quadratic irrational eigenvalues 1/2 +- sqrt(5)/2 beside a rational one.
+        {{1, 1, 0}, {1, 0, 0}, {3, -1, 2}},
+        // r^3 - 1: the pair -1/2 +- i sqrt(3)/2; r^3 - 2: a real cube root and a pair.
+        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+        {{0, 1, 0}, {0, 0, 1}, {2, 0, 0}},
+        // (r^2 + 1)^2: a repeated complex pair; r^4 + 1: two pairs with irrational parts.
+        {{0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {-1, 0, -2, 0}},
+        {{0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {-1, 0, 0, 0}},
+        // (r^2 - 2)^2 with a single chain for each root.
+        {{0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {-4, 0, 4, 0}},
     };
     for (const auto& rows : cases) {
         const RationalMatrix A = matrix_of(rows);
@@ -104,6 +119,41 @@ TEST_F(LinearSystems, RandomSimilarDiagonalMatrices) {
     }
 }
 
+TEST_F(LinearSystems, RandomSimilarBlockMatrices) {
+    // A = P B P^-1 with P unimodular and B block diagonal from a rational
+    // eigenvalue, a Jordan block of length three, a rotation block (complex
+    // pair a +- i sqrt(k)) and a block with eigenvalues a +- sqrt(k).
+    const unsigned seed = 5151;
+    std::mt19937 gen(seed);
+    for (int round = 0; round < 3; ++round) {
+        const std::size_t n = 8;
+        RationalMatrix B(n, n);
+        auto small = [&](int spread) { return Rational(static_cast<long>(gen() % (2 * spread + 1)) - spread); };
+        B.at(0, 0) = small(3);
+        const Rational j = small(2);
+        for (std::size_t i = 1; i <= 3; ++i) B.at(i, i) = j;
+        B.at(1, 2) = B.at(2, 3) = Rational(1);
+        const Rational a = small(2), k(static_cast<long>(gen() % 5) + 2);
+        B.at(4, 4) = B.at(5, 5) = a;
+        B.at(4, 5) = Rational(1);
+        B.at(5, 4) = -k;
+        const Rational c = small(2), s(static_cast<long>(gen() % 2) ? 2 : 3);
+        B.at(6, 6) = B.at(7, 7) = c;
+        B.at(6, 7) = Rational(1);
+        B.at(7, 6) = s;
+        RationalMatrix Pm = identity_matrix(n);
+        for (int step = 0; step < 12; ++step) {
+            const std::size_t i = gen() % n, l = gen() % n;
+            if (i == l) continue;
+            const Rational f(static_cast<long>(gen() % 3) - 1);
+            for (std::size_t col = 0; col < n; ++col) Pm.at(i, col) += f * Pm.at(l, col);
+        }
+        const RationalMatrix A = matrix_multiply(matrix_multiply(Pm, B), inverse(Pm));
+        SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round) + ": " + matrix_to_string(A));
+        expect_solves(A, solve_linear_ode_system(ctx, A, "t"));
+    }
+}
+
 TEST_F(LinearSystems, RefusalsNameTheirReason) {
     const struct {
         RationalMatrix A;
@@ -111,10 +161,10 @@ TEST_F(LinearSystems, RefusalsNameTheirReason) {
     } cases[] = {
         {matrix_of({{1, 2}}), "system solver requires a square matrix"},
         {RationalMatrix(), "system solver requires a square matrix"},
-        // One eigenvector and one generalised vector for a triple eigenvalue:
-        // the basis would be short.
-        {matrix_of({{1, 1, 0}, {0, 1, 1}, {0, 0, 1}}), "linear system: incomplete eigenvector basis"},
-        {matrix_of({{0, 1, 0}, {0, 0, 1}, {2, 0, 0}}), "linear system: non-rational eigenvalue in n×n case"},
+        // r^5 - r - 1 is irreducible and has no roots in radicals.
+        {matrix_of({{0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 1}, {1, 1, 0, 0, 0}}),
+         "linear system: eigenvalues not all exact (the characteristic polynomial has an irreducible factor of "
+         "degree 5, whose roots have no closed form here)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
