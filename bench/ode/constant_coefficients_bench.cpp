@@ -147,6 +147,38 @@ void BM_SixBySixSystem(benchmark::State& state) {
 }
 BENCHMARK(BM_SixBySixSystem)->Unit(benchmark::kMillisecond);
 
+// Block diagonal, then mixed by a unimodular P: a Jordan block of length
+// three for 2, the pair 1 +- i sqrt(2), the pair 1/2 +- sqrt(5)/2 and a
+// real cube root of 2 with its complex pair.
+RationalMatrix exact_irrational_system() {
+    const RationalMatrix B = integer_matrix({{2, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+                                             {0, 2, 1, 0, 0, 0, 0, 0, 0, 0},
+                                             {0, 0, 2, 0, 0, 0, 0, 0, 0, 0},
+                                             {0, 0, 0, 1, 1, 0, 0, 0, 0, 0},
+                                             {0, 0, 0, -2, 1, 0, 0, 0, 0, 0},
+                                             {0, 0, 0, 0, 0, 1, 1, 0, 0, 0},
+                                             {0, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+                                             {0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+                                             {0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+                                             {0, 0, 0, 0, 0, 0, 0, 2, 0, 0}});
+    RationalMatrix P = identity_matrix(10);
+    for (std::size_t i = 0; i + 1 < 10; ++i) P.at(i, i + 1) = Rational(i % 2 ? -1 : 1);
+    return matrix_multiply(matrix_multiply(P, B), inverse(P));
+}
+
+void BM_IrrationalJordanSystem(benchmark::State& state) {
+    const RationalMatrix A = exact_irrational_system();
+    {
+        Context ctx;
+        require(system_solved(ctx, A), "10 x 10 system with irrational and complex eigenvalues");
+    }
+    for (auto _ : state) {
+        Context ctx;
+        benchmark::DoNotOptimize(solve_linear_ode_system(ctx, A, "t"));
+    }
+}
+BENCHMARK(BM_IrrationalJordanSystem)->Unit(benchmark::kMillisecond);
+
 const Equation kClassics[] = {
     {"y'' - 3*y' + 2*y = 0", {2, -3, 1}, "0"},
     {"y'' + y = cos(x)", {1, 0, 1}, "cos(x)"},
