@@ -9,6 +9,8 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "base/deadline.h"
 #include "base/error.h"
@@ -281,10 +283,109 @@ BigFloat zeta(unsigned long s, std::size_t precision) {
     return r;
 }
 
+namespace {
+
+// zeta(s) for real s >= 1/2, s != 1, by Borwein's alternating series:
+// zeta(s) = -1/(d_n (1 - 2^(1-s))) sum_{k<n} (-1)^k (d_k - d_n) (k+1)^-s,
+// d_k = n sum_{i<=k} (n+i-1)! 4^i / ((n-i)! (2i)!), with the truncation error
+// below 3 (3 + sqrt 8)^-n / (Gamma(s) |1 - 2^(1-s)|). At high precision this
+// is many times faster than MPFR's general zeta, whose Euler-Maclaurin sum
+// spends most of its time dividing. The digits are settled by mpfr_can_round
+// against the bound of truncation and rounding, with more bits when they are
+// not (rare), so the result is correctly rounded like MPFR's. Empty when the
+// argument is outside the range or the precision is beyond the cache budget.
+std::optional<BigFloat> zeta_borwein(const BigFloat& s, std::size_t precision) {
+    if (!mpfr_number_p(s.get()) || mpfr_cmp_d(s.get(), 0.5) < 0 || mpfr_cmp_ui(s.get(), 1) == 0) return std::nullopt;
+    const double sd = mpfr_get_d(s.get(), MPFR_RNDN);
+    const bool half = mpfr_cmp_d(s.get(), 0.5) == 0;
+    for (std::size_t extra = 64; extra <= 1024; extra *= 4) {
+        // |1 - 2^(1-s)| is about |s - 1| log 2 near the pole: its bits are lost.
+        const double near_pole = -std::log2(std::fabs(1 - std::exp2(1 - sd)));
+        const std::size_t lost = static_cast<std::size_t>(std::max(0.0, std::ceil(near_pole))) + 8;
+        const std::size_t w = precision + extra + lost;
+        const long n = static_cast<long>(std::ceil(static_cast<double>(w + 4) / std::log2(3 + std::sqrt(8.0)))) + 2;
+        if (static_cast<double>(n) * static_cast<double>(w) > 4e8) return std::nullopt;  // ~50 MB of powers
+        // (k+1)^-s for k < n, multiplicatively from the primes unless s = 1/2.
+        std::vector<BigFloat> power;
+        std::vector<long> least_factor;
+        if (!half) {
+            power.reserve(static_cast<std::size_t>(n) + 1);
+            least_factor.assign(static_cast<std::size_t>(n) + 1, 0);
+            for (long k = 2; k <= n; ++k)
+                if (least_factor[k] == 0)
+                    for (long m = k; m <= n; m += k)
+                        if (least_factor[m] == 0) least_factor[m] = k;
+            power.emplace_back(0L, w);
+            power.emplace_back(1L, w);
+            BigFloat minus_s(w);
+            mpfr_neg(minus_s.get(), s.get(), MPFR_RNDN);
+            for (long k = 2; k <= n; ++k) {
+                check_wall_clock_limit(static_cast<std::size_t>(k));
+                BigFloat v(w);
+                const long p = least_factor[k];
+                if (p == k) mpfr_ui_pow(v.get(), static_cast<unsigned long>(k), minus_s.get(), MPFR_RNDN);
+                else mpfr_mul(v.get(), power[p].get(), power[k / p].get(), MPFR_RNDN);
+                power.push_back(std::move(v));
+            }
+        }
+        // d_0 .. d_n in floating point: term_i / term_(i-1) = 4 (n+i-1)(n-i+1) / ((2i-1) 2i).
+        std::vector<BigFloat> d;
+        d.reserve(static_cast<std::size_t>(n) + 1);
+        BigFloat term(1L, w), partial(1L, w);
+        d.push_back(partial);
+        for (long i = 1; i <= n; ++i) {
+            mpfr_mul_ui(term.get(), term.get(), static_cast<unsigned long>(4 * (n + i - 1)), MPFR_RNDN);
+            mpfr_mul_ui(term.get(), term.get(), static_cast<unsigned long>(n - i + 1), MPFR_RNDN);
+            mpfr_div_ui(term.get(), term.get(), static_cast<unsigned long>(2 * i - 1), MPFR_RNDN);
+            mpfr_div_ui(term.get(), term.get(), static_cast<unsigned long>(2 * i), MPFR_RNDN);
+            mpfr_add(partial.get(), partial.get(), term.get(), MPFR_RNDN);
+            d.push_back(partial);
+        }
+        const BigFloat& dn = d[static_cast<std::size_t>(n)];
+        BigFloat sum(0L, w), diff(w), root(w);
+        for (long k = 0; k < n; ++k) {
+            mpfr_sub(diff.get(), d[static_cast<std::size_t>(k)].get(), dn.get(), MPFR_RNDN);
+            if (half) {
+                mpfr_set_ui(root.get(), static_cast<unsigned long>(k + 1), MPFR_RNDN);
+                mpfr_rec_sqrt(root.get(), root.get(), MPFR_RNDN);
+                mpfr_mul(diff.get(), diff.get(), root.get(), MPFR_RNDN);
+            } else {
+                mpfr_mul(diff.get(), diff.get(), power[static_cast<std::size_t>(k + 1)].get(), MPFR_RNDN);
+            }
+            if (k % 2) mpfr_sub(sum.get(), sum.get(), diff.get(), MPFR_RNDN);
+            else mpfr_add(sum.get(), sum.get(), diff.get(), MPFR_RNDN);
+        }
+        BigFloat factor(w), one_minus_s(w);
+        mpfr_ui_sub(one_minus_s.get(), 1, s.get(), MPFR_RNDN);
+        mpfr_ui_pow(factor.get(), 2, one_minus_s.get(), MPFR_RNDN);
+        mpfr_ui_sub(factor.get(), 1, factor.get(), MPFR_RNDN);  // 1 - 2^(1-s)
+        mpfr_mul(factor.get(), factor.get(), dn.get(), MPFR_RNDN);
+        mpfr_div(sum.get(), sum.get(), factor.get(), MPFR_RNDN);
+        mpfr_neg(sum.get(), sum.get(), MPFR_RNDN);
+        // |zeta(s)| >= 1/2 for s > 0, so absolute errors of the sum relative
+        // to d_n turn into relative errors after losing the near-pole bits:
+        // about 8 roundings per term and the truncation, each below 2^-w.
+        const long err = static_cast<long>(w) - static_cast<long>(lost) -
+                         static_cast<long>(std::ceil(std::log2(8.0 * static_cast<double>(n) + 16))) - 2;
+        if (err > static_cast<long>(precision) &&
+            mpfr_can_round(sum.get(), err, MPFR_RNDN, MPFR_RNDZ, static_cast<mpfr_prec_t>(precision + 1))) {
+            BigFloat r(precision);
+            mpfr_set(r.get(), sum.get(), MPFR_RNDN);
+            return r;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 BigFloat zeta(const BigFloat& s, std::size_t precision) {
     if (mpfr_integer_p(s.get()) && mpfr_fits_ulong_p(s.get(), MPFR_RNDN) && mpfr_cmp_ui(s.get(), 1) >= 0) {
         return zeta(mpfr_get_ui(s.get(), MPFR_RNDN), precision);
     }
+    // Low precision stays with MPFR, whose set-up is cheaper there.
+    if (precision >= 512)
+        if (std::optional<BigFloat> r = zeta_borwein(s, precision)) return *std::move(r);
     BigFloat r(precision);
     mpfr_zeta(r.get(), s.get(), MPFR_RNDN);
     return r;

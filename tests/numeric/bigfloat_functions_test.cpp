@@ -63,6 +63,18 @@ TEST(BigFloatFunctions, ZetaAtIntegersIsMpfrsValue) {
     EXPECT_EQ(zeta(half, 200), ref);
 }
 
+TEST(BigFloatFunctions, ZetaAtRealsIsCorrectlyRoundedAtHighPrecision) {
+    // From 512 bits, real s >= 1/2 take Borwein's series; MPFR's correctly
+    // rounded zeta is the reference, near the pole and far from it.
+    for (const char* s : {"0.5", "0.75", "1.001", "0.999", "1.5", "2.3333333333", "7.25", "100.5"}) {
+        for (std::size_t bits : {512u, 3322u}) {
+            BigFloat arg(s, 128), ref(bits);
+            mpfr_zeta(ref.get(), arg.get(), MPFR_RNDN);
+            EXPECT_EQ(zeta(arg, bits), ref) << s << " at " << bits << " bits";
+        }
+    }
+}
+
 // |a - b| below 2^-bits relative to b.
 bool agree_beyond(const BigFloat& a, const BigFloat& b, long bits) {
     BigFloat d = abs(a - b);
