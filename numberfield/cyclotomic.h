@@ -1,4 +1,4 @@
-// Cyclotomic polynomials Φn and the cyclotomic field Q(ζn) in its power basis.
+// The cyclotomic field Q(ζn) in its power basis (the polynomials Φn come from numbertheory).
 #pragma once
 
 #include <gmpxx.h>
@@ -8,18 +8,9 @@
 #include <vector>
 
 #include "base/rational.h"
+#include "numbertheory/cyclotomic_polynomial.h"
 
 namespace tovalix {
-
-// The largest degree φ(n) of a cyclotomic polynomial built.
-inline constexpr std::uint64_t kMaxCyclotomicDegree = 10000000;
-
-// Φn with integer coefficients, lowest degree first (φ(n) + 1 entries, monic);
-// Φ0 is taken as the constant 1. Built as Φ_rad(n)(x^(n/rad(n))) with
-// Φ_mp(x) = Φ_m(x^p)/Φ_m(x) = Φ_m(x^p)·∏_{d | m} (x^d - 1)^(-μ(m/d)), every
-// step an exact multiplication or division by a binomial x^d - 1.
-// Error 300 when φ(n) exceeds kMaxCyclotomicDegree or the memory budget.
-std::vector<mpz_class> cyclotomic_polynomial(std::uint64_t n);
 
 // An element of Q(ζn), ζn = exp(2πi/n), as Σ c_i ζ^i over the power basis
 // 1, ζ, …, ζ^(φ(n)-1). Numbers of different orders n never combine.
