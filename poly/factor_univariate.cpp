@@ -85,6 +85,28 @@ std::vector<IntCoeffs> factor_primitive_square_free(IntCoeffs f) {
     return out;
 }
 
+// Musser's scheme, for polynomials in which other variables occur too: there
+// the gcd may stop at a constant that is not the true gcd, and Musser's loop
+// still ends, as each pass takes the constant gcd for the last factor.
+std::vector<std::pair<Poly<Rational>, int>> square_free_musser(const Poly<Rational>& P, const Poly<Rational>& D) {
+    std::vector<std::pair<Poly<Rational>, int>> out;
+    Poly<Rational> a = univariate_gcd(P, D);
+    Poly<Rational> b = quotient_univariate(P, a);
+    for (int i = 1; !is_constant_polynomial(b); ++i) {
+        check_wall_clock_limit();
+        Poly<Rational> y = univariate_gcd(b, a);
+        Poly<Rational> z = quotient_univariate(b, y);
+        if (!is_constant_polynomial(z)) {
+            Poly<Rational> zz = primitive_part<Rational>(z);
+            if (leading_coefficient(zz).is_negative()) zz = -zz;
+            out.emplace_back(std::move(zz), i);
+        }
+        b = std::move(y);
+        if (!is_constant_polynomial(b)) a = quotient_univariate(a, b);
+    }
+    return out;
+}
+
 }  // namespace
 
 bool is_square_free(const Poly<Rational>& f) {
@@ -107,21 +129,29 @@ std::vector<std::pair<Poly<Rational>, int>> square_free_factorization(const Poly
         out.emplace_back(P, 1);
         return out;
     }
-    // Musser's scheme; each pass removes one from every multiplicity, so the
-    // loop ends after at most deg f passes.
-    Poly<Rational> a = univariate_gcd(P, D);
+    if (occurring_variables(P).size() > 1) return square_free_musser(P, D);
+    // Yun's scheme: with a = gcd(P, P'), b = P/a and c = P'/a, each pass
+    // splits off y = gcd(b, c - b'), the product of the factors of the
+    // current multiplicity, and divides it out of b and of c - b'. The
+    // polynomials shrink from the first pass on, so the cost is about that
+    // of the first gcd (Musser's scheme divides the large gcd a once per
+    // multiplicity: a thousand large divisions for (x + 1)^1000).
+    const Poly<Rational> a = univariate_gcd(P, D);
     Poly<Rational> b = quotient_univariate(P, a);
+    Poly<Rational> c = quotient_univariate(D, a);
     for (int i = 1; !is_constant_polynomial(b); ++i) {
         check_wall_clock_limit();
-        Poly<Rational> y = univariate_gcd(b, a);
-        Poly<Rational> z = quotient_univariate(b, y);
-        if (!is_constant_polynomial(z)) {
-            Poly<Rational> zz = primitive_part<Rational>(z);
-            if (leading_coefficient(zz).is_negative()) zz = -zz;
-            out.emplace_back(std::move(zz), i);
+        const Poly<Rational> d = c - derivative<Rational>(b);
+        const Poly<Rational> y = univariate_gcd(b, d);
+        if (!is_constant_polynomial(y)) {
+            Poly<Rational> yy = primitive_part<Rational>(y);
+            if (leading_coefficient(yy).is_negative()) yy = -yy;
+            out.emplace_back(std::move(yy), i);
+            b = quotient_univariate(b, y);
+            c = quotient_univariate(d, y);
+        } else {
+            c = d;
         }
-        b = std::move(y);
-        if (!is_constant_polynomial(b)) a = quotient_univariate(a, b);
     }
     return out;
 }
