@@ -75,8 +75,8 @@ std::string integer_factorisation_text(const mpz_class& n) {
 
 }  // namespace
 
-// "(f1)*(f2)*...": the factors in the order of the factor list, each printed
-// in infix. Other constants (0, 1, -1, 3/4) come back as themselves.
+// "(f1)*(f2)^2*...": the factors in the order of the factor list, each printed
+// in infix, a repeated factor once with its multiplicity as the power. Other constants (0, 1, -1, 3/4) come back as themselves.
 std::string factor(const std::string& p) {
     Context& ctx = core_context();
     const Expr e = core_simplify(p);
@@ -100,10 +100,16 @@ std::string factor(const std::string& p) {
         if (message.rfind(prefix, 0) != 0) throw;
         throw Error(error.named_code(), message.substr(prefix.size()));
     }
+    // A factor of multiplicity k stands k times in a row in the list and is
+    // printed once with the power: (1 + x)^1000, not a thousand copies.
     std::string out;
-    for (const Poly<Rational>& f : list) {
+    for (std::size_t i = 0; i < list.size();) {
+        std::size_t k = 1;
+        while (i + k < list.size() && list[i + k] == list[i]) ++k;
         if (!out.empty()) out += "*";
-        out += "(" + expr_to_string(polynomial_to_expr(ctx, f)) + ")";
+        out += "(" + expr_to_string(polynomial_to_expr(ctx, list[i])) + ")";
+        if (k > 1) out += "^" + std::to_string(k);
+        i += k;
     }
     return out;
 }
