@@ -8,6 +8,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "poly/factor_binomial.h"
 #include "poly/factor_gfp.h"
 #include "poly/factor_quadratic_form.h"
 #include "poly/factor_univariate.h"
@@ -647,6 +648,16 @@ bool factor_homogeneous(const Poly<Rational>& f, const std::vector<std::size_t>&
     return true;
 }
 
+// True when no variable occurs in both terms of the two-term f.
+bool no_variable_divides_both(const Poly<Rational>& f) {
+    const Monomial& a = f.terms[0].monomial;
+    const Monomial& b = f.terms[1].monomial;
+    for (std::size_t i = 0; i < f.variables.size(); ++i) {
+        if (a.exponent_or_zero(i) != 0 && b.exponent_or_zero(i) != 0) return false;
+    }
+    return true;
+}
+
 // The irreducible factors of f (primitive, integer, non-constant), with multiplicity m.
 void factor_primitive(const Poly<Rational>& f, int m, std::vector<Factored>& out) {
     check_wall_clock_limit();
@@ -669,6 +680,13 @@ void factor_primitive(const Poly<Rational>& f, int m, std::vector<Factored>& out
         return;
     }
     if (factor_homogeneous(f, used, m, out)) return;
+    if (f.terms.size() == 2 && no_variable_divides_both(f)) {
+        // A binomial is one univariate binomial in disguise; a univariate
+        // image of it would have the full degree and split into many
+        // modular factors for the lifting to recombine.
+        for (const Poly<Rational>& h : factor_sparse_binomial(f)) out.push_back({normalised(h), m});
+        return;
+    }
     const std::size_t x = main_variable(f, used);
     const Poly<Rational> c = content_in(f, x);
     if (!is_constant_polynomial(c)) {

@@ -5,6 +5,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "poly/factor_binomial.h"
 #include "poly/factor_low_degree.h"
 #include "poly/factor_multivariate.h"
 #include "poly/factor_zassenhaus.h"
@@ -77,7 +78,7 @@ std::vector<IntCoeffs> factor_primitive_square_free(IntCoeffs f) {
         out.push_back(IntCoeffs{0, 1});
         f.erase(f.begin());
     }
-    if (f.size() >= 2 && !factor_low_degree_dense(f, &out)) {
+    if (f.size() >= 2 && !factor_cyclotomic_binomial(f, out) && !factor_low_degree_dense(f, &out)) {
         std::vector<IntCoeffs> rest = factor_square_free_integer(f);
         out.insert(out.end(), rest.begin(), rest.end());
     }

@@ -1,7 +1,7 @@
 // Benchmarks of multivariate factorisation over Q: ((1+x+y+z)^n + 1)((1+x+y+z)^n + 2), whose
 // factors are those of t^n + 1 and t^n + 2 at t = 1 + x + y + z (n = 20: 12,341 terms, three
 // factors); a bivariate product with non-constant leading coefficients; a product of four
-// polynomials in four variables. Each answer is checked once, outside the timed loop: the
+// polynomials in four variables; the sparse binomial x^100 y^100 - 1. Each answer is checked once, outside the timed loop: the
 // factors multiply back to the input and their number is the known one.
 #include <benchmark/benchmark.h>
 
@@ -100,6 +100,14 @@ void BM_SquareInFourVariables(benchmark::State& state) {
     run(state, f, 5);
 }
 BENCHMARK(BM_SquareInFourVariables)->Unit(benchmark::kMillisecond);
+
+// x^100 y^100 - 1: nine factors, one cyclotomic polynomial in xy per divisor of 100.
+void BM_SparseBinomial(benchmark::State& state) {
+    const std::vector<std::string> v{"x", "y"};
+    const P x(std::size_t{0}, v), y(std::size_t{1}, v);
+    run(state, poly_pow(x, 100) * poly_pow(y, 100) - P(Rational(1), v), 9);
+}
+BENCHMARK(BM_SparseBinomial)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tovalix

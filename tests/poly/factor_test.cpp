@@ -197,12 +197,6 @@ TEST(FactorModP, RationalResidues) {
 
 // ---- over the rationals ----
 
-std::size_t nonconstant_count(const std::vector<Poly<Rational>>& list) {
-    std::size_t n = 0;
-    for (const auto& g : list) n += total_degree(g) > 0;
-    return n;
-}
-
 struct RationalFactorCase {
     Poly<Rational> f;
     std::size_t factors;  // non-constant entries, multiplicities counted

@@ -55,6 +55,13 @@ inline Poly<Rational> product(const std::vector<Poly<Rational>>& list, const std
     return r;
 }
 
+// The number of non-constant entries of a factor list.
+inline std::size_t nonconstant_count(const std::vector<Poly<Rational>>& list) {
+    std::size_t n = 0;
+    for (const auto& g : list) n += total_degree(g) > 0;
+    return n;
+}
+
 // Random polynomial with up to `terms` terms, exponents below `max_exp`,
 // coefficients num/den with |num| < max_num and 1 <= den <= max_den.
 inline Poly<Rational> random_poly(std::mt19937_64& gen, const std::vector<std::string>& vars, int terms,
