@@ -16,19 +16,7 @@ namespace {
 
 long deg(const IntCoeffs& a) { return static_cast<long>(a.size()) - 1; }
 
-// a*b with every coefficient reduced into [0, m).
-IntCoeffs mul_mod(const IntCoeffs& a, const IntCoeffs& b, const mpz_class& m) {
-    if (a.empty() || b.empty()) return {};
-    IntCoeffs r(a.size() + b.size() - 1);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (sgn(a[i]) == 0) continue;
-        check_wall_clock_limit(b.size());
-        for (std::size_t j = 0; j < b.size(); ++j) mpz_addmul(r[i + j].get_mpz_t(), a[i].get_mpz_t(), b[j].get_mpz_t());
-    }
-    for (auto& c : r) mpz_fdiv_r(c.get_mpz_t(), c.get_mpz_t(), m.get_mpz_t());
-    trim_int_coeffs(r);
-    return r;
-}
+IntCoeffs mul_mod(const IntCoeffs& a, const IntCoeffs& b, const mpz_class& m) { return int_coeffs_mul_mod(a, b, m); }
 
 // a / b when b divides a exactly over Z; false otherwise.
 bool exact_divide(const IntCoeffs& a, const IntCoeffs& b, IntCoeffs& q) {
@@ -83,9 +71,120 @@ constexpr std::size_t kLatticeFrom = 8;
 
 }  // namespace
 
+namespace {
+
+// The monic product of factors[lo, hi) over GF(p).
+gfp::Coeffs gfp_product(const ModularRing& F, const std::vector<gfp::Coeffs>& factors, std::size_t lo, std::size_t hi) {
+    if (hi - lo == 1) return factors[lo];
+    const std::size_t mid = lo + (hi - lo) / 2;
+    return gfp::mul(F, gfp_product(F, factors, lo, mid), gfp_product(F, factors, mid, hi));
+}
+
+IntCoeffs lift_image(const gfp::Coeffs& a) {
+    IntCoeffs r(a.size());
+    for (std::size_t j = 0; j < a.size(); ++j) r[j] = static_cast<unsigned long>(a[j]);
+    return r;
+}
+
+// (a - b) mod m for entries in [0, m), trimmed.
+IntCoeffs coeffs_sub_mod(const IntCoeffs& a, const IntCoeffs& b, const mpz_class& m) {
+    IntCoeffs r(std::max(a.size(), b.size()));
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        if (i < a.size()) r[i] = a[i];
+        if (i < b.size()) r[i] -= b[i];
+        if (sgn(r[i]) < 0) r[i] += m;
+    }
+    trim_int_coeffs(r);
+    return r;
+}
+
+IntCoeffs coeffs_add_mod(const IntCoeffs& a, const IntCoeffs& b, const mpz_class& m) {
+    IntCoeffs r(std::max(a.size(), b.size()));
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        if (i < a.size()) r[i] = a[i];
+        if (i < b.size()) r[i] += b[i];
+        if (cmp(r[i], m) >= 0) r[i] -= m;
+    }
+    trim_int_coeffs(r);
+    return r;
+}
+
+// The precisions of the quadratic lifting: 1 = e_0 < e_1 < ... = k, each at
+// most twice the one before, chosen from the top so that the last step lands
+// on k exactly.
+std::vector<unsigned> lifting_precisions(unsigned k) {
+    std::vector<unsigned> e{k};
+    while (e.back() > 1) e.push_back((e.back() + 1) / 2);
+    std::reverse(e.begin(), e.end());
+    return e;
+}
+
+// Lifts T = g h (mod p), T monic modulo p^k, g and h monic and coprime, to
+// monic g, h with T = g h modulo p^k; s and t start with s g + t h = 1
+// (mod p). The quadratic Hensel step (von zur Gathen and Gerhard, Modern
+// Computer Algebra, Algorithm 15.10), with the Bezout pair lifted alongside.
+void hensel_lift_pair(const IntCoeffs& T, IntCoeffs& g, IntCoeffs& h, IntCoeffs s, IntCoeffs t, const mpz_class& p,
+                      unsigned k) {
+    const std::vector<unsigned> precisions = lifting_precisions(k);
+    const std::size_t dg = g.size() - 1, dh = h.size() - 1;
+    mpz_class m;
+    for (std::size_t step = 1; step < precisions.size(); ++step) {
+        check_wall_clock_limit(T.size());
+        mpz_pow_ui(m.get_mpz_t(), p.get_mpz_t(), precisions[step]);
+        IntCoeffs Tm = T;
+        for (auto& c : Tm) mpz_fdiv_r(c.get_mpz_t(), c.get_mpz_t(), m.get_mpz_t());
+        trim_int_coeffs(Tm);
+        // e = T - g h; g += t e + q g, h += r with s e = q h + r.
+        const IntCoeffs e = coeffs_sub_mod(Tm, mul_mod(g, h, m), m);
+        IntCoeffs q, r;
+        int_coeffs_divrem_monic_mod(mul_mod(s, e, m), h, m, &q, &r);
+        IntCoeffs g2 = coeffs_add_mod(g, coeffs_add_mod(mul_mod(t, e, m), mul_mod(q, g, m), m), m);
+        IntCoeffs h2 = coeffs_add_mod(h, r, m);
+        if (g2.size() != dg + 1 || h2.size() != dh + 1 || g2.back() != 1 || h2.back() != 1) {
+            throw Error(ErrorCode::kHenselFailed, "hensel_lift: lifted factors lost their degrees");
+        }
+        g = std::move(g2);
+        h = std::move(h2);
+        if (step + 1 == precisions.size()) break;
+        // b = s g + t h - 1; s -= d, t -= t b + c g with s b = c h + d.
+        IntCoeffs b = coeffs_add_mod(mul_mod(s, g, m), mul_mod(t, h, m), m);
+        if (b.empty()) b.resize(1);
+        b[0] -= 1;
+        if (sgn(b[0]) < 0) b[0] += m;
+        trim_int_coeffs(b);
+        IntCoeffs c, d;
+        int_coeffs_divrem_monic_mod(mul_mod(s, b, m), h, m, &c, &d);
+        s = coeffs_sub_mod(s, d, m);
+        t = coeffs_sub_mod(t, coeffs_add_mod(mul_mod(t, b, m), mul_mod(c, g, m), m), m);
+        if (t.size() > dg) t.resize(dg);
+        trim_int_coeffs(t);
+    }
+}
+
+// Lifts T = prod factors[lo, hi) (mod p), T monic modulo p^k, by halves: the
+// two halves' products first, then each half in turn; the lifts land in G.
+void hensel_lift_tree(const IntCoeffs& T, const std::vector<gfp::Coeffs>& factors, std::size_t lo, std::size_t hi,
+                      const ModularRing& F, const mpz_class& p, unsigned k, std::vector<IntCoeffs>& G) {
+    if (hi - lo == 1) {
+        G[lo] = T;
+        return;
+    }
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const gfp::Coeffs a = gfp_product(F, factors, lo, mid);
+    const gfp::Coeffs b = gfp_product(F, factors, mid, hi);
+    gfp::Coeffs one, s, t;
+    gfp::extended_gcd(F, a, b, &one, &s, &t);
+    if (one.size() != 1) throw Error(ErrorCode::kHenselFailed, "hensel_lift: modular factors not coprime");
+    IntCoeffs g = lift_image(a), h = lift_image(b);
+    hensel_lift_pair(T, g, h, lift_image(s), lift_image(t), p, k);
+    hensel_lift_tree(g, factors, lo, mid, F, p, k, G);
+    hensel_lift_tree(h, factors, mid, hi, F, p, k, G);
+}
+
+}  // namespace
+
 std::vector<IntCoeffs> hensel_lift(const IntCoeffs& f, const std::vector<gfp::Coeffs>& factors,
                                    const ModularRing& F, unsigned k) {
-    const std::size_t r = factors.size();
     const mpz_class p(static_cast<unsigned long>(F.modulus()));
     mpz_class pk;
     mpz_pow_ui(pk.get_mpz_t(), p.get_mpz_t(), k);
@@ -99,51 +198,15 @@ std::vector<IntCoeffs> hensel_lift(const IntCoeffs& f, const std::vector<gfp::Co
         T[i] = f[i] * inv_lc;
         mpz_fdiv_r(T[i].get_mpz_t(), T[i].get_mpz_t(), pk.get_mpz_t());
     }
-    // s_i = (prod_{j != i} g_j)^(-1) mod g_i, so that sum s_i * prod_{j != i} g_j = 1 (mod p).
-    std::vector<gfp::Coeffs> s(r);
-    for (std::size_t i = 0; i < r; ++i) {
-        gfp::Coeffs others{1};
-        for (std::size_t j = 0; j < r; ++j) {
-            check_wall_clock_limit();
-            if (j != i) others = gfp::rem(F, gfp::mul(F, others, factors[j]), factors[i]);
-        }
-        gfp::Coeffs g, u;
-        gfp::extended_gcd(F, others, factors[i], &g, &u, nullptr);
-        if (g.size() != 1) throw Error(ErrorCode::kHenselFailed, "hensel_lift: modular factors not coprime");
-        s[i] = std::move(u);
+    std::vector<IntCoeffs> G(factors.size());
+    if (factors.empty()) return G;
+    if (k <= 1) {
+        for (std::size_t i = 0; i < factors.size(); ++i) G[i] = lift_image(factors[i]);
+        return G;
     }
-    std::vector<IntCoeffs> G(r);
-    for (std::size_t i = 0; i < r; ++i) {
-        G[i].resize(factors[i].size());
-        for (std::size_t j = 0; j < factors[i].size(); ++j) G[i][j] = static_cast<unsigned long>(factors[i][j]);
-    }
-    mpz_class m = p;  // the factors are correct modulo m
-    for (unsigned step = 1; step < k; ++step) {
-        check_wall_clock_limit();
-        const mpz_class next = m * p;
-        IntCoeffs prod{1};
-        for (const auto& g : G) prod = mul_mod(prod, g, next);
-        // e = (T - prod) / m modulo p.
-        gfp::Coeffs e(T.size(), 0);
-        mpz_class t;
-        for (std::size_t i = 0; i < T.size(); ++i) {
-            t = T[i] - (i < prod.size() ? prod[i] : mpz_class(0));
-            mpz_fdiv_r(t.get_mpz_t(), t.get_mpz_t(), next.get_mpz_t());
-            mpz_divexact(t.get_mpz_t(), t.get_mpz_t(), m.get_mpz_t());
-            e[i] = t.get_ui();
-        }
-        gfp::trim(e);
-        if (!e.empty()) {
-            for (std::size_t i = 0; i < r; ++i) {
-                check_wall_clock_limit(T.size());
-                const gfp::Coeffs d = gfp::rem(F, gfp::mul(F, gfp::rem(F, e, factors[i]), s[i]), factors[i]);
-                for (std::size_t j = 0; j < d.size(); ++j) {
-                    mpz_addmul_ui(G[i][j].get_mpz_t(), m.get_mpz_t(), static_cast<unsigned long>(d[j]));
-                }
-            }
-        }
-        m = next;
-    }
+    // The monic lifts are unique, so the order of the splitting does not
+    // change them.
+    hensel_lift_tree(T, factors, 0, factors.size(), F, p, k, G);
     return G;
 }
 

@@ -6,16 +6,9 @@
 #include <vector>
 
 #include "poly/factor_gfp.h"
+#include "poly/int_coeffs.h"
 
 namespace tovalix {
-
-// Dense integer polynomial: entry i is the coefficient of x^i, no trailing zeros.
-using IntCoeffs = std::vector<mpz_class>;
-
-// Drops the trailing zero coefficients, so that a has no trailing zeros again.
-inline void trim_int_coeffs(IntCoeffs& a) {
-    while (!a.empty() && sgn(a.back()) == 0) a.pop_back();
-}
 
 // Lifts f = lc(f) * prod g_i (mod p), the g_i monic, pairwise coprime and of
 // positive degree, to monic G_i with f = lc(f) * prod G_i (mod p^k); p must not

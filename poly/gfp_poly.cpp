@@ -29,6 +29,143 @@ void rem_in_place(const ModularRing& F, Coeffs& a, const Coeffs& b, uint64_t inv
     }
 }
 
+// From this many coefficients in the shorter operand a product goes through
+// one GMP multiplication (Kronecker substitution); below it the schoolbook
+// loop with one reduction per coefficient is faster.
+constexpr std::size_t kGfpKroneckerFrom = 40;
+// From this divisor degree on, powmod reduces by the precomputed inverse of
+// the reversed modulus (two products per remainder) instead of step by step.
+constexpr std::size_t kNewtonRemainderFrom = 64;
+
+// Residues written into slots of `limbs` limbs each.
+void pack_residues(const Coeffs& a, std::size_t limbs, mpz_class& out) {
+    const std::size_t total = a.size() * limbs;
+    mp_limb_t* w = mpz_limbs_write(out.get_mpz_t(), static_cast<mp_size_t>(total));
+    std::fill(w, w + total, mp_limb_t(0));
+    for (std::size_t i = 0; i < a.size(); ++i) w[i * limbs] = static_cast<mp_limb_t>(a[i]);
+    mpz_limbs_finish(out.get_mpz_t(), static_cast<mp_size_t>(total));
+}
+
+Coeffs mul_kronecker(const ModularRing& F, const Coeffs& a, const Coeffs& b) {
+    const std::size_t n = a.size() + b.size() - 1;
+    const std::size_t shorter = std::min(a.size(), b.size());
+    // A product coefficient is below shorter * p^2.
+    unsigned bits = 2 * (64 - static_cast<unsigned>(__builtin_clzll(F.modulus()))) + 1;
+    for (std::size_t s = shorter; s > 0; s >>= 1) ++bits;
+    const std::size_t limbs = (bits + 63) / 64;
+    check_wall_clock_limit(n * limbs);
+    mpz_class A, B, R;
+    pack_residues(a, limbs, A);
+    if (&a == &b) {
+        mpz_mul(R.get_mpz_t(), A.get_mpz_t(), A.get_mpz_t());
+    } else {
+        pack_residues(b, limbs, B);
+        mpz_mul(R.get_mpz_t(), A.get_mpz_t(), B.get_mpz_t());
+    }
+    const std::size_t size = mpz_size(R.get_mpz_t());
+    const mp_limb_t* w = mpz_limbs_read(R.get_mpz_t());
+    Coeffs r(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t begin = i * limbs;
+        if (begin >= size) break;
+        const std::size_t count = std::min(limbs, size - begin);
+        uint64_t v = 0;
+        for (std::size_t j = count; j-- > 0;) v = F.reduce(F.reduce_word(v), static_cast<uint64_t>(w[begin + j]));
+        r[i] = v;
+    }
+    trim(r);
+    return r;
+}
+
+Coeffs mul_schoolbook(const ModularRing& F, const Coeffs& a, const Coeffs& b) {
+    const std::size_t n = a.size() + b.size() - 1;
+    Coeffs r(n);
+    const uint64_t p = F.modulus();
+    // With p below 2^32 and fewer than 2^32 terms per coefficient, a whole
+    // convolution sum fits in 128 bits with its high word below p, so one
+    // reduction per coefficient suffices.
+    const bool lazy = p < (uint64_t(1) << 32) && std::min(a.size(), b.size()) < (std::size_t(1) << 31);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t lo = k + 1 > b.size() ? k + 1 - b.size() : 0;
+        const std::size_t hi = std::min(k, a.size() - 1);
+        check_wall_clock_limit(hi + 1 - lo);
+        if (lazy) {
+            unsigned __int128 acc = 0;
+            for (std::size_t i = lo; i <= hi; ++i) acc += static_cast<unsigned __int128>(a[i]) * b[k - i];
+            r[k] = F.reduce(acc);
+        } else {
+            uint64_t acc = 0;
+            for (std::size_t i = lo; i <= hi; ++i) acc = F.add(acc, F.mul(a[i], b[k - i]));
+            r[k] = acc;
+        }
+    }
+    trim(r);
+    return r;
+}
+
+// The first n coefficients of 1/a as a power series (a(0) = 1), by Newton's
+// iteration: inv := inv (2 - a inv), doubling the precision.
+Coeffs inverse_series(const ModularRing& F, const Coeffs& a, std::size_t n) {
+    Coeffs inv{1};
+    std::size_t k = 1;
+    while (k < n) {
+        const std::size_t next = std::min(2 * k, n);
+        Coeffs low(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), next)));
+        trim(low);
+        Coeffs e = mul(F, low, inv);
+        if (e.size() > next) e.resize(next);
+        for (uint64_t& c : e) c = F.neg(c);
+        if (e.empty()) e.resize(1, 0);
+        e[0] = F.add(e[0], 2 % F.modulus());
+        trim(e);
+        inv = mul(F, inv, e);
+        if (inv.size() > next) inv.resize(next);
+        trim(inv);
+        k = next;
+    }
+    return inv;
+}
+
+// Remainders modulo one fixed monic m of degree d by the series inverse of
+// its reversal: for deg a < 2d the quotient is the reversal of
+// rev(a) * inv truncated, so a remainder costs two products.
+class MonicReducer {
+public:
+    MonicReducer(const ModularRing& F, const Coeffs& m) : F_(F), m_(m) {
+        Coeffs rev(m.rbegin(), m.rend());
+        trim(rev);
+        inv_ = inverse_series(F, rev, m.size() - 1);
+    }
+    Coeffs rem(Coeffs a) const {
+        const std::size_t d = m_.size() - 1;
+        if (a.size() <= d) return a;
+        const std::size_t len = a.size() - d;
+        if (len > d) {
+            // Only products of two reduced polynomials come here; anything
+            // longer takes the plain remainder.
+            return gfp::rem(F_, a, m_);
+        }
+        Coeffs arev(a.rbegin(), a.rbegin() + static_cast<std::ptrdiff_t>(len));
+        trim(arev);
+        Coeffs inv(inv_.begin(), inv_.begin() + static_cast<std::ptrdiff_t>(std::min(inv_.size(), len)));
+        trim(inv);
+        Coeffs qrev = mul(F_, arev, inv);
+        qrev.resize(len, 0);
+        Coeffs q(qrev.rbegin(), qrev.rend());
+        trim(q);
+        const Coeffs qm = mul(F_, q, m_);
+        Coeffs r(d);
+        for (std::size_t i = 0; i < d; ++i) r[i] = F_.sub(a[i], i < qm.size() ? qm[i] : 0);
+        trim(r);
+        return r;
+    }
+
+private:
+    const ModularRing& F_;
+    const Coeffs& m_;
+    Coeffs inv_;
+};
+
 void require_nonzero_divisor(const Coeffs& b) {
     if (b.empty()) throw Error(ErrorCode::kDivisionByZero, "gfp: division by zero");
 }
@@ -66,29 +203,8 @@ Coeffs scale(const ModularRing& F, const Coeffs& a, uint64_t c) {
 
 Coeffs mul(const ModularRing& F, const Coeffs& a, const Coeffs& b) {
     if (a.empty() || b.empty()) return {};
-    const std::size_t n = a.size() + b.size() - 1;
-    Coeffs r(n);
-    const uint64_t p = F.modulus();
-    // With p below 2^32 and fewer than 2^32 terms per coefficient, a whole
-    // convolution sum fits in 128 bits with its high word below p, so one
-    // reduction per coefficient suffices.
-    const bool lazy = p < (uint64_t(1) << 32) && std::min(a.size(), b.size()) < (std::size_t(1) << 31);
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t lo = k + 1 > b.size() ? k + 1 - b.size() : 0;
-        const std::size_t hi = std::min(k, a.size() - 1);
-        check_wall_clock_limit(hi + 1 - lo);
-        if (lazy) {
-            unsigned __int128 acc = 0;
-            for (std::size_t i = lo; i <= hi; ++i) acc += static_cast<unsigned __int128>(a[i]) * b[k - i];
-            r[k] = F.reduce(acc);
-        } else {
-            uint64_t acc = 0;
-            for (std::size_t i = lo; i <= hi; ++i) acc = F.add(acc, F.mul(a[i], b[k - i]));
-            r[k] = acc;
-        }
-    }
-    trim(r);
-    return r;
+    if (std::min(a.size(), b.size()) >= kGfpKroneckerFrom) return mul_kronecker(F, a, b);
+    return mul_schoolbook(F, a, b);
 }
 
 void divide(const ModularRing& F, const Coeffs& a, const Coeffs& b, Coeffs* q, Coeffs* r) {
@@ -214,6 +330,15 @@ Coeffs powmod(const ModularRing& F, const Coeffs& base, const mpz_class& e, cons
     if (sgn(e) <= 0) return result;
     Coeffs b = rem(F, base, m);
     const std::size_t bits = mpz_sizeinbase(e.get_mpz_t(), 2);
+    Coeffs mm = monic(F, m);
+    if (mm.size() > kNewtonRemainderFrom) {
+        const MonicReducer reduce(F, mm);
+        for (std::size_t i = bits; i-- > 0;) {
+            result = reduce.rem(mul(F, result, result));
+            if (mpz_tstbit(e.get_mpz_t(), i)) result = reduce.rem(mul(F, result, b));
+        }
+        return result;
+    }
     for (std::size_t i = bits; i-- > 0;) {
         result = rem(F, mul(F, result, result), m);
         if (mpz_tstbit(e.get_mpz_t(), i)) result = rem(F, mul(F, result, b), m);

@@ -1,6 +1,6 @@
 // Benchmarks of univariate factorisation over Q: the Swinnerton-Dyer
 // polynomials S6 (degree 64) and S7 (degree 128), irreducible with 32 and 64
-// factors modulo every good prime; x^1000 - 1 (cyclotomic factors); a product
+// factors modulo every good prime; x^1000 - 1 (cyclotomic factors); (x + 1)^1000; a product
 // of ten random irreducible polynomials of degree 20 (seed 2026).
 // Each answer is checked once, outside the timed loop: the factors multiply
 // back to the input and their number is the known one.
@@ -78,6 +78,19 @@ void BM_TenIrreduciblesOfDegree20(benchmark::State& state) {
     run(state, f, 10);
 }
 BENCHMARK(BM_TenIrreduciblesOfDegree20)->Unit(benchmark::kMillisecond);
+
+// (x + 1)^1000: one square-free part of multiplicity 1000.
+void BM_ThousandthPowerOfALinearFactor(benchmark::State& state) {
+    Poly<Rational> x1 = from_dense({1, 1});
+    const Poly<Rational> f = poly_pow(x1, 1000);
+    const auto list = factor_univariate(f);
+    if (list.size() != 1000 || list.front() != x1) {
+        std::fprintf(stderr, "wrong factorisation of (x + 1)^1000\n");
+        std::abort();
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(factor_univariate(f));
+}
+BENCHMARK(BM_ThousandthPowerOfALinearFactor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tovalix

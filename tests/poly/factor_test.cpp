@@ -11,6 +11,9 @@
 #include "poly/factor_gfp.h"
 #include "poly/factor_mod_p.h"
 #include "poly/factor_univariate.h"
+#include "poly/factor_zassenhaus.h"
+#include "poly/poly_gcd.h"
+#include "poly/poly_calculus.h"
 #include "poly/partial_fraction_expansion.h"
 #include "poly/poly_division.h"
 #include "poly/poly_arith.h"
@@ -335,6 +338,114 @@ TEST(FactorRational, GeneratedProductsOfKnownIrreducibles) {
         const auto list = factor_univariate(f);
         EXPECT_EQ(product(list, {"x"}), f) << f.to_string();
         EXPECT_EQ(nonconstant_count(list), chosen.size()) << f.to_string();
+    }
+}
+
+// The former square-free scheme (Musser's), kept here as the reference the
+// decomposition in use must agree with.
+std::vector<std::pair<Poly<Rational>, int>> musser_reference(const Poly<Rational>& f) {
+    std::vector<std::pair<Poly<Rational>, int>> out;
+    const Poly<Rational> P = primitive_part<Rational>(f);
+    Poly<Rational> a = univariate_gcd(P, derivative<Rational>(P));
+    Poly<Rational> b = quotient_univariate(P, a);
+    for (int i = 1; total_degree(b) > 0; ++i) {
+        Poly<Rational> y = univariate_gcd(b, a);
+        Poly<Rational> z = quotient_univariate(b, y);
+        if (total_degree(z) > 0) {
+            Poly<Rational> zz = primitive_part<Rational>(z);
+            if (leading_coefficient(zz).is_negative()) zz = -zz;
+            out.emplace_back(std::move(zz), i);
+        }
+        b = std::move(y);
+        if (total_degree(b) > 0) a = quotient_univariate(a, b);
+    }
+    return out;
+}
+
+TEST(SquareFree, AgreesWithMussersSchemeAndMultipliesBack) {
+    const uint64_t seed = 9090;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    const std::vector<Poly<Rational>> known = {dense({1, 1}), dense({-3, 2}), dense({1, 1, 1}), dense({-2, 0, 0, 1}),
+                                               dense({1, 0, 0, 0, 1}), dense({7, 0, 5})};
+    for (int round = 0; round < 25; ++round) {
+        Poly<Rational> f = cst(static_cast<long>(gen() % 5) + 1, {"x"});
+        for (const auto& g : known) {
+            const int k = static_cast<int>(gen() % 4);
+            for (int j = 0; j < k; ++j) f = f * g;
+        }
+        if (gen() % 2) f = -f;
+        if (total_degree(f) == 0) continue;
+        SCOPED_TRACE(f.to_string());
+        const auto sf = square_free_factorization(f);
+        EXPECT_EQ(sf, musser_reference(f));
+        Poly<Rational> back = cst(1, {"x"});
+        for (std::size_t i = 0; i < sf.size(); ++i) {
+            EXPECT_TRUE(is_square_free(sf[i].first));
+            if (i > 0) {
+                EXPECT_LT(sf[i - 1].second, sf[i].second);
+            }
+            for (int j = 0; j < sf[i].second; ++j) back = back * sf[i].first;
+        }
+        Poly<Rational> P = primitive_part<Rational>(f);
+        if (leading_coefficient(P).is_negative()) P = -P;
+        EXPECT_EQ(back, P);
+    }
+}
+
+// (x + 1)^1000 once took a thousand divisions of the large gcd; the
+// decomposition is one pair, and the factor list has the factor 1000 times.
+TEST(SquareFree, HighPowerOfALinearFactor) {
+    const Poly<Rational> f = poly_pow(dense({1, 1}), 1000);
+    const auto sf = square_free_factorization(f);
+    ASSERT_EQ(sf.size(), 1u);
+    EXPECT_EQ(sf[0].first, dense({1, 1}));
+    EXPECT_EQ(sf[0].second, 1000);
+    const auto list = factor_univariate(f * dense({-2, 0, 1}));
+    ASSERT_EQ(list.size(), 1001u);
+    EXPECT_EQ(list.front(), dense({-2, 0, 1}));
+    EXPECT_EQ(list.back(), dense({1, 1}));
+}
+
+// The lifted factors are monic, reduce to the modular factors and multiply
+// to f / lc(f) modulo p^k: that determines them, whatever the lifting order.
+TEST(HenselLift, LiftsAreTheUniqueMonicLifts) {
+    const auto sd = bench_support::swinnerton_dyer(5);
+    IntCoeffs f(sd.begin(), sd.end());
+    IntCoeffs g = f;
+    for (auto& c : g) c *= 3;
+    g.insert(g.begin(), mpz_class(0));
+    g[0] = 5;  // 3 x S5 + 5, leading coefficient 3
+    for (const IntCoeffs& h : {f, g}) {
+        for (const uint64_t p : {3ull, 101ull, 4294967311ull}) {
+            const ModularRing F = ModularRing::of_known_prime(p);
+            const Coeffs image = gfp::monic(F, gfp::image(F, h));
+            if (gfp::degree(gfp::image(F, h)) != static_cast<long>(h.size()) - 1) continue;
+            if (gfp::gcd(F, image, gfp::derivative(F, image)).size() != 1) continue;
+            const std::vector<Coeffs> factors = gfp::factor_square_free(F, image);
+            for (const unsigned k : {1u, 2u, 3u, 7u, 40u}) {
+                SCOPED_TRACE("p = " + std::to_string(p) + ", k = " + std::to_string(k));
+                const std::vector<IntCoeffs> lifted = hensel_lift(h, factors, F, k);
+                mpz_class pk;
+                mpz_ui_pow_ui(pk.get_mpz_t(), p, k);
+                IntCoeffs prod{mpz_class(1)};
+                for (std::size_t i = 0; i < lifted.size(); ++i) {
+                    ASSERT_EQ(lifted[i].size(), factors[i].size());
+                    EXPECT_EQ(lifted[i].back(), 1);
+                    EXPECT_EQ(gfp::image(F, lifted[i]), factors[i]);
+                    for (const auto& c : lifted[i]) EXPECT_TRUE(sgn(c) >= 0 && c < pk);
+                    prod = int_coeffs_mul_mod(prod, lifted[i], pk);
+                }
+                mpz_class inv;
+                ASSERT_NE(mpz_invert(inv.get_mpz_t(), h.back().get_mpz_t(), pk.get_mpz_t()), 0);
+                IntCoeffs monic_h = h;
+                for (auto& c : monic_h) {
+                    c *= inv;
+                    mpz_fdiv_r(c.get_mpz_t(), c.get_mpz_t(), pk.get_mpz_t());
+                }
+                EXPECT_EQ(prod, monic_h);
+            }
+        }
     }
 }
 

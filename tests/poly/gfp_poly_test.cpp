@@ -118,5 +118,33 @@ TEST(GfpPoly, DenseArithmeticSatisfiesItsIdentities) {
     }
 }
 
+// Long operands take the packed integer product and powmod the remainder by
+// a precomputed inverse: a product must agree with a(x) b(x) at random
+// points, and powers must multiply like powers.
+TEST(GfpPoly, LongProductsAndPowersAgreeWithTheirDefinitions) {
+    const uint64_t seed = 4242;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    for (const uint64_t p : {2ull, 65537ull, 4294967311ull, 4611686018427387847ull}) {
+        const ModularRing F = ModularRing::of_known_prime(p);
+        for (const int degree : {39, 40, 150, 700}) {
+            SCOPED_TRACE("p = " + std::to_string(p) + ", degree " + std::to_string(degree));
+            const gfp::Coeffs a = random_coeffs(gen, F, degree), b = random_coeffs(gen, F, degree + 17);
+            const gfp::Coeffs ab = gfp::mul(F, a, b);
+            ASSERT_EQ(gfp::degree(ab), 2 * degree + 17);
+            EXPECT_EQ(gfp::mul(F, a, a), gfp::mul(F, a, gfp::Coeffs(a)));
+            for (int k = 0; k < 3; ++k) {
+                const uint64_t x = F.reduce_word(gen());
+                EXPECT_EQ(gfp::evaluate(F, ab, x), F.mul(gfp::evaluate(F, a, x), gfp::evaluate(F, b, x)));
+            }
+            const gfp::Coeffs base = random_coeffs(gen, F, degree + 30);
+            const mpz_class e1(static_cast<unsigned long>(gen() % 100000)), e2(static_cast<unsigned long>(gen() % 1000));
+            const gfp::Coeffs p1 = gfp::powmod(F, base, e1, b), p2 = gfp::powmod(F, base, e2, b);
+            EXPECT_EQ(gfp::powmod(F, base, e1 + e2, b), gfp::rem(F, gfp::mul(F, p1, p2), b));
+            EXPECT_EQ(gfp::powmod(F, base, mpz_class(1), b), gfp::rem(F, base, b));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tovalix

@@ -1,0 +1,145 @@
+#include "poly/int_coeffs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/deadline.h"
+#include "base/error.h"
+
+namespace tovalix {
+
+namespace {
+
+// Below this many coefficients in the shorter operand the schoolbook product
+// wins: packing and unpacking cost a pass over both operands each.
+constexpr std::size_t kIntKroneckerFrom = 6;
+
+// The coefficients of a written into slots of `limbs` limbs each.
+void kronecker_pack(const IntCoeffs& a, std::size_t limbs, mpz_class& out) {
+    const std::size_t total = a.size() * limbs;
+    mp_limb_t* w = mpz_limbs_write(out.get_mpz_t(), static_cast<mp_size_t>(total));
+    std::memset(w, 0, total * sizeof(mp_limb_t));
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const std::size_t size = mpz_size(a[i].get_mpz_t());
+        if (size > 0) std::memcpy(w + i * limbs, mpz_limbs_read(a[i].get_mpz_t()), size * sizeof(mp_limb_t));
+    }
+    mpz_limbs_finish(out.get_mpz_t(), static_cast<mp_size_t>(total));
+}
+
+IntCoeffs mul_mod_schoolbook(const IntCoeffs& a, const IntCoeffs& b, const mpz_class& m) {
+    IntCoeffs r(a.size() + b.size() - 1);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (sgn(a[i]) == 0) continue;
+        check_wall_clock_limit(b.size());
+        for (std::size_t j = 0; j < b.size(); ++j) mpz_addmul(r[i + j].get_mpz_t(), a[i].get_mpz_t(), b[j].get_mpz_t());
+    }
+    for (auto& c : r) mpz_fdiv_r(c.get_mpz_t(), c.get_mpz_t(), m.get_mpz_t());
+    trim_int_coeffs(r);
+    return r;
+}
+
+}  // namespace
+
+IntCoeffs int_coeffs_mul_mod(const IntCoeffs& a, const IntCoeffs& b, const mpz_class& m) {
+    if (a.empty() || b.empty()) return {};
+    const std::size_t shorter = std::min(a.size(), b.size());
+    if (shorter < kIntKroneckerFrom) return mul_mod_schoolbook(a, b, m);
+    // A product coefficient is a sum of at most `shorter` products below m^2.
+    const std::size_t bits = 2 * mpz_sizeinbase(m.get_mpz_t(), 2) + mpz_sizeinbase(mpz_class(shorter).get_mpz_t(), 2) + 1;
+    const std::size_t limbs = (bits + GMP_NUMB_BITS - 1) / GMP_NUMB_BITS;
+    const std::size_t n = a.size() + b.size() - 1;
+    check_wall_clock_limit(n * limbs);
+    mpz_class A, B, R;
+    kronecker_pack(a, limbs, A);
+    if (&a == &b) {
+        mpz_mul(R.get_mpz_t(), A.get_mpz_t(), A.get_mpz_t());
+    } else {
+        kronecker_pack(b, limbs, B);
+        mpz_mul(R.get_mpz_t(), A.get_mpz_t(), B.get_mpz_t());
+    }
+    const std::size_t rsize = mpz_size(R.get_mpz_t());
+    const mp_limb_t* w = mpz_limbs_read(R.get_mpz_t());
+    IntCoeffs r(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t begin = i * limbs;
+        if (begin >= rsize) break;
+        const std::size_t count = std::min(limbs, rsize - begin);
+        mp_limb_t* c = mpz_limbs_write(r[i].get_mpz_t(), static_cast<mp_size_t>(count));
+        std::memcpy(c, w + begin, count * sizeof(mp_limb_t));
+        mpz_limbs_finish(r[i].get_mpz_t(), static_cast<mp_size_t>(count));
+        if (cmp(r[i], m) >= 0) mpz_tdiv_r(r[i].get_mpz_t(), r[i].get_mpz_t(), m.get_mpz_t());
+    }
+    trim_int_coeffs(r);
+    return r;
+}
+
+IntCoeffs int_coeffs_inverse_series_mod(const IntCoeffs& a, std::size_t n, const mpz_class& m) {
+    if (a.empty() || a[0] != 1) {
+        throw Error(ErrorCode::kInvalidArgument, "int_coeffs_inverse_series_mod: constant term is not 1");
+    }
+    IntCoeffs inv{mpz_class(1)};
+    std::size_t k = 1;
+    while (k < n) {
+        check_wall_clock_limit(k);
+        const std::size_t next = std::min(2 * k, n);
+        // inv := inv * (2 - a inv) modulo x^next.
+        IntCoeffs low(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), next)));
+        trim_int_coeffs(low);
+        IntCoeffs e = int_coeffs_mul_mod(low, inv, m);
+        if (e.size() > next) e.resize(next);
+        for (auto& c : e) {
+            if (sgn(c) != 0) c = m - c;
+        }
+        if (e.empty()) e.resize(1);
+        e[0] += 2;
+        if (cmp(e[0], m) >= 0) e[0] -= m;
+        trim_int_coeffs(e);
+        inv = int_coeffs_mul_mod(inv, e, m);
+        if (inv.size() > next) inv.resize(next);
+        trim_int_coeffs(inv);
+        k = next;
+    }
+    return inv;
+}
+
+void int_coeffs_divrem_monic_mod(const IntCoeffs& a, const IntCoeffs& h, const mpz_class& m, IntCoeffs* q,
+                                 IntCoeffs* r) {
+    if (h.empty() || h.back() != 1) {
+        throw Error(ErrorCode::kInvalidArgument, "int_coeffs_divrem_monic_mod: the divisor is not monic");
+    }
+    if (a.size() < h.size()) {
+        if (q) q->clear();
+        if (r) *r = a;
+        return;
+    }
+    const std::size_t dh = h.size() - 1;
+    const std::size_t len = a.size() - dh;  // the quotient's length
+    IntCoeffs hrev(h.rbegin(), h.rend());
+    if (hrev.size() > len) hrev.resize(len);
+    trim_int_coeffs(hrev);
+    const IntCoeffs inv = int_coeffs_inverse_series_mod(hrev, len, m);
+    IntCoeffs arev(a.rbegin(), a.rbegin() + static_cast<std::ptrdiff_t>(len));
+    trim_int_coeffs(arev);
+    IntCoeffs qrev = int_coeffs_mul_mod(arev, inv, m);
+    qrev.resize(len);
+    IntCoeffs qq(qrev.rbegin(), qrev.rend());
+    trim_int_coeffs(qq);
+    if (r) {
+        IntCoeffs low(dh);
+        if (!qq.empty()) {
+            const IntCoeffs qh = int_coeffs_mul_mod(qq, h, m);
+            for (std::size_t i = 0; i < dh; ++i) {
+                low[i] = a[i];
+                if (i < qh.size()) low[i] -= qh[i];
+                if (sgn(low[i]) < 0) low[i] += m;
+            }
+        } else {
+            for (std::size_t i = 0; i < dh; ++i) low[i] = a[i];
+        }
+        trim_int_coeffs(low);
+        *r = std::move(low);
+    }
+    if (q) *q = std::move(qq);
+}
+
+}  // namespace tovalix
