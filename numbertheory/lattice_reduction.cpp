@@ -236,6 +236,142 @@ long double ratio_to_ld(const mpz_class& num, const mpz_class& den) {
     return std::ldexp(static_cast<long double>(mn) / md, static_cast<int>(en - ed));
 }
 
+// Floating-point LLL on exact integer rows (Schnorr and Euchner): row k's
+// Gram-Schmidt data are recomputed from its double image whenever it
+// changes, so rounding errors do not accumulate over the run. Returns false
+// when it stopped early; the rows are then still a basis of the lattice.
+class FloatingLLL {
+public:
+    explicit FloatingLLL(std::vector<IntegerRow>& b) : b_(b), n_(b.size()), m_(b.empty() ? 0 : b[0].size()) {
+        f_.assign(n_, std::vector<double>(m_));
+        for (std::size_t i = 0; i < n_; ++i) refresh(i);
+        mu_.assign(n_, std::vector<double>(n_, 0));
+        r_.assign(n_, std::vector<double>(n_, 0));
+        B_.assign(n_, 0);
+    }
+
+    bool run() {
+        if (n_ <= 1) return true;
+        if (!gram_schmidt(0)) return false;
+        std::size_t k = 1;
+        // LLL needs O(n^2 log(max norm)) swaps; far beyond that the
+        // floating-point data are not to be trusted.
+        const uint64_t limit = 200 * static_cast<uint64_t>(n_) * n_ + 100000;
+        uint64_t passes = 0;
+        while (k < n_) {
+            if (++passes > limit) return false;
+            if ((passes & 63) == 0) check_wall_clock_limit();
+            if (!size_reduce(k)) return false;
+            const double mu = mu_[k][k - 1];
+            const double Bk = B_[k] > 0 ? B_[k] : 0;
+            if (kDelta * B_[k - 1] > Bk + mu * mu * B_[k - 1]) {
+                std::swap(b_[k], b_[k - 1]);
+                std::swap(f_[k], f_[k - 1]);
+                k = k > 1 ? k - 1 : 1;
+                if (k == 1 && !gram_schmidt(0)) return false;
+            } else {
+                ++k;
+            }
+        }
+        return true;
+    }
+
+private:
+    static constexpr double kDelta = 0.99;
+    // Size reduction aims at |mu| <= 1/2 plus this slack for rounding.
+    static constexpr double kEta = 0.51;
+
+    void refresh(std::size_t i) {
+        for (std::size_t c = 0; c < m_; ++c) {
+            long e = 0;
+            const double d = mpz_get_d_2exp(&e, b_[i][c].get_mpz_t());
+            f_[i][c] = std::ldexp(d, static_cast<int>(e));
+        }
+    }
+
+    // <b_i, b_j>: in double, or exactly when the floating-point sum
+    // cancels so far that its rounding errors could exceed it (Schnorr and
+    // Euchner's safeguard).
+    double dot(std::size_t i, std::size_t j) {
+        const std::vector<double>& a = f_[i];
+        const std::vector<double>& c = f_[j];
+        double s = 0, scale = 0;
+        for (std::size_t t = 0; t < m_; ++t) {
+            s += a[t] * c[t];
+            scale += std::fabs(a[t] * c[t]);
+        }
+        if (std::fabs(s) > scale * 0x1p-30) return s;
+        exact_ = 0;
+        for (std::size_t t = 0; t < m_; ++t) mpz_addmul(exact_.get_mpz_t(), b_[i][t].get_mpz_t(), b_[j][t].get_mpz_t());
+        long e = 0;
+        const double d = mpz_get_d_2exp(&e, exact_.get_mpz_t());
+        return std::ldexp(d, static_cast<int>(e));
+    }
+
+    // mu_kj, r_kj and B_k from the current rows 0..k; false when B_k is not
+    // a positive finite number.
+    bool gram_schmidt(std::size_t k) {
+        for (std::size_t j = 0; j <= k; ++j) {
+            double r = dot(k, j);
+            for (std::size_t i = 0; i < j; ++i) r -= mu_[j][i] * r_[k][i];
+            r_[k][j] = r;
+            if (j < k) mu_[k][j] = r / B_[j];
+        }
+        B_[k] = r_[k][k];
+        return std::isfinite(B_[k]) && B_[k] > 0;
+    }
+
+    // Size-reduces row k against the rows before it. A long row first comes
+    // down in several rounds, each exact on the integers and followed by
+    // fresh Gram-Schmidt data, since the coefficients of one round are only
+    // as good as the precision allows; B_k is read once nothing changes.
+    bool size_reduce(std::size_t k) {
+        for (int round = 0; round < 256; ++round) {
+            const bool positive = gram_schmidt(k);
+            bool changed = false;
+            for (std::size_t j = k; j-- > 0;) {
+                const double mu = mu_[k][j];
+                if (!std::isfinite(mu)) return false;
+                if (std::fabs(mu) <= kEta) continue;
+                const double q = std::nearbyint(mu);
+                // A quotient beyond the double's range means the data are lost.
+                if (!(std::fabs(q) < 1e300)) return false;
+                if (std::fabs(q) < 0x1p62) {
+                    const long s = static_cast<long>(q);
+                    const unsigned long u = static_cast<unsigned long>(s < 0 ? -s : s);
+                    for (std::size_t c = 0; c < m_; ++c) {
+                        if (s > 0) {
+                            mpz_submul_ui(b_[k][c].get_mpz_t(), b_[j][c].get_mpz_t(), u);
+                        } else {
+                            mpz_addmul_ui(b_[k][c].get_mpz_t(), b_[j][c].get_mpz_t(), u);
+                        }
+                    }
+                } else {
+                    mpz_set_d(q_.get_mpz_t(), static_cast<double>(q));
+                    for (std::size_t c = 0; c < m_; ++c) {
+                        mpz_submul(b_[k][c].get_mpz_t(), q_.get_mpz_t(), b_[j][c].get_mpz_t());
+                    }
+                }
+                for (std::size_t i = 0; i < j; ++i) mu_[k][i] -= q * mu_[j][i];
+                mu_[k][j] -= q;
+                changed = true;
+            }
+            // A squared length at or below zero is cancellation in a row
+            // that is short against the rows before it: the exchange that
+            // follows is right for any B_k below delta B_{k-1}.
+            if (!changed) return positive || B_[k] <= 0;
+            refresh(k);
+        }
+        return false;
+    }
+
+    std::vector<IntegerRow>& b_;
+    std::size_t n_, m_;
+    std::vector<std::vector<double>> f_, mu_, r_;
+    std::vector<double> B_;
+    mpz_class exact_, q_;
+};
+
 }  // namespace
 
 LatticeReductionStats lll_reduce_rows(std::vector<IntegerRow>& basis, std::vector<IntegerRow>* transform,
@@ -274,6 +410,11 @@ void lll_reduce(std::vector<IntegerRow>& basis, std::vector<long double>& gs_nor
         lll.squared_length(i, num, den);
         gs_norms[i] = ratio_to_ld(num, den);
     }
+}
+
+void lll_reduce_floating(std::vector<IntegerRow>& basis, std::vector<long double>& gs_norms) {
+    FloatingLLL(basis).run();
+    lll_reduce(basis, gs_norms);
 }
 
 }  // namespace tovalix

@@ -52,4 +52,14 @@ LatticeReductionStats lll_reduce_gram(const std::vector<IntegerRow>& gram, std::
 // Gram-Schmidt lengths of the reduced rows (exact values, rounded).
 void lll_reduce(std::vector<IntegerRow>& basis, std::vector<long double>& gs_norms);
 
+// The same contract as lll_reduce, reached faster: a floating-point LLL
+// first (Schnorr and Euchner's variant, the Gram-Schmidt data in doubles
+// recomputed from the exact rows, every row operation exact on the
+// integers), then the exact reduction above on its result, which verifies
+// it and corrects what rounding left, so the rows and gs_norms returned are
+// those of an exactly LLL-reduced basis. When the floating-point stage
+// loses precision (a squared length that is not positive, a value out of
+// range, too many passes) it stops and the exact reduction does the rest.
+void lll_reduce_floating(std::vector<IntegerRow>& basis, std::vector<long double>& gs_norms);
+
 }  // namespace tovalix

@@ -1,9 +1,11 @@
 #include "poly/factor_lattice.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/rational.h"
 #include "numbertheory/lattice_reduction.h"
+#include "poly/gfp_poly.h"
 
 namespace tovalix {
 
@@ -63,6 +65,61 @@ bool partition_of(const std::vector<IntegerRow>& rows, std::size_t r, std::vecto
         if (owner < 0) return false;
         groups[static_cast<std::size_t>(owner)].push_back(c);
     }
+    return true;
+}
+
+// The same answer at the cost of a sort: when the rows' identity parts span
+// the indicator vectors of a partition, the parts are the classes of equal
+// columns (each row is constant on a part, and two parts with equal columns
+// would leave their indicators outside the span), and the span is all of it
+// exactly when there are as many classes as rows and the matrix of one
+// column per class is invertible, here seen modulo a word prime. When that
+// determinant vanishes modulo the prime the exact elimination decides.
+bool partition_by_equal_columns(const std::vector<IntegerRow>& rows, std::size_t r,
+                                std::vector<std::vector<std::size_t>>& groups) {
+    const std::size_t k = rows.size();
+    std::vector<std::size_t> order(r);
+    for (std::size_t c = 0; c < r; ++c) order[c] = c;
+    auto column_less = [&](std::size_t a, std::size_t b) {
+        for (std::size_t i = 0; i < k; ++i) {
+            const int c = cmp(rows[i][a], rows[i][b]);
+            if (c != 0) return c < 0;
+        }
+        return false;
+    };
+    auto column_equal = [&](std::size_t a, std::size_t b) {
+        for (std::size_t i = 0; i < k; ++i) {
+            if (rows[i][a] != rows[i][b]) return false;
+        }
+        return true;
+    };
+    std::sort(order.begin(), order.end(), column_less);
+    std::vector<std::vector<std::size_t>> classes;
+    for (std::size_t i = 0; i < r; ++i) {
+        if (i == 0 || !column_equal(order[i - 1], order[i])) classes.emplace_back();
+        classes.back().push_back(order[i]);
+    }
+    if (classes.size() != k) return false;
+    // det of M[i][g] = rows[i][first column of g] modulo a word prime.
+    const ModularRing F = ModularRing::of_known_prime(4611686018427387847ULL);
+    std::vector<std::vector<uint64_t>> M(k, std::vector<uint64_t>(k));
+    for (std::size_t i = 0; i < k; ++i) {
+        for (std::size_t g = 0; g < k; ++g) M[i][g] = gfp::residue(F, rows[i][classes[g].front()]);
+    }
+    for (std::size_t c = 0; c < k; ++c) {
+        std::size_t piv = c;
+        while (piv < k && M[piv][c] == 0) ++piv;
+        if (piv == k) return partition_of(rows, r, groups);
+        std::swap(M[piv], M[c]);
+        const uint64_t inv = F.inv(M[c][c]);
+        for (std::size_t i = c + 1; i < k; ++i) {
+            const uint64_t t = F.mul(M[i][c], inv);
+            if (t == 0) continue;
+            for (std::size_t j = c; j < k; ++j) M[i][j] = F.sub(M[i][j], F.mul(t, M[c][j]));
+        }
+    }
+    for (auto& g : classes) std::sort(g.begin(), g.end());
+    groups = std::move(classes);
     return true;
 }
 
@@ -139,7 +196,7 @@ bool lattice_recombine(const IntCoeffs& f, const std::vector<IntCoeffs>& G, unsi
         ++columns;
         if (columns % batch != 0) continue;
         std::vector<long double> gs;
-        lll_reduce(rows, gs);
+        lll_reduce_floating(rows, gs);
         // Every lattice vector of norm at most the bound lies in the span of the
         // rows before the first Gram-Schmidt norm above it, counted from the end.
         const long double bound =
@@ -149,7 +206,7 @@ bool lattice_recombine(const IntCoeffs& f, const std::vector<IntCoeffs>& G, unsi
             gs.pop_back();
         }
         std::vector<std::vector<std::size_t>> groups;
-        if (!partition_of(rows, r, groups)) continue;
+        if (!partition_by_equal_columns(rows, r, groups)) continue;
         // Candidates: lc * prod of each group modulo P, symmetric, primitive; all must divide.
         std::vector<IntCoeffs> found;
         IntCoeffs rest = f;
@@ -157,16 +214,8 @@ bool lattice_recombine(const IntCoeffs& f, const std::vector<IntCoeffs>& G, unsi
         const mpz_class half = P / 2;
         for (const auto& grp : groups) {
             IntCoeffs cand{lc};
-            for (std::size_t i : grp) {
-                IntCoeffs next(cand.size() + G[i].size() - 1);
-                for (std::size_t x = 0; x < cand.size(); ++x) {
-                    for (std::size_t y = 0; y < G[i].size(); ++y) {
-                        mpz_addmul(next[x + y].get_mpz_t(), cand[x].get_mpz_t(), G[i][y].get_mpz_t());
-                    }
-                }
-                for (auto& c : next) mpz_fdiv_r(c.get_mpz_t(), c.get_mpz_t(), P.get_mpz_t());
-                cand = std::move(next);
-            }
+            mpz_fdiv_r(cand[0].get_mpz_t(), cand[0].get_mpz_t(), P.get_mpz_t());
+            for (std::size_t i : grp) cand = int_coeffs_mul_mod(cand, G[i], P);
             for (auto& c : cand) {
                 if (c > half) c -= P;
             }

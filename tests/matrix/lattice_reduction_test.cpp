@@ -137,6 +137,52 @@ TEST(LLL, RandomBasesAreReduced) {
     }
 }
 
+// Knapsack lattices as the recombination of modular factors builds them: the
+// floating-point stage followed by the exact one returns a reduced basis of
+// the same lattice, and the squared Gram-Schmidt lengths of that basis. The
+// lattice of [I a; 0 M] is {(x, y) : y = sum x_i a_i mod M}, of volume M.
+TEST(LLL, FloatingStageKeepsTheLatticeAndReducesIt) {
+    const unsigned long seed = 1214;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    gmp_randclass rand(gmp_randinit_default);
+    rand.seed(seed);
+    for (const std::size_t n : {std::size_t(2), std::size_t(8), std::size_t(20), std::size_t(40)}) {
+        for (const unsigned bits : {30u, 60u, 200u}) {
+            SCOPED_TRACE("n " + std::to_string(n) + ", bits " + std::to_string(bits));
+            const mpz_class M = rand.get_z_bits(bits) + 1;
+            std::vector<mpz_class> a(n - 1);
+            for (auto& x : a) x = rand.get_z_range(M);
+            std::vector<IntegerRow> rows(n, IntegerRow(n, 0));
+            for (std::size_t i = 0; i + 1 < n; ++i) {
+                rows[i][i] = 1;
+                rows[i][n - 1] = a[i];
+            }
+            rows[n - 1][n - 1] = M;
+            std::vector<long double> gs;
+            lll_reduce_floating(rows, gs);
+            ASSERT_EQ(gs.size(), n);
+            RationalMatrix out(n, n);
+            for (std::size_t i = 0; i < n; ++i) {
+                mpz_class y = 0;
+                for (std::size_t j = 0; j < n; ++j) out.at(i, j) = Rational(rows[i][j]);
+                for (std::size_t j = 0; j + 1 < n; ++j) y += rows[i][j] * a[j];
+                y -= rows[i][n - 1];
+                EXPECT_TRUE(mpz_divisible_p(y.get_mpz_t(), M.get_mpz_t())) << "row " << i << " left the lattice";
+            }
+            const Rational det = determinant(out);
+            EXPECT_TRUE(det == Rational(M) || det == -Rational(M)) << det.to_string();
+            // An exactly reduced basis is left as it is by the exact reduction.
+            std::vector<IntegerRow> copy = rows;
+            std::vector<long double> exact;
+            lll_reduce(copy, exact);
+            EXPECT_EQ(copy, rows) << "the exact reduction changed a reduced basis";
+            long double log_volume = 0;
+            for (const long double g : gs) log_volume += std::log2(g);
+            EXPECT_NEAR(static_cast<double>(log_volume / 2), std::log2(M.get_d()), 1e-6);
+        }
+    }
+}
+
 // A lattice given only by its Gram matrix reduces as its rows do: the same
 // transform as the row reduction of a basis with that Gram matrix (dependent
 // rows included), and the reduced Gram matrix is T G T^T.
