@@ -41,11 +41,6 @@ Poly<Rational> solve_bezout(const Poly<Rational>& a, const Poly<Rational>& b, co
     return std::move(*s);
 }
 
-Poly<Rational> power(const Poly<Rational>& p, unsigned n) {
-    Poly<Rational> r(Rational(1), p.variables);
-    for (unsigned k = 0; k < n; ++k) r = r * p;
-    return r;
-}
 
 }  // namespace
 
@@ -62,7 +57,9 @@ std::optional<RationalIntegrationState> hermite_reduce(const Poly<Rational>& R, 
             const unsigned multiplicity = static_cast<unsigned>(i);
             steps += multiplicity - 1;
             if (steps > kHermiteStepBudget) return std::nullopt;
-            const Poly<Rational> U = exact_quotient(D, power(V, multiplicity));
+            // Powers by squaring: a thousandfold factor is ten products, not a thousand.
+            const Poly<Rational> Vpower = poly_pow(V, multiplicity - 1);
+            const Poly<Rational> U = exact_quotient(D, Vpower * V);
             const Poly<Rational> UdV = U * derivative(V);
             for (unsigned j = multiplicity - 1; j >= 1; --j) {
                 check_wall_clock_limit();
@@ -72,15 +69,29 @@ std::optional<RationalIntegrationState> hermite_reduce(const Poly<Rational>& R, 
                 if (!B.is_zero()) terms.push_back(HermiteTerm{B, V, j});
             }
             D = U * V;
-            Pd = Pd * power(V, multiplicity - 1);
+            Pd = Pd * Vpower;
         }
     } catch (const Error& e) {
         if (e.code() != code_number(ErrorCode::kInvariantViolation)) throw;
         return std::nullopt;
     }
-    // P/Pd = sum B/V^j over the common denominator Pd.
+    // P/Pd = sum B/V^j over the common denominator Pd. The terms of one V
+    // stand together with j falling; their sum is S/V^J, J the first j and
+    // S = sum B_j V^(J - j) by Horner's rule from the last term, so each V
+    // costs one division of Pd.
     Poly<Rational> P = zero;
-    for (const HermiteTerm& t : terms) P = P + t.numerator * exact_quotient(Pd, power(t.base, t.power));
+    for (std::size_t first = 0; first < terms.size();) {
+        std::size_t last = first;
+        while (last + 1 < terms.size() && terms[last + 1].base == terms[first].base) ++last;
+        const Poly<Rational>& V = terms[first].base;
+        Poly<Rational> S = terms[last].numerator;
+        for (std::size_t i = last; i-- > first;) {
+            check_wall_clock_limit();
+            S = S * poly_pow(V, terms[i].power - terms[i + 1].power) + terms[i].numerator;
+        }
+        P = P + S * exact_quotient(Pd, poly_pow(V, terms[first].power));
+        first = last + 1;
+    }
     return RationalIntegrationState{std::move(P), std::move(Pd), std::move(A), std::move(D), std::move(terms)};
 }
 
