@@ -1,7 +1,9 @@
 // factor as text: the printed factors multiply back to the input, each factor
 // is irreducible (its own factorisation has one entry), and what cannot be
 // factored is an error, or the input text from the exported function.
+#include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,15 +24,23 @@ Poly<Rational> poly_of(const std::string& text) {
     return *expr_to_polynomial_in_variables(core::core_context(), core::core_parse(text), {"x"});
 }
 
-// The parenthesised pieces of "(f1)*(f2)*...".
-std::vector<std::string> pieces(const std::string& text) {
-    std::vector<std::string> out;
+// The parenthesised pieces of "(f1)*(f2)^2*..." with their powers (1 when none is printed).
+std::vector<std::pair<std::string, int>> pieces(const std::string& text) {
+    std::vector<std::pair<std::string, int>> out;
     int depth = 0;
     std::string cur;
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == '(' && depth++ == 0) continue;
         if (c == ')' && --depth == 0) {
-            out.push_back(cur);
+            int power = 1;
+            if (i + 1 < text.size() && text[i + 1] == '^') {
+                std::size_t end = i + 2;
+                while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+                power = std::stoi(text.substr(i + 2, end - i - 2));
+                i = end - 1;
+            }
+            out.emplace_back(cur, power);
             cur.clear();
             continue;
         }
@@ -41,16 +51,16 @@ std::vector<std::string> pieces(const std::string& text) {
 
 TEST(FactorText, FactorsMultiplyBackAndAreIrreducible) {
     const char* cases[] = {"x^4 - 1", "x^5 + x + 1", "x^4 - 3*x^2 + 1", "4*x^4 - 5*x^2 + 1", "-2*x^2 + 2",
-                           "x^6 - 1", "(x^2 + x + 1)*(x^2 + 2)", "(2*x + 3)^3*(x^3 - 2)", "x^12 - 1", "x/2 + 1/3"};
+                           "x^6 - 1", "(x^2 + x + 1)*(x^2 + 2)", "(2*x + 3)^3*(x^3 - 2)", "x^12 - 1", "x/2 + 1/3", "(x + 1)^1000", "x^100 - 1"};
     for (const char* text : cases) {
         const std::string out = core::factor(text);
         Poly<Rational> product(Rational(1), {"x"});
-        for (const std::string& piece : pieces(out)) {
+        for (const auto& [piece, power] : pieces(out)) {
             const Poly<Rational> f = poly_of(piece);
             if (total_degree(f) > 0) {
                 EXPECT_EQ(factor_univariate(f).size(), 1u) << piece << " in " << out;
             }
-            product = product * f;
+            for (int k = 0; k < power; ++k) product = product * f;
         }
         EXPECT_EQ(product, poly_of(text)) << text << " -> " << out;
     }

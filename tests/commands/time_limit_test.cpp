@@ -56,7 +56,7 @@ struct Case {
 TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
     const std::vector<Case> cases = {
         // distinct- and equal-degree splitting modulo p of a huge image
-        {"factor over Q", [] { return core::factor("x^1000000 - 1"); }},
+        {"factor over Q", [] { return core::factor("x^1000000 + x + 1"); }},
         {"factor over Q(sqrt d)", [] { return core::factor_over("x^100000 - 2", "x", "2"); }},
         // the Aberth iteration and its certification in MPFR
         {"roots", [] { return core::roots("x^1000000 - 1", "x"); }},
