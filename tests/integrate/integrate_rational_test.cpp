@@ -131,6 +131,8 @@ TEST_F(RationalIntegration, HermiteReductionSplitsOffTheRationalPart) {
         {"1/(x^2*(x + 1))", "-1/x", false},
         {"1/(x^2 - 1)", "0", false},
         {"(x^2 + 1)/((x - 1)^3*(x^2 + 2)^2)", nullptr, false},
+        // several terms over each of two factors, summed per factor
+        {"-(5*(x^2 + 1) + 4*x*(x + 1))/((x + 1)^6*(x^2 + 1)^3)", "1/((x + 1)^5*(x^2 + 1)^2)", true},
     };
     for (const HermiteCase& c : cases) {
         SCOPED_TRACE(c.fraction);

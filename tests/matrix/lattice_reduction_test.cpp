@@ -171,11 +171,27 @@ TEST(LLL, FloatingStageKeepsTheLatticeAndReducesIt) {
             }
             const Rational det = determinant(out);
             EXPECT_TRUE(det == Rational(M) || det == -Rational(M)) << det.to_string();
-            // An exactly reduced basis is left as it is by the exact reduction.
-            std::vector<IntegerRow> copy = rows;
-            std::vector<long double> exact;
-            lll_reduce(copy, exact);
-            EXPECT_EQ(copy, rows) << "the exact reduction changed a reduced basis";
+            // Size-reduced and Lovasz-reduced (delta = 0.99), in exact arithmetic.
+            std::vector<std::vector<Rational>> star(n);
+            std::vector<Rational> B(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                star[i] = out.row(i);
+                for (std::size_t j = 0; j < i; ++j) {
+                    const Rational mu = dot(out, i, star[j]) / B[j];
+                    EXPECT_FALSE(Rational(1, 2) < mu || mu < Rational(-1, 2)) << "mu " << i << "," << j;
+                    for (std::size_t c = 0; c < n; ++c) star[i][c] -= mu * star[j][c];
+                    if (j + 1 == i) {
+                        B[i] = Rational(0);
+                        for (std::size_t c = 0; c < n; ++c) B[i] += star[i][c] * star[i][c];
+                    }
+                }
+                if (i == 0) {
+                    for (std::size_t c = 0; c < n; ++c) B[0] += star[0][c] * star[0][c];
+                    continue;
+                }
+                const Rational mu = dot(out, i, star[i - 1]) / B[i - 1];
+                EXPECT_FALSE(B[i] + mu * mu * B[i - 1] < Rational(99, 100) * B[i - 1]) << "Lovasz fails at " << i;
+            }
             long double log_volume = 0;
             for (const long double g : gs) log_volume += std::log2(g);
             EXPECT_NEAR(static_cast<double>(log_volume / 2), std::log2(M.get_d()), 1e-6);
