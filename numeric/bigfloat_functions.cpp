@@ -19,29 +19,69 @@ namespace tovalix {
 
 namespace {
 
+// Binary splitting of sum_{k=lo}^{hi-1} prod_{j=lo}^{k} num / (a + j q) as
+// T / Q: with the products held as exact integers the sum costs a few
+// multiplications of balanced size instead of one full-precision division
+// per term, which made the term-by-term sum quadratic in the digits.
+struct GammaSplit {
+    mpz_class p, q, t;
+};
+
+void gamma_split(unsigned long lo, unsigned long hi, unsigned long num, unsigned long a, unsigned long q,
+                 GammaSplit& out) {
+    if (hi - lo == 1) {
+        out.p = num;
+        out.q = mpz_class(q) * lo + a;  // a + lo q exceeds a word only when q does
+        out.t = out.p;
+        return;
+    }
+    if (hi - lo >= 4096) check_wall_clock_limit();
+    const unsigned long mid = lo + (hi - lo) / 2;
+    GammaSplit right;
+    gamma_split(lo, mid, num, a, q, out);
+    gamma_split(mid, hi, num, a, q, right);
+    // T = T_left Q_right + P_left T_right; P and Q multiply.
+    out.t *= right.q;
+    right.t *= out.p;
+    out.t += right.t;
+    out.p *= right.p;
+    out.q *= right.q;
+}
+
 // Gamma(a/q) for 0 < a < q by Gamma(x) = gamma(x, N) + Gamma(x, N), where
 // gamma(x, N) = N^x e^-N sum_k N^k / (x (x+1) ... (x+k)) and the omitted
 // upper part Gamma(x, N) <= N^(x-1) e^-N. With Gamma(x) >= 1 on (0, 1),
 // N = (p + 8) log 2 leaves a relative tail below 2^-(p+8). The terms are all
-// positive, so the sum loses no bits to cancellation; each one costs a
-// multiplication and a division by a word. `work` bits absorb the roundings
-// of the at most a few times N terms.
+// positive, so the sum loses no bits to cancellation, and it is summed
+// exactly by binary splitting; only the final quotient and the scale round.
 BigFloat gamma_of_proper_fraction(unsigned long a, unsigned long q, std::size_t p) {
     const auto n_cut = static_cast<unsigned long>(std::ceil((static_cast<double>(p) + 8) * 0.6931471805599453)) + 2;
     const auto work = static_cast<mpfr_prec_t>(p + 48 + static_cast<std::size_t>(std::log2(16.0 * n_cut)));
-    BigFloat term(work), sum(work);
-    mpfr_set_ui(term.get(), q, MPFR_RNDN);
-    mpfr_div_ui(term.get(), term.get(), a, MPFR_RNDN);  // 1/x
-    mpfr_set(sum.get(), term.get(), MPFR_RNDN);
     const unsigned long nq = n_cut * q;
+    // Number of terms: the ratio of consecutive terms N q / (a + k q) is below
+    // 1/2 past k = 2N, so the rest is below the last term; stop once that is
+    // 2^-(work + 8) of the largest term, which is below the sum.
+    double log_term = 0, log_max = 0;
+    unsigned long terms = 1;
+    const double log_nq = std::log2(static_cast<double>(nq));
     for (unsigned long k = 1;; ++k) {
-        if ((k & 1023) == 0) check_wall_clock_limit();
-        mpfr_mul_ui(term.get(), term.get(), nq, MPFR_RNDN);
-        mpfr_div_ui(term.get(), term.get(), a + k * q, MPFR_RNDN);
-        mpfr_add(sum.get(), sum.get(), term.get(), MPFR_RNDN);
-        // Past k = 2N the ratio of terms is below 1/2, so the rest is below the last term.
-        if (k > 2 * n_cut && mpfr_get_exp(term.get()) < mpfr_get_exp(sum.get()) - static_cast<mpfr_exp_t>(work)) break;
+        log_term += log_nq - std::log2(static_cast<double>(a) + static_cast<double>(k) * static_cast<double>(q));
+        log_max = std::max(log_max, log_term);
+        if (k > 2 * n_cut && log_term < log_max - static_cast<double>(work) - 8) {
+            terms = k + 1;
+            break;
+        }
     }
+    GammaSplit split;
+    gamma_split(1, terms, nq, a, q, split);
+    // sum = (1/x) (1 + T/Q) = q (Q + T) / (a Q)
+    mpz_class numer = split.q + split.t;
+    numer *= q;
+    mpz_class denom = split.q * a;
+    BigFloat sum(work), d(work);
+    mpfr_set_z(sum.get(), numer.get_mpz_t(), MPFR_RNDN);
+    mpfr_set_z(d.get(), denom.get_mpz_t(), MPFR_RNDN);
+    mpfr_div(sum.get(), sum.get(), d.get(), MPFR_RNDN);
     BigFloat scale(work);
     mpfr_log_ui(scale.get(), n_cut, MPFR_RNDN);
     mpfr_mul_ui(scale.get(), scale.get(), a, MPFR_RNDN);
@@ -50,6 +90,83 @@ BigFloat gamma_of_proper_fraction(unsigned long a, unsigned long q, std::size_t 
     mpfr_exp(scale.get(), scale.get(), MPFR_RNDN);  // N^x e^-N
     mpfr_mul(sum.get(), sum.get(), scale.get(), MPFR_RNDN);
     return sum;
+}
+
+// Gamma(a/q) for the denominators 2, 3 and 4 from pi and an arithmetic-
+// geometric mean, in O(M(p) log p) instead of the series' O(M(p) log^2 p):
+//   Gamma(1/2) = sqrt(pi),
+//   Gamma(1/4)^2 = (2 pi)^(3/2) / AGM(1, sqrt 2),
+//   Gamma(1/3)^3 = 2^(4/3) pi^2 / (3^(1/4) AGM(1, (sqrt 6 + sqrt 2) / 4))
+// (the complete elliptic integrals at the singular values k = 1/sqrt 2 and
+// k = sin(pi/12)), and Gamma(1 - x) = pi / (sin(pi x) Gamma(x)) for 3/4 and
+// 2/3. The few roundings stay far below the `work` guard bits.
+BigFloat gamma_of_small_denominator(unsigned long a, unsigned long q, std::size_t p) {
+    const auto work = static_cast<mpfr_prec_t>(p + 64);
+    BigFloat pi(work), r(work), t(work);
+    mpfr_const_pi(pi.get(), MPFR_RNDN);
+    if (q == 2) {
+        mpfr_sqrt(r.get(), pi.get(), MPFR_RNDN);
+        return r;
+    }
+    if (q == 4) {
+        mpfr_sqrt_ui(t.get(), 2, MPFR_RNDN);
+        mpfr_set_ui(r.get(), 1, MPFR_RNDN);
+        mpfr_agm(t.get(), r.get(), t.get(), MPFR_RNDN);
+        mpfr_mul_2ui(r.get(), pi.get(), 1, MPFR_RNDN);
+        mpfr_sqrt(r.get(), r.get(), MPFR_RNDN);
+        mpfr_pow_ui(r.get(), r.get(), 3, MPFR_RNDN);  // (2 pi)^(3/2)
+        mpfr_div(r.get(), r.get(), t.get(), MPFR_RNDN);
+        mpfr_sqrt(r.get(), r.get(), MPFR_RNDN);
+        if (a == 3) {
+            // Gamma(3/4) = pi sqrt 2 / Gamma(1/4)
+            mpfr_sqrt_ui(t.get(), 2, MPFR_RNDN);
+            mpfr_mul(t.get(), t.get(), pi.get(), MPFR_RNDN);
+            mpfr_div(r.get(), t.get(), r.get(), MPFR_RNDN);
+        }
+        return r;
+    }
+    // q == 3
+    BigFloat u(work);
+    mpfr_sqrt_ui(t.get(), 6, MPFR_RNDN);
+    mpfr_sqrt_ui(u.get(), 2, MPFR_RNDN);
+    mpfr_add(t.get(), t.get(), u.get(), MPFR_RNDN);
+    mpfr_div_2ui(t.get(), t.get(), 2, MPFR_RNDN);
+    mpfr_set_ui(u.get(), 1, MPFR_RNDN);
+    mpfr_agm(t.get(), u.get(), t.get(), MPFR_RNDN);
+    mpfr_sqrt_ui(u.get(), 3, MPFR_RNDN);
+    mpfr_sqrt(u.get(), u.get(), MPFR_RNDN);  // 3^(1/4)
+    mpfr_mul(t.get(), t.get(), u.get(), MPFR_RNDN);
+    mpfr_sqr(r.get(), pi.get(), MPFR_RNDN);
+    mpfr_div(r.get(), r.get(), t.get(), MPFR_RNDN);
+    mpfr_set_ui(u.get(), 4, MPFR_RNDN);
+    mpfr_cbrt(u.get(), u.get(), MPFR_RNDN);  // 2^(2/3)
+    mpfr_sqr(u.get(), u.get(), MPFR_RNDN);   // 2^(4/3)
+    mpfr_mul(r.get(), r.get(), u.get(), MPFR_RNDN);
+    mpfr_cbrt(r.get(), r.get(), MPFR_RNDN);
+    if (a == 2) {
+        // Gamma(2/3) = 2 pi / (sqrt 3 Gamma(1/3))
+        mpfr_sqrt_ui(t.get(), 3, MPFR_RNDN);
+        mpfr_mul(r.get(), r.get(), t.get(), MPFR_RNDN);
+        mpfr_mul_2ui(t.get(), pi.get(), 1, MPFR_RNDN);
+        mpfr_div(r.get(), t.get(), r.get(), MPFR_RNDN);
+    }
+    return r;
+}
+
+// sum_{k=a+1}^{b} 1 / ((a+1)(a+2)...k) = p / q with q = (a+1)...b, by binary splitting.
+void e_split(unsigned long a, unsigned long b, mpz_class& p, mpz_class& q) {
+    if (b - a == 1) {
+        p = 1;
+        q = b;
+        return;
+    }
+    const unsigned long m = a + (b - a) / 2;
+    mpz_class p2, q2;
+    e_split(a, m, p, q);
+    e_split(m, b, p2, q2);
+    p *= q2;
+    p += p2;
+    q *= q2;
 }
 
 // The denominator of B_n for even n >= 2 (von Staudt-Clausen): the product
@@ -164,16 +281,39 @@ long exponent_of(const BigFloat& x) {
     return static_cast<long>(mpfr_get_exp(x.get()));
 }
 
+int exp_value(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t rnd) {
+    // (mpfr_cmp_ui reads a NaN as equal to anything.)
+    if (!mpfr_number_p(x) || mpfr_cmp_ui(x, 1) != 0 || mpfr_get_prec(r) < 256) return mpfr_exp(r, x, rnd);
+    // e = sum 1/k!, summed exactly by binary splitting up to the first k
+    // with log2 k! beyond the working precision (the tail is below 2/k!).
+    const mpfr_prec_t p = mpfr_get_prec(r);
+    const mpfr_prec_t work = p + 32;
+    double log2_factorial = 0;
+    unsigned long terms = 1;
+    while (log2_factorial < static_cast<double>(work) + 4) log2_factorial += std::log2(static_cast<double>(++terms));
+    mpz_class num, den;
+    e_split(0, terms, num, den);
+    num += den;  // the k = 0 term
+    BigFloat v(static_cast<std::size_t>(work)), d(static_cast<std::size_t>(work));
+    mpfr_set_z(v.get(), num.get_mpz_t(), MPFR_RNDN);
+    mpfr_set_z(d.get(), den.get_mpz_t(), MPFR_RNDN);
+    mpfr_div(v.get(), v.get(), d.get(), MPFR_RNDN);
+    // Three roundings and the tail: a few units in the last of `work` bits.
+    if (!mpfr_can_round(v.get(), work - 4, MPFR_RNDN, MPFR_RNDZ, p + (rnd == MPFR_RNDN))) return mpfr_exp(r, x, rnd);
+    return mpfr_set(r, v.get(), rnd);
+}
+
 BigFloat constant_value(NamedConstant c, std::size_t precision) {
     BigFloat r(precision);
     switch (c) {
         case NamedConstant::pi:
             mpfr_const_pi(r.get(), MPFR_RNDN);
             break;
-        case NamedConstant::e:
-            mpfr_set_ui(r.get(), 1, MPFR_RNDN);
-            mpfr_exp(r.get(), r.get(), MPFR_RNDN);
+        case NamedConstant::e: {
+            BigFloat one(1L, 2);
+            exp_value(r.get(), one.get(), MPFR_RNDN);
             break;
+        }
         case NamedConstant::euler_gamma:
             mpfr_const_euler(r.get(), MPFR_RNDN);
             break;
@@ -392,15 +532,17 @@ BigFloat zeta(const BigFloat& s, std::size_t precision) {
 }
 
 BigFloat gamma(const Rational& x, std::size_t precision) {
-    // Limits of the word-sized series: denominators whose multiples stay in a
-    // word, integer parts whose shift product stays small, and precisions at
-    // which a few times (p log 2) terms are still cheaper than MPFR's method.
+    // Limits of the series: denominators whose multiples stay in a word,
+    // integer parts whose shift product stays small, and the precisions the
+    // series has been checked against MPFR's method at (the arithmetic-
+    // geometric means of denominators 2 to 4 hold at every precision).
     constexpr unsigned long kMaxDenominator = 1UL << 24;
     constexpr long kMaxShift = 10000;
     constexpr std::size_t kMaxSeriesPrecision = std::size_t{1} << 16;
     const mpz_class& num = x.numerator();
     const mpz_class& den = x.denominator();
-    const bool series = !x.is_integer() && den <= kMaxDenominator && precision <= kMaxSeriesPrecision;
+    const bool series =
+        !x.is_integer() && den <= kMaxDenominator && (precision <= kMaxSeriesPrecision || den <= 4);
     mpz_class whole;
     mpz_fdiv_q(whole.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
     if (!series || whole > kMaxShift || whole < -kMaxShift) {
@@ -413,7 +555,7 @@ BigFloat gamma(const Rational& x, std::size_t precision) {
     const long n = whole.get_si();
     const mpz_class rest = num - whole * den;  // 0 < rest < q
     const unsigned long a = rest.get_ui();
-    BigFloat g = gamma_of_proper_fraction(a, q, precision);
+    BigFloat g = q <= 4 ? gamma_of_small_denominator(a, q, precision) : gamma_of_proper_fraction(a, q, precision);
     // Gamma(f + n) = Gamma(f) prod_{j=0}^{n-1} (f + j) for n >= 0, and
     // Gamma(f) / prod_{j=n}^{-1} (f + j) below; f + j = (a + j q) / q.
     mpz_class prod = 1, qpow;

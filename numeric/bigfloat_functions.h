@@ -1,6 +1,8 @@
 // Special functions on BigFloat, for code that needs their values without building an expression.
 #pragma once
 
+#include <mpfr.h>
+
 #include <cstddef>
 
 #include "base/bigfloat.h"
@@ -22,6 +24,11 @@ long exponent_of(const BigFloat& x);
 
 // The constant (named as expr/named_constants.h reads it) to `precision` bits, correctly rounded.
 BigFloat constant_value(NamedConstant c, std::size_t precision);
+
+// MPFR's exp with its calling convention (correctly rounded in `rnd`), but
+// e itself (x = 1) at 256 bits and more summed from 1/k! by binary
+// splitting, a few times faster than MPFR's general method there.
+int exp_value(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t rnd);
 
 // Riemann's zeta at s, to `precision` bits, correctly rounded. Integer
 // arguments from 2 up take MPFR's integer routine, hundreds of times faster
@@ -47,8 +54,9 @@ Rational bernoulli(unsigned long n);
 
 // Gamma at an exact rational, within one unit in the last place of
 // `precision` bits. Arguments with a small denominator are summed from the
-// series of the lower incomplete gamma function, whose terms need only
-// word-sized multiplications and divisions; the others go to MPFR. Poles
+// series of the lower incomplete gamma function, whose terms have word-sized
+// ratios and are summed exactly by binary splitting; the denominators 2, 3
+// and 4 come from pi and an arithmetic-geometric mean; the others go to MPFR. Poles
 // (0 and the negative integers) give NaN.
 BigFloat gamma(const Rational& x, std::size_t precision);
 

@@ -205,7 +205,7 @@ const UnaryInfo kUnaryFunctions[] = {
     {"asinh", mpfr_asinh, slope_one},
     {"acosh", mpfr_acosh, slope_arccosh},
     {"atanh", mpfr_atanh, slope_artanh},
-    {"exp", mpfr_exp, slope_value},
+    {"exp", exp_value, slope_value},
     {"log", mpfr_log, slope_reciprocal},
     {"log2", mpfr_log2, slope_reciprocal},
     {"log10", mpfr_log10, slope_reciprocal},

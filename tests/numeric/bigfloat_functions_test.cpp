@@ -3,6 +3,8 @@
 #include <mpfr.h>
 
 #include <random>
+#include <string>
+#include <utility>
 
 #include "base/error.h"
 #include "numeric/bigfloat_functions.h"
@@ -38,6 +40,51 @@ TEST(BigFloatFunctions, GammaAtRationalsWithinOneUlp) {
                 << "Gamma(" << p << "/" << q << ") at " << bits << " bits, seed " << seed;
         }
     }
+}
+
+// At tens of thousands of bits, where the series is summed by binary
+// splitting: Gamma(a/q) Gamma(1 - a/q) = pi / sin(pi a / q).
+TEST(BigFloatFunctions, GammaReflectionAtHighPrecision) {
+    const std::size_t bits = 34000;
+    for (const auto& [a, q] : {std::pair{1L, 3L}, {1L, 4L}, {2L, 7L}, {5L, 12L}}) {
+        SCOPED_TRACE(std::to_string(a) + "/" + std::to_string(q));
+        const std::size_t w = bits + 64;
+        BigFloat lhs = gamma(Rational(a, q), w) * gamma(Rational(q - a, q), w);
+        BigFloat rhs = BigFloat::pi(w), s(w);
+        mpfr_mul_si(s.get(), rhs.get(), a, MPFR_RNDN);
+        mpfr_div_si(s.get(), s.get(), q, MPFR_RNDN);
+        mpfr_sin(s.get(), s.get(), MPFR_RNDN);
+        rhs = rhs / s;
+        BigFloat rounded(bits);
+        mpfr_set(rounded.get(), lhs.get(), MPFR_RNDN);
+        EXPECT_LE(ulps_off(rounded, rhs), 1.0);
+    }
+}
+
+// e by its series is MPFR's exp(1), correctly rounded in every direction;
+// other arguments are MPFR's.
+TEST(BigFloatFunctions, ExpValueIsMpfrsExp) {
+    for (std::size_t bits : {53, 256, 300, 3000, 34000}) {
+        for (mpfr_rnd_t rnd : {MPFR_RNDN, MPFR_RNDZ, MPFR_RNDU, MPFR_RNDD}) {
+            SCOPED_TRACE(std::to_string(bits) + " bits, rounding " + std::to_string(static_cast<int>(rnd)));
+            BigFloat ours(bits), ref(bits);
+            for (const char* x : {"1", "0.5", "-1"}) {
+                BigFloat arg(x, 64);
+                const int t_ours = exp_value(ours.get(), arg.get(), rnd);
+                const int t_ref = mpfr_exp(ref.get(), arg.get(), rnd);
+                EXPECT_EQ(ours, ref) << x;
+                EXPECT_EQ(t_ours > 0, t_ref > 0) << x;
+            }
+        }
+    }
+    // Not a number stays one (a comparison with 1 reads NaN as equal).
+    BigFloat nan(300), out(300);
+    mpfr_set_nan(nan.get());
+    exp_value(out.get(), nan.get(), MPFR_RNDN);
+    EXPECT_TRUE(out.is_nan());
+    BigFloat one(1L, 64), e_ref(5000);
+    mpfr_exp(e_ref.get(), one.get(), MPFR_RNDN);
+    EXPECT_EQ(constant_value(NamedConstant::e, 5000), e_ref);
 }
 
 TEST(BigFloatFunctions, GammaAtIntegersAndPoles) {
