@@ -80,12 +80,9 @@ ExprManager::ExprManager(std::size_t max_depth)
       shards_(new Shard[kShards]),
       id_(g_next_manager_id.fetch_add(1, std::memory_order_relaxed)),
       max_depth_((max_depth == 0 || max_depth > kMaxSupportedDepth) ? kMaxSupportedDepth : max_depth) {
-    for (std::size_t i = 0; i < kShards; ++i) {
-        Shard& s = shards_[i];
-        allocate_arrays(kInitialShardCapacity, s.ctrl, s.slots);
-        s.capacity = kInitialShardCapacity;
-        s.mask = kInitialShardCapacity - 1;
-    }
+    // Shard tables are allocated on their first insertion: allocating all of
+    // them here made the first Context of a process cost milliseconds, while
+    // a short session touches only part of them.
 }
 
 ExprManager::~ExprManager() {
@@ -166,7 +163,10 @@ void ExprManager::grow(Shard& shard) {
     // Double when the live entries need it; otherwise rebuild at the same
     // capacity to drop deleted markers.
     std::uint32_t cap = shard.capacity;
-    if (static_cast<std::uint64_t>(shard.count) * 8 > static_cast<std::uint64_t>(cap) * 7 / 2) cap *= 2;
+    if (cap == 0)
+        cap = kInitialShardCapacity;
+    else if (static_cast<std::uint64_t>(shard.count) * 8 > static_cast<std::uint64_t>(cap) * 7 / 2)
+        cap *= 2;
     std::uint8_t* ctrl;
     ExprNode** slots;
     allocate_arrays(cap, ctrl, slots);
