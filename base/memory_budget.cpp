@@ -1,6 +1,7 @@
 // The memory budget: its default from the machine and the check before large allocations.
 #include "base/memory_budget.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -80,6 +81,19 @@ void MemoryGrowth::weigh() {
     // Counted again at the next step when refused, so growth stays refused.
     require_memory(pending_, what_);
     pending_ = 0;
+}
+
+void keep_freed_heap_pages() noexcept {
+    static const bool done = [] {
+        // Fixing the trim threshold also fixes the mapping threshold (glibc
+        // stops adapting it), so both are set, with the top pad that lets
+        // one growth of the heap serve several following allocations.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
+        mallopt(M_TOP_PAD, 16 << 20);
+        return true;
+    }();
+    (void)done;
 }
 
 }  // namespace tovalix

@@ -42,6 +42,14 @@ private:
     std::size_t pending_ = 0;
 };
 
+// Makes the C heap keep freed memory for the next allocation instead of
+// returning it to the system at each free: a large product freed and built
+// again otherwise page-faults its whole size in a second time (about ten
+// times its own cost). Up to 128 MB of free heap stays with the process;
+// blocks under 32 MB come from the heap, larger ones are mapped and unmapped
+// on their own. Called once, at plug-in load; later calls change nothing.
+void keep_freed_heap_pages() noexcept;
+
 // bytes = count * each, saturating instead of overflowing, for the sizes above.
 std::size_t memory_product(std::size_t count, std::size_t each) noexcept;
 

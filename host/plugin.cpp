@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "base/memory_budget.h"
 #include "engine/engine.h"
 #include "host/command_table.h"
 #include "host/entry_points.h"
@@ -76,6 +77,7 @@ int register_sym_type() {
 using namespace tovalix;
 
 extern "C" int qvPluginInit(void) {
+    keep_freed_heap_pages();
     register_library_services();
     if (register_sym_type() < 0) return -1;
     // A refused operator or overload leaves the others in place.
