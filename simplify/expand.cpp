@@ -32,6 +32,7 @@
 #include "poly/poly_mul.h"
 #include "expr/depth_guard.h"
 #include "simplify/expand_detail.h"
+#include "simplify/poly_to_expr.h"
 
 namespace tovalix {
 
@@ -260,7 +261,8 @@ public:
         for (std::size_t i = 0; i < atoms_.size(); ++i) names_.push_back("#" + std::to_string(i));
         symbol_atoms_ = std::all_of(atoms_.begin(), atoms_.end(), [](const Expr& a) { return a.is_symbol(); });
         std::shared_ptr<const Poly<Rational>> p = convert(e);
-        return terms_of(*p);
+        builder_.emplace(ctx_, atoms_);
+        return builder_->terms(*p);
     }
 
     // The sum of the terms of run(). Over symbol atoms the terms are distinct
@@ -271,9 +273,8 @@ public:
 
     Expr sum(std::vector<Expr>&& terms) {
         if (terms.size() == 1) return std::move(terms[0]);
-        if (!symbol_atoms_) return make_add(ctx_, std::move(terms));
-        canonical_order(terms);
-        return make_add_node(ctx_, std::move(terms));
+        if (!symbol_atoms_ || !builder_) return make_add(ctx_, std::move(terms));
+        return builder_->sum(std::move(terms));
     }
 
 private:
@@ -660,88 +661,6 @@ private:
         return r;
     }
 
-    // The node atom_i^k, made once. Small exponents are looked up by index,
-    // as every output term asks for one per factor.
-    const Expr& atom_power_expr(std::size_t i, uint32_t k) {
-        constexpr uint32_t kDirect = 256;
-        if (k < kDirect) {
-            if (small_powers_.size() <= i) small_powers_.resize(atoms_.size());
-            std::vector<Expr>& row = small_powers_[i];
-            if (row.size() <= k) row.resize(k + 1);
-            if (!row[k]) row[k] = make_pow(ctx_, atoms_[i], make_small_integer(ctx_, static_cast<long>(k)));
-            return row[k];
-        }
-        auto key = std::make_pair(i, k);
-        auto it = powers_.find(key);
-        if (it != powers_.end()) return it->second;
-        Expr p = make_pow(ctx_, atoms_[i], make_small_integer(ctx_, static_cast<long>(k)));
-        return powers_.emplace(key, std::move(p)).first->second;
-    }
-
-    // The node of a coefficient. Expanded powers repeat few coefficients many
-    // times, so word-sized integers are remembered here rather than interned
-    // again for every term.
-    Expr number_node(const Rational& c) {
-        int64_t v;
-        if (!c.is_integer() || !rational_detail::small64(c.numerator().get_mpz_t(), v)) {
-            return make_number_node(ctx_, c);
-        }
-        auto [it, fresh] = numbers_.try_emplace(v);
-        if (fresh) it->second = make_number_node(ctx_, c);
-        return it->second;
-    }
-
-    std::vector<Expr> terms_of(const Poly<Rational>& p) {
-        std::vector<Expr> out(p.num_terms());
-        // The plain products are made together at the end (one lock per
-        // stripe of the node table instead of two per node), their factors
-        // gathered in one vector.
-        std::vector<Expr> factors;
-        factors.reserve(p.num_terms() * (names_.size() + 1));
-        std::vector<std::size_t> starts{0};
-        std::vector<std::size_t> product_at;
-        std::size_t k = 0;
-        for (const PolyTerm<Rational>& t : p.terms) {
-            const std::size_t first = factors.size();
-            if (!t.coefficient.is_one()) factors.push_back(number_node(t.coefficient));
-            const uint32_t* ex = t.monomial.data();
-            // Powers of distinct symbols with one numeric coefficient: the
-            // canonical product is the plain node in canonical order.
-            bool plain = symbol_atoms_;
-            for (std::size_t i = 0; i < t.monomial.count(); ++i) {
-                if (ex[i] == 0) continue;
-                if (ex[i] == 1) {
-                    factors.push_back(atoms_[i]);
-                } else {
-                    const Expr& f = atom_power_expr(i, ex[i]);
-                    if (!f.is_pow() || f.operand(0).get() != atoms_[i].get()) plain = false;
-                    factors.push_back(f);
-                }
-            }
-            const std::size_t n = factors.size() - first;
-            if (n == 0) {
-                out[k] = number_node(t.coefficient);
-            } else if (n == 1) {
-                out[k] = std::move(factors.back());
-                factors.pop_back();
-            } else if (plain) {
-                canonical_order(factors.data() + first, n);
-                starts.push_back(factors.size());
-                product_at.push_back(k);
-            } else {
-                std::vector<Expr> own(std::make_move_iterator(factors.begin() + static_cast<std::ptrdiff_t>(first)),
-                                      std::make_move_iterator(factors.end()));
-                factors.resize(first);
-                out[k] = make_mul(ctx_, std::move(own));
-            }
-            ++k;
-        }
-        std::vector<Expr> made = make_mul_nodes(ctx_, factors, starts);
-        for (std::size_t j = 0; j < made.size(); ++j) out[product_at[j]] = std::move(made[j]);
-        if (out.empty()) out.push_back(make_small_integer(ctx_, 0));
-        return out;
-    }
-
     Context& ctx_;
     std::size_t limit_;
     std::size_t budget_;
@@ -753,9 +672,7 @@ private:
     std::unordered_map<const ExprNode*, PolyPtr> memo_;
     std::unordered_set<const ExprNode*> visited_;
     FactorTable factors_;
-    std::map<std::pair<std::size_t, uint32_t>, Expr> powers_;
-    std::vector<std::vector<Expr>> small_powers_;
-    std::unordered_map<int64_t, Expr> numbers_;
+    std::optional<PolynomialTermBuilder> builder_;
     bool symbol_atoms_ = false;
 };
 

@@ -75,6 +75,57 @@ Poly<Rational> checked_power(const Poly<Rational>& base, const mpz_class& n) {
     return r;
 }
 
+// The index of a symbol among the variables, or vars.size().
+std::size_t variable_index(const Expr& symbol, const std::vector<std::string>& vars) {
+    const std::string& name = symbol.name();
+    for (std::size_t i = 0; i < vars.size(); ++i)
+        if (vars[i] == name) return i;
+    return vars.size();
+}
+
+// Adds the exponent of a factor v^k of a monomial term; false when the
+// factor is not a power of a variable with a word-sized natural exponent or
+// the sum would overflow (the general conversion then decides).
+bool add_variable_power(const Expr& f, const std::vector<std::string>& vars, Monomial& m) {
+    const Expr* base = &f;
+    uint64_t k = 1;
+    if (f.is_pow()) {
+        base = &f.operand(0);
+        const Expr& x = f.operand(1);
+        if (x.kind() != ExprKind::Integer || !x.integer_value().fits_ulong_p()) return false;
+        k = x.integer_value().get_ui();
+    }
+    if (!base->is_symbol()) return false;
+    const std::size_t i = variable_index(*base, vars);
+    if (i == vars.size()) return false;
+    const uint64_t e = static_cast<uint64_t>(m.data()[i]) + k;
+    if (e > std::numeric_limits<uint32_t>::max()) return false;
+    m.data()[i] = static_cast<uint32_t>(e);
+    return true;
+}
+
+// A term c * v1^k1 * ... of a sum read straight into a polynomial term: the
+// operands of a long expanded sum are nearly all of this form, and the
+// general conversion makes and multiplies a polynomial for every factor.
+// False when the term has another form.
+bool monomial_term(const Expr& e, const std::vector<std::string>& vars, PolyTerm<Rational>& out) {
+    out.monomial = Monomial::zeros(vars.size());
+    out.coefficient = Rational(1);
+    if (e.is_number()) {
+        out.coefficient = expr_numeric_value(e);
+        return true;
+    }
+    if (!e.is_mul()) return add_variable_power(e, vars, out.monomial);
+    for (const Expr& f : e.operands()) {
+        if (f.is_number()) {
+            out.coefficient *= expr_numeric_value(f);
+        } else if (!add_variable_power(f, vars, out.monomial)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<Poly<Rational>> convert(const Expr& e, const std::vector<std::string>& vars) {
     WalkDepthGuard guard(current_limits().max_depth);
     if (e.is_number()) return Poly<Rational>(expr_numeric_value(e), vars);
@@ -102,8 +153,13 @@ std::optional<Poly<Rational>> convert(const Expr& e, const std::vector<std::stri
             require_memory(poly_memory_estimate<Rational>(n, vars.size()), "the polynomial of a sum");
             Poly<Rational> sum(Rational(0), vars);
             sum.terms.reserve(n);
+            PolyTerm<Rational> direct;
             for (const Expr& op : e.operands()) {
                 check_wall_clock_limit();
+                if (monomial_term(op, vars, direct)) {
+                    if (!direct.coefficient.is_zero()) sum.terms.push_back(std::move(direct));
+                    continue;
+                }
                 auto t = convert(op, vars);
                 if (!t) return std::nullopt;
                 for (PolyTerm<Rational>& term : t->terms) sum.terms.push_back(std::move(term));

@@ -1,35 +1,129 @@
 // Polynomials and rational functions back to expressions.
 #include "simplify/poly_to_expr.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "base/rational_detail.h"
 #include "expr/builders.h"
+#include "expr/canonical_add.h"
 
 namespace tovalix {
+
+PolynomialTermBuilder::PolynomialTermBuilder(Context& ctx, std::vector<Expr> atoms)
+    : ctx_(ctx),
+      atoms_(std::move(atoms)),
+      symbol_atoms_(std::all_of(atoms_.begin(), atoms_.end(), [](const Expr& a) { return a.is_symbol(); })) {}
+
+const Expr& PolynomialTermBuilder::atom_power(std::size_t i, std::uint32_t k) {
+    // Small exponents are looked up by index, as every term asks for one per factor.
+    constexpr std::uint32_t kDirect = 256;
+    if (k < kDirect) {
+        if (small_powers_.size() <= i) small_powers_.resize(atoms_.size());
+        std::vector<Expr>& row = small_powers_[i];
+        if (row.size() <= k) row.resize(k + 1);
+        if (!row[k]) row[k] = make_pow(ctx_, atoms_[i], make_small_integer(ctx_, static_cast<long>(k)));
+        return row[k];
+    }
+    auto key = std::make_pair(i, k);
+    auto it = powers_.find(key);
+    if (it != powers_.end()) return it->second;
+    Expr p = make_pow(ctx_, atoms_[i], make_small_integer(ctx_, static_cast<long>(k)));
+    return powers_.emplace(key, std::move(p)).first->second;
+}
+
+Expr PolynomialTermBuilder::number(const Rational& c) {
+    std::int64_t v;
+    if (!c.is_integer() || !rational_detail::small64(c.numerator().get_mpz_t(), v)) return make_number_node(ctx_, c);
+    auto [it, fresh] = numbers_.try_emplace(v);
+    if (fresh) it->second = make_number_node(ctx_, c);
+    return it->second;
+}
+
+std::vector<Expr> PolynomialTermBuilder::terms(const Poly<Rational>& p) {
+    std::vector<Expr> out(p.num_terms());
+    // The plain products are made together at the end, their factors
+    // gathered in one vector.
+    std::vector<Expr> factors;
+    factors.reserve(p.num_terms() * (atoms_.size() + 1));
+    std::vector<std::size_t> starts{0};
+    std::vector<std::size_t> product_at;
+    const std::size_t nvars = std::min(atoms_.size(), p.variables.size());
+    std::size_t k = 0;
+    for (const PolyTerm<Rational>& t : p.terms) {
+        const std::size_t first = factors.size();
+        if (!t.coefficient.is_one()) factors.push_back(number(t.coefficient));
+        const std::uint32_t* ex = t.monomial.data();
+        // Powers of distinct symbols with one numeric coefficient: the
+        // canonical product is the plain node in canonical order.
+        bool plain = symbol_atoms_;
+        const std::size_t n_ex = std::min(nvars, t.monomial.count());
+        for (std::size_t i = 0; i < n_ex; ++i) {
+            if (ex[i] == 0) continue;
+            if (ex[i] == 1) {
+                factors.push_back(atoms_[i]);
+            } else {
+                const Expr& f = atom_power(i, ex[i]);
+                if (!f.is_pow() || f.operand(0).get() != atoms_[i].get()) plain = false;
+                factors.push_back(f);
+            }
+        }
+        const std::size_t n = factors.size() - first;
+        if (n == 0) {
+            out[k] = number(t.coefficient);
+        } else if (n == 1) {
+            out[k] = std::move(factors.back());
+            factors.pop_back();
+        } else if (plain) {
+            canonical_order(factors.data() + first, n);
+            starts.push_back(factors.size());
+            product_at.push_back(k);
+        } else {
+            std::vector<Expr> own(std::make_move_iterator(factors.begin() + static_cast<std::ptrdiff_t>(first)),
+                                  std::make_move_iterator(factors.end()));
+            factors.resize(first);
+            out[k] = make_mul(ctx_, std::move(own));
+        }
+        ++k;
+    }
+    std::vector<Expr> made = make_mul_nodes(ctx_, factors, starts);
+    for (std::size_t j = 0; j < made.size(); ++j) out[product_at[j]] = std::move(made[j]);
+    if (out.empty()) out.push_back(make_small_integer(ctx_, 0));
+    return out;
+}
+
+Expr PolynomialTermBuilder::sum(std::vector<Expr>&& terms) {
+    if (terms.size() == 1) return std::move(terms[0]);
+    if (!symbol_atoms_) return make_add(ctx_, std::move(terms));
+    canonical_order(terms);
+    return make_add_node(ctx_, std::move(terms));
+}
+
+namespace {
+
+// Terms strictly ascending in Lex order with no zero coefficient: the form
+// every operation leaves, under which the terms are distinct monomials.
+bool is_normal_form(const Poly<Rational>& p) {
+    for (std::size_t i = 0; i < p.terms.size(); ++i) {
+        if (p.terms[i].coefficient.is_zero()) return false;
+        if (i > 0 && lex_compare(p.terms[i - 1].monomial, p.terms[i].monomial) >= 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 Expr polynomial_to_expr(Context& ctx, const Poly<Rational>& p) {
     if (p.terms.empty()) return make_small_integer(ctx, 0);
     std::vector<Expr> symbols;
     symbols.reserve(p.variables.size());
     for (const std::string& name : p.variables) symbols.push_back(make_symbol(ctx, name));
-    std::vector<Expr> terms;
-    terms.reserve(p.terms.size());
-    for (const PolyTerm<Rational>& t : p.terms) {
-        std::vector<Expr> factors;
-        factors.push_back(make_number_node(ctx, t.coefficient));
-        const std::size_t n = std::min(p.variables.size(), t.monomial.count());
-        for (std::size_t i = 0; i < n; ++i) {
-            const uint32_t e = t.monomial.data()[i];
-            if (e == 0) continue;
-            if (e == 1) {
-                factors.push_back(symbols[i]);
-            } else {
-                factors.push_back(make_pow(ctx, symbols[i], make_integer_node(ctx, mpz_class(e))));
-            }
-        }
-        terms.push_back(make_mul(ctx, std::move(factors)));
-    }
-    return make_add(ctx, std::move(terms));
+    PolynomialTermBuilder builder(ctx, std::move(symbols));
+    std::vector<Expr> terms = builder.terms(p);
+    if (!is_normal_form(p)) return make_add(ctx, std::move(terms));
+    return builder.sum(std::move(terms));
 }
 
 Expr rational_function_to_expr(Context& ctx, const RationalFunction& f) {

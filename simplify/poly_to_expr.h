@@ -1,6 +1,12 @@
 // Polynomials and rational functions back to expressions.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "base/rational.h"
 #include "expr/context.h"
 #include "expr/expr.h"
@@ -8,6 +14,40 @@
 #include "poly/rational_function.h"
 
 namespace tovalix {
+
+// Builds the expressions of polynomial terms whose variables stand for
+// atoms (any expressions), remembering the powers and word-sized numbers it
+// has made: an expanded polynomial repeats few of them many times. Over
+// symbol atoms the products are interned together, one lock per stripe of
+// the node table rather than two per node.
+class PolynomialTermBuilder {
+public:
+    PolynomialTermBuilder(Context& ctx, std::vector<Expr> atoms);
+
+    // One expression per term of p (variable i standing for atom i), in p's
+    // order; the single 0 for the zero polynomial. Each is the canonical
+    // product of the coefficient and the atoms' powers.
+    std::vector<Expr> terms(const Poly<Rational>& p);
+
+    // The canonical sum of the expressions terms() made of one polynomial.
+    // Over symbol atoms they are distinct monomials in canonical form, so the
+    // sum is the plain node of them in canonical order (what make_add builds,
+    // without its search for like terms); otherwise make_add.
+    Expr sum(std::vector<Expr>&& terms);
+
+    bool symbol_atoms() const noexcept { return symbol_atoms_; }
+
+private:
+    const Expr& atom_power(std::size_t i, std::uint32_t k);
+    Expr number(const Rational& c);
+
+    Context& ctx_;
+    std::vector<Expr> atoms_;
+    bool symbol_atoms_;
+    std::map<std::pair<std::size_t, std::uint32_t>, Expr> powers_;
+    std::vector<std::vector<Expr>> small_powers_;
+    std::unordered_map<std::int64_t, Expr> numbers_;
+};
 
 // The sum over the terms of p of coefficient * var_i^e_i ...; 0 for the zero polynomial.
 Expr polynomial_to_expr(Context& ctx, const Poly<Rational>& p);
