@@ -1,11 +1,15 @@
 // The whole simplification: pipeline, rounds of special-function passes, assumptions, common denominator.
 #include "simplify/special/sweep.h"
 
+#include <cstdint>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "base/error.h"
+#include "expr/named_constants.h"
 #include "simplify/assumption_rewrite.h"
+#include "simplify/canonical_simplify.h"
 #include "simplify/common_denominator.h"
 #include "simplify/pipeline.h"
 #include "simplify/special/special_passes.h"
@@ -34,6 +38,68 @@ void reject_division_by_zero(const Expr& e) {
     }
 }
 
+// A symbol that stands only for itself: not a named constant, an infinity,
+// the imaginary unit or an undefined value, which passes may rewrite.
+bool is_plain_variable(const Expr& e) {
+    if (!e.is_symbol()) return false;
+    const std::string& name = e.name();
+    static const char* const kSpecial[] = {"I", "i", "j", "J", "nan", "NaN", "NAN", "undefined", "zoo"};
+    for (const char* s : kSpecial)
+        if (name == s) return false;
+    return !is_named_constant(name) && !is_infinity_name(name);
+}
+
+bool is_plain_variable_power(const Expr& e) {
+    if (!e.is_pow()) return is_plain_variable(e);
+    const Expr& x = e.operand(1);
+    return is_plain_variable(e.operand(0)) && x.kind() == ExprKind::Integer && x.integer_value() > 1;
+}
+
+// The monomial of a term of such a sum: its factors other than the integer
+// coefficient, as the handles of the canonical nodes (equal monomials have
+// equal handles, as nodes are unique).
+std::vector<const ExprNode*> monomial_key(const Expr& term) {
+    std::vector<const ExprNode*> key;
+    if (term.is_mul()) {
+        for (const Expr& f : term.operands())
+            if (f.kind() != ExprKind::Integer) key.push_back(f.get());
+    } else if (term.kind() != ExprKind::Integer) {
+        key.push_back(term.get());
+    }
+    return key;
+}
+
+struct MonomialKeyHash {
+    std::size_t operator()(const std::vector<const ExprNode*>& key) const noexcept {
+        std::size_t h = key.size();
+        for (const ExprNode* n : key) h = h * 0x9e3779b97f4a7c15ull + reinterpret_cast<std::uintptr_t>(n);
+        return h;
+    }
+};
+
+// A canonical sum of terms c*v1^k1*...*vm^km with integer c, natural k and
+// no two terms of one monomial: an expanded polynomial with integer
+// coefficients whose like terms are collected. Every stage of the full
+// simplification leaves it as it is (nothing to expand, combine or collect,
+// no function for a special pass, no reciprocal for a common denominator),
+// and on a long sum those stages cost far more than the command that asked.
+bool is_expanded_integer_polynomial(const Expr& e) {
+    if (!e.is_add()) return false;
+    for (const Expr& term : e.operands()) {
+        if (term.kind() == ExprKind::Integer || is_plain_variable_power(term)) continue;
+        if (!term.is_mul()) return false;
+        for (const Expr& f : term.operands()) {
+            if (f.kind() == ExprKind::Integer) continue;
+            if (!is_plain_variable_power(f)) return false;
+        }
+    }
+    std::unordered_set<std::vector<const ExprNode*>, MonomialKeyHash> seen;
+    seen.reserve(e.operand_count());
+    for (const Expr& term : e.operands())
+        if (!seen.insert(monomial_key(term)).second) return false;
+    return true;
+}
+
 }  // namespace
 
 Expr run_special_function_rounds(Context& ctx, const Expr& e) {
@@ -47,6 +113,12 @@ Expr run_special_function_rounds(Context& ctx, const Expr& e) {
 }
 
 Expr simplify_full(Context& ctx, const Expr& e, const Assumptions* facts) {
+    if ((!facts || facts->empty()) && ctx.canonicalise()) {
+        // The canonical form is what the pipeline starts from (and keeps in
+        // the Context's cache for it when the shortcut does not apply).
+        Expr c = canonical_simplify(ctx, e);
+        if (is_expanded_integer_polynomial(c)) return c;
+    }
     Expr x = simplify_pipeline(ctx, e, kFirstPass);
     x = run_special_function_rounds(ctx, x);
     if (!facts || facts->consistent()) {

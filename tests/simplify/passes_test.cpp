@@ -8,7 +8,9 @@
 #include "simplify/collect.h"
 #include "simplify/common_denominator.h"
 #include "simplify/elementary_passes.h"
+#include "simplify/pipeline.h"
 #include "simplify/predicates.h"
+#include "simplify/assumption_rewrite.h"
 #include "simplify/special/sweep.h"
 #include "simplify/trig_product_to_sum.h"
 #include "support/eval.h"
@@ -173,6 +175,26 @@ TEST_F(PassesTest, SweepKeepsTheValue) {
     Assumptions neg;
     neg.assume("x", AssumptionKind::negative);
     EXPECT_EQ(S(simplify_full(ctx, P("sqrt(x^2) + x"), &neg)), "0");
+}
+
+// An expanded polynomial with integer coefficients over plain symbols is its
+// own full simplification: each stage, run as the full simplification runs
+// them, hands it back unchanged (the full one skips them for such a sum).
+TEST_F(PassesTest, ExpandedIntegerPolynomialIsItsOwnSimplification) {
+    const char* inputs[] = {"x^40 + 40*x^39*y - 7*z + 3", "2*x*y - 2*x - 2*y + 6", "x^2 - y^2", "-x - 1",
+                            "123456789012345678901234567890*a*b^3 + a"};
+    for (const char* text : inputs) {
+        SCOPED_TRACE(text);
+        const Expr in = P(text);
+        Expr staged = simplify_pipeline(ctx, in, SimplifyOptions{true, true, true, true, 100000, false});
+        staged = run_special_function_rounds(ctx, staged);
+        staged = simplify_with_assumptions(ctx, staged, Assumptions{});
+        staged = simplify_pass_common_denominator(ctx, staged);
+        EXPECT_EQ(S(staged), S(in));
+        EXPECT_EQ(simplify_full(ctx, in, nullptr), in);
+    }
+    // Like terms of a sum not yet collected are collected all the same.
+    EXPECT_EQ(S(simplify_full(ctx, P("x*y + 2*y*x + x + x"), nullptr)), S(simplify_full(ctx, P("3*x*y + 2*x"), nullptr)));
 }
 
 // A division by zero that survives simplification is an error, never a value
