@@ -10,7 +10,7 @@
 
 namespace tovalix {
 
-// expand, then combine_like_factors, then collect_like_terms (the expand command, limit 10000).
+// expand, then combine_like_factors, then collect_like_terms (the expand command).
 Expr expand_and_collect(Context& ctx, const Expr& e, std::size_t term_limit);
 
 // Merges equal bases (integer exponents added) in every product, bottom-up,

@@ -66,6 +66,24 @@ TEST(FactorText, FactorsMultiplyBackAndAreIrreducible) {
     }
 }
 
+// An expansion of more than 10,000 terms is given to factor as the command
+// would print it: the expand command's limit follows the memory budget, and
+// the factors (u^4 + 1, u^16 - u^12 + u^8 - u^4 + 1 and u^20 + 2 for
+// u = 1 + x + y + z) multiply back to the expanded product.
+TEST(FactorText, ExpandedFatemanProductFactorsBack) {
+    const std::string expanded = core::expand("((1+x+y+z)^20+1)*((1+x+y+z)^20+2)");
+    const std::vector<std::string> xyz = {"x", "y", "z"};
+    Context& ctx = core::core_context();
+    const Poly<Rational> input = *expr_to_polynomial_in_variables(ctx, core::core_parse(expanded), xyz);
+    EXPECT_EQ(input.terms.size(), 12341u);
+    const std::string out = core::factor(expanded);
+    const std::vector<std::string> factors = pieces(out);
+    ASSERT_EQ(factors.size(), 3u) << out.substr(0, 200);
+    Poly<Rational> product(Rational(1), xyz);
+    for (const std::string& piece : factors) product = product * *expr_to_polynomial_in_variables(ctx, core::core_parse(piece), xyz);
+    EXPECT_EQ(product, input);
+}
+
 TEST(FactorText, ConstantsAndRefusals) {
     EXPECT_EQ(core::factor("1"), "1");
     EXPECT_EQ(core::factor("-12"), "-1 * 2^2 * 3");
