@@ -121,6 +121,44 @@ SMP from_dense(const gfp::Coeffs& d) {
     return r;
 }
 
+// The powers 1, a, a^2, ... of one point, for the values there of many
+// polynomials in one variable: each value is then a sum of independent
+// products, reduced once per three of them (a residue below 2^63 plus three
+// products below 2^126 fit a double word), instead of Horner's chain of
+// dependent multiplications and reductions, one per coefficient.
+class PointPowers {
+public:
+    PointPowers(const ModularRing& ring, uint64_t a, std::size_t count) : ring_(ring), powers_(std::max<std::size_t>(count, 1)) {
+        powers_[0] = 1;
+        for (std::size_t i = 1; i < powers_.size(); ++i) powers_[i] = ring.mul(powers_[i - 1], a);
+    }
+
+    // The value of the coefficients c (by power, c.size() <= the count made) at the point.
+    uint64_t value(const gfp::Coeffs& c) const noexcept {
+        const std::size_t n = c.size();
+        uint64_t r = 0;
+        std::size_t i = 0;
+        while (i < n) {
+            unsigned __int128 acc = r;
+            const std::size_t end = std::min(n, i + 3);
+            for (; i < end; ++i) acc += static_cast<unsigned __int128>(c[i]) * powers_[i];
+            r = ring_.reduce(ring_.reduce_word(static_cast<uint64_t>(acc >> 64)), static_cast<uint64_t>(acc));
+        }
+        return r;
+    }
+
+private:
+    const ModularRing& ring_;
+    std::vector<uint64_t> powers_;
+};
+
+// The greatest number of coefficients of a group.
+std::size_t longest_group(const std::vector<Group>& groups) {
+    std::size_t n = 0;
+    for (const Group& g : groups) n = std::max(n, g.coefficient.size());
+    return n;
+}
+
 class ModularGcd {
 public:
     ModularGcd(const ModularRing& ring, const std::vector<uint32_t>& bounds, std::mt19937_64& rng)
@@ -184,6 +222,7 @@ private:
         // Large operands: the images of one batch are independent, so they
         // go to the worker pool (each task with its own generator).
         const bool parallel = A.size() + B.size() >= kParallelTerms;
+        const std::size_t powers = std::max(longest_group(ga), longest_group(gb));
         while (images.size() < needed) {
             if (rejected > needed + 32) throw UnluckyChoices{};
             std::vector<uint64_t> batch;
@@ -203,15 +242,16 @@ private:
                 std::vector<std::future<std::optional<SMP>>> futures;
                 for (uint64_t a : batch) {
                     const uint64_t seed = rng_();
-                    futures.push_back(pool.submit([this, &A, &B, &ga, &gb, a, seed]() -> std::optional<SMP> {
+                    futures.push_back(pool.submit([this, &A, &B, &ga, &gb, a, seed, powers]() -> std::optional<SMP> {
                         std::mt19937_64 local(seed);
                         ModularGcd inner(ring_, bounds_, local);
-                        return inner.image_at(A, B, ga, gb, a);
+                        return inner.image_at(A, B, ga, gb, PointPowers(ring_, a, powers));
                     }));
                 }
                 for (std::size_t j = 0; j < batch.size(); ++j) results[j] = pool.wait(futures[j]);
             } else {
-                for (std::size_t j = 0; j < batch.size(); ++j) results[j] = image_at(A, B, ga, gb, batch[j]);
+                for (std::size_t j = 0; j < batch.size(); ++j)
+                    results[j] = image_at(A, B, ga, gb, PointPowers(ring_, batch[j], powers));
             }
             for (std::size_t j = 0; j < batch.size(); ++j) {
                 if (!results[j]) {
@@ -255,7 +295,7 @@ private:
     // The monic gcd of A and B (read through their groups) at x_{v-1} = a;
     // nothing when the recursion finds no usable points.
     std::optional<SMP> image_at(const SMP& A, const SMP& B, const std::vector<Group>& ga,
-                                const std::vector<Group>& gb, uint64_t a) {
+                                const std::vector<Group>& gb, const PointPowers& a) {
         try {
             if (A.nvars == 2) {
                 // Univariate images: straight into dense form, no sparse detour.
@@ -267,24 +307,26 @@ private:
         }
     }
 
-    gfp::Coeffs dense_image(const SMP& shape, const std::vector<Group>& groups, uint64_t a) const {
+    gfp::Coeffs dense_image(const SMP& shape, const std::vector<Group>& groups, const PointPowers& a) const {
         gfp::Coeffs d;
+        // The groups ascend in the first exponent: the last one is the degree.
+        if (!groups.empty()) d.assign(shape.exponents(groups.back().first)[0] + 1, 0);
         for (const Group& g : groups) {
             const uint32_t e = shape.exponents(g.first)[0];
             if (d.size() <= e) d.resize(e + 1, 0);
-            d[e] = gfp::evaluate(ring_, g.coefficient, a);
+            d[e] = a.value(g.coefficient);
         }
         gfp::trim(d);
         return d;
     }
 
-    SMP evaluate_groups(const SMP& shape, const std::vector<Group>& groups, uint64_t a) const {
+    SMP evaluate_groups(const SMP& shape, const std::vector<Group>& groups, const PointPowers& a) const {
         SMP r;
         r.nvars = shape.nvars - 1;
         r.exps.reserve(groups.size() * r.nvars);
         r.coeffs.reserve(groups.size());
         for (const Group& g : groups) {
-            const uint64_t value = gfp::evaluate(ring_, g.coefficient, a);
+            const uint64_t value = a.value(g.coefficient);
             if (value != 0) r.push(shape.exponents(g.first), value);
         }
         return r;
