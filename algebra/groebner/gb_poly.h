@@ -273,45 +273,61 @@ struct WorkPoly {
 
 // out = a * (sa * A[from:]) - b * (sb * B), where sa and sb are monomials (or
 // null for 1).  Terms that cancel are dropped.  `out` must not alias A or B.
+// The coefficients already in `out` are written over rather than released:
+// the engines swap two buffers through every reduction step, and with
+// multiprecision coefficients allocating afresh cost more than the arithmetic.
 template <typename Coeffs>
 void combine(const MonomialLayout& L, const Coeffs& K, const typename Coeffs::C& a, const uint32_t* sa,
              const WorkPoly<typename Coeffs::C>& A, std::size_t from, const typename Coeffs::C& b, const uint32_t* sb,
              const WorkPoly<typename Coeffs::C>& B, WorkPoly<typename Coeffs::C>& out) {
     using C = typename Coeffs::C;
     const std::size_t s = L.stride();
-    out.clear();
-    out.exps.reserve((A.size() - from + B.size()) * s);
-    out.coeffs.reserve(A.size() - from + B.size());
-    std::vector<uint32_t> ba(s), bb(s);
-    auto shifted = [&](const WorkPoly<C>& P, std::size_t k, const uint32_t* sh, std::vector<uint32_t>& buf) {
+    // every term written in place: at most all of A's and B's
+    out.exps.resize((A.size() - from + B.size()) * s);
+    uint32_t* e = out.exps.data();
+    std::size_t used = 0;
+    auto slot = [&]() -> C& {
+        if (used == out.coeffs.size()) out.coeffs.emplace_back();
+        return out.coeffs[used++];
+    };
+    auto put = [&](const uint32_t* m) { std::copy(m, m + s, e + (used - 1) * s); };
+    // the shifted monomials of both operands, on the stack for the usual sizes
+    uint32_t small[64];
+    std::vector<uint32_t> large;
+    uint32_t* ba = small;
+    if (2 * s > 64) {
+        large.resize(2 * s);
+        ba = large.data();
+    }
+    uint32_t* bb = ba + s;
+    auto shifted = [&](const WorkPoly<C>& P, std::size_t k, const uint32_t* sh, uint32_t* buf) {
         const uint32_t* m = P.mono(k, s);
         if (!sh) return m;
         for (std::size_t i = 0; i < s; ++i) buf[i] = m[i] + sh[i];
-        return static_cast<const uint32_t*>(buf.data());
+        return static_cast<const uint32_t*>(buf);
     };
     std::size_t i = from, j = 0;
     const uint32_t* ma = i < A.size() ? shifted(A, i, sa, ba) : nullptr;
     const uint32_t* mb = j < B.size() ? shifted(B, j, sb, bb) : nullptr;
-    C c;
     while (ma || mb) {
         const int cmp = !mb ? 1 : !ma ? -1 : L.compare(ma, mb);
         if (cmp > 0) {
-            K.scale(c, a, A.coeffs[i]);
-            out.exps.insert(out.exps.end(), ma, ma + s);
-            out.coeffs.push_back(std::move(c));
+            K.scale(slot(), a, A.coeffs[i]);
+            put(ma);
             ++i;
             ma = i < A.size() ? shifted(A, i, sa, ba) : nullptr;
         } else if (cmp < 0) {
-            K.neg_scale(c, b, B.coeffs[j]);
-            out.exps.insert(out.exps.end(), mb, mb + s);
-            out.coeffs.push_back(std::move(c));
+            K.neg_scale(slot(), b, B.coeffs[j]);
+            put(mb);
             ++j;
             mb = j < B.size() ? shifted(B, j, sb, bb) : nullptr;
         } else {
+            C& c = slot();
             K.axmby(c, a, A.coeffs[i], b, B.coeffs[j]);
-            if (!Coeffs::is_zero(c)) {
-                out.exps.insert(out.exps.end(), ma, ma + s);
-                out.coeffs.push_back(std::move(c));
+            if (Coeffs::is_zero(c)) {
+                --used;
+            } else {
+                put(ma);
             }
             ++i;
             ++j;
@@ -319,6 +335,8 @@ void combine(const MonomialLayout& L, const Coeffs& K, const typename Coeffs::C&
             mb = j < B.size() ? shifted(B, j, sb, bb) : nullptr;
         }
     }
+    out.exps.resize(used * s);
+    out.coeffs.erase(out.coeffs.begin() + static_cast<std::ptrdiff_t>(used), out.coeffs.end());
 }
 
 }  // namespace tovalix::gb
