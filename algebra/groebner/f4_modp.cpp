@@ -96,22 +96,40 @@ struct F4Row {
     std::vector<uint64_t> own;
 };
 
-// Arithmetic of the elimination.  Below 2^31 products of residues are summed
-// unreduced in words, kept below p^2 by one subtraction; larger primes reduce
-// every product.
+// Arithmetic of the elimination: the dense accumulator of the row being
+// reduced sums products of residues unreduced and reduces a column once, when
+// the elimination reaches it.  Below 2^31 a product is below p^2 < 2^62 and
+// words suffice (kept below p^2 by one subtraction); for the 62-bit primes
+// of the multi-modular engine (and any modulus below 2^63) the sums are double
+// words, kept below 2^128 by subtracting the largest multiple k p^2 <= 2^127
+// whenever they pass it, so that each product costs one multiplication and no
+// division.
 struct F4SmallPrime {
+    using Acc = uint64_t;
     uint64_t p, p2;
     explicit F4SmallPrime(uint64_t q) : p(q), p2(q * q) {}
-    uint64_t read(uint64_t a) const noexcept { return a % p; }
-    void submul(uint64_t& a, uint64_t c, uint64_t v) const noexcept {  // a -= c * v
+    uint64_t read(Acc a) const noexcept { return a % p; }
+    void submul(Acc& a, uint64_t c, uint64_t v) const noexcept {  // a -= c * v
         a += (p - c) * v;
         if (a >= p2) a -= p2;
     }
 };
-struct F4LargePrime {
+struct F4WidePrime {
+    using Acc = unsigned __int128;
     const ModularRing& F;
-    uint64_t read(uint64_t a) const noexcept { return a; }
-    void submul(uint64_t& a, uint64_t c, uint64_t v) const noexcept { a = F.sub(a, F.mul(c, v)); }
+    Acc bound;  // k p^2 <= 2^127, and k >= 2 since p < 2^63
+    explicit F4WidePrime(const ModularRing& field) : F(field) {
+        const Acc p2 = static_cast<Acc>(field.modulus()) * field.modulus();
+        bound = ((static_cast<Acc>(1) << 127) / p2) * p2;
+    }
+    uint64_t read(Acc a) const noexcept {
+        const uint64_t hi = F.reduce_word(static_cast<uint64_t>(a >> 64));
+        return F.reduce(hi, static_cast<uint64_t>(a));
+    }
+    void submul(Acc& a, uint64_t c, uint64_t v) const noexcept {
+        a += static_cast<Acc>(F.modulus() - c) * v;
+        if (a >= bound) a -= bound;
+    }
 };
 
 // Reduces the rows `todo` by the pivot rows and by each other; returns the
@@ -119,7 +137,7 @@ struct F4LargePrime {
 template <typename Arith>
 std::vector<F4Row> f4_eliminate(const Arith& A, const ModularRing& F, std::size_t ncols, std::vector<F4Row>& rows,
                            std::vector<int64_t>& pivot, const std::vector<uint32_t>& todo, bool keep_heads) {
-    std::vector<uint64_t> acc(ncols, 0);
+    std::vector<typename Arith::Acc> acc(ncols, 0);
     std::vector<F4Row> fresh;
     std::vector<std::size_t> fresh_index(ncols, SIZE_MAX);
     for (uint32_t r : todo) {
@@ -206,12 +224,12 @@ public:
         const std::size_t s = L.stride();
         // symbolic preprocessing: a reducer for every column some leading monomial divides
         for (uint32_t c = 0; c < columns_.size(); ++c) {
+            if ((c & 255) == 0) check_wall_clock_limit();
             if (pivot_of_[c] >= 0) continue;
             const long g = st_.find_divisor(columns_.exps(c));
             if (g < 0) continue;
             L.quotient(columns_.exps(c), st_.lm(static_cast<std::size_t>(g)), u_.data());
             pivot_of_[c] = static_cast<int64_t>(add_row(static_cast<std::size_t>(g), u_.data()));
-            if ((c & 255) == 0) check_wall_clock_limit();
         }
         const std::size_t ncols = columns_.size();
         pivot_of_.resize(ncols, -1);
@@ -233,7 +251,7 @@ public:
         std::vector<F4Row> fresh =
             F.modulus() < (uint64_t{1} << 31)
                 ? f4_eliminate(F4SmallPrime(F.modulus()), F, ncols, rows_, pivot, todo_, keep_heads)
-                : f4_eliminate(F4LargePrime{F}, F, ncols, rows_, pivot, todo_, keep_heads);
+                : f4_eliminate(F4WidePrime(F), F, ncols, rows_, pivot, todo_, keep_heads);
         std::sort(fresh.begin(), fresh.end(), [](const F4Row& a, const F4Row& b) { return a.cols[0] > b.cols[0]; });
         std::vector<F4Work> out;
         out.reserve(fresh.size());
