@@ -7,7 +7,9 @@
 
 #include "algebra/groebner/buchberger.h"
 #include "algebra/groebner/f4.h"
+#include "algebra/groebner/f5.h"
 #include "algebra/groebner/gb_fglm.h"
+#include "algebra/groebner/gb_homogenize.h"
 #include "algebra/groebner/gb_convert.h"
 #include "algebra/groebner/gb_modp.h"
 #include "algebra/groebner/gb_run.h"
@@ -196,6 +198,99 @@ bool verified(const std::vector<Poly<Rational>>& basis, const std::vector<Poly<R
     return true;
 }
 
+// The proof that a lift is the basis of the generators' ideal I, and not of a
+// larger ideal J.  By the time it is asked, the lift G is a Groebner basis of
+// J = <G> and every generator reduces to zero by it, so I is inside J, and
+// the leading monomials S of G are those of the reduced basis of I_p, the
+// generators' image modulo a prime p that divides none of their
+// denominators.
+//  - Generators homogeneous by themselves: in every degree d, the integral
+//    elements of I_d reduce modulo p into (I_p)_d with the same dimension,
+//    so HF(R/I_p) >= HF(R/I) >= HF(R/J) = HF(R/<S>) = HF(R/I_p): J and I
+//    have the same Hilbert function, and I = J.
+//  - Degrevlex: with the generators' homogenisations F^h (a new last
+//    variable h), the same count gives HF(<F^h>) <= HF(<F_p^h>); when the
+//    reduced basis of <F_p^h> has the leading monomials S (no h in any), that
+//    is HF of J^h, which contains <F^h> (the reductions of the generators are
+//    standard representations), so <F^h> = J^h and I = J.
+//  - Otherwise (the homogenised ideal has components at infinity, or another
+//    order): every element of G reduces to zero by a degrevlex basis of I,
+//    the dehomogenised basis of <F^h>, itself proven by the first case.
+// An affine ideal may lose or gain leading monomials modulo p in ways the
+// first count does not see (x*y - 1, x - p is the unit ideal modulo p), which
+// is why the two affine cases need their own argument.
+class IdealEquality {
+public:
+    IdealEquality(const std::vector<Poly<Rational>>& generators, MonomialOrderKind order)
+        : generators_(generators), order_(order), homogeneous_(gb::all_homogeneous(generators)) {}
+
+    bool holds(const std::vector<Poly<Rational>>& lift, uint64_t p) {
+        if (homogeneous_) return true;
+        // A prime may spoil the homogenised image by chance: twice is taken
+        // as components at infinity.
+        if (order_ == DegRevLex && homogenization_failures_ < 2) {
+            if (homogenization_matches(lift, p)) return true;
+            ++homogenization_failures_;
+        }
+        return reduces_by_affine_basis(lift);
+    }
+
+private:
+    bool homogenization_matches(const std::vector<Poly<Rational>>& lift, uint64_t p) const {
+        const ModularRing F = ModularRing::of_known_prime(p);
+        std::vector<Poly<ModularIntRT>> images;
+        for (const auto& g : gb::homogenized_generators(generators_, DegRevLex)) images.push_back(polynomial_mod_p(g, F));
+        const GroebnerResultTmpl<ModularIntRT> r = groebner_basis_modp_ex(std::move(images));
+        if (!r.complete || r.basis.size() != lift.size()) return false;
+        const std::size_t n = generators_[0].variables.size();
+        std::vector<std::string> leads, expected;
+        for (const auto& g : r.basis) {
+            const Monomial m = leading_monomial(g);
+            if (m.exponent_or_zero(n) != 0) return false;
+            std::string key;
+            for (std::size_t i = 0; i < n; ++i) key += std::to_string(m.exponent_or_zero(i)) + ",";
+            leads.push_back(std::move(key));
+        }
+        for (const auto& g : lift) {
+            const Monomial m = leading_monomial(g);
+            std::string key;
+            for (std::size_t i = 0; i < n; ++i) key += std::to_string(m.exponent_or_zero(i)) + ",";
+            expected.push_back(std::move(key));
+        }
+        std::sort(leads.begin(), leads.end());
+        std::sort(expected.begin(), expected.end());
+        return leads == expected;
+    }
+
+    bool reduces_by_affine_basis(const std::vector<Poly<Rational>>& lift) {
+        if (!affine_known_) {
+            affine_known_ = true;
+            GroebnerResultTmpl<Rational> h =
+                groebner_basis_modular(gb::homogenized_generators(generators_, DegRevLex), DegRevLex);
+            if (!h.complete) return false;
+            for (const auto& g : h.basis) {
+                Poly<Rational> d = gb::dehomogenized(g, generators_[0].variables, DegRevLex);
+                if (!d.is_zero()) affine_.push_back(std::move(d));
+            }
+        }
+        if (affine_.empty()) return false;
+        const gb::MonomialLayout L = gb::layout_of(generators_[0].variables, DegRevLex);
+        gb::GroebnerState<gb::IntegerCoefficients> st(L, {});
+        for (const auto& d : affine_) st.add_divisor(gb::to_work(L, d));
+        for (const auto& g : lift) {
+            if (!st.normal_form(gb::to_work(L, g), true).is_zero()) return false;
+        }
+        return true;
+    }
+
+    const std::vector<Poly<Rational>>& generators_;
+    MonomialOrderKind order_;
+    bool homogeneous_;
+    int homogenization_failures_ = 0;
+    bool affine_known_ = false;
+    std::vector<Poly<Rational>> affine_;  // a degrevlex basis of the generators' ideal
+};
+
 // The reduced basis over Q of a lift that passed the check, with the
 // primes it took.
 GroebnerResultTmpl<Rational> result_of_lift(const Group& group, const std::vector<std::string>& vars,
@@ -276,6 +371,7 @@ GroebnerResultTmpl<Rational> groebner_basis_modular(std::vector<Poly<Rational>> 
     }
 
     std::map<std::string, Group> groups;
+    IdealEquality same_ideal(generators, order);
     std::size_t good_images = 0;
     for (std::size_t index = 0; index < kMaxPrimes; ++index) {
         check_wall_clock_limit();
@@ -308,7 +404,7 @@ GroebnerResultTmpl<Rational> groebner_basis_modular(std::vector<Poly<Rational>> 
         if (stable && majority) {
             t0 = Clock::now();
             ++stats.verifications;
-            const bool ok = verified(group.candidate, generators, order);
+            const bool ok = verified(group.candidate, generators, order) && same_ideal.holds(group.candidate, p);
             stats.seconds_verification += seconds_since(t0);
             if (ok) {
                 GroebnerResultTmpl<Rational> done = result_of_lift(group, vars, order, stats, good_images);
@@ -370,7 +466,10 @@ GroebnerResultTmpl<Rational> groebner_basis_lex_fglm(std::vector<Poly<Rational>>
     auto t0 = Clock::now();
     std::vector<Poly<Rational>> graded = generators;
     for (auto& g : graded) g.order_kind = DegRevLex;
-    GroebnerResultTmpl<Rational> drl = f4<Rational>(std::move(graded));
+    // the engine the dispatcher takes for a degree order of this size
+    GroebnerResultTmpl<Rational> drl =
+        n >= kModularDegreeOrderVariables ? groebner_basis_modular(graded, DegRevLex) : groebner_basis_f5(graded);
+    if (!drl.complete) drl = f4<Rational>(std::move(graded));
     stats.seconds_degree_order += seconds_since(t0);
     if (!drl.complete) return lex_route_not_applicable("the degrevlex basis is incomplete: " + drl.message);
     std::vector<Monomial> drl_leads;

@@ -15,6 +15,19 @@
 
 namespace tovalix {
 
+// From this many variables on, degree-order bases over Q come faster from the
+// prime-field images than from the engines over Q.  Measured in
+// algebra_gb_multimodular_bench (wall clock on a loaded machine, one run):
+//   katsura-4 (5 variables)  modular 2.7 ms,  F5 1.7 ms
+//   katsura-5 (6)            modular 21 ms,   F5 20 ms
+//   cyclic-6  (6)            modular 145 ms,  F5 84 ms
+//   katsura-6 (7)            modular 172 ms,  F5 150 ms,  F4 419 ms
+//   cyclic-7  (7)            modular 26 s,    F5 74 s
+//   katsura-7 (8)            modular 1.0 s,   F5 1.4 s,   F4 2.0 s
+//   katsura-8 (9)            modular 15 s
+// Seven variables are where the two meet; cyclic-7 decides for the images.
+constexpr std::size_t kModularDegreeOrderVariables = 7;
+
 // What one modular run did, for benchmarks and reports.
 struct ModularStatistics {
     std::size_t images = 0;          // prime-field bases computed
@@ -36,9 +49,14 @@ struct ModularStatistics {
 // leading monomials; only a group holding more than half of all images is
 // lifted, the others count as unlucky.  A lift is taken up once it reproduces
 // the next image of its group, and accepted only when every S-pair left by the
-// Buchberger criteria and every generator reduce to zero over Q (uncapped):
-// then it is a Groebner basis of an ideal containing the generators' whose
-// leading monomials are those of a prime-field image.  `complete` is set and
+// Buchberger criteria and every generator reduce to zero over Q (uncapped),
+// which makes it a Groebner basis of an ideal J containing the generators'
+// ideal I, and when J = I is proven: for generators homogeneous by
+// themselves by the Hilbert function; otherwise in degrevlex by the
+// homogenised generators' image modulo the last prime, which must have the
+// lift's leading monomials; failing that, by every lift element reducing to
+// zero by the dehomogenised degrevlex basis of the homogenised generators
+// (computed by this engine, homogeneous).  `complete` is set and
 // `message` reads "modular Groebner basis — N primes used" (with " (k unlucky
 // primes discarded)" when there were any).  When no lift passes within the
 // prime limit, the result of Buchberger's algorithm over Q.  An empty or
@@ -48,7 +66,9 @@ GroebnerResultTmpl<Rational> groebner_basis_modular(std::vector<Poly<Rational>> 
                                                     ModularStatistics* statistics = nullptr);
 
 // The reduced lex basis over Q of a zero-dimensional ideal by change of
-// order: the degrevlex basis over Q by F4, carried into GF(p) for word primes
+// order: the degrevlex basis over Q (by the multi-modular engine from
+// kModularDegreeOrderVariables variables on, else by F5, then F4 when F5 is
+// incomplete), carried into GF(p) for word primes
 // p in turn and converted there by FGLM; the lex images are grouped, lifted
 // and reconstructed as in groebner_basis_modular.  A lift is accepted only
 // when it is a Groebner basis over Q (every critical pair reduces to zero),

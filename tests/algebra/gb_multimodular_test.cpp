@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "algebra/groebner/buchberger.h"
+#include "algebra/groebner/gb_lex_hilbert.h"
 #include "algebra/groebner/gb_multimodular.h"
 #include "algebra/groebner/groebner_basis.h"
 #include "algebra/groebner/reduction.h"
@@ -90,6 +91,33 @@ TEST(MultiModular, UnluckyPrimeIsOutvoted) {
     EXPECT_NE(r.message.find("1 unlucky primes discarded"), std::string::npos) << r.message;
 }
 
+// A lift that contains the ideal but is not its basis.  P is the product of
+// the first five primes of the engine: modulo each of them x = 0, so x*y - 1
+// becomes -1 and the image is the unit ideal, while over Q the ideal is
+// <x - P, P*y - 1>.  The five unit images agree, reproduce each other and [1]
+// contains every generator; a check that stopped there answered [1].
+TEST(MultiModular, LiftOfALargerIdealIsRefused) {
+    mpz_class product = 1;
+    for (std::size_t k = 0; k < 5; ++k) product *= word_prime(k);
+    const std::string P = product.get_str();
+    const std::vector<std::string> xy = {"x", "y"};
+    for (MonomialOrderKind order : {Lex, DegRevLex}) {
+        SCOPED_TRACE(order == Lex ? "lex" : "degrevlex");
+        const auto gens = Ps({"x*y - 1", "x - " + P}, xy, order);
+        const auto expected = Ps({"x - " + P, "y - 1/" + P}, xy, order);
+        const auto r = groebner_basis_modular(gens, -1);
+        ASSERT_TRUE(r.complete) << r.message;
+        EXPECT_EQ(show(r.basis), show(expected));
+        EXPECT_EQ(show(groebner_basis_dispatch(gens, -1)), show(expected));
+    }
+    // the same with a homogeneous ideal: the unit images cannot pass, since
+    // their Hilbert function is below the ideal's
+    const auto homogeneous = Ps({"x*y - z^2", "x - " + P + "*z"}, {"x", "y", "z"}, DegRevLex);
+    const auto r = groebner_basis_modular(homogeneous, -1);
+    ASSERT_TRUE(r.complete) << r.message;
+    EXPECT_EQ(show(r.basis), show(buchberger<Rational>(homogeneous).basis));
+}
+
 TEST(MultiModular, PrimesDividingADenominatorArePassedOver) {
     const mpz_class p = word_prime(0);
     const std::vector<std::string> xy = {"x", "y"};
@@ -145,6 +173,39 @@ TEST(MultiModular, LexByChangeOfOrderAgreesWithBuchberger) {
         const auto r = groebner_basis_lex_fglm(Ps(c.gens, c.vars, Lex));
         EXPECT_FALSE(r.complete);
         EXPECT_NE(r.message.find("not zero-dimensional"), std::string::npos) << r.message;
+    }
+}
+
+// The Hilbert-driven lex route gives Buchberger's lex basis for ideals of
+// every dimension, the ones the change of order passes on included.
+TEST(MultiModular, LexByHilbertFunctionAgreesWithBuchberger) {
+    std::vector<std::string> k3, k3c, c4;
+    const auto kat3 = testing_gb::katsura(3, k3);
+    std::vector<std::string> curve = testing_gb::katsura(3, k3c);
+    curve.pop_back();
+    const auto cyc4 = testing_gb::cyclic(4, c4);  // a union of curves
+    const std::vector<std::string> xyz = {"x", "y", "z"};
+    const std::vector<Case> cases = {
+        {"a curve", xyz, {"x*y - z^2", "y*z - x^2"}, Lex},
+        {"a plane and a line", xyz, {"x*z", "y*z"}, Lex},
+        {"twisted cubic", xyz, {"x^2 - y", "x^3 - z"}, Lex},
+        {"fractions, a surface", xyz, {"x^2/3 + 5*y*z/7 - 1"}, Lex},
+        {"two conics", {"x", "y"}, {"x^2 + y", "x*y - 1"}, Lex},
+        {"katsura-3", k3, kat3, Lex},
+        {"katsura-3 without its last equation", k3c, curve, Lex},
+        {"cyclic-4", c4, cyc4, Lex},
+        {"unit ideal", {"x", "y"}, {"x*y - 1", "x", "y^2 + 1"}, Lex},
+        {"homogeneous", xyz, {"x^2 - y*z", "x*y - z^2"}, Lex},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto gens = Ps(c.gens, c.vars, Lex);
+        const auto r = groebner_basis_lex_hilbert(gens);
+        const auto b = buchberger<Rational>(gens);
+        ASSERT_TRUE(r.complete) << r.message;
+        ASSERT_TRUE(b.complete);
+        EXPECT_EQ(show(r.basis), show(b.basis));
+        EXPECT_EQ(show(groebner_basis(gens)), show(b.basis));
     }
 }
 
