@@ -193,7 +193,9 @@ public:
 
     // Both halves of every pair; a half whose leading column has a row already is reduced.
     void add_pairs(const std::vector<gb::CriticalPair>& batch) {
+        std::size_t count = 0;
         for (const gb::CriticalPair& p : batch) {
+            if ((++count & 63) == 0) check_wall_clock_limit();
             for (uint32_t e : {p.i, p.j}) {
                 st_.L.quotient(p.lcm.data(), st_.lm(e), u_.data());
                 const std::size_t r = add_row(e, u_.data());
@@ -365,6 +367,7 @@ GroebnerResultTmpl<ModularIntRT> f4_modp(std::vector<Poly<ModularIntRT>> generat
         // new elements, smallest leading monomial first: one whose head an
         // element of the same round divides is reduced by it first
         for (F4Work& h : m.reduce(false)) {
+            check_wall_clock_limit();
             h.sugar = degree;
             if (st.find_divisor(h.exps.data()) >= 0) {
                 h = st.normal_form(std::move(h));
