@@ -77,10 +77,12 @@ TEST(FactorText, ExpandedFatemanProductFactorsBack) {
     const Poly<Rational> input = *expr_to_polynomial_in_variables(ctx, core::core_parse(expanded), xyz);
     EXPECT_EQ(input.terms.size(), 12341u);
     const std::string out = core::factor(expanded);
-    const std::vector<std::string> factors = pieces(out);
+    const auto factors = pieces(out);
     ASSERT_EQ(factors.size(), 3u) << out.substr(0, 200);
     Poly<Rational> product(Rational(1), xyz);
-    for (const std::string& piece : factors) product = product * *expr_to_polynomial_in_variables(ctx, core::core_parse(piece), xyz);
+    for (const auto& [piece, power] : factors)
+        for (int k = 0; k < power; ++k)
+            product = product * *expr_to_polynomial_in_variables(ctx, core::core_parse(piece), xyz);
     EXPECT_EQ(product, input);
 }
 
