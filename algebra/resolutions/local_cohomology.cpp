@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "algebra/ideals/ideal_ring.h"
+#include "algebra/ideals/quotient.h"
 #include "algebra/resolutions/simplicial_complex.h"
 #include "base/deadline.h"
 #include "base/error.h"
@@ -164,6 +166,40 @@ std::vector<uint64_t> monomial_local_cohomology(const ExponentVectors& generator
         return std::all_of(g.begin(), g.end(), [](uint32_t e) { return e <= 1; });
     });
     return squarefree ? local_cohomology_hochster(generators, n, a) : local_cohomology_takayama(generators, n, a);
+}
+
+ZerothLocalCohomology zeroth_local_cohomology(const std::vector<Poly<Rational>>& generators,
+                                              const std::vector<std::string>& variables) {
+    Ideal I;
+    for (const Poly<Rational>& g : generators) {
+        if (g.is_zero()) continue;
+        for (std::size_t i = 0; i < g.variables.size(); ++i) {
+            if (std::find(variables.begin(), variables.end(), g.variables[i]) != variables.end()) continue;
+            for (const auto& t : g.terms) {
+                if (t.monomial.exponent_or_zero(i) != 0) {
+                    throw Error(ErrorCode::kInvalidArgument, "zeroth local cohomology: the generator " +
+                                                                 g.to_string() + " uses " + g.variables[i] +
+                                                                 ", not a variable of the ring");
+                }
+            }
+        }
+        Poly<Rational> h = change_variables(g, variables);
+        h.order_kind = DegRevLex;
+        I.push_back(std::move(h));
+    }
+    ZerothLocalCohomology out;
+    if (I.empty()) return out;
+    const Ideal B = ideal_basis(I);
+    if (variables.empty() || contains_unit(B)) {
+        out.saturation = B;
+        return out;
+    }
+    Ideal m;
+    for (std::size_t i = 0; i < variables.size(); ++i) m.emplace_back(i, variables);
+    for (Poly<Rational>& x : m) x.order_kind = DegRevLex;
+    out.saturation = ideal_saturation_by_ideal(B, m);
+    out.vanishes = ideals_equal(out.saturation, B);
+    return out;
 }
 
 }  // namespace tovalix

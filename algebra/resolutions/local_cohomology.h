@@ -1,11 +1,14 @@
 // Local cohomology H^i_m(S/I) of a monomial quotient, S = K[x_0, ..., x_(n-1)]
 // (K of characteristic 0) and m = (x_0, ..., x_(n-1)), in one multidegree at a
-// time; and the zeroth one, (I : m^∞)/I, by its generators.  Monomials are
-// exponent vectors of n entries each.
+// time; and the zeroth one, (I : m^∞)/I, by its generators, for monomial
+// ideals (exponent vectors of n entries each) and for any polynomial ideal.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "poly/poly.h"
 
 namespace tovalix {
 
@@ -44,5 +47,19 @@ std::vector<uint64_t> local_cohomology_takayama(const ExponentVectors& generator
 // Hochster's formula for squarefree generators, Takayama's for the others.
 std::vector<uint64_t> monomial_local_cohomology(const ExponentVectors& generators, uint32_t n,
                                                 const std::vector<int64_t>& a);
+
+struct ZerothLocalCohomology {
+    bool vanishes = true;                    // whether I : m^∞ = I
+    std::vector<Poly<Rational>> saturation;  // reduced basis (degrevlex) of I : m^∞
+};
+
+// H^0_m(S/I) = (I : m^∞)/I for the ideal I of S = Q[variables] that the
+// generators span, m the ideal of all the variables: the saturation as the
+// intersection of the I : x_i^∞.  The zero ideal is saturated (S is a
+// domain); so is any ideal over no variables.  Error 100 naming a variable a
+// generator uses outside the list (dropping it would change the ideal);
+// errors of the ideal operations propagate, never a quiet "vanishes".
+ZerothLocalCohomology zeroth_local_cohomology(const std::vector<Poly<Rational>>& generators,
+                                              const std::vector<std::string>& variables);
 
 }  // namespace tovalix

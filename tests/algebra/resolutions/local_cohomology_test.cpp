@@ -8,11 +8,13 @@
 #include <functional>
 
 #include "algebra/ideals/hilbert.h"
+#include "algebra/ideals/ideal_ring.h"
 #include "algebra/resolutions/free_resolution.h"
 #include "algebra/resolutions/local_cohomology.h"
 #include "algebra/resolutions/simplicial_complex.h"
 #include "base/error.h"
 #include "poly/poly.h"
+#include "tests/algebra/groebner_test_util.h"
 
 namespace tovalix {
 namespace {
@@ -190,6 +192,34 @@ TEST(LocalCohomology, RefusesWhatItCannotRepresent) {
     std::vector<int64_t> a(n, -1);
     a[0] = 0;
     EXPECT_EQ(local_cohomology_takayama({std::vector<uint32_t>(n, 2)}, n, a).size(), n + 1);
+}
+
+TEST(LocalCohomology, ZerothModuleOfPolynomialIdeals) {
+    struct Case {
+        std::vector<std::string> ideal, vars, saturation;
+        bool vanishes;
+    };
+    const std::vector<Case> cases = {
+        {{"x^2"}, {"x"}, {"1"}, false},
+        {{"x"}, {"x", "y"}, {"x"}, true},
+        {{"x*y", "x^2"}, {"x", "y"}, {"x"}, false},
+        // the same embedded point after a change of coordinates
+        {{"(x + y)^2", "(x + y)*y"}, {"x", "y"}, {"x + y"}, false},
+        // an embedded point away from the origin does not count
+        {{"x^2", "x*(y - 1)"}, {"x", "y"}, {"x^2", "x*(y - 1)"}, true},
+        {{"x^2 + y^2 - 1"}, {"x", "y"}, {"x^2 + y^2 - 1"}, true},
+        {{"x^3", "y^2", "x*y + z"}, {"x", "y", "z"}, {"1"}, false},
+        {{}, {"x", "y"}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ideal.size() << " generators over " << c.vars.size() << " variables");
+        const ZerothLocalCohomology h = zeroth_local_cohomology(testing_gb::Ps(c.ideal, c.vars, DegRevLex), c.vars);
+        EXPECT_EQ(h.vanishes, c.vanishes);
+        EXPECT_TRUE(ideals_equal(h.saturation, testing_gb::Ps(c.saturation, c.vars, DegRevLex)))
+            << testing_gb::show(h.saturation);
+    }
+    // a variable outside the ring would be dropped, changing the ideal
+    EXPECT_THROW(zeroth_local_cohomology(testing_gb::Ps({"x*z"}, {"x", "z"}, DegRevLex), {"x", "y"}), Error);
 }
 
 }  // namespace
