@@ -247,6 +247,22 @@ bool MonomialOrder::less(const MonomialOrder& order, const Monomial& a, const Mo
             }
             return false;
         }
+        case ProductDegRevLex: {
+            const std::size_t m = std::min<std::size_t>(order.block_size, n);
+            uint64_t sa = range_sum(a, 0, m), sb = range_sum(b, 0, m);
+            if (sa != sb) return sa < sb;
+            for (std::size_t j = m; j-- > 0;) {
+                uint32_t x = a.exponent_or_zero(j), y = b.exponent_or_zero(j);
+                if (x != y) return x > y;
+            }
+            uint64_t ra = range_sum(a, m, n), rb = range_sum(b, m, n);
+            if (ra != rb) return ra < rb;
+            for (std::size_t j = n; j-- > m;) {
+                uint32_t x = a.exponent_or_zero(j), y = b.exponent_or_zero(j);
+                if (x != y) return x > y;
+            }
+            return false;
+        }
         case Lex:
         default:
             return lex_compare(a, b) < 0;

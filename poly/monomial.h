@@ -83,9 +83,11 @@ enum MonomialOrderKind : int32_t {
     NegLex = 3,     // the reverse of Lex
     NegDegLex = 4,  // the reverse of DegLex (the local order)
     Block = 5,      // DegRevLex on the first block_size variables, NegDegLex on the rest
+    ProductDegRevLex = 6,  // DegRevLex on the first block_size variables, ties by DegRevLex on the rest:
+                      // a global product order that eliminates the first block
 };
 
-// Order key {kind, block size}. Any kind value other than 1..5 orders as Lex.
+// Order key {kind, block size}. Any kind value other than 1..6 orders as Lex.
 struct MonomialOrder {
     MonomialOrderKind kind = Lex;
     uint32_t block_size = 0;

@@ -71,7 +71,7 @@ TEST(Monomial, ProductQuotientDivides) {
     EXPECT_TRUE(s.divides(t));
     EXPECT_TRUE(t.divides(s));
     EXPECT_FALSE(s == t);
-    for (int k = 0; k <= 5; ++k) {
+    for (int k = 0; k <= 6; ++k) {
         MonomialOrder o{static_cast<MonomialOrderKind>(k), 1};
         EXPECT_FALSE(o.less(s, t));
         EXPECT_FALSE(o.less(t, s));
@@ -147,6 +147,13 @@ bool ref_less(MonomialOrderKind kind, uint32_t block, const E& a, const E& b) {
             E a2(a.begin() + m, a.end()), b2(b.begin() + m, b.end());
             return ref_less(NegDegLex, 0, a2, b2);
         }
+        case ProductDegRevLex: {
+            const std::size_t m = std::min<std::size_t>(block, n);
+            E a1(a.begin(), a.begin() + m), b1(b.begin(), b.begin() + m);
+            if (a1 != b1) return ref_less(DegRevLex, 0, a1, b1);
+            E a2(a.begin() + m, a.end()), b2(b.begin() + m, b.end());
+            return ref_less(DegRevLex, 0, a2, b2);
+        }
     }
     return false;
 }
@@ -154,7 +161,7 @@ bool ref_less(MonomialOrderKind kind, uint32_t block, const E& a, const E& b) {
 TEST(MonomialOrder, AgreesWithDefinitionsAndIsAMonomialOrderWhereGlobal) {
     std::mt19937_64 gen(11);
     std::uniform_int_distribution<uint32_t> ed(0, 3);
-    for (int k = 0; k <= 5; ++k) {
+    for (int k = 0; k <= 6; ++k) {
         const auto kind = static_cast<MonomialOrderKind>(k);
         SCOPED_TRACE(testing::Message() << "kind " << k);
         for (int trial = 0; trial < 400; ++trial) {
