@@ -15,7 +15,7 @@ GroebnerResultTmpl<T> buchberger(std::vector<Poly<T>> generators) {
     if (!gb::prepare_generators(generators, result)) return result;
     const std::vector<std::string> vars = generators[0].variables;
     const MonomialOrderKind order = generators[0].order_kind;
-    const gb::MonomialLayout L = gb::layout_of(vars, order);
+    const gb::MonomialLayout L = gb::layout_of(vars, order, generators[0].block_size);
     using Ring = gb::EngineRing<T>;
     gb::GroebnerState<typename Ring::Coeffs> st(L, Ring::coefficients(generators));
 

@@ -124,7 +124,7 @@ GroebnerResultTmpl<T> f4(std::vector<Poly<T>> generators) {
     if (!gb::prepare_generators(generators, result)) return result;
     const std::vector<std::string> vars = generators[0].variables;
     const MonomialOrderKind order = generators[0].order_kind;
-    const gb::MonomialLayout L = gb::layout_of(vars, order);
+    const gb::MonomialLayout L = gb::layout_of(vars, order, generators[0].block_size);
     gb::GroebnerState<Coeffs> st(L, Ring::coefficients(generators));
     std::vector<Work> inputs;
     for (const auto& g : generators) inputs.push_back(Ring::in(L, st.K, g));

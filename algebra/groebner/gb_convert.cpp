@@ -17,18 +17,41 @@ int MonomialLayout::compare_general(const uint32_t* a, const uint32_t* b) const 
         case NegDegLex:  // the local order of standard bases: lower degree is greater
             if (a[0] != b[0]) return a[0] < b[0] ? 1 : -1;
             return -lex;
+        case ProductDegRevLex: {  // degrevlex on the first `block` variables, ties by degrevlex on the rest
+            const std::size_t m = std::min<std::size_t>(block, n);
+            uint64_t sa = 0, sb = 0;
+            for (std::size_t i = 1; i <= m; ++i) {
+                sa += a[i];
+                sb += b[i];
+            }
+            if (sa != sb) return sa < sb ? -1 : 1;
+            for (std::size_t i = m; i >= 1; --i) {
+                if (a[i] != b[i]) return a[i] > b[i] ? -1 : 1;
+            }
+            // equal first blocks: the rest's degree is the total's difference
+            if (a[0] != b[0]) return a[0] < b[0] ? -1 : 1;
+            for (std::size_t i = n; i > m; --i) {
+                if (a[i] != b[i]) return a[i] > b[i] ? -1 : 1;
+            }
+            return 0;
+        }
         default:
             return lex;
     }
 }
 
-MonomialLayout layout_of(const std::vector<std::string>& variables, MonomialOrderKind order) {
-    if (order != Lex && order != DegLex && order != DegRevLex) {
+MonomialLayout layout_of(const std::vector<std::string>& variables, MonomialOrderKind order, uint32_t block) {
+    if (order != Lex && order != DegLex && order != DegRevLex && order != ProductDegRevLex) {
         throw Error(ErrorCode::kInvalidArgument,
-                    "Groebner bases need a global monomial order (lex, deglex or degrevlex); local orders take "
-                    "standard bases");
+                    "Groebner bases need a global monomial order (lex, deglex, degrevlex or an elimination "
+                    "order); local orders take standard bases");
     }
-    return MonomialLayout{variables.size(), order};
+    // a block of 0 would be plain degrevlex: an engine that lost the block must not answer in it
+    if (order == ProductDegRevLex && (block == 0 || block > variables.size())) {
+        throw Error(ErrorCode::kInvalidArgument, "an elimination order needs a block of 1 to " +
+                                                     std::to_string(variables.size()) + " variables");
+    }
+    return MonomialLayout{variables.size(), order, order == ProductDegRevLex ? block : 0};
 }
 
 namespace {
@@ -96,6 +119,7 @@ Poly<Rational> from_work(const MonomialLayout& L, const WorkPoly<mpq_class>& w, 
     Poly<Rational> p;
     p.variables = vars;
     p.order_kind = order;
+    p.block_size = L.block;
     if (w.is_zero()) return p;
     const mpq_class inv = 1 / w.coeffs.front();
     for (std::size_t k = 0; k < w.size(); ++k) {
@@ -120,6 +144,7 @@ Poly<Rational> from_work(const MonomialLayout& L, const WorkPoly<mpz_class>& w, 
     Poly<Rational> p;
     p.variables = vars;
     p.order_kind = order;
+    p.block_size = L.block;
     if (w.is_zero()) return p;
     const mpz_class& lc = w.coeffs.front();
     for (std::size_t k = 0; k < w.size(); ++k) {
@@ -134,6 +159,7 @@ Poly<ModularIntRT> from_work(const MonomialLayout& L, const ModularRing& field, 
     Poly<ModularIntRT> p;
     p.variables = vars;
     p.order_kind = order;
+    p.block_size = L.block;
     p.ring = field;
     if (w.is_zero()) return p;
     const uint64_t inv = field.inv(w.coeffs.front());

@@ -10,10 +10,11 @@
 
 namespace tovalix::gb {
 
-// The layout of a computation over p's variables in p's order.  Only the
-// global orders (lex, deglex, degrevlex) are well-orders; the others need
+// The layout of a computation over p's variables in p's order (`block` the
+// eliminated variables of the ProductDegRevLex order).  Only the global orders
+// (lex, deglex, degrevlex, elimination) are well-orders; the others need
 // standard bases and are refused here.
-MonomialLayout layout_of(const std::vector<std::string>& variables, MonomialOrderKind order);
+MonomialLayout layout_of(const std::vector<std::string>& variables, MonomialOrderKind order, uint32_t block = 0);
 
 WorkPoly<mpz_class> to_work(const MonomialLayout& L, const Poly<Rational>& p);
 WorkPoly<mpq_class> to_work_rational(const MonomialLayout& L, const Poly<Rational>& p);

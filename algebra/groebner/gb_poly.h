@@ -28,6 +28,7 @@ namespace tovalix::gb {
 struct MonomialLayout {
     std::size_t n = 0;  // number of variables
     MonomialOrderKind order = Lex;
+    uint32_t block = 0;  // the eliminated variables of the ProductDegRevLex order
 
     std::size_t stride() const noexcept { return n + 1; }
 

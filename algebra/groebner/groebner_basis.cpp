@@ -87,7 +87,11 @@ bool prepare_generators(std::vector<Poly<Rational>>& generators, int order_kind)
         for (Poly<Rational>& g : generators) g.order_kind = static_cast<MonomialOrderKind>(order_kind);
     }
     for (Poly<Rational>& g : generators) {
-        if (!leading_coefficient(g).is_one()) g = make_monic(g);
+        if (!leading_coefficient(g).is_one()) {
+            const uint32_t block = g.block_size;  // make_monic leaves a product order without its block
+            g = make_monic(g);
+            g.block_size = block;
+        }
     }
     return true;
 }

@@ -176,7 +176,7 @@ Poly<T> normal_form(const Poly<T>& f, const std::vector<Poly<T>>& G) {
     for (const Poly<T>& g : G) {
         if (!g.is_zero()) Poly<T>::require_same_variables(f, g);
     }
-    const gb::MonomialLayout L = gb::layout_of(f.variables, f.order_kind);
+    const gb::MonomialLayout L = gb::layout_of(f.variables, f.order_kind, f.block_size);
     std::vector<Poly<T>> all = G;
     all.push_back(f);
     using Ring = ExactRing<T>;
@@ -211,7 +211,7 @@ bool is_groebner_basis(const std::vector<Poly<T>>& G) {
     }
     if (gens.size() < 2) return true;
     for (std::size_t k = 1; k < gens.size(); ++k) Poly<T>::require_same_variables(gens[0], gens[k]);
-    const gb::MonomialLayout L = gb::layout_of(gens[0].variables, gens[0].order_kind);
+    const gb::MonomialLayout L = gb::layout_of(gens[0].variables, gens[0].order_kind, gens[0].block_size);
     using Ring = gb::EngineRing<T>;
     const auto K = Ring::coefficients(gens);
     std::vector<gb::WorkPoly<typename Ring::Coeffs::C>> w;
@@ -224,7 +224,11 @@ std::vector<Poly<T>> interreduce(std::vector<Poly<T>>& G) {
     std::vector<Poly<T>> W;
     for (Poly<T>& g : G) {
         if (g.is_zero()) continue;
-        if (!RingTraits<T>::is_one(leading_coefficient(g))) g = make_monic(g);
+        if (!RingTraits<T>::is_one(leading_coefficient(g))) {
+            const uint32_t block = g.block_size;  // make_monic leaves a product order without its block
+            g = make_monic(g);
+            g.block_size = block;
+        }
         W.push_back(g);
     }
     if (W.empty()) return W;
@@ -243,7 +247,10 @@ std::vector<Poly<T>> interreduce(std::vector<Poly<T>>& G) {
                 changed = true;
                 continue;
             }
-            if (!RingTraits<T>::is_one(leading_coefficient(s))) s = make_monic(s);
+            if (!RingTraits<T>::is_one(leading_coefficient(s))) {
+                s = make_monic(s);
+                s.block_size = W[k].block_size;
+            }
             if (s != W[k]) {
                 W[k] = std::move(s);
                 changed = true;
