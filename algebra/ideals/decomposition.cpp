@@ -63,7 +63,7 @@ std::vector<Poly<Rational>> distinct_factors(const Poly<Rational>& p) {
     return out;
 }
 
-// What the block basis (X before U, lex) tells about I over K = Q(U): the
+// What the block basis (X eliminated, a product order) tells about I over K = Q(U): the
 // product h of the distinct factors of the leading coefficients, and the
 // K-dimension of K[X]/I^e (standard monomials in X).
 struct Extension {
@@ -80,14 +80,13 @@ Extension extension_of(const Ideal& G, const Split& s) {
     const std::vector<std::string> u = s.names(s.U);
     order.insert(order.end(), u.begin(), u.end());
     const std::size_t nx = s.X.size();
-    const Ideal B = groebner_basis_dispatch(ideal_over(G, order, Lex), Lex);
+    const Ideal B = elimination_basis(ideal_over(G, order, DegRevLex), nx);
     Extension ext;
     ext.h = unit_polynomial(s.vars, DegRevLex);
     std::vector<Poly<Rational>> factors;
     std::vector<std::vector<uint32_t>> leads;
     for (const Poly<Rational>& b : B) {
-        if (b.is_zero()) continue;
-        const Monomial& lm = b.terms.back().monomial;  // terms ascend in lex
+        const Monomial lm = leading_monomial(b);  // its X part leads in the product order
         std::vector<uint32_t> xpart(nx);
         for (std::size_t i = 0; i < nx; ++i) xpart[i] = lm.exponent_or_zero(i);
         leads.push_back(xpart);
@@ -196,11 +195,9 @@ Poly<Rational> eliminant(const Ideal& J, const Poly<Rational>& z, const Split& s
     std::vector<std::string> order = s.names(s.X);
     order.push_back(t);
     for (const std::string& u : s.names(s.U)) order.push_back(u);
-    Ideal gens = ideal_over(J, order, Lex);
-    Poly<Rational> tz = Poly<Rational>(s.X.size(), order) - over_one(z, order);
-    tz.order_kind = Lex;
-    gens.push_back(std::move(tz));
-    const Ideal B = groebner_basis_dispatch(gens, Lex);
+    Ideal gens = ideal_over(J, order, DegRevLex);
+    gens.push_back(Poly<Rational>(s.X.size(), order) - over_one(z, order));
+    const Ideal B = elimination_basis(std::move(gens), s.X.size());
     Poly<Rational> best;
     for (const Poly<Rational>& b : B) {
         bool free = !b.is_zero();

@@ -1,4 +1,4 @@
-// Elimination by lex bases with the eliminated variables first.
+// Elimination by bases in a product order with the eliminated variables first.
 #include "algebra/ideals/elimination.h"
 
 #include <algorithm>
@@ -27,11 +27,11 @@ bool free_of(const Poly<Rational>& g, std::size_t count) {
     return true;
 }
 
-// The lex basis over `vars` (the first `count` eliminated), its elements free
-// of them, brought to `target` by name.
+// The elimination basis over `vars` (the first `count` eliminated), its
+// elements free of them, brought to `target` by name.
 Ideal eliminate_first(const Ideal& gens_over_vars, std::size_t count, const std::vector<std::string>& target) {
     if (gens_over_vars.empty()) return {};
-    Ideal basis = groebner_basis_dispatch(gens_over_vars, Lex);
+    Ideal basis = elimination_basis(gens_over_vars, count);
     Ideal out;
     for (const Poly<Rational>& g : basis) {
         if (g.is_zero() || !free_of(g, count)) continue;

@@ -9,8 +9,8 @@
 
 namespace tovalix {
 
-// Generators of I ∩ Q[remaining variables]: a lex basis with the named
-// variables first, its elements free of them (over I's variable list, the
+// Generators of I ∩ Q[remaining variables]: a basis in the elimination order
+// of the named variables, its elements free of them (over I's variable list, the
 // named ones with exponent 0).  Names no generator uses change nothing.  The
 // zero ideal gives the empty list.
 Ideal eliminate_variables(const Ideal& I, const std::vector<std::string>& names);

@@ -76,6 +76,19 @@ Ideal ideal_basis(const Ideal& I, MonomialOrderKind order) {
     return basis;
 }
 
+Ideal elimination_basis(Ideal generators, std::size_t block) {
+    std::erase_if(generators, [](const Poly<Rational>& g) { return g.is_zero(); });
+    if (generators.empty()) return {};
+    for (Poly<Rational>& g : generators) {
+        // with nothing to eliminate the product order is plain degrevlex
+        g.order_kind = block == 0 ? DegRevLex : ProductDegRevLex;
+        g.block_size = static_cast<uint32_t>(block);
+    }
+    Ideal basis = groebner_basis_f4_then_buchberger(generators);
+    std::erase_if(basis, [](const Poly<Rational>& g) { return g.is_zero(); });
+    return basis;
+}
+
 bool ideal_contains(const Ideal& G, const Ideal& J) {
     for (const Poly<Rational>& f : J) {
         if (f.is_zero()) continue;

@@ -35,6 +35,13 @@ bool contains_unit(const Ideal& I);
 // [1].  Errors of the engines propagate (a failure is never an empty basis).
 Ideal ideal_basis(const Ideal& I, MonomialOrderKind order = DegRevLex);
 
+// The reduced basis of the generators (one variable list) in the elimination
+// order of their first `block` variables: degrevlex on them, ties broken by
+// degrevlex on the rest.  Its elements free of the block generate the
+// elimination ideal, and over Q(rest) it is a basis of the extended ideal;
+// unlike lex, the order stays graded inside each block.
+Ideal elimination_basis(Ideal generators, std::size_t block);
+
 // Whether every generator of J lies in the ideal of the Groebner basis G
 // (same variable list; uncapped normal forms).
 bool ideal_contains(const Ideal& G, const Ideal& J);

@@ -93,7 +93,7 @@ struct PrimaryCase {
 };
 
 TEST(IdealDecomposition, PrimaryComponentsIntersectToTheIdeal) {
-    const std::vector<std::string> v = {"x", "y", "z"};
+    const std::vector<std::string> v = {"x", "y", "z", "w"};
     const std::vector<PrimaryCase> cases = {
         {{"x^2", "x*y"}, 2},
         // a repeated factor is one component, not a non-primary piece
@@ -105,6 +105,8 @@ TEST(IdealDecomposition, PrimaryComponentsIntersectToTheIdeal) {
         {{"x^2", "x*y", "x*z"}, 2},
         {{"x*z - y^2", "x^3 - y*z"}, 2},
         {{"x^2*y", "x*y^2"}, 3},
+        // embedded components over a positive-dimensional ideal in four variables
+        {{"x*y*z - w^3", "x^2*y - z^2*w", "(x - w)^2*(y + z)"}, 8},
     };
     for (const PrimaryCase& c : cases) {
         const Ideal I = ideal_of(c.ideal, v);
