@@ -56,6 +56,19 @@ void BM_J_MinimalPrimes(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(minimal_primes(I));
 }
 
+void BM_J_PrimaryDecomposition(benchmark::State& state) {
+    const Ideal I = ideal_j();
+    if (primary_decomposition(I).size() != 8) state.SkipWithError("wrong component count");
+    for (auto _ : state) benchmark::DoNotOptimize(primary_decomposition(I));
+}
+
+void BM_J_Verification(benchmark::State& state) {
+    const Ideal I = ideal_j();
+    std::vector<Ideal> qs;
+    for (const PrimaryComponent& c : primary_decomposition(I)) qs.push_back(c.primary);
+    for (auto _ : state) benchmark::DoNotOptimize(ideal_contains(ideal_basis(I), ideal_intersection_all(qs)));
+}
+
 void BM_Cyclic4_PrimaryDecomposition(benchmark::State& state) {
     const Ideal I = cyclic(4);
     if (primary_decomposition(I).size() != 8) state.SkipWithError("wrong component count");
@@ -72,6 +85,8 @@ void BM_Cyclic4_Verification(benchmark::State& state) {
 BENCHMARK(BM_Cyclic5_MinimalPrimes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cyclic5_Radical)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_J_MinimalPrimes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_J_PrimaryDecomposition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_J_Verification)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cyclic4_PrimaryDecomposition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cyclic4_Verification)->Unit(benchmark::kMillisecond);
 
