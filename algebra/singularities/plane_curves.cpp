@@ -13,6 +13,7 @@
 #include "poly/poly_calculus.h"
 #include "poly/poly_content.h"
 #include "poly/poly_division.h"
+#include "poly/poly_mul.h"
 
 namespace tovalix {
 
