@@ -460,7 +460,7 @@ std::optional<BigFloat> zeta_borwein(const BigFloat& s, std::size_t precision) {
             BigFloat minus_s(w);
             mpfr_neg(minus_s.get(), s.get(), MPFR_RNDN);
             for (long k = 2; k <= n; ++k) {
-                check_wall_clock_limit(static_cast<std::size_t>(k));
+                check_wall_clock_limit(w);
                 BigFloat v(w);
                 const long p = least_factor[k];
                 if (p == k) mpfr_ui_pow(v.get(), static_cast<unsigned long>(k), minus_s.get(), MPFR_RNDN);
