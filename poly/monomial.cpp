@@ -203,6 +203,18 @@ uint64_t range_sum(const Monomial& m, std::size_t lo, std::size_t hi) noexcept {
     return s;
 }
 
+// Degrevlex on the variables lo..hi-1 alone: negative when a is the smaller
+// there, positive when it is the greater, 0 when they agree there.
+int degrevlex_on_range(const Monomial& a, const Monomial& b, std::size_t lo, std::size_t hi) noexcept {
+    const uint64_t sa = range_sum(a, lo, hi), sb = range_sum(b, lo, hi);
+    if (sa != sb) return sa < sb ? -1 : 1;
+    for (std::size_t j = hi; j-- > lo;) {
+        const uint32_t x = a.exponent_or_zero(j), y = b.exponent_or_zero(j);
+        if (x != y) return x > y ? -1 : 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool MonomialOrder::less(const MonomialOrder& order, const Monomial& a, const Monomial& b) noexcept {
@@ -232,12 +244,7 @@ bool MonomialOrder::less(const MonomialOrder& order, const Monomial& a, const Mo
         }
         case Block: {
             const std::size_t m = std::min<std::size_t>(order.block_size, n);
-            uint64_t sa = range_sum(a, 0, m), sb = range_sum(b, 0, m);
-            if (sa != sb) return sa < sb;
-            for (std::size_t j = m; j-- > 0;) {
-                uint32_t x = a.exponent_or_zero(j), y = b.exponent_or_zero(j);
-                if (x != y) return x > y;
-            }
+            if (const int c = degrevlex_on_range(a, b, 0, m)) return c < 0;
             if (m == n) return false;
             uint64_t ra = range_sum(a, m, n), rb = range_sum(b, m, n);
             if (ra != rb) return ra > rb;
@@ -249,19 +256,8 @@ bool MonomialOrder::less(const MonomialOrder& order, const Monomial& a, const Mo
         }
         case ProductDegRevLex: {
             const std::size_t m = std::min<std::size_t>(order.block_size, n);
-            uint64_t sa = range_sum(a, 0, m), sb = range_sum(b, 0, m);
-            if (sa != sb) return sa < sb;
-            for (std::size_t j = m; j-- > 0;) {
-                uint32_t x = a.exponent_or_zero(j), y = b.exponent_or_zero(j);
-                if (x != y) return x > y;
-            }
-            uint64_t ra = range_sum(a, m, n), rb = range_sum(b, m, n);
-            if (ra != rb) return ra < rb;
-            for (std::size_t j = n; j-- > m;) {
-                uint32_t x = a.exponent_or_zero(j), y = b.exponent_or_zero(j);
-                if (x != y) return x > y;
-            }
-            return false;
+            if (const int c = degrevlex_on_range(a, b, 0, m)) return c < 0;
+            return degrevlex_on_range(a, b, m, n) < 0;
         }
         case Lex:
         default:

@@ -60,11 +60,8 @@ std::optional<std::size_t> standard_monomials_of_degree(const std::vector<std::v
     return count;
 }
 
-GroebnerResultTmpl<Rational> not_applicable(std::string why) {
-    GroebnerResultTmpl<Rational> r;
-    r.complete = false;
-    r.message = "lex by the Hilbert function: " + std::move(why);
-    return r;
+GroebnerResultTmpl<Rational> not_applicable(const std::string& why) {
+    return declined_groebner_result<Rational>("lex by the Hilbert function: " + why);
 }
 
 }  // namespace

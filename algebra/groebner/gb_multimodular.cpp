@@ -436,11 +436,8 @@ std::vector<Monomial> lex_image_leads(const std::vector<Poly<ModularIntRT>>& bas
     return out;
 }
 
-GroebnerResultTmpl<Rational> lex_route_not_applicable(std::string why) {
-    GroebnerResultTmpl<Rational> r;
-    r.complete = false;
-    r.message = "lex by FGLM: " + std::move(why);
-    return r;
+GroebnerResultTmpl<Rational> lex_route_not_applicable(const std::string& why) {
+    return declined_groebner_result<Rational>("lex by FGLM: " + why);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "poly/poly.h"
@@ -20,5 +21,15 @@ struct GroebnerResultTmpl {
 };
 
 using GroebnerResult = GroebnerResultTmpl<Rational>;
+
+// No basis, and why: a route that does not apply to the input declines with
+// this, so the caller can take another.
+template <typename T>
+GroebnerResultTmpl<T> declined_groebner_result(std::string why) {
+    GroebnerResultTmpl<T> r;
+    r.complete = false;
+    r.message = std::move(why);
+    return r;
+}
 
 }  // namespace tovalix
