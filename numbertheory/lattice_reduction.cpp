@@ -242,17 +242,110 @@ long double ratio_to_ld(const mpz_class& num, const mpz_class& den) {
 // when it stopped early; the rows are then still a basis of the lattice.
 class FloatingLLL {
 public:
-    explicit FloatingLLL(std::vector<IntegerRow>& b) : b_(b), n_(b.size()), m_(b.empty() ? 0 : b[0].size()) {
+    FloatingLLL(std::vector<IntegerRow>& b, double delta)
+        : b_(b), n_(b.size()), m_(b.empty() ? 0 : b[0].size()), delta_(delta) {
         f_.assign(n_, std::vector<double>(m_));
-        for (std::size_t i = 0; i < n_; ++i) refresh(i);
+        w_.assign(n_, std::vector<int64_t>(m_));
+        word_.assign(n_, 0);
+        stale_.assign(n_, 0);
+        for (std::size_t i = 0; i < n_; ++i) {
+            to_words(i);
+            refresh(i);
+        }
         mu_.assign(n_, std::vector<double>(n_, 0));
         r_.assign(n_, std::vector<double>(n_, 0));
         B_.assign(n_, 0);
     }
 
+    // The reduction; the integer rows are brought up to date however it ends.
     bool run() {
-        if (n_ <= 1) return true;
+        const bool complete = reduce();
+        for (std::size_t i = 0; i < n_; ++i) to_integers(i);
+        return complete;
+    }
+
+    // The squared Gram-Schmidt lengths of the rows after a complete run.
+    const std::vector<double>& squared_lengths() const { return B_; }
+
+private:
+    // Entries of a row held in words stay below this in size, so that a
+    // product with a small quotient is seen to overflow before it does.
+    static constexpr int64_t kWordLimit = int64_t(1) << 62;
+
+    // Row i moves into words when every entry fits.
+    void to_words(std::size_t i) {
+        for (std::size_t c = 0; c < m_; ++c) {
+            const mpz_class& x = b_[i][c];
+            if (!mpz_fits_slong_p(x.get_mpz_t())) return;
+            const long v = mpz_get_si(x.get_mpz_t());
+            if (v >= kWordLimit || v <= -kWordLimit) return;
+        }
+        for (std::size_t c = 0; c < m_; ++c) w_[i][c] = mpz_get_si(b_[i][c].get_mpz_t());
+        word_[i] = 1;
+        stale_[i] = 0;
+    }
+
+    // The integer row i made current from its words.
+    void to_integers(std::size_t i) {
+        if (!stale_[i]) return;
+        for (std::size_t c = 0; c < m_; ++c) b_[i][c] = static_cast<long>(w_[i][c]);
+        stale_[i] = 0;
+    }
+
+    void swap_rows(std::size_t k) {
+        std::swap(b_[k], b_[k - 1]);
+        std::swap(f_[k], f_[k - 1]);
+        std::swap(w_[k], w_[k - 1]);
+        std::swap(word_[k], word_[k - 1]);
+        std::swap(stale_[k], stale_[k - 1]);
+    }
+
+    // Row k minus q times row j (q integral), in words when both rows are
+    // and nothing overflows, otherwise on the integers.
+    void subtract_multiple(std::size_t k, std::size_t j, double q) {
+        if (word_[k] && word_[j] && std::fabs(q) < 0x1p62) {
+            const int64_t s = static_cast<int64_t>(q);
+            std::vector<int64_t>& out = scratch_;
+            out.resize(m_);
+            bool fits = true;
+            for (std::size_t c = 0; c < m_ && fits; ++c) {
+                int64_t prod = 0, v = 0;
+                fits = !__builtin_mul_overflow(s, w_[j][c], &prod) && !__builtin_sub_overflow(w_[k][c], prod, &v) &&
+                       v < kWordLimit && v > -kWordLimit;
+                out[c] = v;
+            }
+            if (fits) {
+                std::swap(w_[k], out);
+                stale_[k] = 1;
+                return;
+            }
+        }
+        to_integers(k);
+        to_integers(j);
+        word_[k] = 0;
+        if (std::fabs(q) < 0x1p62) {
+            const long s = static_cast<long>(q);
+            const unsigned long u = static_cast<unsigned long>(s < 0 ? -s : s);
+            for (std::size_t c = 0; c < m_; ++c) {
+                if (s > 0) {
+                    mpz_submul_ui(b_[k][c].get_mpz_t(), b_[j][c].get_mpz_t(), u);
+                } else {
+                    mpz_addmul_ui(b_[k][c].get_mpz_t(), b_[j][c].get_mpz_t(), u);
+                }
+            }
+        } else {
+            mpz_set_d(q_.get_mpz_t(), q);
+            for (std::size_t c = 0; c < m_; ++c) {
+                mpz_submul(b_[k][c].get_mpz_t(), q_.get_mpz_t(), b_[j][c].get_mpz_t());
+            }
+        }
+        to_words(k);
+    }
+
+    bool reduce() {
+        if (n_ == 0) return true;
         if (!gram_schmidt(0)) return false;
+        if (n_ == 1) return true;
         std::size_t k = 1;
         // LLL needs O(n^2 log(max norm)) swaps; far beyond that the
         // floating-point data are not to be trusted.
@@ -264,9 +357,8 @@ public:
             if (!size_reduce(k)) return false;
             const double mu = mu_[k][k - 1];
             const double Bk = B_[k] > 0 ? B_[k] : 0;
-            if (kDelta * B_[k - 1] > Bk + mu * mu * B_[k - 1]) {
-                std::swap(b_[k], b_[k - 1]);
-                std::swap(f_[k], f_[k - 1]);
+            if (delta_ * B_[k - 1] > Bk + mu * mu * B_[k - 1]) {
+                swap_rows(k);
                 k = k > 1 ? k - 1 : 1;
                 if (k == 1 && !gram_schmidt(0)) return false;
             } else {
@@ -276,12 +368,14 @@ public:
         return true;
     }
 
-private:
-    static constexpr double kDelta = 0.99;
     // Size reduction aims at |mu| <= 1/2 plus this slack for rounding.
     static constexpr double kEta = 0.51;
 
     void refresh(std::size_t i) {
+        if (word_[i]) {
+            for (std::size_t c = 0; c < m_; ++c) f_[i][c] = static_cast<double>(w_[i][c]);
+            return;
+        }
         for (std::size_t c = 0; c < m_; ++c) {
             long e = 0;
             const double d = mpz_get_d_2exp(&e, b_[i][c].get_mpz_t());
@@ -293,14 +387,31 @@ private:
     // cancels so far that its rounding errors could exceed it (Schnorr and
     // Euchner's safeguard).
     double dot(std::size_t i, std::size_t j) {
-        const std::vector<double>& a = f_[i];
-        const std::vector<double>& c = f_[j];
-        double s = 0, scale = 0;
-        for (std::size_t t = 0; t < m_; ++t) {
-            s += a[t] * c[t];
-            scale += std::fabs(a[t] * c[t]);
+        const double* a = f_[i].data();
+        const double* c = f_[j].data();
+        // Four partial sums, for the pipelines.
+        double s0 = 0, s1 = 0, s2 = 0, s3 = 0, a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+        std::size_t t = 0;
+        for (; t + 4 <= m_; t += 4) {
+            const double p0 = a[t] * c[t], p1 = a[t + 1] * c[t + 1], p2 = a[t + 2] * c[t + 2], p3 = a[t + 3] * c[t + 3];
+            s0 += p0;
+            s1 += p1;
+            s2 += p2;
+            s3 += p3;
+            a0 += std::fabs(p0);
+            a1 += std::fabs(p1);
+            a2 += std::fabs(p2);
+            a3 += std::fabs(p3);
         }
+        for (; t < m_; ++t) {
+            const double p0 = a[t] * c[t];
+            s0 += p0;
+            a0 += std::fabs(p0);
+        }
+        const double s = (s0 + s1) + (s2 + s3), scale = (a0 + a1) + (a2 + a3);
         if (std::fabs(s) > scale * 0x1p-30) return s;
+        to_integers(i);
+        to_integers(j);
         exact_ = 0;
         for (std::size_t t = 0; t < m_; ++t) mpz_addmul(exact_.get_mpz_t(), b_[i][t].get_mpz_t(), b_[j][t].get_mpz_t());
         long e = 0;
@@ -336,22 +447,7 @@ private:
                 const double q = std::nearbyint(mu);
                 // A quotient beyond the double's range means the data are lost.
                 if (!(std::fabs(q) < 1e300)) return false;
-                if (std::fabs(q) < 0x1p62) {
-                    const long s = static_cast<long>(q);
-                    const unsigned long u = static_cast<unsigned long>(s < 0 ? -s : s);
-                    for (std::size_t c = 0; c < m_; ++c) {
-                        if (s > 0) {
-                            mpz_submul_ui(b_[k][c].get_mpz_t(), b_[j][c].get_mpz_t(), u);
-                        } else {
-                            mpz_addmul_ui(b_[k][c].get_mpz_t(), b_[j][c].get_mpz_t(), u);
-                        }
-                    }
-                } else {
-                    mpz_set_d(q_.get_mpz_t(), static_cast<double>(q));
-                    for (std::size_t c = 0; c < m_; ++c) {
-                        mpz_submul(b_[k][c].get_mpz_t(), q_.get_mpz_t(), b_[j][c].get_mpz_t());
-                    }
-                }
+                subtract_multiple(k, j, q);
                 for (std::size_t i = 0; i < j; ++i) mu_[k][i] -= q * mu_[j][i];
                 mu_[k][j] -= q;
                 changed = true;
@@ -367,6 +463,12 @@ private:
 
     std::vector<IntegerRow>& b_;
     std::size_t n_, m_;
+    double delta_;
+    // Rows whose entries all fit live in words (word_), their integer rows
+    // then behind (stale_) until the run ends or an exact step needs them.
+    std::vector<std::vector<int64_t>> w_;
+    std::vector<char> word_, stale_;
+    std::vector<int64_t> scratch_;
     std::vector<std::vector<double>> f_, mu_, r_;
     std::vector<double> B_;
     mpz_class exact_, q_;
@@ -413,8 +515,17 @@ void lll_reduce(std::vector<IntegerRow>& basis, std::vector<long double>& gs_nor
 }
 
 void lll_reduce_floating(std::vector<IntegerRow>& basis, std::vector<long double>& gs_norms) {
-    FloatingLLL(basis).run();
+    FloatingLLL(basis, 0.99).run();
     lll_reduce(basis, gs_norms);
+}
+
+bool lll_reduce_floating_stage(std::vector<IntegerRow>& basis, std::vector<double>& gs_estimates) {
+    // The classical constant: a weaker reduction than the exact one's, much
+    // cheaper, and all a caller of the estimates needs.
+    FloatingLLL lll(basis, 0.75);
+    if (!lll.run()) return false;
+    gs_estimates = lll.squared_lengths();
+    return true;
 }
 
 }  // namespace tovalix

@@ -62,4 +62,14 @@ void lll_reduce(std::vector<IntegerRow>& basis, std::vector<long double>& gs_nor
 // range, too many passes) it stops and the exact reduction does the rest.
 void lll_reduce_floating(std::vector<IntegerRow>& basis, std::vector<long double>& gs_norms);
 
+// The floating-point stage of lll_reduce_floating alone, for a caller that
+// reduces a lattice many times and needs the exact reduction only now and
+// then: the rows stay a basis of the same lattice, reduced with the
+// classical Lovasz constant 3/4 as far as doubles allow, and gs_estimates
+// receives their squared Gram-Schmidt lengths as the doubles give them. No
+// guarantee that the result is exactly reduced or the estimates exact; false
+// when the stage stopped early (precision lost), and then the estimates mean
+// nothing.
+bool lll_reduce_floating_stage(std::vector<IntegerRow>& basis, std::vector<double>& gs_estimates);
+
 }  // namespace tovalix

@@ -139,8 +139,11 @@ TEST(LLL, RandomBasesAreReduced) {
 
 // Knapsack lattices as the recombination of modular factors builds them: the
 // floating-point stage followed by the exact one returns a reduced basis of
-// the same lattice, and the squared Gram-Schmidt lengths of that basis. The
-// lattice of [I a; 0 M] is {(x, y) : y = sum x_i a_i mod M}, of volume M.
+// the same lattice, and the squared Gram-Schmidt lengths of that basis; the
+// floating-point stage alone returns a basis of the same lattice reduced with
+// delta = 3/4 (up to the slack its doubles allow) and estimates of those
+// lengths. The lattice of [I a; 0 M] is {(x, y) : y = sum x_i a_i mod M}, of
+// volume M.
 TEST(LLL, FloatingStageKeepsTheLatticeAndReducesIt) {
     const unsigned long seed = 1214;
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -148,53 +151,61 @@ TEST(LLL, FloatingStageKeepsTheLatticeAndReducesIt) {
     rand.seed(seed);
     for (const std::size_t n : {std::size_t(2), std::size_t(8), std::size_t(20), std::size_t(40)}) {
         for (const unsigned bits : {30u, 60u, 200u}) {
-            SCOPED_TRACE("n " + std::to_string(n) + ", bits " + std::to_string(bits));
             const mpz_class M = rand.get_z_bits(bits) + 1;
             std::vector<mpz_class> a(n - 1);
             for (auto& x : a) x = rand.get_z_range(M);
-            std::vector<IntegerRow> rows(n, IntegerRow(n, 0));
-            for (std::size_t i = 0; i + 1 < n; ++i) {
-                rows[i][i] = 1;
-                rows[i][n - 1] = a[i];
-            }
-            rows[n - 1][n - 1] = M;
-            std::vector<long double> gs;
-            lll_reduce_floating(rows, gs);
-            ASSERT_EQ(gs.size(), n);
-            RationalMatrix out(n, n);
-            for (std::size_t i = 0; i < n; ++i) {
-                mpz_class y = 0;
-                for (std::size_t j = 0; j < n; ++j) out.at(i, j) = Rational(rows[i][j]);
-                for (std::size_t j = 0; j + 1 < n; ++j) y += rows[i][j] * a[j];
-                y -= rows[i][n - 1];
-                EXPECT_TRUE(mpz_divisible_p(y.get_mpz_t(), M.get_mpz_t())) << "row " << i << " left the lattice";
-            }
-            const Rational det = determinant(out);
-            EXPECT_TRUE(det == Rational(M) || det == -Rational(M)) << det.to_string();
-            // Size-reduced and Lovasz-reduced (delta = 0.99), in exact arithmetic.
-            std::vector<std::vector<Rational>> star(n);
-            std::vector<Rational> B(n);
-            for (std::size_t i = 0; i < n; ++i) {
-                star[i] = out.row(i);
-                for (std::size_t j = 0; j < i; ++j) {
-                    const Rational mu = dot(out, i, star[j]) / B[j];
-                    EXPECT_FALSE(Rational(1, 2) < mu || mu < Rational(-1, 2)) << "mu " << i << "," << j;
-                    for (std::size_t c = 0; c < n; ++c) star[i][c] -= mu * star[j][c];
-                    if (j + 1 == i) {
-                        B[i] = Rational(0);
-                        for (std::size_t c = 0; c < n; ++c) B[i] += star[i][c] * star[i][c];
+            for (const bool exact : {true, false}) {
+                SCOPED_TRACE("n " + std::to_string(n) + ", bits " + std::to_string(bits) +
+                             (exact ? ", with the exact stage" : ", floating-point stage alone"));
+                std::vector<IntegerRow> rows(n, IntegerRow(n, 0));
+                for (std::size_t i = 0; i + 1 < n; ++i) {
+                    rows[i][i] = 1;
+                    rows[i][n - 1] = a[i];
+                }
+                rows[n - 1][n - 1] = M;
+                std::vector<long double> gs;
+                if (exact) {
+                    lll_reduce_floating(rows, gs);
+                } else {
+                    std::vector<double> estimates;
+                    ASSERT_TRUE(lll_reduce_floating_stage(rows, estimates));
+                    gs.assign(estimates.begin(), estimates.end());
+                }
+                ASSERT_EQ(gs.size(), n);
+                RationalMatrix out(n, n);
+                for (std::size_t i = 0; i < n; ++i) {
+                    mpz_class y = 0;
+                    for (std::size_t j = 0; j < n; ++j) out.at(i, j) = Rational(rows[i][j]);
+                    for (std::size_t j = 0; j + 1 < n; ++j) y += rows[i][j] * a[j];
+                    y -= rows[i][n - 1];
+                    EXPECT_TRUE(mpz_divisible_p(y.get_mpz_t(), M.get_mpz_t())) << "row " << i << " left the lattice";
+                }
+                const Rational det = determinant(out);
+                EXPECT_TRUE(det == Rational(M) || det == -Rational(M)) << det.to_string();
+                // Size-reduced and Lovasz-reduced, in exact arithmetic; the
+                // lengths returned are those of this basis.
+                const Rational eta = exact ? Rational(1, 2) : Rational(52, 100);
+                const Rational delta = exact ? Rational(99, 100) : Rational(74, 100);
+                std::vector<std::vector<Rational>> star(n);
+                std::vector<Rational> B(n);
+                for (std::size_t i = 0; i < n; ++i) {
+                    star[i] = out.row(i);
+                    for (std::size_t j = 0; j < i; ++j) {
+                        const Rational mu = dot(out, i, star[j]) / B[j];
+                        EXPECT_FALSE(eta < mu || mu < -eta) << "mu " << i << "," << j;
+                        for (std::size_t c = 0; c < n; ++c) star[i][c] -= mu * star[j][c];
                     }
+                    for (std::size_t c = 0; c < n; ++c) B[i] += star[i][c] * star[i][c];
+                    const double relative = std::fabs(static_cast<double>(gs[i]) / B[i].to_double() - 1.0);
+                    EXPECT_LT(relative, exact ? 1e-12 : 1e-6) << "squared length " << i;
+                    if (i == 0) continue;
+                    const Rational mu = dot(out, i, star[i - 1]) / B[i - 1];
+                    EXPECT_FALSE(B[i] + mu * mu * B[i - 1] < delta * B[i - 1]) << "Lovasz fails at " << i;
                 }
-                if (i == 0) {
-                    for (std::size_t c = 0; c < n; ++c) B[0] += star[0][c] * star[0][c];
-                    continue;
-                }
-                const Rational mu = dot(out, i, star[i - 1]) / B[i - 1];
-                EXPECT_FALSE(B[i] + mu * mu * B[i - 1] < Rational(99, 100) * B[i - 1]) << "Lovasz fails at " << i;
+                long double log_volume = 0;
+                for (const long double g : gs) log_volume += std::log2(g);
+                EXPECT_NEAR(static_cast<double>(log_volume / 2), std::log2(M.get_d()), 1e-6);
             }
-            long double log_volume = 0;
-            for (const long double g : gs) log_volume += std::log2(g);
-            EXPECT_NEAR(static_cast<double>(log_volume / 2), std::log2(M.get_d()), 1e-6);
         }
     }
 }
