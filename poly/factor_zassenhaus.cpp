@@ -287,10 +287,13 @@ std::vector<IntCoeffs> recombine_hensel_factors(const IntCoeffs& f, const std::v
         const double log2p = std::log2(static_cast<double>(best_field.modulus()));
         const unsigned j = static_cast<unsigned>(std::min<std::size_t>(n, 24));
         unsigned a = static_cast<unsigned>(std::ceil((power_sum_bound_bits(f, j) + 64.0) / log2p));
+        LatticeRecombination lattice;
         for (;;) {
             const std::vector<IntCoeffs> lifted = hensel_lift(f, best, best_field, a);
             std::vector<IntCoeffs> found;
-            if (lattice_recombine(f, lifted, static_cast<unsigned long>(best_field.modulus()), a, found)) return found;
+            if (lattice_recombine(f, lifted, static_cast<unsigned long>(best_field.modulus()), a, lattice, found)) {
+                return found;
+            }
             if (a >= k) break;
             a = std::min(2 * a, k);
         }
