@@ -13,6 +13,7 @@
 #include "elliptic/jacobi_expressions.h"
 #include "expr/builders.h"
 #include "expr/context.h"
+#include "expr/function_names.h"
 
 namespace tovalix {
 namespace {
@@ -43,7 +44,7 @@ public:
     Expr sq_minus_one(const Expr& u) { return add({pow(u, num(2)), num(-1)}); }
     Expr pi() { return make_pi(ctx_); }
     // 1/sqrt(Pi).
-    Expr inv_sqrt_pi() { return pow(call("sqrt", pi()), num(-1)); }
+    Expr inv_sqrt_pi() { return pow(call(fn::sqrt, pi()), num(-1)); }
 
 private:
     Context& ctx_;
@@ -60,9 +61,9 @@ struct Rule {
 
 // Si, Ci, Shi, Chi: the sine or cosine (hyperbolic or not) of u over u.
 Expr sine_integral_rule(Build& b, const std::string& name, const Expr& u, const Expr& du) {
-    const bool hyperbolic = name == "Shi" || name == "Chi";
-    const bool cosine = name == "Ci" || name == "Chi";
-    const char* middle = hyperbolic ? (cosine ? "cosh" : "sinh") : (cosine ? "cos" : "sin");
+    const bool hyperbolic = name == fn::Shi || name == fn::Chi;
+    const bool cosine = name == fn::Ci || name == fn::Chi;
+    const char* middle = hyperbolic ? (cosine ? fn::cosh : fn::sinh) : (cosine ? fn::cos : fn::sin);
     return b.mul({du, b.call(middle, u), b.pow(u, b.num(-1))});
 }
 
@@ -78,205 +79,205 @@ Expr bessel_rule(Build& b, const char* name, bool plus, const Expr& fn, const Ex
 const std::unordered_map<std::string_view, Rule>& rule_table() {
     using O = DerivativeRuleOperand;
     static const std::unordered_map<std::string_view, Rule> table = {
-        {"sin", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({b.call("cos", u), du});
+        {fn::sin, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.call(fn::cos, u), du});
          }}},
-        {"cos", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({b.num(-1), b.call("sin", u), du});
+        {fn::cos, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.num(-1), b.call(fn::sin, u), du});
          }}},
-        {"tan", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({b.pow(b.call("cos", u), b.num(-2)), du});
+        {fn::tan, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.pow(b.call(fn::cos, u), b.num(-2)), du});
          }}},
-        {"cot", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({b.num(-1), b.pow(b.call("sin", u), b.num(-2)), du});
+        {fn::cot, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.num(-1), b.pow(b.call(fn::sin, u), b.num(-2)), du});
          }}},
-        {"sec", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({b.call("sec", u), b.call("tan", u), du});
+        {fn::sec, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.call(fn::sec, u), b.call(fn::tan, u), du});
          }}},
-        {"csc", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({b.num(-1), b.call("csc", u), b.call("cot", u), du});
+        {fn::csc, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.num(-1), b.call(fn::csc, u), b.call(fn::cot, u), du});
          }}},
-        {"asin", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+        {fn::asin, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({du, b.pow(b.one_minus_sq(u), b.frac(-1, 2))});
          }}},
-        {"acos", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+        {fn::acos, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({b.num(-1), du, b.pow(b.one_minus_sq(u), b.frac(-1, 2))});
          }}},
-        {"atan", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+        {fn::atan, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({du, b.pow(b.one_plus_sq(u), b.num(-1))});
          }}},
         // acot(u) = atan(1/u), asec(u) = acos(1/u), acsc(u) = asin(1/u): the
         // chain rule through 1/u keeps the factor u^-2 (1 - u^-2)^(-1/2), which
         // holds for u of either sign, where |u| sqrt(u^2 - 1) would need |u|.
-        {"acot", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+        {fn::acot, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({b.num(-1), du, b.pow(b.one_plus_sq(u), b.num(-1))});
          }}},
-        {"asec", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+        {fn::asec, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({du, b.pow(u, b.num(-2)), b.pow(b.one_minus_sq(b.pow(u, b.num(-1))), b.frac(-1, 2))});
          }}},
-        {"acsc", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+        {fn::acsc, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({b.num(-1), du, b.pow(u, b.num(-2)),
                            b.pow(b.one_minus_sq(b.pow(u, b.num(-1))), b.frac(-1, 2))});
          }}},
-        {"sinh", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({b.call("cosh", u), du});
+        {fn::sinh, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.call(fn::cosh, u), du});
          }}},
-        {"cosh", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({b.call("sinh", u), du});
+        {fn::cosh, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.call(fn::sinh, u), du});
          }}},
-        {"tanh", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({b.pow(b.call("cosh", u), b.num(-2)), du});
+        {fn::tanh, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.pow(b.call(fn::cosh, u), b.num(-2)), du});
          }}},
-        {"sech", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({b.num(-1), b.call("sech", u), b.call("tanh", u), du});
+        {fn::sech, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.num(-1), b.call(fn::sech, u), b.call(fn::tanh, u), du});
          }}},
-        {"csch", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({b.num(-1), b.call("csch", u), b.call("coth", u), du});
+        {fn::csch, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.num(-1), b.call(fn::csch, u), b.call(fn::coth, u), du});
          }}},
-        {"coth", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({b.num(-1), b.pow(b.call("csch", u), b.num(2)), du});
+        {fn::coth, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.num(-1), b.pow(b.call(fn::csch, u), b.num(2)), du});
          }}},
-        {"asinh", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+        {fn::asinh, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({du, b.pow(b.one_plus_sq(u), b.frac(-1, 2))});
          }}},
-        {"acosh", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+        {fn::acosh, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({du, b.pow(b.sq_minus_one(u), b.frac(-1, 2))});
          }}},
-        {"atanh", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+        {fn::atanh, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({du, b.pow(b.one_minus_sq(u), b.num(-1))});
          }}},
-        {"acoth", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+        {fn::acoth, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({du, b.pow(b.one_minus_sq(u), b.num(-1))});
          }}},
         // asech(u) = acosh(1/u), acsch(u) = asinh(1/u), through 1/u as above.
-        {"asech", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+        {fn::asech, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({b.num(-1), du, b.pow(u, b.num(-2)),
                            b.pow(b.sq_minus_one(b.pow(u, b.num(-1))), b.frac(-1, 2))});
          }}},
-        {"acsch", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+        {fn::acsch, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({b.num(-1), du, b.pow(u, b.num(-2)),
                            b.pow(b.one_plus_sq(b.pow(u, b.num(-1))), b.frac(-1, 2))});
          }}},
         // exp(u)' = exp(u)·u': the node itself, not a rebuilt exp(u).
-        {"exp", {O::First, [](Build& b, const Expr& fn, const Expr&, const Expr& du) {
+        {fn::exp, {O::First, [](Build& b, const Expr& fn, const Expr&, const Expr& du) {
              return b.mul({fn, du});
          }}},
-        {"log", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+        {fn::log, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({du, b.pow(u, b.num(-1))});
          }}},
-        {"log2", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({du, b.pow(b.mul({u, b.call("log", b.num(2))}), b.num(-1))});
+        {fn::log2, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, b.pow(b.mul({u, b.call(fn::log, b.num(2))}), b.num(-1))});
          }}},
-        {"log10", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({du, b.pow(b.mul({u, b.call("log", b.num(10))}), b.num(-1))});
+        {fn::log10, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, b.pow(b.mul({u, b.call(fn::log, b.num(10))}), b.num(-1))});
          }}},
-        {"sqrt", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+        {fn::sqrt, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({b.frac(1, 2), b.pow(u, b.frac(-1, 2)), du});
          }}},
-        {"abs", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({b.call("sign", u), du});
+        {fn::abs, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.call(fn::sign, u), du});
          }}},
         // sign jumps by 2 at 0: its derivative is 2 Dirac(u), 0 wherever u != 0.
-        {"sign", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({b.num(2), b.call("Dirac", u), du});
+        {fn::sign, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({b.num(2), b.call(fn::Dirac, u), du});
          }}},
-        {"Gamma", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({du, b.call("Gamma", u), b.call("Polygamma", {b.num(0), u})});
+        {fn::Gamma, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, b.call(fn::Gamma, u), b.call(fn::Polygamma, {b.num(0), u})});
          }}},
         // Li_s(z)' = Li_{s-1}(z)/z, and Li_1(z) = -log(1 - z).
-        {"Polylog", {O::Second, [](Build& b, const Expr& fn, const Expr& z, const Expr& dz) {
+        {fn::Polylog, {O::Second, [](Build& b, const Expr& fn, const Expr& z, const Expr& dz) {
              Expr t = b.add({fn.operand(0), b.num(-1)});
              if (t.is_number() && expr_numeric_value(t).is_one()) {
-                 return b.mul({dz, b.num(-1), b.call("log", b.add({b.num(1), b.mul({b.num(-1), z})})),
+                 return b.mul({dz, b.num(-1), b.call(fn::log, b.add({b.num(1), b.mul({b.num(-1), z})})),
                                b.pow(z, b.num(-1))});
              }
-             return b.mul({dz, b.call("Polylog", {std::move(t), z}), b.pow(z, b.num(-1))});
+             return b.mul({dz, b.call(fn::Polylog, {std::move(t), z}), b.pow(z, b.num(-1))});
          }}},
-        {"Erf", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+        {fn::Erf, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({du, b.num(2), b.inv_sqrt_pi(),
-                           b.call("exp", b.mul({b.num(-1), b.pow(u, b.num(2))}))});
+                           b.call(fn::exp, b.mul({b.num(-1), b.pow(u, b.num(2))}))});
          }}},
-        {"Si", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return sine_integral_rule(b, "Si", u, du);
+        {fn::Si, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return sine_integral_rule(b, fn::Si, u, du);
          }}},
-        {"Ci", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return sine_integral_rule(b, "Ci", u, du);
+        {fn::Ci, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return sine_integral_rule(b, fn::Ci, u, du);
          }}},
-        {"Shi", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return sine_integral_rule(b, "Shi", u, du);
+        {fn::Shi, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return sine_integral_rule(b, fn::Shi, u, du);
          }}},
-        {"Chi", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return sine_integral_rule(b, "Chi", u, du);
+        {fn::Chi, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return sine_integral_rule(b, fn::Chi, u, du);
          }}},
-        {"Erfc", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+        {fn::Erfc, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
              return b.mul({b.num(-1), du, b.num(2), b.inv_sqrt_pi(),
-                           b.call("exp", b.mul({b.num(-1), b.pow(u, b.num(2))}))});
+                           b.call(fn::exp, b.mul({b.num(-1), b.pow(u, b.num(2))}))});
          }}},
-        {"Erfi", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({du, b.num(2), b.inv_sqrt_pi(), b.call("exp", b.pow(u, b.num(2)))});
+        {fn::Erfi, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, b.num(2), b.inv_sqrt_pi(), b.call(fn::exp, b.pow(u, b.num(2)))});
          }}},
-        {"Ei", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({du, b.call("exp", u), b.pow(u, b.num(-1))});
+        {fn::Ei, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, b.call(fn::exp, u), b.pow(u, b.num(-1))});
          }}},
-        {"li", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({du, b.pow(b.call("log", u), b.num(-1))});
+        {fn::li, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, b.pow(b.call(fn::log, u), b.num(-1))});
          }}},
         // The normalised Fresnel integrals: S' = sin(pi u^2/2), C' = cos(pi u^2/2).
-        {"FresnelS", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({du, b.call("sin", b.mul({b.frac(1, 2), b.pi(), b.pow(u, b.num(2))}))});
+        {fn::FresnelS, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, b.call(fn::sin, b.mul({b.frac(1, 2), b.pi(), b.pow(u, b.num(2))}))});
          }}},
-        {"FresnelC", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({du, b.call("cos", b.mul({b.frac(1, 2), b.pi(), b.pow(u, b.num(2))}))});
+        {fn::FresnelC, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, b.call(fn::cos, b.mul({b.frac(1, 2), b.pi(), b.pow(u, b.num(2))}))});
          }}},
-        {"BesselY", {O::Second, [](Build& b, const Expr& fn, const Expr& x, const Expr& dx) {
-             return bessel_rule(b, "BesselY", false, fn, x, dx);
+        {fn::BesselY, {O::Second, [](Build& b, const Expr& fn, const Expr& x, const Expr& dx) {
+             return bessel_rule(b, fn::BesselY, false, fn, x, dx);
          }}},
-        {"BesselI", {O::Second, [](Build& b, const Expr& fn, const Expr& x, const Expr& dx) {
-             return bessel_rule(b, "BesselI", true, fn, x, dx);
+        {fn::BesselI, {O::Second, [](Build& b, const Expr& fn, const Expr& x, const Expr& dx) {
+             return bessel_rule(b, fn::BesselI, true, fn, x, dx);
          }}},
         // P_n(x)' = n·(P_{n-1}(x) - x·P_n(x))/(1 - x^2).
-        {"LegendreP", {O::Second, [](Build& b, const Expr& fn, const Expr& x, const Expr& dx) {
+        {fn::LegendreP, {O::Second, [](Build& b, const Expr& fn, const Expr& x, const Expr& dx) {
              const Expr& n = fn.operand(0);
-             Expr lower = b.call("LegendreP", {b.add({n, b.num(-1)}), x});
+             Expr lower = b.call(fn::LegendreP, {b.add({n, b.num(-1)}), x});
              Expr diff = b.add({std::move(lower), b.mul({b.num(-1), x, fn})});
              return b.mul({dx, b.mul({n, std::move(diff), b.pow(b.one_minus_sq(x), b.num(-1))})});
          }}},
-        {"BesselJ", {O::Second, [](Build& b, const Expr& fn, const Expr& x, const Expr& dx) {
-             return bessel_rule(b, "BesselJ", false, fn, x, dx);
+        {fn::BesselJ, {O::Second, [](Build& b, const Expr& fn, const Expr& x, const Expr& dx) {
+             return bessel_rule(b, fn::BesselJ, false, fn, x, dx);
          }}},
         // Ai'' = u·Ai, likewise Bi: the derivatives close over Ai, Ai', Bi, Bi'.
-        {"AiryAi", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({du, b.call("AiryAiPrime", u)});
+        {fn::AiryAi, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, b.call(fn::AiryAiPrime, u)});
          }}},
-        {"AiryBi", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({du, b.call("AiryBiPrime", u)});
+        {fn::AiryBi, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, b.call(fn::AiryBiPrime, u)});
          }}},
-        {"AiryAiPrime", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({du, u, b.call("AiryAi", u)});
+        {fn::AiryAiPrime, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, u, b.call(fn::AiryAi, u)});
          }}},
-        {"AiryBiPrime", {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
-             return b.mul({du, u, b.call("AiryBi", u)});
+        {fn::AiryBiPrime, {O::First, [](Build& b, const Expr&, const Expr& u, const Expr& du) {
+             return b.mul({du, u, b.call(fn::AiryBi, u)});
          }}},
         // The Jacobi functions of u with the modulus k held constant.
-        {"JacobiSn", {O::FirstOfTwo, [](Build& b, const Expr& fn, const Expr&, const Expr& du) {
+        {fn::JacobiSn, {O::FirstOfTwo, [](Build& b, const Expr& fn, const Expr&, const Expr& du) {
              return b.mul({du, jacobi_sn_derivative(b.context(), fn.operand(0), fn.operand(1))});
          }}},
-        {"JacobiCn", {O::FirstOfTwo, [](Build& b, const Expr& fn, const Expr&, const Expr& du) {
+        {fn::JacobiCn, {O::FirstOfTwo, [](Build& b, const Expr& fn, const Expr&, const Expr& du) {
              return b.mul({du, jacobi_cn_derivative(b.context(), fn.operand(0), fn.operand(1))});
          }}},
-        {"JacobiDn", {O::FirstOfTwo, [](Build& b, const Expr& fn, const Expr&, const Expr& du) {
+        {fn::JacobiDn, {O::FirstOfTwo, [](Build& b, const Expr& fn, const Expr&, const Expr& du) {
              return b.mul({du, jacobi_dn_derivative(b.context(), fn.operand(0), fn.operand(1))});
          }}},
         // am' = dn
-        {"JacobiAm", {O::FirstOfTwo, [](Build& b, const Expr& fn, const Expr&, const Expr& du) {
+        {fn::JacobiAm, {O::FirstOfTwo, [](Build& b, const Expr& fn, const Expr&, const Expr& du) {
              return b.mul({du, make_jacobi_dn(b.context(), fn.operand(0), fn.operand(1))});
          }}},
         // 2F1(a, b; c; z)' = (a·b/c)·2F1(a + 1, b + 1; c + 1; z).
-        {"Hypergeometric2F1", {O::Fourth, [](Build& b, const Expr& fn, const Expr& z, const Expr& dz) {
+        {fn::Hypergeometric2F1, {O::Fourth, [](Build& b, const Expr& fn, const Expr& z, const Expr& dz) {
              const Expr& p = fn.operand(0);
              const Expr& q = fn.operand(1);
              const Expr& c = fn.operand(2);
-             Expr shifted = b.call("Hypergeometric2F1",
+             Expr shifted = b.call(fn::Hypergeometric2F1,
                                    {b.add({p, b.num(1)}), b.add({q, b.num(1)}), b.add({c, b.num(1)}), z});
              return b.mul({dz, p, q, b.pow(c, b.num(-1)), std::move(shifted)});
          }}},

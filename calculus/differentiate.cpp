@@ -16,6 +16,7 @@
 #include "calculus/derivative_rules.h"
 #include "expr/builders.h"
 #include "expr/context.h"
+#include "expr/function_names.h"
 #include "simplify/collect.h"
 #include "expr/depth_guard.h"
 
@@ -182,7 +183,7 @@ private:
             case DerivativeRuleOperand::None:
                 break;
         }
-        if (fn.name() == "Int" && fn.operand_count() >= 2) {
+        if (fn.name() == fn::Int && fn.operand_count() >= 2) {
             const Expr& v = fn.operand(1);
             if (v.is_symbol() && v.name() == var_) return Step::Integral;
         }
@@ -264,7 +265,7 @@ private:
             case Step::PowGeneral: {
                 const Expr& b = e.operand(0);
                 const Expr& x = e.operand(1);
-                Expr log_b = make_function_call(ctx_, "log", std::vector<Expr>{b}, SourceSpan{});
+                Expr log_b = make_function_call(ctx_, fn::log, std::vector<Expr>{b}, SourceSpan{});
                 Expr from_exponent = mul({d(x), std::move(log_b)});
                 Expr from_base = mul({x, d(b), pow(b, num(-1))});
                 return mul({e, add({std::move(from_exponent), std::move(from_base)})});

@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/named_constants.h"
 #include "expr/rewrite_walk.h"
 #include "expr/text/infix_printer.h"
@@ -61,24 +62,24 @@ bool continuous_at(Context& ctx, const std::string& var, const Expr& point, cons
     }
     if (e.is_function() && e.operand_count() == 1) {
         static constexpr std::array<std::string_view, 16> kEverywhere = {
-            "exp", "sin", "cos", "atan", "sinh", "cosh", "tanh", "asinh",
-            "abs", "Erf", "Erfc", "Erfi", "Si", "Shi", "AiryAi", "AiryBi"};
+            fn::exp, fn::sin, fn::cos, fn::atan, fn::sinh, fn::cosh, fn::tanh, fn::asinh,
+            fn::abs, fn::Erf, fn::Erfc, fn::Erfi, fn::Si, fn::Shi, fn::AiryAi, fn::AiryBi};
         for (std::string_view name : kEverywhere)
             if (e.name() == name) return true;
-        if (e.name() == "log" || e.name() == "sqrt") {
+        if (e.name() == fn::log || e.name() == fn::sqrt) {
             const std::optional<int> s = sign_at(value_at(ctx, var, point, e.operand(0)));
-            return s && (*s > 0 || (closed_domain && *s == 0 && e.name() == "sqrt"));
+            return s && (*s > 0 || (closed_domain && *s == 0 && e.name() == fn::sqrt));
         }
         // Functions continuous on a closed interval of the line, at a point of
         // it: at an end (asin(1)) the value is the limit from the only side
         // where the function is real.
-        const bool arc = e.name() == "asin" || e.name() == "acos";
-        if (arc || e.name() == "atanh" || e.name() == "acosh") {
+        const bool arc = e.name() == fn::asin || e.name() == fn::acos;
+        if (arc || e.name() == fn::atanh || e.name() == fn::acosh) {
             const Expr v = value_at(ctx, var, point, e.operand(0));
             const std::optional<int> above =
                 sign_at(canonical_simplify(ctx, make_add(ctx, {v, make_small_integer(ctx, -1)})));
             if (!above || *above == 2) return false;
-            if (e.name() == "acosh") return *above > 0 || (closed_domain && *above == 0);
+            if (e.name() == fn::acosh) return *above > 0 || (closed_domain && *above == 0);
             const std::optional<int> below =
                 sign_at(canonical_simplify(ctx, make_add(ctx, {v, make_small_integer(ctx, 1)})));
             if (!below || *below == 2) return false;

@@ -13,6 +13,7 @@
 #include "calculus/limit_solver.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/text/infix_printer.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
@@ -46,7 +47,7 @@ bool is_proper_answer(const Expr& r, const std::string& var) {
 }
 
 bool contains_vector(const Expr& e) {
-    if (e.is_function() && e.name() == "Vector") return true;
+    if (e.is_function() && e.name() == fn::Vector) return true;
     for (const Expr& op : e.operands())
         if (contains_vector(op)) return true;
     return false;

@@ -4,6 +4,7 @@
 
 #include "expr/builders.h"
 #include "expr/depth_guard.h"
+#include "expr/function_names.h"
 #include "expr/rewrite_walk.h"
 #include "poly/poly_arith.h"
 #include "simplify/expr_to_poly.h"
@@ -27,7 +28,7 @@ Expr product_of(Context& ctx, std::vector<Expr> factors) {
     return make_mul(ctx, std::move(factors));
 }
 
-bool is_log_call(const Expr& e) { return e.is_function() && e.name() == "log" && e.operand_count() == 1; }
+bool is_log_call(const Expr& e) { return e.is_function() && e.name() == fn::log && e.operand_count() == 1; }
 
 }  // namespace
 
@@ -125,17 +126,17 @@ Expr rewrite_reciprocal_trig(Context& ctx, const Expr& e) {
         const std::string& name = e.name();
         auto call = [&](const char* f, const Expr& u) { return make_function_call(ctx, f, {u}); };
         auto inv = [&](Expr b) { return make_pow(ctx, std::move(b), make_small_integer(ctx, -1)); };
-        if (name == "tan" || name == "cot" || name == "sec" || name == "csc" || name == "coth" || name == "sech" ||
-            name == "csch") {
+        if (name == fn::tan || name == fn::cot || name == fn::sec || name == fn::csc || name == fn::coth || name == fn::sech ||
+            name == fn::csch) {
             WalkDepthGuard guard(ctx.limits().max_depth);
             const Expr u = walk(e.operand(0));
-            if (name == "tan") return make_mul(ctx, {call("sin", u), inv(call("cos", u))});
-            if (name == "cot") return make_mul(ctx, {call("cos", u), inv(call("sin", u))});
-            if (name == "sec") return inv(call("cos", u));
-            if (name == "csc") return inv(call("sin", u));
-            if (name == "coth") return make_mul(ctx, {call("cosh", u), inv(call("sinh", u))});
-            if (name == "sech") return inv(call("cosh", u));
-            return inv(call("sinh", u));
+            if (name == fn::tan) return make_mul(ctx, {call(fn::sin, u), inv(call(fn::cos, u))});
+            if (name == fn::cot) return make_mul(ctx, {call(fn::cos, u), inv(call(fn::sin, u))});
+            if (name == fn::sec) return inv(call(fn::cos, u));
+            if (name == fn::csc) return inv(call(fn::sin, u));
+            if (name == fn::coth) return make_mul(ctx, {call(fn::cosh, u), inv(call(fn::sinh, u))});
+            if (name == fn::sech) return inv(call(fn::cosh, u));
+            return inv(call(fn::sinh, u));
         }
     }
     return rebuild_if_operands_changed(ctx, e, walk);

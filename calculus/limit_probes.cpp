@@ -13,6 +13,7 @@
 #include "calculus/limit_solver.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/named_constants.h"
 #include "expr/rewrite_walk.h"
 #include "simplify/canonical_simplify.h"
@@ -49,10 +50,10 @@ GrowthClass growth_class(const std::string& var, const Expr& e) {
     if (e.is_pow() && e.operand_count() == 2 && e.operand(1).is_number()) {
         const Rational r = expr_numeric_value(e.operand(1));
         if (is_var(var, e.operand(0))) return {r, 0};
-        if (is_call(e.operand(0), "log") && is_var(var, e.operand(0).operand(0))) return {r, 1};
+        if (is_call(e.operand(0), fn::log) && is_var(var, e.operand(0).operand(0))) return {r, 1};
     }
-    if (is_call(e, "log") && is_var(var, e.operand(0))) return {Rational(1), 1};
-    if (is_call(e, "exp")) {
+    if (is_call(e, fn::log) && is_var(var, e.operand(0))) return {Rational(1), 1};
+    if (is_call(e, fn::exp)) {
         const Expr& u = e.operand(0);
         if (is_var(var, u)) return {Rational(1), 2};
         if (u.is_mul() && u.operand_count() == 2) {
@@ -66,12 +67,12 @@ GrowthClass growth_class(const std::string& var, const Expr& e) {
 int growth_level(Context& ctx, const std::string& var, const Expr& e) {
     if (is_var(var, e)) return 2;
     if (e.is_number()) return 0;
-    if (is_call(e, "log")) {
+    if (is_call(e, fn::log)) {
         const int inner = growth_level(ctx, var, e.operand(0));
         if (inner > 0) return 1;
         return inner;
     }
-    if (is_call(e, "exp")) {
+    if (is_call(e, fn::exp)) {
         const int m = growth_level(ctx, var, e.operand(0));
         if (m == 1) return 3;
         if (m == 2) return 4;
@@ -92,12 +93,12 @@ std::vector<Expr> collect_level_subexpressions(Context& ctx, const std::string& 
     auto append_all = [&](const Expr& op) {
         for (Expr& s : collect_level_subexpressions(ctx, var, op, k)) out.push_back(std::move(s));
     };
-    if (e.is_function() && e.name() == "log") {
+    if (e.is_function() && e.name() == fn::log) {
         if (k == 1) out.push_back(e);
         for (const Expr& op : e.operands()) append_all(op);
         return out;
     }
-    if (e.is_function() && e.name() == "exp") {
+    if (e.is_function() && e.name() == fn::exp) {
         if (k > 2 && growth_level(ctx, var, e) == k) out.push_back(e);
         for (const Expr& op : e.operands()) append_all(op);
         return out;
@@ -190,12 +191,12 @@ std::optional<int> exponential_growth_sign(Context& ctx, const std::string& var,
     Expr u;
     Rational k(1);
     auto is_e = [](const Expr& b) { return b.is_symbol() && b.name() == "e"; };
-    if (is_call(e, "exp")) {
+    if (is_call(e, fn::exp)) {
         u = e.operand(0);
     } else if (e.is_pow() && e.operand_count() == 2) {
         const Expr& b = e.operand(0);
         const Expr& c = e.operand(1);
-        if (is_call(b, "exp") && c.is_number()) {
+        if (is_call(b, fn::exp) && c.is_number()) {
             u = b.operand(0);
             k = expr_numeric_value(c);
         } else if (is_e(b)) {
@@ -217,7 +218,7 @@ std::optional<int> exponential_growth_sign(Context& ctx, const std::string& var,
 
 std::optional<Expr> exponent_in_w(Context& ctx, const Expr& w, const Expr& e) {
     if (e == w) return make_small_integer(ctx, 1);
-    if (is_call(e, "log") && e.operand(0) == w) return make_small_integer(ctx, 0);
+    if (is_call(e, fn::log) && e.operand(0) == w) return make_small_integer(ctx, 0);
     if (e.is_pow() && e.operand_count() == 2 && e.operand(0) == w) {
         if (e.operand(1).is_number() || e.operand(1).is_symbol()) return e.operand(1);
         return std::nullopt;
@@ -278,7 +279,7 @@ Expr substitute_var_and_log(Context& ctx, const std::string& var, const Expr& r_
                             const Expr& e) {
     return rewrite_bottom_up(ctx, e, [&](const Expr& x) -> std::optional<Expr> {
         if (is_var(var, x)) return r_var;
-        if (is_call(x, "log") && is_var(var, x.operand(0))) return r_log;
+        if (is_call(x, fn::log) && is_var(var, x.operand(0))) return r_log;
         if (x.operands().empty()) return x;
         return std::nullopt;
     });

@@ -35,6 +35,7 @@
 #include "calculus/series_expand.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/named_constants.h"
 #include "expr/text/infix_printer.h"
 #include "simplify/canonical_simplify.h"
@@ -168,7 +169,7 @@ std::optional<RationalFunction> to_rational_function(const Expr& e, const std::s
 // A term of the two-term sum e is sqrt(u) or u^(k/2), alone or as a factor.
 bool contains_half_power(const Expr& e) {
     auto half = [](const Expr& f) {
-        return is_call(f, "sqrt") ||
+        return is_call(f, fn::sqrt) ||
                (f.is_pow() && f.operand(1).is_number() && expr_numeric_value(f.operand(1)).denominator() == 2);
     };
     for (const Expr& t : e.operands()) {
@@ -182,7 +183,7 @@ bool contains_half_power(const Expr& e) {
 
 // An exp call, or a power whose exponent holds var, somewhere in e.
 bool has_exponential(const Expr& e, const std::string& var) {
-    if (is_call(e, "exp") && !is_free_of_variable(e, var)) return true;
+    if (is_call(e, fn::exp) && !is_free_of_variable(e, var)) return true;
     if (e.is_pow() && !is_free_of_variable(e.operand(1), var)) return true;
     for (const Expr& op : e.operands())
         if (has_exponential(op, var)) return true;
@@ -203,7 +204,7 @@ std::size_t expr_size(const Expr& e, std::size_t cap) {
 bool is_bounded(const Expr& e, const std::string& var) {
     if (is_free_of_variable(e, var)) return true;
     if (e.is_function() && e.operand_count() == 1) {
-        static const char* const kBounded[] = {"sin", "cos", "atan", "tanh", "Erf", "sign", "Sign", "Heaviside"};
+        static const char* const kBounded[] = {fn::sin, fn::cos, fn::atan, fn::tanh, fn::Erf, fn::sign, fn::Sign, fn::Heaviside};
         for (const char* name : kBounded)
             if (e.name() == name) return true;
         return false;
@@ -352,7 +353,7 @@ std::optional<LimitValue> LimitSolver::growth_rewrite(const Expr& e) {
     if (level == 1) {
         const std::string w_name = fresh_symbol_name("__gruntz_w", {e});
         const Expr w = make_symbol(ctx_, w_name);
-        const Expr g = simplify(substitute_var_and_log(ctx_, var_, make_function_call(ctx_, "exp", {w}), w, e));
+        const Expr g = simplify(substitute_var_and_log(ctx_, var_, make_function_call(ctx_, fn::exp, {w}), w, e));
         if (g != e)
             if (auto r = guarded([&]() -> std::optional<LimitValue> {
                     return as_value(compute_limit(ctx_, g, w_name, LimitPoint::plus_infinity()));
@@ -408,7 +409,7 @@ std::optional<LimitValue> LimitSolver::resolve_sum(const Expr& e) {
             for (const LogTerm& t : logs)
                 if (side_sign(t.argument).value_or(0) <= 0) return std::nullopt;
             others.push_back(make_mul(ctx_, {make_number_node(ctx_, Rational(1, m)),
-                                             make_function_call(ctx_, "log", {p})}));
+                                             make_function_call(ctx_, fn::log, {p})}));
             const Expr rewritten = make_add(ctx_, others);
             if (rewritten == e) return std::nullopt;
             return limit(rewritten);
@@ -427,7 +428,7 @@ std::optional<LimitValue> LimitSolver::resolve_sum(const Expr& e) {
                 if (side_sign(t.argument).value_or(0) <= 0) return std::nullopt;
                 factors.push_back(simplify(make_pow(ctx_, t.argument, make_number_node(ctx_, t.coefficient))));
             }
-            for (const Expr& t : others) factors.push_back(simplify(make_function_call(ctx_, "exp", {t})));
+            for (const Expr& t : others) factors.push_back(simplify(make_function_call(ctx_, fn::exp, {t})));
             const std::optional<LimitValue> l =
                 factors.size() == 1 ? limit(factors.front()) : limit_product(make_mul_node(ctx_, factors));
             if (!l) return std::nullopt;
@@ -436,7 +437,7 @@ std::optional<LimitValue> LimitSolver::resolve_sum(const Expr& e) {
             const int z = value_is_zero(l->value);
             if (z == 1) return infinite(-1);
             if (z == -1 || value_sign(l->value).value_or(0) <= 0) return std::nullopt;
-            return finite(simplify(make_function_call(ctx_, "log", {l->value})));
+            return finite(simplify(make_function_call(ctx_, fn::log, {l->value})));
         }))
         return r;
 
@@ -824,7 +825,7 @@ std::optional<std::pair<long, Expr>> LimitSolver::lowest_series_term(const Expr&
     const Expr s = series_expand(ctx_, e, var_, Rational(0), order);
     std::vector<std::pair<long, Expr>> terms;
     for (const Expr& t : (s.is_add() ? s.operands().to_vector() : std::vector<Expr>{s})) {
-        if (t.is_function() && t.name() == "O") continue;
+        if (t.is_function() && t.name() == fn::O) continue;
         long k = 0;
         std::vector<Expr> coefficient;
         for (const Expr& f : (t.is_mul() ? t.operands().to_vector() : std::vector<Expr>{t})) {
@@ -874,7 +875,7 @@ std::optional<Expr> LimitSolver::log_of_positive(const Expr& e, int depth) {
     if (depth > 8) return std::nullopt;
     if (is_free_of_variable(e, var_)) {
         if (value_sign(e).value_or(0) <= 0) return std::nullopt;
-        return make_function_call(ctx_, "log", {e});
+        return make_function_call(ctx_, fn::log, {e});
     }
     if (e.is_mul()) {
         std::vector<Expr> terms;
@@ -890,14 +891,14 @@ std::optional<Expr> LimitSolver::log_of_positive(const Expr& e, int depth) {
         if (!l) return std::nullopt;
         return make_mul(ctx_, {e.operand(1), *l});
     }
-    if (is_call(e, "exp")) return e.operand(0);
-    if (is_call(e, "sqrt")) {
+    if (is_call(e, fn::exp)) return e.operand(0);
+    if (is_call(e, fn::sqrt)) {
         std::optional<Expr> l = log_of_positive(e.operand(0), depth + 1);
         if (!l) return std::nullopt;
         return make_mul(ctx_, {make_number_node(ctx_, Rational(1, 2)), *l});
     }
     if (side_sign(e).value_or(0) <= 0) return std::nullopt;
-    return make_function_call(ctx_, "log", {e});
+    return make_function_call(ctx_, fn::log, {e});
 }
 
 std::optional<LimitValue> LimitSolver::log_route(const Expr& e) {
@@ -916,7 +917,7 @@ std::optional<LimitValue> LimitSolver::log_route(const Expr& e) {
     if (!m) return std::nullopt;
     if (m->inf > 0) return infinite(sign);
     if (m->inf < 0) return finite(make_small_integer(ctx_, 0));
-    Expr v = simplify(make_function_call(ctx_, "exp", {m->value}));
+    Expr v = simplify(make_function_call(ctx_, fn::exp, {m->value}));
     if (sign < 0) v = simplify(make_neg(ctx_, v));
     return finite(v);
 }
@@ -929,7 +930,7 @@ std::optional<LimitValue> LimitSolver::limit_exp_of(const Expr& exponent) {
     if (!m) return std::nullopt;
     if (m->inf > 0) return infinite(1);
     if (m->inf < 0) return finite(make_small_integer(ctx_, 0));
-    return finite(simplify(make_function_call(ctx_, "exp", {m->value})));
+    return finite(simplify(make_function_call(ctx_, fn::exp, {m->value})));
 }
 
 std::optional<LimitValue> LimitSolver::limit_power(const Expr& e) {
@@ -946,7 +947,7 @@ std::optional<LimitValue> LimitSolver::limit_power(const Expr& e) {
     } else if (side_sign(b).value_or(0) <= 0) {
         return std::nullopt;
     }
-    return limit_exp_of(make_mul(ctx_, {c, make_function_call(ctx_, "log", {b})}));
+    return limit_exp_of(make_mul(ctx_, {c, make_function_call(ctx_, fn::log, {b})}));
 }
 
 std::optional<LimitValue> LimitSolver::power_of_limit(const Expr& base, const LimitValue& lb, const Expr& c) {
@@ -997,76 +998,76 @@ std::optional<LimitValue> LimitSolver::limit_function(const Expr& e) {
     const Expr one = make_small_integer(ctx_, 1);
 
     // Quotients of sin and cos (sinh and cosh): their poles are the zeros of a denominator.
-    if (name == "tan") return limit_quotient(call("sin", u), call("cos", u));
-    if (name == "cot") return limit_quotient(call("cos", u), call("sin", u));
-    if (name == "sec") return limit_quotient(one, call("cos", u));
-    if (name == "csc") return limit_quotient(one, call("sin", u));
-    if (name == "coth") return limit_quotient(call("cosh", u), call("sinh", u));
-    if (name == "sech") return limit_quotient(one, call("cosh", u));
-    if (name == "csch") return limit_quotient(one, call("sinh", u));
-    if (name == "log2" || name == "log10") {
-        const Expr base = make_small_integer(ctx_, name == "log2" ? 2 : 10);
-        return limit_quotient(call("log", u), call("log", base));
+    if (name == fn::tan) return limit_quotient(call(fn::sin, u), call(fn::cos, u));
+    if (name == fn::cot) return limit_quotient(call(fn::cos, u), call(fn::sin, u));
+    if (name == fn::sec) return limit_quotient(one, call(fn::cos, u));
+    if (name == fn::csc) return limit_quotient(one, call(fn::sin, u));
+    if (name == fn::coth) return limit_quotient(call(fn::cosh, u), call(fn::sinh, u));
+    if (name == fn::sech) return limit_quotient(one, call(fn::cosh, u));
+    if (name == fn::csch) return limit_quotient(one, call(fn::sinh, u));
+    if (name == fn::log2 || name == fn::log10) {
+        const Expr base = make_small_integer(ctx_, name == fn::log2 ? 2 : 10);
+        return limit_quotient(call(fn::log, u), call(fn::log, base));
     }
 
     const std::optional<LimitValue> lu = limit(u);
     if (!lu) return std::nullopt;
     const Expr zero = make_small_integer(ctx_, 0);
-    const Expr half_pi = make_mul(ctx_, {make_number_node(ctx_, Rational(1, 2)), make_symbol(ctx_, "Pi")});
+    const Expr half_pi = make_mul(ctx_, {make_number_node(ctx_, Rational(1, 2)), make_pi(ctx_)});
     auto at = [&](const Expr& v) { return finite(simplify(make_function_call(ctx_, name, {v}))); };
 
     if (!lu->is_finite()) {
         const bool p = lu->inf > 0;
-        if (name == "exp") return p ? infinite(1) : finite(zero);
-        if (name == "log" || name == "sqrt") return p ? std::optional<LimitValue>(infinite(1)) : std::nullopt;
-        if (name == "atan") return finite(p ? half_pi : simplify(make_neg(ctx_, half_pi)));
-        if (name == "acot") return finite(zero);
-        if (name == "tanh" || name == "Erf") return finite(make_small_integer(ctx_, p ? 1 : -1));
-        if (name == "sign" || name == "Sign") return finite(make_small_integer(ctx_, p ? 1 : -1));
-        if (name == "Heaviside") return finite(make_small_integer(ctx_, p ? 1 : 0));
-        if (name == "Erfc") return finite(make_small_integer(ctx_, p ? 0 : 2));
-        if (name == "sinh" || name == "asinh" || name == "floor" || name == "ceil" || name == "round")
+        if (name == fn::exp) return p ? infinite(1) : finite(zero);
+        if (name == fn::log || name == fn::sqrt) return p ? std::optional<LimitValue>(infinite(1)) : std::nullopt;
+        if (name == fn::atan) return finite(p ? half_pi : simplify(make_neg(ctx_, half_pi)));
+        if (name == fn::acot) return finite(zero);
+        if (name == fn::tanh || name == fn::Erf) return finite(make_small_integer(ctx_, p ? 1 : -1));
+        if (name == fn::sign || name == fn::Sign) return finite(make_small_integer(ctx_, p ? 1 : -1));
+        if (name == fn::Heaviside) return finite(make_small_integer(ctx_, p ? 1 : 0));
+        if (name == fn::Erfc) return finite(make_small_integer(ctx_, p ? 0 : 2));
+        if (name == fn::sinh || name == fn::asinh || name == fn::floor || name == fn::ceil || name == fn::round)
             return infinite(p ? 1 : -1);
-        if (name == "cosh" || name == "abs") return infinite(1);
-        if (name == "acosh" || name == "Gamma" || name == "LambertW" || name == "Ei")
+        if (name == fn::cosh || name == fn::abs) return infinite(1);
+        if (name == fn::acosh || name == fn::Gamma || name == fn::LambertW || name == fn::Ei)
             return p ? std::optional<LimitValue>(infinite(1))
-                     : (name == "Ei" ? std::optional<LimitValue>(finite(zero)) : std::nullopt);
-        if (name == "Si") return finite(p ? half_pi : simplify(make_neg(ctx_, half_pi)));
-        if (name == "Ci") return p ? std::optional<LimitValue>(finite(zero)) : std::nullopt;
+                     : (name == fn::Ei ? std::optional<LimitValue>(finite(zero)) : std::nullopt);
+        if (name == fn::Si) return finite(p ? half_pi : simplify(make_neg(ctx_, half_pi)));
+        if (name == fn::Ci) return p ? std::optional<LimitValue>(finite(zero)) : std::nullopt;
         return std::nullopt;
     }
 
     const Expr& v = lu->value;
     // Continuous on the whole real line.
-    static const char* const kEverywhere[] = {"exp",  "sin", "cos", "atan", "sinh", "cosh", "tanh",  "asinh",
-                                              "Erf",  "Erfc", "Erfi", "abs", "Si",   "Shi", "AiryAi", "AiryBi"};
+    static const char* const kEverywhere[] = {fn::exp,  fn::sin, fn::cos, fn::atan, fn::sinh, fn::cosh, fn::tanh,  fn::asinh,
+                                              fn::Erf,  fn::Erfc, fn::Erfi, fn::abs, fn::Si,   fn::Shi, fn::AiryAi, fn::AiryBi};
     for (const char* f : kEverywhere)
         if (name == f) return at(v);
 
     const int z = value_is_zero(v);
     const std::optional<int> sv = value_sign(v);
     const bool generic = has_free_symbols(v);
-    if (name == "log" || name == "sqrt") {
+    if (name == fn::log || name == fn::sqrt) {
         if (z == 1) {
             if (side_sign(u).value_or(0) <= 0) return std::nullopt;
-            return name == "log" ? infinite(-1) : finite(zero);
+            return name == fn::log ? infinite(-1) : finite(zero);
         }
         if ((sv && *sv > 0) || (z == 0 && generic)) return at(v);
         return std::nullopt;
     }
-    if (name == "sign" || name == "Sign" || name == "Heaviside") {
+    if (name == fn::sign || name == fn::Sign || name == fn::Heaviside) {
         std::optional<int> s = sv;
         if (z == 1) s = side_sign(u);
         if (!s || *s == 0) return std::nullopt;
-        if (name == "Heaviside") return finite(make_small_integer(ctx_, *s > 0 ? 1 : 0));
+        if (name == fn::Heaviside) return finite(make_small_integer(ctx_, *s > 0 ? 1 : 0));
         return finite(make_small_integer(ctx_, *s));
     }
-    if (name == "floor" || name == "ceil") {
+    if (name == fn::floor || name == fn::ceil) {
         if (!v.is_number()) return std::nullopt;
         const Rational r = expr_numeric_value(v);
         if (!r.is_integer()) {
             mpz_class q;
-            if (name == "floor")
+            if (name == fn::floor)
                 mpz_fdiv_q(q.get_mpz_t(), r.numerator().get_mpz_t(), r.denominator().get_mpz_t());
             else
                 mpz_cdiv_q(q.get_mpz_t(), r.numerator().get_mpz_t(), r.denominator().get_mpz_t());
@@ -1078,14 +1079,14 @@ std::optional<LimitValue> LimitSolver::limit_function(const Expr& e) {
             return std::nullopt;
         }
         Rational out = r;
-        if (name == "floor" && *s < 0) out -= Rational(1);
-        if (name == "ceil" && *s > 0) out += Rational(1);
+        if (name == fn::floor && *s < 0) out -= Rational(1);
+        if (name == fn::ceil && *s > 0) out += Rational(1);
         return finite(make_number_node(ctx_, out));
     }
     if (generic && z == 0) {
         // A symbolic point: the functions below are continuous at a generic value.
-        static const char* const kGeneric[] = {"asin", "acos", "atanh", "acosh", "acot", "Gamma", "LambertW",
-                                               "Ei",   "Ci",   "Chi"};
+        static const char* const kGeneric[] = {fn::asin, fn::acos, fn::atanh, fn::acosh, fn::acot, fn::Gamma, fn::LambertW,
+                                               fn::Ei,   fn::Ci,   fn::Chi};
         for (const char* f : kGeneric)
             if (name == f) return at(v);
         return std::nullopt;
@@ -1095,23 +1096,23 @@ std::optional<LimitValue> LimitSolver::limit_function(const Expr& e) {
     auto inside = [&](const Expr& lo_minus_v, const Expr& v_minus_hi) {
         return value_sign(simplify(lo_minus_v)).value_or(1) < 0 && value_sign(simplify(v_minus_hi)).value_or(1) < 0;
     };
-    if (name == "asin" || name == "acos" || name == "atanh") {
+    if (name == fn::asin || name == fn::acos || name == fn::atanh) {
         if (inside(make_sub(ctx_, make_small_integer(ctx_, -1), v), make_sub(ctx_, v, one))) return at(v);
         return std::nullopt;
     }
-    if (name == "acosh") {
+    if (name == fn::acosh) {
         if (value_sign(simplify(make_sub(ctx_, v, one))).value_or(0) > 0) return at(v);
         return std::nullopt;
     }
-    if (name == "acot" || name == "Ei") {
+    if (name == fn::acot || name == fn::Ei) {
         if (*sv != 0) return at(v);
         return std::nullopt;
     }
-    if (name == "Ci" || name == "Chi" || name == "LambertW") {
+    if (name == fn::Ci || name == fn::Chi || name == fn::LambertW) {
         if (*sv > 0) return at(v);
         return std::nullopt;
     }
-    if (name == "Gamma") {
+    if (name == fn::Gamma) {
         if (*sv > 0) return at(v);
         if (v.is_number() && expr_numeric_value(v).is_integer()) return std::nullopt;
         if (v.is_number()) return at(v);
@@ -1160,9 +1161,9 @@ std::optional<int> LimitSolver::side_sign_depth(const Expr& e, int depth) {
             else if (*sb > 0)
                 result = 1;
         }
-    } else if (is_call(e, "exp") || is_call(e, "cosh")) {
+    } else if (is_call(e, fn::exp) || is_call(e, fn::cosh)) {
         result = 1;
-    } else if (is_call(e, "sqrt")) {
+    } else if (is_call(e, fn::sqrt)) {
         if (side_sign_depth(e.operand(0), depth).value_or(0) > 0) result = 1;
     }
     if (!result) {

@@ -34,6 +34,7 @@
 #include "expr/builders.h"
 #include "expr/depth_guard.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/named_constants.h"
 #include "numeric/numeric_eval.h"
 #include "simplify/canonical_simplify.h"
@@ -375,7 +376,7 @@ private:
         auto [u0, v] = split(u);
         const std::optional<int> s = ops_.sign(u0);
         if (ops_.is_zero(u0) || (s && *s <= 0)) not_analytic();
-        return integral(div(derivative(u), u), call_value("log", u0));
+        return integral(div(derivative(u), u), call_value(fn::log, u0));
     }
 
     // value at u0 + ∫ u'·d(u) for an inverse function with derivative d.
@@ -399,54 +400,54 @@ private:
         if (e.operand_count() != 1) throw NotCovered{};
         const Series u = series_of(e.operand(0));
         if (u.empty()) throw NeedMorePrecision{};
-        if (name == "exp") {
+        if (name == fn::exp) {
             auto [u0, v] = split(u);
-            return scaled(exp_of(v), call_value("exp", u0));
+            return scaled(exp_of(v), call_value(fn::exp, u0));
         }
-        if (name == "log") return log_series(u);
-        if (name == "sqrt") return sqrt_of(u);
-        const bool trig = name == "sin" || name == "cos" || name == "tan" || name == "cot" || name == "sec" ||
-                          name == "csc";
-        const bool hyp = name == "sinh" || name == "cosh" || name == "tanh" || name == "coth" || name == "sech" ||
-                         name == "csch";
+        if (name == fn::log) return log_series(u);
+        if (name == fn::sqrt) return sqrt_of(u);
+        const bool trig = name == fn::sin || name == fn::cos || name == fn::tan || name == fn::cot || name == fn::sec ||
+                          name == fn::csc;
+        const bool hyp = name == fn::sinh || name == fn::cosh || name == fn::tanh || name == fn::coth || name == fn::sech ||
+                         name == fn::csch;
         if (trig || hyp) {
             auto [u0, v] = split(u);
             auto [s, c] = sin_cos_of(v, hyp);
-            const Coef s0 = call_value(hyp ? "sinh" : "sin", u0);
-            const Coef c0 = call_value(hyp ? "cosh" : "cos", u0);
+            const Coef s0 = call_value(hyp ? fn::sinh : fn::sin, u0);
+            const Coef c0 = call_value(hyp ? fn::cosh : fn::cos, u0);
             // sin(u0 + v) = sin u0 cos v + cos u0 sin v, cos(u0 + v) = cos u0 cos v ∓ sin u0 sin v.
             const Series sin_u = add(scaled(c, s0), scaled(s, c0));
             Series cos_u = add(scaled(c, c0), scaled(s, hyp ? s0 : ops_.neg(s0)));
             const std::string base = hyp ? name.substr(0, name.size() - 1) : name;
-            if (base == "sin") return sin_u;
-            if (base == "cos") return cos_u;
-            if (base == "tan") return div(sin_u, cos_u);
-            if (base == "cot") return div(cos_u, sin_u);
-            if (base == "sec") return reciprocal(cos_u);
+            if (base == fn::sin) return sin_u;
+            if (base == fn::cos) return cos_u;
+            if (base == fn::tan) return div(sin_u, cos_u);
+            if (base == fn::cot) return div(cos_u, sin_u);
+            if (base == fn::sec) return reciprocal(cos_u);
             return reciprocal(sin_u);  // csc
         }
-        if (name == "atan") return inverse_function("atan", u, reciprocal(one_plus_square(u, 1, 1)));
-        if (name == "acot") {
+        if (name == fn::atan) return inverse_function(fn::atan, u, reciprocal(one_plus_square(u, 1, 1)));
+        if (name == fn::acot) {
             Series d = reciprocal(one_plus_square(u, 1, 1));
             for (Coef& c : d) c = ops_.neg(c);
-            return inverse_function("acot", u, d);
+            return inverse_function(fn::acot, u, d);
         }
-        if (name == "atanh" || name == "acoth") {
+        if (name == fn::atanh || name == fn::acoth) {
             Series d = reciprocal(one_plus_square(u, 1, -1));
             return inverse_function(name.c_str(), u, d);
         }
-        if (name == "asin" || name == "acos") {
+        if (name == fn::asin || name == fn::acos) {
             Series d = reciprocal(sqrt_of(one_plus_square(u, 1, -1)));
-            if (name == "acos")
+            if (name == fn::acos)
                 for (Coef& c : d) c = ops_.neg(c);
             return inverse_function(name.c_str(), u, d);
         }
-        if (name == "asinh") return inverse_function("asinh", u, reciprocal(sqrt_of(one_plus_square(u, 1, 1))));
-        if (name == "acosh") return inverse_function("acosh", u, reciprocal(sqrt_of(one_plus_square(u, -1, 1))));
-        if (name == "abs" || name == "sign" || name == "Heaviside") {
+        if (name == fn::asinh) return inverse_function(fn::asinh, u, reciprocal(sqrt_of(one_plus_square(u, 1, 1))));
+        if (name == fn::acosh) return inverse_function(fn::acosh, u, reciprocal(sqrt_of(one_plus_square(u, -1, 1))));
+        if (name == fn::abs || name == fn::sign || name == fn::Heaviside) {
             const std::optional<int> s = ops_.sign(u[0]);
             if (s && *s == 0) not_analytic();
-            if (s && name == "abs") return *s > 0 ? u : scaled(u, CoefOps::num(Rational(-1)));
+            if (s && name == fn::abs) return *s > 0 ? u : scaled(u, CoefOps::num(Rational(-1)));
             if (s) return constant(call_value(name.c_str(), u[0]));
         }
         return composed_series(name, u);
@@ -563,7 +564,7 @@ private:
             // b^g = exp(g·log b)
             Series l = mul(series_of(exponent), log_series(series_of(base)));
             auto [l0, v] = split(l);
-            return {scaled(exp_of(v), ops_.simplified(make_function_call(ctx_, "exp", {ops_.to_expr(l0)}))),
+            return {scaled(exp_of(v), ops_.simplified(make_function_call(ctx_, fn::exp, {ops_.to_expr(l0)}))),
                     std::nullopt};
         }
         if (exponent.is_integer() && exponent.integer_value().fits_slong_p()) {

@@ -11,6 +11,7 @@
 #include "calculus/differentiate.h"
 #include "calculus/series_coefficients.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/substitute.h"
 
@@ -70,7 +71,7 @@ Expr series_expand(Context& ctx, const Expr& f, const std::string& var, const Ra
     }
     if (order >= 1)
         terms.push_back(make_function_call(
-            ctx, "O", {make_pow(ctx, base, make_small_integer(ctx, static_cast<long>(order) + 1))}));
+            ctx, fn::O, {make_pow(ctx, base, make_small_integer(ctx, static_cast<long>(order) + 1))}));
     if (terms.empty()) return make_small_integer(ctx, 0);
     return canonical_simplify(ctx, make_add(ctx, std::move(terms)));
 }

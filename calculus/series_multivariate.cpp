@@ -14,6 +14,7 @@
 #include "calculus/series_coefficients.h"
 #include "calculus/series_expand.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/substitute.h"
 
@@ -103,7 +104,7 @@ Expr taylor_series_multivariate(Context& ctx, const Expr& f, const std::vector<s
 
     if (n == 1 && most >= 1) {
         const Expr shifted = make_add(ctx, {make_symbol(ctx, vars[0]), make_number_node(ctx, -center[0])});
-        terms.push_back(make_function_call(ctx, "O", {make_pow(ctx, shifted, make_small_integer(ctx, most + 1))}));
+        terms.push_back(make_function_call(ctx, fn::O, {make_pow(ctx, shifted, make_small_integer(ctx, most + 1))}));
     }
     if (terms.empty()) return make_small_integer(ctx, 0);
     return canonical_simplify(ctx, make_add(ctx, std::move(terms)));

@@ -1,6 +1,8 @@
 // Shape predicates and matchers that the limit, summation and definite-integral rules share.
 #include "calculus/series_shapes.h"
 
+#include "expr/function_names.h"
+
 namespace tovalix {
 namespace {
 
@@ -15,7 +17,7 @@ bool is_named_function_of_var(const std::string& var, const Expr& e, const std::
 }
 
 bool contains_log_of(const Expr& x, const Expr& e) {
-    if (e.is_function() && e.name() == "log" && e.operand_count() == 1 && e.operand(0) == x) return true;
+    if (e.is_function() && e.name() == fn::log && e.operand_count() == 1 && e.operand(0) == x) return true;
     for (const Expr& op : e.operands())
         if (contains_log_of(x, op)) return true;
     return false;
@@ -24,7 +26,7 @@ bool contains_log_of(const Expr& x, const Expr& e) {
 bool contains_singular_function(const Expr& e) {
     if (e.is_function()) {
         const std::string& n = e.name();
-        if (n == "tan" || n == "cot" || n == "sec" || n == "csc" || n == "log" || n == "abs") return true;
+        if (n == fn::tan || n == fn::cot || n == fn::sec || n == fn::csc || n == fn::log || n == fn::abs) return true;
     }
     for (const Expr& op : e.operands())
         if (contains_singular_function(op)) return true;
@@ -43,7 +45,7 @@ bool is_one_minus_cos(const std::string& var, const Expr& e) {
             for (const Expr& f : term.operands()) negative = negative || is_number_equal(f, -1);
             if (!negative) continue;
             for (const Expr& f : term.operands())
-                if (is_named_function_of_var(var, f, "cos")) minus_cos = true;
+                if (is_named_function_of_var(var, f, fn::cos)) minus_cos = true;
         }
     }
     return one && minus_cos;
@@ -95,7 +97,7 @@ std::optional<Expr> geometric_ratio_of(const Expr& e, const std::string& var) {
 }
 
 bool is_exp_of_negative_power(const std::string& var, const Expr& e) {
-    if (!e.is_function() || e.name() != "exp" || e.operand_count() != 1) return false;
+    if (!e.is_function() || e.name() != fn::exp || e.operand_count() != 1) return false;
     const auto negative_power = [&](const Expr& g) {
         return is_pow_pair(g) && is_symbol_named(var, g.operand(0)) && g.operand(1).is_number() &&
                expr_numeric_value(g.operand(1)) < Rational(0);

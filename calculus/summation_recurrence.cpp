@@ -13,6 +13,7 @@
 #include "calculus/term_ratio.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/rewrite_walk.h"
 #include "expr/text/infix_printer.h"
 #include "matrix/linear_solve.h"
@@ -91,8 +92,8 @@ Rational linear_coefficient(const Poly<Rational>& p, uint32_t e) {
 Expr pull_integer_shifts(Context& ctx, const Expr& e, const std::string& v) {
     auto post = [&v](Context& c, const Expr& node) -> std::optional<Expr> {
         if (node.is_function() && node.operand_count() == 1 &&
-            (node.name() == "factorial" || node.name() == "Gamma")) {
-            const bool gamma = node.name() == "Gamma";
+            (node.name() == fn::factorial || node.name() == fn::Gamma)) {
+            const bool gamma = node.name() == fn::Gamma;
             std::optional<Poly<Rational>> lin = linear_in(c, node.operand(0), v);
             if (!lin) return std::nullopt;
             const Rational s = linear_coefficient(*lin, 1);
@@ -103,7 +104,7 @@ Expr pull_integer_shifts(Context& ctx, const Expr& e, const std::string& v) {
                 return std::nullopt;
             }
             const Expr sv = make_mul(c, {make_number_node(c, s), make_symbol(c, v)});
-            std::vector<Expr> factors{make_function_call(c, "factorial", {sv})};
+            std::vector<Expr> factors{make_function_call(c, fn::factorial, {sv})};
             for (long j = 1; j <= shift; ++j) factors.push_back(make_add(c, {sv, make_small_integer(c, j)}));
             for (long j = 0; j < -shift; ++j) {
                 factors.push_back(make_pow(c, make_add(c, {sv, make_small_integer(c, -j)}), make_small_integer(c, -1)));

@@ -14,6 +14,7 @@
 #include "calculus/series_coefficients.h"
 #include "calculus/series_shapes.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "numbertheory/l_values.h"
 #include "expr/expr_predicates.h"
 #include "simplify/canonical_simplify.h"
@@ -49,7 +50,7 @@ std::optional<Expr> free_ratio(const Expr& e, const std::string& var) {
 
 bool is_reciprocal_factorial(const Expr& e, const std::string& var) {
     return e.is_pow() && e.operand_count() == 2 && is_number_equal(e.operand(1), -1) &&
-           is_named_function_of_var(var, e.operand(0), "factorial");
+           is_named_function_of_var(var, e.operand(0), fn::factorial);
 }
 
 bool is_reciprocal_of_var(const Expr& e, const std::string& var) {
@@ -97,7 +98,7 @@ SumResult sum_infinite_series(Context& ctx, const Expr& term, const std::string&
                                                                      make_pow(ctx, pi, make_small_integer(ctx, s))})),
                               "zeta even");
             }
-            return answer(make_function_call(ctx, "Zeta", {make_small_integer(ctx, s)}), "zeta (symbolic)");
+            return answer(make_function_call(ctx, fn::Zeta, {make_small_integer(ctx, s)}), "zeta (symbolic)");
         }
     }
     if (term.is_mul() && term.operand_count() == 2) {
@@ -107,14 +108,14 @@ SumResult sum_infinite_series(Context& ctx, const Expr& term, const std::string&
         for (const auto& [power, factorial] : {std::pair{a, b}, std::pair{b, a}}) {
             if (!is_reciprocal_factorial(factorial, var)) continue;
             if (std::optional<Expr> r = free_ratio(power, var))
-                return answer(canonical_simplify(ctx, make_function_call(ctx, "exp", {*r})), "exp series");
+                return answer(canonical_simplify(ctx, make_function_call(ctx, fn::exp, {*r})), "exp series");
         }
         // [alt]
         for (const auto& [sign, harmonic] : {std::pair{a, b}, std::pair{b, a}}) {
             if (!is_reciprocal_of_var(harmonic, var)) continue;
             if (std::optional<Rational> shift = alternating_shift(ctx, sign, var)) {
                 const bool even_shift = mpz_even_p(shift->numerator().get_mpz_t()) != 0;
-                const Expr log2 = make_function_call(ctx, "log", {make_small_integer(ctx, 2)});
+                const Expr log2 = make_function_call(ctx, fn::log, {make_small_integer(ctx, 2)});
                 return answer(canonical_simplify(ctx, even_shift ? make_neg(ctx, log2) : log2),
                               "alternating harmonic");
             }

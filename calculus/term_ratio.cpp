@@ -12,6 +12,7 @@
 #include "calculus/gosper.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/text/infix_printer.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
@@ -50,8 +51,8 @@ public:
         if (e.is_pow()) return power_ratio(e);
         if (e.is_function()) {
             const std::string& name = e.name();
-            if (name == "factorial" && e.operand_count() == 1) return factorial_ratio(e.operand(0), Rational(0));
-            if (name == "Gamma" && e.operand_count() == 1) return factorial_ratio(e.operand(0), Rational(-1));
+            if (name == fn::factorial && e.operand_count() == 1) return factorial_ratio(e.operand(0), Rational(0));
+            if (name == fn::Gamma && e.operand_count() == 1) return factorial_ratio(e.operand(0), Rational(-1));
         }
         return rational_function_ratio(e);
     }

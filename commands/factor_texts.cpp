@@ -12,6 +12,7 @@
 #include "commands/factor_over.h"
 #include "commands/variable_list.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "expr/text/infix_printer.h"
 #include "poly/coefficients.h"
 #include "poly/factor_over_sqrt.h"
@@ -32,7 +33,7 @@ std::vector<Expr> factor_over_sqrt_extension(Context& ctx, const Expr& f, const 
         return out;
     }
     const Expr x = make_symbol(ctx, var);
-    const Expr r = make_function_call(ctx, "sqrt", {make_number_node(ctx, d)});
+    const Expr r = make_function_call(ctx, fn::sqrt, {make_number_node(ctx, d)});
     const Expr minus_one = make_small_integer(ctx, -1);
     for (const SqrtExtensionFactor& q : factor_over_sqrt_polynomial(*p, d)) {
         if (!q.over_extension) {

@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/named_constants.h"
 #include "expr/text/infix_printer.h"
 
 namespace tovalix::core {
@@ -48,7 +49,7 @@ std::optional<std::vector<std::string>> integration_variables(const std::string&
     }
     if (names.size() == 1) {
         const std::string& name = names[0];
-        if (name == "pi" || name == "Pi" || is_nan_name(name) || infinity_text_sign(name)) return std::nullopt;
+        if (is_pi_name(name) || is_nan_name(name) || infinity_text_sign(name)) return std::nullopt;
     }
     return names;
 }

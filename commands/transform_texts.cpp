@@ -9,6 +9,7 @@
 #include "commands/core_engine.h"
 #include "commands/core_texts.h"
 #include "commands/variable_list.h"
+#include "expr/function_names.h"
 #include "expr/text/infix_printer.h"
 #include "transforms/fourier.h"
 #include "transforms/inverse_laplace.h"
@@ -19,7 +20,7 @@ namespace tovalix::core {
 namespace {
 
 bool holds_vector(const Expr& e) {
-    if (e.is_function() && e.name() == "Vector") return true;
+    if (e.is_function() && e.name() == fn::Vector) return true;
     for (const Expr& op : e.operands())
         if (holds_vector(op)) return true;
     return false;

@@ -6,6 +6,7 @@
 #include "elliptic/jacobi_elliptic.h"
 #include "elliptic/theta.h"
 #include "elliptic/weierstrass.h"
+#include "expr/function_names.h"
 #include "numeric/numeric_eval.h"
 
 namespace tovalix {
@@ -27,15 +28,15 @@ BigFloat wp_value(const Args& a, std::size_t p) { return weierstrass_p(a[0], a[1
 }  // namespace
 
 void register_elliptic_numeric_functions() {
-    register_real_function_extension("JacobiSn", 2, &sn_value);
-    register_real_function_extension("JacobiCn", 2, &cn_value);
-    register_real_function_extension("JacobiDn", 2, &dn_value);
-    register_real_function_extension("JacobiAm", 2, &am_value);
-    register_real_function_extension("JacobiTheta1", 2, &theta1_value);
-    register_real_function_extension("JacobiTheta2", 2, &theta2_value);
-    register_real_function_extension("JacobiTheta3", 2, &theta3_value);
-    register_real_function_extension("JacobiTheta4", 2, &theta4_value);
-    register_real_function_extension("WeierstrassP", 3, &wp_value);
+    register_real_function_extension(fn::JacobiSn, 2, &sn_value);
+    register_real_function_extension(fn::JacobiCn, 2, &cn_value);
+    register_real_function_extension(fn::JacobiDn, 2, &dn_value);
+    register_real_function_extension(fn::JacobiAm, 2, &am_value);
+    register_real_function_extension(fn::JacobiTheta1, 2, &theta1_value);
+    register_real_function_extension(fn::JacobiTheta2, 2, &theta2_value);
+    register_real_function_extension(fn::JacobiTheta3, 2, &theta3_value);
+    register_real_function_extension(fn::JacobiTheta4, 2, &theta4_value);
+    register_real_function_extension(fn::WeierstrassP, 3, &wp_value);
 }
 
 }  // namespace tovalix

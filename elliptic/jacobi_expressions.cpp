@@ -7,6 +7,7 @@
 
 #include "base/rational.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 
 namespace tovalix {
 
@@ -57,10 +58,10 @@ bool call_operands(const Expr& e, const char* name, Expr& u, Expr& k) {
 
 }  // namespace
 
-Expr make_jacobi_am(Context& ctx, const Expr& u, const Expr& k) { return call(ctx, "JacobiAm", u, k); }
-Expr make_jacobi_sn(Context& ctx, const Expr& u, const Expr& k) { return call(ctx, "JacobiSn", u, k); }
-Expr make_jacobi_cn(Context& ctx, const Expr& u, const Expr& k) { return call(ctx, "JacobiCn", u, k); }
-Expr make_jacobi_dn(Context& ctx, const Expr& u, const Expr& k) { return call(ctx, "JacobiDn", u, k); }
+Expr make_jacobi_am(Context& ctx, const Expr& u, const Expr& k) { return call(ctx, fn::JacobiAm, u, k); }
+Expr make_jacobi_sn(Context& ctx, const Expr& u, const Expr& k) { return call(ctx, fn::JacobiSn, u, k); }
+Expr make_jacobi_cn(Context& ctx, const Expr& u, const Expr& k) { return call(ctx, fn::JacobiCn, u, k); }
+Expr make_jacobi_dn(Context& ctx, const Expr& u, const Expr& k) { return call(ctx, fn::JacobiDn, u, k); }
 
 Expr jacobi_sn_derivative(Context& ctx, const Expr& u, const Expr& k) {
     return make_mul(ctx, {make_jacobi_cn(ctx, u, k), make_jacobi_dn(ctx, u, k)});
@@ -95,9 +96,9 @@ Expr jacobi_dn_addition(Context& ctx, const Expr& u, const Expr& v, const Expr& 
 
 Expr simplify_jacobi_sn(Context& ctx, const Expr& e) {
     Expr u, k;
-    if (!call_operands(e, "JacobiSn", u, k)) return e;
+    if (!call_operands(e, fn::JacobiSn, u, k)) return e;
     if (is_number_value(u, 0)) return make_small_integer(ctx, 0);
-    if (is_number_value(k, 0)) return make_function_call(ctx, "sin", {u});
+    if (is_number_value(k, 0)) return make_function_call(ctx, fn::sin, {u});
     if (is_number_value(k, 1)) return e;
     // sn is odd in u.
     if (u.kind() == ExprKind::Mul && u.operand_count() == 2) {
@@ -111,15 +112,15 @@ Expr simplify_jacobi_sn(Context& ctx, const Expr& e) {
 
 Expr simplify_jacobi_cn(Context& ctx, const Expr& e) {
     Expr u, k;
-    if (!call_operands(e, "JacobiCn", u, k)) return e;
+    if (!call_operands(e, fn::JacobiCn, u, k)) return e;
     if (is_number_value(u, 0)) return make_small_integer(ctx, 1);
-    if (is_number_value(k, 0)) return make_function_call(ctx, "cos", {u});
+    if (is_number_value(k, 0)) return make_function_call(ctx, fn::cos, {u});
     return e;
 }
 
 Expr simplify_jacobi_dn(Context& ctx, const Expr& e) {
     Expr u, k;
-    if (!call_operands(e, "JacobiDn", u, k)) return e;
+    if (!call_operands(e, fn::JacobiDn, u, k)) return e;
     if (is_number_value(u, 0) || is_number_value(k, 0)) return make_small_integer(ctx, 1);
     return e;
 }

@@ -8,6 +8,7 @@
 #include "calculus/series_expand.h"
 #include "elliptic/elliptic_numeric_functions.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "expr/services.h"
 #include "expr/text/infix_printer.h"
 #include "expr/text/parser.h"
@@ -29,7 +30,7 @@ Expr under_assumptions(Context& ctx, const Assumptions& assumptions, const Expr&
 
 // The answer when no method integrates: the unevaluated Int(f, x).
 Expr unevaluated_integral(Context& ctx, const Expr& integrand, const std::string& var) {
-    return make_function_call(ctx, "Int", {integrand, make_symbol(ctx, var)});
+    return make_function_call(ctx, fn::Int, {integrand, make_symbol(ctx, var)});
 }
 
 template <class V>

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "expr/canonical_add.h"
 #include "expr/canonical_mul.h"
+#include "expr/function_names.h"
 
 namespace tovalix {
 
@@ -19,8 +20,8 @@ struct Alias {
 // Alternative spellings renamed before the registry is asked; log2 and log10
 // are functions of their own and are not renamed.
 constexpr Alias kAliases[] = {
-    {"arctan", "atan"}, {"arcsin", "asin"}, {"arccos", "acos"}, {"erf", "Erf"},
-    {"erfc", "Erfc"},   {"erfi", "Erfi"},   {"ln", "log"},
+    {"arctan", fn::atan}, {"arcsin", fn::asin}, {"arccos", fn::acos}, {"erf", fn::Erf},
+    {"erfc", fn::Erfc},   {"erfi", fn::Erfi},   {"ln", fn::log},
 };
 
 Expr plain_node(Context& ctx, ExprKind kind, std::vector<Expr>&& operands, SourceSpan span) {
@@ -106,7 +107,7 @@ Expr make_function_call(Context& ctx, std::string name, std::vector<Expr> args, 
     return ctx.intern(std::move(cand));
 }
 
-Expr make_pi(Context& ctx) { return make_symbol(ctx, "Pi"); }
+Expr make_pi(Context& ctx) { return make_symbol(ctx, fn::Pi); }
 
 Expr make_add(Context& ctx, std::vector<Expr> operands, SourceSpan span) {
     if (ctx.canonicalise()) return make_add_canonical(ctx, std::move(operands), span);

@@ -1,6 +1,8 @@
 // The named mathematical constants and the names they are read under.
 #include "expr/named_constants.h"
 
+#include "expr/function_names.h"
+
 namespace tovalix {
 
 namespace {
@@ -14,13 +16,13 @@ struct ConstantName {
 
 constexpr ConstantName kConstantNames[] = {
     {"pi", NamedConstant::pi, true, false},
-    {"Pi", NamedConstant::pi, true, true},
+    {fn::Pi, NamedConstant::pi, true, true},
     {"PI", NamedConstant::pi, true, false},
     {"e", NamedConstant::e, true, false},
     {"E", NamedConstant::e, true, false},
-    {"EulerGamma", NamedConstant::euler_gamma, true, true},
-    {"eulergamma", NamedConstant::euler_gamma, false, true},
-    {"Catalan", NamedConstant::catalan, true, true},
+    {fn::EulerGamma, NamedConstant::euler_gamma, true, true},
+    {fn::eulergamma, NamedConstant::euler_gamma, false, true},
+    {fn::Catalan, NamedConstant::catalan, true, true},
 };
 
 constexpr std::string_view kInfinityNames[] = {"inf", "Inf", "infinity", "Infinity", "infty"};
@@ -48,6 +50,12 @@ bool is_infinity_name(std::string_view name) {
         if (n == name) return true;
     }
     return false;
+}
+
+bool is_pi_name(std::string_view name) { return name == "pi" || name == fn::Pi; }
+
+bool is_pi(const Expr& e) {
+    return (e.is_symbol() || (e.is_function() && e.operand_count() == 0)) && is_pi_name(e.name());
 }
 
 std::optional<NamedConstant> constant_of(const Expr& e) {

@@ -24,6 +24,12 @@ bool is_named_constant(std::string_view name);
 // Infinity, infty (the spellings users and the host write for a point or bound).
 bool is_infinity_name(std::string_view name);
 
+// Whether a name spells pi in results and rules: "pi" or "Pi" (as a symbol or a call without operands).
+bool is_pi_name(std::string_view name);
+
+// Whether e is pi: the symbol or the call without operands named as is_pi_name reads it.
+bool is_pi(const Expr& e);
+
 // The constant e stands for: a symbol named as constant_symbol reads it, or a
 // call without operands named as constant_call reads it; nothing otherwise.
 std::optional<NamedConstant> constant_of(const Expr& e);

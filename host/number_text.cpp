@@ -9,6 +9,7 @@
 #include <gmpxx.h>
 #include <mpfr.h>
 
+#include "expr/function_names.h"
 #include "host/entry_frame.h"
 
 namespace tovalix {
@@ -172,7 +173,7 @@ std::string pi_multiple_text(const mpq_class& r) {
     if (p == -1) {
         out = "-Pi";
     } else if (p == 1) {
-        out = "Pi";
+        out = fn::Pi;
     } else {
         out = p.get_str() + "*Pi";
     }

@@ -16,6 +16,7 @@
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/named_constants.h"
 #include "numeric/numeric_eval.h"
 #include "simplify/collect.h"
@@ -114,7 +115,7 @@ std::vector<Rational> domain_grid() {
 // The arguments whose sign decides where f is real: radicands, the bases of
 // other fractional powers and the arguments of logarithms.
 void collect_sign_arguments(const Expr& e, std::vector<Expr>& out) {
-    if (e.is_function() && e.operand_count() == 1 && (e.name() == "sqrt" || e.name() == "log"))
+    if (e.is_function() && e.operand_count() == 1 && (e.name() == fn::sqrt || e.name() == fn::log))
         out.push_back(e.operand(0));
     if (e.is_pow() && e.operand_count() == 2 && e.operand(1).is_number() && !e.operand(1).is_integer())
         out.push_back(e.operand(0));

@@ -9,6 +9,7 @@
 #include "calculus/limit.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/definite_singular_points.h"
 #include "simplify/canonical_simplify.h"
 #include "numeric/numeric_eval.h"
@@ -76,7 +77,7 @@ EndVerdict periodic_factor_verdict(Context& ctx, const Expr& f, const std::strin
                           expr_numeric_value(op.operands()[1]) > Rational(0) &&
                           (expr_numeric_value(op.operands()[1]).numerator() % 2) == 0 && op.operands()[0].is_function() &&
                           op.operands()[0].operands().size() == 1 &&
-                          (op.operands()[0].name() == "sin" || op.operands()[0].name() == "cos");
+                          (op.operands()[0].name() == fn::sin || op.operands()[0].name() == fn::cos);
         if (!wave) {
             rest.push_back(op);
             continue;

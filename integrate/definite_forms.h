@@ -10,6 +10,7 @@
 #include "expr/builders.h"
 #include "expr/context.h"
 #include "expr/expr.h"
+#include "expr/function_names.h"
 
 namespace tovalix {
 
@@ -116,10 +117,10 @@ struct FormBuilder {
     Expr add(std::vector<Expr> ops) const { return make_add(ctx, std::move(ops)); }
     Expr pow(Expr b, Expr e) const { return make_pow(ctx, std::move(b), std::move(e)); }
     Expr inv(Expr b) const { return make_pow(ctx, std::move(b), make_small_integer(ctx, -1)); }
-    Expr sqrt(Expr u) const { return make_function_call(ctx, "sqrt", {std::move(u)}); }
-    Expr log(Expr u) const { return make_function_call(ctx, "log", {std::move(u)}); }
-    Expr gamma(Expr u) const { return make_function_call(ctx, "Gamma", {std::move(u)}); }
-    Expr zeta(long n) const { return make_function_call(ctx, "Zeta", {make_small_integer(ctx, n)}); }
+    Expr sqrt(Expr u) const { return make_function_call(ctx, fn::sqrt, {std::move(u)}); }
+    Expr log(Expr u) const { return make_function_call(ctx, fn::log, {std::move(u)}); }
+    Expr gamma(Expr u) const { return make_function_call(ctx, fn::Gamma, {std::move(u)}); }
+    Expr zeta(long n) const { return make_function_call(ctx, fn::Zeta, {make_small_integer(ctx, n)}); }
 };
 
 // zeta(n): a rational multiple of pi^n for even n (up to 60), else the call Zeta(n).

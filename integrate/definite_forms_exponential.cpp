@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/definite_forms.h"
 #include "integrate/definite_matcher.h"
 #include "simplify/sign_evaluation.h"
@@ -38,7 +39,7 @@ struct ScaledPower {
 };
 
 std::optional<ScaledPower> exponential_of_power(const DefiniteFormInput& in, const Expr& f) {
-    if (!(f.is_function() && f.name() == "exp" && f.operands().size() == 1)) return std::nullopt;
+    if (!(f.is_function() && f.name() == fn::exp && f.operands().size() == 1)) return std::nullopt;
     const Expr& u = f.operands()[0];
     const FormBuilder B{in.ctx};
     std::vector<Expr> coefficient;
@@ -76,13 +77,13 @@ std::optional<Expr> form_gaussian(const DefiniteFormInput& in) {
         if (in.whole_line()) return root_pi_over_root_c;
         if (in.half_line()) return B.mul({B.num(Rational(1, 2)), root_pi_over_root_c});
         if (in.zero_to_positive())
-            return B.mul({B.num(Rational(1, 2)), root_pi_over_root_c, B.fn("Erf", {B.mul({B.sqrt(c), in.b})})});
+            return B.mul({B.num(Rational(1, 2)), root_pi_over_root_c, B.fn(fn::Erf, {B.mul({B.sqrt(c), in.b})})});
         return std::nullopt;
     }
     // G2: e^(c x^2), c > 0, up to a positive number.
     if (in.zero_to_positive())
         return B.mul({B.num(Rational(1, 2)), B.sqrt(B.pi()), B.inv(B.sqrt(g->coefficient)),
-                      B.fn("Erfi", {B.mul({B.sqrt(g->coefficient), in.b})})});
+                      B.fn(fn::Erfi, {B.mul({B.sqrt(g->coefficient), in.b})})});
     return std::nullopt;
 }
 
@@ -90,7 +91,7 @@ namespace {
 
 // The rate k of exp(v) when v is the product of -1, x and factors free of x: e^(-k·x).
 std::optional<Expr> decay_rate(const DefiniteFormInput& in, const Expr& e) {
-    if (!(e.is_function() && e.name() == "exp" && e.operands().size() == 1 && e.operands()[0].is_mul()))
+    if (!(e.is_function() && e.name() == fn::exp && e.operands().size() == 1 && e.operands()[0].is_mul()))
         return std::nullopt;
     bool sign = false, variable = false;
     std::vector<Expr> k;

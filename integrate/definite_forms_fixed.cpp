@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/text/parser.h"
 #include "integrate/definite_forms.h"
 #include "simplify/substitute.h"
@@ -63,8 +64,8 @@ constexpr FixedForm kFixedForms[] = {
     {"Q3", Range::one_to_infinity, "1/(x*(1 + x)^2)", "log(2) - 1/2"},
     // the whole line
     {"Q1", Range::whole_line, "1/(x^4 + 1)", "Pi/sqrt(2)"},
-    {"E1", Range::whole_line, "1/cosh(x)", "Pi"},
-    {"E1", Range::whole_line, "sech(x)", "Pi"},
+    {"E1", Range::whole_line, "1/cosh(x)", fn::Pi},
+    {"E1", Range::whole_line, "sech(x)", fn::Pi},
     {"E2", Range::whole_line, "1/(x^2 + 2*x + 5)", "Pi/2"},
     // [0, pi/2]
     {"T1", Range::half_pi, "log(sin(x))", "-Pi*log(2)/2"},
@@ -85,7 +86,7 @@ constexpr FixedForm kFixedForms[] = {
     // [0, 1]
     {"U1", Range::unit, "log(1 + x)/x", "Pi^2/12"},
     {"U1", Range::unit, "log(1 + x^2)/x", "Pi^2/24"},
-    {"U3", Range::unit, "atan(x)/x", "Catalan"},
+    {"U3", Range::unit, "atan(x)/x", fn::Catalan},
     {"U4", Range::unit, "atan(x)^2/x", "Pi*Catalan/2 - 7*Zeta(3)/8"},
     {"U5", Range::unit, "atan(x)^2", "Pi^2/16 + Pi*log(2)/4 - Catalan"},
     {"U6", Range::unit, "atan(x)^2/x^2", "Catalan - Pi^2/16 + Pi*log(2)/4"},

@@ -25,6 +25,7 @@
 #include <optional>
 
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/definite_forms.h"
 #include "integrate/definite_matcher.h"
 #include "poly/poly_arith.h"
@@ -68,10 +69,10 @@ std::optional<Rational> power_of_x(const DefiniteFormInput& in, const Expr& e) {
     if (in.is_x(e)) return Rational(1);
     if (e.is_pow() && in.is_x(e.operands()[0]) && e.operands()[1].is_number())
         return expr_numeric_value(e.operands()[1]);
-    if (e.is_function() && e.name() == "sqrt" && e.operands().size() == 1 && in.is_x(e.operands()[0]))
+    if (e.is_function() && e.name() == fn::sqrt && e.operands().size() == 1 && in.is_x(e.operands()[0]))
         return Rational(1, 2);
     if (e.is_pow() && e.operands()[1].is_number() && expr_numeric_value(e.operands()[1]) == Rational(-1) &&
-        e.operands()[0].is_function() && e.operands()[0].name() == "sqrt" && in.is_x(e.operands()[0].operands()[0]))
+        e.operands()[0].is_function() && e.operands()[0].name() == fn::sqrt && in.is_x(e.operands()[0].operands()[0]))
         return Rational(-1, 2);
     return std::nullopt;
 }
@@ -104,7 +105,7 @@ std::optional<Rational> number_power_of_x(const DefiniteFormInput& in, const Exp
 namespace {
 
 bool is_log_x(const DefiniteFormInput& in, const Expr& e) {
-    return e.is_function() && e.name() == "log" && e.operands().size() == 1 && in.is_x(e.operands()[0]);
+    return e.is_function() && e.name() == fn::log && e.operands().size() == 1 && in.is_x(e.operands()[0]);
 }
 
 // Coefficients of a polynomial in x, lowest first; nothing when e is none.
@@ -144,7 +145,7 @@ std::optional<Expr> form_mellin_one_plus_x(const DefiniteFormInput& in) {
         }
     }
     if (!denominator || !s || !(*s > Rational(0)) || !(*s < Rational(1))) return std::nullopt;
-    return B.mul({B.pi(), B.inv(B.fn("sin", {B.mul({B.pi(), B.num(*s)})}))});
+    return B.mul({B.pi(), B.inv(B.fn(fn::sin, {B.mul({B.pi(), B.num(*s)})}))});
 }
 
 // H2: sin(k·x)·x^-1.
@@ -156,7 +157,7 @@ std::optional<Expr> form_sine_integral(const DefiniteFormInput& in) {
     for (const Expr& op : in.f.operands()) {
         if (is_variable_power(op, in.var, Rational(-1))) {
             reciprocal = true;
-        } else if (op.is_function() && op.name() == "sin" && op.operands().size() == 1) {
+        } else if (op.is_function() && op.name() == fn::sin && op.operands().size() == 1) {
             const Expr& u = op.operands()[0];
             if (in.is_x(u)) {
                 k = make_small_integer(in.ctx, 1);
@@ -194,7 +195,7 @@ std::optional<Expr> gaussian_moment(const DefiniteFormInput& in, long most_with_
     if (!in.f.is_mul()) return std::nullopt;
     const FormBuilder B{in.ctx};
     const Expr x = make_symbol(in.ctx, in.var);
-    const Expr gaussian = B.fn("exp", {B.mul({B.num(-1), B.pow(x, B.num(2))})});
+    const Expr gaussian = B.fn(fn::exp, {B.mul({B.num(-1), B.pow(x, B.num(2))})});
     std::optional<Rational> n;
     bool has_gaussian = false, has_log = false;
     for (const Expr& op : in.f.operands()) {
@@ -215,7 +216,7 @@ std::optional<Expr> gaussian_moment(const DefiniteFormInput& in, long most_with_
         const long k = (*ni - 1) / 2;
         const Rational kf = factorial(k);
         return B.add(
-            {B.num(kf * harmonic(k) / Rational(4)), B.mul({B.num(-kf / Rational(4)), B.fn("EulerGamma", {})})});
+            {B.num(kf * harmonic(k) / Rational(4)), B.mul({B.num(-kf / Rational(4)), B.fn(fn::EulerGamma, {})})});
     }
     if (*ni > most_without_log) return std::nullopt;
     if (*ni % 2 == 1) {
@@ -269,7 +270,7 @@ std::optional<Expr> form_bose_fermi(const DefiniteFormInput& in) {
                     t = -1;
                 else
                     return std::nullopt;
-            } else if (term.is_function() && term.name() == "exp" && term.operands().size() == 1) {
+            } else if (term.is_function() && term.name() == fn::exp && term.operands().size() == 1) {
                 const Expr& u = term.operands()[0];
                 if (in.is_x(u)) {
                     k = B.num(1);
@@ -312,7 +313,7 @@ std::optional<Expr> form_sine_power_over_power(const DefiniteFormInput& in) {
     std::optional<Rational> sn, xn;
     for (const Expr& op : in.f.operands()) {
         if (op.is_pow() && op.operands()[1].is_number() && op.operands()[0].is_function() &&
-            op.operands()[0].name() == "sin" && op.operands()[0].operands().size() == 1 &&
+            op.operands()[0].name() == fn::sin && op.operands()[0].operands().size() == 1 &&
             in.is_x(op.operands()[0].operands()[0]))
             sn = expr_numeric_value(op.operands()[1]);
         else if (op.is_pow() && in.is_x(op.operands()[0]) && op.operands()[1].is_number())
@@ -344,7 +345,7 @@ std::optional<Expr> gamma_log_moment(const DefiniteFormInput& in, long most) {
     if (!in.half_line()) return std::nullopt;
     if (!in.f.is_mul()) return std::nullopt;
     const FormBuilder B{in.ctx};
-    const Expr decay = B.fn("exp", {B.mul({B.num(-1), make_symbol(in.ctx, in.var)})});
+    const Expr decay = B.fn(fn::exp, {B.mul({B.num(-1), make_symbol(in.ctx, in.var)})});
     bool has_exp = false, has_log = false;
     std::optional<Rational> n;
     for (const Expr& op : in.f.operands()) {
@@ -361,7 +362,7 @@ std::optional<Expr> gamma_log_moment(const DefiniteFormInput& in, long most) {
     const std::optional<long> ni = whole_number(n.value_or(Rational(0)), most);
     if (!ni || *ni < 0) return std::nullopt;
     const Rational nf = factorial(*ni);
-    return B.add({B.num(nf * harmonic(*ni)), B.mul({B.num(-nf), B.fn("EulerGamma", {})})});
+    return B.add({B.num(nf * harmonic(*ni)), B.mul({B.num(-nf), B.fn(fn::EulerGamma, {})})});
 }
 
 }  // namespace
@@ -443,8 +444,8 @@ BinomialScan scan_over_binomial(const DefiniteFormInput& in, long j, LogFactors 
 }
 
 // sin(p·pi) and cos(p·pi).
-Expr sin_p_pi(const FormBuilder& B, const Rational& p) { return B.fn("sin", {B.mul({B.num(p), B.pi()})}); }
-Expr cos_p_pi(const FormBuilder& B, const Rational& p) { return B.fn("cos", {B.mul({B.num(p), B.pi()})}); }
+Expr sin_p_pi(const FormBuilder& B, const Rational& p) { return B.fn(fn::sin, {B.mul({B.num(p), B.pi()})}); }
+Expr cos_p_pi(const FormBuilder& B, const Rational& p) { return B.fn(fn::cos, {B.mul({B.num(p), B.pi()})}); }
 
 }  // namespace
 
@@ -593,7 +594,7 @@ std::optional<Expr> form_quadratic_reciprocal(const DefiniteFormInput& in) {
     return canonical_simplify(in.ctx,
                               B.mul({B.num(2), B.inv(root_d),
                                      B.add({B.mul({B.num(Rational(1, 2)), B.pi()}),
-                                            B.mul({B.num(-1), B.fn("atan", {B.mul({B.num(a1), B.inv(root_d)})})})})}));
+                                            B.mul({B.num(-1), B.fn(fn::atan, {B.mul({B.num(a1), B.inv(root_d)})})})})}));
 }
 
 // R4: x^2/(x^2 + a^2)^2, pi/(4·|a|): a's sign must be settled (pi/(4·a) is

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/text/parser.h"
 #include "integrate/definite_forms.h"
 #include "integrate/definite_matcher.h"
@@ -31,7 +32,7 @@ namespace tovalix {
 namespace {
 
 bool is_log_of(const Expr& e, const Expr& u) {
-    return e.is_function() && e.name() == "log" && e.operands().size() == 1 && e.operands()[0] == u;
+    return e.is_function() && e.name() == fn::log && e.operands().size() == 1 && e.operands()[0] == u;
 }
 
 // The count a factor adds to the powers of log(u): 1 for log(u), i for log(u)^i
@@ -65,7 +66,7 @@ DefiniteFormOutcome form_log_over_sum(const DefiniteFormInput& in) {
     if (!in.unit_interval() || !in.f.is_mul()) return {};
     std::optional<Expr> u, g;
     for (const Expr& op : in.f.operands()) {
-        if (!u && op.is_function() && op.name() == "log" && op.operands().size() == 1)
+        if (!u && op.is_function() && op.name() == fn::log && op.operands().size() == 1)
             u = op.operands()[0];
         else if (!g && op.is_pow() && op.operands()[1].is_number() &&
                  expr_numeric_value(op.operands()[1]) == Rational(-1) && op.operands()[0].is_add())
@@ -112,7 +113,7 @@ std::optional<Expr> form_divergent_root_over_x(const DefiniteFormInput& in) {
     for (const Expr& op : in.f.operands()) {
         if (is_variable_power(op, in.var, Rational(-1)))
             reciprocal = true;
-        else if (op.is_function() && op.name() == "sqrt" && op.operands().size() == 1)
+        else if (op.is_function() && op.name() == fn::sqrt && op.operands().size() == 1)
             root = op;
     }
     if (!reciprocal || !root) return std::nullopt;
@@ -137,7 +138,7 @@ std::optional<Expr> form_divergent_inverse_trig_over_x(const DefiniteFormInput& 
             t = op.name();
     }
     if (!reciprocal || !t) return std::nullopt;
-    if ((to_infinity && *t == "atan") || (in.unit_interval() && (*t == "acos" || *t == "arccos")))
+    if ((to_infinity && *t == fn::atan) || (in.unit_interval() && (*t == fn::acos || *t == "arccos")))
         return make_symbol(in.ctx, "inf");
     return std::nullopt;
 }
@@ -154,18 +155,18 @@ std::optional<Expr> form_beta_in_squares(const DefiniteFormInput& in) {
         if (!alpha && op.is_pow() && in.is_x(op.operands()[0])) {
             alpha = rational_constant(op.operands()[1]);
             if (!alpha) return std::nullopt;
-        } else if (!alpha && op.is_function() && op.name() == "sqrt" && op.operands().size() == 1 &&
+        } else if (!alpha && op.is_function() && op.name() == fn::sqrt && op.operands().size() == 1 &&
                    in.is_x(op.operands()[0])) {
             alpha = Rational(1, 2);
         } else if (!beta && op.is_pow() && op.operands()[0] == base) {
             beta = rational_constant(op.operands()[1]);
             if (!beta) return std::nullopt;
-        } else if (!beta && op.is_function() && op.name() == "sqrt" && op.operands().size() == 1 &&
+        } else if (!beta && op.is_function() && op.name() == fn::sqrt && op.operands().size() == 1 &&
                    op.operands()[0] == base) {
             beta = Rational(1, 2);
         } else if (!beta && op.is_pow() && op.operands()[1].is_number() &&
                    expr_numeric_value(op.operands()[1]) == Rational(-1) && op.operands()[0].is_function() &&
-                   op.operands()[0].name() == "sqrt" && op.operands()[0].operands().size() == 1 &&
+                   op.operands()[0].name() == fn::sqrt && op.operands()[0].operands().size() == 1 &&
                    op.operands()[0].operands()[0] == base) {
             beta = Rational(-1, 2);
         } else {
@@ -330,7 +331,7 @@ std::optional<Expr> trig_power(const DefiniteFormInput& in, bool numbers) {
         !in.is_x(f.operands()[0].operands()[0]))
         return std::nullopt;
     const std::string& t = f.operands()[0].name();
-    if (t != "sin" && t != "cos") return std::nullopt;
+    if (t != fn::sin && t != fn::cos) return std::nullopt;
     const Expr& p = f.operands()[1];
     const FormBuilder B{in.ctx};
     if (numbers && p.is_number()) {
@@ -339,7 +340,7 @@ std::optional<Expr> trig_power(const DefiniteFormInput& in, bool numbers) {
         if (to_pi) {
             const std::optional<long> n = whole_number(q, 1000);
             if (!n || *n < 0) return std::nullopt;
-            if (t == "cos" && *n % 2 == 1) return B.num(0);
+            if (t == fn::cos && *n % 2 == 1) return B.num(0);
         }
     } else if (!p.is_symbol() || to_pi) {
         return std::nullopt;
@@ -367,11 +368,11 @@ std::optional<Expr> form_shifted_gaussian(const DefiniteFormInput& in) {
     std::optional<Expr> wave;
     Rational k(0);
     for (const Expr& op : factors_of(in.f)) {
-        if (op.is_function() && op.name() == "exp" && op.operands().size() == 1) {
+        if (op.is_function() && op.name() == fn::exp && op.operands().size() == 1) {
             exponents.push_back(op.operands()[0]);
             continue;
         }
-        if (wave || !op.is_function() || (op.name() != "cos" && op.name() != "sin") || op.operands().size() != 1)
+        if (wave || !op.is_function() || (op.name() != fn::cos && op.name() != fn::sin) || op.operands().size() != 1)
             return std::nullopt;
         const Expr& w = op.operands()[0];
         if (in.is_x(w)) {
@@ -407,7 +408,7 @@ std::optional<Expr> form_shifted_gaussian(const DefiniteFormInput& in) {
     constant_terms.push_back(B.num(c[0]));
     // exp(-a x^2 + b x) e^{ikx} integrates to sqrt(pi/a) exp((b + ik)^2/(4a)).
     std::vector<Expr> value{B.sqrt(B.mul({B.pi(), B.num(Rational(1) / a)})),
-                            B.fn("exp", {B.add({B.num((b * b - k * k) / (Rational(4) * a)), B.add(constant_terms)})})};
+                            B.fn(fn::exp, {B.add({B.num((b * b - k * k) / (Rational(4) * a)), B.add(constant_terms)})})};
     if (wave) value.push_back(B.fn(wave->name().c_str(), {B.num(k * b / (Rational(2) * a))}));
     return canonical_simplify(in.ctx, B.mul(value));
 }

@@ -12,6 +12,7 @@
 #include "calculus/limit.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/named_constants.h"
 #include "expr/rewrite_walk.h"
 #include "integrate/antiderivative_check.h"
@@ -76,10 +77,10 @@ Expr real_logarithms(Context& ctx, const Expr& e) {
         return std::nullopt;
     };
     auto absolute = [](Context& c, const Expr& x) -> std::optional<Expr> {
-        if (!(x.is_function() && x.name() == "log" && x.operand_count() == 1)) return std::nullopt;
+        if (!(x.is_function() && x.name() == fn::log && x.operand_count() == 1)) return std::nullopt;
         const Expr& u = x.operand(0);
-        if (u.is_function() && u.name() == "abs") return std::nullopt;
-        return make_function_call(c, "log", {make_function_call(c, "abs", {u})});
+        if (u.is_function() && u.name() == fn::abs) return std::nullopt;
+        return make_function_call(c, fn::log, {make_function_call(c, fn::abs, {u})});
     };
     return rewrite_bottom_up(ctx, e, leaf, absolute);
 }
@@ -149,9 +150,8 @@ private:
     // the call Pi(): one spelling lets Pi/2 + Pi/2 become Pi.
     Expr one_pi(const Expr& e) {
         auto pi = [this](const Expr& x) -> std::optional<Expr> {
-            if (x.is_symbol()) return x.name() == "pi" || x.name() == "Pi" ? make_symbol(ctx_, "Pi") : x;
-            if (x.is_function() && x.operands().empty() && (x.name() == "Pi" || x.name() == "pi"))
-                return make_symbol(ctx_, "Pi");
+            if (is_pi(x)) return make_pi(ctx_);
+            if (x.is_symbol()) return x;
             if (x.is_number()) return x;
             return std::nullopt;
         };

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "simplify/expand.h"
 #include "numeric/numeric_eval.h"
 
@@ -33,7 +34,7 @@ bool is_numeric_constant(const Expr& e, const std::string& var) {
 
 // t and phi when e is cos(t + phi) or sin(t + phi), phi a numeric constant and t holding var.
 std::optional<std::pair<Expr, Expr>> phase_shift(Context& ctx, const Expr& e, const std::string& var) {
-    if (!e.is_function() || (e.name() != "cos" && e.name() != "sin") || e.operands().size() != 1) return std::nullopt;
+    if (!e.is_function() || (e.name() != fn::cos && e.name() != fn::sin) || e.operands().size() != 1) return std::nullopt;
     Expr u = e.operands()[0];
     if (!u.is_add()) {
         // cos(2·(x + 1)) has the phase 2 once multiplied out.
@@ -83,14 +84,14 @@ bool split(Context& ctx, const Expr& f, const std::string& var, const Expr& c, s
         const std::optional<std::pair<Expr, Expr>> shift = phase_shift(ctx, rest[i], var);
         if (!shift) continue;
         const auto& [t, phi] = *shift;
-        const bool is_cos = rest[i].name() == "cos";
-        const Expr cos_phi = make_function_call(ctx, "cos", {phi});
-        const Expr sin_phi = make_function_call(ctx, "sin", {phi});
+        const bool is_cos = rest[i].name() == fn::cos;
+        const Expr cos_phi = make_function_call(ctx, fn::cos, {phi});
+        const Expr sin_phi = make_function_call(ctx, fn::sin, {phi});
         // cos(t + phi) = cos(phi)·cos(t) - sin(phi)·sin(t); sin(t + phi) = sin(phi)·cos(t) + cos(phi)·sin(t).
         const Expr with_cos_t = is_cos ? cos_phi : sin_phi;
         const Expr with_sin_t = is_cos ? make_neg(ctx, sin_phi) : cos_phi;
         const Expr k = product(ctx, constants);
-        for (const auto& [coefficient, wave] : {std::make_pair(with_cos_t, "cos"), std::make_pair(with_sin_t, "sin")}) {
+        for (const auto& [coefficient, wave] : {std::make_pair(with_cos_t, fn::cos), std::make_pair(with_sin_t, fn::sin)}) {
             const Expr kc = product(ctx, {k, coefficient});
             if (kc.is_number() && expr_numeric_value(kc) == Rational(0)) continue;  // cos(pi/2), say
             std::vector<Expr> factors = rest;

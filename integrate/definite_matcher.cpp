@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
+#include "expr/named_constants.h"
 #include "expr/text/parser.h"
 #include "integrate/definite_forms.h"
 #include "integrate/definite_integral.h"
@@ -18,10 +20,10 @@ int classify_bound(const Expr& bound) {
 }
 
 std::optional<Expr> sqrt_radicand(const Expr& e) {
-    if (e.is_function() && e.name() == "sqrt" && e.operands().size() == 1) return e.operands()[0];
+    if (e.is_function() && e.name() == fn::sqrt && e.operands().size() == 1) return e.operands()[0];
     if (e.is_pow() && e.operands()[1].is_number() && expr_numeric_value(e.operands()[1]) < Rational(0)) {
         const Expr& base = e.operands()[0];
-        if (base.is_function() && base.name() == "sqrt" && base.operands().size() == 1) return base.operands()[0];
+        if (base.is_function() && base.name() == fn::sqrt && base.operands().size() == 1) return base.operands()[0];
     }
     return std::nullopt;
 }
@@ -49,13 +51,6 @@ std::optional<Rational> rational_constant(const Expr& e) {
     return value;
 }
 
-namespace {
-bool is_pi(const Expr& e) {
-    if (e.is_symbol()) return e.name() == "Pi" || e.name() == "pi";
-    return e.is_function() && (e.name() == "Pi" || e.name() == "pi") && e.operands().empty();
-}
-}  // namespace
-
 bool is_rational_multiple_of_pi(const Expr& e, const Rational& k) {
     if (is_pi(e)) return k == Rational(1);
     if (!e.is_mul() || e.operands().size() != 2) return false;
@@ -73,7 +68,7 @@ bool is_variable_power(const Expr& e, const std::string& var, const Rational& q)
 
 bool is_variable_squared(const Expr& e, const std::string& var) { return is_variable_power(e, var, Rational(2)); }
 
-Expr FormBuilder::pi() const { return parse_expression(ctx, "Pi"); }
+Expr FormBuilder::pi() const { return parse_expression(ctx, fn::Pi); }
 
 bool DefiniteFormInput::zero_to_pi_multiple(const Rational& k) const {
     return is_number(a, Rational(0)) && is_rational_multiple_of_pi(b, k);

@@ -16,6 +16,7 @@
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/text/parser.h"
 #include "poly/factor_univariate.h"
 #include "poly/poly_arith.h"
@@ -106,23 +107,23 @@ private:
         }
         const Expr& u = e.operands()[0];
         static const std::set<std::string> continuous = {
-            "sin", "cos", "exp", "sinh", "cosh", "tanh", "sech", "atan", "asinh", "Erf", "erf", "Erfc",
-            "erfc", "Erfi", "erfi", "Si", "Shi", "FresnelS", "FresnelC", "abs"};
+            fn::sin, fn::cos, fn::exp, fn::sinh, fn::cosh, fn::tanh, fn::sech, fn::atan, fn::asinh, fn::Erf, "erf", fn::Erfc,
+            "erfc", fn::Erfi, "erfi", fn::Si, fn::Shi, fn::FresnelS, fn::FresnelC, fn::abs};
         if (continuous.count(name)) {
             // abs is continuous, but its derivative is not: a split there costs nothing.
-            if (name == "abs") zeros(u);
+            if (name == fn::abs) zeros(u);
             return;
         }
-        if (name == "tan" || name == "sec") {
-            zeros(make_function_call(ctx_, "cos", {u}));
-        } else if (name == "cot" || name == "csc") {
-            zeros(make_function_call(ctx_, "sin", {u}));
-        } else if (name == "coth" || name == "csch") {
-            zeros(make_function_call(ctx_, "sinh", {u}));
-        } else if (name == "log" || name == "sqrt" || name == "sign" || name == "Heaviside" || name == "acot" ||
-                   name == "Ei" || name == "Ci" || name == "Chi") {
+        if (name == fn::tan || name == fn::sec) {
+            zeros(make_function_call(ctx_, fn::cos, {u}));
+        } else if (name == fn::cot || name == fn::csc) {
+            zeros(make_function_call(ctx_, fn::sin, {u}));
+        } else if (name == fn::coth || name == fn::csch) {
+            zeros(make_function_call(ctx_, fn::sinh, {u}));
+        } else if (name == fn::log || name == fn::sqrt || name == fn::sign || name == fn::Heaviside || name == fn::acot ||
+                   name == fn::Ei || name == fn::Ci || name == fn::Chi) {
             zeros(u);
-        } else if (name == "asin" || name == "acos" || name == "atanh" || name == "acoth" || name == "acosh") {
+        } else if (name == fn::asin || name == fn::acos || name == fn::atanh || name == fn::acoth || name == fn::acosh) {
             zeros(make_add(ctx_, {u, make_small_integer(ctx_, -1)}));
             zeros(make_add(ctx_, {u, make_small_integer(ctx_, 1)}));
         } else {
@@ -162,18 +163,18 @@ private:
         const std::string& name = u.name();
         if (u.operands().size() != 1) return false;
         const Expr& g = u.operands()[0];
-        if (name == "exp" || name == "cosh" || name == "sech") return true;
-        if (name == "sqrt" || name == "abs") {
+        if (name == fn::exp || name == fn::cosh || name == fn::sech) return true;
+        if (name == fn::sqrt || name == fn::abs) {
             zeros(g);
             return true;
         }
-        if (name == "sin" || name == "tan") return periodic_zeros(g, 0);
-        if (name == "cos" || name == "cot") return periodic_zeros(g, 1);
-        if (name == "sinh" || name == "tanh") {
+        if (name == fn::sin || name == fn::tan) return periodic_zeros(g, 0);
+        if (name == fn::cos || name == fn::cot) return periodic_zeros(g, 1);
+        if (name == fn::sinh || name == fn::tanh) {
             zeros(g);
             return true;
         }
-        if (name == "log") {
+        if (name == fn::log) {
             zeros(make_add(ctx_, {g, make_small_integer(ctx_, -1)}));
             return true;
         }
@@ -204,7 +205,7 @@ private:
             complete_ = false;
             return true;
         }
-        const Expr pi_expr = parse_expression(ctx_, "Pi");
+        const Expr pi_expr = parse_expression(ctx_, fn::Pi);
         for (long k = first; k <= last; ++k) {
             const Expr angle =
                 make_mul(ctx_, {make_number_node(ctx_, Rational(2 * k + shift, 2)), pi_expr});
@@ -259,7 +260,7 @@ private:
     // c0 + c1·exp(g), constants c0 and c1, g linear in var: exp(g) = -c0/c1 has
     // the one root g = log(-c0/c1) when -c0/c1 > 0, and none otherwise.
     bool exponential_sum_zeros(const Expr& u) {
-        const std::optional<ConstantPlusCall> parts = constant_plus_call(u, {"exp"});
+        const std::optional<ConstantPlusCall> parts = constant_plus_call(u, {fn::exp});
         if (!parts) return false;
         const Expr& constant_part = parts->constant_part;
         const Expr& amplitude = parts->amplitude;
@@ -275,14 +276,14 @@ private:
         if (!alpha || alpha->is_zero() || !r || !value_of(offset)) return false;
         if (r->sign() <= 0) return true;
         add_point(canonical_simplify(
-            ctx_, make_mul(ctx_, {make_sub(ctx_, make_function_call(ctx_, "log", {ratio}), offset),
+            ctx_, make_mul(ctx_, {make_sub(ctx_, make_function_call(ctx_, fn::log, {ratio}), offset),
                                   make_pow(ctx_, slope, make_small_integer(ctx_, -1))})));
         return true;
     }
 
     // c0 + c1·cos(g) or c0 + c1·sin(g), constants c0 and c1 with |c0| > |c1|.
     bool trigonometric_sum_has_no_zero(const Expr& u) {
-        const std::optional<ConstantPlusCall> parts = constant_plus_call(u, {"sin", "cos"});
+        const std::optional<ConstantPlusCall> parts = constant_plus_call(u, {fn::sin, fn::cos});
         if (!parts) return false;
         const std::optional<BigFloat> c0 = value_of(parts->constant_part);
         const std::optional<BigFloat> c1 = value_of(parts->amplitude);
@@ -317,7 +318,7 @@ private:
             } else if (degree == 2) {
                 const Rational disc = c[1] * c[1] - Rational(4) * c[2] * c[0];
                 if (disc < Rational(0)) continue;
-                const Expr root = make_function_call(ctx_, "sqrt", {make_number_node(ctx_, disc)});
+                const Expr root = make_function_call(ctx_, fn::sqrt, {make_number_node(ctx_, disc)});
                 for (long s : {-1L, 1L}) {
                     // (-c1 + s·sqrt(disc)) / (2·c2)
                     add_point(canonical_simplify(

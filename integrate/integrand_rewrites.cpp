@@ -8,6 +8,8 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
+#include "expr/named_constants.h"
 #include "expr/rewrite_walk.h"
 #include "simplify/elementary_passes.h"
 
@@ -30,8 +32,8 @@ bool contains_function_call(const Expr& e) {
 Expr rewrite_e_powers_to_exp(Context& ctx, const Expr& e) {
     if (!e || e.is_number() || e.is_symbol()) return e;
     if (e.is_pow() && e.operand_count() == 2 && e.operand(0).is_symbol() &&
-        (e.operand(0).name() == "e" || e.operand(0).name() == "E")) {
-        return make_function_call(ctx, "exp", {rewrite_e_powers_to_exp(ctx, e.operand(1))});
+        constant_symbol(e.operand(0).name()) == NamedConstant::e) {
+        return make_function_call(ctx, fn::exp, {rewrite_e_powers_to_exp(ctx, e.operand(1))});
     }
     return rebuild_if_operands_changed(ctx, e, [&](const Expr& op) { return rewrite_e_powers_to_exp(ctx, op); });
 }
@@ -44,7 +46,7 @@ std::optional<Expr> integrate_polynomial_term(Context& ctx, const Expr& term, co
     const auto integrate_power = [&](const Rational& n, Rational& coefficient) -> Expr {
         if (n.is_minus_one()) {
             coefficient = Rational(1);
-            return make_function_call(ctx, "log", {x});
+            return make_function_call(ctx, fn::log, {x});
         }
         const Rational n1 = n + Rational(1);
         coefficient = Rational(1) / n1;

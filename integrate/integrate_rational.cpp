@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "integrate/hermite_reduction.h"
 #include "integrate/integrate_risch.h"
 #include "integrate/normalize_integral.h"
@@ -75,7 +76,7 @@ std::optional<Expr> integrate_leftover(Context& ctx, const Poly<Rational>& A, co
         const Rational w0 = coefficient_at_degree(W, 0);
         const Expr x = make_symbol(ctx, var);
         return make_mul(ctx, {make_number_node(ctx, coefficient_at_degree(*N, 0) / w1),
-                              make_function_call(ctx, "log", {make_add(ctx, {x, make_number_node(ctx, w0 / w1)})})});
+                              make_function_call(ctx, fn::log, {make_add(ctx, {x, make_number_node(ctx, w0 / w1)})})});
     }
     std::vector<Expr> pieces;
     if (factor_univariate(W).size() >= 2 || degree >= 3) {

@@ -6,6 +6,7 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/antiderivative_check.h"
 #include "integrate/integrand_rewrites.h"
 #include "integrate/integrate_rational.h"
@@ -58,19 +59,19 @@ std::optional<IntegrationResult> square_over_quartic(Context& ctx, const Expr& i
     const auto number = [&](long p, long q) { return make_number_node(ctx, Rational(p, q)); };
     const auto call = [&](const char* f, Expr u) { return make_function_call(ctx, f, {std::move(u)}); };
     if (c.is_one()) {
-        const Expr s = call("sqrt", make_small_integer(ctx, 2));
+        const Expr s = call(fn::sqrt, make_small_integer(ctx, 2));
         const Expr x2 = make_pow(ctx, x, make_small_integer(ctx, 2));
         const Expr sx = make_mul(ctx, {s, x});
         Expr low = make_add(ctx, {x2, make_mul(ctx, {minus_one, s, x}), one});
         Expr high = make_add(ctx, {x2, sx, one});
-        Expr L = make_mul(ctx, {number(1, 8), s, call("log", make_mul(ctx, {std::move(low), make_pow(ctx, std::move(high), minus_one)}))});
+        Expr L = make_mul(ctx, {number(1, 8), s, call(fn::log, make_mul(ctx, {std::move(low), make_pow(ctx, std::move(high), minus_one)}))});
         Expr T = make_mul(ctx, {number(1, 4), s,
-                                make_add(ctx, {call("atan", make_add(ctx, {sx, minus_one})), call("atan", make_add(ctx, {sx, one}))})});
+                                make_add(ctx, {call(fn::atan, make_add(ctx, {sx, minus_one})), call(fn::atan, make_add(ctx, {sx, one}))})});
         return IntegrationResult{true, make_add(ctx, {std::move(L), std::move(T)}), "∫x²/(x⁴+1) dx", false};
     }
-    Expr value = make_add(ctx, {make_mul(ctx, {number(1, 4), call("log", make_add(ctx, {x, minus_one}))}),
-                                make_mul(ctx, {number(-1, 4), call("log", make_add(ctx, {x, one}))}),
-                                make_mul(ctx, {number(1, 2), call("atan", x)})});
+    Expr value = make_add(ctx, {make_mul(ctx, {number(1, 4), call(fn::log, make_add(ctx, {x, minus_one}))}),
+                                make_mul(ctx, {number(-1, 4), call(fn::log, make_add(ctx, {x, one}))}),
+                                make_mul(ctx, {number(1, 2), call(fn::atan, x)})});
     return IntegrationResult{true, std::move(value), "∫x²/(x⁴-1) dx", false};
 }
 
@@ -105,7 +106,7 @@ IntegrationResult integrate_risch(Context& ctx, Expr integrand, const std::strin
     // sqrt(u)^k is u^(k/2).
     if (integrand.is_pow() && integrand.operand_count() == 2 && integrand.operand(1).is_number()) {
         const Expr& base = integrand.operand(0);
-        if (base.is_function() && base.name() == "sqrt" && base.operand_count() == 1) {
+        if (base.is_function() && base.name() == fn::sqrt && base.operand_count() == 1) {
             const Rational half_k = expr_numeric_value(integrand.operand(1)) / Rational(2);
             integrand = make_pow(ctx, base.operand(0), make_number_node(ctx, half_k));
         }

@@ -7,6 +7,7 @@
 
 #include "base/rational.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "expr/rewrite_walk.h"
 #include "poly/poly_predicates.h"
 #include "simplify/collect.h"
@@ -17,7 +18,7 @@ namespace tovalix {
 Expr evaluate_exact_square_roots(Context& ctx, const Expr& e) {
     if (!e) return e;
     auto exact = [&ctx](const Expr& x) -> std::optional<Expr> {
-        if (!(x.is_function() && x.name() == "sqrt" && x.operand_count() == 1 && x.operand(0).is_number())) {
+        if (!(x.is_function() && x.name() == fn::sqrt && x.operand_count() == 1 && x.operand(0).is_number())) {
             return std::nullopt;
         }
         const Rational q = expr_numeric_value(x.operand(0));

@@ -3,6 +3,7 @@
 
 #include "base/rational.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 
 namespace tovalix {
 
@@ -29,11 +30,11 @@ std::optional<IntegrationResult> integrate_quartic_reciprocal(Context& ctx, cons
     const Expr x = make_symbol(ctx, var);
     const Expr one = make_small_integer(ctx, 1);
     const Expr minus_one = make_small_integer(ctx, -1);
-    const auto log = [&](Expr u) { return make_function_call(ctx, "log", {std::move(u)}); };
-    const auto atan = [&](Expr u) { return make_function_call(ctx, "atan", {std::move(u)}); };
+    const auto log = [&](Expr u) { return make_function_call(ctx, fn::log, {std::move(u)}); };
+    const auto atan = [&](Expr u) { return make_function_call(ctx, fn::atan, {std::move(u)}); };
     const auto number = [&](long p, long q) { return make_number_node(ctx, Rational(p, q)); };
     if (c.is_one()) {
-        const Expr s = make_function_call(ctx, "sqrt", {make_small_integer(ctx, 2)});
+        const Expr s = make_function_call(ctx, fn::sqrt, {make_small_integer(ctx, 2)});
         const Expr x2 = make_pow(ctx, x, make_small_integer(ctx, 2));
         const Expr sx = make_mul(ctx, {s, x});
         Expr P = make_add(ctx, {x2, sx, one});

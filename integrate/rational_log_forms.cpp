@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "integrate/hermite_reduction.h"
 #include "poly/coefficients.h"
 #include "poly/factor_univariate.h"
@@ -62,7 +63,7 @@ std::pair<Rational, mpz_class> split_square_root(const Rational& q) {
 Expr square_root_expr(Context& ctx, const Rational& q) {
     auto [s, m] = split_square_root(q);
     if (m == 1) return make_number_node(ctx, s);
-    return make_mul(ctx, {make_number_node(ctx, s), make_function_call(ctx, "sqrt", {make_number_node(ctx, Rational(m))})});
+    return make_mul(ctx, {make_number_node(ctx, s), make_function_call(ctx, fn::sqrt, {make_number_node(ctx, Rational(m))})});
 }
 
 // 1/√q with the root in the numerator: (1/(s·m))·sqrt(m), or a number.
@@ -70,12 +71,12 @@ Expr reciprocal_square_root_expr(Context& ctx, const Rational& q) {
     auto [s, m] = split_square_root(q);
     if (m == 1) return make_number_node(ctx, Rational(1) / s);
     return make_mul(ctx, {make_number_node(ctx, Rational(1) / (s * Rational(m))),
-                          make_function_call(ctx, "sqrt", {make_number_node(ctx, Rational(m))})});
+                          make_function_call(ctx, fn::sqrt, {make_number_node(ctx, Rational(m))})});
 }
 
 Expr number(Context& ctx, const Rational& q) { return make_number_node(ctx, q); }
 
-Expr log_of(Context& ctx, Expr u) { return make_function_call(ctx, "log", {std::move(u)}); }
+Expr log_of(Context& ctx, Expr u) { return make_function_call(ctx, fn::log, {std::move(u)}); }
 
 }  // namespace
 
@@ -117,12 +118,12 @@ std::optional<QuadraticShare> linear_over_quadratic_terms(Context& ctx, const Ex
         if (std::optional<Rational> sigma = rational_square_root(delta)) {
             Expr arg = make_mul(ctx, {number(ctx, Rational(1) / *sigma), two_alpha_x_beta});
             terms.arctangents.push_back(make_mul(ctx, {number(ctx, u / (alpha * *sigma)),
-                                           make_function_call(ctx, "atan", {std::move(arg)})}));
+                                           make_function_call(ctx, fn::atan, {std::move(arg)})}));
         } else {
             const Expr S_inv = reciprocal_square_root_expr(ctx, delta);
             Expr arg = make_mul(ctx, {S_inv, two_alpha_x_beta});
             terms.arctangents.push_back(
-                make_mul(ctx, {number(ctx, u / alpha), make_function_call(ctx, "atan", {std::move(arg)}), S_inv}));
+                make_mul(ctx, {number(ctx, u / alpha), make_function_call(ctx, fn::atan, {std::move(arg)}), S_inv}));
         }
         return terms;
     }
@@ -231,10 +232,10 @@ std::optional<Expr> log_part_quadratic(Context& ctx, const Poly<Rational>& a, co
             const Expr W = make_add(ctx, {make_mul(ctx, {make_small_integer(ctx, 2), x}), number(ctx, b)});
             if (std::optional<Rational> sigma = rational_square_root(delta)) {
                 at = make_mul(ctx, {number(ctx, K / *sigma),
-                                    make_function_call(ctx, "atan", {make_mul(ctx, {number(ctx, Rational(1) / *sigma), W})})});
+                                    make_function_call(ctx, fn::atan, {make_mul(ctx, {number(ctx, Rational(1) / *sigma), W})})});
             } else {
                 const Expr S_inv = reciprocal_square_root_expr(ctx, delta);
-                at = make_mul(ctx, {number(ctx, K), S_inv, make_function_call(ctx, "atan", {make_mul(ctx, {S_inv, W})})});
+                at = make_mul(ctx, {number(ctx, K), S_inv, make_function_call(ctx, fn::atan, {make_mul(ctx, {S_inv, W})})});
             }
         }
         return make_add(ctx, {std::move(acc), std::move(at)});
@@ -257,9 +258,9 @@ std::optional<Expr> log_part_quartic(Context& ctx, const Poly<Rational>& a, cons
     Expr term;
     const unsigned deg = total_degree(a);
     if (deg == 1 && n0.is_zero()) {
-        const Expr S_inv = make_pow(ctx, make_function_call(ctx, "sqrt", {number(ctx, c)}), make_small_integer(ctx, -1));
+        const Expr S_inv = make_pow(ctx, make_function_call(ctx, fn::sqrt, {number(ctx, c)}), make_small_integer(ctx, -1));
         term = make_mul(ctx, {number(ctx, n1 * m / Rational(2)), S_inv,
-                              make_function_call(ctx, "atan", {make_mul(ctx, {S_inv, make_pow(ctx, x, make_small_integer(ctx, 2))})})});
+                              make_function_call(ctx, fn::atan, {make_mul(ctx, {S_inv, make_pow(ctx, x, make_small_integer(ctx, 2))})})});
     } else if (deg == 3 && n2.is_zero() && n1.is_zero() && n0.is_zero()) {
         term = make_mul(ctx, {number(ctx, n3 * m / Rational(4)),
                               log_of(ctx, make_add(ctx, {make_pow(ctx, x, make_small_integer(ctx, 4)), number(ctx, c)}))});

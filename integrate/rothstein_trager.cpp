@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "integrate/hermite_reduction.h"
 #include "integrate/working_symbols.h"
 #include "poly/factor_univariate.h"
@@ -83,7 +84,7 @@ RothsteinTragerPart rothstein_trager_by_interpolation(Context& ctx, const Poly<R
         const Poly<Rational> g = univariate_gcd(D, subtract_multiple(A, dD, root, var));
         if (total_degree(g) == 0) continue;
         covered += total_degree(g);
-        Expr L = make_function_call(ctx, "log", {polynomial_to_expr(ctx, make_monic(g))});
+        Expr L = make_function_call(ctx, fn::log, {polynomial_to_expr(ctx, make_monic(g))});
         Expr term = root.is_one() ? std::move(L) : make_mul(ctx, {make_number_node(ctx, root), std::move(L)});
         out.value = first ? std::move(term) : make_add(ctx, {out.value, std::move(term)});
         first = false;
@@ -130,7 +131,7 @@ bool rothstein_trager_log_part(Context& ctx, const Poly<Rational>& A, const Poly
         const Poly<Rational> g = univariate_gcd(A - scale(dD, root), W);
         if (is_constant_polynomial(g)) continue;
         terms.push_back(make_mul(ctx, {make_number_node(ctx, root),
-                                       make_function_call(ctx, "log", {polynomial_to_expr(ctx, g)})}));
+                                       make_function_call(ctx, fn::log, {polynomial_to_expr(ctx, g)})}));
         W = quotient_univariate(W, g);
         found = true;
     }

@@ -6,6 +6,7 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 
 namespace tovalix {
 
@@ -23,7 +24,7 @@ std::optional<IntegrationResult> rule_constant_and_power(Context& ctx, const Exp
     // Rule: another symbol.
     if (integrand.is_symbol() && !is_var(integrand)) return answer(make_mul(ctx, {integrand, x}), "∫c dx = c·x");
     // Rule: sqrt(x).
-    if (integrand.is_function() && integrand.name() == "sqrt" && integrand.operand_count() == 1 &&
+    if (integrand.is_function() && integrand.name() == fn::sqrt && integrand.operand_count() == 1 &&
         is_var(integrand.operand(0))) {
         return answer(make_mul(ctx, {make_number_node(ctx, Rational(2, 3)),
                                      make_pow(ctx, x, make_number_node(ctx, Rational(3, 2)))}),
@@ -39,7 +40,7 @@ std::optional<IntegrationResult> rule_constant_and_power(Context& ctx, const Exp
     // Rule: x^n with a number n.
     if (is_var(base) && exponent.is_number()) {
         const Rational n = expr_numeric_value(exponent);
-        if (n.is_minus_one()) return answer(make_function_call(ctx, "log", {base}), "∫x^(-1) dx = log(x)");
+        if (n.is_minus_one()) return answer(make_function_call(ctx, fn::log, {base}), "∫x^(-1) dx = log(x)");
         const Rational r = n + Rational(1);
         return answer(make_mul(ctx, {make_number_node(ctx, Rational(1) / r), make_pow(ctx, x, make_number_node(ctx, r))}),
                       "∫x^n dx = x^(n+1)/(n+1)");

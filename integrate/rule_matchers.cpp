@@ -6,6 +6,7 @@
 
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 
 namespace tovalix {
 
@@ -45,7 +46,7 @@ bool is_pair_of_named_functions(const Expr& p, const Expr& q, const std::string&
 
 std::optional<std::string> match_var_times_inverse_trig(const Expr& p, const Expr& q, const std::string& var) {
     if (!is_the_variable(p, var)) return std::nullopt;
-    for (const char* f : {"atan", "asin", "acos"})
+    for (const char* f : {fn::atan, fn::asin, fn::acos})
         if (is_named_function_of_var(q, f, var)) return std::string(f);
     return std::nullopt;
 }
@@ -61,15 +62,15 @@ std::optional<Rational> match_linear_multiple_of_var(const Expr& e, const std::s
 }
 
 std::optional<Rational> match_power_times_log(const Expr& p, const Expr& q, const std::string& var) {
-    if (!is_named_function_of_var(q, "log", var)) return std::nullopt;
+    if (!is_named_function_of_var(q, fn::log, var)) return std::nullopt;
     return power_of_var_exponent(p, var);
 }
 
 std::optional<LogPowerMatch> match_power_times_log_power(const Expr& q, const Expr& r, const std::string& var) {
     std::int32_t m = 0;
-    if (is_named_function_of_var(r, "log", var)) {
+    if (is_named_function_of_var(r, fn::log, var)) {
         m = 1;
-    } else if (r.is_pow() && r.operand_count() == 2 && is_named_function_of_var(r.operand(0), "log", var) &&
+    } else if (r.is_pow() && r.operand_count() == 2 && is_named_function_of_var(r.operand(0), fn::log, var) &&
                r.operand(1).is_integer()) {
         const Rational k = expr_numeric_value(r.operand(1));
         // The exponent is kept in 32 bits; a larger one is not read modulo 2^32.
@@ -84,13 +85,13 @@ std::optional<LogPowerMatch> match_power_times_log_power(const Expr& q, const Ex
 }
 
 std::optional<Rational> match_exp_times_log(const Expr& q, const Expr& r, const std::string& var) {
-    if (!is_named_function_of_var(r, "log", var) || !is_call(q, "exp")) return std::nullopt;
+    if (!is_named_function_of_var(r, fn::log, var) || !is_call(q, fn::exp)) return std::nullopt;
     return call_argument_multiple(q, var);
 }
 
 std::optional<Rational> match_trig_times_log(const Expr& q, const Expr& r, const std::string& var) {
-    if (!is_named_function_of_var(r, "log", var)) return std::nullopt;
-    if (!is_call(q, "sin") && !is_call(q, "cos")) return std::nullopt;
+    if (!is_named_function_of_var(r, fn::log, var)) return std::nullopt;
+    if (!is_call(q, fn::sin) && !is_call(q, fn::cos)) return std::nullopt;
     return call_argument_multiple(q, var);
 }
 
@@ -102,7 +103,7 @@ PerfectSquareRoot mpz_sqrt_if_perfect_square(const mpz_class& n, const mpz_class
     return PerfectSquareRoot{n, p, false};
 }
 
-Expr make_unary_function_call(Context& ctx, const Expr& a) { return make_function_call(ctx, "sqrt", {a}); }
+Expr make_unary_function_call(Context& ctx, const Expr& a) { return make_function_call(ctx, fn::sqrt, {a}); }
 
 bool is_the_variable(const Expr& e, const std::string& var) { return e.is_symbol() && e.name() == var; }
 

@@ -68,7 +68,7 @@ struct Build {
     Expr inv(Expr b) const { return pow(std::move(b), -1); }
     // π as the library writes it everywhere: the constant Symbol Pi (the
     // call Pi() would print as such).
-    Expr pi() const { return make_symbol(ctx, "Pi"); }
+    Expr pi() const { return make_pi(ctx); }
 };
 
 }  // namespace tovalix::rule_shapes

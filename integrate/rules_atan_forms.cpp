@@ -1,6 +1,7 @@
 // Rules of the table for quotients of atan of the bare variable.
 #include "integrate/rules_atan_forms.h"
 
+#include "expr/function_names.h"
 #include "integrate/rule_shapes.h"
 
 namespace tovalix {
@@ -14,7 +15,7 @@ std::optional<IntegrationResult> rule_atan_squared_over_var_nonelementary(Contex
     for (const Expr& f : integrand.operands()) {
         if (is_power_with_exponent(f, Rational(-1)) && is_var(f.operand(0), var))
             reciprocal = true;
-        else if (is_power_with_exponent(f, Rational(2)) && is_call_of_var(f.operand(0), "atan", var))
+        else if (is_power_with_exponent(f, Rational(2)) && is_call_of_var(f.operand(0), fn::atan, var))
             square = true;
         else
             return std::nullopt;
@@ -35,10 +36,10 @@ std::optional<IntegrationResult> rule_atan_over_one_plus_square(Context& ctx, co
     };
     const Expr& p = integrand.operand(0);
     const Expr& q = integrand.operand(1);
-    if (!((is_call_of_var(p, "atan", var) && one_plus_square(q)) || (is_call_of_var(q, "atan", var) && one_plus_square(p))))
+    if (!((is_call_of_var(p, fn::atan, var) && one_plus_square(q)) || (is_call_of_var(q, fn::atan, var) && one_plus_square(p))))
         return std::nullopt;
     const Build b{ctx};
-    return answer(b.mul({b.num(1, 2), b.pow(b.call("atan", make_symbol(ctx, var)), 2)}), "∫atan(x)/(1+x²) dx = atan²(x)/2");
+    return answer(b.mul({b.num(1, 2), b.pow(b.call(fn::atan, make_symbol(ctx, var)), 2)}), "∫atan(x)/(1+x²) dx = atan²(x)/2");
 }
 
 }  // namespace tovalix

@@ -6,6 +6,7 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/rule_matchers.h"
 #include "integrate/rule_shapes.h"
 #include "integrate/rule_table.h"
@@ -19,7 +20,7 @@ using rule_shapes::call;
 
 // exp(−x²): the argument a product of exactly −1 and x².
 bool is_gaussian(const Expr& e, const std::string& var) {
-    if (!e.is_function() || e.name() != "exp" || e.operand_count() != 1) return false;
+    if (!e.is_function() || e.name() != fn::exp || e.operand_count() != 1) return false;
     const Expr& u = e.operand(0);
     if (!u.is_mul() || u.operand_count() != 2) return false;
     for (std::size_t i = 0; i < 2; ++i)
@@ -28,7 +29,7 @@ bool is_gaussian(const Expr& e, const std::string& var) {
 }
 
 bool is_erf_of_var(const Expr& e, const std::string& var) {
-    return is_named_function_of_var(e, "Erf", var) || is_named_function_of_var(e, "Erfc", var);
+    return is_named_function_of_var(e, fn::Erf, var) || is_named_function_of_var(e, fn::Erfc, var);
 }
 
 }  // namespace
@@ -38,15 +39,15 @@ std::optional<IntegrationResult> rule_exp_times_erf(Context& ctx, const Expr& in
     if (!integrand.is_mul() || integrand.operand_count() != 2) return std::nullopt;
     bool has_exp = false, has_erf = false, is_erfc = false;
     for (const Expr& f : integrand.operands()) {
-        if (is_named_function_of_var(f, "exp", var)) has_exp = true;
-        else if (is_erf_of_var(f, var)) has_erf = true, is_erfc = f.name() == "Erfc";
+        if (is_named_function_of_var(f, fn::exp, var)) has_exp = true;
+        else if (is_erf_of_var(f, var)) has_erf = true, is_erfc = f.name() == fn::Erfc;
         else return std::nullopt;
     }
     if (!has_exp || !has_erf) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
-    const Expr E = call(ctx, "exp", num(ctx, Rational(1, 4)));
-    const Expr G = call(ctx, "Erf", make_add(ctx, {x, num(ctx, Rational(-1, 2))}));
-    const Expr first = make_mul(ctx, {call(ctx, "exp", x), call(ctx, is_erfc ? "Erfc" : "Erf", x)});
+    const Expr E = call(ctx, fn::exp, num(ctx, Rational(1, 4)));
+    const Expr G = call(ctx, fn::Erf, make_add(ctx, {x, num(ctx, Rational(-1, 2))}));
+    const Expr first = make_mul(ctx, {call(ctx, fn::exp, x), call(ctx, is_erfc ? fn::Erfc : fn::Erf, x)});
     Expr second = is_erfc ? make_mul(ctx, {E, G}) : make_mul(ctx, {make_small_integer(ctx, -1), E, G});
     return antiderivative_result(make_add(ctx, {first, std::move(second)}),
                                  is_erfc ? "∫e^x·erfc(x) dx = e^x·erfc(x) + e^{1/4}erf(x−1/2)"
@@ -59,13 +60,13 @@ std::optional<IntegrationResult> rule_gaussian_times_erf(Context& ctx, const Exp
     bool has_gauss = false, has_erf = false, is_erfc = false;
     for (const Expr& f : integrand.operands()) {
         if (is_gaussian(f, var)) has_gauss = true;
-        else if (is_erf_of_var(f, var)) has_erf = true, is_erfc = f.name() == "Erfc";
+        else if (is_erf_of_var(f, var)) has_erf = true, is_erfc = f.name() == fn::Erfc;
         else return std::nullopt;
     }
     if (!has_gauss || !has_erf) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
-    const Expr F2 = make_pow(ctx, call(ctx, is_erfc ? "Erfc" : "Erf", x), make_small_integer(ctx, 2));
-    const Expr Q = make_mul(ctx, {call(ctx, "sqrt", make_pi(ctx)), num(ctx, Rational(1, 4))});
+    const Expr F2 = make_pow(ctx, call(ctx, is_erfc ? fn::Erfc : fn::Erf, x), make_small_integer(ctx, 2));
+    const Expr Q = make_mul(ctx, {call(ctx, fn::sqrt, make_pi(ctx)), num(ctx, Rational(1, 4))});
     return antiderivative_result(make_mul(ctx, {num(ctx, Rational(is_erfc ? -1 : 1)), Q, F2}),
                                  is_erfc ? "∫e^{−x²}erfc dx = −(√π/4)erfc²" : "∫e^{−x²}erf dx = (√π/4)erf²");
 }
@@ -77,7 +78,7 @@ std::optional<IntegrationResult> rule_power_over_one_plus_exp_nonelementary(Cont
                                                                             const std::string& var) {
     if (!integrand.is_mul()) return std::nullopt;
     int powers = 0, denominators = 0;
-    const auto is_exp_x = [&](const Expr& t) { return is_named_function_of_var(t, "exp", var); };
+    const auto is_exp_x = [&](const Expr& t) { return is_named_function_of_var(t, fn::exp, var); };
     for (const Expr& f : integrand.operands()) {
         if (f.is_number()) continue;
         if (is_the_variable(f, var) ||
@@ -118,7 +119,7 @@ std::optional<IntegrationResult> rule_square_times_gaussian(Context& ctx, const 
     }
     if (!square || !gaussian) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
-    const Expr g = call(ctx, "exp", make_mul(ctx, {make_small_integer(ctx, -1), make_pow(ctx, x, make_small_integer(ctx, 2))}));
+    const Expr g = call(ctx, fn::exp, make_mul(ctx, {make_small_integer(ctx, -1), make_pow(ctx, x, make_small_integer(ctx, 2))}));
     IntegrationResult sub = apply_integration_rule_table(ctx, g, var);
     if (!sub.ok && !sub.non_elementary) return std::nullopt;
     Expr value = make_add(ctx, {make_mul(ctx, {num(ctx, Rational(-1, 2)), x, g}),
@@ -134,13 +135,13 @@ std::optional<IntegrationResult> rule_var_exp_trig(Context& ctx, const Expr& int
     for (const Expr& f : integrand.operands()) {
         if (is_the_variable(f, var)) {
             has_x = true;
-        } else if (f.is_function() && f.operand_count() == 1 && f.name() == "exp") {
+        } else if (f.is_function() && f.operand_count() == 1 && f.name() == fn::exp) {
             a = match_linear_multiple_of_var(f.operand(0), var);
             if (!a) return std::nullopt;
-        } else if (f.is_function() && f.operand_count() == 1 && (f.name() == "sin" || f.name() == "cos")) {
+        } else if (f.is_function() && f.operand_count() == 1 && (f.name() == fn::sin || f.name() == fn::cos)) {
             b = match_linear_multiple_of_var(f.operand(0), var);
             if (!b) return std::nullopt;
-            is_sin = f.name() == "sin";
+            is_sin = f.name() == fn::sin;
         } else {
             return std::nullopt;
         }
@@ -149,10 +150,10 @@ std::optional<IntegrationResult> rule_var_exp_trig(Context& ctx, const Expr& int
     const Rational D = *a * *a + *b * *b;
     if (D.is_zero()) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
-    const Expr E = call(ctx, "exp", make_mul(ctx, {num(ctx, *a), x}));
+    const Expr E = call(ctx, fn::exp, make_mul(ctx, {num(ctx, *a), x}));
     const Expr bx = make_mul(ctx, {num(ctx, *b), x});
-    const Expr S = call(ctx, "sin", bx);
-    const Expr C = call(ctx, "cos", bx);
+    const Expr S = call(ctx, fn::sin, bx);
+    const Expr C = call(ctx, fn::cos, bx);
     const Rational a2b2 = *a * *a - *b * *b;
     const Rational two_ab = Rational(2) * *a * *b;
     const auto lin = [&](const Rational& p, const Expr& P, const Rational& q, const Expr& Q) {

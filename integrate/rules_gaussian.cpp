@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/substitute.h"
 #include "integrate/antiderivative_check.h"
 #include "integrate/integrate_risch.h"
@@ -22,14 +23,14 @@ namespace {
 // (1/2)·√(π/|c|)·Erf(√|c|·x) for c < 0, Erfi for c > 0: an antiderivative of e^(c·x²).
 Expr gaussian_antiderivative(const Build& b, const Rational& c, const Expr& x) {
     const Rational abs_c = c.abs();
-    const Expr front = b.mul({b.num(1, 2), b.call("sqrt", b.mul({b.num(Rational(1) / abs_c), b.pi()}))});
-    return b.mul({front, b.call(c.is_negative() ? "Erf" : "Erfi", b.mul({b.call("sqrt", b.num(abs_c)), x}))});
+    const Expr front = b.mul({b.num(1, 2), b.call(fn::sqrt, b.mul({b.num(Rational(1) / abs_c), b.pi()}))});
+    return b.mul({front, b.call(c.is_negative() ? fn::Erf : fn::Erfi, b.mul({b.call(fn::sqrt, b.num(abs_c)), x}))});
 }
 
 // match_power_times_exp: (n, a) for x^n (x, or the number 1 for n = 0) times e^(a·x).
 std::optional<std::pair<Rational, Rational>> match_power_times_exp(const std::string& var, const Expr& power,
                                                                     const Expr& exp_factor) {
-    if (!is_unary_call(exp_factor, "exp")) return std::nullopt;
+    if (!is_unary_call(exp_factor, fn::exp)) return std::nullopt;
     Rational n;
     if (power.is_pow() && power.operand_count() == 2 && is_var(power.operand(0), var) && power.operand(1).is_number())
         n = expr_numeric_value(power.operand(1));
@@ -58,7 +59,7 @@ std::optional<IntegrationResult> rule_power_times_gaussian(Context& ctx, const E
     if (integrand.is_mul()) {
         exponential = nullptr;
         for (const Expr& f : integrand.operands()) {
-            if (is_unary_call(f, "exp")) {
+            if (is_unary_call(f, fn::exp)) {
                 if (exponential) return std::nullopt;
                 exponential = &f;
             } else if (is_var(f, var) ||
@@ -70,7 +71,7 @@ std::optional<IntegrationResult> rule_power_times_gaussian(Context& ctx, const E
         }
         if (!exponential) return std::nullopt;
     }
-    if (!is_unary_call(*exponential, "exp")) return std::nullopt;
+    if (!is_unary_call(*exponential, fn::exp)) return std::nullopt;
     const Expr& arg = exponential->operand(0);
     Rational c;
     if (is_var_squared(arg, var)) {
@@ -108,7 +109,7 @@ std::optional<IntegrationResult> rule_power_times_gaussian(Context& ctx, const E
                 coeff = -coeff * Rational(m - k);
             }
             Expr S = terms.size() == 1 ? terms[0] : b.add(std::move(terms));
-            body = b.mul({std::move(S), b.call("exp", u)});
+            body = b.mul({std::move(S), b.call(fn::exp, u)});
         } else {
             // Σ m!/j!·u^j, j = m..0.
             Rational coeff(1);
@@ -116,7 +117,7 @@ std::optional<IntegrationResult> rule_power_times_gaussian(Context& ctx, const E
                 terms.push_back(b.mul({b.num(coeff), b.pow(u, j)}));
                 coeff = coeff * Rational(j);
             }
-            body = b.mul({b.num(-1), b.mul({b.add(std::move(terms)), b.call("exp", b.mul({b.num(-1), u}))})});
+            body = b.mul({b.num(-1), b.mul({b.add(std::move(terms)), b.call(fn::exp, b.mul({b.num(-1), u}))})});
         }
         return answer(b.mul({front, std::move(body)}), "∫x^n·e^{c·x²} dx (u = |c|x² substitution)");
     }
@@ -133,7 +134,7 @@ std::optional<IntegrationResult> rule_power_times_gaussian(Context& ctx, const E
         Rational K(1);
         for (long i = 0; i < k; ++i) K = K * Rational(2 * k - 1 - 2 * i) / two_c;
         if (k % 2 == 1) K = -K;
-        const Expr E = b.call("exp", b.mul({b.num(c), b.pow(x, 2)}));
+        const Expr E = b.call(fn::exp, b.mul({b.num(c), b.pow(x, 2)}));
         return answer(b.add({b.mul({std::move(P2), E}), b.mul({b.num(K), gaussian_antiderivative(b, c, x)})}),
                       "∫x^{2k}·e^{c·x²} dx (IBP + erf/erfi)");
     }
@@ -146,12 +147,12 @@ std::optional<IntegrationResult> rule_reciprocal_one_plus_exp(Context& ctx, cons
     bool one = false, e = false;
     for (const Expr& t : integrand.operand(0).operands()) {
         if (is_number_equal(t, Rational(1))) one = true;
-        if (is_call_of_var(t, "exp", var)) e = true;
+        if (is_call_of_var(t, fn::exp, var)) e = true;
     }
     if (!one || !e) return std::nullopt;
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);
-    return answer(b.add({x, b.mul({b.num(-1), b.call("log", b.add({b.num(1), b.call("exp", x)}))})}),
+    return answer(b.add({x, b.mul({b.num(-1), b.call(fn::log, b.add({b.num(1), b.call(fn::exp, x)}))})}),
                   "∫dx/(1+e^x) = x − log(1+e^x)");
 }
 
@@ -164,7 +165,7 @@ std::optional<IntegrationResult> rule_exp_rational(Context& ctx, const Expr& int
     std::vector<Expr> rest;
     bool du = false;
     for (const Expr& f : factors) {
-        if (!du && is_call_of_var(f, "exp", var))
+        if (!du && is_call_of_var(f, fn::exp, var))
             du = true;
         else
             rest.push_back(f);
@@ -178,7 +179,7 @@ std::optional<IntegrationResult> rule_exp_rational(Context& ctx, const Expr& int
     const Expr u = make_symbol(ctx, u_name);
     // replace_exp_by_power: e^x -> u, e^(a·x) -> u^a; other exponentials stay whole.
     std::function<Expr(const Expr&)> replace_exp_by_power = [&](const Expr& e) -> Expr {
-        if (is_unary_call(e, "exp")) {
+        if (is_unary_call(e, fn::exp)) {
             const Expr& a = e.operand(0);
             if (is_var(a, var)) return b.pow(u, b.num(1));
             if (a.is_mul() && a.operand_count() == 2 && a.operand(0).is_number() && is_var(a.operand(1), var))
@@ -201,7 +202,7 @@ std::optional<IntegrationResult> rule_exp_rational(Context& ctx, const Expr& int
     const IntegrationResult inner = integrate_risch(ctx, Ru, u_name);
     if (!inner.ok || !inner.value || is_number_equal(inner.value, Rational(0))) return std::nullopt;
     if (!is_antiderivative(ctx, inner.value, Ru, u_name)) return std::nullopt;
-    Expr value = substitute_occurrences(ctx, inner.value, u, b.call("exp", make_symbol(ctx, var)));
+    Expr value = substitute_occurrences(ctx, inner.value, u, b.call(fn::exp, make_symbol(ctx, var)));
     return answer(std::move(value), "∫R(e^x)·e^x dx via u=e^x substitution");
 }
 
@@ -221,7 +222,7 @@ std::optional<IntegrationResult> rule_exp_times_power(Context& ctx, const Expr& 
     const Expr T = b.mul({b.num(Rational(1) / a), integrand});
     const Expr* E = nullptr;
     for (const Expr& f : integrand.operands())
-        if (!E && f.is_function() && f.name() == "exp") E = &f;
+        if (!E && f.is_function() && f.name() == fn::exp) E = &f;
     if (!E) return std::nullopt;
     const Expr reduced = n == 1 ? *E : b.mul({b.pow(make_symbol(ctx, var), n - 1), *E});
     const IntegrationResult J = apply_integration_rule_table(ctx, reduced, var);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "integrate/rule_matchers.h"
 #include "integrate/rule_shapes.h"
 #include "numbertheory/binomial.h"
@@ -40,17 +41,17 @@ std::optional<IntegrationResult> rule_odd_hyperbolic_powers(Context& ctx, const 
     } else {
         return std::nullopt;
     }
-    if (name != "cosh" && name != "sinh") return std::nullopt;
+    if (name != fn::cosh && name != fn::sinh) return std::nullopt;
     const long k = static_cast<long>((n - 1) / 2);
-    const Expr u = call(ctx, name == "cosh" ? "sinh" : "cosh", make_symbol(ctx, var));
+    const Expr u = call(ctx, name == fn::cosh ? fn::sinh : fn::cosh, make_symbol(ctx, var));
     std::vector<Expr> terms;
     for (long i = 0; i <= k; ++i) {
         Rational c = Rational(binomial_coefficient(k, i)) / Rational(2 * i + 1);
-        if (name == "sinh" && (k - i) % 2) c = -c;
+        if (name == fn::sinh && (k - i) % 2) c = -c;
         terms.push_back(make_mul(ctx, {num(ctx, c), power(ctx, u, 2 * i + 1)}));
     }
     Expr value = terms.size() == 1 ? std::move(terms.front()) : make_add(ctx, std::move(terms));
-    return antiderivative_result(std::move(value), name == "cosh" ? "∫cosh^(2k+1) dx" : "∫sinh^(2k+1) dx");
+    return antiderivative_result(std::move(value), name == fn::cosh ? "∫cosh^(2k+1) dx" : "∫sinh^(2k+1) dx");
 }
 
 // Verdict: a power of x times tanh, coth, tan or cot (or sinh/cosh) has a
@@ -63,12 +64,12 @@ std::optional<IntegrationResult> rule_power_times_tanh_nonelementary(Context&, c
     bool p = false;
     for (const Expr& f : integrand.operands()) {
         if (is_function_of_var(f, var) &&
-            (f.name() == "tanh" || f.name() == "coth" || f.name() == "cot" || f.name() == "tan")) {
+            (f.name() == fn::tanh || f.name() == fn::coth || f.name() == fn::cot || f.name() == fn::tan)) {
             ++t;
-        } else if (is_named_function_of_var(f, "sinh", var)) {
+        } else if (is_named_function_of_var(f, fn::sinh, var)) {
             ++s;
         } else if (f.is_pow() && f.operand_count() == 2 && is_number_equal(f.operand(1), Rational(-1)) &&
-                   is_named_function_of_var(f.operand(0), "cosh", var)) {
+                   is_named_function_of_var(f.operand(0), fn::cosh, var)) {
             ++r;
         } else if (is_the_variable(f, var) ||
                    (f.is_pow() && f.operand_count() == 2 && is_the_variable(f.operand(0), var) &&
@@ -91,17 +92,17 @@ std::optional<IntegrationResult> rule_elementary_hyperbolic_table(Context& ctx, 
     if (!is_function_of_var(integrand, var)) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
     const std::string& f = integrand.name();
-    if (f == "sinh") return antiderivative_result(call(ctx, "cosh", x), "∫sinh(x) dx = cosh(x)");
-    if (f == "cosh") return antiderivative_result(call(ctx, "sinh", x), "∫cosh(x) dx = sinh(x)");
-    if (f == "tanh") return antiderivative_result(call(ctx, "log", call(ctx, "cosh", x)), "∫tanh(x) dx = log(cosh(x))");
-    if (f == "coth")
-        return antiderivative_result(call(ctx, "log", call(ctx, "abs", call(ctx, "sinh", x))),
+    if (f == fn::sinh) return antiderivative_result(call(ctx, fn::cosh, x), "∫sinh(x) dx = cosh(x)");
+    if (f == fn::cosh) return antiderivative_result(call(ctx, fn::sinh, x), "∫cosh(x) dx = sinh(x)");
+    if (f == fn::tanh) return antiderivative_result(call(ctx, fn::log, call(ctx, fn::cosh, x)), "∫tanh(x) dx = log(cosh(x))");
+    if (f == fn::coth)
+        return antiderivative_result(call(ctx, fn::log, call(ctx, fn::abs, call(ctx, fn::sinh, x))),
                                      "∫coth(x) dx = log|sinh(x)|");
-    if (f == "sech") return antiderivative_result(call(ctx, "atan", call(ctx, "sinh", x)), "∫sech(x) dx = atan(sinh(x))");
-    if (f == "csch")
+    if (f == fn::sech) return antiderivative_result(call(ctx, fn::atan, call(ctx, fn::sinh, x)), "∫sech(x) dx = atan(sinh(x))");
+    if (f == fn::csch)
         return antiderivative_result(
             make_mul(ctx, {make_small_integer(ctx, -1),
-                           call(ctx, "log", call(ctx, "abs", make_add(ctx, {call(ctx, "coth", x), call(ctx, "csch", x)})))}),
+                           call(ctx, fn::log, call(ctx, fn::abs, make_add(ctx, {call(ctx, fn::coth, x), call(ctx, fn::csch, x)})))}),
             "∫csch(x) dx = -log|coth(x)+csch(x)|");
     return std::nullopt;
 }
@@ -117,20 +118,20 @@ std::optional<IntegrationResult> rule_hyperbolic_powers(Context& ctx, const Expr
         bool other = false;
         for (const Expr& t : integrand.operand(0).operands()) {
             if (is_number_equal(t, Rational(1))) one = true;
-            else if (t.is_function() && t.operand_count() == 1 && t.name() == "cosh") cosh_term = &t;
+            else if (t.is_function() && t.operand_count() == 1 && t.name() == fn::cosh) cosh_term = &t;
             else other = true;
         }
         if (one && cosh_term && !other) {
             if (std::optional<Rational> a = match_linear_multiple_of_var(cosh_term->operand(0), var); a && !a->is_zero())
                 return antiderivative_result(
                     make_mul(ctx, {num(ctx, a->reciprocal()),
-                                   call(ctx, "tanh", make_mul(ctx, {num(ctx, *a / Rational(2)), x}))}),
+                                   call(ctx, fn::tanh, make_mul(ctx, {num(ctx, *a / Rational(2)), x}))}),
                     "∫dx/(1+cosh(ax)) = tanh(ax/2)/a");
         }
     }
     // Form 2: tanh(a·x)^n, coth(a·x)^n.
     const auto tanh_coth = [&](const Expr& e) -> std::optional<std::pair<std::string, Rational>> {
-        if (!e.is_function() || e.operand_count() != 1 || (e.name() != "tanh" && e.name() != "coth"))
+        if (!e.is_function() || e.operand_count() != 1 || (e.name() != fn::tanh && e.name() != fn::coth))
             return std::nullopt;
         std::optional<Rational> a = match_linear_multiple_of_var(e.operand(0), var);
         if (!a || a->is_zero()) return std::nullopt;
@@ -151,11 +152,11 @@ std::optional<IntegrationResult> rule_hyperbolic_powers(Context& ctx, const Expr
         if (!m || n <= 0 || n > 12) return std::nullopt;
         const Rational& a = m->second;
         const Expr u = multiple_of(ctx, a, x);
-        const bool is_tanh = m->first == "tanh";
+        const bool is_tanh = m->first == fn::tanh;
         const Expr F = call(ctx, m->first, u);
         const Expr I1 = make_mul(ctx, {num(ctx, a.reciprocal()),
-                                       is_tanh ? call(ctx, "log", call(ctx, "cosh", u))
-                                               : call(ctx, "log", call(ctx, "abs", call(ctx, "sinh", u)))});
+                                       is_tanh ? call(ctx, fn::log, call(ctx, fn::cosh, u))
+                                               : call(ctx, fn::log, call(ctx, fn::abs, call(ctx, fn::sinh, u)))});
         const Expr I2 = make_add(ctx, {x, make_mul(ctx, {num(ctx, -a.reciprocal()), F})});
         std::function<Expr(long)> I = [&](long k) -> Expr {
             if (k == 0) return x;
@@ -194,16 +195,16 @@ std::optional<IntegrationResult> rule_hyperbolic_powers(Context& ctx, const Expr
         if (a && *a != *b) return std::nullopt;
         a = b;
         const std::string& name = fn->name();
-        if (name == "sech" || name == "csch") {
+        if (name == fn::sech || name == fn::csch) {
             std::optional<std::int64_t> me = e.is_integer() && e.numerator().fits_slong_p()
                                                  ? std::optional<std::int64_t>(e.numerator().get_si())
                                                  : std::nullopt;
             if (!me || *me > kMaxHyperbolicOddPower || *me < -kMaxHyperbolicOddPower) return std::nullopt;
             m = *me;
-            (name == "sech" ? sech : csch) = true;
-        } else if (name == "tanh" || name == "coth") {
+            (name == fn::sech ? sech : csch) = true;
+        } else if (name == fn::tanh || name == fn::coth) {
             n = e;
-            (name == "tanh" ? tanh : coth) = true;
+            (name == fn::tanh ? tanh : coth) = true;
         } else {
             return std::nullopt;
         }
@@ -212,7 +213,7 @@ std::optional<IntegrationResult> rule_hyperbolic_powers(Context& ctx, const Expr
     const bool csch_family = csch && coth && !sech && !tanh;
     if (!sech_family && !csch_family) return std::nullopt;
     const Expr u = multiple_of(ctx, *a, x);
-    const Expr U = call(ctx, sech_family ? "sech" : "csch", u);
+    const Expr U = call(ctx, sech_family ? fn::sech : fn::csch, u);
     const Rational ra(*a);
     if (n.is_one()) {
         if (m == 0) return std::nullopt;  // tanh alone is form 2's
@@ -224,8 +225,8 @@ std::optional<IntegrationResult> rule_hyperbolic_powers(Context& ctx, const Expr
         if (!sech_family || m != 1) return std::nullopt;
         Expr value = make_mul(
             ctx, {num(ctx, c / (Rational(2) * ra)),
-                  make_add(ctx, {call(ctx, "atan", call(ctx, "sinh", u)),
-                                 make_mul(ctx, {make_small_integer(ctx, -1), make_mul(ctx, {U, call(ctx, "tanh", u)})})})});
+                  make_add(ctx, {call(ctx, fn::atan, call(ctx, fn::sinh, u)),
+                                 make_mul(ctx, {make_small_integer(ctx, -1), make_mul(ctx, {U, call(ctx, fn::tanh, u)})})})});
         return antiderivative_result(std::move(value), "∫sech·tanh² = ½(atan(sinh)−sech·tanh)/a");
     }
     if (!n.is_integer() || !n.is_positive() || n > Rational(kMaxHyperbolicOddPower) ||
@@ -241,7 +242,7 @@ std::optional<IntegrationResult> rule_hyperbolic_powers(Context& ctx, const Expr
         // sign), not to U^0/0.
         if (e == 0)
             terms.push_back(make_mul(ctx, {num(ctx, s),
-                                           call(ctx, "log", sech_family ? U : call(ctx, "abs", U))}));
+                                           call(ctx, fn::log, sech_family ? U : call(ctx, fn::abs, U))}));
         else
             terms.push_back(make_mul(ctx, {num(ctx, s / Rational(e)), power(ctx, U, e)}));
     }
@@ -281,38 +282,38 @@ std::optional<IntegrationResult> rule_reciprocal_one_plus_hyperbolic(Context& ct
     const Expr u = multiple_of(ctx, *a, x);
     const std::string& f = fn->name();
     const Rational inv_a = a->reciprocal();
-    const Expr r = call(ctx, "sqrt", make_small_integer(ctx, 2));
+    const Expr r = call(ctx, fn::sqrt, make_small_integer(ctx, 2));
     const Expr minus_one = make_small_integer(ctx, -1);
-    if (f == "tanh" && h == Rational(2)) {
+    if (f == fn::tanh && h == Rational(2)) {
         // 1/(1 + tanh²) = cosh²/cosh(2u) = 1/2 + sech(2u)/2.
         return antiderivative_result(
             make_add(ctx, {make_mul(ctx, {num(ctx, Rational(1, 2)), x}),
                            make_mul(ctx, {num(ctx, inv_a / Rational(4)),
-                                          call(ctx, "atan", call(ctx, "sinh", make_mul(ctx, {num(ctx, Rational(2) * *a), x})))})}),
+                                          call(ctx, fn::atan, call(ctx, fn::sinh, make_mul(ctx, {num(ctx, Rational(2) * *a), x})))})}),
             "∫dx/(1+tanh²(ax)) = x/2 + atan(sinh(2ax))/(4a)");
     }
-    if (f == "sinh" && h == Rational(2))
-        return antiderivative_result(make_mul(ctx, {num(ctx, inv_a), call(ctx, "tanh", u)}), "∫dx/(1+sinh²) = tanh(ax)/a");
-    if (f == "cosh" && h == Rational(2)) {
-        const Expr t = call(ctx, "tanh", u);
+    if (f == fn::sinh && h == Rational(2))
+        return antiderivative_result(make_mul(ctx, {num(ctx, inv_a), call(ctx, fn::tanh, u)}), "∫dx/(1+sinh²) = tanh(ax)/a");
+    if (f == fn::cosh && h == Rational(2)) {
+        const Expr t = call(ctx, fn::tanh, u);
         Expr q = make_mul(ctx, {make_add(ctx, {r, t}), make_pow(ctx, make_add(ctx, {r, make_mul(ctx, {minus_one, t})}), minus_one)});
         return antiderivative_result(make_mul(ctx, {num(ctx, inv_a / Rational(2)), make_pow(ctx, r, minus_one),
-                                                    call(ctx, "log", call(ctx, "abs", std::move(q)))}),
+                                                    call(ctx, fn::log, call(ctx, fn::abs, std::move(q)))}),
                                      "∫dx/(1+cosh²) via t=tanh");
     }
-    if (f == "tanh" && h.is_one())
+    if (f == fn::tanh && h.is_one())
         return antiderivative_result(
             make_add(ctx, {make_mul(ctx, {num(ctx, Rational(1, 2)), x}),
                            make_mul(ctx, {num(ctx, -inv_a / Rational(4)),
-                                          call(ctx, "exp", make_mul(ctx, {num(ctx, Rational(-2) * *a), x}))})}),
+                                          call(ctx, fn::exp, make_mul(ctx, {num(ctx, Rational(-2) * *a), x}))})}),
             "∫dx/(1+tanh(ax)) = x/2 − e^{−2ax}/(4a)");
-    if (f == "sinh" && h.is_one()) {
-        const Expr e = call(ctx, "exp", u);
+    if (f == fn::sinh && h.is_one()) {
+        const Expr e = call(ctx, fn::exp, u);
         const Expr one_node = make_small_integer(ctx, 1);
         Expr q = make_mul(ctx, {make_add(ctx, {e, one_node, make_mul(ctx, {minus_one, r})}),
                                 make_pow(ctx, make_add(ctx, {e, one_node, r}), minus_one)});
         return antiderivative_result(make_mul(ctx, {num(ctx, inv_a), make_pow(ctx, r, minus_one),
-                                                    call(ctx, "log", call(ctx, "abs", std::move(q)))}),
+                                                    call(ctx, fn::log, call(ctx, fn::abs, std::move(q)))}),
                                      "∫dx/(1+sinh(ax)) via u=e^(ax)");
     }
     return std::nullopt;
@@ -326,17 +327,17 @@ std::optional<IntegrationResult> rule_hyperbolic_linear_argument(Context& ctx, c
     if (!w.is_mul() || w.operand_count() != 2) return std::nullopt;
     std::optional<Rational> a = match_linear_multiple_of_var(w, var);
     if (!a || a->is_zero()) return std::nullopt;
-    if (integrand.name() == "sinh")
-        return antiderivative_result(make_mul(ctx, {num(ctx, a->reciprocal()), call(ctx, "cosh", w)}),
+    if (integrand.name() == fn::sinh)
+        return antiderivative_result(make_mul(ctx, {num(ctx, a->reciprocal()), call(ctx, fn::cosh, w)}),
                                      "∫sinh(ax) dx = cosh(ax)/a");
-    if (integrand.name() == "cosh")
-        return antiderivative_result(make_mul(ctx, {num(ctx, a->reciprocal()), call(ctx, "sinh", w)}),
+    if (integrand.name() == fn::cosh)
+        return antiderivative_result(make_mul(ctx, {num(ctx, a->reciprocal()), call(ctx, fn::sinh, w)}),
                                      "∫cosh(ax) dx = sinh(ax)/a");
     return std::nullopt;
 }
 
 std::optional<std::pair<std::string, Rational>> match_sinh_cosh_of_multiple(const std::string& var, const Expr& e) {
-    if (!e.is_function() || e.operand_count() != 1 || (e.name() != "sinh" && e.name() != "cosh")) return std::nullopt;
+    if (!e.is_function() || e.operand_count() != 1 || (e.name() != fn::sinh && e.name() != fn::cosh)) return std::nullopt;
     std::optional<Rational> k = match_linear_multiple_of_var(e.operand(0), var);
     if (!k) return std::nullopt;
     return std::make_pair(e.name(), *k);
@@ -352,10 +353,10 @@ std::optional<IntegrationResult> rule_hyperbolic_products(Context& ctx, const Ex
     Rational a, b;
     if (p->first != q->first) {
         kind = mixed;
-        a = p->first == "sinh" ? p->second : q->second;
-        b = p->first == "sinh" ? q->second : p->second;
+        a = p->first == fn::sinh ? p->second : q->second;
+        b = p->first == fn::sinh ? q->second : p->second;
     } else {
-        kind = p->first == "cosh" ? both_cosh : both_sinh;
+        kind = p->first == fn::cosh ? both_cosh : both_sinh;
         a = p->second;
         b = q->second;
     }
@@ -370,7 +371,7 @@ std::optional<IntegrationResult> rule_hyperbolic_products(Context& ctx, const Ex
             if (!is_sinh) terms.push_back(make_mul(ctx, {num(ctx, c), x}));
             return;
         }
-        terms.push_back(make_mul(ctx, {num(ctx, c / k), call(ctx, is_sinh ? "cosh" : "sinh", multiple_of(ctx, k, x))}));
+        terms.push_back(make_mul(ctx, {num(ctx, c / k), call(ctx, is_sinh ? fn::cosh : fn::sinh, multiple_of(ctx, k, x))}));
     };
     const Rational half(1, 2);
     const char* method;

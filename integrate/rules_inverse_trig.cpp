@@ -7,6 +7,7 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/rule_matchers.h"
 #include "integrate/rule_shapes.h"
 
@@ -18,17 +19,17 @@ using rule_shapes::num;
 using rule_shapes::call;
 
 bool is_inverse_name(const std::string& f) {
-    return f == "asin" || f == "acos" || f == "atanh" || f == "asinh" || f == "acosh";
+    return f == fn::asin || f == fn::acos || f == fn::atanh || f == fn::asinh || f == fn::acosh;
 }
 
 bool is_derivative_factor(const Expr& factor, const std::string& name, const std::string& var) {
     if (!factor.is_pow() || factor.operand_count() != 2 || !factor.operand(1).is_number()) return false;
     const Rational e = expr_numeric_value(factor.operand(1));
     const Expr& B = factor.operand(0);
-    if (name == "atanh") return e.is_minus_one() && B.is_add() && classify_unit_quadratic(var, B) == 'm';
-    const char want = (name == "asin" || name == "acos") ? 'm' : name == "asinh" ? 'p' : 's';
+    if (name == fn::atanh) return e.is_minus_one() && B.is_add() && classify_unit_quadratic(var, B) == 'm';
+    const char want = (name == fn::asin || name == fn::acos) ? 'm' : name == fn::asinh ? 'p' : 's';
     if (e.is_minus_one_half() && B.is_add()) return classify_unit_quadratic(var, B) == want;
-    if (e.is_minus_one() && B.is_function() && B.name() == "sqrt" && B.operand_count() == 1)
+    if (e.is_minus_one() && B.is_function() && B.name() == fn::sqrt && B.operand_count() == 1)
         return classify_unit_quadratic(var, B.operand(0)) == want;
     return false;
 }
@@ -61,16 +62,16 @@ char classify_unit_quadratic(const std::string& var, const Expr& q) {
 std::optional<IntegrationResult> rule_inverse_trig_of_sqrt(Context& ctx, const Expr& integrand, const std::string& var) {
     if (!integrand.is_function() || integrand.operand_count() != 1) return std::nullopt;
     const Expr& r = integrand.operand(0);
-    if (!r.is_function() || r.name() != "sqrt" || r.operand_count() != 1 || !is_the_variable(r.operand(0), var))
+    if (!r.is_function() || r.name() != fn::sqrt || r.operand_count() != 1 || !is_the_variable(r.operand(0), var))
         return std::nullopt;
     const Expr x = make_symbol(ctx, var);
-    const Expr R = call(ctx, "sqrt", x);
+    const Expr R = call(ctx, fn::sqrt, x);
     const Expr minus_one = make_small_integer(ctx, -1);
-    if (integrand.name() == "atan")
+    if (integrand.name() == fn::atan)
         return antiderivative_result(make_add(ctx, {make_mul(ctx, {x, integrand}), make_mul(ctx, {minus_one, R}), integrand}),
                                      "∫atan(√x) dx = x·atan(√x) − √x + atan(√x)");
-    if (integrand.name() == "asin") {
-        const Expr W = call(ctx, "sqrt", make_add(ctx, {make_small_integer(ctx, 1), make_mul(ctx, {minus_one, x})}));
+    if (integrand.name() == fn::asin) {
+        const Expr W = call(ctx, fn::sqrt, make_add(ctx, {make_small_integer(ctx, 1), make_mul(ctx, {minus_one, x})}));
         return antiderivative_result(make_add(ctx, {make_mul(ctx, {x, integrand}), make_mul(ctx, {num(ctx, Rational(1, 2)), R, W}),
                                                     make_mul(ctx, {num(ctx, Rational(-1, 2)), integrand})}),
                                      "∫asin(√x) dx = x·asin(√x) + ½√x√(1−x) − ½asin(√x)");
@@ -117,7 +118,7 @@ std::optional<IntegrationResult> rule_inverse_trig_power_times_derivative(Contex
             if (!is_derivative_factor(f, F->name(), var)) return std::nullopt;
         } else {
             bool any = false;
-            for (const char* name : {"asin", "acos", "atanh", "asinh", "acosh"})
+            for (const char* name : {fn::asin, fn::acos, fn::atanh, fn::asinh, fn::acosh})
                 if (is_derivative_factor(f, name, var)) any = true;
             if (!any) return std::nullopt;
         }
@@ -130,14 +131,14 @@ std::optional<IntegrationResult> rule_inverse_trig_power_times_derivative(Contex
     if (!confirmed) return std::nullopt;
     const std::string& name = F->name();
     const Rational k1 = k + Rational(1);
-    const Rational cc = c * Rational(name == "acos" ? -1 : 1) / k1;
+    const Rational cc = c * Rational(name == fn::acos ? -1 : 1) / k1;
     std::vector<Expr> factors{num(ctx, cc)};
     for (const Expr& e : constants) factors.push_back(e);
     factors.push_back(make_pow(ctx, *F, num(ctx, k1)));
-    const char* method = name == "asin"    ? "∫asin(x)^k/√(1−x²) dx (u 代换)"
-                         : name == "acos"  ? "∫acos(x)^k/√(1−x²) dx (u 代换)"
-                         : name == "atanh" ? "∫atanh(x)^k/(1−x²) dx (u 代换)"
-                         : name == "asinh" ? "∫asinh(x)^k/√(1+x²) dx (u 代换)"
+    const char* method = name == fn::asin    ? "∫asin(x)^k/√(1−x²) dx (u 代换)"
+                         : name == fn::acos  ? "∫acos(x)^k/√(1−x²) dx (u 代换)"
+                         : name == fn::atanh ? "∫atanh(x)^k/(1−x²) dx (u 代换)"
+                         : name == fn::asinh ? "∫asinh(x)^k/√(1+x²) dx (u 代换)"
                                            : "∫acosh(x)^k/√(x²−1) dx (u 代换)";
     return antiderivative_result(make_mul(ctx, std::move(factors)), method);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/rule_matchers.h"
 #include "integrate/rule_shapes.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 // √(1 - x²) as a call of sqrt.
 Expr root_one_minus_square(const Build& b, const Expr& x) {
-    return b.call("sqrt", b.add({b.num(1), b.mul({b.num(-1), b.pow(x, 2)})}));
+    return b.call(fn::sqrt, b.add({b.num(1), b.mul({b.num(-1), b.pow(x, 2)})}));
 }
 
 }  // namespace
@@ -26,20 +27,20 @@ std::optional<IntegrationResult> rule_inverse_trig(Context& ctx, const Expr& int
     const Expr x = make_symbol(ctx, var);
     const Expr xF = b.mul({x, integrand});
     const std::string& n = integrand.name();
-    if (n == "atan")
-        return answer(b.add({xF, b.mul({b.num(-1, 2), b.call("log", b.add({b.num(1), b.pow(x, 2)}))})}),
+    if (n == fn::atan)
+        return answer(b.add({xF, b.mul({b.num(-1, 2), b.call(fn::log, b.add({b.num(1), b.pow(x, 2)}))})}),
                       "∫atan(x) dx = x·atan(x) - ½·log(1+x²)");
-    if (n == "asin") return answer(b.add({xF, root_one_minus_square(b, x)}), "∫asin(x) dx = x·asin(x) + √(1-x²)");
-    if (n == "acos")
+    if (n == fn::asin) return answer(b.add({xF, root_one_minus_square(b, x)}), "∫asin(x) dx = x·asin(x) + √(1-x²)");
+    if (n == fn::acos)
         return answer(b.add({xF, b.mul({b.num(-1), root_one_minus_square(b, x)})}), "∫acos(x) dx = x·acos(x) - √(1-x²)");
-    if (n == "asinh")
-        return answer(b.add({xF, b.mul({b.num(-1), b.call("sqrt", b.add({b.num(1), b.pow(x, 2)}))})}),
+    if (n == fn::asinh)
+        return answer(b.add({xF, b.mul({b.num(-1), b.call(fn::sqrt, b.add({b.num(1), b.pow(x, 2)}))})}),
                       "∫asinh(x) dx = x·asinh(x) - √(1+x²)");
-    if (n == "acosh")
-        return answer(b.add({xF, b.mul({b.num(-1), b.call("sqrt", b.add({b.pow(x, 2), b.num(-1)}))})}),
+    if (n == fn::acosh)
+        return answer(b.add({xF, b.mul({b.num(-1), b.call(fn::sqrt, b.add({b.pow(x, 2), b.num(-1)}))})}),
                       "∫acosh(x) dx = x·acosh(x) - √(x²-1)");
-    if (n == "atanh")
-        return answer(b.add({xF, b.mul({b.num(1, 2), b.call("log", b.add({b.num(1), b.mul({b.num(-1), b.pow(x, 2)})}))})}),
+    if (n == fn::atanh)
+        return answer(b.add({xF, b.mul({b.num(1, 2), b.call(fn::log, b.add({b.num(1), b.mul({b.num(-1), b.pow(x, 2)})}))})}),
                       "∫atanh(x) dx = x·atanh(x) + ½·log(1-x²)");
     return std::nullopt;
 }
@@ -53,11 +54,11 @@ std::optional<IntegrationResult> rule_inverse_trig_over_sqrt(Context& ctx, const
     for (const Expr& f : integrand.operands()) {
         if (f.is_number()) {
             c = c * expr_numeric_value(f);
-        } else if (!function && (is_call_of_var(f, "atan", var) || is_call_of_var(f, "atanh", var))) {
+        } else if (!function && (is_call_of_var(f, fn::atan, var) || is_call_of_var(f, fn::atanh, var))) {
             function = &f;
         } else if (is_power_with_exponent(f, Rational(-1, 2)) && is_var(f.operand(0), var)) {
             root = true;
-        } else if (is_power_with_exponent(f, Rational(-1)) && is_call_of_var(f.operand(0), "sqrt", var)) {
+        } else if (is_power_with_exponent(f, Rational(-1)) && is_call_of_var(f.operand(0), fn::sqrt, var)) {
             root = true;
         } else if (is_free_of_variable(f, var)) {
             constants.push_back(f);
@@ -68,20 +69,20 @@ std::optional<IntegrationResult> rule_inverse_trig_over_sqrt(Context& ctx, const
     if (!function || !root) return std::nullopt;
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);
-    const Expr s = b.call("sqrt", x);
+    const Expr s = b.call(fn::sqrt, x);
     Expr S;
     const char* method = nullptr;
-    if (function->name() == "atanh") {
-        S = b.add({b.mul({b.num(2), s, b.call("atanh", x)}), b.mul({b.num(-2), b.call("atanh", s)}),
-                   b.mul({b.num(2), b.call("atan", s)})});
+    if (function->name() == fn::atanh) {
+        S = b.add({b.mul({b.num(2), s, b.call(fn::atanh, x)}), b.mul({b.num(-2), b.call(fn::atanh, s)}),
+                   b.mul({b.num(2), b.call(fn::atan, s)})});
         method = "∫atanh(x)/√x dx (t=√x 闭式)";
     } else {
-        const Expr r = b.call("sqrt", b.num(2));
+        const Expr r = b.call(fn::sqrt, b.num(2));
         const Expr A = b.add({x, b.mul({b.num(-1), r, s}), b.num(1)});
         const Expr B = b.add({x, b.mul({r, s}), b.num(1)});
-        S = b.add({b.mul({b.num(2), s, b.call("atan", x)}), b.mul({b.mul({b.num(-1, 2), r}), b.call("log", b.mul({A, b.inv(B)}))}),
-                   b.mul({b.num(-1), r, b.call("atan", b.add({b.mul({r, s}), b.num(-1)}))}),
-                   b.mul({b.num(-1), r, b.call("atan", b.add({b.mul({r, s}), b.num(1)}))})});
+        S = b.add({b.mul({b.num(2), s, b.call(fn::atan, x)}), b.mul({b.mul({b.num(-1, 2), r}), b.call(fn::log, b.mul({A, b.inv(B)}))}),
+                   b.mul({b.num(-1), r, b.call(fn::atan, b.add({b.mul({r, s}), b.num(-1)}))}),
+                   b.mul({b.num(-1), r, b.call(fn::atan, b.add({b.mul({r, s}), b.num(1)}))})});
         method = "∫atan(x)/√x dx (t=√x 闭式)";
     }
     std::vector<Expr> factors{b.num(c)};
@@ -93,8 +94,8 @@ std::optional<IntegrationResult> rule_inverse_trig_over_sqrt(Context& ctx, const
 std::optional<IntegrationResult> rule_inverse_trig_squared(Context& ctx, const Expr& integrand, const std::string& var) {
     if (!is_power_with_exponent(integrand, Rational(2))) return std::nullopt;
     const Expr& f = integrand.operand(0);
-    const bool asin = is_call_of_var(f, "asin", var);
-    if (!asin && !is_call_of_var(f, "acos", var)) return std::nullopt;
+    const bool asin = is_call_of_var(f, fn::asin, var);
+    if (!asin && !is_call_of_var(f, fn::acos, var)) return std::nullopt;
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);
     Expr value = b.add({b.mul({x, integrand}), b.mul({b.num(asin ? 2 : -2), root_one_minus_square(b, x), f}),
@@ -111,11 +112,11 @@ std::optional<IntegrationResult> rule_var_times_inverse_trig(Context& ctx, const
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);
     const Expr F = b.call(name->c_str(), x);
-    if (*name == "atan")
+    if (*name == fn::atan)
         return answer(b.add({b.mul({b.num(1, 2), b.add({b.pow(x, 2), b.num(1)}), F}), b.mul({b.num(-1, 2), x})}),
                       "∫x·atan(x) dx = (x²+1)/2·atan(x) - x/2");
     const Expr lead = b.mul({b.num(1, 4), b.add({b.mul({b.num(2), b.pow(x, 2)}), b.num(-1)}), F});
-    if (*name == "asin") return answer(b.add({lead, b.mul({b.num(1, 4), x, root_one_minus_square(b, x)})}), "∫x·asin(x) dx");
+    if (*name == fn::asin) return answer(b.add({lead, b.mul({b.num(1, 4), x, root_one_minus_square(b, x)})}), "∫x·asin(x) dx");
     return answer(b.add({lead, b.mul({b.num(-1, 4), x, root_one_minus_square(b, x)})}), "∫x·acos(x) dx");
 }
 
@@ -124,7 +125,7 @@ std::optional<IntegrationResult> rule_var_times_inverse_trig_squared(Context& ct
     if (!integrand.is_mul() || integrand.operand_count() != 2) return std::nullopt;
     const auto square_name = [&](const Expr& e) -> const char* {
         if (!is_power_with_exponent(e, Rational(2))) return nullptr;
-        for (const char* n : {"atan", "asin", "acos"})
+        for (const char* n : {fn::atan, fn::asin, fn::acos})
             if (is_call_of_var(e.operand(0), n, var)) return n;
         return nullptr;
     };
@@ -144,14 +145,14 @@ std::optional<IntegrationResult> rule_var_times_inverse_trig_squared(Context& ct
     const Expr F = b.call(name, x);
     const Expr F2 = b.pow(F, 2);
     const std::string n = name;
-    if (n == "atan")
+    if (n == fn::atan)
         return answer(b.add({b.mul({b.num(1, 2), b.add({b.pow(x, 2), b.num(1)}), F2}), b.mul({b.num(-1), x, F}),
-                             b.mul({b.num(1, 2), b.call("log", b.add({b.num(1), b.pow(x, 2)}))})}),
+                             b.mul({b.num(1, 2), b.call(fn::log, b.add({b.num(1), b.pow(x, 2)}))})}),
                       "∫x·atan(x)² dx = (x²+1)/2·atan²(x) − x·atan(x) + ½·log(1+x²)");
     const Expr tail = b.mul({b.num(1, 8), b.add({b.num(1), b.mul({b.num(-2), b.pow(x, 2)})})});
     const Expr lead = b.mul({b.num(1, 2), b.pow(x, 2), F2});
     const Expr second = b.mul({b.num(-1, 4), F2});
-    if (n == "asin")
+    if (n == fn::asin)
         return answer(b.add({lead, second, b.mul({b.num(1, 2), x, root_one_minus_square(b, x), F}), tail}), "∫x·asin(x)² dx");
     return answer(b.add({lead, second, b.mul({b.num(-1, 2), x, root_one_minus_square(b, x), F}), tail}), "∫x·acos(x)² dx");
 }

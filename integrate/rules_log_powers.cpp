@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "expr/function_names.h"
 #include "integrate/rule_matchers.h"
 #include "integrate/rule_shapes.h"
 #include "integrate/rule_table.h"
@@ -15,10 +16,10 @@ std::optional<IntegrationResult> rule_log_powers(Context& ctx, const Expr& integ
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);
     // log(x).
-    if (is_call_of_var(integrand, "log", var))
+    if (is_call_of_var(integrand, fn::log, var))
         return answer(b.add({b.mul({x, integrand}), b.mul({b.num(-1), x})}), "∫log(x) dx = x·log(x) - x");
     // log(x)^2 and log(x)^n by reduction.
-    if (integrand.is_pow() && integrand.operand_count() == 2 && is_call_of_var(integrand.operand(0), "log", var) &&
+    if (integrand.is_pow() && integrand.operand_count() == 2 && is_call_of_var(integrand.operand(0), fn::log, var) &&
         integrand.operand(1).is_number()) {
         const Expr& L = integrand.operand(0);
         if (is_number_equal(integrand.operand(1), Rational(2)))
@@ -47,7 +48,7 @@ std::optional<IntegrationResult> rule_log_powers(Context& ctx, const Expr& integ
     for (const Expr& f : product->operands()) {
         if (reciprocal_form ? is_var(f, var) : (is_power_with_exponent(f, Rational(-1)) && is_var(f.operand(0), var)))
             variable = true;
-        else if (f.is_pow() && f.operand_count() == 2 && f.operand(1).is_number() && is_call_of_var(f.operand(0), "log", var))
+        else if (f.is_pow() && f.operand_count() == 2 && f.operand(1).is_number() && is_call_of_var(f.operand(0), fn::log, var))
             log_factor = &f;
     }
     if (!variable || !log_factor) return std::nullopt;
@@ -55,7 +56,7 @@ std::optional<IntegrationResult> rule_log_powers(Context& ctx, const Expr& integ
     if (!reciprocal_form) k = -k;
     if (!k.is_positive()) return std::nullopt;
     const Expr& L = log_factor->operand(0);
-    if (k.is_one()) return answer(b.call("log", L), "∫dx/(x·log x) = log(log x)");
+    if (k.is_one()) return answer(b.call(fn::log, L), "∫dx/(x·log x) = log(log x)");
     if (!k.is_integer() || k > Rational(12)) return std::nullopt;
     const Rational k1 = k - Rational(1);
     return answer(b.mul({b.num(-1), b.inv(b.mul({b.num(k1), b.pow(L, b.num(k1))}))}),
@@ -72,7 +73,7 @@ std::optional<IntegrationResult> rule_power_times_log_power(Context& ctx, const 
     if (n1.is_zero() || m->m < 1 || m->m > kMaxLogPowerTerms) return std::nullopt;
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);
-    const Expr L = b.call("log", x);
+    const Expr L = b.call(fn::log, x);
     const Expr xn1 = b.pow(x, b.num(n1));
     const long mm = m->m;
     std::vector<Expr> terms;
@@ -99,9 +100,9 @@ std::optional<IntegrationResult> rule_exp_times_log(Context& ctx, const Expr& in
     if (!match_linear_multiple_of_var(e->operand(0), var)) return std::nullopt;
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);
-    const Expr E = b.call("exp", b.mul({b.num(*a), x}));
-    const Expr I = b.call("Ei", b.mul({b.num(*a), x}));
-    return answer(b.add({b.mul({b.num(Rational(1) / *a), E, b.call("log", x)}), b.mul({b.num(Rational(-1) / *a), I})}),
+    const Expr E = b.call(fn::exp, b.mul({b.num(*a), x}));
+    const Expr I = b.call(fn::Ei, b.mul({b.num(*a), x}));
+    return answer(b.add({b.mul({b.num(Rational(1) / *a), E, b.call(fn::log, x)}), b.mul({b.num(Rational(-1) / *a), I})}),
                   "∫e^(ax)·log(x) dx = e^(ax)·log(x)/a − Ei(ax)/a");
 }
 
@@ -114,7 +115,7 @@ std::optional<IntegrationResult> rule_power_times_log(Context& ctx, const Expr& 
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);
     const Expr xn1 = b.pow(x, b.num(n1));
-    return answer(b.add({b.mul({b.num(Rational(1) / n1), xn1, b.call("log", x)}), b.mul({b.num(Rational(-1) / (n1 * n1)), xn1})}),
+    return answer(b.add({b.mul({b.num(Rational(1) / n1), xn1, b.call(fn::log, x)}), b.mul({b.num(Rational(-1) / (n1 * n1)), xn1})}),
                   "∫x^n·log(x) dx");
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/rational.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "integrate/rule_matchers.h"
 #include "integrate/rule_shapes.h"
 
@@ -15,7 +16,7 @@ namespace {
 using rule_shapes::num;
 using rule_shapes::call;
 
-bool is_log_x(const Expr& e, const std::string& var) { return is_named_function_of_var(e, "log", var); }
+bool is_log_x(const Expr& e, const std::string& var) { return is_named_function_of_var(e, fn::log, var); }
 
 }  // namespace
 
@@ -42,8 +43,8 @@ std::optional<IntegrationResult> rule_log_over_square_linear(Context& ctx, const
     const Expr x = make_symbol(ctx, var);
     const Expr minus_one = make_small_integer(ctx, -1);
     const Expr w = make_add(ctx, {make_small_integer(ctx, 1), make_mul(ctx, {minus_one, x})});
-    const Expr log_x = call(ctx, "log", x);
-    return antiderivative_result(make_add(ctx, {make_mul(ctx, {log_x, make_pow(ctx, w, minus_one)}), call(ctx, "log", w),
+    const Expr log_x = call(ctx, fn::log, x);
+    return antiderivative_result(make_add(ctx, {make_mul(ctx, {log_x, make_pow(ctx, w, minus_one)}), call(ctx, fn::log, w),
                                                 make_mul(ctx, {minus_one, log_x})}),
                                  "∫log(x)/(1−x)² dx = log x/(1−x) + log(1−x) − log x");
 }
@@ -108,8 +109,8 @@ std::optional<IntegrationResult> rule_log_over_linear_dilog(Context& ctx, const 
     const Expr x = make_symbol(ctx, var);
     const Expr y = make_add(ctx, {make_small_integer(ctx, 1), make_mul(ctx, {num(ctx, a), x})});
     const Expr z = make_mul(ctx, {num(ctx, -a), x});
-    Expr sum = make_add(ctx, {make_mul(ctx, {*F, call(ctx, "log", y)}),
-                              make_function_call(ctx, "Polylog", {make_small_integer(ctx, 2), z})});
+    Expr sum = make_add(ctx, {make_mul(ctx, {*F, call(ctx, fn::log, y)}),
+                              make_function_call(ctx, fn::Polylog, {make_small_integer(ctx, 2), z})});
     return antiderivative_result(make_mul(ctx, {num(ctx, c / *q), std::move(sum)}),
                                  a.is_positive() ? "∫c·log(x)/(1+ax) dx via Li₂" : "∫c·log(x)/(1−ax) dx via Li₂");
 }

@@ -1,6 +1,7 @@
 // Rules of the table whose antiderivatives are polylogarithms of a linear argument.
 #include "integrate/rules_polylog.h"
 
+#include "expr/function_names.h"
 #include "integrate/rule_shapes.h"
 
 namespace tovalix {
@@ -39,7 +40,7 @@ std::optional<IntegrationResult> rule_log_linear_over_var_dilog(Context& ctx, co
     const Expr* log = nullptr;
     bool reciprocal = false;
     for (const Expr& f : integrand.operands()) {
-        if (is_unary_call(f, "log"))
+        if (is_unary_call(f, fn::log))
             log = &f;
         else if (is_power_with_exponent(f, Rational(-1)) && is_var(f.operand(0), var))
             reciprocal = true;
@@ -51,7 +52,7 @@ std::optional<IntegrationResult> rule_log_linear_over_var_dilog(Context& ctx, co
     if (!c) return std::nullopt;
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);
-    Expr value = b.mul({b.num(-1), make_function_call(ctx, "Polylog", {make_small_integer(ctx, 2), b.mul({b.num(-*c), x})})});
+    Expr value = b.mul({b.num(-1), make_function_call(ctx, fn::Polylog, {make_small_integer(ctx, 2), b.mul({b.num(-*c), x})})});
     return answer(std::move(value), c->is_positive() ? "∫log(1+ax)/x dx = −Li₂(−ax)" : "∫log(1−ax)/x dx = −Li₂(ax)");
 }
 
@@ -61,7 +62,7 @@ std::optional<IntegrationResult> rule_log_squared_over_linear_trilog(Context& ct
     const Expr* square = nullptr;
     const Expr* reciprocal = nullptr;
     for (const Expr& f : integrand.operands()) {
-        if (is_power_with_exponent(f, Rational(2)) && is_call_of_var(f.operand(0), "log", var))
+        if (is_power_with_exponent(f, Rational(2)) && is_call_of_var(f.operand(0), fn::log, var))
             square = &f;
         else if (is_power_with_exponent(f, Rational(-1)))
             reciprocal = &f;
@@ -74,9 +75,9 @@ std::optional<IntegrationResult> rule_log_squared_over_linear_trilog(Context& ct
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);
     const Expr z = b.mul({b.num(-*c), x});
-    const Expr L2 = make_function_call(ctx, "Polylog", {make_small_integer(ctx, 2), z});
-    const Expr L3 = make_function_call(ctx, "Polylog", {make_small_integer(ctx, 3), z});
-    const Expr G = b.call("log", b.add({b.num(1), b.mul({b.num(*c), x})}));
+    const Expr L2 = make_function_call(ctx, fn::Polylog, {make_small_integer(ctx, 2), z});
+    const Expr L3 = make_function_call(ctx, fn::Polylog, {make_small_integer(ctx, 3), z});
+    const Expr G = b.call(fn::log, b.add({b.num(1), b.mul({b.num(*c), x})}));
     const Expr& lx = square->operand(0);
     const Expr T = b.add({b.mul({b.num(2), L3}), b.mul({b.num(-2), lx, L2}), b.mul({b.num(-1), b.pow(lx, 2), G})});
     return answer(b.mul({b.num(Rational(-1) / *c), T}),

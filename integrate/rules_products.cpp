@@ -7,6 +7,7 @@
 
 #include "base/rational.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "integrate/rule_matchers.h"
 #include "integrate/rule_shapes.h"
 
@@ -52,7 +53,7 @@ std::optional<SinCosProduct> read_sin_cos_product(const Expr& integrand, const s
             if (!d || *d == 0) return std::nullopt;
             p.degree = *d;
         } else if (f.is_function() && f.operand_count() == 1 && is_the_variable(f.operand(0), var)) {
-            if (f.name() != "sin" && f.name() != "cos" && f.name() != "sinh" && f.name() != "cosh") return std::nullopt;
+            if (f.name() != fn::sin && f.name() != fn::cos && f.name() != fn::sinh && f.name() != fn::cosh) return std::nullopt;
             ++p.names[f.name()];
         } else if (!f.is_number()) {
             return std::nullopt;
@@ -76,15 +77,15 @@ std::optional<IntegrationResult> rule_power_exp_trig(Context& ctx, const Expr& i
         } else if (std::optional<long> d = degree_of(f, var, 6)) {
             if (n || *d == 0) return std::nullopt;
             n = d;
-        } else if (f.is_function() && f.operand_count() == 1 && f.name() == "exp") {
+        } else if (f.is_function() && f.operand_count() == 1 && f.name() == fn::exp) {
             if (a) return std::nullopt;
             a = match_linear_multiple_of_var(f.operand(0), var);
             if (!a) return std::nullopt;
-        } else if (f.is_function() && f.operand_count() == 1 && (f.name() == "sin" || f.name() == "cos")) {
+        } else if (f.is_function() && f.operand_count() == 1 && (f.name() == fn::sin || f.name() == fn::cos)) {
             if (b) return std::nullopt;
             b = match_linear_multiple_of_var(f.operand(0), var);
             if (!b) return std::nullopt;
-            is_sin = f.name() == "sin";
+            is_sin = f.name() == fn::sin;
         } else {
             return std::nullopt;
         }
@@ -95,9 +96,9 @@ std::optional<IntegrationResult> rule_power_exp_trig(Context& ctx, const Expr& i
     std::vector<Complex> w{{Rational(1), Rational(0)}};
     for (long j = 1; j <= *n + 1; ++j) w.push_back(times(w.back(), z));
     const Expr x = make_symbol(ctx, var);
-    const Expr E = call(ctx, "exp", make_mul(ctx, {num(ctx, *a), x}));
-    const Expr S = call(ctx, "sin", make_mul(ctx, {num(ctx, *b), x}));
-    const Expr C = call(ctx, "cos", make_mul(ctx, {num(ctx, *b), x}));
+    const Expr E = call(ctx, fn::exp, make_mul(ctx, {num(ctx, *a), x}));
+    const Expr S = call(ctx, fn::sin, make_mul(ctx, {num(ctx, *b), x}));
+    const Expr C = call(ctx, fn::cos, make_mul(ctx, {num(ctx, *b), x}));
     std::vector<Expr> terms;
     Rational f(1);  // n!/(n−k)!
     for (long k = 0; k <= *n; ++k) {
@@ -122,16 +123,16 @@ std::optional<IntegrationResult> rule_var_times_sin_cos(Context& ctx, const Expr
     if (!p || p->degree != 1) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
     const Expr two = make_small_integer(ctx, 2);
-    if (p->names["sin"] == 1 && p->names["cos"] == 1)
+    if (p->names[fn::sin] == 1 && p->names[fn::cos] == 1)
         return antiderivative_result(
-            make_add(ctx, {make_mul(ctx, {num(ctx, Rational(-1, 2)), x, make_pow(ctx, call(ctx, "cos", x), two)}),
+            make_add(ctx, {make_mul(ctx, {num(ctx, Rational(-1, 2)), x, make_pow(ctx, call(ctx, fn::cos, x), two)}),
                            make_mul(ctx, {num(ctx, Rational(1, 4)), x}),
-                           make_mul(ctx, {num(ctx, Rational(1, 8)), call(ctx, "sin", make_mul(ctx, {two, x}))})}),
+                           make_mul(ctx, {num(ctx, Rational(1, 8)), call(ctx, fn::sin, make_mul(ctx, {two, x}))})}),
             "∫x·sin(x)cos(x) dx");
-    if (p->names["sinh"] == 1 && p->names["cosh"] == 1)
+    if (p->names[fn::sinh] == 1 && p->names[fn::cosh] == 1)
         return antiderivative_result(
-            make_add(ctx, {make_mul(ctx, {num(ctx, Rational(1, 2)), x, make_pow(ctx, call(ctx, "sinh", x), two)}),
-                           make_mul(ctx, {num(ctx, Rational(-1, 4)), make_mul(ctx, {call(ctx, "sinh", x), call(ctx, "cosh", x)})}),
+            make_add(ctx, {make_mul(ctx, {num(ctx, Rational(1, 2)), x, make_pow(ctx, call(ctx, fn::sinh, x), two)}),
+                           make_mul(ctx, {num(ctx, Rational(-1, 4)), make_mul(ctx, {call(ctx, fn::sinh, x), call(ctx, fn::cosh, x)})}),
                            make_mul(ctx, {num(ctx, Rational(1, 4)), x})}),
             "∫x·sinh(x)cosh(x) dx");
     return std::nullopt;
@@ -142,13 +143,13 @@ std::optional<IntegrationResult> rule_power_times_sin_cos(Context& ctx, const Ex
     std::optional<SinCosProduct> p = read_sin_cos_product(integrand, var, true);
     if (!p || p->degree < 2 || p->degree > 6) return std::nullopt;
     bool trig;
-    if (p->names["sin"] && p->names["cos"]) trig = true;
-    else if (p->names["sinh"] && p->names["cosh"]) trig = false;
+    if (p->names[fn::sin] && p->names[fn::cos]) trig = true;
+    else if (p->names[fn::sinh] && p->names[fn::cosh]) trig = false;
     else return std::nullopt;
     const Expr x = make_symbol(ctx, var);
     const Expr two_x = make_mul(ctx, {make_small_integer(ctx, 2), x});
-    const Expr q = call(ctx, trig ? "sin" : "sinh", two_x);
-    const Expr r = call(ctx, trig ? "cos" : "cosh", two_x);
+    const Expr q = call(ctx, trig ? fn::sin : fn::sinh, two_x);
+    const Expr r = call(ctx, trig ? fn::cos : fn::cosh, two_x);
     const Rational sF(trig ? -1 : 1), sG(trig ? 1 : -1);
     const Rational half(1, 2);
     Expr F = make_mul(ctx, {num(ctx, sF * half), r});

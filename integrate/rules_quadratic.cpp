@@ -2,6 +2,7 @@
 #include "integrate/rules_quadratic.h"
 
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/antiderivative_check.h"
 #include "integrate/integrate_risch.h"
 #include "integrate/rule_matchers.h"
@@ -57,8 +58,8 @@ std::optional<SquareBinomial> read_square_binomial(Context& ctx, const Expr& sum
 
 // atan(x/k)/(A·k) with k = √(C/A): an antiderivative of 1/(A·x² + C).
 Expr binomial_arctangent(const Build& b, const SquareBinomial& q, const Expr& x) {
-    const Expr k = b.call("sqrt", b.mul({q.C, b.inv(q.A)}));
-    return b.mul({b.call("atan", b.mul({x, b.inv(k)})), b.inv(b.mul({q.A, k}))});
+    const Expr k = b.call(fn::sqrt, b.mul({q.C, b.inv(q.A)}));
+    return b.mul({b.call(fn::atan, b.mul({x, b.inv(k)})), b.inv(b.mul({q.A, k}))});
 }
 
 }  // namespace
@@ -94,7 +95,7 @@ std::optional<IntegrationResult> rule_reciprocal_sqrt_var_times_linear(Context& 
     }
     if (!minus_x || is_number_equal(a, Rational(0))) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
-    Expr value = b.call("asin", b.add({b.mul({b.num(2), b.inv(a), x}), b.num(-1)}));
+    Expr value = b.call(fn::asin, b.add({b.mul({b.num(2), b.inv(a), x}), b.num(-1)}));
     // The derivative of asin(2x/a - 1) is sign(a)/√(x·(a - x)).
     if (a.is_number() && expr_numeric_value(a).is_negative()) value = b.mul({b.num(-1), value});
     return answer(std::move(value), "∫1/√(x·(a-x)) dx = asin(2x/a - 1)");
@@ -141,9 +142,9 @@ std::optional<IntegrationResult> rule_symbolic_atan_quadratic(Context& ctx, cons
     if (is_number_equal(A, Rational(0))) return std::nullopt;
     const Expr D = b.add({b.mul({b.num(4), A, C}), b.mul({b.num(-1), B, B})});
     if (D.is_number() && !expr_numeric_value(D).is_positive()) return std::nullopt;
-    const Expr R = b.call("sqrt", D);
+    const Expr R = b.call(fn::sqrt, D);
     const Expr x = make_symbol(ctx, var);
-    return answer(b.mul({b.num(2), b.inv(R), b.call("atan", b.mul({b.inv(R), b.add({b.mul({b.num(2), A, x}), B})}))}),
+    return answer(b.mul({b.num(2), b.inv(R), b.call(fn::atan, b.mul({b.inv(R), b.add({b.mul({b.num(2), A, x}), B})}))}),
                   "symbolic atan: ∫1/(A·x²+B·x+C) dx");
 }
 
@@ -181,12 +182,12 @@ std::optional<IntegrationResult> rule_atan_quadratic(Context& ctx, const Expr& i
     const PerfectSquareRoot root = mpz_sqrt_if_perfect_square(nd, D.denominator());
     if (root.perfect) {
         const Rational s(root.root, D.denominator());
-        return answer(b.mul({b.num(Rational(2) / s), b.call("atan", b.add({b.mul({b.num(Rational(2) * *a / s), x}), b.num(bv / s)}))}),
+        return answer(b.mul({b.num(Rational(2) / s), b.call(fn::atan, b.add({b.mul({b.num(Rational(2) * *a / s), x}), b.num(bv / s)}))}),
                       "atan form: ∫1/(ax²+bx+c) dx");
     }
-    const Expr R = b.call("sqrt", b.num(D));
+    const Expr R = b.call(fn::sqrt, b.num(D));
     return answer(b.mul({b.mul({b.num(2), b.inv(R)}),
-                         b.call("atan", b.mul({b.inv(R), b.add({b.mul({b.num(Rational(2) * *a), x}), b.num(bv)})}))}),
+                         b.call(fn::atan, b.mul({b.inv(R), b.add({b.mul({b.num(Rational(2) * *a), x}), b.num(bv)})}))}),
                   "atan form: ∫1/(ax²+bx+c) dx");
 }
 

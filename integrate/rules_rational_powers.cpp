@@ -5,6 +5,7 @@
 
 #include "base/rational.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "integrate/rule_matchers.h"
 #include "integrate/rule_shapes.h"
 
@@ -64,11 +65,11 @@ std::optional<IntegrationResult> rule_reciprocal_binomial_power_reduction(Contex
     if (!(a * b).is_positive()) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
     const Expr minus_one = make_small_integer(ctx, -1);
-    const auto sqrt_of = [&](const Rational& v) { return make_function_call(ctx, "sqrt", {num(ctx, v)}); };
+    const auto sqrt_of = [&](const Rational& v) { return make_function_call(ctx, fn::sqrt, {num(ctx, v)}); };
     // ∫dx/(a + b·x²) = atan(√(b/a)·x)/√(ab) for a > 0; for a, b < 0 the
     // integrand is −1/(|a| + |b|·x²), so the same form takes a minus sign.
     Expr I = make_mul(ctx, {num(ctx, Rational(a.sign())), make_pow(ctx, sqrt_of(a * b), minus_one),
-                            make_function_call(ctx, "atan", {make_mul(ctx, {sqrt_of(b / a), x})})});
+                            make_function_call(ctx, fn::atan, {make_mul(ctx, {sqrt_of(b / a), x})})});
     for (long m = 1; m < k; ++m) {
         const Rational two_m_a = Rational(2 * m) * a;
         Expr T1 = make_mul(ctx, {num(ctx, two_m_a.reciprocal()), x, make_pow(ctx, B, num(ctx, Rational(-m)))});

@@ -8,6 +8,7 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/rule_matchers.h"
 #include "integrate/rule_shapes.h"
 
@@ -18,7 +19,7 @@ namespace {
 using rule_shapes::num;
 using rule_shapes::call;
 
-bool is_root_call(const Expr& e) { return e.is_function() && e.name() == "sqrt" && e.operand_count() == 1; }
+bool is_root_call(const Expr& e) { return e.is_function() && e.name() == fn::sqrt && e.operand_count() == 1; }
 
 bool is_var_power(const Expr& e, const std::string& var, const Rational& k) {
     return e.is_pow() && e.operand_count() == 2 && is_the_variable(e.operand(0), var) &&
@@ -92,19 +93,19 @@ std::optional<IntegrationResult> rule_sqrt_recip_xn(Context& ctx, const Expr& in
     const Expr t = make_pow(ctx, x, minus_one);
     // √(a·t² + b) written as √(a + b·x²)/x: it takes the sign of x, which
     // keeps the substitution t = 1/x right for x < 0 as well.
-    const Expr S = make_mul(ctx, {call(ctx, "sqrt", u), t});
+    const Expr S = make_mul(ctx, {call(ctx, fn::sqrt, u), t});
     std::function<Expr(long)> F = [&](long m) -> Expr {
         if (m == 0) {
             if (a.is_positive()) {
-                const Expr ra = call(ctx, "sqrt", num(ctx, a));
+                const Expr ra = call(ctx, fn::sqrt, num(ctx, a));
                 return make_mul(ctx, {make_pow(ctx, ra, minus_one),
-                                      call(ctx, "log", call(ctx, "abs", make_add(ctx, {make_mul(ctx, {ra, t}), S})))});
+                                      call(ctx, fn::log, call(ctx, fn::abs, make_add(ctx, {make_mul(ctx, {ra, t}), S})))});
             }
             // a < 0 < b: log|√a·t + S| has no real value; an antiderivative of
             // 1/√(a·t² + b) is −atan(√(a + b·x²)/√(−a))/√(−a) for both signs of x.
-            const Expr rn = call(ctx, "sqrt", num(ctx, -a));
+            const Expr rn = call(ctx, fn::sqrt, num(ctx, -a));
             return make_mul(ctx, {minus_one, make_pow(ctx, rn, minus_one),
-                                  call(ctx, "atan", make_mul(ctx, {call(ctx, "sqrt", u), make_pow(ctx, rn, minus_one)}))});
+                                  call(ctx, fn::atan, make_mul(ctx, {call(ctx, fn::sqrt, u), make_pow(ctx, rn, minus_one)}))});
         }
         if (m == 1) return make_mul(ctx, {num(ctx, a.reciprocal()), S});
         const Rational ma = Rational(m) * a;
@@ -142,7 +143,7 @@ std::optional<IntegrationResult> rule_cube_over_sqrt_quadratic(Context& ctx, con
     }
     if (!cube || !radicand) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
-    const Expr R = call(ctx, "sqrt", make_add(ctx, {make_small_integer(ctx, 1), make_pow(ctx, x, make_small_integer(ctx, 2))}));
+    const Expr R = call(ctx, fn::sqrt, make_add(ctx, {make_small_integer(ctx, 1), make_pow(ctx, x, make_small_integer(ctx, 2))}));
     return antiderivative_result(make_add(ctx, {make_mul(ctx, {num(ctx, Rational(1, 3)), make_pow(ctx, R, make_small_integer(ctx, 3))}),
                                                 make_mul(ctx, {make_small_integer(ctx, -1), R})}),
                                  "∫x³/√(1+x²) dx = (1/3)(1+x²)^{3/2} − √(1+x²)");
@@ -189,14 +190,14 @@ std::optional<IntegrationResult> rule_var_over_sqrt_quadratic(Context& ctx, cons
     }
     if (!has_x || !Q) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
-    const Expr S = call(ctx, "sqrt", *Q);
+    const Expr S = call(ctx, fn::sqrt, *Q);
     const Expr two = make_small_integer(ctx, 2);
     if (A.is_one()) {
         Expr inner = S;
         if (!b.is_zero()) {
             // The argument 2x + b + 2√Q is negative where x + b/2 < −√Q, which
             // happens when b² > 4c; the absolute value keeps the logarithm real.
-            const Expr L = call(ctx, "log", call(ctx, "abs", make_add(ctx, {make_mul(ctx, {two, x}), num(ctx, b),
+            const Expr L = call(ctx, fn::log, call(ctx, fn::abs, make_add(ctx, {make_mul(ctx, {two, x}), num(ctx, b),
                                                                           make_mul(ctx, {two, S})})));
             inner = make_add(ctx, {S, make_mul(ctx, {num(ctx, -b / Rational(2)), L})});
         }
@@ -212,13 +213,13 @@ std::optional<IntegrationResult> rule_var_over_sqrt_quadratic(Context& ctx, cons
     if (A.is_negative()) {
         const Rational D = b * b - Rational(4) * A * c;
         if (!D.is_positive()) return std::nullopt;
-        J = make_mul(ctx, {make_small_integer(ctx, -1), make_pow(ctx, call(ctx, "sqrt", num(ctx, -A)), make_small_integer(ctx, -1)),
-                           call(ctx, "asin", make_mul(ctx, {linear, make_pow(ctx, call(ctx, "sqrt", num(ctx, D)),
+        J = make_mul(ctx, {make_small_integer(ctx, -1), make_pow(ctx, call(ctx, fn::sqrt, num(ctx, -A)), make_small_integer(ctx, -1)),
+                           call(ctx, fn::asin, make_mul(ctx, {linear, make_pow(ctx, call(ctx, fn::sqrt, num(ctx, D)),
                                                                                make_small_integer(ctx, -1))}))});
     } else {
-        const Expr root_A = call(ctx, "sqrt", num(ctx, A));
+        const Expr root_A = call(ctx, fn::sqrt, num(ctx, A));
         J = make_mul(ctx, {make_pow(ctx, root_A, make_small_integer(ctx, -1)),
-                           call(ctx, "log", call(ctx, "abs", make_add(ctx, {linear, make_mul(ctx, {two, root_A, S})})))});
+                           call(ctx, fn::log, call(ctx, fn::abs, make_add(ctx, {linear, make_mul(ctx, {two, root_A, S})})))});
     }
     Expr inner = make_add(ctx, {make_mul(ctx, {num(ctx, A.reciprocal()), S}),
                                 make_mul(ctx, {num(ctx, -b / (Rational(2) * A)), std::move(J)})});
@@ -252,7 +253,7 @@ std::optional<IntegrationResult> rule_rationalize_sqrt_sum(Context& ctx, const E
     if (!a || !sq || !a->is_positive()) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
     const Rational inv2a = (Rational(2) * *a).reciprocal();
-    const Expr L = call(ctx, "log", call(ctx, "abs", make_add(ctx, {x, *root})));
+    const Expr L = call(ctx, fn::log, call(ctx, fn::abs, make_add(ctx, {x, *root})));
     return antiderivative_result(make_add(ctx, {make_mul(ctx, {num(ctx, inv2a), x, *root}), make_mul(ctx, {num(ctx, Rational(1, 2)), L}),
                                                 make_mul(ctx, {num(ctx, -inv2a), x, x})}),
                                  "∫dx/(√(a+x²)+x) via rationalisation");
@@ -326,10 +327,10 @@ std::optional<IntegrationResult> rule_recip_sqrtx_sqrt_ax(Context& ctx, const Ex
     std::vector<Expr> factors{make_small_integer(ctx, 2)};
     for (Expr& c : constants) factors.push_back(std::move(c));
     if (a.is_one()) {
-        factors.push_back(call(ctx, "asin", call(ctx, "sqrt", x)));
+        factors.push_back(call(ctx, fn::asin, call(ctx, fn::sqrt, x)));
         return antiderivative_result(make_mul(ctx, std::move(factors)), "∫1/(√x·√(1−x)) dx = 2·asin(√x)");
     }
-    factors.push_back(call(ctx, "asin", call(ctx, "sqrt", make_mul(ctx, {x, num(ctx, a.reciprocal())}))));
+    factors.push_back(call(ctx, fn::asin, call(ctx, fn::sqrt, make_mul(ctx, {x, num(ctx, a.reciprocal())}))));
     return antiderivative_result(make_mul(ctx, std::move(factors)), "∫1/(√x·√(a−x)) dx = 2·asin(√(x/a))");
 }
 

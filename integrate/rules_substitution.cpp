@@ -9,6 +9,7 @@
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/rule_matchers.h"
 #include "integrate/rule_shapes.h"
 #include "integrate/working_symbols.h"
@@ -128,7 +129,7 @@ std::optional<Rational> match_rational_multiple(Context& ctx, const Expr& q, con
 
 // Rule: exp(c·x + d).
 std::optional<IntegrationResult> rule_exp_linear(Context& ctx, const Expr& integrand, const std::string& var) {
-    if (!integrand.is_function() || integrand.name() != "exp" || integrand.operand_count() != 1) return std::nullopt;
+    if (!integrand.is_function() || integrand.name() != fn::exp || integrand.operand_count() != 1) return std::nullopt;
     const Expr& u = integrand.operand(0);
     if (is_the_variable(u, var)) return antiderivative_result(integrand, "∫exp(x) dx = exp(x)");
     std::optional<std::pair<Expr, Expr>> m = match_linear_form(ctx, u, var);
@@ -149,7 +150,7 @@ std::optional<IntegrationResult> rule_reciprocal_shifted_var(Context& ctx, const
         else if (!is_free_of_variable(t, var)) return std::nullopt;
     }
     if (x_terms != 1) return std::nullopt;
-    return antiderivative_result(call(ctx, "log", base), "∫dx/(x+a) = log(x+a)");
+    return antiderivative_result(call(ctx, fn::log, base), "∫dx/(x+a) = log(x+a)");
 }
 
 // Rule: (c·x + d)^n with a symbolic exponent.
@@ -176,7 +177,7 @@ std::optional<IntegrationResult> rule_power_of_linear(Context& ctx, const Expr& 
 std::optional<IntegrationResult> rule_linear_substitution(Context& ctx, const Expr& integrand, const std::string& var) {
     if (!integrand.is_function() || integrand.operand_count() != 1) return std::nullopt;
     const std::string& f = integrand.name();
-    if (f != "asin" && f != "acos" && f != "atan" && f != "asinh" && f != "acosh" && f != "atanh") return std::nullopt;
+    if (f != fn::asin && f != fn::acos && f != fn::atan && f != fn::asinh && f != fn::acosh && f != fn::atanh) return std::nullopt;
     const Expr& t = integrand.operand(0);
     if (is_the_variable(t, var)) return std::nullopt;
     std::optional<RationalLinearForm> lin = match_rational_linear_form(t, var);
@@ -194,12 +195,12 @@ std::optional<IntegrationResult> rule_linear_substitution(Context& ctx, const Ex
     const Expr one_plus_u2 = make_add(ctx, {one, u2});
     const Expr u2_minus_one = make_add(ctx, {u2, minus_one});
     Expr second;
-    if (f == "asin") second = call(ctx, "sqrt", one_minus_u2);
-    else if (f == "acos") second = make_mul(ctx, {minus_one, call(ctx, "sqrt", one_minus_u2)});
-    else if (f == "atan") second = make_mul(ctx, {num(ctx, Rational(-1, 2)), call(ctx, "log", one_plus_u2)});
-    else if (f == "asinh") second = make_mul(ctx, {minus_one, call(ctx, "sqrt", one_plus_u2)});
-    else if (f == "acosh") second = make_mul(ctx, {minus_one, call(ctx, "sqrt", u2_minus_one)});
-    else second = make_mul(ctx, {num(ctx, Rational(1, 2)), call(ctx, "log", one_minus_u2)});
+    if (f == fn::asin) second = call(ctx, fn::sqrt, one_minus_u2);
+    else if (f == fn::acos) second = make_mul(ctx, {minus_one, call(ctx, fn::sqrt, one_minus_u2)});
+    else if (f == fn::atan) second = make_mul(ctx, {num(ctx, Rational(-1, 2)), call(ctx, fn::log, one_plus_u2)});
+    else if (f == fn::asinh) second = make_mul(ctx, {minus_one, call(ctx, fn::sqrt, one_plus_u2)});
+    else if (f == fn::acosh) second = make_mul(ctx, {minus_one, call(ctx, fn::sqrt, u2_minus_one)});
+    else second = make_mul(ctx, {num(ctx, Rational(1, 2)), call(ctx, fn::log, one_minus_u2)});
     const Expr F = make_add(ctx, {make_mul(ctx, {u, call(ctx, f, u)}), std::move(second)});
     return antiderivative_result(make_mul(ctx, {num(ctx, lin->a.reciprocal()), substitute_variable(ctx, F, name, t)}),
                                  "∫f(a·x+b) dx = (1/a)·F(a·x+b)");
@@ -215,7 +216,7 @@ std::optional<IntegrationResult> rule_logarithmic_derivative(Context& ctx, const
             const Expr& f = P.operand(0);
             std::optional<Rational> k = inner_derivative_multiple(ctx, f, W, var, true);
             if (!k) return std::nullopt;
-            return make_mul(ctx, {num(ctx, *k), call(ctx, "log", f)});
+            return make_mul(ctx, {num(ctx, *k), call(ctx, fn::log, f)});
         },
         "∫f'(x)/f(x) dx = log(f(x))");
 }
@@ -228,13 +229,13 @@ std::optional<IntegrationResult> rule_u_substitution_composite(Context& ctx, con
         [&](const Expr& P, const Expr& W) -> std::optional<Expr> {
             if (!P.is_function() || P.operand_count() != 1) return std::nullopt;
             const std::string& g = P.name();
-            if (g != "exp" && g != "sin" && g != "cos") return std::nullopt;
+            if (g != fn::exp && g != fn::sin && g != fn::cos) return std::nullopt;
             const Expr& u = P.operand(0);
             std::optional<Rational> k = inner_derivative_multiple(ctx, u, W, var, false);
             if (!k) return std::nullopt;
-            Expr G = g == "exp" ? P
-                     : g == "sin" ? make_mul(ctx, {make_small_integer(ctx, -1), call(ctx, "cos", u)})
-                                  : call(ctx, "sin", u);
+            Expr G = g == fn::exp ? P
+                     : g == fn::sin ? make_mul(ctx, {make_small_integer(ctx, -1), call(ctx, fn::cos, u)})
+                                  : call(ctx, fn::sin, u);
             return make_mul(ctx, {num(ctx, *k), std::move(G)});
         },
         "u-substitution: ∫c·f'(x)·g(f(x))");

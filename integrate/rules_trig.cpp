@@ -11,6 +11,7 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/rule_matchers.h"
 #include "integrate/rule_shapes.h"
 #include "integrate/rule_table.h"
@@ -37,12 +38,12 @@ struct SinCosTally {
 // Adds name(x)^e to the tally by the table of the six functions; false for
 // any other name.
 bool tally_trig_power(SinCosTally& t, const std::string& name, std::int64_t e, bool all_six) {
-    if (name == "sin") t.e_sin += e;
-    else if (name == "cos") t.e_cos += e;
-    else if (all_six && name == "tan") t.e_sin += e, t.e_cos -= e;
-    else if (all_six && name == "cot") t.e_sin -= e, t.e_cos += e;
-    else if (all_six && name == "sec") t.e_cos -= e;
-    else if (all_six && name == "csc") t.e_sin -= e;
+    if (name == fn::sin) t.e_sin += e;
+    else if (name == fn::cos) t.e_cos += e;
+    else if (all_six && name == fn::tan) t.e_sin += e, t.e_cos -= e;
+    else if (all_six && name == fn::cot) t.e_sin -= e, t.e_cos += e;
+    else if (all_six && name == fn::sec) t.e_cos -= e;
+    else if (all_six && name == fn::csc) t.e_sin -= e;
     else return false;
     return true;
 }
@@ -120,10 +121,10 @@ std::optional<IntegrationResult> rule_oddpow_over_sincos(Context& ctx, const Exp
             const Expr& arg = e.operand(0);
             const std::string& f = e.name();
             if (!(arg.is_symbol() && arg.name() == var)) failed = true;
-            else if (f == "cos") t.e_cos += m;
-            else if (f == "sin") t.e_sin += m;
-            else if (f == "sec") t.e_cos -= m;
-            else if (f == "csc") t.e_sin -= m;
+            else if (f == fn::cos) t.e_cos += m;
+            else if (f == fn::sin) t.e_sin += m;
+            else if (f == fn::sec) t.e_cos -= m;
+            else if (f == fn::csc) t.e_sin -= m;
             else failed = true;
         } else if (e.is_pow() && e.operand_count() == 2 && e.operand(1).is_number()) {
             std::optional<std::int64_t> k = small_integer_value(e.operand(1));
@@ -145,9 +146,9 @@ std::optional<IntegrationResult> rule_oddpow_over_sincos(Context& ctx, const Exp
     const char* D;
     __int128 n;
     if (t.e_sin == -1 && t.e_cos >= 1 && t.e_cos % 2 == 1) {
-        N = "cos", D = "sin", n = t.e_cos;
+        N = fn::cos, D = fn::sin, n = t.e_cos;
     } else if (t.e_cos == -1 && t.e_sin >= 1 && t.e_sin % 2 == 1) {
-        N = "sin", D = "cos", n = t.e_sin;
+        N = fn::sin, D = fn::cos, n = t.e_sin;
     } else {
         return std::nullopt;
     }
@@ -156,7 +157,7 @@ std::optional<IntegrationResult> rule_oddpow_over_sincos(Context& ctx, const Exp
     const Expr u = call(ctx, D, x);
     const long sigma = D[0] == 's' ? 1 : -1;
     const long k = static_cast<long>((n - 1) / 2);
-    std::vector<Expr> terms{make_mul(ctx, {make_small_integer(ctx, sigma), call(ctx, "log", u)})};
+    std::vector<Expr> terms{make_mul(ctx, {make_small_integer(ctx, sigma), call(ctx, fn::log, u)})};
     for (Expr& term : substitution_terms(ctx, u, k, 0, 1, sigma)) terms.push_back(std::move(term));
     Expr value = make_mul(ctx, {num(ctx, c), sum_or_single(ctx, std::move(terms))});
     return antiderivative_result(std::move(value), std::string("∫") + N + "^(2k+1)/" + D + " dx (u=" + D + ")");
@@ -170,11 +171,11 @@ std::optional<IntegrationResult> rule_trig_power_quotient(Context& ctx, const Ex
     if (!read_trig_product(integrand, var, true, true, t, constants)) return std::nullopt;
     if (t.e_sin != 2 || t.e_cos != -3) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
-    const Expr s = call(ctx, "sin", x);
-    const Expr c = call(ctx, "cos", x);
+    const Expr s = call(ctx, fn::sin, x);
+    const Expr c = call(ctx, fn::cos, x);
     Expr first = make_mul(ctx, {num(ctx, Rational(1, 2)), s, power(ctx, c, -2)});
-    Expr logs = make_add(ctx, {call(ctx, "log", make_add(ctx, {make_small_integer(ctx, 1), s})),
-                               make_mul(ctx, {make_small_integer(ctx, -1), call(ctx, "log", c)})});
+    Expr logs = make_add(ctx, {call(ctx, fn::log, make_add(ctx, {make_small_integer(ctx, 1), s})),
+                               make_mul(ctx, {make_small_integer(ctx, -1), call(ctx, fn::log, c)})});
     Expr sum = make_add(ctx, {std::move(first), make_mul(ctx, {num(ctx, Rational(-1, 2)), std::move(logs)})});
     return antiderivative_result(times_constants(ctx, std::move(constants), std::move(sum)),
                                  "∫sin²/cos³ dx = ½sec·tan − ½ln(sec+tan)");
@@ -192,10 +193,10 @@ std::optional<IntegrationResult> rule_oddpow_over_square_u_sub(Context& ctx, con
     __int128 n;
     if (t.e_cos >= 1) {
         if (t.e_cos % 2 != 1 || t.e_sin != -2) return std::nullopt;
-        N = "cos", D = "sin", n = t.e_cos;
+        N = fn::cos, D = fn::sin, n = t.e_cos;
     } else {
         if (t.e_sin < 1 || t.e_sin % 2 != 1 || t.e_cos != -2) return std::nullopt;
-        N = "sin", D = "cos", n = t.e_sin;
+        N = fn::sin, D = fn::cos, n = t.e_sin;
     }
     if (n > kMaxTrigSubstitutionPower) return std::nullopt;
     const Expr u = call(ctx, D, make_symbol(ctx, var));
@@ -212,11 +213,11 @@ std::optional<IntegrationResult> rule_trig_linear_argument(Context& ctx, const E
     if (!w.is_mul() || w.operand_count() != 2) return std::nullopt;
     std::optional<Rational> a = match_linear_multiple_of_var(w, var);
     if (!a || a->is_zero()) return std::nullopt;
-    if (integrand.name() == "sin")
-        return antiderivative_result(make_mul(ctx, {num(ctx, -a->reciprocal()), call(ctx, "cos", w)}),
+    if (integrand.name() == fn::sin)
+        return antiderivative_result(make_mul(ctx, {num(ctx, -a->reciprocal()), call(ctx, fn::cos, w)}),
                                      "∫sin(ax) dx = -cos(ax)/a");
-    if (integrand.name() == "cos")
-        return antiderivative_result(make_mul(ctx, {num(ctx, a->reciprocal()), call(ctx, "sin", w)}),
+    if (integrand.name() == fn::cos)
+        return antiderivative_result(make_mul(ctx, {num(ctx, a->reciprocal()), call(ctx, fn::sin, w)}),
                                      "∫cos(ax) dx = sin(ax)/a");
     return std::nullopt;
 }
@@ -228,10 +229,10 @@ std::optional<IntegrationResult> rule_var_times_sec_tan(Context& ctx, const Expr
     for (const Expr& f : integrand.operands()) {
         if (is_the_variable(f, var)) has_var = true;
         else if (is_function_of_var(f, var)) {
-            if (f.name() == "sec") sec = true;
-            else if (f.name() == "tan") tan = true;
-            else if (f.name() == "csc") csc = true;
-            else if (f.name() == "cot") cot = true;
+            if (f.name() == fn::sec) sec = true;
+            else if (f.name() == fn::tan) tan = true;
+            else if (f.name() == fn::csc) csc = true;
+            else if (f.name() == fn::cot) cot = true;
             else return std::nullopt;
         } else if (!f.is_number()) {
             return std::nullopt;
@@ -241,17 +242,17 @@ std::optional<IntegrationResult> rule_var_times_sec_tan(Context& ctx, const Expr
     const Expr x = make_symbol(ctx, var);
     const Expr minus_one = make_small_integer(ctx, -1);
     const auto log_abs = [&](const char* p, const char* q) {
-        return call(ctx, "log", call(ctx, "abs", make_add(ctx, {call(ctx, p, x), call(ctx, q, x)})));
+        return call(ctx, fn::log, call(ctx, fn::abs, make_add(ctx, {call(ctx, p, x), call(ctx, q, x)})));
     };
     if (sec && tan) {
         if (csc || cot) return std::nullopt;
-        return antiderivative_result(make_add(ctx, {make_mul(ctx, {x, call(ctx, "sec", x)}),
-                                                    make_mul(ctx, {minus_one, log_abs("sec", "tan")})}),
+        return antiderivative_result(make_add(ctx, {make_mul(ctx, {x, call(ctx, fn::sec, x)}),
+                                                    make_mul(ctx, {minus_one, log_abs(fn::sec, fn::tan)})}),
                                      "∫x·sec(x)tan(x) dx = x·sec(x) − log|sec+tan|");
     }
     if (!csc || !cot || sec || tan) return std::nullopt;
-    return antiderivative_result(make_add(ctx, {make_mul(ctx, {minus_one, x, call(ctx, "csc", x)}),
-                                                make_mul(ctx, {minus_one, log_abs("csc", "cot")})}),
+    return antiderivative_result(make_add(ctx, {make_mul(ctx, {minus_one, x, call(ctx, fn::csc, x)}),
+                                                make_mul(ctx, {minus_one, log_abs(fn::csc, fn::cot)})}),
                                  "∫x·csc(x)cot(x) dx = −x·csc(x) − log|csc+cot|");
 }
 
@@ -269,7 +270,7 @@ std::optional<IntegrationResult> rule_trig_power_reduction(Context& ctx, const E
     Expr base = written_base;
     if (n < 0 && n >= -kMaxReducedTrigPower) {
         static const std::pair<const char*, const char*> reciprocals[] = {
-            {"sin", "csc"}, {"cos", "sec"}, {"tan", "cot"}, {"cot", "tan"}, {"sec", "cos"}, {"csc", "sin"}};
+            {fn::sin, fn::csc}, {fn::cos, fn::sec}, {fn::tan, fn::cot}, {fn::cot, fn::tan}, {fn::sec, fn::cos}, {fn::csc, fn::sin}};
         const auto it = std::find_if(std::begin(reciprocals), std::end(reciprocals),
                                      [&](const auto& r) { return f == r.first; });
         if (it == std::end(reciprocals)) return std::nullopt;
@@ -277,9 +278,9 @@ std::optional<IntegrationResult> rule_trig_power_reduction(Context& ctx, const E
         n = -n;
         base = call(ctx, f.c_str(), u);
     }
-    const bool sin_cos = f == "sin" || f == "cos";
-    const bool tan_cot = f == "tan" || f == "cot";
-    const bool sec_csc = f == "sec" || f == "csc";
+    const bool sin_cos = f == fn::sin || f == fn::cos;
+    const bool tan_cot = f == fn::tan || f == fn::cot;
+    const bool sec_csc = f == fn::sec || f == fn::csc;
     if (sin_cos ? (n < 2 || n > 20) : tan_cot ? (n < 2 || n > 12) : sec_csc ? (n < 3 || n > 15) : true)
         return std::nullopt;
     // The formulas are in the argument u; for u = a·x + b the first term
@@ -292,21 +293,21 @@ std::optional<IntegrationResult> rule_trig_power_reduction(Context& ctx, const E
     const Rational rn(static_cast<long>(n));
     Expr first;
     Expr rest;
-    if (f == "sin") {
-        first = make_mul(ctx, {num(ctx, -inv_a / rn), power(ctx, base, static_cast<long>(n - 1)), call(ctx, "cos", u)});
+    if (f == fn::sin) {
+        first = make_mul(ctx, {num(ctx, -inv_a / rn), power(ctx, base, static_cast<long>(n - 1)), call(ctx, fn::cos, u)});
         rest = make_mul(ctx, {num(ctx, (rn - Rational(1)) / rn), J.value});
-    } else if (f == "cos") {
-        first = make_mul(ctx, {num(ctx, inv_a / rn), power(ctx, base, static_cast<long>(n - 1)), call(ctx, "sin", u)});
+    } else if (f == fn::cos) {
+        first = make_mul(ctx, {num(ctx, inv_a / rn), power(ctx, base, static_cast<long>(n - 1)), call(ctx, fn::sin, u)});
         rest = make_mul(ctx, {num(ctx, (rn - Rational(1)) / rn), J.value});
     } else if (tan_cot) {
         // ∫cot^n = −cot^(n−1)/(n−1) − ∫cot^(n−2), the mirror of the tangent's.
-        const Rational sign(f == "tan" ? 1 : -1);
+        const Rational sign(f == fn::tan ? 1 : -1);
         first = make_mul(ctx, {num(ctx, sign * inv_a / (rn - Rational(1))), power(ctx, base, static_cast<long>(n - 1))});
         rest = make_mul(ctx, {make_small_integer(ctx, -1), J.value});
     } else {
-        const bool sec = f == "sec";
+        const bool sec = f == fn::sec;
         first = make_mul(ctx, {num(ctx, (sec ? inv_a : -inv_a) / (rn - Rational(1))),
-                               power(ctx, base, static_cast<long>(n - 2)), call(ctx, sec ? "tan" : "cot", u)});
+                               power(ctx, base, static_cast<long>(n - 2)), call(ctx, sec ? fn::tan : fn::cot, u)});
         rest = make_mul(ctx, {num(ctx, (rn - Rational(2)) / (rn - Rational(1))), J.value});
     }
     return antiderivative_result(make_add(ctx, {std::move(first), std::move(rest)}), "∫" + f + "^n reduction");
@@ -314,8 +315,8 @@ std::optional<IntegrationResult> rule_trig_power_reduction(Context& ctx, const E
 
 std::optional<std::string> match_var_times_sin_cos(const std::string& var, const Expr& p, const Expr& q) {
     if (!is_the_variable(p, var)) return std::nullopt;
-    if (is_named_function_of_var(q, "sin", var)) return std::string("sin");
-    if (is_named_function_of_var(q, "cos", var)) return std::string("cos");
+    if (is_named_function_of_var(q, fn::sin, var)) return std::string(fn::sin);
+    if (is_named_function_of_var(q, fn::cos, var)) return std::string(fn::cos);
     return std::nullopt;
 }
 
@@ -326,11 +327,11 @@ std::optional<IntegrationResult> rule_var_times_trig(Context& ctx, const Expr& i
     if (!f) f = match_var_times_sin_cos(var, integrand.operand(1), integrand.operand(0));
     if (!f) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
-    if (*f == "sin")
+    if (*f == fn::sin)
         return antiderivative_result(
-            make_add(ctx, {make_mul(ctx, {make_small_integer(ctx, -1), x, call(ctx, "cos", x)}), call(ctx, "sin", x)}),
+            make_add(ctx, {make_mul(ctx, {make_small_integer(ctx, -1), x, call(ctx, fn::cos, x)}), call(ctx, fn::sin, x)}),
             "∫x·sin(x) dx = sin(x) - x·cos(x)");
-    return antiderivative_result(make_add(ctx, {make_mul(ctx, {x, call(ctx, "sin", x)}), call(ctx, "cos", x)}),
+    return antiderivative_result(make_add(ctx, {make_mul(ctx, {x, call(ctx, fn::sin, x)}), call(ctx, fn::cos, x)}),
                                  "∫x·cos(x) dx = x·sin(x) + cos(x)");
 }
 
@@ -347,7 +348,7 @@ std::optional<IntegrationResult> rule_trig_products_over_var(Context& ctx, const
     bool reciprocal = false;
     const auto is_kin = [](const Expr& e) {
         return e.is_function() && e.operand_count() == 1 &&
-               (e.name() == "sin" || e.name() == "cos" || e.name() == "sinh" || e.name() == "cosh");
+               (e.name() == fn::sin || e.name() == fn::cos || e.name() == fn::sinh || e.name() == fn::cosh);
     };
     for (const Expr& f : integrand.operands()) {
         if (is_kin(f)) {
@@ -360,7 +361,7 @@ std::optional<IntegrationResult> rule_trig_products_over_var(Context& ctx, const
             reciprocal = true;
         } else if (f.is_pow() && f.operand_count() == 2 && is_number_equal(f.operand(1), Rational(2)) &&
                    f.operand(0).is_function() && f.operand(0).operand_count() == 1 &&
-                   (f.operand(0).name() == "sin" || f.operand(0).name() == "cos")) {
+                   (f.operand(0).name() == fn::sin || f.operand(0).name() == fn::cos)) {
             if (square) return std::nullopt;
             square = &f;
         } else if (f.is_number()) {
@@ -377,11 +378,11 @@ std::optional<IntegrationResult> rule_trig_products_over_var(Context& ctx, const
         if (!b1 || !b2 || b1->is_zero() || *b1 != *b2) return std::nullopt;
         const Rational& b = *b1;
         const char* F;
-        if (is_pair_of_named_functions(*f1, *f2, "sin", "cos") || is_pair_of_named_functions(*f1, *f2, "cos", "sin"))
-            F = "Si";
-        else if (is_pair_of_named_functions(*f1, *f2, "sinh", "cosh") ||
-                 is_pair_of_named_functions(*f1, *f2, "cosh", "sinh"))
-            F = "Shi";
+        if (is_pair_of_named_functions(*f1, *f2, fn::sin, fn::cos) || is_pair_of_named_functions(*f1, *f2, fn::cos, fn::sin))
+            F = fn::Si;
+        else if (is_pair_of_named_functions(*f1, *f2, fn::sinh, fn::cosh) ||
+                 is_pair_of_named_functions(*f1, *f2, fn::cosh, fn::sinh))
+            F = fn::Shi;
         else
             return std::nullopt;
         // sin(bx)·cos(bx)/x = sin(2bx)/(2x), whose integral is Si(2bx)/2 for
@@ -395,15 +396,15 @@ std::optional<IntegrationResult> rule_trig_products_over_var(Context& ctx, const
         std::optional<Rational> b = match_linear_multiple_of_var(f1->operand(0), var);
         if (!b || b->is_zero()) return std::nullopt;
         const std::string& name = f1->name();
-        const char* F = name == "sin" ? "Si" : name == "cos" ? "Ci" : name == "sinh" ? "Shi" : "Chi";
+        const char* F = name == fn::sin ? fn::Si : name == fn::cos ? fn::Ci : name == fn::sinh ? fn::Shi : fn::Chi;
         return antiderivative_result(make_mul(ctx, {num(ctx, c), call(ctx, F, make_mul(ctx, {num(ctx, *b), x}))}),
                                      "∫" + name + "(bx)/x dx = " + F + "(bx)");
     }
     if (!square || !is_the_variable(square->operand(0).operand(0), var)) return std::nullopt;
-    const Rational s = square->operand(0).name() == "sin" ? Rational(-1) : Rational(1);
-    Expr value = make_add(ctx, {make_mul(ctx, {num(ctx, c / Rational(2)), call(ctx, "log", x)}),
+    const Rational s = square->operand(0).name() == fn::sin ? Rational(-1) : Rational(1);
+    Expr value = make_add(ctx, {make_mul(ctx, {num(ctx, c / Rational(2)), call(ctx, fn::log, x)}),
                                 make_mul(ctx, {num(ctx, s * c / Rational(2)),
-                                               call(ctx, "Ci", make_mul(ctx, {make_small_integer(ctx, 2), x}))})});
+                                               call(ctx, fn::Ci, make_mul(ctx, {make_small_integer(ctx, 2), x}))})});
     return antiderivative_result(std::move(value), "∫sin²(x)/x dx = log(x)/2 ∓ Ci(2x)/2");
 }
 
@@ -419,14 +420,14 @@ std::optional<IntegrationResult> rule_trig_times_log(Context& ctx, const Expr& i
     if (!b || b->is_zero()) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
     const Expr bx = make_mul(ctx, {num(ctx, *b), x});
-    const Expr L = call(ctx, "log", x);
+    const Expr L = call(ctx, fn::log, x);
     const Rational inv_b = b->reciprocal();
-    if (trig->name() == "sin")
-        return antiderivative_result(make_add(ctx, {make_mul(ctx, {num(ctx, -inv_b), call(ctx, "cos", bx), L}),
-                                                    make_mul(ctx, {num(ctx, inv_b), call(ctx, "Ci", bx)})}),
+    if (trig->name() == fn::sin)
+        return antiderivative_result(make_add(ctx, {make_mul(ctx, {num(ctx, -inv_b), call(ctx, fn::cos, bx), L}),
+                                                    make_mul(ctx, {num(ctx, inv_b), call(ctx, fn::Ci, bx)})}),
                                      "∫sin(bx)·log(x) dx = −cos(bx)·log(x)/b + Ci(bx)/b");
-    return antiderivative_result(make_add(ctx, {make_mul(ctx, {num(ctx, inv_b), call(ctx, "sin", bx), L}),
-                                                make_mul(ctx, {num(ctx, -inv_b), call(ctx, "Si", bx)})}),
+    return antiderivative_result(make_add(ctx, {make_mul(ctx, {num(ctx, inv_b), call(ctx, fn::sin, bx), L}),
+                                                make_mul(ctx, {num(ctx, -inv_b), call(ctx, fn::Si, bx)})}),
                                  "∫cos(bx)·log(x) dx = sin(bx)·log(x)/b − Si(bx)/b");
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/rule_shapes.h"
 #include "integrate/rule_table.h"
 
@@ -22,7 +23,7 @@ struct SinCosPower {
 };
 
 std::optional<SinCosPower> match_sin_cos_power(const std::string& var, const Expr& e) {
-    const auto sin_or_cos = [&](const Expr& f) { return is_call_of_var(f, "sin", var) || is_call_of_var(f, "cos", var); };
+    const auto sin_or_cos = [&](const Expr& f) { return is_call_of_var(f, fn::sin, var) || is_call_of_var(f, fn::cos, var); };
     if (e.is_pow() && e.operand_count() == 2 && sin_or_cos(e.operand(0))) {
         if (std::optional<long> k = small_integer_value(e.operand(1))) return SinCosPower{e.operand(0).name(), *k};
         return std::nullopt;
@@ -41,16 +42,16 @@ std::optional<IntegrationResult> rule_elementary_trig_table(Context& ctx, const 
     const auto neg = [&](Expr e) { return b.mul({b.num(-1), std::move(e)}); };
     // log|u|: the logarithms of this table have arguments of either sign on the
     // real line (cos(x) < 0 on (π/2, 3π/2)), where log(u) would not be real.
-    const auto log_abs = [&](Expr u) { return b.call("log", b.call("abs", std::move(u))); };
+    const auto log_abs = [&](Expr u) { return b.call(fn::log, b.call(fn::abs, std::move(u))); };
     // Group 1: one function of x.
     if (integrand.is_function() && integrand.operand_count() == 1 && is_var(integrand.operand(0), var)) {
         const std::string& n = integrand.name();
-        if (n == "sin") return answer(neg(f("cos")), "∫sin(x) dx = -cos(x)");
-        if (n == "cos") return answer(f("sin"), "∫cos(x) dx = sin(x)");
-        if (n == "tan") return answer(neg(log_abs(f("cos"))), "∫tan(x) dx = -log|cos(x)|");
-        if (n == "cot") return answer(log_abs(f("sin")), "∫cot(x) dx = log|sin(x)|");
-        if (n == "sec") return answer(log_abs(b.add({f("sec"), f("tan")})), "∫sec(x) dx = log|sec(x)+tan(x)|");
-        if (n == "csc") return answer(neg(log_abs(b.add({f("csc"), f("cot")}))), "∫csc(x) dx = -log|csc(x)+cot(x)|");
+        if (n == fn::sin) return answer(neg(f(fn::cos)), "∫sin(x) dx = -cos(x)");
+        if (n == fn::cos) return answer(f(fn::sin), "∫cos(x) dx = sin(x)");
+        if (n == fn::tan) return answer(neg(log_abs(f(fn::cos))), "∫tan(x) dx = -log|cos(x)|");
+        if (n == fn::cot) return answer(log_abs(f(fn::sin)), "∫cot(x) dx = log|sin(x)|");
+        if (n == fn::sec) return answer(log_abs(b.add({f(fn::sec), f(fn::tan)})), "∫sec(x) dx = log|sec(x)+tan(x)|");
+        if (n == fn::csc) return answer(neg(log_abs(b.add({f(fn::csc), f(fn::cot)}))), "∫csc(x) dx = -log|csc(x)+cot(x)|");
     }
     // Group 2: an integer power of a function of x.
     if (integrand.is_pow() && integrand.operand_count() == 2) {
@@ -59,32 +60,32 @@ std::optional<IntegrationResult> rule_elementary_trig_table(Context& ctx, const 
         if (k && base.is_function() && base.operand_count() == 1 && is_var(base.operand(0), var)) {
             const std::string& n = base.name();
             const long e = *k;
-            if (n == "sec" && e == 2) return answer(f("tan"), "∫sec²(x) dx = tan(x)");
-            if (n == "csc" && e == 2) return answer(neg(f("cot")), "∫csc²(x) dx = -cot(x)");
-            if (n == "sech" && e == 2) return answer(f("tanh"), "∫sech²(x) dx = tanh(x)");
-            if (n == "csch" && e == 2) return answer(neg(f("coth")), "∫csch²(x) dx = -coth(x)");
-            if (n == "cos" && e == -1)
-                return answer(log_abs(b.add({f("sec"), f("tan")})), "∫sec(x) dx = log|sec(x)+tan(x)|");
-            if (n == "cos" && e == -2) return answer(f("tan"), "∫sec²(x) dx = tan(x)");
-            if (n == "sin" && e == -2) return answer(neg(f("cot")), "∫csc²(x) dx = -cot(x)");
-            if (n == "sin" && e == -1) return answer(log_abs(b.call("tan", half_x())), "∫csc(x) dx = log(tan(x/2))");
-            if (n == "cot" && e == 2) return answer(b.add({neg(f("cot")), neg(x)}), "∫cot²(x) dx = -cot(x) - x");
+            if (n == fn::sec && e == 2) return answer(f(fn::tan), "∫sec²(x) dx = tan(x)");
+            if (n == fn::csc && e == 2) return answer(neg(f(fn::cot)), "∫csc²(x) dx = -cot(x)");
+            if (n == fn::sech && e == 2) return answer(f(fn::tanh), "∫sech²(x) dx = tanh(x)");
+            if (n == fn::csch && e == 2) return answer(neg(f(fn::coth)), "∫csch²(x) dx = -coth(x)");
+            if (n == fn::cos && e == -1)
+                return answer(log_abs(b.add({f(fn::sec), f(fn::tan)})), "∫sec(x) dx = log|sec(x)+tan(x)|");
+            if (n == fn::cos && e == -2) return answer(f(fn::tan), "∫sec²(x) dx = tan(x)");
+            if (n == fn::sin && e == -2) return answer(neg(f(fn::cot)), "∫csc²(x) dx = -cot(x)");
+            if (n == fn::sin && e == -1) return answer(log_abs(b.call(fn::tan, half_x())), "∫csc(x) dx = log(tan(x/2))");
+            if (n == fn::cot && e == 2) return answer(b.add({neg(f(fn::cot)), neg(x)}), "∫cot²(x) dx = -cot(x) - x");
             // The reciprocal of a tangent is a cotangent and the other way
             // round (the quotient stage of the front door sees only the bare
             // variable; the linear substitution reaches these rows).
-            if (n == "tan" && e == -1) return answer(log_abs(f("sin")), "∫cot(x) dx = log|sin(x)|");
-            if (n == "cot" && e == -1) return answer(neg(log_abs(f("cos"))), "∫tan(x) dx = -log|cos(x)|");
-            if (n == "sinh" && e == 2)
-                return answer(b.add({b.mul({b.num(1, 2), f("sinh"), f("cosh")}), b.mul({b.num(-1, 2), x})}),
+            if (n == fn::tan && e == -1) return answer(log_abs(f(fn::sin)), "∫cot(x) dx = log|sin(x)|");
+            if (n == fn::cot && e == -1) return answer(neg(log_abs(f(fn::cos))), "∫tan(x) dx = -log|cos(x)|");
+            if (n == fn::sinh && e == 2)
+                return answer(b.add({b.mul({b.num(1, 2), f(fn::sinh), f(fn::cosh)}), b.mul({b.num(-1, 2), x})}),
                               "∫sinh²(x) dx = sinh(x)cosh(x)/2 − x/2");
-            if (n == "cosh" && e == 2)
-                return answer(b.add({b.mul({b.num(1, 2), x}), b.mul({b.num(1, 2), f("sinh"), f("cosh")})}),
+            if (n == fn::cosh && e == 2)
+                return answer(b.add({b.mul({b.num(1, 2), x}), b.mul({b.num(1, 2), f(fn::sinh), f(fn::cosh)})}),
                               "∫cosh²(x) dx = x/2 + sinh(x)cosh(x)/2");
-            if (n == "cosh" && e == -2) return answer(f("tanh"), "∫sech²(x) dx = tanh(x)");
-            if (n == "sinh" && e == -2) return answer(neg(f("coth")), "∫csch²(x) dx = -coth(x)");
-            if (n == "cosh" && e == -1)
-                return answer(b.mul({b.num(2), b.call("atan", b.call("tanh", half_x()))}), "∫sech(x) dx = 2·atan(tanh(x/2))");
-            if (n == "sinh" && e == -1) return answer(log_abs(b.call("tanh", half_x())), "∫csch(x) dx = log(tanh(x/2))");
+            if (n == fn::cosh && e == -2) return answer(f(fn::tanh), "∫sech²(x) dx = tanh(x)");
+            if (n == fn::sinh && e == -2) return answer(neg(f(fn::coth)), "∫csch²(x) dx = -coth(x)");
+            if (n == fn::cosh && e == -1)
+                return answer(b.mul({b.num(2), b.call(fn::atan, b.call(fn::tanh, half_x()))}), "∫sech(x) dx = 2·atan(tanh(x/2))");
+            if (n == fn::sinh && e == -1) return answer(log_abs(b.call(fn::tanh, half_x())), "∫csch(x) dx = log(tanh(x/2))");
         }
     }
     // Group 3: two factors.
@@ -98,11 +99,11 @@ std::optional<IntegrationResult> rule_elementary_trig_table(Context& ctx, const 
             };
             return (first(p) && is_call_of_var(q, other, var)) || (first(q) && is_call_of_var(p, other, var));
         };
-        if (pair("sec", false, "tan")) return answer(f("sec"), "∫sec(x)·tan(x) dx = sec(x)");
-        if (pair("csc", false, "cot")) return answer(neg(f("csc")), "∫csc(x)·cot(x) dx = -csc(x)");
-        if (pair("sec", true, "tan")) return answer(b.mul({b.num(1, 2), b.pow(f("tan"), 2)}), "∫sec²(x)·tan(x) dx = tan²(x)/2");
-        if (pair("csc", true, "cot"))
-            return answer(b.mul({b.num(-1, 2), b.pow(f("cot"), 2)}), "∫csc²(x)·cot(x) dx = -cot²(x)/2");
+        if (pair(fn::sec, false, fn::tan)) return answer(f(fn::sec), "∫sec(x)·tan(x) dx = sec(x)");
+        if (pair(fn::csc, false, fn::cot)) return answer(neg(f(fn::csc)), "∫csc(x)·cot(x) dx = -csc(x)");
+        if (pair(fn::sec, true, fn::tan)) return answer(b.mul({b.num(1, 2), b.pow(f(fn::tan), 2)}), "∫sec²(x)·tan(x) dx = tan²(x)/2");
+        if (pair(fn::csc, true, fn::cot))
+            return answer(b.mul({b.num(-1, 2), b.pow(f(fn::cot), 2)}), "∫csc²(x)·cot(x) dx = -cot²(x)/2");
     }
     return std::nullopt;
 }
@@ -112,26 +113,26 @@ std::optional<IntegrationResult> rule_sin_cos_products(Context& ctx, const Expr&
     const std::optional<SinCosPower> p = match_sin_cos_power(var, integrand.operand(0));
     const std::optional<SinCosPower> q = match_sin_cos_power(var, integrand.operand(1));
     if (!p || !q || p->name == q->name) return std::nullopt;
-    const long m = p->name == "sin" ? p->exponent : q->exponent;
-    const long n = p->name == "cos" ? p->exponent : q->exponent;
+    const long m = p->name == fn::sin ? p->exponent : q->exponent;
+    const long n = p->name == fn::cos ? p->exponent : q->exponent;
     // Both are at least 1 here, so the sum cannot overflow once each is <= 20.
     if (m < 1 || n < 1 || m > 20 || n > 20 || m + n > 20) return std::nullopt;
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);
     if (m == 1 && n == 1)
-        return answer(b.mul({b.num(-1, 4), b.call("cos", b.mul({b.num(2), x}))}), "∫sin(x)·cos(x) = -1/4·cos(2x)");
+        return answer(b.mul({b.num(-1, 4), b.call(fn::cos, b.mul({b.num(2), x}))}), "∫sin(x)·cos(x) = -1/4·cos(2x)");
     if (n == 1)
-        return answer(b.mul({b.num(1, m + 1), b.pow(b.call("sin", x), m + 1)}), "∫sin^m·cos = sin^{m+1}/(m+1)");
+        return answer(b.mul({b.num(1, m + 1), b.pow(b.call(fn::sin, x), m + 1)}), "∫sin^m·cos = sin^{m+1}/(m+1)");
     if (m == 1)
-        return answer(b.mul({b.num(-1, n + 1), b.pow(b.call("cos", x), n + 1)}), "∫sin·cos^n = -cos^{n+1}/(n+1)");
+        return answer(b.mul({b.num(-1, n + 1), b.pow(b.call(fn::cos, x), n + 1)}), "∫sin·cos^n = -cos^{n+1}/(n+1)");
     if (m == 2 && n == 2)
-        return answer(b.add({b.mul({b.num(1, 8), x}), b.mul({b.num(-1, 32), b.call("sin", b.mul({b.num(4), x}))})}),
+        return answer(b.add({b.mul({b.num(1, 8), x}), b.mul({b.num(-1, 32), b.call(fn::sin, b.mul({b.num(4), x}))})}),
                       "∫sin²·cos² = x/8 - sin(4x)/32");
     // Both exponents even (an odd one is slot 52's substitution): one step of
     // ∫sin^m·cos^n = sin^(m+1)·cos^(n−1)/(m+n) + ((n−1)/(m+n))·∫sin^m·cos^(n−2),
     // the rest by a walk of the table, down to the power reduction of sin^m.
     if (m % 2 == 0 && n % 2 == 0) {
-        const Expr sin_x = b.call("sin", x), cos_x = b.call("cos", x);
+        const Expr sin_x = b.call(fn::sin, x), cos_x = b.call(fn::cos, x);
         IntegrationResult J = apply_integration_rule_table(ctx, b.mul({b.pow(sin_x, m), b.pow(cos_x, n - 2)}), var);
         if (!J.ok) return std::nullopt;
         return answer(b.add({b.mul({b.num(1, m + n), b.pow(sin_x, m + 1), b.pow(cos_x, n - 1)}),
@@ -149,9 +150,9 @@ std::optional<IntegrationResult> rule_sin_cos_powers_odd(Context& ctx, const Exp
     std::vector<Expr> constants;
     long m = 0, n = 0;
     for (const Expr& e : integrand.operands()) {
-        if (is_unary_call(e, "sin") && e.operand(0) == x) {
+        if (is_unary_call(e, fn::sin) && e.operand(0) == x) {
             ++m;
-        } else if (is_unary_call(e, "cos") && e.operand(0) == x) {
+        } else if (is_unary_call(e, fn::cos) && e.operand(0) == x) {
             ++n;
         } else if (e.is_pow() && e.operand_count() == 2 && e.operand(0).is_function() &&
                    e.operand(0).operand_count() == 1 && e.operand(0).operand(0) == x && small_integer_value(e.operand(1)) &&
@@ -159,9 +160,9 @@ std::optional<IntegrationResult> rule_sin_cos_powers_odd(Context& ctx, const Exp
             const long d = *small_integer_value(e.operand(1));
             // A factor above the bound ends the match before any sum can overflow.
             if (d > kMaxTotal) return std::nullopt;
-            if (e.operand(0).name() == "sin")
+            if (e.operand(0).name() == fn::sin)
                 m += d;
-            else if (e.operand(0).name() == "cos")
+            else if (e.operand(0).name() == fn::cos)
                 n += d;
             else
                 return std::nullopt;
@@ -181,12 +182,12 @@ std::optional<IntegrationResult> rule_sin_cos_powers_odd(Context& ctx, const Exp
     Rational s(1);
     const char* method = nullptr;
     if (n % 2 == 1) {
-        u = b.call("sin", x);
+        u = b.call(fn::sin, x);
         p = m;
         k = (n - 1) / 2;
         method = "∫sin^m·cos^n (u=sin, n odd)";
     } else if (m % 2 == 1) {
-        u = b.call("cos", x);
+        u = b.call(fn::cos, x);
         p = n;
         k = (m - 1) / 2;
         s = Rational(-1);
@@ -220,7 +221,7 @@ std::optional<IntegrationResult> rule_sin_over_one_plus_cos_squared(Context& ctx
     const Expr* sum = nullptr;
     bool sine = false;
     for (const Expr& e : integrand.operands()) {
-        if (!sine && is_call_of_var(e, "sin", var))
+        if (!sine && is_call_of_var(e, fn::sin, var))
             sine = true;
         else if (!sum && is_reciprocal_of_sum(e))
             sum = &e.operand(0);
@@ -232,7 +233,7 @@ std::optional<IntegrationResult> rule_sin_over_one_plus_cos_squared(Context& ctx
     for (const Expr& t : sum->operands()) {
         if (!one && is_number_equal(t, Rational(1)))
             one = true;
-        else if (!square && is_power_with_exponent(t, Rational(2)) && is_call_of_var(t.operand(0), "cos", var))
+        else if (!square && is_power_with_exponent(t, Rational(2)) && is_call_of_var(t.operand(0), fn::cos, var))
             square = true;
         else
             return std::nullopt;
@@ -240,7 +241,7 @@ std::optional<IntegrationResult> rule_sin_over_one_plus_cos_squared(Context& ctx
     if (!one || !square) return std::nullopt;
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);
-    return answer(b.mul({b.num(-1), b.call("atan", b.call("cos", x))}), "∫sin(x)/(1+cos²(x)) dx = -atan(cos(x))");
+    return answer(b.mul({b.num(-1), b.call(fn::atan, b.call(fn::cos, x))}), "∫sin(x)/(1+cos²(x)) dx = -atan(cos(x))");
 }
 
 std::optional<IntegrationResult> rule_trig_over_one_plus_trig(Context& ctx, const Expr& integrand, const std::string& var) {
@@ -250,9 +251,9 @@ std::optional<IntegrationResult> rule_trig_over_one_plus_trig(Context& ctx, cons
     bool num_sin = false, num_cos = false;
     const Expr* sum = nullptr;
     for (const Expr& e : integrand.operands()) {
-        if (is_f(e, "sin") && !num_sin)
+        if (is_f(e, fn::sin) && !num_sin)
             num_sin = true;
-        else if (is_f(e, "cos") && !num_cos)
+        else if (is_f(e, fn::cos) && !num_cos)
             num_cos = true;
         else if (is_reciprocal_of_sum(e) && !sum)
             sum = &e.operand(0);
@@ -264,33 +265,33 @@ std::optional<IntegrationResult> rule_trig_over_one_plus_trig(Context& ctx, cons
     for (const Expr& t : sum->operands()) {
         if (is_number_equal(t, Rational(1)) && !one)
             one = true;
-        else if (is_f(t, "sin") && !s)
+        else if (is_f(t, fn::sin) && !s)
             s = true;
-        else if (is_f(t, "cos") && !c)
+        else if (is_f(t, fn::cos) && !c)
             c = true;
-        else if (is_power_with_exponent(t, Rational(2)) && is_f(t.operand(0), "sin") && !s2)
+        else if (is_power_with_exponent(t, Rational(2)) && is_f(t.operand(0), fn::sin) && !s2)
             s2 = true;
         else
             return std::nullopt;
     }
     const Build b{ctx};
     if (num_sin && !num_cos && one && s && !c && !s2)
-        return answer(b.add({x, b.mul({b.num(-1), b.call("tan", x)}), b.call("sec", x)}), "∫sin/(1+sin) dx = x - tan + sec");
+        return answer(b.add({x, b.mul({b.num(-1), b.call(fn::tan, x)}), b.call(fn::sec, x)}), "∫sin/(1+sin) dx = x - tan + sec");
     if (num_cos && !num_sin && one && c && !s && !s2)
-        return answer(b.add({x, b.mul({b.num(-1), b.call("tan", b.mul({b.num(1, 2), x}))})}),
+        return answer(b.add({x, b.mul({b.num(-1), b.call(fn::tan, b.mul({b.num(1, 2), x}))})}),
                       "∫cos/(1+cos) dx = x - tan(x/2)");
     if (num_cos && !num_sin && s && c && !one && !s2)
-        return answer(b.mul({b.num(1, 2), b.add({x, b.call("log", b.call("abs", b.add({b.call("sin", x), b.call("cos", x)})))})}),
+        return answer(b.mul({b.num(1, 2), b.add({x, b.call(fn::log, b.call(fn::abs, b.add({b.call(fn::sin, x), b.call(fn::cos, x)})))})}),
                       "∫cos/(sin+cos) dx = (x+log(sin+cos))/2");
     if (num_sin && num_cos && one && s2 && !s && !c)
-        return answer(b.mul({b.num(1, 2), b.call("log", b.add({b.num(1), b.pow(b.call("sin", x), 2)}))}),
+        return answer(b.mul({b.num(1, 2), b.call(fn::log, b.add({b.num(1), b.pow(b.call(fn::sin, x), 2)}))}),
                       "∫sin·cos/(1+sin²) dx = log(1+sin²)/2");
     return std::nullopt;
 }
 
 std::optional<IntegrationResult> rule_reciprocal_one_plus_trig(Context& ctx, const Expr& integrand, const std::string& var) {
     if (!is_reciprocal_of_sum(integrand) || integrand.operand(0).operand_count() != 2) return std::nullopt;
-    const auto trig = [&](const Expr& e) { return is_call_of_var(e, "cos", var) || is_call_of_var(e, "sin", var); };
+    const auto trig = [&](const Expr& e) { return is_call_of_var(e, fn::cos, var) || is_call_of_var(e, fn::sin, var); };
     int sign = 1;
     std::string t;
     bool one = false;
@@ -315,11 +316,11 @@ std::optional<IntegrationResult> rule_reciprocal_one_plus_trig(Context& ctx, con
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);
     const Expr h = b.mul({b.num(1, 2), x});
-    if (t == "cos" && sign > 0) return answer(b.call("tan", h), "∫1/(1+cos(x)) dx = tan(x/2)");
-    if (t == "cos") return answer(b.mul({b.num(-1), b.call("cot", h)}), "∫1/(1-cos(x)) dx = -cot(x/2)");
+    if (t == fn::cos && sign > 0) return answer(b.call(fn::tan, h), "∫1/(1+cos(x)) dx = tan(x/2)");
+    if (t == fn::cos) return answer(b.mul({b.num(-1), b.call(fn::cot, h)}), "∫1/(1-cos(x)) dx = -cot(x/2)");
     if (sign > 0)
-        return answer(b.add({b.call("tan", x), b.mul({b.num(-1), b.call("sec", x)})}), "∫1/(1+sin(x)) dx = tan(x) - sec(x)");
-    return answer(b.add({b.call("tan", x), b.call("sec", x)}), "∫1/(1-sin(x)) dx = tan(x) + sec(x)");
+        return answer(b.add({b.call(fn::tan, x), b.mul({b.num(-1), b.call(fn::sec, x)})}), "∫1/(1+sin(x)) dx = tan(x) - sec(x)");
+    return answer(b.add({b.call(fn::tan, x), b.call(fn::sec, x)}), "∫1/(1-sin(x)) dx = tan(x) + sec(x)");
 }
 
 std::optional<IntegrationResult> rule_reciprocal_tan_forms(Context& ctx, const Expr& integrand, const std::string& var) {
@@ -327,7 +328,7 @@ std::optional<IntegrationResult> rule_reciprocal_tan_forms(Context& ctx, const E
     const Expr& sum = integrand.operand(0);
     const Expr x = make_symbol(ctx, var);
     const Build b{ctx};
-    const auto is_tan = [&](const Expr& e) { return is_unary_call(e, "tan") && e.operand(0) == x; };
+    const auto is_tan = [&](const Expr& e) { return is_unary_call(e, fn::tan) && e.operand(0) == x; };
     // 1 + tan².
     if (sum.operand_count() == 2) {
         bool one = false, square = false;
@@ -338,7 +339,7 @@ std::optional<IntegrationResult> rule_reciprocal_tan_forms(Context& ctx, const E
                 square = true;
         }
         if (one && square)
-            return answer(b.add({b.mul({b.num(1, 2), x}), b.mul({b.num(1, 4), b.call("sin", b.mul({b.num(2), x}))})}),
+            return answer(b.add({b.mul({b.num(1, 2), x}), b.mul({b.num(1, 4), b.call(fn::sin, b.mul({b.num(2), x}))})}),
                           "∫1/(1+tan²) dx = x/2 + sin(2x)/4");
     }
     // a + b·tan.
@@ -363,8 +364,8 @@ std::optional<IntegrationResult> rule_reciprocal_tan_forms(Context& ctx, const E
     if (!tangent) return std::nullopt;
     const Rational d = bt * bt + a * a;
     if (d.is_zero()) return std::nullopt;
-    Expr lin = b.add({b.mul({b.num(a), b.call("cos", x)}), b.mul({b.num(bt), b.call("sin", x)})});
-    return answer(b.add({b.mul({b.num(a / d), x}), b.mul({b.num(bt / d), b.call("log", b.call("abs", std::move(lin)))})}),
+    Expr lin = b.add({b.mul({b.num(a), b.call(fn::cos, x)}), b.mul({b.num(bt), b.call(fn::sin, x)})});
+    return answer(b.add({b.mul({b.num(a / d), x}), b.mul({b.num(bt / d), b.call(fn::log, b.call(fn::abs, std::move(lin)))})}),
                   "∫1/(a+b·tan) dx");
 }
 
@@ -375,9 +376,9 @@ std::optional<IntegrationResult> rule_weierstrass_substitution(Context& ctx, con
         if (t.is_number()) {
             a = a + expr_numeric_value(t);
         } else if (t.is_function() && t.operand_count() == 1 && is_var(t.operand(0), var)) {
-            if (t.name() == "sin")
+            if (t.name() == fn::sin)
                 bs = bs + Rational(1);
-            else if (t.name() == "cos")
+            else if (t.name() == fn::cos)
                 c = c + Rational(1);
             else
                 return std::nullopt;
@@ -385,10 +386,10 @@ std::optional<IntegrationResult> rule_weierstrass_substitution(Context& ctx, con
             const bool first_number = t.operand(0).is_number();
             const Expr& k = first_number ? t.operand(0) : t.operand(1);
             const Expr& f = first_number ? t.operand(1) : t.operand(0);
-            if (!k.is_number() || !(is_call_of_var(f, "sin", var) || is_call_of_var(f, "cos", var))) return std::nullopt;
+            if (!k.is_number() || !(is_call_of_var(f, fn::sin, var) || is_call_of_var(f, fn::cos, var))) return std::nullopt;
             const Rational kv = expr_numeric_value(k);
             if (kv.is_zero()) return std::nullopt;
-            (f.name() == "sin" ? bs : c) = (f.name() == "sin" ? bs : c) + kv;
+            (f.name() == fn::sin ? bs : c) = (f.name() == fn::sin ? bs : c) + kv;
         } else {
             return std::nullopt;
         }
@@ -397,24 +398,24 @@ std::optional<IntegrationResult> rule_weierstrass_substitution(Context& ctx, con
     if (R.is_zero()) return std::nullopt;
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);
-    const Expr T = b.call("tan", b.mul({b.num(1, 2), x}));
+    const Expr T = b.call(fn::tan, b.mul({b.num(1, 2), x}));
     if (R.is_positive()) {
-        const Expr u = b.inv(b.call("sqrt", b.num(R)));
-        return answer(b.mul({b.num(2), u, b.call("atan", b.mul({u, b.add({b.mul({b.num(a - c), T}), b.num(bs)})}))}),
+        const Expr u = b.inv(b.call(fn::sqrt, b.num(R)));
+        return answer(b.mul({b.num(2), u, b.call(fn::atan, b.mul({u, b.add({b.mul({b.num(a - c), T}), b.num(bs)})}))}),
                       "Weierstrass (atan): ∫1/(a+b·sin+c·cos) dx");
     }
     if (a == c) {
         // dx/(a + b sin x + a cos x) = dt/(a + b t) with t = tan(x/2).
-        return answer(b.mul({b.num(Rational(1) / bs), b.call("log", b.call("abs", b.add({b.num(a), b.mul({b.num(bs), T})})))}),
+        return answer(b.mul({b.num(Rational(1) / bs), b.call(fn::log, b.call(fn::abs, b.add({b.num(a), b.mul({b.num(bs), T})})))}),
                       "Weierstrass (log): ∫1/(a+b·sin+c·cos) dx");
     }
     const Rational delta = Rational(4) * ((bs * bs + c * c) - a * a);
-    const Expr s = b.call("sqrt", b.num(delta));
+    const Expr s = b.call(fn::sqrt, b.num(delta));
     const Expr L = b.add({b.mul({b.num(Rational(2) * (a - c)), T}), b.num(Rational(2) * bs)});
     const Expr P = b.add({L, s});
     const Expr M = b.add({L, b.mul({b.num(-1), s})});
     const Expr Q = b.mul({M, b.inv(P)});
-    return answer(b.mul({b.num(2), b.inv(s), b.call("log", b.call("abs", Q))}), "Weierstrass (log): ∫1/(a+b·sin+c·cos) dx");
+    return answer(b.mul({b.num(2), b.inv(s), b.call(fn::log, b.call(fn::abs, Q))}), "Weierstrass (log): ∫1/(a+b·sin+c·cos) dx");
 }
 
 std::optional<IntegrationResult> rule_exp_times_trig_squared(Context& ctx, const Expr& integrand, const std::string& var) {
@@ -422,9 +423,9 @@ std::optional<IntegrationResult> rule_exp_times_trig_squared(Context& ctx, const
     const Expr* e = nullptr;
     const Expr* sq = nullptr;
     for (const Expr& f : integrand.operands()) {
-        if (is_unary_call(f, "exp"))
+        if (is_unary_call(f, fn::exp))
             e = &f;
-        else if (is_power_with_exponent(f, Rational(2)) && (is_unary_call(f.operand(0), "sin") || is_unary_call(f.operand(0), "cos")))
+        else if (is_power_with_exponent(f, Rational(2)) && (is_unary_call(f.operand(0), fn::sin) || is_unary_call(f.operand(0), fn::cos)))
             sq = &f;
     }
     if (!e || !sq) return std::nullopt;
@@ -441,14 +442,14 @@ std::optional<IntegrationResult> rule_exp_times_trig_squared(Context& ctx, const
     if (!a || !bc || a->is_zero() || bc->is_zero()) return std::nullopt;
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);
-    const Expr E = b.call("exp", b.mul({b.num(*a), x}));
+    const Expr E = b.call(fn::exp, b.mul({b.num(*a), x}));
     const Expr T = b.mul({b.num(Rational(1) / (Rational(2) * *a)), E});
     const Rational two_b = Rational(2) * *bc;
-    const Expr U = b.call("cos", b.mul({b.num(two_b), x}));
-    const Expr V = b.call("sin", b.mul({b.num(two_b), x}));
+    const Expr U = b.call(fn::cos, b.mul({b.num(two_b), x}));
+    const Expr V = b.call(fn::sin, b.mul({b.num(two_b), x}));
     const Expr L = b.add({b.mul({b.num(*a), U}), b.mul({b.num(two_b), V})});
     const Expr F = b.mul({b.num(Rational(1) / (*a * *a + two_b * two_b)), E, L});
-    if (sq->operand(0).name() == "sin")
+    if (sq->operand(0).name() == fn::sin)
         return answer(b.add({T, b.mul({b.num(-1, 2), F})}), "∫e^(ax)·sin²(bx) dx");
     return answer(b.add({T, b.mul({b.num(1, 2), F})}), "∫e^(ax)·cos²(bx) dx");
 }

@@ -3,6 +3,7 @@
 
 #include "base/error.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/rule_shapes.h"
 
 namespace tovalix {
@@ -28,7 +29,7 @@ bool is_function_over_var(const Expr& integrand, const char* name, const std::st
 // (F = FresnelC) for the normalised Fresnel integrals.
 Expr fresnel_antiderivative(const Build& b, const char* F, const Expr& x) {
     const Expr half_pi = b.mul({b.num(1, 2), b.pi()});
-    return b.mul({b.call("sqrt", half_pi), b.call(F, b.mul({b.inv(b.call("sqrt", half_pi)), x}))});
+    return b.mul({b.call(fn::sqrt, half_pi), b.call(F, b.mul({b.inv(b.call(fn::sqrt, half_pi)), x}))});
 }
 
 }  // namespace
@@ -37,27 +38,27 @@ std::optional<IntegrationResult> rule_special_integral_functions(Context& ctx, c
                                                                  const std::string& var) {
     const Build b{ctx};
     const Expr x = make_symbol(ctx, var);
-    if (is_function_over_var(integrand, "sin", var)) return verdict(b.call("Si", x), "∫sin(x)/x dx = Si(x) (sine integral)");
-    if (is_function_over_var(integrand, "cos", var)) return verdict(b.call("Ci", x), "∫cos(x)/x dx = Ci(x) (cosine integral)");
-    if (is_power_with_exponent(integrand, Rational(-1)) && is_call_of_var(integrand.operand(0), "log", var))
-        return verdict(b.call("li", x), "∫1/log(x) dx = li(x) (logarithmic integral)");
+    if (is_function_over_var(integrand, fn::sin, var)) return verdict(b.call(fn::Si, x), "∫sin(x)/x dx = Si(x) (sine integral)");
+    if (is_function_over_var(integrand, fn::cos, var)) return verdict(b.call(fn::Ci, x), "∫cos(x)/x dx = Ci(x) (cosine integral)");
+    if (is_power_with_exponent(integrand, Rational(-1)) && is_call_of_var(integrand.operand(0), fn::log, var))
+        return verdict(b.call(fn::li, x), "∫1/log(x) dx = li(x) (logarithmic integral)");
     const auto of_square = [&](const char* name) {
         return is_unary_call(integrand, name) && is_power_with_exponent(integrand.operand(0), Rational(2)) &&
                is_var(integrand.operand(0).operand(0), var);
     };
-    if (of_square("sin"))
-        return verdict(fresnel_antiderivative(b, "FresnelS", x), "∫sin(x²) dx = FresnelS(x) (Fresnel sine integral)");
-    if (of_square("cos"))
-        return verdict(fresnel_antiderivative(b, "FresnelC", x), "∫cos(x²) dx = FresnelC(x) (Fresnel cosine integral)");
+    if (of_square(fn::sin))
+        return verdict(fresnel_antiderivative(b, fn::FresnelS, x), "∫sin(x²) dx = FresnelS(x) (Fresnel sine integral)");
+    if (of_square(fn::cos))
+        return verdict(fresnel_antiderivative(b, fn::FresnelC, x), "∫cos(x²) dx = FresnelC(x) (Fresnel cosine integral)");
     struct Row {
         const char* function;
         const char* special;
         const char* method;
     };
     static const Row rows[] = {
-        {"asin", "Si_inv", "∫asin(x)/x dx is non-elementary (inverse sine integral)"},
-        {"acos", "Ci_inv", "∫acos(x)/x dx is non-elementary (inverse cosine integral)"},
-        {"atan", "Ti2", "∫atan(x)/x dx = Ti₂(x) (inverse tangent integral)"},
+        {fn::asin, "Si_inv", "∫asin(x)/x dx is non-elementary (inverse sine integral)"},
+        {fn::acos, "Ci_inv", "∫acos(x)/x dx is non-elementary (inverse cosine integral)"},
+        {fn::atan, "Ti2", "∫atan(x)/x dx = Ti₂(x) (inverse tangent integral)"},
     };
     for (const Row& row : rows) {
         if (!is_function_over_var(integrand, row.function, var)) continue;
@@ -73,13 +74,13 @@ std::optional<IntegrationResult> rule_special_integral_functions(Context& ctx, c
 
 std::optional<IntegrationResult> rule_nonelementary_verdicts(Context& ctx, const Expr& integrand, const std::string& var) {
     const Build b{ctx};
-    if (is_function_over_var(integrand, "exp", var))
-        return verdict(b.call("Ei", make_symbol(ctx, var)), "∫exp(x)/x dx = Ei(x) (exponential integral)");
-    if (is_unary_call(integrand, "log") && is_call_of_var(integrand.operand(0), "log", var))
+    if (is_function_over_var(integrand, fn::exp, var))
+        return verdict(b.call(fn::Ei, make_symbol(ctx, var)), "∫exp(x)/x dx = Ei(x) (exponential integral)");
+    if (is_unary_call(integrand, fn::log) && is_call_of_var(integrand.operand(0), fn::log, var))
         return verdict(integrand, "∫log(log(x)) dx is non-elementary (involves logarithmic integral)");
-    if (is_unary_call(integrand, "exp") && is_call_of_var(integrand.operand(0), "exp", var))
+    if (is_unary_call(integrand, fn::exp) && is_call_of_var(integrand.operand(0), fn::exp, var))
         return verdict(integrand, "∫exp(exp(x)) dx is non-elementary (double exponential)");
-    if (is_unary_call(integrand, "sqrt") && integrand.operand(0).is_add() && integrand.operand(0).operand_count() == 2) {
+    if (is_unary_call(integrand, fn::sqrt) && integrand.operand(0).is_add() && integrand.operand(0).operand_count() == 2) {
         const Expr& sum = integrand.operand(0);
         for (std::size_t i = 0; i < 2; ++i) {
             const Expr& t = sum.operand(i);

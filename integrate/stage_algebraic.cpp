@@ -10,6 +10,7 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/substitute.h"
 #include "integrate/integrate_risch.h"
 #include "integrate/normalize_integral.h"
@@ -37,7 +38,7 @@ public:
     SqrtSubstitutionScope& operator=(const SqrtSubstitutionScope&) = delete;
 };
 
-bool is_sqrt_call(const Expr& e) { return e.is_function() && e.name() == "sqrt" && e.operand_count() == 1; }
+bool is_sqrt_call(const Expr& e) { return e.is_function() && e.name() == fn::sqrt && e.operand_count() == 1; }
 
 // A radical factor: R^e with e = ±1/2, sqrt(R) (e = 1/2) or sqrt(R)^-1
 // (e = −1/2), R a sum.
@@ -180,13 +181,13 @@ private:
             taken.insert(var_);
             const std::string u_name = fresh_working_name("_sqrt_u", taken);
             const Expr u = make_symbol(ctx_, u_name);
-            const Expr root = call("sqrt", x_);
+            const Expr root = call(fn::sqrt, x_);
             Expr g = substitute_occurrences(ctx_, integrand_, root, u);
             g = substitute_occurrences(ctx_, g, x_, make_pow(ctx_, u, make_small_integer(ctx_, 2)));
             g = expand(ctx_, mul({g, make_small_integer(ctx_, 2), u}), kSubstitutionTermLimit);
             IntegrationResult r = integrate_risch(ctx_, g, u_name);
             if (!r.ok) return std::nullopt;
-            const Expr value = normalize_integral(ctx_, substitute_occurrences(ctx_, r.value, u, call("sqrt", x_)));
+            const Expr value = normalize_integral(ctx_, substitute_occurrences(ctx_, r.value, u, call(fn::sqrt, x_)));
             return IntegrationResult{true, value, "∫R(√x) via u=√x substitution", false};
         } catch (const Error&) {
             return std::nullopt;
@@ -236,8 +237,8 @@ private:
         if (a.is_negative() && b.is_zero() && delta.is_negative()) {
             const Rational r2 = c / -a;
             const Expr value = add({mul({num(Rational(1, 2)), x_, f_}),
-                                    mul({num(c / Rational(2)), make_pow(ctx_, call("sqrt", num(-a)), make_small_integer(ctx_, -1)),
-                                         call("asin", mul({make_pow(ctx_, call("sqrt", num(r2)), make_small_integer(ctx_, -1)), x_}))})});
+                                    mul({num(c / Rational(2)), make_pow(ctx_, call(fn::sqrt, num(-a)), make_small_integer(ctx_, -1)),
+                                         call(fn::asin, mul({make_pow(ctx_, call(fn::sqrt, num(r2)), make_small_integer(ctx_, -1)), x_}))})});
             return done(value, "∫√(ax²+bx+c) dx (a<0, b=0, arcsin form)");
         }
         if (a.is_negative() && !delta.is_negative()) return std::nullopt;
@@ -279,18 +280,18 @@ private:
         if (!q || !q->a || q->a->is_zero()) return std::nullopt;
         const Rational a = *q->a, b = q->b.value_or(Rational(0)), c = q->c.value_or(Rational(0));
         if (a.is_positive()) {
-            const Expr sqrt_a = call("sqrt", num(a));
+            const Expr sqrt_a = call(fn::sqrt, num(a));
             const Expr inner = add({mul({num(Rational(2) * a), x_}), num(b),
-                                    mul({make_small_integer(ctx_, 2), sqrt_a, call("sqrt", r->R)})});
-            const Expr value = mul({make_pow(ctx_, sqrt_a, make_small_integer(ctx_, -1)), call("log", call("abs", inner))});
+                                    mul({make_small_integer(ctx_, 2), sqrt_a, call(fn::sqrt, r->R)})});
+            const Expr value = mul({make_pow(ctx_, sqrt_a, make_small_integer(ctx_, -1)), call(fn::log, call(fn::abs, inner))});
             return done(value, "algebraic: 1/sqrt(ax²+bx+c)");
         }
         const Rational D = b * b - Rational(4) * a * c;
         if (q->symbolic_constant || !D.is_positive()) return std::nullopt;
         const Rational s = D / (Rational(4) * a * a);
-        const Expr value = mul({make_pow(ctx_, call("sqrt", num(-a)), make_small_integer(ctx_, -1)),
-                                call("asin", mul({add({x_, num(b / (Rational(2) * a))}),
-                                                  make_pow(ctx_, call("sqrt", num(s)), make_small_integer(ctx_, -1))}))});
+        const Expr value = mul({make_pow(ctx_, call(fn::sqrt, num(-a)), make_small_integer(ctx_, -1)),
+                                call(fn::asin, mul({add({x_, num(b / (Rational(2) * a))}),
+                                                  make_pow(ctx_, call(fn::sqrt, num(s)), make_small_integer(ctx_, -1))}))});
         return done(value, "algebraic: 1/sqrt(ax²+bx+c) arcsin (complete square)");
     }
 
@@ -367,17 +368,17 @@ private:
         if (!ac || ac->second.is_zero()) return std::nullopt;
         const auto [a, c] = *ac;
         if (a.is_negative() && c.is_negative()) return std::nullopt;
-        const Expr S = call("sqrt", *R);
+        const Expr S = call(fn::sqrt, *R);
         const Expr inv_x = make_pow(ctx_, x_, make_small_integer(ctx_, -1));
         if (c.is_positive()) {
-            const Expr k0 = call("sqrt", num(c));
+            const Expr k0 = call(fn::sqrt, num(c));
             const Expr value = mul({make_small_integer(ctx_, -1), make_pow(ctx_, k0, make_small_integer(ctx_, -1)),
-                                    call("log", mul({add({k0, S}), inv_x}))});
+                                    call(fn::log, mul({add({k0, S}), inv_x}))});
             return done(value, a.is_negative() ? "∫1/(x·√(a²-x²)) dx" : "∫1/(x·√(x²+a²)) dx");
         }
-        const Expr k0 = call("sqrt", num(-c));
+        const Expr k0 = call(fn::sqrt, num(-c));
         const Expr k0_inv = make_pow(ctx_, k0, make_small_integer(ctx_, -1));
-        return done(mul({k0_inv, call("atan", mul({k0_inv, S}))}), "∫1/(x·√(x²-a²)) dx");
+        return done(mul({k0_inv, call(fn::atan, mul({k0_inv, S}))}), "∫1/(x·√(x²-a²)) dx");
     }
 
     Context& ctx_;

@@ -10,6 +10,7 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/rewrite_walk.h"
 #include "expr/substitute.h"
 #include "integrate/integrate_risch.h"
@@ -61,14 +62,14 @@ std::optional<Binomial> recognise(const Expr& f, const std::string& var) {
         }
         const Expr* base = nullptr;
         Rational p;
-        if (F.is_function() && F.name() == "sqrt" && F.operand_count() == 1 && F.operand(0).is_add()) {
+        if (F.is_function() && F.name() == fn::sqrt && F.operand_count() == 1 && F.operand(0).is_add()) {
             base = &F.operand(0);
             p = Rational(1, 2);
         } else if (F.is_pow() && F.operand_count() == 2 && F.operand(1).is_number() && F.operand(0).is_add()) {
             base = &F.operand(0);
             p = expr_numeric_value(F.operand(1));
         } else if (F.is_pow() && F.operand_count() == 2 && F.operand(1).is_number() && F.operand(0).is_function() &&
-                   F.operand(0).name() == "sqrt" && F.operand(0).operand_count() == 1 && F.operand(0).operand(0).is_add()) {
+                   F.operand(0).name() == fn::sqrt && F.operand(0).operand_count() == 1 && F.operand(0).operand(0).is_add()) {
             base = &F.operand(0).operand(0);
             p = expr_numeric_value(F.operand(1)) / Rational(2);
         } else {
@@ -133,7 +134,7 @@ std::optional<IntegrationResult> case_integer_q(Context& ctx, const Expr& f, con
         const Rational e = Rational(j) + B.p;
         Expr term;
         if (e == Rational(-1)) {
-            term = make_mul(ctx, {make_number_node(ctx, c), make_function_call(ctx, "log", {u})});
+            term = make_mul(ctx, {make_number_node(ctx, c), make_function_call(ctx, fn::log, {u})});
         } else if (!c.is_zero()) {
             term = make_mul(ctx, {make_number_node(ctx, c / (e + Rational(1))), make_pow(ctx, u, make_number_node(ctx, e + Rational(1)))});
         } else {

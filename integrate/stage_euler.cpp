@@ -9,6 +9,7 @@
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/substitute.h"
 #include "integrate/integrate_risch.h"
 #include "integrate/normalize_integral.h"
@@ -219,7 +220,7 @@ Expr back_in_x(Context& ctx, const Expr& value, const std::string& t_name, const
             if (is_free_of_variable(factors[i], t_name)) continue;
             const Expr& g = factors[i];
             if (call == factors.size() && g.is_function() && g.operand_count() == 1 &&
-                (g.name() == "log" || g.name() == "atan"))
+                (g.name() == fn::log || g.name() == fn::atan))
                 call = i;
             else
                 shaped = false;
@@ -231,8 +232,8 @@ Expr back_in_x(Context& ctx, const Expr& value, const std::string& t_name, const
             continue;
         }
         const WithRoot w = field.at(*u);
-        if (factors[call].name() == "atan") {
-            factors[call] = make_function_call(ctx, "atan", {root_field_to_expr(ctx, w, radical)});
+        if (factors[call].name() == fn::atan) {
+            factors[call] = make_function_call(ctx, fn::atan, {root_field_to_expr(ctx, w, radical)});
             out.push_back(make_mul(ctx, std::move(factors)));
             continue;
         }
@@ -245,7 +246,7 @@ Expr back_in_x(Context& ctx, const Expr& value, const std::string& t_name, const
         // u of one sign in t keeps that sign in x; L and P + Q·√R may each
         // change theirs.
         const auto log_abs = [&](const Expr& v) {
-            return make_function_call(ctx, "log", {make_function_call(ctx, "abs", {v})});
+            return make_function_call(ctx, fn::log, {make_function_call(ctx, fn::abs, {v})});
         };
         Expr log_u = is_constant_polynomial(L) ? log_abs(inside)
                                                : make_add(ctx, {log_abs(inside), make_mul(ctx, {make_small_integer(ctx, -1),
@@ -265,7 +266,7 @@ Expr back_in_x(Context& ctx, const Expr& value, const std::string& t_name, const
 }  // namespace
 
 std::optional<QuadraticRadical> find_quadratic_radical(const Expr& e, const std::string& var) {
-    if (e.is_function() && e.name() == "sqrt" && e.operand_count() == 1) {
+    if (e.is_function() && e.name() == fn::sqrt && e.operand_count() == 1) {
         const Expr& R = e.operand(0);
         if (!R.is_add() || R.operand_count() < 2) return std::nullopt;
         QuadraticRadical q{e, Rational(0), Rational(0), Rational(0)};

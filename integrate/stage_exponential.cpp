@@ -10,6 +10,7 @@
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/integrate_risch.h"
 #include "integrate/normalize_integral.h"
 #include "integrate/rule_matchers.h"
@@ -27,7 +28,7 @@ namespace {
 
 constexpr std::size_t kCompareTermLimit = 500;
 
-bool is_exp_call(const Expr& e) { return e.is_function() && e.name() == "exp" && e.operand_count() == 1; }
+bool is_exp_call(const Expr& e) { return e.is_function() && e.name() == fn::exp && e.operand_count() == 1; }
 
 // The factors of f: its operands when it is a product, else f alone.
 std::vector<Expr> factors_of(const Expr& f) {
@@ -108,15 +109,15 @@ std::optional<IntegrationResult> exp_times_sin_cos(Context& ctx, const Expr& f, 
         const Expr& F1 = f.operand(i);
         const Expr& F2 = f.operand(1 - i);
         if (!is_exp_call(F1) || !F2.is_function() || F2.operand_count() != 1) continue;
-        const bool sine = F2.name() == "sin";
-        if (!sine && F2.name() != "cos") continue;
+        const bool sine = F2.name() == fn::sin;
+        if (!sine && F2.name() != fn::cos) continue;
         const std::optional<Rational> a = coefficient_b(F1.operand(0), var);
         const std::optional<Rational> b = coefficient_b(F2.operand(0), var);
         if (!a || !b || a->is_zero() || b->is_zero()) continue;
         const Rational D = *a * *a + *b * *b;
         const Expr& v = F2.operand(0);
-        const Expr s = make_function_call(ctx, "sin", {v});
-        const Expr c = make_function_call(ctx, "cos", {v});
+        const Expr s = make_function_call(ctx, fn::sin, {v});
+        const Expr c = make_function_call(ctx, fn::cos, {v});
         const auto n = [&](const Rational& r) { return make_number_node(ctx, r); };
         const Expr S = sine ? make_add(ctx, {make_mul(ctx, {n(*a), s}), make_mul(ctx, {n(-*b), c})})
                             : make_add(ctx, {make_mul(ctx, {n(*a), c}), make_mul(ctx, {n(*b), s})});
@@ -164,7 +165,7 @@ std::optional<IntegrationResult> integrate_exp_factor(Context& ctx, const Expr& 
     if (std::optional<Rational> a = coefficient_b(u, var); a && !a->is_zero()) {
         if (std::optional<Rational> c = ei_scale(f, E, var)) {
             const Expr ax = a->is_one() ? x : make_mul(ctx, {make_number_node(ctx, *a), x});
-            Expr ei = make_function_call(ctx, "Ei", {ax});
+            Expr ei = make_function_call(ctx, fn::Ei, {ax});
             if (!c->is_one()) ei = make_mul(ctx, {make_number_node(ctx, *c), ei});
             return IntegrationResult{false, ei, "∫e^(a·x)/x dx = Ei(a·x) (exponential integral)", true};
         }

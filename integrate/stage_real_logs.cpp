@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "expr/rewrite_walk.h"
 #include "poly/poly_arith.h"
 #include "poly/rational_function.h"
@@ -41,10 +42,10 @@ bool positive_everywhere(Context& ctx, const Expr& u, const std::string& t) {
 
 Expr logs_of_absolute_values(Context& ctx, const Expr& e, const std::string& t) {
     return rewrite_bottom_up(ctx, e, [&](const Expr& x) -> std::optional<Expr> {
-        if (x.is_function() && x.name() == "log" && x.operand_count() == 1) {
+        if (x.is_function() && x.name() == fn::log && x.operand_count() == 1) {
             const Expr& u = x.operand(0);
-            if ((u.is_function() && u.name() == "abs") || positive_everywhere(ctx, u, t)) return x;
-            return make_function_call(ctx, "log", {make_function_call(ctx, "abs", {u})});
+            if ((u.is_function() && u.name() == fn::abs) || positive_everywhere(ctx, u, t)) return x;
+            return make_function_call(ctx, fn::log, {make_function_call(ctx, fn::abs, {u})});
         }
         if (x.operands().empty()) return x;
         return std::nullopt;

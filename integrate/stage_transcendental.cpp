@@ -10,6 +10,7 @@
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/integrate_rational.h"
 #include "integrate/integrate_risch.h"
 #include "integrate/rule_matchers.h"
@@ -31,7 +32,7 @@ bool is_call_of(const Expr& e, const char* name) {
 }
 
 bool is_log_of_var(const Expr& e, const std::string& var) {
-    return is_call_of(e, "log") && is_the_variable(e.operand(0), var);
+    return is_call_of(e, fn::log) && is_the_variable(e.operand(0), var);
 }
 
 // The base g of a power g^-1.
@@ -116,7 +117,7 @@ IntegrationResult integrate_transcendental(Context& ctx, const Expr& f, const st
         }
     }
     // 5. log(g), g not x
-    if (is_call_of(f, "log") && !is_the_variable(f.operand(0), var)) {
+    if (is_call_of(f, fn::log) && !is_the_variable(f.operand(0), var)) {
         const Expr& g = f.operand(0);
         const Expr s = make_mul(ctx, {x, differentiate(ctx, g, var), reciprocal(ctx, g)});
         IntegrationResult r = integrate_risch(ctx, s, var);
@@ -131,7 +132,7 @@ IntegrationResult integrate_transcendental(Context& ctx, const Expr& f, const st
             const Expr V = r1.value;
             const Expr q = canonical_simplify(ctx, make_mul(ctx, {V, reciprocal(ctx, x)}));
             IntegrationResult r2 = integrate_risch(ctx, q, var);
-            const Expr log_x = make_function_call(ctx, "log", {x});
+            const Expr log_x = make_function_call(ctx, fn::log, {x});
             if (r2.ok)
                 return IntegrationResult{true, make_add(ctx, {make_mul(ctx, {V, log_x}), minus(ctx, r2.value)}),
                                          "∫R·log(x) via integration by parts", false};
@@ -140,11 +141,11 @@ IntegrationResult integrate_transcendental(Context& ctx, const Expr& f, const st
         }
     }
     // 7. exponential factors (a lone exp(u) is the product 1·exp(u))
-    if (is_call_of(f, "exp")) {
+    if (is_call_of(f, fn::exp)) {
         if (std::optional<IntegrationResult> r = integrate_exp_factor(ctx, f, var, f)) return std::move(*r);
     } else if (f.is_mul()) {
         for (const Expr& E : f.operands()) {
-            if (!is_call_of(E, "exp")) continue;
+            if (!is_call_of(E, fn::exp)) continue;
             if (std::optional<IntegrationResult> r = integrate_exp_factor(ctx, f, var, E)) return std::move(*r);
         }
     }
@@ -165,7 +166,7 @@ IntegrationResult integrate_transcendental(Context& ctx, const Expr& f, const st
                 const Expr dg = differentiate(ctx, g, var);
                 if (std::optional<Expr> k = constant_quotient(ctx, dg, reciprocal(ctx, h), var)) {
                     const Expr scale = make_pow(ctx, make_mul(ctx, {make_number_node(ctx, c), *k}), make_small_integer(ctx, -1));
-                    return IntegrationResult{true, scaled(ctx, scale, make_function_call(ctx, "log", {g})),
+                    return IntegrationResult{true, scaled(ctx, scale, make_function_call(ctx, fn::log, {g})),
                                              "∫f'/f = log|f| (compound denominator)", false};
                 }
             }
@@ -200,7 +201,7 @@ IntegrationResult integrate_transcendental(Context& ctx, const Expr& f, const st
                 const Expr dg = differentiate(ctx, *g, var);
                 if (dg.is_number() && expr_numeric_value(dg).is_zero()) continue;
                 if (std::optional<Expr> q = constant_quotient(ctx, r_expr, dg, var))
-                    return IntegrationResult{true, scaled(ctx, *q, make_function_call(ctx, "log", {*g})), "∫f'/f = log|f|",
+                    return IntegrationResult{true, scaled(ctx, *q, make_function_call(ctx, fn::log, {*g})), "∫f'/f = log|f|",
                                              false};
             }
         }
@@ -213,12 +214,12 @@ IntegrationResult integrate_transcendental(Context& ctx, const Expr& f, const st
             return r;
     }
     // 11. sin(log x), cos(log x)
-    if ((is_call_of(f, "sin") || is_call_of(f, "cos")) && is_log_of_var(f.operand(0), var)) {
+    if ((is_call_of(f, fn::sin) || is_call_of(f, fn::cos)) && is_log_of_var(f.operand(0), var)) {
         const Expr& w = f.operand(0);
-        const Expr s = make_mul(ctx, {x, make_function_call(ctx, "sin", {w})});
-        const Expr c = make_mul(ctx, {x, make_function_call(ctx, "cos", {w})});
+        const Expr s = make_mul(ctx, {x, make_function_call(ctx, fn::sin, {w})});
+        const Expr c = make_mul(ctx, {x, make_function_call(ctx, fn::cos, {w})});
         const Expr h = make_number_node(ctx, Rational(1, 2));
-        if (f.name() == "sin")
+        if (f.name() == fn::sin)
             return IntegrationResult{true, make_mul(ctx, {h, make_add(ctx, {s, minus(ctx, c)})}),
                                      "∫sin(ln x) = x·(sin ln x - cos ln x)/2", false};
         return IntegrationResult{true, make_mul(ctx, {h, make_add(ctx, {s, c})}), "∫cos(ln x) = x·(sin ln x + cos ln x)/2",

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "integrate/stage_transcendental.h"
 #include "integrate/trig_stage_helpers.h"
 
@@ -26,16 +27,16 @@ IntegrationResult integrate_trig_product_to_sum(Context& ctx, const Expr& f, con
     Expr T1, T2;
     const char* method;
     if (m1->is_sine && m2->is_sine) {
-        T1 = half_term(half, "cos", d);
-        T2 = half_term(-half, "cos", s);
+        T1 = half_term(half, fn::cos, d);
+        T2 = half_term(-half, fn::cos, s);
         method = "trig product-to-sum (sin·sin)";
     } else if (m1->is_sine) {
-        T1 = half_term(half, "sin", s);
-        T2 = half_term(half, "sin", d);
+        T1 = half_term(half, fn::sin, s);
+        T2 = half_term(half, fn::sin, d);
         method = "trig product-to-sum (sin·cos)";
     } else {
-        T1 = half_term(half, "cos", d);
-        T2 = half_term(half, "cos", s);
+        T1 = half_term(half, fn::cos, d);
+        T2 = half_term(half, fn::cos, s);
         method = "trig product-to-sum (cos·cos)";
     }
     IntegrationResult r1 = integrate_transcendental(ctx, T1, var);

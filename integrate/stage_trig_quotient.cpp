@@ -8,6 +8,7 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/integrand_rewrites.h"
 #include "integrate/integrate_basic.h"
 #include "integrate/rule_matchers.h"
@@ -31,7 +32,7 @@ std::optional<long> bounded_integer(const Expr& e) {
 }
 
 bool contains_sin_or_cos_of(const Expr& e, const std::string& var) {
-    if (is_trig_of(e, "sin", var) || is_trig_of(e, "cos", var)) return true;
+    if (is_trig_of(e, fn::sin, var) || is_trig_of(e, fn::cos, var)) return true;
     for (const Expr& op : e.operands())
         if (contains_sin_or_cos_of(op, var)) return true;
     return false;
@@ -45,17 +46,17 @@ struct Counts {
 };
 
 bool read_factor(const Expr& F, const std::string& var, Counts& k) {
-    if (is_trig_of(F, "sin", var)) return ++k.n, true;
+    if (is_trig_of(F, fn::sin, var)) return ++k.n, true;
     if (const std::optional<SinCosOfMultiple> s = match_sin_cos_of_multiple(F, var);
         s && s->is_sine && s->k == Rational(2)) {
         k.c = k.c * Rational(2);
         ++k.n, ++k.m;
         return k.double_angle = true;
     }
-    if (is_trig_of(F, "cos", var)) return ++k.m, true;
+    if (is_trig_of(F, fn::cos, var)) return ++k.m, true;
     if (F.is_pow() && F.operand_count() == 2) {
-        const bool s = is_trig_of(F.operand(0), "sin", var);
-        if (s || is_trig_of(F.operand(0), "cos", var)) {
+        const bool s = is_trig_of(F.operand(0), fn::sin, var);
+        if (s || is_trig_of(F.operand(0), fn::cos, var)) {
             const std::optional<long> e = bounded_integer(F.operand(1));
             if (!e) return false;
             if (*e < 0)
@@ -76,7 +77,7 @@ std::optional<Expr> quotient_of_product(Context& ctx, const Expr& g, const std::
     if (g.is_mul()) {
         for (const Expr& F : g.operands())
             if (!read_factor(F, var, k)) return std::nullopt;
-    } else if (g.is_pow() && g.operand_count() == 2 && is_trig_of(g.operand(0), "cos", var)) {
+    } else if (g.is_pow() && g.operand_count() == 2 && is_trig_of(g.operand(0), fn::cos, var)) {
         const std::optional<long> e = bounded_integer(g.operand(1));
         if (!e || *e >= 0) return std::nullopt;
         k.b = -*e;
@@ -85,8 +86,8 @@ std::optional<Expr> quotient_of_product(Context& ctx, const Expr& g, const std::
     }
     if (k.b > kMaxTrigQuotientPower || k.a > kMaxTrigQuotientPower || k.n > kMaxTrigQuotientPower) return std::nullopt;
     const Expr x = make_symbol(ctx, var);
-    const Expr sin_x = make_function_call(ctx, "sin", {x});
-    const Expr cos_x = make_function_call(ctx, "cos", {x});
+    const Expr sin_x = make_function_call(ctx, fn::sin, {x});
+    const Expr cos_x = make_function_call(ctx, fn::cos, {x});
     if (k.double_angle) {
         // The sine and cosine of the double angle meet the denominator's.
         const long common_cos = std::min(k.m, k.b), common_sin = std::min(k.n, k.a);
@@ -105,7 +106,7 @@ std::optional<Expr> quotient_of_product(Context& ctx, const Expr& g, const std::
     }
     const auto num = [&](long p, long q) { return make_number_node(ctx, Rational(p, q)); };
     const auto pw = [&](const Expr& b, long e) { return make_pow(ctx, b, make_small_integer(ctx, e)); };
-    const auto log_of = [&](Expr u) { return make_function_call(ctx, "log", {std::move(u)}); };
+    const auto log_of = [&](Expr u) { return make_function_call(ctx, fn::log, {std::move(u)}); };
     const auto neg = [&](Expr u) { return make_mul(ctx, {make_small_integer(ctx, -1), std::move(u)}); };
     const Expr S = sec_antiderivative_log_form(ctx, x);
     const Expr T = make_mul(ctx, {sin_x, pw(cos_x, -1)});

@@ -5,11 +5,12 @@
 #include <utility>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 
 namespace tovalix {
 
 bool is_cos_of_same_argument(const Expr& u, const Expr& e) {
-    return e.is_function() && e.name() == "cos" && e.operand_count() == 1 && e.operand(0) == u;
+    return e.is_function() && e.name() == fn::cos && e.operand_count() == 1 && e.operand(0) == u;
 }
 
 Expr make_scaled_product(Context& ctx, const Rational& c, Expr a, Expr b) {
@@ -17,16 +18,16 @@ Expr make_scaled_product(Context& ctx, const Rational& c, Expr a, Expr b) {
 }
 
 Expr sec_antiderivative_log_form(Context& ctx, const Expr& u) {
-    Expr one_plus_sin = make_add(ctx, {make_small_integer(ctx, 1), make_function_call(ctx, "sin", {u})});
-    Expr log_one_plus_sin = make_function_call(ctx, "log", {std::move(one_plus_sin)});
-    Expr log_cos = make_function_call(ctx, "log", {make_function_call(ctx, "cos", {u})});
+    Expr one_plus_sin = make_add(ctx, {make_small_integer(ctx, 1), make_function_call(ctx, fn::sin, {u})});
+    Expr log_one_plus_sin = make_function_call(ctx, fn::log, {std::move(one_plus_sin)});
+    Expr log_cos = make_function_call(ctx, fn::log, {make_function_call(ctx, fn::cos, {u})});
     return make_add(ctx, {std::move(log_one_plus_sin), make_mul(ctx, {make_small_integer(ctx, -1), std::move(log_cos)})});
 }
 
 std::optional<SinCosOfMultiple> match_sin_cos_of_multiple(const Expr& e, const std::string& var) {
     if (!e.is_function() || e.operand_count() != 1) return std::nullopt;
-    const bool is_sine = e.name() == "sin";
-    if (!is_sine && e.name() != "cos") return std::nullopt;
+    const bool is_sine = e.name() == fn::sin;
+    if (!is_sine && e.name() != fn::cos) return std::nullopt;
     const Expr& arg = e.operand(0);
     const auto is_var = [&](const Expr& a) { return a.is_symbol() && a.name() == var; };
     if (is_var(arg)) return SinCosOfMultiple{Rational(1), is_sine};

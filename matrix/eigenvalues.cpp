@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "matrix/charpoly.h"
 #include "matrix/linear_solve.h"
 #include "matrix/matrix_norms.h"
@@ -53,7 +54,7 @@ Rational linear_root(const Poly<Rational>& f) {
 Expr approximation_expr(Context& ctx, const CertifiedRoot& r) {
     const Expr re = make_number_node(ctx, Rational(r.re.to_double()));
     if (r.real) return re;
-    const Expr i = make_function_call(ctx, "sqrt", {make_small_integer(ctx, -1)});
+    const Expr i = make_function_call(ctx, fn::sqrt, {make_small_integer(ctx, -1)});
     return make_add(ctx, {re, make_mul(ctx, {make_number_node(ctx, Rational(r.im.to_double())), i})});
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "base/error.h"
+#include "expr/function_names.h"
 #include "expr/named_constants.h"
 #include "numeric/numeric_eval.h"
 
@@ -16,9 +17,9 @@ using UnaryFn = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 
 UnaryFn unary_function(const std::string& name) {
     static const std::map<std::string, UnaryFn> table{
-        {"exp", mpfr_exp},   {"log", mpfr_log},   {"sin", mpfr_sin},   {"cos", mpfr_cos},
-        {"tan", mpfr_tan},   {"sqrt", mpfr_sqrt}, {"abs", mpfr_abs},   {"sinh", mpfr_sinh},
-        {"cosh", mpfr_cosh}, {"tanh", mpfr_tanh}, {"atan", mpfr_atan},
+        {fn::exp, mpfr_exp},   {fn::log, mpfr_log},   {fn::sin, mpfr_sin},   {fn::cos, mpfr_cos},
+        {fn::tan, mpfr_tan},   {fn::sqrt, mpfr_sqrt}, {fn::abs, mpfr_abs},   {fn::sinh, mpfr_sinh},
+        {fn::cosh, mpfr_cosh}, {fn::tanh, mpfr_tanh}, {fn::atan, mpfr_atan},
     };
     const auto it = table.find(name);
     return it == table.end() ? nullptr : it->second;

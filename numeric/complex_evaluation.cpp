@@ -9,6 +9,7 @@
 
 #include "base/error.h"
 #include "base/rational.h"
+#include "expr/function_names.h"
 #include "expr/named_constants.h"
 #include "numeric/bigfloat_functions.h"
 #include "numeric/numeric_eval.h"
@@ -145,13 +146,13 @@ C eval(const Expr& e, const ComplexBindings& b, std::size_t prec) {
         z.reserve(e.operand_count());
         for (const Expr& t : e.operands()) z.push_back(eval(t, b, prec));
         if (z.size() == 1) {
-            if (n == "sqrt") return sqrt_c(z[0]);
-            if (n == "exp") return exp_c(z[0]);
-            if (n == "log") return log_c(z[0]);
-            if (n == "sin") return sin_c(z[0]);
-            if (n == "cos") return cos_c(z[0]);
-            if (n == "tan") return div(sin_c(z[0]), cos_c(z[0]));
-            if (n == "abs") return real(complex_abs(z[0]));
+            if (n == fn::sqrt) return sqrt_c(z[0]);
+            if (n == fn::exp) return exp_c(z[0]);
+            if (n == fn::log) return log_c(z[0]);
+            if (n == fn::sin) return sin_c(z[0]);
+            if (n == fn::cos) return cos_c(z[0]);
+            if (n == fn::tan) return div(sin_c(z[0]), cos_c(z[0]));
+            if (n == fn::abs) return real(complex_abs(z[0]));
         }
         return real_function(n, z, prec);
     }

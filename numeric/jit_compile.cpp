@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "expr/function_names.h"
 #include "numeric/bigfloat_functions.h"
 #include "base/error.h"
 
@@ -29,11 +30,11 @@ struct NamedOp {
 
 // One-operand names; the parser writes erf and erfc as Erf and Erfc.
 constexpr NamedOp kUnary[] = {
-    {"sin", Op::Sin},     {"cos", Op::Cos},     {"tan", Op::Tan},     {"asin", Op::Asin},   {"acos", Op::Acos},
-    {"atan", Op::Atan},   {"sinh", Op::Sinh},   {"cosh", Op::Cosh},   {"tanh", Op::Tanh},   {"exp", Op::Exp},
-    {"log", Op::Log},     {"log2", Op::Log2},   {"log10", Op::Log10}, {"sqrt", Op::Sqrt},   {"cbrt", Op::Cbrt},
-    {"abs", Op::Abs},     {"floor", Op::Floor}, {"ceil", Op::Ceil},   {"round", Op::Round}, {"erf", Op::Erf},
-    {"erfc", Op::Erfc},   {"Erf", Op::Erf},     {"Erfc", Op::Erfc},
+    {fn::sin, Op::Sin},     {fn::cos, Op::Cos},     {fn::tan, Op::Tan},     {fn::asin, Op::Asin},   {fn::acos, Op::Acos},
+    {fn::atan, Op::Atan},   {fn::sinh, Op::Sinh},   {fn::cosh, Op::Cosh},   {fn::tanh, Op::Tanh},   {fn::exp, Op::Exp},
+    {fn::log, Op::Log},     {fn::log2, Op::Log2},   {fn::log10, Op::Log10}, {fn::sqrt, Op::Sqrt},   {"cbrt", Op::Cbrt},
+    {fn::abs, Op::Abs},     {fn::floor, Op::Floor}, {fn::ceil, Op::Ceil},   {fn::round, Op::Round}, {"erf", Op::Erf},
+    {"erfc", Op::Erfc},   {fn::Erf, Op::Erf},     {fn::Erfc, Op::Erfc},
 };
 
 std::optional<Op> unary_op(const std::string& name) {
@@ -353,10 +354,10 @@ void jit_compile_node(JitCompiler& compiler, const Expr& e, std::uint64_t depth)
                 emit(compiler, *op);
                 return;
             }
-            if ((name == "atan2" || name == "hypot") && n == 2) {
+            if ((name == fn::atan2 || name == "hypot") && n == 2) {
                 jit_compile_node(compiler, e.operand(0), depth + 1);
                 jit_compile_node(compiler, e.operand(1), depth + 1);
-                emit(compiler, name == "atan2" ? Op::Atan2 : Op::Hypot);
+                emit(compiler, name == fn::atan2 ? Op::Atan2 : Op::Hypot);
                 return;
             }
             emit(compiler, JitInstruction::immediate(std::numeric_limits<double>::quiet_NaN()));

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "expr/function_names.h"
 #include "numeric/bigfloat_functions.h"
 #include "base/deadline.h"
 #include "base/error.h"
@@ -187,40 +188,40 @@ struct UnaryInfo {
 };
 
 const UnaryInfo kUnaryFunctions[] = {
-    {"sin", mpfr_sin, slope_one},
-    {"cos", mpfr_cos, slope_one},
-    {"tan", mpfr_tan, slope_value_squared},
-    {"sec", mpfr_sec, slope_value_squared},
-    {"csc", mpfr_csc, slope_value_squared},
-    {"cot", mpfr_cot, slope_value_squared},
-    {"asin", mpfr_asin, slope_arcsine},
-    {"acos", mpfr_acos, slope_arcsine},
-    {"atan", mpfr_atan, slope_one},
-    {"sinh", mpfr_sinh, slope_value_plus_one},
-    {"cosh", mpfr_cosh, slope_value_plus_one},
-    {"tanh", mpfr_tanh, slope_one},
-    {"coth", mpfr_coth, slope_value_squared},
-    {"sech", mpfr_sech, slope_value_plus_one},
-    {"csch", mpfr_csch, slope_value_squared},
-    {"asinh", mpfr_asinh, slope_one},
-    {"acosh", mpfr_acosh, slope_arccosh},
-    {"atanh", mpfr_atanh, slope_artanh},
-    {"exp", exp_value, slope_value},
-    {"log", mpfr_log, slope_reciprocal},
-    {"log2", mpfr_log2, slope_reciprocal},
-    {"log10", mpfr_log10, slope_reciprocal},
-    {"sqrt", mpfr_sqrt, slope_sqrt},
-    {"abs", mpfr_abs, slope_one},
-    {"Erf", mpfr_erf, slope_erf},
-    {"Erfc", mpfr_erfc, slope_erf},
-    {"Gamma", mpfr_gamma, slope_gamma},
-    {"AiryAi", mpfr_ai, nullptr},
-    {"acot", mpfr_atan, slope_one, true},
-    {"asec", mpfr_acos, slope_arcsec, true},
-    {"acsc", mpfr_asin, slope_arcsec, true},
-    {"acoth", mpfr_atanh, slope_artanh, true},
-    {"asech", mpfr_acosh, slope_arcsech, true},
-    {"acsch", mpfr_asinh, slope_arcsch, true},
+    {fn::sin, mpfr_sin, slope_one},
+    {fn::cos, mpfr_cos, slope_one},
+    {fn::tan, mpfr_tan, slope_value_squared},
+    {fn::sec, mpfr_sec, slope_value_squared},
+    {fn::csc, mpfr_csc, slope_value_squared},
+    {fn::cot, mpfr_cot, slope_value_squared},
+    {fn::asin, mpfr_asin, slope_arcsine},
+    {fn::acos, mpfr_acos, slope_arcsine},
+    {fn::atan, mpfr_atan, slope_one},
+    {fn::sinh, mpfr_sinh, slope_value_plus_one},
+    {fn::cosh, mpfr_cosh, slope_value_plus_one},
+    {fn::tanh, mpfr_tanh, slope_one},
+    {fn::coth, mpfr_coth, slope_value_squared},
+    {fn::sech, mpfr_sech, slope_value_plus_one},
+    {fn::csch, mpfr_csch, slope_value_squared},
+    {fn::asinh, mpfr_asinh, slope_one},
+    {fn::acosh, mpfr_acosh, slope_arccosh},
+    {fn::atanh, mpfr_atanh, slope_artanh},
+    {fn::exp, exp_value, slope_value},
+    {fn::log, mpfr_log, slope_reciprocal},
+    {fn::log2, mpfr_log2, slope_reciprocal},
+    {fn::log10, mpfr_log10, slope_reciprocal},
+    {fn::sqrt, mpfr_sqrt, slope_sqrt},
+    {fn::abs, mpfr_abs, slope_one},
+    {fn::Erf, mpfr_erf, slope_erf},
+    {fn::Erfc, mpfr_erfc, slope_erf},
+    {fn::Gamma, mpfr_gamma, slope_gamma},
+    {fn::AiryAi, mpfr_ai, nullptr},
+    {fn::acot, mpfr_atan, slope_one, true},
+    {fn::asec, mpfr_acos, slope_arcsec, true},
+    {fn::acsc, mpfr_asin, slope_arcsec, true},
+    {fn::acoth, mpfr_atanh, slope_artanh, true},
+    {fn::asech, mpfr_acosh, slope_arcsech, true},
+    {fn::acsch, mpfr_asinh, slope_arcsch, true},
 };
 
 const UnaryInfo* unary_info(const std::string& name) {
@@ -467,7 +468,7 @@ private:
         }
         if (n == 1) {
             // Gamma at an exact rational has a fast series of its own.
-            if (name == "Gamma" && e.operand(0).is_number() && !e.operand(0).is_integer()) {
+            if (name == fn::Gamma && e.operand(0).is_number() && !e.operand(0).is_integer()) {
                 F r = tovalix::gamma(number_value(e.operand(0)), w_);
                 err_ = ulp(r);
                 return r;
@@ -478,7 +479,7 @@ private:
         }
         F r = apply_function(name, a);
         // Correctly rounded two-argument functions of exact arguments.
-        err_ = in_err == kExactValue && (name == "atan2" || name == "pow") ? ulp(r) : kUnknownError;
+        err_ = in_err == kExactValue && (name == fn::atan2 || name == "pow") ? ulp(r) : kUnknownError;
         return r;
     }
 
@@ -490,8 +491,8 @@ public:
         if (RealFunctionExtension ext = find_extension(name, a.size())) return ext(a, w_);
         if (a.size() == 1) return call1(name, a[0]);
         if (a.size() == 2) return call2(name, a[0], a[1]);
-        if (a.size() == 3 && name == "JacobiP") return jacobi(a[0], a[1], a[2]);
-        if (a.size() == 4 && name == "Hypergeometric2F1") return hyp2f1(a[0], a[1], a[2], a[3]);
+        if (a.size() == 3 && name == fn::JacobiP) return jacobi(a[0], a[1], a[2]);
+        if (a.size() == 4 && name == fn::Hypergeometric2F1) return hyp2f1(a[0], a[1], a[2], a[3]);
         unsupported();
     }
 
@@ -503,13 +504,13 @@ private:
     // argument's error, where the slope is known and the argument's error is
     // small against its distance from any singularity.
     static bool step_function(const std::string& name) {
-        return name == "Heaviside" || name == "Sign" || name == "sign" || name == "Dirac";
+        return name == fn::Heaviside || name == fn::Sign || name == fn::sign || name == fn::Dirac;
     }
 
     // Functions outside the table whose values at exact arguments are
     // correctly rounded.
     static bool rounded_at_exact_argument(const std::string& name) {
-        return name == "Zeta" || name == "dilog" || name == "BernoulliB";
+        return name == fn::Zeta || name == fn::dilog || name == fn::BernoulliB;
     }
 
     double unary_error(const std::string& name, const F& x, double x_err, const F& r) const {
@@ -563,30 +564,30 @@ private:
     }
 
     F call1(const std::string& name, const F& x) {
-        if (real_ && name == "log" && x.sign() <= 0) return nan_value(w_);
+        if (real_ && name == fn::log && x.sign() <= 0) return nan_value(w_);
         if (const UnaryInfo* u = unary_info(name)) {
             if (u->reciprocal) return apply(u->fn, from_long(1, w_) / x);
             return apply(u->fn, x);
         }
-        if (name == "sign") return step("Sign", x);
-        if (name == "factorial") {
+        if (name == fn::sign) return step(fn::Sign, x);
+        if (name == fn::factorial) {
             F y = x + from_long(1, w_);
             return apply(mpfr_gamma, y);
         }
-        if (name == "Zeta") return zeta(x);
-        if (name == "Erfi") return erfi(x);
-        if (name == "LambertW") return lambert_w(x);
-        if (name == "Si" || name == "Ci") return sine_cosine_integral(name == "Si", false, x);
-        if (name == "Shi" || name == "Chi") return sine_cosine_integral(name == "Shi", true, x);
-        if (name == "Ei") return exponential_integral(x);
-        if (name == "li") return logarithmic_integral(x);
-        if (name == "FresnelS" || name == "FresnelC") return fresnel(name == "FresnelS", x);
-        if (name == "AiryBi") return airy_bi(x);
-        if (name == "AiryAiPrime" || name == "AiryBiPrime") return airy_derivative(x, name == "AiryBiPrime");
-        if (name == "Heaviside" || name == "Sign" || name == "Dirac") return step(name, x);
-        if (name == "EllipticK") return elliptic_k(x);
-        if (name == "EllipticE") return elliptic_e(x);
-        if (name == "Harmonic") {
+        if (name == fn::Zeta) return zeta(x);
+        if (name == fn::Erfi) return erfi(x);
+        if (name == fn::LambertW) return lambert_w(x);
+        if (name == fn::Si || name == fn::Ci) return sine_cosine_integral(name == fn::Si, false, x);
+        if (name == fn::Shi || name == fn::Chi) return sine_cosine_integral(name == fn::Shi, true, x);
+        if (name == fn::Ei) return exponential_integral(x);
+        if (name == fn::li) return logarithmic_integral(x);
+        if (name == fn::FresnelS || name == fn::FresnelC) return fresnel(name == fn::FresnelS, x);
+        if (name == fn::AiryBi) return airy_bi(x);
+        if (name == fn::AiryAiPrime || name == fn::AiryBiPrime) return airy_derivative(x, name == fn::AiryBiPrime);
+        if (name == fn::Heaviside || name == fn::Sign || name == fn::Dirac) return step(name, x);
+        if (name == fn::EllipticK) return elliptic_k(x);
+        if (name == fn::EllipticE) return elliptic_e(x);
+        if (name == fn::Harmonic) {
             // H_x = psi(x + 1) + gamma
             F y = x + from_long(1, w_);
             F r = apply(mpfr_digamma, y);
@@ -594,19 +595,19 @@ private:
             mpfr_const_euler(g.get(), MPFR_RNDN);
             return r + g;
         }
-        if (name == "fibonacci") return fibonacci(x);
-        if (name == "BernoulliB") return bernoulli(x);
-        if (name == "DirichletEta") return dirichlet_eta(x);
-        if (name == "DirichletBeta") return dirichlet_beta(x);
-        if (name == "dilog") return dilog(x);
-        if (name == "ChebyshevT" || name == "ChebyshevU" || name == "HermiteH" || name == "LaguerreL")
+        if (name == fn::fibonacci) return fibonacci(x);
+        if (name == fn::BernoulliB) return bernoulli(x);
+        if (name == fn::DirichletEta) return dirichlet_eta(x);
+        if (name == fn::DirichletBeta) return dirichlet_beta(x);
+        if (name == fn::dilog) return dilog(x);
+        if (name == fn::ChebyshevT || name == fn::ChebyshevU || name == fn::HermiteH || name == fn::LaguerreL)
             return orthogonal(name, x, from_long(0, w_));
         unsupported();
     }
 
     F call2(const std::string& name, const F& a, const F& b) {
         F r(w_);
-        if (name == "atan2") {
+        if (name == fn::atan2) {
             mpfr_atan2(r.get(), a.get(), b.get(), MPFR_RNDN);
             return r;
         }
@@ -614,16 +615,16 @@ private:
             mpfr_pow(r.get(), a.get(), b.get(), MPFR_RNDN);
             return r;
         }
-        if (name == "BesselJ" || name == "BesselY" || name == "BesselI" || name == "BesselK") return bessel(name, a, b);
-        if (name == "Beta") {
+        if (name == fn::BesselJ || name == fn::BesselY || name == fn::BesselI || name == fn::BesselK) return bessel(name, a, b);
+        if (name == fn::Beta) {
             F s = a + b;
             return apply(mpfr_gamma, a) * apply(mpfr_gamma, b) / apply(mpfr_gamma, s);
         }
-        if (name == "Polygamma") return polygamma(a, b);
-        if (name == "Polylog") return polylog(a, b);
-        if (name == "LegendreP") return legendre(a, b);
-        if (name == "GegenbauerC") return orthogonal(name, a, b);
-        if (name == "LaguerreL") return orthogonal(name, a, b);
+        if (name == fn::Polygamma) return polygamma(a, b);
+        if (name == fn::Polylog) return polylog(a, b);
+        if (name == fn::LegendreP) return legendre(a, b);
+        if (name == fn::GegenbauerC) return orthogonal(name, a, b);
+        if (name == fn::LaguerreL) return orthogonal(name, a, b);
         unsupported();
     }
 
@@ -1015,7 +1016,7 @@ private:
     F step(const std::string& name, const F& x) {
         if (x.is_nan()) return nan_value(w_);
         int s = x.sign();
-        if (name == "Heaviside") {
+        if (name == fn::Heaviside) {
             F r(w_);
             if (s == 0) {
                 mpfr_set_d(r.get(), 0.5, MPFR_RNDN);
@@ -1024,7 +1025,7 @@ private:
             }
             return r;
         }
-        if (name == "Sign") return from_long(s, w_);
+        if (name == fn::Sign) return from_long(s, w_);
         if (s == 0) return nan_value(w_);  // Dirac at 0 has no value
         return from_long(0, w_);
     }
@@ -1301,20 +1302,20 @@ private:
         if (mpfr_cmpabs_ui(nu.get(), static_cast<unsigned long>(kMaxBesselOrder)) > 0) unsupported();
         std::optional<long> n = long_value(nu);
         F r(w_);
-        if (n && name == "BesselJ") {
+        if (n && name == fn::BesselJ) {
             mpfr_jn(r.get(), *n, x.get(), MPFR_RNDN);
             return r;
         }
-        if (n && name == "BesselY") {
+        if (n && name == fn::BesselY) {
             if (x.sign() < 0) return nan_value(w_);
             mpfr_yn(r.get(), *n, x.get(), MPFR_RNDN);
             return r;
         }
-        if (n && name == "BesselI") return bessel_series(std::labs(*n), x, true);
+        if (n && name == fn::BesselI) return bessel_series(std::labs(*n), x, true);
         if (n) unsupported();  // K of integer order
         if (x.sign() < 0) return nan_value(w_);  // complex for non-integer orders
-        if (name == "BesselJ") return bessel_series(nu, x, false);
-        if (name == "BesselI") return bessel_series(nu, x, true);
+        if (name == fn::BesselJ) return bessel_series(nu, x, false);
+        if (name == fn::BesselI) return bessel_series(nu, x, true);
         // non-integer order: Y = (J_nu cos(nu pi) - J_-nu) / sin(nu pi),
         // K = pi/2 (I_-nu - I_nu) / sin(nu pi)
         const std::size_t saved = w_;
@@ -1328,7 +1329,7 @@ private:
         mpfr_sin_cos(sn.get(), cs.get(), arg.get(), MPFR_RNDN);
         F mnu = -nup;
         F v(w_);
-        if (name == "BesselY") {
+        if (name == fn::BesselY) {
             v = (bessel_series(nup, x, false) * cs - bessel_series(mnu, x, false)) / sn;
         } else {
             v = (bessel_series(mnu, x, true) - bessel_series(nup, x, true)) / sn * pi;
@@ -1540,13 +1541,13 @@ private:
         F lam(w_);
         mpfr_set(lam.get(), param.get(), MPFR_RNDN);
         F v(w_);
-        if (name == "ChebyshevT" || name == "ChebyshevU") {
-            F p1 = name == "ChebyshevT" ? x : two * x;
+        if (name == fn::ChebyshevT || name == fn::ChebyshevU) {
+            F p1 = name == fn::ChebyshevT ? x : two * x;
             v = three_term(*n, one, p1, [&](long, const F& pk, const F& pk1) { return two * x * pk - pk1; });
-        } else if (name == "HermiteH") {
+        } else if (name == fn::HermiteH) {
             v = three_term(*n, one, two * x,
                            [&](long k, const F& pk, const F& pk1) { return two * x * pk - F(2 * k, w_) * pk1; });
-        } else if (name == "LaguerreL") {
+        } else if (name == fn::LaguerreL) {
             v = three_term(*n, one, one + lam - x, [&](long k, const F& pk, const F& pk1) {
                 return ((F(2 * k + 1, w_) + lam - x) * pk - (F(k, w_) + lam) * pk1) / F(k + 1, w_);
             });

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/closed_form_roots.h"
 #include "simplify/sign_evaluation.h"
@@ -35,7 +36,7 @@ public:
     Expr q(const Rational& r) { return make_number_node(ctx_, r); }
     Expr add(std::vector<Expr> t) { return canonical_simplify(ctx_, make_add(ctx_, std::move(t))); }
     Expr mul(std::vector<Expr> t) { return canonical_simplify(ctx_, make_mul(ctx_, std::move(t))); }
-    Expr sqrt(const Expr& e) { return canonical_simplify(ctx_, make_function_call(ctx_, "sqrt", {e})); }
+    Expr sqrt(const Expr& e) { return canonical_simplify(ctx_, make_function_call(ctx_, fn::sqrt, {e})); }
     Expr neg(const Expr& e) { return mul({q(Rational(-1)), e}); }
 
 private:

@@ -5,6 +5,7 @@
 
 #include "calculus/series_shapes.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "poly/poly.h"
 #include "poly/poly_predicates.h"
 #include "simplify/expr_to_poly.h"
@@ -59,7 +60,7 @@ std::optional<Rational> rational_cube_root(const Rational& v) {
 
 Expr rational_sqrt_expr(Context& ctx, const Rational& v) {
     if (std::optional<Rational> r = rational_sqrt(v)) return make_number_node(ctx, *r);
-    return make_function_call(ctx, "sqrt", {make_number_node(ctx, v)});
+    return make_function_call(ctx, fn::sqrt, {make_number_node(ctx, v)});
 }
 
 std::optional<std::vector<Rational>> polynomial_coefficients(Context& ctx, const Expr& e, const std::string& x,

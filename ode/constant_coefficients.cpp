@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "ode/answer_form.h"
 #include "ode/characteristic_radicals.h"
 #include "ode/coefficient_shapes.h"
@@ -22,7 +23,7 @@ namespace {
 Expr integer_sqrt_expr(Context& ctx, const mpz_class& n) {
     mpz_class root;
     if (is_perfect_square(n, &root)) return make_integer_node(ctx, root);
-    return canonical_simplify(ctx, make_function_call(ctx, "sqrt", {make_integer_node(ctx, n)}));
+    return canonical_simplify(ctx, make_function_call(ctx, fn::sqrt, {make_integer_node(ctx, n)}));
 }
 
 // The roots of an irreducible quadratic a r^2 + b r + c (integer
@@ -121,15 +122,15 @@ std::vector<Expr> characteristic_basis(Context& ctx, const std::vector<RealSplit
     std::vector<Expr> basis;
     for (const RealSplitRoot& root : roots) {
         const Expr growth = is_zero_number(root.re) ? make_small_integer(ctx, 1)
-                                                    : make_function_call(ctx, "exp", {times_x(ctx, root.re, X)});
+                                                    : make_function_call(ctx, fn::exp, {times_x(ctx, root.re, X)});
         for (int k = 0; k < root.multiplicity; ++k) {
             const Expr power = k == 0 ? make_small_integer(ctx, 1) : make_pow(ctx, X, make_small_integer(ctx, k));
             if (!root.im) {
                 basis.push_back(make_mul(ctx, {power, growth}));
             } else {
                 const Expr wx = times_x(ctx, root.im, X);
-                basis.push_back(make_mul(ctx, {power, growth, make_function_call(ctx, "cos", {wx})}));
-                basis.push_back(make_mul(ctx, {power, growth, make_function_call(ctx, "sin", {wx})}));
+                basis.push_back(make_mul(ctx, {power, growth, make_function_call(ctx, fn::cos, {wx})}));
+                basis.push_back(make_mul(ctx, {power, growth, make_function_call(ctx, fn::sin, {wx})}));
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "ode/coefficient_shapes.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/pipeline.h"
@@ -25,7 +26,7 @@ EulerCauchySolution euler_cauchy_general_solution(Context& ctx, const Rational& 
     const Expr X = make_symbol(ctx, x);
     const Expr C1 = make_symbol(ctx, "C1");
     const Expr C2 = make_symbol(ctx, "C2");
-    const Expr L = make_function_call(ctx, "log", {X});
+    const Expr L = make_function_call(ctx, fn::log, {X});
     const Rational D = q * q - Rational(4) * p * r;
     const Rational mu = -q / (Rational(2) * p);
     const Rational spread = D / (Rational(4) * p * p);  // (m1 - m2)^2 / 4 up to sign
@@ -41,8 +42,8 @@ EulerCauchySolution euler_cauchy_general_solution(Context& ctx, const Rational& 
     }
     const Expr beta_log = make_mul(ctx, {rational_sqrt_expr(ctx, -spread), L});
     const Expr y = make_mul(ctx, {make_pow(ctx, X, make_number_node(ctx, mu)),
-                                  make_add(ctx, {make_mul(ctx, {C1, make_function_call(ctx, "cos", {beta_log})}),
-                                                 make_mul(ctx, {C2, make_function_call(ctx, "sin", {beta_log})})})});
+                                  make_add(ctx, {make_mul(ctx, {C1, make_function_call(ctx, fn::cos, {beta_log})}),
+                                                 make_mul(ctx, {C2, make_function_call(ctx, fn::sin, {beta_log})})})});
     return {canonical_simplify(ctx, y), IndicialRoots::complex_pair};
 }
 

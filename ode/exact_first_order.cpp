@@ -7,6 +7,7 @@
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/integration_service.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/pipeline.h"
@@ -76,13 +77,13 @@ std::optional<Expr> integrating_factor(Context& ctx, const Expr& M, const Expr& 
     if (const std::optional<Expr> r = free_of(ctx, rho, y, x, y)) {
         const std::optional<Expr> I = integrate_checked(ctx, *r, x);
         if (!I) return std::nullopt;
-        return simplify_pipeline(ctx, make_function_call(ctx, "exp", {*I}), collected(true));
+        return simplify_pipeline(ctx, make_function_call(ctx, fn::exp, {*I}), collected(true));
     }
     const Expr sigma = simplify_pipeline(ctx, make_div(ctx, make_neg(ctx, D), M), collected(false));
     if (const std::optional<Expr> s = free_of(ctx, sigma, x, x, y)) {
         const std::optional<Expr> J = integrate_checked(ctx, *s, y);
         if (!J) return std::nullopt;
-        return simplify_pipeline(ctx, make_function_call(ctx, "exp", {*J}), collected(true));
+        return simplify_pipeline(ctx, make_function_call(ctx, fn::exp, {*J}), collected(true));
     }
     return std::nullopt;
 }

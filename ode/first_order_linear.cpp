@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "base/rational.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "integrate/integration_service.h"
 #include "simplify/canonical_simplify.h"
 #include "ode/answer_form.h"
@@ -74,17 +75,17 @@ std::optional<Expr> undetermined_coefficients(Context& ctx, const Rational& P, c
         const std::optional<Rational> a = linear_rate(g.operand(0), x);
         if (!a) return std::nullopt;
         const Expr& u = g.operand(0);
-        if (g.name() == "exp") {
+        if (g.name() == fn::exp) {
             const Rational s = P + *a;
             parts.push_back(s.is_zero() ? make_mul(ctx, {number(ctx, c), X, g})
                                         : make_mul(ctx, {number(ctx, c / s), g}));
-        } else if (g.name() == "sin" || g.name() == "cos") {
+        } else if (g.name() == fn::sin || g.name() == fn::cos) {
             const Rational D = P * P + *a * *a;
             if (D.is_zero()) return std::nullopt;
-            const Expr sin_u = make_function_call(ctx, "sin", {u});
-            const Expr cos_u = make_function_call(ctx, "cos", {u});
+            const Expr sin_u = make_function_call(ctx, fn::sin, {u});
+            const Expr cos_u = make_function_call(ctx, fn::cos, {u});
             // (P sin + ... ) from y = A sin + B cos: y' + P y = q.
-            if (g.name() == "sin") {
+            if (g.name() == fn::sin) {
                 parts.push_back(make_mul(ctx, {number(ctx, c * P / D), sin_u}));
                 parts.push_back(make_mul(ctx, {number(ctx, -(c * *a) / D), cos_u}));
             } else {
@@ -122,7 +123,7 @@ Expr integral_or_unevaluated(Context& ctx, const Expr& g, const std::string& x) 
     } catch (const Error& e) {
         if (e.named_code() != ErrorCode::kResourceLimit) throw;
     }
-    if (!I) I = make_function_call(ctx, "Int", {g, make_symbol(ctx, x)});
+    if (!I) I = make_function_call(ctx, fn::Int, {g, make_symbol(ctx, x)});
     return *I;
 }
 
@@ -136,7 +137,7 @@ ODEResult solve_ode_first_order_linear(Context& ctx, const Expr& p0, const Expr&
     if (p.is_number()) {
         const Rational P = expr_numeric_value(p);
         if (const std::optional<Expr> yp = undetermined_coefficients(ctx, P, q, x)) {
-            const Expr h = make_mul(ctx, {C, make_function_call(ctx, "exp", {make_mul(ctx, {number(ctx, -P), X})})});
+            const Expr h = make_mul(ctx, {C, make_function_call(ctx, fn::exp, {make_mul(ctx, {number(ctx, -P), X})})});
             result.solutions = {ode_answer_form(ctx, make_add(ctx, {h, *yp}))};
             result.solved = true;
             result.description = "first-order linear ODE solved via undetermined coefficients";
@@ -147,8 +148,8 @@ ODEResult solve_ode_first_order_linear(Context& ctx, const Expr& p0, const Expr&
     // mu = exp(P) with P an antiderivative of p, and 1/mu written exp(-P)
     // rather than a power of mu, which the simplifier would keep.
     const Expr P = p_zero ? make_small_integer(ctx, 0) : integral_or_unevaluated(ctx, p, x);
-    const Expr mu = canonical_simplify(ctx, make_function_call(ctx, "exp", {P}));
-    const Expr mu_inverse = canonical_simplify(ctx, make_function_call(ctx, "exp", {make_neg(ctx, P)}));
+    const Expr mu = canonical_simplify(ctx, make_function_call(ctx, fn::exp, {P}));
+    const Expr mu_inverse = canonical_simplify(ctx, make_function_call(ctx, fn::exp, {make_neg(ctx, P)}));
     const Expr g = ode_answer_form(ctx, make_mul(ctx, {mu, q}));
     const Expr I = integral_or_unevaluated(ctx, g, x);
     const Expr y = canonical_simplify(ctx, make_mul(ctx, {make_add(ctx, {I, C}), mu_inverse}));

@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/text/infix_printer.h"
 #include "integrate/integrate_rational.h"
 #include "integrate/integration_service.h"
@@ -96,7 +97,7 @@ ODEResult solve_ode_homogeneous(Context& ctx, const Expr& F, const std::string& 
         r.description = "homogeneous solver: integral dv/" + expr_to_string(d) + " is not elementary";
         return r;
     }
-    const Expr rel = make_add(ctx, {*I, make_neg(ctx, make_function_call(ctx, "log", {X})), make_neg(ctx, C1)});
+    const Expr rel = make_add(ctx, {*I, make_neg(ctx, make_function_call(ctx, fn::log, {X})), make_neg(ctx, C1)});
     r.solved = true;
     r.implicit = true;
     r.solutions = {canonical_simplify(ctx, substitute_variable(ctx, rel, "v", make_div(ctx, make_symbol(ctx, "y"), X)))};

@@ -6,6 +6,7 @@
 
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "ode/coefficient_shapes.h"
 #include "ode/second_order_basis.h"
 #include "poly/factor_univariate.h"
@@ -76,7 +77,7 @@ Expr exponential_solution(Context& ctx, const std::vector<KovacicPole>& poles, c
         if (!P[k].is_zero())
             exponent.push_back(make_mul(ctx, {make_number_node(ctx, P[k] / Rational(static_cast<long>(k + 1))),
                                               make_pow(ctx, X, make_small_integer(ctx, static_cast<long>(k + 1)))}));
-    std::vector<Expr> factors{make_function_call(ctx, "exp", {make_add(ctx, std::move(exponent))})};
+    std::vector<Expr> factors{make_function_call(ctx, fn::exp, {make_add(ctx, std::move(exponent))})};
     for (std::size_t i = 0; i < poles.size(); ++i)
         if (!e[i].is_zero())
             factors.push_back(make_pow(ctx, make_add(ctx, {X, make_number_node(ctx, -poles[i].point)}),
@@ -96,10 +97,10 @@ std::vector<Expr> constant_potential_solutions(Context& ctx, const Rational& c, 
     if (c.is_zero()) return {make_small_integer(ctx, 1), X};
     const Expr k = rational_sqrt_expr(ctx, c.is_negative() ? -c : c);
     if (c.is_negative())
-        return {make_function_call(ctx, "cos", {make_mul(ctx, {k, X})}),
-                make_function_call(ctx, "sin", {make_mul(ctx, {k, X})})};
-    return {make_function_call(ctx, "exp", {make_mul(ctx, {k, X})}),
-            make_function_call(ctx, "exp", {make_mul(ctx, {make_small_integer(ctx, -1), k, X})})};
+        return {make_function_call(ctx, fn::cos, {make_mul(ctx, {k, X})}),
+                make_function_call(ctx, fn::sin, {make_mul(ctx, {k, X})})};
+    return {make_function_call(ctx, fn::exp, {make_mul(ctx, {k, X})}),
+            make_function_call(ctx, fn::exp, {make_mul(ctx, {make_small_integer(ctx, -1), k, X})})};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "ode/ode_verify.h"
 #include "simplify/pipeline.h"
 #include "transforms/inverse_laplace.h"
@@ -20,7 +21,7 @@ constexpr const char* kCheckedFunction = "_y";
 
 bool holds_transform_residue(const Expr& e) {
     if (e.is_symbol() && e.name() == kTransformVariable) return true;
-    if (e.is_function() && (e.name() == "InverseLaplaceTransform" || e.name() == "LaplaceTransform")) return true;
+    if (e.is_function() && (e.name() == fn::InverseLaplaceTransform || e.name() == fn::LaplaceTransform)) return true;
     for (const Expr& op : e.operands())
         if (holds_transform_residue(op)) return true;
     return false;

@@ -6,6 +6,7 @@
 
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "matrix/charpoly.h"
 #include "numberfield/number_field.h"
 #include "ode/answer_form.h"
@@ -25,7 +26,7 @@ Expr rational_sqrt(Context& ctx, const Rational& r) {
     mpz_class n, d;
     if (is_perfect_square(r.numerator(), &n) && is_perfect_square(r.denominator(), &d))
         return make_number_node(ctx, Rational(n, d));
-    return canonical_simplify(ctx, make_function_call(ctx, "sqrt", {make_number_node(ctx, r)}));
+    return canonical_simplify(ctx, make_function_call(ctx, fn::sqrt, {make_number_node(ctx, r)}));
 }
 
 class SystemBuilder {
@@ -37,7 +38,7 @@ public:
     // exp(lambda*t), 1 for lambda = 0.
     Expr growth(const Expr& lambda) {
         if (lambda.is_number() && expr_numeric_value(lambda).is_zero()) return make_small_integer(ctx_, 1);
-        return make_function_call(ctx_, "exp", {canonical_simplify(ctx_, make_mul(ctx_, {lambda, t_}))});
+        return make_function_call(ctx_, fn::exp, {canonical_simplify(ctx_, make_mul(ctx_, {lambda, t_}))});
     }
     Expr call(const char* name, const Expr& w) {
         return make_function_call(ctx_, name, {canonical_simplify(ctx_, make_mul(ctx_, {w, t_}))});
@@ -95,7 +96,7 @@ ODESystemResult solve_two_by_two(Context& ctx, const RationalMatrix& A, const st
         const Rational alpha = tr * half;
         const Expr beta = rational_sqrt(ctx, -D / Rational(4));
         const Expr E = b.growth(b.q(alpha));
-        const Expr co = b.call("cos", beta), si = b.call("sin", beta);
+        const Expr co = b.call(fn::cos, beta), si = b.call(fn::sin, beta);
         const std::pair<Expr, Expr> parts[2] = {{b.q(bb), b.q(Rational(0))}, {b.q(alpha - a), beta}};
         for (const auto& [p, q] : parts)
             r.components.push_back(b.mul(
@@ -285,8 +286,8 @@ ODESystemResult solve_n_by_n(Context& ctx, const RationalMatrix& A, const std::s
             const Expr E = b.growth(lambda_re);
             Expr co, si;
             if (root.im) {
-                co = b.call("cos", root.im);
-                si = b.call("sin", root.im);
+                co = b.call(fn::cos, root.im);
+                si = b.call(fn::sin, root.im);
             }
             for (const std::vector<FieldVector>& chain : chains) {
                 // The vector polynomial sum_j t^j chain[j], split into parts.

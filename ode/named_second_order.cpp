@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "expr/text/infix_printer.h"
 #include "ode/coefficient_shapes.h"
 #include "ode/euler_cauchy.h"
@@ -20,8 +21,8 @@ constexpr unsigned kMaxBesselPowerDegree = 200;
 
 // C1*f(nu, t) + C2*g(nu, t).
 Expr bessel_pair(Context& ctx, const Expr& nu, const Expr& t) {
-    return make_add(ctx, {make_mul(ctx, {make_symbol(ctx, "C1"), make_function_call(ctx, "BesselJ", {nu, t})}),
-                          make_mul(ctx, {make_symbol(ctx, "C2"), make_function_call(ctx, "BesselY", {nu, t})})});
+    return make_add(ctx, {make_mul(ctx, {make_symbol(ctx, "C1"), make_function_call(ctx, fn::BesselJ, {nu, t})}),
+                          make_mul(ctx, {make_symbol(ctx, "C2"), make_function_call(ctx, fn::BesselY, {nu, t})})});
 }
 
 // c*x^2 with c != 0: c.
@@ -84,8 +85,8 @@ std::optional<ODEResult> airy(Context& ctx, const std::vector<Expr>& coeffs, con
     }
     ODEResult r;
     r.solved = true;
-    r.solutions = {make_add(ctx, {make_mul(ctx, {make_symbol(ctx, "C1"), make_function_call(ctx, "AiryAi", {t})}),
-                                  make_mul(ctx, {make_symbol(ctx, "C2"), make_function_call(ctx, "AiryBi", {t})})})};
+    r.solutions = {make_add(ctx, {make_mul(ctx, {make_symbol(ctx, "C1"), make_function_call(ctx, fn::AiryAi, {t})}),
+                                  make_mul(ctx, {make_symbol(ctx, "C2"), make_function_call(ctx, fn::AiryBi, {t})})})};
     r.method = "Airy";
     const std::string arg = expr_to_string(t);
     r.description = "Airy ODE: y = C1·Ai(" + arg + ") + C2·Bi(" + arg + ")";
@@ -126,12 +127,12 @@ std::optional<ODEResult> bessel_power(Context& ctx, const std::vector<Expr>& coe
                                   make_number_node(ctx, Rational(2, k + 2))});
     Expr E = make_small_integer(ctx, 1);
     if (!b.is_zero())
-        E = make_function_call(ctx, "exp", {linear_p ? make_mul(ctx, {make_number_node(ctx, -b / Rational(4)), X2})
+        E = make_function_call(ctx, fn::exp, {linear_p ? make_mul(ctx, {make_number_node(ctx, -b / Rational(4)), X2})
                                                      : make_mul(ctx, {make_number_node(ctx, -b / Rational(2)), X})});
     ODEResult r;
     r.solved = true;
     r.solutions = {canonical_simplify(
-        ctx, make_mul(ctx, {E, make_function_call(ctx, "sqrt", {X}), bessel_pair(ctx, nu, z)}))};
+        ctx, make_mul(ctx, {E, make_function_call(ctx, fn::sqrt, {X}), bessel_pair(ctx, nu, z)}))};
     r.method = "Bessel-power (parabolic)";
     r.description = "y''+p y'+(a²x^{k})y=0 → e^{−∫p/2}√x·Z_ν, k = " + std::to_string(k) + ", ν = 1/" +
                     std::to_string(k + 2);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "expr/text/infix_printer.h"
 #include "expr/text/parser.h"
 #include "ode/abel.h"
@@ -108,7 +109,7 @@ ODEResult solve_ode_first_order_nonlinear(Context& ctx, const std::string& ode, 
     eq.x = x;
     eq.X = make_symbol(ctx, x);
     eq.Y = make_symbol(ctx, "y");
-    eq.D = make_function_call(ctx, "diff", {eq.Y, eq.X});
+    eq.D = make_function_call(ctx, fn::diff, {eq.Y, eq.X});
     std::string notes;
 
     if (std::optional<ODEResult> r = solve_clairaut(ctx, eq)) {

@@ -3,6 +3,7 @@
 
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "ode/coefficient_shapes.h"
 #include "ode/second_order_basis.h"
 #include "simplify/pipeline.h"
@@ -126,7 +127,7 @@ ODEResult solve_ode_euler_type_potential(Context& ctx, const std::vector<Expr>& 
     const Expr F = exp_half_integral(ctx, n.p, x, -1);
     const Expr base = make_add(ctx, {make_symbol(ctx, x), make_number_node(ctx, *beta)});
     const Expr u1 = make_pow(ctx, base, m1);
-    const Expr u2 = D.is_zero() ? make_mul(ctx, {u1, make_function_call(ctx, "log", {base})}) : make_pow(ctx, base, m2);
+    const Expr u2 = D.is_zero() ? make_mul(ctx, {u1, make_function_call(ctx, fn::log, {base})}) : make_pow(ctx, base, m2);
     const auto basis = checked_basis(ctx, coeffs, {make_mul(ctx, {F, u1}), make_mul(ctx, {F, u2})}, x);
     if (!basis) return ode_unsolved("Euler-type potential: the solutions failed the check against the equation");
     ODEResult r;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "expr/function_names.h"
 #include "ode/ode_reader.h"
 
 namespace tovalix {
@@ -11,7 +12,7 @@ namespace {
 
 int largest_diff_order(const Expr& e) {
     int best = 0;
-    if (e.is_function() && e.name() == "diff") {
+    if (e.is_function() && e.name() == fn::diff) {
         if (e.operand_count() == 2) {
             best = 1;
         } else if (e.operand_count() == 3 && e.operand(2).is_number()) {

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "expr/text/parser.h"
 #include "simplify/canonical_simplify.h"
 
@@ -94,7 +95,7 @@ std::string ode_rewrite_d_notation(std::string text, const std::string& x, const
 
 int ode_derivative_order(const Expr& e, const std::string& x, const std::string& y) {
     if (is_y_symbol(e, y)) return 0;
-    if (!e.is_function() || e.name() != "diff") return -1;
+    if (!e.is_function() || e.name() != fn::diff) return -1;
     const std::size_t n = e.operand_count();
     if (n < 2 || n > 3 || !is_y_symbol(e.operand(0), y) || !is_y_symbol(e.operand(1), x)) return -1;
     if (n == 2) return 1;
@@ -105,7 +106,7 @@ int ode_derivative_order(const Expr& e, const std::string& x, const std::string&
 
 bool ode_depends_on_y(const Expr& e, const std::string& y) {
     if (e.is_symbol()) return e.name() == y;
-    if (e.is_function() && e.name() == "diff") return true;
+    if (e.is_function() && e.name() == fn::diff) return true;
     for (const Expr& op : e.operands())
         if (ode_depends_on_y(op, y)) return true;
     return false;

@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "expr/rewrite_walk.h"
 #include "integrate/antiderivative_check.h"
 #include "simplify/canonical_simplify.h"
@@ -41,8 +42,8 @@ Expr substitute_derivatives(Context& ctx, const Expr& e, const std::string& x, c
 Expr integrals_as_symbols(Context& ctx, const Expr& e) {
     std::map<std::string, Expr> names;
     return rewrite_bottom_up(ctx, e, [&](const Expr& node) -> std::optional<Expr> {
-        if (!node.is_function() || node.name() != "Int") return std::nullopt;
-        const std::string key = "Int" + std::to_string(node.hash());
+        if (!node.is_function() || node.name() != fn::Int) return std::nullopt;
+        const std::string key = fn::Int + std::to_string(node.hash());
         auto it = names.find(key);
         if (it == names.end())
             it = names.emplace(key, make_symbol(ctx, "_unknown_integral_" + std::to_string(names.size()))).first;
@@ -166,8 +167,8 @@ OdeEquation linear_ode_equation(Context& ctx, const std::vector<Expr>& coeffs, c
     for (std::size_t k = 0; k < coeffs.size(); ++k) {
         Expr d = k == 0 ? make_symbol(ctx, y)
                  : k == 1
-                     ? make_function_call(ctx, "diff", {make_symbol(ctx, y), make_symbol(ctx, x)})
-                     : make_function_call(ctx, "diff",
+                     ? make_function_call(ctx, fn::diff, {make_symbol(ctx, y), make_symbol(ctx, x)})
+                     : make_function_call(ctx, fn::diff,
                                           {make_symbol(ctx, y), make_symbol(ctx, x),
                                            make_small_integer(ctx, static_cast<long>(k))});
         terms.push_back(make_mul(ctx, {coeffs[k], d}));

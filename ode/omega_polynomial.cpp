@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "ode/coefficient_shapes.h"
 #include "ode/normal_form.h"
 #include "ode/second_order_basis.h"
@@ -207,7 +208,7 @@ ODEResult solve_ode_omega_polynomial(Context& ctx, const std::vector<Expr>& coef
     const Expr X2 = make_pow(ctx, X, make_small_integer(ctx, 2));
     const Expr E = make_add(ctx, {make_mul(ctx, {make_number_node(ctx, omega->P1), X2, make_number_node(ctx, Rational(1, 2))}),
                                   make_mul(ctx, {make_number_node(ctx, omega->P0), X})});
-    const Expr expE = make_function_call(ctx, "exp", {E});
+    const Expr expE = make_function_call(ctx, fn::exp, {E});
     std::vector<Expr> u1{expE};
     for (std::size_t j = 0; j < terms->poles.size(); ++j)
         u1.push_back(make_pow(ctx, make_add(ctx, {X, make_number_node(ctx, terms->poles[j].shift)}),
@@ -221,21 +222,21 @@ ODEResult solve_ode_omega_polynomial(Context& ctx, const std::vector<Expr>& coef
     if (no_poles && P1.is_zero() && P0.is_zero()) {
         candidates.push_back(X);
     } else if (no_poles && P1.is_zero()) {
-        candidates.push_back(make_function_call(ctx, "exp", {make_mul(ctx, {make_number_node(ctx, -P0), X})}));
+        candidates.push_back(make_function_call(ctx, fn::exp, {make_mul(ctx, {make_number_node(ctx, -P0), X})}));
     } else if (no_poles && P0.is_zero()) {
         const bool erf = P1.is_positive();
         const Rational a = erf ? P1 : -P1;
         candidates.push_back(make_mul(
             ctx, {expE, make_number_node(ctx, Rational(1, 2)),
-                  make_function_call(ctx, "sqrt", {make_number_node(ctx, Rational(1) / a)}),
-                  make_function_call(ctx, erf ? "Erf" : "Erfi",
-                                     {make_mul(ctx, {make_function_call(ctx, "sqrt", {make_number_node(ctx, a)}), X})})}));
+                  make_function_call(ctx, fn::sqrt, {make_number_node(ctx, Rational(1) / a)}),
+                  make_function_call(ctx, erf ? fn::Erf : fn::Erfi,
+                                     {make_mul(ctx, {make_function_call(ctx, fn::sqrt, {make_number_node(ctx, a)}), X})})}));
     } else if (terms->poles.size() == 1 && P1.is_zero() && !P0.is_zero() && omega->e[0] == Rational(1, 2) &&
                terms->poles[0].double_pole == Rational(-1, 4)) {
         const Expr base = make_add(ctx, {X, make_number_node(ctx, terms->poles[0].shift)});
         candidates.push_back(
             make_mul(ctx, {expE, make_pow(ctx, base, make_number_node(ctx, Rational(1, 2))),
-                           make_function_call(ctx, "Ei", {make_mul(ctx, {make_number_node(ctx, Rational(-2) * P0), base})})}));
+                           make_function_call(ctx, fn::Ei, {make_mul(ctx, {make_number_node(ctx, Rational(-2) * P0), base})})}));
     }
     const Expr F = exp_half_integral(ctx, n.p, x, -1);
     for (Expr& c : candidates) c = make_mul(ctx, {F, c});

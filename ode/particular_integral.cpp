@@ -14,6 +14,7 @@
 #include "base/error.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "ode/first_order_linear.h"
 #include "simplify/expand.h"
 
@@ -167,15 +168,15 @@ bool read_factor(Context& ctx, const Expr& g, const std::string& x, ForcingTerm&
     if (!base.is_function() || base.operand_count() != 1) return false;
     const std::optional<LinearArgument> arg = read_linear_argument(base.operand(0), x);
     if (!arg) return false;
-    if (base.name() == "exp") {
+    if (base.name() == fn::exp) {
         term.rate += arg->rate * Rational(power);
         for (const Expr& u : arg->offset)
             term.coefficient.push_back(
-                make_function_call(ctx, "exp", {make_mul(ctx, {make_small_integer(ctx, power), u})}));
+                make_function_call(ctx, fn::exp, {make_mul(ctx, {make_small_integer(ctx, power), u})}));
         return true;
     }
-    if ((base.name() == "sin" || base.name() == "cos") && arg->offset.empty()) {
-        for (long i = 0; i < power; ++i) term.waves = multiply_wave(term.waves, base.name() == "sin", arg->rate);
+    if ((base.name() == fn::sin || base.name() == fn::cos) && arg->offset.empty()) {
+        for (long i = 0; i < power; ++i) term.waves = multiply_wave(term.waves, base.name() == fn::sin, arg->rate);
         return true;
     }
     return false;
@@ -261,15 +262,15 @@ std::optional<Expr> particular_integral_undetermined(Context& ctx, const std::ve
             }
             std::vector<Expr> factors = term->coefficient;
             if (!term->rate.is_zero())
-                factors.push_back(make_function_call(ctx, "exp", {make_mul(ctx, {make_number_node(ctx, term->rate), X})}));
+                factors.push_back(make_function_call(ctx, fn::exp, {make_mul(ctx, {make_number_node(ctx, term->rate), X})}));
             Expr wave;
             if (beta.is_zero()) {
                 wave = polynomial_expr(ctx, U, X);
             } else {
                 const Expr bx = make_mul(ctx, {make_number_node(ctx, beta), X});
-                wave = make_add(ctx, {make_mul(ctx, {polynomial_expr(ctx, U, X), make_function_call(ctx, "cos", {bx})}),
+                wave = make_add(ctx, {make_mul(ctx, {polynomial_expr(ctx, U, X), make_function_call(ctx, fn::cos, {bx})}),
                                       make_mul(ctx, {make_small_integer(ctx, -1), polynomial_expr(ctx, V, X),
-                                                     make_function_call(ctx, "sin", {bx})})});
+                                                     make_function_call(ctx, fn::sin, {bx})})});
             }
             factors.push_back(wave);
             parts.push_back(make_mul(ctx, std::move(factors)));

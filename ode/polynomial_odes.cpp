@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "expr/text/infix_printer.h"
 #include "integrate/integration_service.h"
 #include "ode/coefficient_shapes.h"
@@ -118,7 +119,7 @@ ODEResult solve_ode_hermite(Context& ctx, const std::vector<Expr>& coeffs, const
     });
     const Coefficients& h = H.back();
     const Expr X = make_symbol(ctx, x);
-    const Expr erfi = make_function_call(ctx, "Erfi", {X});
+    const Expr erfi = make_function_call(ctx, fn::Erfi, {X});
     Expr y2 = erfi;
     if (*n > 0) {
         // P'' + 2x*P' + (2n + 2)*P = 2*H_n', solved from the top coefficient down.
@@ -130,10 +131,10 @@ ODEResult solve_ode_hermite(Context& ctx, const std::vector<Expr>& coeffs, const
             p[j] = t / Rational(static_cast<long>(2 * N + 2 + 2 * j));
         }
         p.resize(N);
-        const Expr sqrt_pi = make_function_call(ctx, "sqrt", {make_function_call(ctx, "Pi", {})});
+        const Expr sqrt_pi = make_function_call(ctx, fn::sqrt, {make_function_call(ctx, fn::Pi, {})});
         y2 = make_add(ctx, {make_mul(ctx, {make_number_node(ctx, Rational(1, 2)), sqrt_pi, to_expr(ctx, h, x), erfi}),
                             make_mul(ctx, {make_small_integer(ctx, -1),
-                                           make_function_call(ctx, "exp", {make_pow(ctx, X, make_small_integer(ctx, 2))}),
+                                           make_function_call(ctx, fn::exp, {make_pow(ctx, X, make_small_integer(ctx, 2))}),
                                            to_expr(ctx, p, x)})});
     }
     return answer(ctx, to_expr(ctx, h, x), canonical_simplify(ctx, y2), "Hermite (H_n)",
@@ -157,7 +158,7 @@ ODEResult solve_ode_laguerre(Context& ctx, const std::vector<Expr>& coeffs, cons
     const Expr X = make_symbol(ctx, x);
     const Expr y1 = to_expr(ctx, L.back(), x);
     // exp(-Int((1 - x)/x)) = exp(x)/x.
-    const Expr w = make_mul(ctx, {make_function_call(ctx, "exp", {X}), make_pow(ctx, X, make_small_integer(ctx, -1))});
+    const Expr w = make_mul(ctx, {make_function_call(ctx, fn::exp, {X}), make_pow(ctx, X, make_small_integer(ctx, -1))});
     return answer(ctx, y1, reduction_of_order(ctx, y1, w, x), "Laguerre (L_n)",
                   "Laguerre ODE: y = C1·" + degree_text("L", *n, x) + " + C2·y2");
 }
@@ -198,9 +199,9 @@ ODEResult solve_ode_legendre_chebyshev(Context& ctx, const std::vector<Expr>& co
         // log((1 + x)/(1 - x)) as a difference: the simplifier would spread
         // the quotient inside the logarithm over its terms.
         const Expr log_ratio = make_add(
-            ctx, {make_function_call(ctx, "log", {make_add(ctx, {make_small_integer(ctx, 1), X})}),
+            ctx, {make_function_call(ctx, fn::log, {make_add(ctx, {make_small_integer(ctx, 1), X})}),
                   make_mul(ctx, {make_small_integer(ctx, -1),
-                                 make_function_call(ctx, "log", {make_add(ctx, {make_small_integer(ctx, 1),
+                                 make_function_call(ctx, fn::log, {make_add(ctx, {make_small_integer(ctx, 1),
                                                                                 make_mul(ctx, {make_small_integer(ctx, -1), X})})})})});
         const Expr Q = make_add(ctx, {make_mul(ctx, {make_number_node(ctx, Rational(1, 2)), y1, log_ratio}),
                                       make_mul(ctx, {make_small_integer(ctx, -1), to_expr(ctx, W, x)})});
@@ -216,12 +217,12 @@ ODEResult solve_ode_legendre_chebyshev(Context& ctx, const std::vector<Expr>& co
         const std::vector<Coefficients> T = three_term({Rational(1)}, {Rational(0), Rational(1)}, *n, chebyshev);
         Expr y2;
         if (*n == 0) {
-            y2 = make_function_call(ctx, "asin", {X});
+            y2 = make_function_call(ctx, fn::asin, {X});
         } else {
             // sqrt(1 - x^2)*U_{n-1}(x) = sin(n*acos(x)).
             const std::vector<Coefficients> U =
                 three_term({Rational(1)}, {Rational(0), Rational(2)}, *n - 1, chebyshev);
-            y2 = make_mul(ctx, {make_function_call(ctx, "sqrt", {one_minus_x2}), to_expr(ctx, U.back(), x)});
+            y2 = make_mul(ctx, {make_function_call(ctx, fn::sqrt, {one_minus_x2}), to_expr(ctx, U.back(), x)});
         }
         return answer(ctx, to_expr(ctx, T.back(), x), canonical_simplify(ctx, y2), "Chebyshev (T_n)",
                       "Chebyshev ODE: y = C1·" + degree_text("T", *n, x) + " + C2·√(1−" + x + "²)·" +
@@ -254,7 +255,7 @@ Expr gauss_function(Context& ctx, const Rational& a, const Rational& b, const Ra
         }
         return to_expr(ctx, s, x);
     }
-    return make_function_call(ctx, "Hypergeometric2F1", {make_number_node(ctx, a), make_number_node(ctx, b), make_number_node(ctx, c), X});
+    return make_function_call(ctx, fn::Hypergeometric2F1, {make_number_node(ctx, a), make_number_node(ctx, b), make_number_node(ctx, c), X});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "calculus/differentiate.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "ode/answer_form.h"
 #include "ode/ode_auto.h"
 #include "simplify/pipeline.h"
@@ -41,7 +42,7 @@ std::optional<ODEResult> solve_riccati_constant(Context& ctx, const FirstOrderEq
         const Expr s = rational_sqrt_expr(ctx, D);
         const Expr r1 = make_mul(ctx, {num(ctx, Rational(1, 2) / a), make_add(ctx, {num(ctx, -b), s})});
         const Expr v = make_add(
-            ctx, {make_mul(ctx, {C, make_function_call(ctx, "exp", {make_mul(ctx, {make_small_integer(ctx, -1), s, eq.X})})}),
+            ctx, {make_mul(ctx, {C, make_function_call(ctx, fn::exp, {make_mul(ctx, {make_small_integer(ctx, -1), s, eq.X})})}),
                   make_mul(ctx, {num(ctx, -a), inverse(ctx, s)})});
         return first_order_answer(canonical_simplify(ctx, make_add(ctx, {r1, inverse(ctx, v)})),
                                   "Riccati (constant coefficients, distinct roots)");
@@ -55,7 +56,7 @@ std::optional<ODEResult> solve_riccati_constant(Context& ctx, const FirstOrderEq
     if (!b.is_zero()) return std::nullopt;
     const Expr s1 = rational_sqrt_expr(ctx, a * c), s2 = rational_sqrt_expr(ctx, c / a);
     const Expr tangent =
-        make_function_call(ctx, "tan", {make_mul(ctx, {s1, make_add(ctx, {eq.X, C})})});
+        make_function_call(ctx, fn::tan, {make_mul(ctx, {s1, make_add(ctx, {eq.X, C})})});
     const Expr y = a > Rational(0) ? make_mul(ctx, {s2, tangent}) : make_mul(ctx, {make_small_integer(ctx, -1), s2, tangent});
     return first_order_answer(y, "Riccati (a·y² + c, tan)");
 }
@@ -219,9 +220,9 @@ std::optional<ODEResult> tan_tanh_subcase(Context& ctx, const FirstOrderEquation
     if (!b || b->degree != Rational(-1) || b->coefficient != Rational(-2)) return std::nullopt;
     const bool tangent = a * c > Rational(0);
     const Rational m = tangent ? a * c : -(a * c);
-    const Expr s = make_function_call(ctx, "sqrt", {num(ctx, m)});
+    const Expr s = make_function_call(ctx, fn::sqrt, {num(ctx, m)});
     const Expr X1 = make_mul(ctx, {num(ctx, Rational(1) / a), inverse(ctx, eq.X)});
-    const Expr T = make_function_call(ctx, tangent ? "tan" : "tanh",
+    const Expr T = make_function_call(ctx, tangent ? fn::tan : fn::tanh,
                                       {make_add(ctx, {make_mul(ctx, {s, eq.X}), make_symbol(ctx, "C")})});
     const Expr y = make_add(ctx, {X1, make_mul(ctx, {make_small_integer(ctx, tangent ? 1 : -1), num(ctx, Rational(1) / a), s, T})});
     ODEResult r = first_order_answer(

@@ -7,6 +7,7 @@
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/integration_service.h"
 #include "ode/answer_form.h"
 #include "ode/first_order_linear.h"
@@ -50,7 +51,7 @@ std::optional<Expr> exp_half_integral_rational(Context& ctx, const RationalFunct
             exponent.push_back(make_mul(ctx, {make_number_node(ctx, s * t.coefficient / Rational(2 * e)),
                                               make_pow(ctx, X, make_small_integer(ctx, e))}));
         }
-        factors.push_back(make_function_call(ctx, "exp", {make_add(ctx, std::move(exponent))}));
+        factors.push_back(make_function_call(ctx, fn::exp, {make_add(ctx, std::move(exponent))}));
     }
     const Poly<Rational> dD = derivative(D);
     for (const Rational& a : roots) {
@@ -91,8 +92,8 @@ Expr reciprocal_square(Context& ctx, const Expr& f) {
     }
     if (f.is_pow() && f.operand_count() == 2)
         return make_pow(ctx, f.operand(0), make_mul(ctx, {make_small_integer(ctx, -2), f.operand(1)}));
-    if (is_call(f, "exp"))
-        return make_function_call(ctx, "exp", {make_mul(ctx, {make_small_integer(ctx, -2), f.operand(0)})});
+    if (is_call(f, fn::exp))
+        return make_function_call(ctx, fn::exp, {make_mul(ctx, {make_small_integer(ctx, -2), f.operand(0)})});
     return make_pow(ctx, f, make_small_integer(ctx, -2));
 }
 
@@ -114,7 +115,7 @@ Expr exp_half_integral(Context& ctx, const Expr& p, const std::string& x, int si
         if (std::optional<Expr> F = exp_half_integral_rational(ctx, *f, x, s)) return *F;
     const Expr I = integral_or_unevaluated(ctx, P, x);
     return canonical_simplify(
-        ctx, make_function_call(ctx, "exp", {make_mul(ctx, {make_number_node(ctx, s / Rational(2)), I})}));
+        ctx, make_function_call(ctx, fn::exp, {make_mul(ctx, {make_number_node(ctx, s / Rational(2)), I})}));
 }
 
 std::optional<std::pair<Expr, Expr>> checked_basis(Context& ctx, const std::vector<Expr>& coeffs,

@@ -6,6 +6,7 @@
 
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "integrate/integration_service.h"
 #include "ode/first_order_linear.h"
 #include "ode/y_power_split.h"
@@ -67,20 +68,20 @@ std::optional<Expr> isolate_power(Context& ctx, const Expr& k, const Expr& e, co
 }
 
 std::optional<Expr> isolate_log_argument(Context& ctx, const std::string& v, const Expr& a, const Expr& R) {
-    const Expr E = make_function_call(ctx, "exp", {R});
+    const Expr E = make_function_call(ctx, fn::exp, {R});
     if (a.is_pow() && a.operand_count() == 2 && a.operand(1).is_number() &&
         expr_numeric_value(a.operand(1)) == Rational(1, 2))
         return first_root(ctx, a.operand(0), make_pow(ctx, E, make_small_integer(ctx, 2)), v);
-    if (is_call(a, "sqrt")) return first_root(ctx, a.operand(0), make_pow(ctx, E, make_small_integer(ctx, 2)), v);
+    if (is_call(a, fn::sqrt)) return first_root(ctx, a.operand(0), make_pow(ctx, E, make_small_integer(ctx, 2)), v);
     return first_root(ctx, a, E, v);
 }
 
 std::optional<Expr> isolate_variable(Context& ctx, const Expr& L, const Expr& R, const std::string& v) {
     // 1. log(a) = R.
-    if (is_call(L, "log")) return isolate_log_argument(ctx, v, L.operand(0), R);
+    if (is_call(L, fn::log)) return isolate_log_argument(ctx, v, L.operand(0), R);
     // 2. atan(a) = R.
-    if (is_call(L, "atan")) {
-        const Expr T = make_function_call(ctx, "tan", {R});
+    if (is_call(L, fn::atan)) {
+        const Expr T = make_function_call(ctx, fn::tan, {R});
         if (is_symbol_named(L.operand(0), v)) return T;
         return first_root(ctx, L.operand(0), T, v);
     }
@@ -88,7 +89,7 @@ std::optional<Expr> isolate_variable(Context& ctx, const Expr& L, const Expr& R,
     if (L.is_mul()) {
         Expr g;
         for (const Expr& f : L.operands())
-            if (is_call(f, "log")) g = f;
+            if (is_call(f, fn::log)) g = f;
         const Expr k = last_number_factor(ctx, L);
         if (g && !expr_numeric_value(k).is_zero()) {
             if (!others_free_of(L, g, v)) return std::nullopt;
@@ -100,14 +101,14 @@ std::optional<Expr> isolate_variable(Context& ctx, const Expr& L, const Expr& R,
         Expr P = make_small_integer(ctx, 1);
         bool all_logs = true;
         for (const Expr& t : L.operands()) {
-            if (is_call(t, "log")) {
+            if (is_call(t, fn::log)) {
                 P = make_mul(ctx, {P, t.operand(0)});
                 continue;
             }
             Expr g;
             if (t.is_mul())
                 for (const Expr& f : t.operands())
-                    if (is_call(f, "log")) g = f;
+                    if (is_call(f, fn::log)) g = f;
             bool has_number = false;
             if (t.is_mul())
                 for (const Expr& f : t.operands()) has_number = has_number || f.is_number();
@@ -137,15 +138,15 @@ std::optional<Expr> isolate_variable(Context& ctx, const Expr& L, const Expr& R,
 }
 
 Expr split_exponential_of_sum(Context& ctx, const Expr& F, const std::string& x) {
-    if (!is_call(F, "exp") || !F.operand(0).is_add()) return F;
+    if (!is_call(F, fn::exp) || !F.operand(0).is_add()) return F;
     std::vector<Expr> X{make_small_integer(ctx, 0)}, Y{make_small_integer(ctx, 0)};
     for (const Expr& t : F.operand(0).operands()) {
         const bool hx = holds(t, x), hy = holds(t, kSeparableY);
         if (hx == hy) return F;
         (hx ? X : Y).push_back(t);
     }
-    return make_mul(ctx, {make_function_call(ctx, "exp", {make_add(ctx, std::move(X))}),
-                          make_function_call(ctx, "exp", {make_add(ctx, std::move(Y))})});
+    return make_mul(ctx, {make_function_call(ctx, fn::exp, {make_add(ctx, std::move(X))}),
+                          make_function_call(ctx, fn::exp, {make_add(ctx, std::move(Y))})});
 }
 
 std::optional<ODEResult> solve_separable_square_plus_constant(Context& ctx, const FirstOrderEquation& eq) {
@@ -196,8 +197,8 @@ std::optional<ODEResult> solve_separable(Context& ctx, const FirstOrderEquation&
     if (H.size() == 1) return std::nullopt;
     Expr Hi = make_pow(ctx, make_mul(ctx, std::move(H)), make_small_integer(ctx, -1));
     if (Hi.is_pow() && Hi.operand_count() == 2 && is_number_equal(Hi.operand(1), Rational(-1)) &&
-        is_call(Hi.operand(0), "exp"))
-        Hi = make_function_call(ctx, "exp", {make_neg(ctx, Hi.operand(0).operand(0))});
+        is_call(Hi.operand(0), fn::exp))
+        Hi = make_function_call(ctx, fn::exp, {make_neg(ctx, Hi.operand(0).operand(0))});
     const std::optional<Expr> I = integrate_checked(ctx, Hi, kSeparableY);
     if (!I) return std::nullopt;
     const Expr R = make_add(ctx, {integral_or_unevaluated(ctx, make_mul(ctx, std::move(G)), eq.x), make_symbol(ctx, "C")});

@@ -5,6 +5,7 @@
 
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "integrate/integration_service.h"
 #include "matrix/expr_matrix.h"
 #include "ode/answer_form.h"
@@ -30,7 +31,7 @@ Expr antiderivative_or_unevaluated(Context& ctx, const Expr& g, const std::strin
     const Expr trig = simplify_trig_pipeline(ctx, simplified);
     if (!(trig == simplified))
         if (std::optional<Expr> r = integrate_checked(ctx, trig, x)) return *r;
-    return make_function_call(ctx, "Int", {simplified, make_symbol(ctx, x)});
+    return make_function_call(ctx, fn::Int, {simplified, make_symbol(ctx, x)});
 }
 
 }  // namespace

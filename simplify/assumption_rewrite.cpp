@@ -2,6 +2,7 @@
 #include "simplify/assumption_rewrite.h"
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "simplify/canonical_simplify.h"
 #include "expr/depth_guard.h"
 #include "simplify/sign_evaluation.h"
@@ -44,10 +45,10 @@ Expr rewrite(Context& ctx, const Expr& e, const Assumptions& facts) {
             return make_pow(ctx, std::move(r[0]), std::move(r[1]));
         case ExprKind::Function: {
             const std::string& name = e.name();
-            if (name == "sqrt" && r.size() == 1 && r[0].is_pow() && r[0].operand(0).is_symbol() &&
+            if (name == fn::sqrt && r.size() == 1 && r[0].is_pow() && r[0].operand(0).is_symbol() &&
                 r[0].operand(1).is_number() && expr_numeric_value(r[0].operand(1)) == Rational(2)) {
                 if (auto v = by_sign(ctx, r[0].operand(0), facts)) return *v;
-            } else if (name == "abs" && r.size() == 1 && r[0].is_symbol()) {
+            } else if (name == fn::abs && r.size() == 1 && r[0].is_symbol()) {
                 if (auto v = by_sign(ctx, r[0], facts)) return *v;
             }
             return make_function_call(ctx, name, std::move(r));

@@ -9,6 +9,8 @@
 #include "base/error.h"
 #include "base/thread_pool.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
+#include "expr/named_constants.h"
 #include "expr/services.h"
 #include "poly/poly_division.h"
 #include "poly/poly_gcd.h"
@@ -70,12 +72,12 @@ Expr simplify_sum(Context& ctx, std::vector<Expr>& ops) {
     if (n <= 15) {
         for (std::size_t i = 0; i < n; ++i) {
             for (std::size_t j = i + 1; j < n; ++j) {
-                const Expr* si = match_call_power(ops[i], "sin", 2);
-                const Expr* cj = match_call_power(ops[j], "cos", 2);
+                const Expr* si = match_call_power(ops[i], fn::sin, 2);
+                const Expr* cj = match_call_power(ops[j], fn::cos, 2);
                 bool hit = si && cj && *si == *cj;
                 if (!hit) {
-                    const Expr* ci = match_call_power(ops[i], "cos", 2);
-                    const Expr* sj = match_call_power(ops[j], "sin", 2);
+                    const Expr* ci = match_call_power(ops[i], fn::cos, 2);
+                    const Expr* sj = match_call_power(ops[j], fn::sin, 2);
                     hit = ci && sj && *ci == *sj;
                 }
                 if (hit) return sum_without(ctx, ops, i, j, make_small_integer(ctx, 1));
@@ -85,9 +87,9 @@ Expr simplify_sum(Context& ctx, std::vector<Expr>& ops) {
         std::unordered_map<const ExprNode*, std::size_t> sines, cosines;
         std::vector<const ExprNode*> sine_order;
         for (std::size_t i = 0; i < n; ++i) {
-            if (const Expr* u = match_call_power(ops[i], "sin", 2)) {
+            if (const Expr* u = match_call_power(ops[i], fn::sin, 2)) {
                 if (sines.emplace(u->get(), i).second) sine_order.push_back(u->get());
-            } else if (const Expr* c = match_call_power(ops[i], "cos", 2)) {
+            } else if (const Expr* c = match_call_power(ops[i], fn::cos, 2)) {
                 cosines.emplace(c->get(), i);
             }
         }
@@ -99,20 +101,20 @@ Expr simplify_sum(Context& ctx, std::vector<Expr>& ops) {
     if (n <= 31) {
         // sin(u)^4 + cos(u)^4 = 1 - 2 sin(u)^2 cos(u)^2.
         for (std::size_t i = 0; i < n; ++i) {
-            auto u = match_fourth_power(ops[i], "sin");
+            auto u = match_fourth_power(ops[i], fn::sin);
             if (!u) continue;
             for (std::size_t j = i + 1; j < n; ++j) {
-                auto v = match_fourth_power(ops[j], "cos");
+                auto v = match_fourth_power(ops[j], fn::cos);
                 if (!v || !(*v == *u)) continue;
                 Expr p = make_mul(ctx, {make_small_integer(ctx, -2),
-                                        make_pow(ctx, make_function_call(ctx, "sin", {*u}), make_small_integer(ctx, 2)),
-                                        make_pow(ctx, make_function_call(ctx, "cos", {*u}), make_small_integer(ctx, 2))});
+                                        make_pow(ctx, make_function_call(ctx, fn::sin, {*u}), make_small_integer(ctx, 2)),
+                                        make_pow(ctx, make_function_call(ctx, fn::cos, {*u}), make_small_integer(ctx, 2))});
                 return sum_without(ctx, ops, i, j, make_small_integer(ctx, 1), &p);
             }
         }
         // sin(u)^-2 - cos(u)^2 sin(u)^-2 = 1.
         for (std::size_t i = 0; i < n; ++i) {
-            const Expr* u = match_call_power(ops[i], "sin", -2);
+            const Expr* u = match_call_power(ops[i], fn::sin, -2);
             if (!u) continue;
             for (std::size_t j = 0; j < n; ++j) {
                 if (j == i || !ops[j].is_mul()) continue;
@@ -120,9 +122,9 @@ Expr simplify_sum(Context& ctx, std::vector<Expr>& ops) {
                 for (const Expr& f : ops[j].operands()) {
                     if (is_number_equal(f, -1) && !minus) {
                         minus = true;
-                    } else if (const Expr* c = match_call_power(f, "cos", 2); c && *c == *u && !cos2) {
+                    } else if (const Expr* c = match_call_power(f, fn::cos, 2); c && *c == *u && !cos2) {
                         cos2 = true;
-                    } else if (const Expr* s = match_call_power(f, "sin", -2); s && *s == *u && !sinm2) {
+                    } else if (const Expr* s = match_call_power(f, fn::sin, -2); s && *s == *u && !sinm2) {
                         sinm2 = true;
                     } else {
                         other = true;
@@ -177,7 +179,7 @@ Expr simplify_power(Context& ctx, const Expr& b, const Expr& x) {
         if (is_number_equal(b, 1)) return make_small_integer(ctx, 1);
         if (q.is_zero()) return make_small_integer(ctx, 1);
         if (q.is_one()) return b;
-        if (q.is_integer() && mpz_even_p(q.numerator().get_mpz_t()) && b.is_function() && b.name() == "sqrt" &&
+        if (q.is_integer() && mpz_even_p(q.numerator().get_mpz_t()) && b.is_function() && b.name() == fn::sqrt &&
             b.operand_count() == 1) {
             if (q.is_two()) return b.operand(0);
             mpz_class half = q.numerator() / 2;
@@ -198,7 +200,7 @@ Expr simplify_power(Context& ctx, const Expr& b, const Expr& x) {
     if (b.is_mul() && x.is_number()) {
         if (auto r = numeric_radical_power(ctx, b, expr_numeric_value(x))) return std::move(*r);
     }
-    if (b.is_symbol() && b.name() == "e") return make_function_call(ctx, "exp", {x});
+    if (b.is_symbol() && b.name() == "e") return make_function_call(ctx, fn::exp, {x});
     return canonical_numeric_radicals(ctx, make_pow(ctx, b, x));
 }
 
@@ -216,7 +218,7 @@ Expr compute(Context& ctx, const Expr& e) {
         case ExprKind::Symbol:
             // pi has one spelling in results, the Symbol that the parser reads
             // from "Pi", so that results print, parse back and cancel alike.
-            if (e.name() == "pi") return make_symbol(ctx, "Pi");
+            if (is_pi_name(e.name())) return make_pi(ctx);
             return make_symbol(ctx, e.name());
         case ExprKind::Add:
             return simplify_sum(ctx, ops);
@@ -229,7 +231,7 @@ Expr compute(Context& ctx, const Expr& e) {
             // The constants that passes build as calls without arguments read
             // back from their printed text "Pi()" as calls, but users type
             // them as names: results use the names.
-            if (ops.empty() && (name == "Pi" || name == "Catalan" || name == "EulerGamma")) {
+            if (ops.empty() && (name == fn::Pi || name == fn::Catalan || name == fn::EulerGamma)) {
                 return make_symbol(ctx, name);
             }
             for (FunctionRewriteRule rule : function_rewrite_rules) {
@@ -237,12 +239,12 @@ Expr compute(Context& ctx, const Expr& e) {
                     // The square-root rule leaves square factors of primes
                     // beyond its trial bound inside; the radical form takes
                     // them out as it does for every other numeric radical.
-                    if (name == "sqrt") return canonical_numeric_radicals(ctx, *r);
+                    if (name == fn::sqrt) return canonical_numeric_radicals(ctx, *r);
                     return std::move(*r);
                 }
             }
             // The root of a product of numeric radicals is one: sqrt(sqrt(2)) = 2^(1/4).
-            if (name == "sqrt" && ops.size() == 1) {
+            if (name == fn::sqrt && ops.size() == 1) {
                 if (auto r = numeric_radical_power(ctx, ops[0], Rational(1, 2))) return std::move(*r);
             }
             return make_function_call(ctx, name, std::move(ops));

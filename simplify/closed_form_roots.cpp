@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "poly/factor_univariate.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_predicates.h"
@@ -130,12 +131,12 @@ ClosedFormRoots cubic(Context& ctx, const std::vector<Rational>& a) {
     // expressions where the radical form needs cube roots of non-real numbers.
     const Expr m = make_mul(ctx, {integer(ctx, 2), sqrt_of(ctx, -p / Rational(3))});
     const Expr arg = make_mul(ctx, {number(ctx, Rational(3) * q / (Rational(2) * p)), sqrt_of(ctx, Rational(-3) / p)});
-    const Expr third = make_mul(ctx, {number(ctx, Rational(1, 3)), make_function_call(ctx, "acos", {arg})});
+    const Expr third = make_mul(ctx, {number(ctx, Rational(1, 3)), make_function_call(ctx, fn::acos, {arg})});
     const Expr pi = make_pi(ctx);
     std::vector<Expr> roots;
     for (long k = 0; k < 3; ++k) {
         const Expr angle = make_add(ctx, {third, make_mul(ctx, {number(ctx, Rational(-2 * k, 3)), pi})});
-        roots.push_back(make_add(ctx, {make_mul(ctx, {m, make_function_call(ctx, "cos", {angle})}), shift}));
+        roots.push_back(make_add(ctx, {make_mul(ctx, {m, make_function_call(ctx, fn::cos, {angle})}), shift}));
     }
     return {simplified(ctx, std::move(roots)), "Cardano cubic formula (trigonometric form)"};
 }
@@ -224,7 +225,7 @@ Expr divide_expr_by_integer(Context& ctx, const Expr& e, long n) {
     return multiply_expr(ctx, number(ctx, Rational(1, n)), e);
 }
 
-Expr sqrt_expr(Context& ctx, const Expr& e) { return make_function_call(ctx, "sqrt", {e}); }
+Expr sqrt_expr(Context& ctx, const Expr& e) { return make_function_call(ctx, fn::sqrt, {e}); }
 
 Expr cube_root_expr(Context& ctx, const Expr& e) { return make_pow(ctx, e, number(ctx, Rational(1, 3))); }
 

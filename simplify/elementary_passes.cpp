@@ -6,6 +6,7 @@
 
 #include "expr/builders.h"
 #include "expr/depth_guard.h"
+#include "expr/function_names.h"
 #include "expr/rewrite_walk.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
@@ -46,7 +47,7 @@ bool contains_half_power_of_square(const Expr& e) {
 }  // namespace
 
 Expr simplify_pass_square_roots(Context& ctx, const Expr& e) {
-    if (!(e.is_function() && e.name() == "sqrt") && !contains_half_power_of_square(e)) {
+    if (!(e.is_function() && e.name() == fn::sqrt) && !contains_half_power_of_square(e)) {
         bool any = false;
         for (const Expr& op : e.operands()) {
             if (contains_sqrt_call(op)) {
@@ -61,7 +62,7 @@ Expr simplify_pass_square_roots(Context& ctx, const Expr& e) {
     if (r.is_mul()) {
         std::vector<Expr> radicands, others;
         for (const Expr& f : r.operands()) {
-            if (is_call(f, "sqrt", 1)) {
+            if (is_call(f, fn::sqrt, 1)) {
                 radicands.push_back(f.operand(0));
             } else if (f.is_pow() && is_number_equal(f.operand(1), half)) {
                 radicands.push_back(f.operand(0));
@@ -73,19 +74,19 @@ Expr simplify_pass_square_roots(Context& ctx, const Expr& e) {
             Expr p = make_mul(ctx, {radicands[0], radicands[1]});
             for (std::size_t i = 2; i < radicands.size(); ++i) p = make_mul(ctx, {p, radicands[i]});
             return product_with_last(ctx, std::move(others),
-                                     make_function_call(ctx, "sqrt", {canonical_simplify(ctx, p)}));
+                                     make_function_call(ctx, fn::sqrt, {canonical_simplify(ctx, p)}));
         }
         // A quotient of radicals: sqrt(a) * sqrt(b)^-1 -> sqrt(a / b).
         std::optional<Expr> a, b;
         std::size_t b_index = 0;
         std::vector<Expr> rest;
         for (const Expr& f : r.operands()) {
-            if (f.is_pow() && is_number_equal(f.operand(1), minus_one) && is_call(f.operand(0), "sqrt", 1)) {
+            if (f.is_pow() && is_number_equal(f.operand(1), minus_one) && is_call(f.operand(0), fn::sqrt, 1)) {
                 // Only the last denominator factor is merged; earlier ones stay in place.
                 b = f.operand(0).operand(0);
                 b_index = rest.size();
                 rest.push_back(f);
-            } else if (is_call(f, "sqrt", 1)) {
+            } else if (is_call(f, fn::sqrt, 1)) {
                 a = f.operand(0);
             } else {
                 rest.push_back(f);
@@ -95,27 +96,27 @@ Expr simplify_pass_square_roots(Context& ctx, const Expr& e) {
             rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(b_index));
             Expr q = make_mul(ctx, {*a, make_pow(ctx, *b, make_small_integer(ctx, -1))});
             return product_with_last(ctx, std::move(rest),
-                                     make_function_call(ctx, "sqrt", {canonical_simplify(ctx, q)}));
+                                     make_function_call(ctx, fn::sqrt, {canonical_simplify(ctx, q)}));
         }
     }
     // sqrt(u^2) = abs(u), also written as the power (u^2)^(1/2); never u itself.
-    if (is_call(r, "sqrt", 1) && r.operand(0).is_pow() && is_number_equal(r.operand(0).operand(1), two)) {
-        return make_function_call(ctx, "abs", {r.operand(0).operand(0)});
+    if (is_call(r, fn::sqrt, 1) && r.operand(0).is_pow() && is_number_equal(r.operand(0).operand(1), two)) {
+        return make_function_call(ctx, fn::abs, {r.operand(0).operand(0)});
     }
     if (r.is_pow() && is_number_equal(r.operand(1), half) && r.operand(0).is_pow() &&
         is_number_equal(r.operand(0).operand(1), two)) {
-        return make_function_call(ctx, "abs", {r.operand(0).operand(0)});
+        return make_function_call(ctx, fn::abs, {r.operand(0).operand(0)});
     }
     return r;
 }
 
 Expr expand_logarithms(Context& ctx, const Expr& e) {
-    if (is_call(e, "log", 1)) {
+    if (is_call(e, fn::log, 1)) {
         const Expr& a = e.operand(0);
         if (a.is_mul()) {
             std::vector<Expr> logs;
             logs.reserve(a.operand_count());
-            for (const Expr& f : a.operands()) logs.push_back(make_function_call(ctx, "log", {f}));
+            for (const Expr& f : a.operands()) logs.push_back(make_function_call(ctx, fn::log, {f}));
             if (logs.size() == 1) return logs[0];
             return make_add(ctx, std::move(logs));
         }
@@ -124,8 +125,8 @@ Expr expand_logarithms(Context& ctx, const Expr& e) {
             if (n.is_integer() && n.is_positive()) {
                 // An even power is defined for a negative base too: log(u^n) = n*log(abs(u)).
                 Expr base = a.operand(0);
-                if (mpz_even_p(n.numerator().get_mpz_t())) base = make_function_call(ctx, "abs", {base});
-                return make_mul(ctx, {make_number_node(ctx, n), make_function_call(ctx, "log", {base})});
+                if (mpz_even_p(n.numerator().get_mpz_t())) base = make_function_call(ctx, fn::abs, {base});
+                return make_mul(ctx, {make_number_node(ctx, n), make_function_call(ctx, fn::log, {base})});
             }
         }
     }
@@ -135,16 +136,16 @@ Expr expand_logarithms(Context& ctx, const Expr& e) {
 Expr merge_exponentials(Context& ctx, const Expr& e) {
     const Expr rebuilt = rebuild_on_change(ctx, e, &merge_exponentials);
     // A lone exp(u)^n is a product of n factors exp(u).
-    if (rebuilt.is_pow() && is_call(rebuilt.operand(0), "exp", 1) && rebuilt.operand(1).is_integer())
+    if (rebuilt.is_pow() && is_call(rebuilt.operand(0), fn::exp, 1) && rebuilt.operand(1).is_integer())
         return make_function_call(
-            ctx, "exp", {canonical_simplify(ctx, make_mul(ctx, {rebuilt.operand(1), rebuilt.operand(0).operand(0)}))});
+            ctx, fn::exp, {canonical_simplify(ctx, make_mul(ctx, {rebuilt.operand(1), rebuilt.operand(0).operand(0)}))});
     if (!rebuilt.is_mul()) return rebuilt;
     std::vector<Expr> arguments, others;
     bool powers = false;
     for (const Expr& f : rebuilt.operands()) {
-        if (is_call(f, "exp", 1)) {
+        if (is_call(f, fn::exp, 1)) {
             arguments.push_back(f.operand(0));
-        } else if (f.is_pow() && is_call(f.operand(0), "exp", 1) && f.operand(1).is_integer()) {
+        } else if (f.is_pow() && is_call(f.operand(0), fn::exp, 1) && f.operand(1).is_integer()) {
             arguments.push_back(make_mul(ctx, {f.operand(1), f.operand(0).operand(0)}));
             powers = true;
         } else {
@@ -155,8 +156,8 @@ Expr merge_exponentials(Context& ctx, const Expr& e) {
     const bool single = arguments.size() == 1 && !powers;
     const Expr sum = collect_like_terms(ctx, canonical_simplify(ctx, make_add(ctx, std::move(arguments))));
     const auto log_term = [](const Expr& t) {
-        return is_call(t, "log", 1) ||
-               (t.is_mul() && t.operand_count() == 2 && t.operand(0).is_integer() && is_call(t.operand(1), "log", 1));
+        return is_call(t, fn::log, 1) ||
+               (t.is_mul() && t.operand_count() == 2 && t.operand(0).is_integer() && is_call(t.operand(1), fn::log, 1));
     };
     if (single && !log_term(sum) && !(sum.is_add() && std::any_of(sum.operands().begin(), sum.operands().end(), log_term)))
         return rebuilt;
@@ -165,9 +166,9 @@ Expr merge_exponentials(Context& ctx, const Expr& e) {
     std::vector<Expr> rest;
     for (const Expr& t : sum.is_add() ? std::vector<Expr>(sum.operands().begin(), sum.operands().end())
                                       : std::vector<Expr>{sum}) {
-        if (is_call(t, "log", 1)) {
+        if (is_call(t, fn::log, 1)) {
             others.push_back(t.operand(0));
-        } else if (t.is_mul() && t.operand_count() == 2 && t.operand(0).is_integer() && is_call(t.operand(1), "log", 1)) {
+        } else if (t.is_mul() && t.operand_count() == 2 && t.operand(0).is_integer() && is_call(t.operand(1), fn::log, 1)) {
             others.push_back(make_pow(ctx, t.operand(1).operand(0), t.operand(0)));
         } else {
             rest.push_back(t);
@@ -175,13 +176,13 @@ Expr merge_exponentials(Context& ctx, const Expr& e) {
     }
     if (!rest.empty()) {
         const Expr r = rest.size() == 1 ? rest[0] : make_add(ctx, std::move(rest));
-        if (!(r.is_number() && expr_numeric_value(r).is_zero())) others.push_back(make_function_call(ctx, "exp", {r}));
+        if (!(r.is_number() && expr_numeric_value(r).is_zero())) others.push_back(make_function_call(ctx, fn::exp, {r}));
     }
     return make_mul(ctx, std::move(others));
 }
 
 Expr simplify_pass_logarithms(Context& ctx, const Expr& e) {
-    if (!(e.is_function() && e.name() == "log")) {
+    if (!(e.is_function() && e.name() == fn::log)) {
         bool any = false;
         for (const Expr& op : e.operands()) {
             if (contains_log_call(op)) {
@@ -202,12 +203,12 @@ Expr simplify_pass_trig_power_reduction(Context& ctx, const Expr& e) {
     if (e.is_pow() && e.operand_count() == 2 && e.operand(1).is_number()) {
         const Expr& base = e.operand(0);
         Rational n = expr_numeric_value(e.operand(1));
-        if (n.is_integer() && n >= Rational(2) && (is_call(base, "sin", 1) || is_call(base, "cos", 1)) &&
+        if (n.is_integer() && n >= Rational(2) && (is_call(base, fn::sin, 1) || is_call(base, fn::cos, 1)) &&
             n.numerator().fits_slong_p()) {
             const Expr& x = base.operand(0);
-            Expr c = make_function_call(ctx, "cos", {make_mul(ctx, {make_small_integer(ctx, 2), x})});
+            Expr c = make_function_call(ctx, fn::cos, {make_mul(ctx, {make_small_integer(ctx, 2), x})});
             Expr inner =
-                base.name() == "sin"
+                base.name() == fn::sin
                     ? make_add(ctx, {make_small_integer(ctx, 1), make_mul(ctx, {make_small_integer(ctx, -1), c})})
                     : make_add(ctx, {make_small_integer(ctx, 1), c});
             Expr h = make_mul(ctx, {make_number_node(ctx, Rational(1, 2)), inner});
@@ -237,14 +238,14 @@ std::optional<Expr> trig_call_as_sin_cos(Context& ctx, const Expr& call) {
     const std::string& name = call.name();
     const Expr& u = call.operand(0);
     const Expr minus_one = make_small_integer(ctx, -1);
-    if (name == "tan")
-        return make_mul(ctx, {make_function_call(ctx, "sin", {u}),
-                              make_pow(ctx, make_function_call(ctx, "cos", {u}), minus_one)});
-    if (name == "cot")
-        return make_mul(ctx, {make_function_call(ctx, "cos", {u}),
-                              make_pow(ctx, make_function_call(ctx, "sin", {u}), minus_one)});
-    if (name == "sec") return make_pow(ctx, make_function_call(ctx, "cos", {u}), minus_one);
-    if (name == "csc") return make_pow(ctx, make_function_call(ctx, "sin", {u}), minus_one);
+    if (name == fn::tan)
+        return make_mul(ctx, {make_function_call(ctx, fn::sin, {u}),
+                              make_pow(ctx, make_function_call(ctx, fn::cos, {u}), minus_one)});
+    if (name == fn::cot)
+        return make_mul(ctx, {make_function_call(ctx, fn::cos, {u}),
+                              make_pow(ctx, make_function_call(ctx, fn::sin, {u}), minus_one)});
+    if (name == fn::sec) return make_pow(ctx, make_function_call(ctx, fn::cos, {u}), minus_one);
+    if (name == fn::csc) return make_pow(ctx, make_function_call(ctx, fn::sin, {u}), minus_one);
     return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "expr/rewrite_walk.h"
 
 namespace tovalix {
@@ -105,7 +106,7 @@ std::optional<Canonical> emit(Context& ctx, const Exponents& ex) {
     for (const auto& [frac, base] : groups) {
         Expr b = make_integer_node(ctx, base);
         if (frac.is_one_half()) {
-            out.radicals.push_back(make_function_call(ctx, "sqrt", {std::move(b)}));
+            out.radicals.push_back(make_function_call(ctx, fn::sqrt, {std::move(b)}));
         } else {
             out.radicals.push_back(make_pow(ctx, std::move(b), make_number_node(ctx, frac)));
         }
@@ -116,7 +117,7 @@ std::optional<Canonical> emit(Context& ctx, const Exponents& ex) {
 bool positive_number(const Expr& e) { return e.is_number() && expr_numeric_value(e).is_positive(); }
 
 bool is_sqrt_of_positive_number(const Expr& e) {
-    return e.is_function() && e.name() == "sqrt" && e.operand_count() == 1 && positive_number(e.operand(0));
+    return e.is_function() && e.name() == fn::sqrt && e.operand_count() == 1 && positive_number(e.operand(0));
 }
 
 // Adds the value of a numeric radical factor (is_numeric_radical) as powers.

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "expr/function_names.h"
+
 namespace tovalix {
 
 namespace {
@@ -38,51 +40,51 @@ bool contains_function_named(const Expr& e, const std::vector<std::string>& name
 }
 
 bool contains_number_sequence_call(const Expr& e) {
-    static const std::string n[] = {"DirichletEta", "DirichletBeta", "Harmonic", "fibonacci", "BernoulliB"};
+    static const std::string n[] = {fn::DirichletEta, fn::DirichletBeta, fn::Harmonic, fn::fibonacci, fn::BernoulliB};
     return contains_fixed(e, n);
 }
 bool contains_legendre_call(const Expr& e) {
-    static const std::string n[] = {"LegendreP", "LegendreQ"};
+    static const std::string n[] = {fn::LegendreP, fn::LegendreQ};
     return contains_fixed(e, n);
 }
 bool contains_orthogonal_polynomial_call(const Expr& e) {
-    static const std::string n[] = {"ChebyshevT", "ChebyshevU", "LaguerreL", "HermiteH", "GegenbauerC", "JacobiP"};
+    static const std::string n[] = {fn::ChebyshevT, fn::ChebyshevU, fn::LaguerreL, fn::HermiteH, fn::GegenbauerC, fn::JacobiP};
     return contains_fixed(e, n);
 }
 bool contains_hypergeometric_2f1_call(const Expr& e) {
-    static const std::string n[] = {"Hypergeometric2F1"};
+    static const std::string n[] = {fn::Hypergeometric2F1};
     return contains_fixed(e, n);
 }
 bool contains_error_function_call(const Expr& e) {
-    static const std::string n[] = {"Erf", "Erfc"};
+    static const std::string n[] = {fn::Erf, fn::Erfc};
     return contains_fixed(e, n);
 }
 bool contains_bessel_call(const Expr& e) {
-    static const std::string n[] = {"BesselJ", "BesselY", "BesselI", "BesselK"};
+    static const std::string n[] = {fn::BesselJ, fn::BesselY, fn::BesselI, fn::BesselK};
     return contains_fixed(e, n);
 }
 bool contains_step_function_call(const Expr& e) {
-    static const std::string n[] = {"Heaviside", "Dirac", "Sign"};
+    static const std::string n[] = {fn::Heaviside, fn::Dirac, fn::Sign};
     return contains_fixed(e, n);
 }
 bool contains_zeta_call(const Expr& e) {
-    static const std::string n[] = {"Zeta"};
+    static const std::string n[] = {fn::Zeta};
     return contains_fixed(e, n);
 }
 bool contains_gamma_call(const Expr& e) {
-    static const std::string n[] = {"Gamma"};
+    static const std::string n[] = {fn::Gamma};
     return contains_fixed(e, n);
 }
 bool contains_sqrt_call(const Expr& e) {
-    static const std::string n[] = {"sqrt"};
+    static const std::string n[] = {fn::sqrt};
     return contains_fixed(e, n);
 }
 bool contains_log_call(const Expr& e) {
-    static const std::string n[] = {"log"};
+    static const std::string n[] = {fn::log};
     return contains_fixed(e, n);
 }
 bool contains_trig_or_hyperbolic_call(const Expr& e) {
-    static const std::string n[] = {"sin", "cos", "tan", "sec", "csc", "cot", "sinh", "cosh", "tanh"};
+    static const std::string n[] = {fn::sin, fn::cos, fn::tan, fn::sec, fn::csc, fn::cot, fn::sinh, fn::cosh, fn::tanh};
     return contains_fixed(e, n);
 }
 

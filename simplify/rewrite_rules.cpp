@@ -6,6 +6,8 @@
 #include <span>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
+#include "expr/named_constants.h"
 #include "poly/poly_predicates.h"
 #include "simplify/numeric_radicals.h"
 
@@ -24,12 +26,6 @@ Expr mul2(Context& ctx, Expr a, Expr b) {
 }
 
 Expr power(Context& ctx, Expr base, long k) { return make_pow(ctx, std::move(base), make_small_integer(ctx, k)); }
-
-bool is_pi(const Expr& e) {
-    if (e.is_symbol()) return e.name() == "Pi" || e.name() == "pi";
-    if (e.is_function() && e.operand_count() == 0) return e.name() == "Pi" || e.name() == "pi";
-    return false;
-}
 
 struct SpecialAngle {
     long num, den;
@@ -55,7 +51,7 @@ bool add_surd(Surd& s, const Expr& e, const Rational& scale) {
         s[1] += scale * expr_numeric_value(e);
         return true;
     }
-    if (is_call(e, "sqrt", 1)) {
+    if (is_call(e, fn::sqrt, 1)) {
         const Expr& m = e.operand(0);
         if (!m.is_integer() || m.integer_value() <= 1 || !m.integer_value().fits_slong_p()) return false;
         s[m.integer_value().get_si()] += scale;
@@ -138,11 +134,11 @@ std::optional<Rational> inverse_angle(bool tangent, const Surd& x) {
 std::optional<Expr> inverse_trig_special_value(Context& ctx, const std::string& name, const Expr& arg) {
     auto x = read_surd(arg);
     if (!x) return std::nullopt;
-    auto k = inverse_angle(name == "atan", *x);
+    auto k = inverse_angle(name == fn::atan, *x);
     if (!k) return std::nullopt;
-    if (name == "acos") *k = Rational(1, 2) - *k;
+    if (name == fn::acos) *k = Rational(1, 2) - *k;
     if (k->is_zero()) return make_small_integer(ctx, 0);
-    return mul2(ctx, make_number_node(ctx, *k), make_symbol(ctx, "Pi"));
+    return mul2(ctx, make_number_node(ctx, *k), make_pi(ctx));
 }
 // Numeric radicals are positive reals, so abs of a rational times them only
 // drops the sign of the rational: abs(-1/2*sqrt(2)) = 1/2*sqrt(2).
@@ -179,7 +175,7 @@ Expr special_angle_value(Context& ctx, const Rational& code) {
     }
     const long n = code.numerator().get_si();
     Expr s = mul2(ctx, make_number_node(ctx, Rational(1, 2)),
-                  make_function_call(ctx, "sqrt", {make_small_integer(ctx, n < 0 ? -n : n)}));
+                  make_function_call(ctx, fn::sqrt, {make_small_integer(ctx, n < 0 ? -n : n)}));
     if (n < 0) return mul2(ctx, make_small_integer(ctx, -1), std::move(s));
     return s;
 }
@@ -204,14 +200,14 @@ std::pair<mpz_class, mpz_class> split_square_factor(mpz_class n) {
 }
 
 std::optional<Expr> rule_exp_of_log(Context& ctx, const std::string& name, const Args& args) {
-    if (name != "exp" || args.size() != 1) return std::nullopt;
+    if (name != fn::exp || args.size() != 1) return std::nullopt;
     const Expr& a = args[0];
-    if (is_call(a, "log", 1)) return a.operand(0);
+    if (is_call(a, fn::log, 1)) return a.operand(0);
     if (a.is_mul() && a.operand_count() == 2) {
         for (int i = 0; i < 2; ++i) {
             const Expr& c = a.operand(i);
             const Expr& l = a.operand(1 - i);
-            if (c.is_number() && is_call(l, "log", 1)) {
+            if (c.is_number() && is_call(l, fn::log, 1)) {
                 Rational cv = expr_numeric_value(c);
                 if (cv.is_zero()) return std::nullopt;
                 return make_pow(ctx, l.operand(0), make_number_node(ctx, cv));
@@ -222,12 +218,12 @@ std::optional<Expr> rule_exp_of_log(Context& ctx, const std::string& name, const
 }
 
 std::optional<Expr> rule_log_of_exp(Context&, const std::string& name, const Args& args) {
-    if (name != "log" || args.size() != 1 || !is_call(args[0], "exp", 1)) return std::nullopt;
+    if (name != fn::log || args.size() != 1 || !is_call(args[0], fn::exp, 1)) return std::nullopt;
     return args[0].operand(0);
 }
 
 std::optional<Expr> rule_abs_of_even_power(Context&, const std::string& name, const Args& args) {
-    if (name != "abs" || args.size() != 1 || !args[0].is_pow()) return std::nullopt;
+    if (name != fn::abs || args.size() != 1 || !args[0].is_pow()) return std::nullopt;
     const Expr& q = args[0].operand(1);
     if (!q.is_number()) return std::nullopt;
     Rational v = expr_numeric_value(q);
@@ -238,24 +234,24 @@ std::optional<Expr> rule_abs_of_even_power(Context&, const std::string& name, co
 // log(u^q) = q*log(u) for an integer q. For an even q the logarithm of the
 // square is defined for negative u as well, so the sound form is q*log(abs(u)).
 std::optional<Expr> rule_log_of_power(Context& ctx, const std::string& name, const Args& args) {
-    if (name != "log" || args.size() != 1 || !args[0].is_pow()) return std::nullopt;
+    if (name != fn::log || args.size() != 1 || !args[0].is_pow()) return std::nullopt;
     const Expr& q = args[0].operand(1);
     if (!q.is_number()) return std::nullopt;
     Rational v = expr_numeric_value(q);
     if (!v.is_integer()) return std::nullopt;
     Expr base = args[0].operand(0);
-    if (mpz_even_p(v.numerator().get_mpz_t())) base = make_function_call(ctx, "abs", {base});
-    return mul2(ctx, make_number_node(ctx, v), make_function_call(ctx, "log", {base}));
+    if (mpz_even_p(v.numerator().get_mpz_t())) base = make_function_call(ctx, fn::abs, {base});
+    return mul2(ctx, make_number_node(ctx, v), make_function_call(ctx, fn::log, {base}));
 }
 
 std::optional<Expr> rule_log_of_e(Context& ctx, const std::string& name, const Args& args) {
-    if (name != "log" || args.size() != 1 || !args[0].is_symbol()) return std::nullopt;
-    if (args[0].name() != "e" && args[0].name() != "E") return std::nullopt;
+    if (name != fn::log || args.size() != 1 || !args[0].is_symbol()) return std::nullopt;
+    if (constant_symbol(args[0].name()) != NamedConstant::e) return std::nullopt;
     return make_small_integer(ctx, 1);
 }
 
 std::optional<Expr> rule_abs_of_negated_product(Context& ctx, const std::string& name, const Args& args) {
-    if (name != "abs" || args.size() != 1 || !args[0].is_mul()) return std::nullopt;
+    if (name != fn::abs || args.size() != 1 || !args[0].is_mul()) return std::nullopt;
     const Expr& a = args[0];
     const Expr* minus_one = nullptr;
     for (const Expr& f : a.operands()) {
@@ -269,37 +265,37 @@ std::optional<Expr> rule_abs_of_negated_product(Context& ctx, const std::string&
     for (const Expr& f : a.operands()) {
         if (!(f == *minus_one)) kept.push_back(f);
     }
-    if (kept.size() == 1) return make_function_call(ctx, "abs", {kept[0]});
-    return make_function_call(ctx, "abs", {make_mul(ctx, std::move(kept))});
+    if (kept.size() == 1) return make_function_call(ctx, fn::abs, {kept[0]});
+    return make_function_call(ctx, fn::abs, {make_mul(ctx, std::move(kept))});
 }
 
 std::optional<Expr> rule_sin_double_angle(Context& ctx, const std::string& name, const Args& args) {
-    if (name != "sin" || args.size() != 1) return std::nullopt;
+    if (name != fn::sin || args.size() != 1) return std::nullopt;
     auto u = match_double_argument(args[0]);
     if (!u) return std::nullopt;
-    return make_mul(ctx, Args{make_small_integer(ctx, 2), make_function_call(ctx, "sin", {*u}),
-                              make_function_call(ctx, "cos", {*u})});
+    return make_mul(ctx, Args{make_small_integer(ctx, 2), make_function_call(ctx, fn::sin, {*u}),
+                              make_function_call(ctx, fn::cos, {*u})});
 }
 
 std::optional<Expr> rule_cos_double_angle(Context& ctx, const std::string& name, const Args& args) {
-    if (name != "cos" || args.size() != 1) return std::nullopt;
+    if (name != fn::cos || args.size() != 1) return std::nullopt;
     auto u = match_double_argument(args[0]);
     if (!u) return std::nullopt;
-    Expr c2 = power(ctx, make_function_call(ctx, "cos", {*u}), 2);
-    Expr s2 = mul2(ctx, make_small_integer(ctx, -1), power(ctx, make_function_call(ctx, "sin", {*u}), 2));
+    Expr c2 = power(ctx, make_function_call(ctx, fn::cos, {*u}), 2);
+    Expr s2 = mul2(ctx, make_small_integer(ctx, -1), power(ctx, make_function_call(ctx, fn::sin, {*u}), 2));
     return make_add(ctx, Args{std::move(c2), std::move(s2)});
 }
 
 std::optional<Expr> rule_sinh_double_angle(Context& ctx, const std::string& name, const Args& args) {
-    if (name != "sinh" || args.size() != 1) return std::nullopt;
+    if (name != fn::sinh || args.size() != 1) return std::nullopt;
     auto u = match_double_argument(args[0]);
     if (!u) return std::nullopt;
-    return make_mul(ctx, Args{make_small_integer(ctx, 2), make_function_call(ctx, "sinh", {*u}),
-                              make_function_call(ctx, "cosh", {*u})});
+    return make_mul(ctx, Args{make_small_integer(ctx, 2), make_function_call(ctx, fn::sinh, {*u}),
+                              make_function_call(ctx, fn::cosh, {*u})});
 }
 
 std::optional<Expr> rule_trig_special_angles(Context& ctx, const std::string& name, const Args& args) {
-    if ((name != "sin" && name != "cos" && name != "tan" && name != "cot") || args.size() != 1) {
+    if ((name != fn::sin && name != fn::cos && name != fn::tan && name != fn::cot) || args.size() != 1) {
         return std::nullopt;
     }
     const Expr& a = args[0];
@@ -329,9 +325,9 @@ std::optional<Expr> rule_trig_special_angles(Context& ctx, const std::string& na
         Rational sc(s.sin_num, s.sin_den), cc(s.cos_num, s.cos_den);
         Expr sv = special_angle_value(ctx, sc);
         Expr cv = special_angle_value(ctx, cc);
-        if (name == "sin") return sv;
-        if (name == "cos") return cv;
-        if (name == "tan") {
+        if (name == fn::sin) return sv;
+        if (name == fn::cos) return cv;
+        if (name == fn::tan) {
             if (cc.is_zero()) return std::nullopt;
             return mul2(ctx, sv, power(ctx, cv, -1));
         }
@@ -343,19 +339,19 @@ std::optional<Expr> rule_trig_special_angles(Context& ctx, const std::string& na
 
 std::optional<Expr> rule_numeric_special_values(Context& ctx, const std::string& name, const Args& args) {
     if (args.size() != 1) return std::nullopt;
-    if (name == "asin" || name == "acos" || name == "atan") return inverse_trig_special_value(ctx, name, args[0]);
-    if (name == "abs" && !args[0].is_number()) return abs_of_numeric_radicals(ctx, args[0]);
+    if (name == fn::asin || name == fn::acos || name == fn::atan) return inverse_trig_special_value(ctx, name, args[0]);
+    if (name == fn::abs && !args[0].is_number()) return abs_of_numeric_radicals(ctx, args[0]);
     if (!args[0].is_number()) return std::nullopt;
     const Rational v = expr_numeric_value(args[0]);
-    if (v.is_zero() && (name == "sin" || name == "tan" || name == "sinh" || name == "tanh" || name == "asin" ||
-                        name == "atan")) {
+    if (v.is_zero() && (name == fn::sin || name == fn::tan || name == fn::sinh || name == fn::tanh || name == fn::asin ||
+                        name == fn::atan)) {
         return make_small_integer(ctx, 0);
     }
-    if (v.is_zero() && (name == "cos" || name == "cosh")) return make_small_integer(ctx, 1);
-    if (name == "exp" && v.is_zero()) return make_small_integer(ctx, 1);
-    if (name == "log" && v.is_one()) return make_small_integer(ctx, 0);
-    if (name == "abs") return make_number_node(ctx, v.is_negative() ? -v : v);
-    if (name != "sqrt") return std::nullopt;
+    if (v.is_zero() && (name == fn::cos || name == fn::cosh)) return make_small_integer(ctx, 1);
+    if (name == fn::exp && v.is_zero()) return make_small_integer(ctx, 1);
+    if (name == fn::log && v.is_one()) return make_small_integer(ctx, 0);
+    if (name == fn::abs) return make_number_node(ctx, v.is_negative() ? -v : v);
+    if (name != fn::sqrt) return std::nullopt;
     if (v.is_zero()) return make_small_integer(ctx, 0);
     if (v.is_one()) return make_small_integer(ctx, 1);
     mpz_class n = v.numerator();
@@ -374,39 +370,39 @@ std::optional<Expr> rule_numeric_special_values(Context& ctx, const std::string&
     if (m == 1) {
         r = make_number_node(ctx, coeff);
     } else {
-        r = mul2(ctx, make_number_node(ctx, coeff), make_function_call(ctx, "sqrt", {make_integer_node(ctx, m)}));
+        r = mul2(ctx, make_number_node(ctx, coeff), make_function_call(ctx, fn::sqrt, {make_integer_node(ctx, m)}));
     }
-    if (negative) return mul2(ctx, std::move(r), make_function_call(ctx, "sqrt", {make_small_integer(ctx, -1)}));
+    if (negative) return mul2(ctx, std::move(r), make_function_call(ctx, fn::sqrt, {make_small_integer(ctx, -1)}));
     return r;
 }
 
 std::optional<Expr> rule_tan_to_sin_cos(Context& ctx, const std::string& name, const Args& args) {
-    if (name != "tan" || args.size() != 1) return std::nullopt;
-    return mul2(ctx, make_function_call(ctx, "sin", {args[0]}),
-                power(ctx, make_function_call(ctx, "cos", {args[0]}), -1));
+    if (name != fn::tan || args.size() != 1) return std::nullopt;
+    return mul2(ctx, make_function_call(ctx, fn::sin, {args[0]}),
+                power(ctx, make_function_call(ctx, fn::cos, {args[0]}), -1));
 }
 
 std::optional<Expr> rule_sec_to_cos(Context& ctx, const std::string& name, const Args& args) {
-    if (name != "sec" || args.size() != 1) return std::nullopt;
-    return power(ctx, make_function_call(ctx, "cos", {args[0]}), -1);
+    if (name != fn::sec || args.size() != 1) return std::nullopt;
+    return power(ctx, make_function_call(ctx, fn::cos, {args[0]}), -1);
 }
 
 std::optional<Expr> rule_csc_to_sin(Context& ctx, const std::string& name, const Args& args) {
-    if (name != "csc" || args.size() != 1) return std::nullopt;
-    return power(ctx, make_function_call(ctx, "sin", {args[0]}), -1);
+    if (name != fn::csc || args.size() != 1) return std::nullopt;
+    return power(ctx, make_function_call(ctx, fn::sin, {args[0]}), -1);
 }
 
 std::optional<Expr> rule_cot_to_cos_sin(Context& ctx, const std::string& name, const Args& args) {
-    if (name != "cot" || args.size() != 1) return std::nullopt;
-    return mul2(ctx, make_function_call(ctx, "cos", {args[0]}),
-                power(ctx, make_function_call(ctx, "sin", {args[0]}), -1));
+    if (name != fn::cot || args.size() != 1) return std::nullopt;
+    return mul2(ctx, make_function_call(ctx, fn::cos, {args[0]}),
+                power(ctx, make_function_call(ctx, fn::sin, {args[0]}), -1));
 }
 
 std::optional<Expr> rule_exp_of_sum(Context& ctx, const std::string& name, const Args& args) {
-    if (name != "exp" || args.size() != 1 || !args[0].is_add()) return std::nullopt;
+    if (name != fn::exp || args.size() != 1 || !args[0].is_add()) return std::nullopt;
     Args factors;
     factors.reserve(args[0].operand_count());
-    for (const Expr& t : args[0].operands()) factors.push_back(make_function_call(ctx, "exp", {t}));
+    for (const Expr& t : args[0].operands()) factors.push_back(make_function_call(ctx, fn::exp, {t}));
     return make_mul(ctx, std::move(factors));
 }
 

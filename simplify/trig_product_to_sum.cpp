@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
 #include "simplify/elementary_passes.h"
@@ -15,7 +16,7 @@ namespace tovalix {
 namespace {
 
 bool is_trig_factor(const Expr& f) {
-    return f.is_function() && f.operand_count() == 1 && (f.name() == "sin" || f.name() == "cos");
+    return f.is_function() && f.operand_count() == 1 && (f.name() == fn::sin || f.name() == fn::cos);
 }
 
 Expr pair_piece(Context& ctx, const Expr& f, const Expr& g) {
@@ -25,18 +26,18 @@ Expr pair_piece(Context& ctx, const Expr& f, const Expr& g) {
     Expr s = make_add(ctx, {a, b});
     Expr d = make_add(ctx, {a, make_mul(ctx, {minus_one, b})});
     Expr h = make_number_node(ctx, Rational(1, 2));
-    const bool fs = f.name() == "sin", gs = g.name() == "sin";
+    const bool fs = f.name() == fn::sin, gs = g.name() == fn::sin;
     Expr inner;
     if (fs && gs) {
-        inner = make_add(ctx, {make_function_call(ctx, "cos", {d}),
-                               make_mul(ctx, {minus_one, make_function_call(ctx, "cos", {s})})});
+        inner = make_add(ctx, {make_function_call(ctx, fn::cos, {d}),
+                               make_mul(ctx, {minus_one, make_function_call(ctx, fn::cos, {s})})});
     } else if (!fs && !gs) {
-        inner = make_add(ctx, {make_function_call(ctx, "cos", {d}), make_function_call(ctx, "cos", {s})});
+        inner = make_add(ctx, {make_function_call(ctx, fn::cos, {d}), make_function_call(ctx, fn::cos, {s})});
     } else if (fs) {
-        inner = make_add(ctx, {make_function_call(ctx, "sin", {s}), make_function_call(ctx, "sin", {d})});
+        inner = make_add(ctx, {make_function_call(ctx, fn::sin, {s}), make_function_call(ctx, fn::sin, {d})});
     } else {
-        inner = make_add(ctx, {make_function_call(ctx, "sin", {s}),
-                               make_mul(ctx, {minus_one, make_function_call(ctx, "sin", {d})})});
+        inner = make_add(ctx, {make_function_call(ctx, fn::sin, {s}),
+                               make_mul(ctx, {minus_one, make_function_call(ctx, fn::sin, {d})})});
     }
     return make_mul(ctx, {h, inner});
 }
@@ -72,12 +73,12 @@ Expr simplify_trig_pipeline(Context& ctx, const Expr& e) {
 }
 
 Expr expand_double_angles(Context& ctx, const Expr& x, const Expr& e) {
-    if (e.is_function() && e.operand_count() == 1 && (e.name() == "sin" || e.name() == "cos")) {
+    if (e.is_function() && e.operand_count() == 1 && (e.name() == fn::sin || e.name() == fn::cos)) {
         const Expr& a = e.operand(0);
         if (!(a.is_mul() && a.operand_count() == 2 && is_number_equal(a.operand(0), 2) && a.operand(1) == x)) return e;
-        const Expr sin_x = make_function_call(ctx, "sin", {x});
-        const Expr cos_x = make_function_call(ctx, "cos", {x});
-        if (e.name() == "sin") return make_mul(ctx, {make_small_integer(ctx, 2), sin_x, cos_x});
+        const Expr sin_x = make_function_call(ctx, fn::sin, {x});
+        const Expr cos_x = make_function_call(ctx, fn::cos, {x});
+        if (e.name() == fn::sin) return make_mul(ctx, {make_small_integer(ctx, 2), sin_x, cos_x});
         const Expr two = make_small_integer(ctx, 2);
         return make_add(ctx, {canonical_simplify(ctx, make_pow(ctx, cos_x, two)),
                               make_mul(ctx, {make_small_integer(ctx, -1), canonical_simplify(ctx, make_pow(ctx, sin_x, two))})});

@@ -15,6 +15,7 @@
 #include "base/error.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/named_constants.h"
 #include "expr/text/parser.h"
 #include "numeric/numeric_evaluation.h"
@@ -200,9 +201,9 @@ std::optional<std::vector<Expr>> inverse_values(Context& ctx, const Expr& t, con
     if (!cv) return std::nullopt;
     if (t.is_function() && t.operand_count() == 1) {
         g = t.operand(0);
-        if (t.name() == "log") return std::vector<Expr>{make_function_call(ctx, "exp", {c})};
-        if (t.name() == "exp" && *cv > 0) return std::vector<Expr>{make_function_call(ctx, "log", {c})};
-        if (t.name() == "sqrt" && *cv >= 0) return std::vector<Expr>{make_pow(ctx, c, make_small_integer(ctx, 2))};
+        if (t.name() == fn::log) return std::vector<Expr>{make_function_call(ctx, fn::exp, {c})};
+        if (t.name() == fn::exp && *cv > 0) return std::vector<Expr>{make_function_call(ctx, fn::log, {c})};
+        if (t.name() == fn::sqrt && *cv >= 0) return std::vector<Expr>{make_pow(ctx, c, make_small_integer(ctx, 2))};
         return std::nullopt;
     }
     if (!t.is_pow()) return std::nullopt;
@@ -211,8 +212,8 @@ std::optional<std::vector<Expr>> inverse_values(Context& ctx, const Expr& t, con
         const std::optional<double> a = constant_value(t.operand(0));
         if (!a || *a <= 0 || *a == 1 || *cv <= 0) return std::nullopt;
         g = t.operand(1);
-        return std::vector<Expr>{make_div(ctx, make_function_call(ctx, "log", {c}),
-                                          make_function_call(ctx, "log", {t.operand(0)}))};
+        return std::vector<Expr>{make_div(ctx, make_function_call(ctx, fn::log, {c}),
+                                          make_function_call(ctx, fn::log, {t.operand(0)}))};
     }
     if (!t.operand(1).is_number()) return std::nullopt;
     g = t.operand(0);

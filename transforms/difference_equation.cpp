@@ -6,6 +6,7 @@
 
 #include "base/random.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "numeric/numeric_evaluation.h"
 #include "poly/factor_univariate.h"
 #include "simplify/substitute.h"
@@ -37,7 +38,7 @@ Expr entries_to_solution(Context& ctx, const std::vector<BasisEntry>& entries, c
         for (int j = 0; j < e.multiplicity; ++j) {
             const Expr C = make_symbol(ctx, constant_name(i, e.multiplicity, j));
             if (e.impulse) {
-                terms.push_back(make_mul(ctx, {C, make_function_call(ctx, "KroneckerDelta",
+                terms.push_back(make_mul(ctx, {C, make_function_call(ctx, fn::KroneckerDelta,
                                                                      {make_add(ctx, {n, make_small_integer(ctx, -j)})})}));
             } else {
                 terms.push_back(make_mul(ctx, {C, make_pow(ctx, n, make_small_integer(ctx, j)), e.basis}));
@@ -186,15 +187,15 @@ DifferenceEquationResult solve_linear_difference_equation(Context& ctx, const st
         if (discriminant < Rational(0)) {
             const Expr rho = rational_square_root(ctx, q);
             const Expr beta = rational_square_root(ctx, q - h * h);
-            const Expr theta = make_function_call(ctx, "acos", {make_mul(ctx, {make_number_node(ctx, -h),
+            const Expr theta = make_function_call(ctx, fn::acos, {make_mul(ctx, {make_number_node(ctx, -h),
                                                                              make_pow(ctx, rho, make_small_integer(ctx, -1))})});
             const Expr angle = make_mul(ctx, {n, theta});
             const Expr power = make_pow(ctx, rho, n);
             const Expr I = make_symbol(ctx, "I");
             result.roots.push_back(make_add(ctx, {make_number_node(ctx, -h), make_mul(ctx, {I, beta})}));
             result.roots.push_back(make_add(ctx, {make_number_node(ctx, -h), make_neg(ctx, make_mul(ctx, {I, beta}))}));
-            entries.push_back({make_mul(ctx, {power, make_function_call(ctx, "cos", {angle})}), m, false});
-            entries.push_back({make_mul(ctx, {power, make_function_call(ctx, "sin", {angle})}), m, false});
+            entries.push_back({make_mul(ctx, {power, make_function_call(ctx, fn::cos, {angle})}), m, false});
+            entries.push_back({make_mul(ctx, {power, make_function_call(ctx, fn::sin, {angle})}), m, false});
         } else {
             const Expr root = rational_square_root(ctx, discriminant);
             for (const Expr& r : {make_add(ctx, {make_number_node(ctx, -h), root}),
@@ -250,8 +251,8 @@ DifferenceEquationResult solve_periodic_dfs(Context& ctx, std::uint32_t period, 
         // 2πkn/N
         const Expr angle = make_mul(ctx, {make_number_node(ctx, Rational(2 * static_cast<long>(k), static_cast<long>(period))),
                                           make_pi(ctx), n});
-        terms.push_back(make_mul(ctx, {make_symbol(ctx, "A_" + std::to_string(k)), make_function_call(ctx, "cos", {angle})}));
-        terms.push_back(make_mul(ctx, {make_symbol(ctx, "B_" + std::to_string(k)), make_function_call(ctx, "sin", {angle})}));
+        terms.push_back(make_mul(ctx, {make_symbol(ctx, "A_" + std::to_string(k)), make_function_call(ctx, fn::cos, {angle})}));
+        terms.push_back(make_mul(ctx, {make_symbol(ctx, "B_" + std::to_string(k)), make_function_call(ctx, fn::sin, {angle})}));
     }
     if (period % 2 == 0)
         terms.push_back(make_mul(ctx, {make_symbol(ctx, "A_" + std::to_string(period / 2)),

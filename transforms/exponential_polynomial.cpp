@@ -4,6 +4,7 @@
 #include "base/rational.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/named_constants.h"
 #include "transforms/transform_support.h"
 
@@ -100,7 +101,7 @@ std::optional<Terms> read_terms(Context& ctx, const Expr& f, const std::string& 
 std::optional<Terms> read_function(Context& ctx, const Expr& f, const std::string& var) {
     const std::string& name = f.name();
     if (f.operand_count() != 1) return std::nullopt;
-    if (name != "exp" && name != "sin" && name != "cos" && name != "sinh" && name != "cosh") return std::nullopt;
+    if (name != fn::exp && name != fn::sin && name != fn::cos && name != fn::sinh && name != fn::cosh) return std::nullopt;
     const std::optional<AffineForm> u = affine_in_variable(ctx, f.operand(0), var);
     if (!u) return std::nullopt;
     const Expr zero = make_small_integer(ctx, 0);
@@ -108,23 +109,23 @@ std::optional<Terms> read_function(Context& ctx, const Expr& f, const std::strin
     const Expr& a = u->slope;
     const Expr& c = u->offset;
     const bool shifted = !is_zero_number(c);
-    if (name == "exp") return single(ctx, shifted ? make_function_call(ctx, "exp", {c}) : one, 0, a, zero, false);
-    if (name == "sinh" || name == "cosh") {
+    if (name == fn::exp) return single(ctx, shifted ? make_function_call(ctx, fn::exp, {c}) : one, 0, a, zero, false);
+    if (name == fn::sinh || name == fn::cosh) {
         // (e^u -+ e^-u)/2
         const Expr half = make_number_node(ctx, Rational(1, 2));
-        const Expr up = shifted ? make_mul(ctx, {half, make_function_call(ctx, "exp", {c})}) : half;
-        Expr down = shifted ? make_mul(ctx, {half, make_function_call(ctx, "exp", {make_neg(ctx, c)})}) : half;
-        if (name == "sinh") down = make_neg(ctx, down);
+        const Expr up = shifted ? make_mul(ctx, {half, make_function_call(ctx, fn::exp, {c})}) : half;
+        Expr down = shifted ? make_mul(ctx, {half, make_function_call(ctx, fn::exp, {make_neg(ctx, c)})}) : half;
+        if (name == fn::sinh) down = make_neg(ctx, down);
         Terms t;
         add_term(ctx, t, make_term(ctx, up, 0, a, zero, false));
         add_term(ctx, t, make_term(ctx, down, 0, make_neg(ctx, a), zero, false));
         return t;
     }
-    const bool sine = name == "sin";
+    const bool sine = name == fn::sin;
     if (!shifted) return single(ctx, one, 0, zero, a, sine);
     // sin(a t + c) = cos(c) sin(a t) + sin(c) cos(a t); cos(a t + c) = cos(c) cos(a t) - sin(c) sin(a t)
-    const Expr cos_c = make_function_call(ctx, "cos", {c});
-    const Expr sin_c = make_function_call(ctx, "sin", {c});
+    const Expr cos_c = make_function_call(ctx, fn::cos, {c});
+    const Expr sin_c = make_function_call(ctx, fn::sin, {c});
     Terms t;
     add_term(ctx, t, make_term(ctx, cos_c, 0, zero, a, sine));
     add_term(ctx, t, make_term(ctx, sine ? sin_c : make_neg(ctx, sin_c), 0, zero, a, !sine));
@@ -201,8 +202,8 @@ bool is_transform_constant(const Expr& e) {
         if (e.operand_count() == 0) return constant_call(e.name()).has_value();
         // Values of elementary functions at constants; a Vector or an
         // unevaluated Int is no scalar constant.
-        static const char* const scalar[] = {"sqrt", "exp", "log", "sin", "cos", "tan", "sinh", "cosh", "tanh",
-                                             "asin", "acos", "atan", "abs", "Gamma"};
+        static const char* const scalar[] = {fn::sqrt, fn::exp, fn::log, fn::sin, fn::cos, fn::tan, fn::sinh, fn::cosh, fn::tanh,
+                                             fn::asin, fn::acos, fn::atan, fn::abs, fn::Gamma};
         bool known = false;
         for (const char* name : scalar) known = known || e.name() == name;
         if (!known) return false;

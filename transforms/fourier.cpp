@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "poly/monomial.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
@@ -31,7 +32,7 @@ bool is_square_of(const Expr& e, const std::string& x) {
 
 // exp(c·x²): c as a rational, or nothing.
 std::optional<Rational> gaussian_rate(const Expr& f, const std::string& x) {
-    if (!f.is_function() || f.name() != "exp" || f.operand_count() != 1) return std::nullopt;
+    if (!f.is_function() || f.name() != fn::exp || f.operand_count() != 1) return std::nullopt;
     const Expr& u = f.operand(0);
     if (is_square_of(u, x)) return Rational(1);
     if (!u.is_mul()) return std::nullopt;
@@ -144,17 +145,17 @@ Expr fourier_walk(Context& ctx, const Expr& f, const std::string& x, const std::
     }
     const Expr W = make_symbol(ctx, w);
     if (const std::optional<Rational> c = gaussian_rate(f, x)) {
-        if (!(*c < Rational(0))) return held_transform(ctx, "FourierTransform", f, x, w);
+        if (!(*c < Rational(0))) return held_transform(ctx, fn::FourierTransform, f, x, w);
         const Rational a = -*c;
-        return make_mul(ctx, {make_function_call(ctx, "sqrt", {make_mul(ctx, {make_pi(ctx), make_number_node(ctx, Rational(1) / a)})}),
-                              make_function_call(ctx, "exp", {make_mul(ctx, {make_number_node(ctx, Rational(-1) / (Rational(4) * a)),
+        return make_mul(ctx, {make_function_call(ctx, fn::sqrt, {make_mul(ctx, {make_pi(ctx), make_number_node(ctx, Rational(1) / a)})}),
+                              make_function_call(ctx, fn::exp, {make_mul(ctx, {make_number_node(ctx, Rational(-1) / (Rational(4) * a)),
                                                                              make_pow(ctx, W, make_small_integer(ctx, 2))})})});
     }
     if (const std::optional<Rational> c = lorentzian_constant(f, x); c && *c > Rational(0)) {
         const Expr root = rational_square_root(ctx, *c);
         return make_mul(ctx, {make_pi(ctx), make_pow(ctx, root, make_small_integer(ctx, -1)),
-                              make_function_call(ctx, "exp", {make_mul(ctx, {make_small_integer(ctx, -1), root,
-                                                                             make_function_call(ctx, "abs", {W})})})});
+                              make_function_call(ctx, fn::exp, {make_mul(ctx, {make_small_integer(ctx, -1), root,
+                                                                             make_function_call(ctx, fn::abs, {W})})})});
     }
     if (!f.is_number())
         if (std::optional<Expr> image = one_sided_image(ctx, f, x, w)) return *image;
@@ -162,7 +163,7 @@ Expr fourier_walk(Context& ctx, const Expr& f, const std::string& x, const std::
         const Expr rest = fourier_walk(ctx, split->rest, x, w);
         return make_mul(ctx, {split->number, rest});
     }
-    return held_transform(ctx, "FourierTransform", f, x, w);
+    return held_transform(ctx, fn::FourierTransform, f, x, w);
 }
 
 // c/(w² + a) with a > 0: the rational constant a and the numerator c, or nothing.
@@ -181,8 +182,8 @@ std::optional<Expr> inverse_lorentzian(Context& ctx, const Expr& G, const Expr& 
     if (!square || !(a > Rational(0))) return std::nullopt;
     const Expr root = rational_square_root(ctx, a);
     return make_mul(ctx, {make_number_node(ctx, n.coefficient / Rational(2)), make_pow(ctx, root, make_small_integer(ctx, -1)),
-                          make_function_call(ctx, "exp", {make_mul(ctx, {make_small_integer(ctx, -1), root,
-                                                                         make_function_call(ctx, "abs", {t})})})});
+                          make_function_call(ctx, fn::exp, {make_mul(ctx, {make_small_integer(ctx, -1), root,
+                                                                         make_function_call(ctx, fn::abs, {t})})})});
 }
 
 // (a + I·w)^(−1) with a a number: e^(−a·t), or nothing.
@@ -193,7 +194,7 @@ std::optional<Expr> inverse_reciprocal_linear(Context& ctx, const Expr& G, const
         return std::nullopt;
     const Rational a = expr_numeric_value(base->offset);
     if (a.is_zero()) return make_small_integer(ctx, 1);
-    return make_function_call(ctx, "exp", {make_mul(ctx, {make_number_node(ctx, -a), t})});
+    return make_function_call(ctx, fn::exp, {make_mul(ctx, {make_number_node(ctx, -a), t})});
 }
 
 Expr inverse_fourier_walk(Context& ctx, const Expr& F, const Expr& t, const std::string& t_name, const std::string& w) {
@@ -204,13 +205,13 @@ Expr inverse_fourier_walk(Context& ctx, const Expr& F, const Expr& t, const std:
     }
     if (is_zero_number(F)) return F;
     const ConstantFactor split = split_constant_factor(ctx, F, w);
-    if (split.rest.is_number()) return held_transform(ctx, "InverseFourierTransform", F, w, t_name);
+    if (split.rest.is_number()) return held_transform(ctx, fn::InverseFourierTransform, F, w, t_name);
     std::optional<Expr> f = inverse_lorentzian(ctx, split.rest, t, w);
     if (!f) f = inverse_reciprocal_linear(ctx, split.rest, t, w);
     const bool unit = split.constant.is_number() && expr_numeric_value(split.constant).is_one();
     if (!f) {
-        if (unit) return held_transform(ctx, "InverseFourierTransform", F, w, t_name);
-        return make_mul(ctx, {split.constant, held_transform(ctx, "InverseFourierTransform", split.rest, w, t_name)});
+        if (unit) return held_transform(ctx, fn::InverseFourierTransform, F, w, t_name);
+        return make_mul(ctx, {split.constant, held_transform(ctx, fn::InverseFourierTransform, split.rest, w, t_name)});
     }
     return unit ? *f : make_mul(ctx, {split.constant, *f});
 }

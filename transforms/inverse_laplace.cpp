@@ -6,6 +6,7 @@
 
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "poly/partial_fraction_expansion.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/pipeline.h"
@@ -27,7 +28,7 @@ Rational power_of(const Rational& x, int k) {
 // e^(r·t), the number 1 for r = 0.
 Expr exp_of_rate(Context& ctx, const Rational& r, const Expr& t) {
     if (r.is_zero()) return make_small_integer(ctx, 1);
-    return make_function_call(ctx, "exp", {make_mul(ctx, {make_number_node(ctx, r), t})});
+    return make_function_call(ctx, fn::exp, {make_mul(ctx, {make_number_node(ctx, r), t})});
 }
 
 // A/(c1·s + c0)^k.
@@ -63,9 +64,9 @@ std::optional<Expr> quadratic_piece(Context& ctx, const Rational& A, const Ratio
     const Expr omega = rational_square_root(ctx, oscillating ? kappa : -kappa);
     const Expr omega_t = make_mul(ctx, {omega, t});
     // I_j = L⁻¹{1/(σ² + κ)^j}, J_j = L⁻¹{σ/(σ² + κ)^j}
-    Expr I = make_mul(ctx, {make_function_call(ctx, oscillating ? "sin" : "sinh", {omega_t}),
+    Expr I = make_mul(ctx, {make_function_call(ctx, oscillating ? fn::sin : fn::sinh, {omega_t}),
                             make_pow(ctx, omega, make_small_integer(ctx, -1))});
-    Expr J = make_function_call(ctx, oscillating ? "cos" : "cosh", {omega_t});
+    Expr J = make_function_call(ctx, oscillating ? fn::cos : fn::cosh, {omega_t});
     for (int j = 1; j < k; ++j) {
         const Expr tI = make_mul(ctx, {t, I});
         const Rational inverse_2j = Rational(1, 2 * j);
@@ -105,7 +106,7 @@ std::optional<Expr> inverse_rational(Context& ctx, const Expr& G, const Expr& t,
             const Expr quotient = make_mul(ctx, {polynomial_to_expr(ctx, fraction.numerator),
                                                  make_pow(ctx, polynomial_to_expr(ctx, fraction.factor),
                                                           make_small_integer(ctx, -fraction.power))});
-            piece = held_transform(ctx, "InverseLaplaceTransform", quotient, s_name, t_name);
+            piece = held_transform(ctx, fn::InverseLaplaceTransform, quotient, s_name, t_name);
         }
         pieces.push_back(std::move(*piece));
     }
@@ -124,7 +125,7 @@ std::optional<Expr> inverse_linear_power(Context& ctx, const Expr& G, const Expr
     const mpz_class fact = bounded_factorial(static_cast<unsigned long>(m - 1));
     const Expr rate = make_neg(ctx, make_div(ctx, base->offset, base->slope));
     Expr exponential = is_zero_number(rate) ? make_small_integer(ctx, 1)
-                                            : make_function_call(ctx, "exp", {make_mul(ctx, {rate, t})});
+                                            : make_function_call(ctx, fn::exp, {make_mul(ctx, {rate, t})});
     return make_mul(ctx, {make_pow(ctx, base->slope, make_small_integer(ctx, -m)),
                           make_number_node(ctx, Rational(mpz_class(1), fact)),
                           make_pow(ctx, t, make_small_integer(ctx, m - 1)), exponential});
@@ -138,7 +139,7 @@ Expr inverse_laplace_walk(Context& ctx, const Expr& F, const Expr& t, const std:
     }
     if (is_zero_number(F)) return F;
     const ConstantFactor split = split_constant_factor(ctx, F, s_name);
-    if (split.rest.is_number()) return held_transform(ctx, "InverseLaplaceTransform", F, s_name, t_name);
+    if (split.rest.is_number()) return held_transform(ctx, fn::InverseLaplaceTransform, F, s_name, t_name);
     // A power of one linear factor first: it needs no factorisation, however high the power.
     std::optional<Expr> f = inverse_linear_power(ctx, split.rest, t, s_name);
     if (!f) f = inverse_rational(ctx, split.rest, t, t_name, s_name);
@@ -146,8 +147,8 @@ Expr inverse_laplace_walk(Context& ctx, const Expr& F, const Expr& t, const std:
     if (!f) f = inverse_rational(ctx, canonical_simplify(ctx, split.rest), t, t_name, s_name);
     const bool unit = split.constant.is_number() && expr_numeric_value(split.constant).is_one();
     if (!f) {
-        if (unit) return held_transform(ctx, "InverseLaplaceTransform", F, s_name, t_name);
-        return make_mul(ctx, {split.constant, held_transform(ctx, "InverseLaplaceTransform", split.rest, s_name, t_name)});
+        if (unit) return held_transform(ctx, fn::InverseLaplaceTransform, F, s_name, t_name);
+        return make_mul(ctx, {split.constant, held_transform(ctx, fn::InverseLaplaceTransform, split.rest, s_name, t_name)});
     }
     return unit ? *f : make_mul(ctx, {split.constant, *f});
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "simplify/canonical_simplify.h"
 #include "transforms/exponential_polynomial.h"
 #include "transforms/transform_support.h"
@@ -79,8 +80,8 @@ Expr laplace_walk(Context& ctx, const Expr& f, const std::string& t, const std::
     if (std::optional<Expr> image = exponential_polynomial_image(ctx, f, t, s)) return *image;
     // The number stays in front of a held factor: 3·LaplaceTransform(x, t, s).
     if (const std::optional<NumericFactor> split = split_numeric_factor(ctx, f))
-        return make_mul(ctx, {split->number, held_transform(ctx, "LaplaceTransform", split->rest, t, s_name)});
-    return held_transform(ctx, "LaplaceTransform", f, t, s_name);
+        return make_mul(ctx, {split->number, held_transform(ctx, fn::LaplaceTransform, split->rest, t, s_name)});
+    return held_transform(ctx, fn::LaplaceTransform, f, t, s_name);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "simplify/canonical_simplify.h"
 #include "transforms/exponential_polynomial.h"
 #include "transforms/transform_support.h"
@@ -26,7 +27,7 @@ bool admissible(const Expr& k) { return !k.is_number() || expr_numeric_value(k) 
 
 // exp(−a·x): the rate a, or nothing (growing, constant or non-linear exponents).
 std::optional<Expr> decay_rate(Context& ctx, const Expr& f, const std::string& x) {
-    if (!f.is_function() || f.name() != "exp" || f.operand_count() != 1) return std::nullopt;
+    if (!f.is_function() || f.name() != fn::exp || f.operand_count() != 1) return std::nullopt;
     const std::optional<Expr> k = multiple_of_variable(ctx, f.operand(0), x);
     if (!k) return std::nullopt;
     const Expr a = make_neg(ctx, *k);
@@ -35,7 +36,7 @@ std::optional<Expr> decay_rate(Context& ctx, const Expr& f, const std::string& x
 }
 
 Expr gamma_over_power(Context& ctx, const Expr& base, const Expr& argument) {
-    return make_mul(ctx, {make_pow(ctx, base, make_neg(ctx, argument)), make_function_call(ctx, "Gamma", {argument})});
+    return make_mul(ctx, {make_pow(ctx, base, make_neg(ctx, argument)), make_function_call(ctx, fn::Gamma, {argument})});
 }
 
 Expr mellin_walk(Context& ctx, const Expr& f, const std::string& x, const Expr& s, const std::string& s_name) {
@@ -74,11 +75,11 @@ Expr mellin_walk(Context& ctx, const Expr& f, const std::string& x, const Expr& 
                          (B.operand(1).is_symbol() && B.operand(1).name() == x);
         if (one && var) {
             const Expr pi = make_pi(ctx);
-            return make_mul(ctx, {pi, make_pow(ctx, make_function_call(ctx, "sin", {make_mul(ctx, {pi, s})}),
+            return make_mul(ctx, {pi, make_pow(ctx, make_function_call(ctx, fn::sin, {make_mul(ctx, {pi, s})}),
                                                make_small_integer(ctx, -1))});
         }
     }
-    if (f.is_function() && (f.name() == "sin" || f.name() == "cos") && f.operand_count() == 1) {
+    if (f.is_function() && (f.name() == fn::sin || f.name() == fn::cos) && f.operand_count() == 1) {
         if (const std::optional<Expr> b = multiple_of_variable(ctx, f.operand(0), x); b && admissible(*b)) {
             const Expr angle = make_mul(ctx, {make_pi(ctx), make_number_node(ctx, Rational(1, 2)), s});
             return canonical_simplify(ctx, make_mul(ctx, {gamma_over_power(ctx, *b, s),
@@ -90,7 +91,7 @@ Expr mellin_walk(Context& ctx, const Expr& f, const std::string& x, const Expr& 
         for (const Expr& term : f.operands()) parts.push_back(mellin_walk(ctx, term, x, s, s_name));
         return make_add(ctx, std::move(parts));
     }
-    return held_transform(ctx, "MellinTransform", f, x, s_name);
+    return held_transform(ctx, fn::MellinTransform, f, x, s_name);
 }
 
 }  // namespace

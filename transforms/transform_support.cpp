@@ -8,6 +8,7 @@
 #include "base/memory_budget.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 
 namespace tovalix {
 
@@ -66,7 +67,7 @@ Expr rational_square_root(Context& ctx, const Rational& q) {
         mpz_sqrt(q_root.get_mpz_t(), q.denominator().get_mpz_t());
         return make_number_node(ctx, Rational(std::move(p_root), std::move(q_root)));
     }
-    return make_function_call(ctx, "sqrt", {make_number_node(ctx, q)});
+    return make_function_call(ctx, fn::sqrt, {make_number_node(ctx, q)});
 }
 
 Rational univariate_coefficient(const Poly<Rational>& p, unsigned k) {
@@ -82,7 +83,7 @@ unsigned univariate_degree(const Poly<Rational>& p) {
 }
 
 Expr fold_unit_impulses(Context& ctx, const Expr& e) {
-    if (e.is_function() && e.name() == "KroneckerDelta" && e.operand_count() == 1 && e.operand(0).is_integer())
+    if (e.is_function() && e.name() == fn::KroneckerDelta && e.operand_count() == 1 && e.operand(0).is_integer())
         return make_small_integer(ctx, sgn(e.operand(0).integer_value()) == 0 ? 1 : 0);
     if (e.operand_count() == 0) return e;
     std::vector<Expr> operands;

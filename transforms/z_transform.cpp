@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "poly/partial_fraction_expansion.h"
 #include "poly/poly_mul.h"
 #include "simplify/canonical_simplify.h"
@@ -30,7 +31,7 @@ Rational rational_power(const Rational& x, int k) {
 
 // δ[n − k]
 Expr impulse(Context& ctx, const Expr& n, long k) {
-    return make_function_call(ctx, "KroneckerDelta", {make_add(ctx, {n, make_small_integer(ctx, -k)})});
+    return make_function_call(ctx, fn::KroneckerDelta, {make_add(ctx, {n, make_small_integer(ctx, -k)})});
 }
 
 // A·z/(z − r)^k, r ≠ 0: A·C(n, k − 1)·r^(n−k+1).
@@ -54,12 +55,12 @@ Expr z_quadratic_piece(Context& ctx, const Rational& B, const Rational& C, const
         const Expr rho = rational_square_root(ctx, q);
         const Expr beta = rational_square_root(ctx, q - half_p * half_p);
         const Expr theta = canonical_simplify(
-            ctx, make_function_call(ctx, "acos", {make_mul(ctx, {make_number_node(ctx, -half_p),
+            ctx, make_function_call(ctx, fn::acos, {make_mul(ctx, {make_number_node(ctx, -half_p),
                                                                  make_pow(ctx, rho, make_small_integer(ctx, -1))})}));
         const Expr angle = make_mul(ctx, {n, theta});
-        const Expr cosine = make_mul(ctx, {make_number_node(ctx, B), make_function_call(ctx, "cos", {angle})});
+        const Expr cosine = make_mul(ctx, {make_number_node(ctx, B), make_function_call(ctx, fn::cos, {angle})});
         const Expr sine = make_mul(ctx, {make_number_node(ctx, C - B * half_p), make_pow(ctx, beta, make_small_integer(ctx, -1)),
-                                         make_function_call(ctx, "sin", {angle})});
+                                         make_function_call(ctx, fn::sin, {angle})});
         return make_mul(ctx, {make_pow(ctx, rho, n), make_add(ctx, {cosine, sine})});
     }
     // real poles r± = −p/2 ± √Δ/2: ((B·r₊ + C)·r₊^n − (B·r₋ + C)·r₋^n)/√Δ
@@ -124,7 +125,7 @@ std::optional<Expr> inverse_rational(Context& ctx, const Expr& F, const Expr& n,
         const Expr piece = make_mul(ctx, {Z, polynomial_to_expr(ctx, fraction.numerator),
                                           make_pow(ctx, polynomial_to_expr(ctx, fraction.factor),
                                                    make_small_integer(ctx, -k))});
-        pieces.push_back(held_transform(ctx, "InverseZTransform", piece, kZ, n_name));
+        pieces.push_back(held_transform(ctx, fn::InverseZTransform, piece, kZ, n_name));
     }
     if (pieces.empty()) return make_small_integer(ctx, 0);
     return pieces.size() == 1 ? pieces.front() : make_add(ctx, std::move(pieces));
@@ -148,14 +149,14 @@ Expr z_transform(Context& ctx, const Expr& f, const std::string& n) {
     if (f.is_pow() && f.operand(0).is_symbol() && f.operand(0).name() == n && f.operand(1).is_integer() &&
         f.operand(1).integer_value() == 2)
         return z_over(ctx, z, make_add(ctx, {z, one}), make_pow(ctx, z_minus_one, make_small_integer(ctx, 3)));
-    return held_transform(ctx, "ZTransform", f, n, kZ);
+    return held_transform(ctx, fn::ZTransform, f, n, kZ);
 }
 
 Expr inverse_z_transform(Context& ctx, const Expr& F, const std::string& n) {
     make_symbol(ctx, kZ);
     const Expr sequence = make_symbol(ctx, n);
     if (std::optional<Expr> f = inverse_rational(ctx, F, sequence, n)) return *f;
-    return held_transform(ctx, "InverseZTransform", F, kZ, n);
+    return held_transform(ctx, fn::InverseZTransform, F, kZ, n);
 }
 
 }  // namespace tovalix

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/error.h"
+#include "expr/function_names.h"
 #include "expr/named_constants.h"
 #include "expr/text/print_walk.h"
 
@@ -38,28 +39,28 @@ struct CFormRow {
 // C99 math functions where they exist; the reciprocal functions and their
 // inverses through them. The named constants are printed by c_constant.
 constexpr CFormRow kCForms[] = {
-    {"sin", 1, CForm::Same, ""},          {"cos", 1, CForm::Same, ""},
-    {"tan", 1, CForm::Same, ""},          {"asin", 1, CForm::Same, ""},
-    {"acos", 1, CForm::Same, ""},         {"atan", 1, CForm::Same, ""},
-    {"atan2", 2, CForm::Same, ""},        {"sinh", 1, CForm::Same, ""},
-    {"cosh", 1, CForm::Same, ""},         {"tanh", 1, CForm::Same, ""},
-    {"asinh", 1, CForm::Same, ""},        {"acosh", 1, CForm::Same, ""},
-    {"atanh", 1, CForm::Same, ""},        {"exp", 1, CForm::Same, ""},
-    {"log", 1, CForm::Same, ""},          {"log2", 1, CForm::Same, ""},
-    {"log10", 1, CForm::Same, ""},        {"sqrt", 1, CForm::Same, ""},
-    {"floor", 1, CForm::Same, ""},        {"ceil", 1, CForm::Same, ""},
-    {"round", 1, CForm::Same, ""},        {"abs", 1, CForm::Renamed, "fabs"},
-    {"Gamma", 1, CForm::Renamed, "tgamma"}, {"Erf", 1, CForm::Renamed, "erf"},
-    {"Erfc", 1, CForm::Renamed, "erfc"},  {"sec", 1, CForm::Reciprocal, "cos"},
-    {"csc", 1, CForm::Reciprocal, "sin"}, {"cot", 1, CForm::Reciprocal, "tan"},
-    {"sech", 1, CForm::Reciprocal, "cosh"}, {"csch", 1, CForm::Reciprocal, "sinh"},
-    {"coth", 1, CForm::Reciprocal, "tanh"}, {"acot", 1, CForm::OfInverse, "atan"},
-    {"asec", 1, CForm::OfInverse, "acos"}, {"acsc", 1, CForm::OfInverse, "asin"},
-    {"acoth", 1, CForm::OfInverse, "atanh"}, {"asech", 1, CForm::OfInverse, "acosh"},
-    {"acsch", 1, CForm::OfInverse, "asinh"}, {"sign", 1, CForm::Sign, ""},
-    {"Sign", 1, CForm::Sign, ""},         {"factorial", 1, CForm::Factorial, ""},
-    {"min", 0, CForm::Extremum, "fmin"},  {"max", 0, CForm::Extremum, "fmax"},
-    {"not", 1, CForm::Not, ""},           {"Vector", 0, CForm::Vector, ""},
+    {fn::sin, 1, CForm::Same, ""},          {fn::cos, 1, CForm::Same, ""},
+    {fn::tan, 1, CForm::Same, ""},          {fn::asin, 1, CForm::Same, ""},
+    {fn::acos, 1, CForm::Same, ""},         {fn::atan, 1, CForm::Same, ""},
+    {fn::atan2, 2, CForm::Same, ""},        {fn::sinh, 1, CForm::Same, ""},
+    {fn::cosh, 1, CForm::Same, ""},         {fn::tanh, 1, CForm::Same, ""},
+    {fn::asinh, 1, CForm::Same, ""},        {fn::acosh, 1, CForm::Same, ""},
+    {fn::atanh, 1, CForm::Same, ""},        {fn::exp, 1, CForm::Same, ""},
+    {fn::log, 1, CForm::Same, ""},          {fn::log2, 1, CForm::Same, ""},
+    {fn::log10, 1, CForm::Same, ""},        {fn::sqrt, 1, CForm::Same, ""},
+    {fn::floor, 1, CForm::Same, ""},        {fn::ceil, 1, CForm::Same, ""},
+    {fn::round, 1, CForm::Same, ""},        {fn::abs, 1, CForm::Renamed, "fabs"},
+    {fn::Gamma, 1, CForm::Renamed, "tgamma"}, {fn::Erf, 1, CForm::Renamed, "erf"},
+    {fn::Erfc, 1, CForm::Renamed, "erfc"},  {fn::sec, 1, CForm::Reciprocal, fn::cos},
+    {fn::csc, 1, CForm::Reciprocal, fn::sin}, {fn::cot, 1, CForm::Reciprocal, fn::tan},
+    {fn::sech, 1, CForm::Reciprocal, fn::cosh}, {fn::csch, 1, CForm::Reciprocal, fn::sinh},
+    {fn::coth, 1, CForm::Reciprocal, fn::tanh}, {fn::acot, 1, CForm::OfInverse, fn::atan},
+    {fn::asec, 1, CForm::OfInverse, fn::acos}, {fn::acsc, 1, CForm::OfInverse, fn::asin},
+    {fn::acoth, 1, CForm::OfInverse, fn::atanh}, {fn::asech, 1, CForm::OfInverse, fn::acosh},
+    {fn::acsch, 1, CForm::OfInverse, fn::asinh}, {fn::sign, 1, CForm::Sign, ""},
+    {fn::Sign, 1, CForm::Sign, ""},         {fn::factorial, 1, CForm::Factorial, ""},
+    {fn::min, 0, CForm::Extremum, "fmin"},  {fn::max, 0, CForm::Extremum, "fmax"},
+    {fn::not_, 1, CForm::Not, ""},           {fn::Vector, 0, CForm::Vector, ""},
 };
 
 const CFormRow* c_form_of(const Expr& e) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "expr/function_names.h"
 #include "expr/text/print_walk.h"
 
 namespace tovalix {
@@ -16,14 +17,14 @@ namespace {
 enum class Layout { Prefix, Root, Vector, Derivative, Floor, Ceil, Factorial, Mod, Integral };
 
 Layout layout_of(std::string_view name, std::size_t n) {
-    if (name == "sqrt" && n == 1) return Layout::Root;
-    if (name == "Vector") return Layout::Vector;
-    if (name == "diff" && (n == 2 || n == 3)) return Layout::Derivative;
-    if (name == "floor" && n == 1) return Layout::Floor;
-    if (name == "ceil" && n == 1) return Layout::Ceil;
-    if (name == "factorial" && n == 1) return Layout::Factorial;
-    if (name == "mod" && n == 2) return Layout::Mod;
-    if (name == "Int" && n == 2) return Layout::Integral;
+    if (name == fn::sqrt && n == 1) return Layout::Root;
+    if (name == fn::Vector) return Layout::Vector;
+    if (name == fn::diff && (n == 2 || n == 3)) return Layout::Derivative;
+    if (name == fn::floor && n == 1) return Layout::Floor;
+    if (name == fn::ceil && n == 1) return Layout::Ceil;
+    if (name == fn::factorial && n == 1) return Layout::Factorial;
+    if (name == fn::mod && n == 2) return Layout::Mod;
+    if (name == fn::Int && n == 2) return Layout::Integral;
     return Layout::Prefix;
 }
 

@@ -8,6 +8,7 @@
 #include "base/resource_limits.h"
 #include "base/stack_guard.h"
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "expr/text/numeric_literal.h"
 
 namespace tovalix {
@@ -209,7 +210,7 @@ Expr Parser::parse_term() {
                                            : make_pow(ctx_, std::move(right), minus_one(), SourceSpan{}));
             } else {
                 flush();
-                left = make_function_call(ctx_, std::string("mod"), pair(std::move(left), std::move(right)),
+                left = make_function_call(ctx_, std::string(fn::mod), pair(std::move(left), std::move(right)),
                                           SourceSpan{});
             }
         } else if (starts_implicit_factor(k)) {
@@ -298,13 +299,13 @@ Expr Parser::parse_primary() {
 }
 
 [[gnu::noinline]] Expr Parser::factorial_of(Expr e) {
-    return make_function_call(ctx_, std::string("factorial"), single(std::move(e)), SourceSpan{});
+    return make_function_call(ctx_, std::string(fn::factorial), single(std::move(e)), SourceSpan{});
 }
 
 [[gnu::noinline]] Expr Parser::primary_not() {
     advance();
     Expr operand = parse_primary();
-    return make_function_call(ctx_, std::string("not"), single(std::move(operand)), SourceSpan{});
+    return make_function_call(ctx_, std::string(fn::not_), single(std::move(operand)), SourceSpan{});
 }
 
 namespace {
@@ -420,7 +421,7 @@ void Parser::remember_leaf(const Token& tok, const Expr& e) {
 
 [[gnu::noinline]] Expr Parser::primary_vector() {
     advance();
-    return make_function_call(ctx_, std::string("Vector"), parse_list(TokenKind::RBracket, "vector literal"),
+    return make_function_call(ctx_, std::string(fn::Vector), parse_list(TokenKind::RBracket, "vector literal"),
                               SourceSpan{});
 }
 

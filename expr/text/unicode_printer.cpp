@@ -1,6 +1,7 @@
 // Unicode printer: readable display text with superscript exponents, fraction slash, middle dot and radical sign.
 #include "expr/text/unicode_printer.h"
 
+#include "expr/function_names.h"
 #include "expr/text/print_walk.h"
 
 namespace tovalix {
@@ -20,7 +21,7 @@ protected:
 
     void print_function(const Expr& e) override {
         const SmallOperands& ops = e.operands();
-        if (e.name() == "sqrt" && !ops.empty()) {
+        if (e.name() == fn::sqrt && !ops.empty()) {
             out_ += "\u221A(";  // SQUARE ROOT
             print(ops[0], 0);
             out_ += ')';

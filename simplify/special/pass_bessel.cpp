@@ -5,6 +5,7 @@
 #include <string>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "simplify/predicates.h"
 #include "simplify/special/pass_walk.h"
 
@@ -25,9 +26,9 @@ struct Builder {
     Expr add(std::vector<Expr> v) const { return make_add(ctx, std::move(v)); }
     // exp(-x) * sqrt(Pi * (2x)^-1)
     Expr k_base() const {
-        Expr e = make_function_call(ctx, "exp", {mul({n(-1), x})});
+        Expr e = make_function_call(ctx, fn::exp, {mul({n(-1), x})});
         Expr s = make_function_call(
-            ctx, "sqrt", {mul({special_detail::pi_constant(ctx), make_pow(ctx, mul({n(2), x}), n(-1))})});
+            ctx, fn::sqrt, {mul({special_detail::pi_constant(ctx), make_pow(ctx, mul({n(2), x}), n(-1))})});
         return mul({e, s});
     }
 };
@@ -36,29 +37,29 @@ struct Builder {
 std::optional<Expr> half_order_form(const std::string& name, const Rational& nu, const Builder& b) {
     const bool half = nu == Rational(1, 2), mhalf = nu == Rational(-1, 2);
     const bool three = nu == Rational(3, 2), mthree = nu == Rational(-3, 2);
-    if (name == "BesselJ") {
-        if (half) return b.mul({b.P(), b.f("sin")});
-        if (mhalf) return b.mul({b.P(), b.f("cos")});
-        if (three) return b.mul({b.P(), b.add({b.mul({b.inv(1), b.f("sin")}), b.mul({b.n(-1), b.f("cos")})})});
-        if (mthree) return b.mul({b.P(), b.add({b.mul({b.n(-1), b.f("sin")}), b.mul({b.n(-1), b.inv(1), b.f("cos")})})});
+    if (name == fn::BesselJ) {
+        if (half) return b.mul({b.P(), b.f(fn::sin)});
+        if (mhalf) return b.mul({b.P(), b.f(fn::cos)});
+        if (three) return b.mul({b.P(), b.add({b.mul({b.inv(1), b.f(fn::sin)}), b.mul({b.n(-1), b.f(fn::cos)})})});
+        if (mthree) return b.mul({b.P(), b.add({b.mul({b.n(-1), b.f(fn::sin)}), b.mul({b.n(-1), b.inv(1), b.f(fn::cos)})})});
         if (nu == Rational(5, 2)) {
             Expr c = b.add({b.mul({b.n(3), b.inv(2)}), b.n(-1)});
-            return b.mul({b.P(), b.add({b.mul({c, b.f("sin")}), b.mul({b.n(-3), b.inv(1), b.f("cos")})})});
+            return b.mul({b.P(), b.add({b.mul({c, b.f(fn::sin)}), b.mul({b.n(-3), b.inv(1), b.f(fn::cos)})})});
         }
         return std::nullopt;
     }
-    if (name == "BesselY") {
-        if (half) return b.mul({b.n(-1), b.P(), b.f("cos")});
-        if (mhalf) return b.mul({b.P(), b.f("sin")});
-        if (three) return b.mul({b.P(), b.add({b.mul({b.n(-1), b.f("sin")}), b.mul({b.n(-1), b.inv(1), b.f("cos")})})});
-        if (mthree) return b.mul({b.n(-1), b.P(), b.add({b.mul({b.inv(1), b.f("sin")}), b.mul({b.n(-1), b.f("cos")})})});
+    if (name == fn::BesselY) {
+        if (half) return b.mul({b.n(-1), b.P(), b.f(fn::cos)});
+        if (mhalf) return b.mul({b.P(), b.f(fn::sin)});
+        if (three) return b.mul({b.P(), b.add({b.mul({b.n(-1), b.f(fn::sin)}), b.mul({b.n(-1), b.inv(1), b.f(fn::cos)})})});
+        if (mthree) return b.mul({b.n(-1), b.P(), b.add({b.mul({b.inv(1), b.f(fn::sin)}), b.mul({b.n(-1), b.f(fn::cos)})})});
         return std::nullopt;
     }
-    if (name == "BesselI") {
-        if (half) return b.mul({b.P(), b.f("sinh")});
-        if (mhalf) return b.mul({b.P(), b.f("cosh")});
-        if (three) return b.mul({b.P(), b.add({b.f("cosh"), b.mul({b.n(-1), b.inv(1), b.f("sinh")})})});
-        if (mthree) return b.mul({b.P(), b.add({b.f("sinh"), b.mul({b.n(-1), b.inv(1), b.f("cosh")})})});
+    if (name == fn::BesselI) {
+        if (half) return b.mul({b.P(), b.f(fn::sinh)});
+        if (mhalf) return b.mul({b.P(), b.f(fn::cosh)});
+        if (three) return b.mul({b.P(), b.add({b.f(fn::cosh), b.mul({b.n(-1), b.inv(1), b.f(fn::sinh)})})});
+        if (mthree) return b.mul({b.P(), b.add({b.f(fn::sinh), b.mul({b.n(-1), b.inv(1), b.f(fn::cosh)})})});
         return std::nullopt;
     }
     // BesselK
@@ -69,9 +70,9 @@ std::optional<Expr> half_order_form(const std::string& name, const Rational& nu,
 
 std::optional<Expr> bessel_rule(Context& ctx, const Expr& call) {
     const std::string& name = call.name();
-    const bool first_kind = name == "BesselJ" || name == "BesselI";
-    const bool modified = name == "BesselI" || name == "BesselK";
-    if (!(first_kind || name == "BesselY" || name == "BesselK") || call.operand_count() != 2) return std::nullopt;
+    const bool first_kind = name == fn::BesselJ || name == fn::BesselI;
+    const bool modified = name == fn::BesselI || name == fn::BesselK;
+    if (!(first_kind || name == fn::BesselY || name == fn::BesselK) || call.operand_count() != 2) return std::nullopt;
     const Expr& nu_e = call.operand(0);
     const Expr& x = call.operand(1);
     std::optional<Rational> nu = number_value(nu_e);
@@ -103,7 +104,7 @@ std::optional<Expr> bessel_rule(Context& ctx, const Expr& call) {
 Expr bessel_half_order_prefactor(Context& ctx, const Expr& x) {
     Expr pix = make_mul(ctx, {special_detail::pi_constant(ctx), x});
     return make_function_call(
-        ctx, "sqrt", {make_mul(ctx, {make_small_integer(ctx, 2), make_pow(ctx, pix, make_small_integer(ctx, -1))})});
+        ctx, fn::sqrt, {make_mul(ctx, {make_small_integer(ctx, 2), make_pow(ctx, pix, make_small_integer(ctx, -1))})});
 }
 
 Expr simplify_pass_bessel(Context& ctx, const Expr& e) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "expr/function_names.h"
 #include "numeric/bigfloat_functions.h"
 #include "expr/builders.h"
 #include "simplify/predicates.h"
@@ -49,30 +50,30 @@ std::optional<Expr> sequence_rule(Context& ctx, const Expr& call) {
     const std::string& name = call.name();
     auto I = [&](long k) { return make_small_integer(ctx, k); };
     auto Q = [&](long p, long q) { return make_number_node(ctx, Rational(p, q)); };
-    if (name == "DirichletEta") {
-        if (v->is_one()) return make_function_call(ctx, "log", {I(2)});
+    if (name == fn::DirichletEta) {
+        if (v->is_one()) return make_function_call(ctx, fn::log, {I(2)});
         if (*v == Rational(2)) return make_mul(ctx, {Q(1, 12), make_pow(ctx, pi_constant(ctx), I(2))});
         if (v->is_zero()) return Q(1, 2);
         if (*v == Rational(-1)) return Q(1, 4);
         return std::nullopt;
     }
-    if (name == "DirichletBeta") {
+    if (name == fn::DirichletBeta) {
         if (v->is_one()) return make_mul(ctx, {Q(1, 4), pi_constant(ctx)});
         if (v->is_zero()) return Q(1, 2);
-        if (*v == Rational(2)) return make_symbol(ctx, "Catalan");  // as the parser reads "Catalan"
+        if (*v == Rational(2)) return make_symbol(ctx, fn::Catalan);  // as the parser reads "Catalan"
         return std::nullopt;
     }
-    if (name == "Harmonic") {
+    if (name == fn::Harmonic) {
         std::optional<long> n = small_nonnegative(*v, kHarmonicMaxIndex);
         if (!n) return std::nullopt;
         return make_number_node(ctx, harmonic_number(static_cast<unsigned long>(*n)));
     }
-    if (name == "fibonacci") {
+    if (name == fn::fibonacci) {
         std::optional<long> n = small_nonnegative(*v, kFibonacciMaxIndex);
         if (!n) return std::nullopt;
         return make_integer_node(ctx, fibonacci_number(static_cast<unsigned long>(*n)));
     }
-    if (name == "BernoulliB") {
+    if (name == fn::BernoulliB) {
         std::optional<long> n = small_nonnegative(*v, kBernoulliMaxIndex);
         if (!n) return std::nullopt;
         return make_number_node(ctx, bernoulli(static_cast<unsigned long>(*n)));
@@ -81,7 +82,7 @@ std::optional<Expr> sequence_rule(Context& ctx, const Expr& call) {
 }
 
 bool contains_elliptic_integral_call(const Expr& e) {
-    static const std::vector<std::string> names{"EllipticK", "K", "EllipticE", "E"};
+    static const std::vector<std::string> names{fn::EllipticK, "K", fn::EllipticE, "E"};
     return contains_function_named(e, names);
 }
 
@@ -91,8 +92,8 @@ std::optional<Expr> elliptic_rule(Context& ctx, const Expr& call) {
     std::optional<Rational> a = number_value(call.operand(0));
     if (!a) return std::nullopt;
     auto half_pi = [&]() { return make_mul(ctx, {make_number_node(ctx, Rational(1, 2)), pi_constant(ctx)}); };
-    if ((name == "EllipticK" || name == "K") && a->is_zero()) return half_pi();
-    if (name == "EllipticE" || name == "E") {
+    if ((name == fn::EllipticK || name == "K") && a->is_zero()) return half_pi();
+    if (name == fn::EllipticE || name == "E") {
         if (a->is_zero()) return half_pi();
         if (a->is_one()) return make_small_integer(ctx, 1);
     }

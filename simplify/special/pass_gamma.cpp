@@ -7,6 +7,7 @@
 #include <string>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "numbertheory/l_values.h"
 #include "simplify/predicates.h"
 #include "simplify/special/pass_walk.h"
@@ -19,7 +20,7 @@ using special_detail::number_value;
 using special_detail::sqrt_pi;
 
 std::optional<Expr> gamma_rule(Context& ctx, const Expr& call) {
-    if (call.name() != "Gamma" || call.operand_count() != 1) return std::nullopt;
+    if (call.name() != fn::Gamma || call.operand_count() != 1) return std::nullopt;
     const Expr& v = call.operand(0);
     if (std::optional<Rational> q = number_value(v)) {
         if (q->is_one()) return make_small_integer(ctx, 1);
@@ -53,7 +54,7 @@ std::optional<Expr> gamma_rule(Context& ctx, const Expr& call) {
         }
         if (one == nullptr) return std::nullopt;
         for (const Expr& t : v.operands()) {
-            if (!(t == *one)) return make_mul(ctx, {t, make_function_call(ctx, "Gamma", {t})});
+            if (!(t == *one)) return make_mul(ctx, {t, make_function_call(ctx, fn::Gamma, {t})});
         }
     }
     return std::nullopt;
@@ -63,13 +64,13 @@ std::optional<Expr> erf_rule(Context& ctx, const Expr& call) {
     if (call.operand_count() != 1) return std::nullopt;
     std::optional<Rational> v = number_value(call.operand(0));
     if (!v || !v->is_zero()) return std::nullopt;
-    if (call.name() == "Erf") return make_small_integer(ctx, 0);
-    if (call.name() == "Erfc") return make_small_integer(ctx, 1);
+    if (call.name() == fn::Erf) return make_small_integer(ctx, 0);
+    if (call.name() == fn::Erfc) return make_small_integer(ctx, 1);
     return std::nullopt;
 }
 
 std::optional<Expr> zeta_rule(Context& ctx, const Expr& call) {
-    if (call.name() != "Zeta" || call.operand_count() != 1) return std::nullopt;
+    if (call.name() != fn::Zeta || call.operand_count() != 1) return std::nullopt;
     std::optional<Rational> s = number_value(call.operand(0));
     if (!s) return std::nullopt;
     if (s->is_zero()) return make_number_node(ctx, Rational(-1, 2));
@@ -95,12 +96,12 @@ std::optional<Expr> step_rule(Context& ctx, const Expr& call) {
     if (!v) return std::nullopt;
     int s = v->sign();
     const std::string& name = call.name();
-    if (name == "Heaviside") {
+    if (name == fn::Heaviside) {
         if (s == 0) return make_number_node(ctx, Rational(1, 2));
         return make_small_integer(ctx, s > 0 ? 1 : 0);
     }
-    if (name == "Sign") return make_small_integer(ctx, s);
-    if (name == "Dirac") {
+    if (name == fn::Sign) return make_small_integer(ctx, s);
+    if (name == fn::Dirac) {
         if (s == 0) return std::nullopt;
         return make_small_integer(ctx, 0);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "simplify/predicates.h"
 #include "simplify/special/pass_walk.h"
 
@@ -23,7 +24,7 @@ std::optional<long> terminating_degree(const Rational& q) {
     return -q.numerator().get_si();
 }
 
-Expr gamma_of(Context& ctx, const Rational& v) { return make_function_call(ctx, "Gamma", {make_number_node(ctx, v)}); }
+Expr gamma_of(Context& ctx, const Rational& v) { return make_function_call(ctx, fn::Gamma, {make_number_node(ctx, v)}); }
 
 // Sum_{k=0}^{n} (a)_k (b)_k / ((c)_k k!) z^k with a = -n. Error 201 when
 // (c)_k vanishes first (c a pole of the series).
@@ -68,7 +69,7 @@ bool terminates(const Rational& a, const Rational& b) {
 }
 
 std::optional<Expr> hypergeometric_rule(Context& ctx, const Expr& call) {
-    if (call.name() != "Hypergeometric2F1" || call.operand_count() != 4) return std::nullopt;
+    if (call.name() != fn::Hypergeometric2F1 || call.operand_count() != 4) return std::nullopt;
     const Expr& a_e = call.operand(0);
     const Expr& b_e = call.operand(1);
     const Expr& c_e = call.operand(2);
@@ -116,7 +117,7 @@ std::optional<Expr> hypergeometric_rule(Context& ctx, const Expr& call) {
         const bool swap = cbv && terminating_degree(*cbv) && !(a && terminating_degree(*a));
         std::vector<Expr> args = swap ? std::vector<Expr>{cb, a_e, c_e, w} : std::vector<Expr>{a_e, cb, c_e, w};
         return make_mul(ctx, {one_minus_z_pow(ctx, z, make_mul(ctx, {m1, a_e})),
-                              make_function_call(ctx, "Hypergeometric2F1", std::move(args))});
+                              make_function_call(ctx, fn::Hypergeometric2F1, std::move(args))});
     };
     if (x <= Rational(-1)) return pfaff();
 
@@ -130,7 +131,7 @@ std::optional<Expr> hypergeometric_rule(Context& ctx, const Expr& call) {
         Expr first = terminating_degree(ca) ? make_number_node(ctx, ca) : make_number_node(ctx, cb);
         Expr second = terminating_degree(ca) ? make_number_node(ctx, cb) : make_number_node(ctx, ca);
         return make_mul(ctx, {one_minus_z_pow(ctx, z, make_number_node(ctx, cab)),
-                              make_function_call(ctx, "Hypergeometric2F1", {first, second, c_e, z})});
+                              make_function_call(ctx, fn::Hypergeometric2F1, {first, second, c_e, z})});
     }
     // Quadratic: c = 2b: (1-z)^(-a/2) 2F1(a/2, b - a/2; b + 1/2; z^2/(4z-4)),
     // when the new call terminates and its argument lies in (-1, 1).
@@ -141,7 +142,7 @@ std::optional<Expr> hypergeometric_rule(Context& ctx, const Expr& call) {
             Expr first = terminating_degree(a2) ? make_number_node(ctx, a2) : make_number_node(ctx, b2);
             Expr second = terminating_degree(a2) ? make_number_node(ctx, b2) : make_number_node(ctx, a2);
             return make_mul(ctx, {one_minus_z_pow(ctx, z, make_number_node(ctx, -a2)),
-                                  make_function_call(ctx, "Hypergeometric2F1",
+                                  make_function_call(ctx, fn::Hypergeometric2F1,
                                                      {first, second, make_number_node(ctx, *b + Rational(1, 2)),
                                                       make_number_node(ctx, w)})});
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
 #include "simplify/collect.h"
 #include "simplify/predicates.h"
 #include "simplify/special/pass_walk.h"
@@ -24,7 +25,7 @@ std::optional<long> integer_degree(const Expr& n) {
 }
 
 std::optional<Expr> legendre_rule(Context& ctx, const Expr& call) {
-    if (call.name() != "LegendreP" || call.operand_count() != 2) return std::nullopt;
+    if (call.name() != fn::LegendreP || call.operand_count() != 2) return std::nullopt;
     std::optional<long> n = integer_degree(call.operand(0));
     if (!n) return std::nullopt;
     const Expr& x = call.operand(1);
@@ -172,8 +173,8 @@ std::optional<Expr> orthogonal_rule(Context& ctx, const Expr& call) {
     if (!deg || *deg < 0 || *deg > kOrthogonalPolynomialMaxDegree) return std::nullopt;
     const long n = *deg;
     const Rational one(1), zero(0);
-    if ((name == "ChebyshevT" || name == "ChebyshevU") && argc == 1) {
-        Coeffs p1 = name == "ChebyshevT" ? Coeffs{zero, one} : Coeffs{zero, Rational(2)};
+    if ((name == fn::ChebyshevT || name == fn::ChebyshevU) && argc == 1) {
+        Coeffs p1 = name == fn::ChebyshevT ? Coeffs{zero, one} : Coeffs{zero, Rational(2)};
         Coeffs p = recurrence(n, Coeffs{one}, p1, [](long, Rational& al, Rational& be, Rational& ga) {
             al = 0;
             be = 2;
@@ -181,7 +182,7 @@ std::optional<Expr> orthogonal_rule(Context& ctx, const Expr& call) {
         });
         return coeffs_to_expr(ctx, p);
     }
-    if (name == "LaguerreL" && (argc == 1 || argc == 2)) {
+    if (name == fn::LaguerreL && (argc == 1 || argc == 2)) {
         Rational alpha(0);
         if (argc == 2) {
             std::optional<Rational> av = number_value(call.operand(1));
@@ -202,7 +203,7 @@ std::optional<Expr> orthogonal_rule(Context& ctx, const Expr& call) {
                               });
         return coeffs_to_expr(ctx, p);
     }
-    if (name == "HermiteH" && argc == 1) {
+    if (name == fn::HermiteH && argc == 1) {
         Coeffs p = recurrence(n, Coeffs{one}, Coeffs{zero, Rational(2)},
                               [](long k, Rational& al, Rational& be, Rational& ga) {
                                   al = 0;
@@ -211,7 +212,7 @@ std::optional<Expr> orthogonal_rule(Context& ctx, const Expr& call) {
                               });
         return coeffs_to_expr(ctx, p);
     }
-    if (name == "GegenbauerC" && argc >= 2) {
+    if (name == fn::GegenbauerC && argc >= 2) {
         const Expr& lambda_e = call.operand(1);
         std::optional<Rational> lv = number_value(lambda_e);
         if (!lv) {
@@ -230,7 +231,7 @@ std::optional<Expr> orthogonal_rule(Context& ctx, const Expr& call) {
                               });
         return coeffs_to_expr(ctx, p);
     }
-    if (name == "JacobiP" && argc >= 3) return jacobi(ctx, n, call.operand(1), call.operand(2));
+    if (name == fn::JacobiP && argc >= 3) return jacobi(ctx, n, call.operand(1), call.operand(2));
     return std::nullopt;
 }
 

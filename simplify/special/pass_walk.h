@@ -6,6 +6,7 @@
 #include "expr/builders.h"
 #include "expr/context.h"
 #include "expr/expr.h"
+#include "expr/function_names.h"
 #include "expr/rewrite_walk.h"
 
 namespace tovalix::special_detail {
@@ -38,6 +39,6 @@ inline std::optional<Rational> number_value(const Expr& e) {
 
 // pi as the parser reads "Pi" (the spelling of every result), and sqrt(Pi).
 inline Expr pi_constant(Context& ctx) { return make_pi(ctx); }
-inline Expr sqrt_pi(Context& ctx) { return make_function_call(ctx, "sqrt", {pi_constant(ctx)}); }
+inline Expr sqrt_pi(Context& ctx) { return make_function_call(ctx, fn::sqrt, {pi_constant(ctx)}); }
 
 }  // namespace tovalix::special_detail
