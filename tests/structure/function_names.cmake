@@ -1,0 +1,66 @@
+# Fails when a library source spells the name of a built-in function as a string
+# literal ("sin") instead of using its constant from expr/function_names.h
+# (fn::sin): a misspelt literal compiles and silently never matches.
+#   cmake -DSOURCE_DIR=<repo> "-DAREAS=base;expr;..." -P function_names.cmake
+# Left alone: comments, the names table and the registry's LaTeX column, the
+# stand-in host's calculator, host command names (run_entry)
+# and the converters of other languages' syntax, and the letter O where it
+# names an orthogonal group or the point at infinity rather than big-O.
+cmake_policy(SET CMP0057 NEW)
+if(NOT SOURCE_DIR OR NOT AREAS)
+  message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<repo> -DAREAS=<areas in order> -P function_names.cmake")
+endif()
+
+file(STRINGS ${SOURCE_DIR}/expr/function_names.h rows REGEX "inline constexpr char [A-Za-z0-9_]+\\[\\] = \"")
+set(names "")
+foreach(row IN LISTS rows)
+  string(REGEX REPLACE ".*= \"([A-Za-z0-9_]+)\".*" "\\1" name "${row}")
+  list(APPEND names ${name})
+endforeach()
+list(LENGTH names count)
+if(count LESS 50)
+  message(FATAL_ERROR "expr/function_names.h lists ${count} names; the table was not read")
+endif()
+string(REPLACE ";" "|" alternatives "${names}")
+set(literal "\"(${alternatives})\"")
+
+set(exempt_files "expr/function_names.h;expr/function_registry.cpp")
+set(letter_o_files "commands/group_texts.cpp;commands/group_texts.h;elliptic/elliptic_curve.cpp;elliptic/elliptic_curve.h")
+
+set(found "")
+set(checked 0)
+foreach(area IN LISTS AREAS)
+  if(area STREQUAL "qve")
+    continue()  # the stand-in host's own calculator functions
+  endif()
+  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${area}/*.h ${SOURCE_DIR}/${area}/*.cpp)
+  foreach(file IN LISTS files)
+    if(file IN_LIST exempt_files OR file MATCHES "^host/convert/")
+      continue()
+    endif()
+    math(EXPR checked "${checked} + 1")
+    file(STRINGS ${SOURCE_DIR}/${file} lines ENCODING UTF-8 REGEX "${literal}")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "//.*" "" code "${line}")
+      if(code MATCHES "run_entry\\(\"")
+        continue()
+      endif()
+      if(NOT code MATCHES "${literal}")
+        continue()
+      endif()
+      if(CMAKE_MATCH_1 STREQUAL "O" AND file IN_LIST letter_o_files)
+        continue()
+      endif()
+      string(STRIP "${line}" line)
+      string(APPEND found "\n  ${file}: ${line}")
+    endforeach()
+  endforeach()
+endforeach()
+
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no source files found under ${SOURCE_DIR}")
+endif()
+if(found)
+  message(FATAL_ERROR "function names spelled as literals (use the constants of expr/function_names.h):${found}")
+endif()
+message(STATUS "${checked} files name built-in functions through expr/function_names.h")
