@@ -23,6 +23,7 @@
 #include "poly/poly_arith.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/expr_to_poly.h"
+#include "simplify/kernel_table.h"
 #include "simplify/poly_to_expr.h"
 #include "simplify/substitute.h"
 
@@ -66,62 +67,6 @@ PolyMatrix to_poly_matrix(Context& ctx, std::size_t rows, std::size_t cols, cons
     }
     return p;
 }
-
-// Stands in a fresh symbol for every subexpression that is no polynomial in
-// the symbols (a call, a root, a negative power), equal ones alike; the names
-// hold a character the parser never gives a symbol, so they meet no user's.
-class KernelTable {
-public:
-    explicit KernelTable(Context& ctx) : ctx_(ctx) {}
-
-    Expr rewrite(const Expr& e) {
-        switch (e.kind()) {
-            case ExprKind::Integer:
-            case ExprKind::Rational:
-            case ExprKind::Symbol:
-                return e;
-            case ExprKind::Add:
-            case ExprKind::Mul: {
-                std::vector<Expr> ops;
-                ops.reserve(e.operand_count());
-                for (const Expr& o : e.operands()) ops.push_back(rewrite(o));
-                return e.is_add() ? make_add(ctx_, std::move(ops)) : make_mul(ctx_, std::move(ops));
-            }
-            case ExprKind::Pow: {
-                const Expr& exponent = e.operand(1);
-                if (exponent.is_integer() && sgn(exponent.integer_value()) >= 0)
-                    return make_pow(ctx_, rewrite(e.operand(0)), exponent);
-                return kernel(e);
-            }
-            case ExprKind::Function:
-                return kernel(e);
-        }
-        return kernel(e);
-    }
-
-    bool empty() const noexcept { return kernels_.empty(); }
-
-    // The original subexpressions put back, then simplified.
-    Expr restore(const Expr& e) {
-        if (kernels_.empty()) return canonical_simplify(ctx_, e);
-        std::unordered_map<std::string, Expr> back;
-        for (std::size_t i = 0; i < kernels_.size(); ++i) back.emplace(name(i), kernels_[i]);
-        return canonical_simplify(ctx_, substitute_symbols(ctx_, e, back));
-    }
-
-private:
-    static std::string name(std::size_t i) { return "k#" + std::to_string(i); }
-
-    Expr kernel(const Expr& e) {
-        for (std::size_t i = 0; i < kernels_.size(); ++i)
-            if (kernels_[i] == e) return make_symbol(ctx_, name(i));
-        kernels_.push_back(e);
-        return make_symbol(ctx_, name(kernels_.size() - 1));
-    }
-
-    Context& ctx_;
-    std::vector<Expr> kernels_;
-};
 
 PolyMatrix poly_matrix_over_kernels(Context& ctx, const ExprMatrix& m, KernelTable& kernels) {
     std::vector<Expr> entries;

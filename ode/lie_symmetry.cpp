@@ -21,6 +21,7 @@
 #include "simplify/canonical_simplify.h"
 #include "simplify/expand.h"
 #include "simplify/expr_to_poly.h"
+#include "simplify/kernel_table.h"
 #include "simplify/substitute.h"
 
 namespace tovalix {
@@ -120,53 +121,21 @@ LieFraction lie_together(Context& ctx, const Expr& e) {
     }
 }
 
-// Replaces every part that is no polynomial (calls, powers with another exponent) by a symbol no user text can
-// spell. Treating those parts as independent only adds conditions, so a generator found stays a symmetry.
-Expr lie_atomize(Context& ctx, const Expr& e, std::vector<std::pair<Expr, Expr>>& atoms) {
-    auto atom = [&](const Expr& a) {
-        for (const auto& [known, sym] : atoms)
-            if (known == a) return sym;
-        Expr sym = make_symbol(ctx, "lie atom " + std::to_string(atoms.size()));
-        atoms.emplace_back(a, sym);
-        return sym;
-    };
-    switch (e.kind()) {
-        case ExprKind::Integer:
-        case ExprKind::Rational:
-        case ExprKind::Symbol:
-            return e;
-        case ExprKind::Add:
-        case ExprKind::Mul: {
-            std::vector<Expr> ops;
-            ops.reserve(e.operand_count());
-            for (const Expr& op : e.operands()) ops.push_back(lie_atomize(ctx, op, atoms));
-            return e.kind() == ExprKind::Add ? make_add(ctx, std::move(ops)) : make_mul(ctx, std::move(ops));
-        }
-        case ExprKind::Pow: {
-            const Expr& exponent = e.operand(1);
-            if (exponent.kind() == ExprKind::Integer && expr_numeric_value(exponent) > Rational(0))
-                return make_pow(ctx, lie_atomize(ctx, e.operand(0), atoms), exponent);
-            return atom(e);
-        }
-        default:
-            return atom(e);
-    }
-}
-
 // Monomial in all symbols (names with non-zero exponents, sorted) -> coefficient.
 using LieMonomialKey = std::vector<std::pair<std::string, std::uint32_t>>;
 using LieSplit = std::map<LieMonomialKey, Rational>;
 
-// The monomials of an expression that is polynomial apart from parts lie_atomize names.
+// The monomials of an expression that is polynomial apart from parts the kernel table names. Treating those
+// parts as independent only adds conditions, so a generator found stays a symmetry.
 LieSplit lie_split_monomials(Context& ctx, const Expr& e, std::size_t term_limit,
-                             std::vector<std::pair<Expr, Expr>>& atoms) {
+                             KernelTable& atoms) {
     const Expr flat = canonical_simplify(ctx, expand(ctx, e, term_limit));
     LieSplit out;
     if (flat.is_number()) {
         if (!expr_numeric_value(flat).is_zero()) out[{}] = expr_numeric_value(flat);
         return out;
     }
-    const Expr atomized = lie_atomize(ctx, flat, atoms);
+    const Expr atomized = atoms.rewrite(flat);
     const Expr again = expand(ctx, atomized, term_limit);
     std::optional<Poly<Rational>> p = expr_to_polynomial(ctx, again);
     if (!p) {
@@ -265,7 +234,8 @@ class LieColumnCache {
 public:
     template <typename Condition>
     LieColumnCache(Context& ctx, const std::string& x, const std::string& u, std::size_t limit, Condition condition)
-        : ctx_(ctx), x_(make_symbol(ctx, x)), u_(make_symbol(ctx, u)), limit_(limit), condition_(std::move(condition)) {}
+        : ctx_(ctx), x_(make_symbol(ctx, x)), u_(make_symbol(ctx, u)), limit_(limit), condition_(std::move(condition)),
+          atoms_(ctx) {}
 
     const LieSplit& column(bool is_eta, int a, int b) {
         const int key = (is_eta ? 100 : 0) + 10 * a + b;
@@ -292,7 +262,7 @@ private:
     std::size_t limit_;
     std::function<Expr(const Expr&, const Expr&)> condition_;
     std::unordered_map<int, LieSplit> cache_;
-    std::vector<std::pair<Expr, Expr>> atoms_;
+    KernelTable atoms_;
 };
 
 Expr lie_from_vector(Context& ctx, const LieColumnCache& cache, const std::vector<Rational>& v, std::size_t offset,
