@@ -4,7 +4,10 @@
 #include <algorithm>
 
 #include "algebra/groebner/gb_local.h"
+#include "algebra/ideals/decomposition.h"
 #include "algebra/ideals/dimension.h"
+#include "algebra/ideals/elimination.h"
+#include "algebra/ideals/quotient.h"
 #include "base/deadline.h"
 #include "base/error.h"
 #include "matrix/poly_determinant.h"
@@ -72,11 +75,12 @@ std::size_t ideal_codimension(const Ideal& I, std::size_t nvars) {
     return nvars - ideal_dimension(G, nvars);
 }
 
-Ideal singular_locus(const Ideal& I, std::size_t nvars) {
-    const Ideal G = ideal_basis(I);
-    if (G.empty() || contains_unit(G)) return G;
-    const std::size_t c = ideal_codimension(G, nvars);
-    if (c == 0) return G;
+namespace {
+
+// G with the c x c minors of the Jacobian matrix of G (a reduced basis, c at
+// least 1), as a reduced basis: the singular locus of V(G) when G is unmixed
+// of codimension c.
+Ideal jacobian_locus(const Ideal& G, std::size_t c) {
     const std::vector<std::string>& vars = G.front().variables;
     const std::size_t m = G.size(), n = vars.size();
     if (choose_capped(m, c, kMaxJacobianMinors) * choose_capped(n, c, kMaxJacobianMinors) > kMaxJacobianMinors)
@@ -101,9 +105,44 @@ Ideal singular_locus(const Ideal& I, std::size_t nvars) {
             if (d.is_zero()) continue;
             d.order_kind = DegRevLex;
             gens.push_back(std::move(d));
+            // a constant minor makes the locus empty; the rest cannot change that
+            if (is_constant_polynomial(gens.back())) return {unit_polynomial(vars, DegRevLex)};
         }
     }
     return ideal_basis(gens);
+}
+
+}  // namespace
+
+Ideal singular_locus(const Ideal& I, std::size_t nvars) {
+    const Ideal G = ideal_basis(I);
+    if (!G.empty() && G.front().variables.size() > nvars)
+        throw Error(ErrorCode::kInvalidArgument, "singular locus: more variables than " + std::to_string(nvars));
+    if (contains_unit(G)) return G;
+    // affine space is smooth everywhere
+    if (G.empty()) return {unit_polynomial(ideal_variables({&I}), DegRevLex)};
+    // a principal ideal has no embedded primes, so the Jacobian criterion is exact
+    if (G.size() == 1) return jacobian_locus(G, 1);
+    // A point of the scheme is singular where two irreducible components meet,
+    // where the scheme is not reduced (the support of rad(I)/I, cut out by
+    // I : rad(I)), and elsewhere exactly where its one component, a prime P of
+    // codimension c, has Jacobian rank below c.
+    const std::vector<Ideal> primes = minimal_primes(G);
+    std::vector<Ideal> pieces;
+    const Ideal R = primes.size() == 1 ? primes.front() : ideal_basis(ideal_intersection_all(primes));
+    if (!ideal_contains(G, R)) pieces.push_back(ideal_quotient_by_ideal(G, R));
+    for (std::size_t i = 0; i < primes.size(); ++i) {
+        for (std::size_t j = i + 1; j < primes.size(); ++j) {
+            Ideal sum = primes[i];
+            sum.insert(sum.end(), primes[j].begin(), primes[j].end());
+            pieces.push_back(ideal_basis(sum));
+        }
+        const std::size_t c = ideal_codimension(primes[i], primes[i].front().variables.size());
+        pieces.push_back(jacobian_locus(primes[i], c));
+    }
+    std::erase_if(pieces, [](const Ideal& P) { return contains_unit(P); });
+    if (pieces.empty()) return {unit_polynomial(G.front().variables, DegRevLex)};
+    return ideal_basis(ideal_intersection_all(pieces));
 }
 
 }  // namespace tovalix

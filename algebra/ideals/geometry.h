@@ -23,11 +23,16 @@ Ideal tangent_cone(const Ideal& I);
 // defined by a dimension).
 std::size_t ideal_codimension(const Ideal& I, std::size_t nvars);
 
-// The ideal of the singular locus: I with the c x c minors of the Jacobian
-// matrix of its reduced basis, c = codimension (the Jacobian criterion,
-// exact for an equidimensional I; Eisenbud, Commutative Algebra, 16.19), as
-// a reduced basis.  Determinants by fraction-free elimination.  Error 300
-// when more than kMaxJacobianMinors minors would be formed.
+// An ideal whose zero set is the singular locus of the scheme V(I), as a
+// reduced basis (not always radical: the cusp y^2 - x^3 gives (x^2, y)).  A
+// principal ideal with its partial derivatives (the Jacobian criterion, exact
+// for an unmixed ideal; Eisenbud, Commutative Algebra, 16.19).  Otherwise the
+// intersection of: P + (c x c minors of P's Jacobian, c = codim P) for each
+// minimal prime P; P + P' for each pair of them (where components meet);
+// I : rad(I) when I is not radical (non-reduced and embedded components).
+// Affine space (the zero ideal) and the empty variety give [1].  Determinants
+// by fraction-free elimination.  Error 300 when more than kMaxJacobianMinors
+// minors would be formed for one prime.
 Ideal singular_locus(const Ideal& I, std::size_t nvars);
 
 // The cap on the number of Jacobian minors (rows choose c times columns

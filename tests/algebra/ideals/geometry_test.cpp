@@ -1,6 +1,8 @@
 // Tangent cones and singular loci on curves and surfaces with known answers.
 #include <gtest/gtest.h>
 
+#include "algebra/ideals/decomposition.h"
+#include "algebra/ideals/elimination.h"
 #include "algebra/ideals/geometry.h"
 #include "tests/algebra/ideals/ideal_test_util.h"
 
@@ -57,6 +59,46 @@ TEST(IdealGeometry, SingularLocusAndCodimension) {
         // only where the expected ideal is the locus itself
         EXPECT_TRUE(ideals_equal(S, ideal_of(c.locus, v)) || ideal_contains(ideal_basis(ideal_of(c.locus, v)), S))
             << show(S);
+    }
+}
+
+// Ideals with components of several dimensions, embedded and non-reduced
+// parts: the locus is the union of the components' own singular loci, the
+// points where components meet and the support of the non-reduced part.
+// Expected loci are those another system answers; compared by radicals,
+// since either side may carry nilpotents.
+TEST(IdealGeometry, SingularLocusOfMixedIdeals) {
+    const std::vector<std::string> v = {"x", "y", "z", "w"};
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> parts;  // I is their intersection
+        std::vector<std::string> locus;
+    };
+    const std::vector<Case> cases = {
+        {"a plane and a line through it", {{"z"}, {"x", "y"}}, {"x", "y", "z"}},
+        {"two planes in 4-space meeting in a point", {{"x", "y"}, {"z", "w"}}, {"x", "y", "z", "w"}},
+        {"a twisted cubic with an embedded point on it",
+         {{"y - x^2", "z - x^3"}, {"x^2", "x*y", "x*z", "y^2", "y*z", "z^2"}},
+         {"x", "y", "z"}},
+        {"a cone and a line meeting it twice", {{"x^2 + y^2 - z^2"}, {"x - 1", "y"}},
+         {"y", "z^2 - x", "x*z - z", "x^2 - x"}},
+        // the cusp's own singularity, which codimension one alone misses
+        {"a plane and a cusp off it", {{"z"}, {"y^2 - x^3", "z - 1"}}, {"z - 1", "y", "x^2"}},
+        {"a plane and a fat point off it", {{"z"}, {"(x - 1)^2", "y", "z - 1"}}, {"x - 1", "y", "z - 1"}},
+        {"a plane and a reduced point off it", {{"z"}, {"x - 1", "y", "z - 1"}}, {"1"}},
+        {"a line with an embedded point", {{"x", "y"}, {"x", "y^2", "z"}}, {"x", "y", "z"}},
+        {"a double line", {{"x^2", "y"}}, {"x", "y"}},
+        {"the zero ideal (affine space)", {{"0"}}, {"1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ideal I = ideal_of(c.parts.front(), v);
+        for (std::size_t k = 1; k < c.parts.size(); ++k) I = ideal_intersection(I, ideal_of(c.parts[k], v));
+        const Ideal S = singular_locus(I, 4);
+        const Ideal expected = ideal_of(c.locus, v);
+        EXPECT_TRUE(ideals_equal(ideal_radical(S), ideal_radical(expected))) << show(S);
+        // the locus lies on V(I)
+        EXPECT_TRUE(testing_ideals::contained(I, S)) << show(S);
     }
 }
 
