@@ -7,6 +7,7 @@
 #include "algebra/ideals/decomposition.h"
 #include "algebra/ideals/dimension.h"
 #include "algebra/ideals/elimination.h"
+#include "algebra/ideals/quotient.h"
 #include "tests/algebra/ideals/ideal_test_util.h"
 
 namespace tovalix {
@@ -120,6 +121,18 @@ TEST(IdealDecomposition, PrimaryComponentsIntersectToTheIdeal) {
             const std::vector<Ideal> primes = minimal_primes(q.primary);
             ASSERT_EQ(primes.size(), 1u) << show(q.primary);
             EXPECT_TRUE(ideals_equal(primes.front(), q.prime)) << show(q.prime);
+        }
+        // zero divisors modulo Q lie in P: no element outside P (of the other
+        // primes, or a variable) annihilates anything modulo Q
+        Ideal probes;
+        for (const PrimaryComponent& q : dec) probes.insert(probes.end(), q.prime.begin(), q.prime.end());
+        for (std::size_t k = 0; k < v.size(); ++k) probes.push_back(Poly<Rational>(k, v));
+        for (const PrimaryComponent& q : dec) {
+            for (const Poly<Rational>& g : probes) {
+                if (contained({g}, q.prime)) continue;
+                EXPECT_TRUE(ideals_equal(ideal_quotient(q.primary, g), q.primary))
+                    << show(q.primary) << " : " << g.to_string();
+            }
         }
         for (std::size_t i = 0; i < dec.size(); ++i) {
             for (std::size_t j = i + 1; j < dec.size(); ++j) {
