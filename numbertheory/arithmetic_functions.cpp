@@ -1,7 +1,9 @@
 // The multiplicative arithmetic functions, from the factorisation of their argument.
 #include "numbertheory/arithmetic_functions.h"
 
+#include <bit>
 #include <string>
+#include <utility>
 
 #include "base/deadline.h"
 #include "base/error.h"
@@ -44,11 +46,34 @@ mpz_class theta_count(const mpz_class& n, unsigned long conductor, unsigned long
 }  // namespace
 
 int kronecker_symbol(std::int64_t a, std::int64_t n) {
-    // Through GMP, whose integers hold -2^63 as easily as any other value.
-    mpz_class x, y;
-    mpz_set_si(x.get_mpz_t(), a);
-    mpz_set_si(y.get_mpz_t(), n);
-    return kronecker_symbol(x, y);
+    // In machine words (class-number sums take millions of these): the
+    // magnitudes as unsigned words hold 2^63, and a mod |n| is formed from
+    // |a| so that -2^63 needs no special case.
+    const bool a_negative = a < 0;
+    const std::uint64_t a_abs = a_negative ? 0 - static_cast<std::uint64_t>(a) : static_cast<std::uint64_t>(a);
+    std::uint64_t m = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    if (m == 0) return a_abs == 1 ? 1 : 0;
+    int result = n < 0 && a_negative ? -1 : 1;
+    if ((m & 1) == 0) {
+        if ((a_abs & 1) == 0) return 0;
+        const int twos = std::countr_zero(m);
+        m >>= twos;
+        // (a/2) = 1 for a = ±1 mod 8, -1 for a = ±3 mod 8; a's sign keeps a mod 8 up to ±.
+        const std::uint64_t a8 = a_abs & 7;
+        if ((twos & 1) != 0 && (a8 == 3 || a8 == 5)) result = -result;
+    }
+    // Jacobi (a/m) for odd m: a mod m >= 0 from |a| mod m and the sign.
+    std::uint64_t x = a_abs % m;
+    if (a_negative && x != 0) x = m - x;
+    while (x != 0) {
+        const int twos = std::countr_zero(x);
+        x >>= twos;
+        if ((twos & 1) != 0 && ((m & 7) == 3 || (m & 7) == 5)) result = -result;
+        if ((x & 3) == 3 && (m & 3) == 3) result = -result;
+        std::swap(x, m);
+        x %= m;
+    }
+    return m == 1 ? result : 0;
 }
 
 int kronecker_symbol(const mpz_class& a, const mpz_class& n) { return mpz_kronecker(a.get_mpz_t(), n.get_mpz_t()); }

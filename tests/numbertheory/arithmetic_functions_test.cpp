@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <numeric>
+#include <random>
 #include <string>
 
 #include "base/error.h"
@@ -105,6 +106,18 @@ TEST(ArithmeticFunctions, KroneckerOnSixtyFourBitEdges) {
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.a) + " / " + std::to_string(r.n));
         EXPECT_EQ(kronecker_symbol(r.a, r.n), r.expected);
+    }
+    // The word-size symbol against the exact one on random pairs of every size.
+    const std::uint64_t seed = 58;
+    std::mt19937_64 random(seed);
+    for (int i = 0; i < 20000; ++i) {
+        const int bits_a = static_cast<int>(random() % 64), bits_n = static_cast<int>(random() % 64);
+        std::int64_t a = static_cast<std::int64_t>(random() >> (63 - bits_a));
+        std::int64_t n = static_cast<std::int64_t>(random() >> (63 - bits_n));
+        if ((random() & 1) && a != INT64_MIN) a = -a;
+        if ((random() & 1) && n != INT64_MIN) n = -n;
+        const mpz_class za(static_cast<long>(a)), zn(static_cast<long>(n));
+        ASSERT_EQ(kronecker_symbol(a, n), mpz_kronecker(za.get_mpz_t(), zn.get_mpz_t())) << a << " / " << n << " seed " << seed;
     }
     // Beyond 64 bits the symbol is taken on the exact integers: (2^64 + 1 / 7) = -1.
     EXPECT_EQ(kronecker_symbol(z("18446744073709551617"), mpz_class(7)), -1);
