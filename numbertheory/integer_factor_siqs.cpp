@@ -15,6 +15,7 @@
 
 #include "base/deadline.h"
 #include "base/random.h"
+#include "numbertheory/modular_sqrt.h"
 
 namespace tovalix {
 
@@ -42,47 +43,7 @@ constexpr uint32_t kSmallPrimeCutoff = 40;
 // large primes.
 constexpr uint64_t kLargePrimeMultiplier = 128;
 
-uint32_t powmod32(uint64_t b, uint64_t e, uint32_t m) {
-    uint64_t r = 1 % m;
-    b %= m;
-    while (e) {
-        if (e & 1) r = r * b % m;
-        b = b * b % m;
-        e >>= 1;
-    }
-    return static_cast<uint32_t>(r);
-}
-
-// A square root of a modulo the odd prime p (a a nonzero residue): Tonelli-Shanks.
-uint32_t sqrt_mod(uint32_t a, uint32_t p) {
-    if (p % 4 == 3) return powmod32(a, (p + 1) / 4, p);
-    uint32_t q = p - 1, s = 0;
-    while ((q & 1) == 0) {
-        q >>= 1;
-        ++s;
-    }
-    uint32_t z = 2;
-    while (powmod32(z, (p - 1) / 2, p) != p - 1) ++z;
-    uint64_t c = powmod32(z, q, p), r = powmod32(a, (q + 1) / 2, p), t = powmod32(a, q, p);
-    uint32_t m = s;
-    while (t != 1) {
-        uint32_t i = 0;
-        uint64_t tt = t;
-        while (tt != 1) {
-            tt = tt * tt % p;
-            ++i;
-        }
-        uint64_t b = c;
-        for (uint32_t j = 0; j + 1 < m - i; ++j) b = b * b % p;
-        r = r * b % p;
-        c = b * b % p;
-        t = t * c % p;
-        m = i;
-    }
-    return static_cast<uint32_t>(r);
-}
-
-uint32_t inverse_mod(uint64_t a, uint32_t p) { return powmod32(a % p, p - 2, p); }
+uint32_t inverse_mod(uint64_t a, uint32_t p) { return pow_mod_u32(a % p, p - 2, p); }
 
 std::vector<uint32_t> small_primes(uint32_t limit) {
     std::vector<bool> composite(limit + 1, false);
@@ -117,7 +78,7 @@ unsigned choose_multiplier(const mpz_class& n, const std::vector<uint32_t>& prim
             const uint32_t r = static_cast<uint32_t>(mpz_fdiv_ui(kn.get_mpz_t(), p));
             if (r == 0) {
                 score += std::log(static_cast<double>(p)) / p;
-            } else if (powmod32(r, (p - 1) / 2, p) == 1) {
+            } else if (pow_mod_u32(r, (p - 1) / 2, p) == 1) {
                 score += 2 * std::log(static_cast<double>(p)) / (p - 1);
             }
         }
@@ -173,9 +134,9 @@ mpz_class siqs_split(const mpz_class& n) {
             root.push_back(0);
             continue;
         }
-        if (powmod32(r, (p - 1) / 2, p) != 1) continue;
+        if (pow_mod_u32(r, (p - 1) / 2, p) != 1) continue;
         fb.push_back(p);
-        root.push_back(sqrt_mod(r, p));
+        root.push_back(sqrt_mod_prime_u32(r, p));
     }
     const std::size_t nfb = fb.size();
     const uint32_t pmax = fb.back();

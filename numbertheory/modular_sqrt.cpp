@@ -47,4 +47,43 @@ std::optional<mpz_class> sqrt_mod_prime(const mpz_class& a, const mpz_class& p) 
     return other < r ? other : r;
 }
 
+uint32_t pow_mod_u32(uint64_t b, uint64_t e, uint32_t m) {
+    uint64_t r = 1 % m;
+    b %= m;
+    while (e) {
+        if (e & 1) r = r * b % m;
+        b = b * b % m;
+        e >>= 1;
+    }
+    return static_cast<uint32_t>(r);
+}
+
+uint32_t sqrt_mod_prime_u32(uint32_t a, uint32_t p) {
+    if (p % 4 == 3) return pow_mod_u32(a, (p + 1) / 4, p);
+    uint32_t q = p - 1, s = 0;
+    while ((q & 1) == 0) {
+        q >>= 1;
+        ++s;
+    }
+    uint32_t z = 2;
+    while (pow_mod_u32(z, (p - 1) / 2, p) != p - 1) ++z;
+    uint64_t c = pow_mod_u32(z, q, p), r = pow_mod_u32(a, (q + 1) / 2, p), t = pow_mod_u32(a, q, p);
+    uint32_t m = s;
+    while (t != 1) {
+        uint32_t i = 0;
+        uint64_t tt = t;
+        while (tt != 1) {
+            tt = tt * tt % p;
+            ++i;
+        }
+        uint64_t b = c;
+        for (uint32_t j = 0; j + 1 < m - i; ++j) b = b * b % p;
+        r = r * b % p;
+        c = b * b % p;
+        t = t * c % p;
+        m = i;
+    }
+    return static_cast<uint32_t>(r);
+}
+
 }  // namespace tovalix
