@@ -9,6 +9,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "numbertheory/arithmetic_functions.h"
 #include "numbertheory/integer_factor.h"
 #include "numbertheory/integer_sqrt.h"
 #include "numbertheory/modular_sqrt.h"
@@ -171,11 +172,15 @@ int64_t mod_i64(__int128 x, int64_t m) {
     return static_cast<int64_t>(r);
 }
 
+// a^-1 mod m for gcd(a, m) = 1, 0 <= a < m, by the extended Euclid in words.
 int64_t inverse_mod_i64(int64_t a, int64_t m) {
-    mpz_class inv;
-    const mpz_class am(static_cast<long>(a)), mm(static_cast<long>(m));
-    mpz_invert(inv.get_mpz_t(), am.get_mpz_t(), mm.get_mpz_t());
-    return inv.get_si();
+    int64_t r0 = m, r1 = a, t0 = 0, t1 = 1;
+    while (r1 != 0) {
+        const int64_t q = r0 / r1;
+        r0 = std::exchange(r1, r0 - q * r1);
+        t0 = std::exchange(t1, t0 - q * t1);
+    }
+    return t0 < 0 ? t0 + m : t0;
 }
 
 int64_t gcd_i64(int64_t a, int64_t b) {
@@ -203,9 +208,9 @@ public:
         const int64_t Dp = mod_i64(D_, p);
         if (Dp != 0) {
             // p does not divide D: two roots mod p, each with one Hensel lift.
-            const auto r = sqrt_mod_prime(mpz_class(static_cast<long>(Dp)), mpz_class(static_cast<long>(p)));
-            if (r) {
-                int64_t x = r->get_si();
+            // p is odd and below 2^32 (a <= sqrt(|D|/3) < 2^24).
+            if (kronecker_symbol(Dp, p) == 1) {
+                int64_t x = sqrt_mod_prime_u32(static_cast<uint32_t>(Dp), static_cast<uint32_t>(p));
                 int64_t m = p;
                 for (int j = 1; j < k; ++j) {
                     m *= p;
@@ -250,19 +255,25 @@ private:
 // the wrong method. All products stay far inside 128 bits.
 constexpr int kMaxFormDiscriminantBits = 48;
 
-}  // namespace
-
-void for_each_reduced_form(const mpz_class& D, const std::function<void(int64_t, int64_t, int64_t)>& visit) {
+void require_countable_discriminant(const mpz_class& D) {
     if (D >= 0 || !is_form_discriminant(D)) {
         throw Error(ErrorCode::kInvalidArgument, D.get_str() + " is not a negative discriminant");
     }
     if (mpz_sizeinbase(D.get_mpz_t(), 2) > kMaxFormDiscriminantBits) {
         throw Error(ErrorCode::kResourceLimit, "|D| from 2^48 on is too large to count its reduced forms");
     }
-    const int64_t d = D.get_si();
-    const int64_t N = -d;
-    const int64_t A = integer_sqrt_floor(mpz_class(static_cast<long>(N / 3))).get_si() + 1;
-    // smallest prime factors of 1..A
+}
+
+// The largest a with k a^2 <= N.
+int64_t largest_a_with_k_a_squared_at_most(int64_t N, int64_t k) {
+    int64_t a = integer_sqrt_floor(mpz_class(static_cast<long>(N / k))).get_si();
+    while (k * static_cast<__int128>(a + 1) * (a + 1) <= N) ++a;
+    while (a > 0 && k * static_cast<__int128>(a) * a > N) --a;
+    return a;
+}
+
+// Smallest prime factors of 0..A (0 and 1 map to 0).
+std::vector<int32_t> smallest_prime_factors(int64_t A) {
     std::vector<int32_t> spf(static_cast<std::size_t>(A) + 1, 0);
     for (int64_t i = 2; i <= A; ++i) {
         if (spf[static_cast<std::size_t>(i)] != 0) continue;
@@ -270,11 +281,22 @@ void for_each_reduced_form(const mpz_class& D, const std::function<void(int64_t,
             if (spf[static_cast<std::size_t>(j)] == 0) spf[static_cast<std::size_t>(j)] = static_cast<int32_t>(i);
         }
     }
+    return spf;
+}
+
+// Visits the primitive reduced forms (a, b, c) of discriminant d with
+// a_lo <= a <= a_hi (a_hi^2 <= |d|/3), by ascending a, then b: the b mod 2a
+// with b^2 = d (mod 4a) come from the square roots modulo the prime powers
+// of a joined by the Chinese remainder theorem; an a for which no_root(a)
+// holds (the caller knows b^2 = d mod 4a has no solution) is passed over.
+template <class NoRoot, class Visit>
+void visit_reduced_forms_with_a_in(int64_t d, int64_t a_lo, int64_t a_hi, const std::vector<int32_t>& spf,
+                                   NoRoot&& no_root, Visit&& visit) {
     SquareRootsOfD roots(d);
     std::vector<int64_t> residues, next, bs;
-    for (int64_t a = 1; 3 * static_cast<__int128>(a) * a <= N; ++a) {
+    for (int64_t a = a_lo; a <= a_hi; ++a) {
         check_wall_clock_limit(64);
-        // b mod 2a with b^2 = D (mod 4a), joined prime power by prime power.
+        if (no_root(a)) continue;
         int64_t rest = a;
         int e2 = 0;
         while (rest % 2 == 0) {
@@ -320,10 +342,91 @@ void for_each_reduced_form(const mpz_class& D, const std::function<void(int64_t,
     }
 }
 
-mpz_class imaginary_class_number(const mpz_class& D) {
+}  // namespace
+
+void for_each_reduced_form(const mpz_class& D, const std::function<void(int64_t, int64_t, int64_t)>& visit) {
+    require_countable_discriminant(D);
+    const int64_t d = D.get_si();
+    const int64_t A = largest_a_with_k_a_squared_at_most(-d, 3);
+    visit_reduced_forms_with_a_in(d, 1, A, smallest_prime_factors(A), [](int64_t) { return false; }, visit);
+}
+
+mpz_class imaginary_class_number_by_counting(const mpz_class& D) {
     unsigned long count = 0;
     for_each_reduced_form(D, [&](int64_t, int64_t, int64_t) { ++count; });
     return mpz_class(count);
+}
+
+namespace {
+
+// The sieve below for a D0 known to be fundamental and in range.
+uint64_t fundamental_class_number_by_sieve_unchecked(int64_t d) {
+    const int64_t A1 = largest_a_with_k_a_squared_at_most(-d, 4);
+    const int64_t A2 = largest_a_with_k_a_squared_at_most(-d, 3);
+    const std::vector<int32_t> spf = smallest_prime_factors(A2);
+    // r(a) = #{b mod 2a : b^2 = D0 mod 4a} is multiplicative: 1 + χ(p) at
+    // every power of an unramified p, 1 at a ramified p and 0 at its higher
+    // powers (D0 is fundamental). For a <= A1 every such b in (-a, a] gives a
+    // reduced form, as 4ac = b^2 + |D0| >= 4a^2 makes c >= a (c = a would
+    // need D0 = -4a^2, which only -4 is); beyond A1 the forms are listed
+    // where r(a) > 0.
+    std::vector<int8_t> chi(static_cast<std::size_t>(A2) + 1, 0);
+    std::vector<uint16_t> r(static_cast<std::size_t>(A2) + 1, 0);
+    uint64_t count = 0;
+    if (A2 >= 1) r[1] = 1;
+    if (A1 >= 1) count = 1;
+    for (int64_t a = 2; a <= A2; ++a) {
+        check_wall_clock_limit(16);
+        const std::size_t i = static_cast<std::size_t>(a);
+        const int64_t p = spf[i];
+        if (p == a) chi[i] = static_cast<int8_t>(kronecker_symbol(d, a));
+        const int64_t q = a / p;
+        const int c = chi[static_cast<std::size_t>(p)];
+        if (q % p == 0) r[i] = c == 0 ? 0 : r[static_cast<std::size_t>(q)];
+        else r[i] = static_cast<uint16_t>(r[static_cast<std::size_t>(q)] * (1 + c));
+        if (a <= A1) count += r[i];
+    }
+    visit_reduced_forms_with_a_in(
+        d, A1 + 1, A2, spf, [&](int64_t a) { return r[static_cast<std::size_t>(a)] == 0; },
+        [&](int64_t, int64_t, int64_t) { ++count; });
+    return count;
+}
+
+}  // namespace
+
+mpz_class fundamental_class_number_by_sieve(const mpz_class& D0) {
+    require_countable_discriminant(D0);
+    if (!is_fundamental_discriminant(D0)) {
+        throw Error(ErrorCode::kInvalidArgument, D0.get_str() + " is not a fundamental discriminant");
+    }
+    return mpz_class(static_cast<unsigned long>(fundamental_class_number_by_sieve_unchecked(D0.get_si())));
+}
+
+Rational conductor_euler_factor(const mpz_class& D0, const mpz_class& f) {
+    Rational r(f);
+    if (f == 1) return r;
+    for (const auto& [p, e] : factor_integer(f)) {
+        r = r * (Rational(1) - Rational(mpz_class(kronecker_symbol(D0, p)), p));
+    }
+    return r;
+}
+
+mpz_class order_class_number_from_field(const mpz_class& D, const DiscriminantConductor& dc, const mpz_class& h0) {
+    if (dc.conductor == 1) return h0;
+    const Rational h = Rational(h0) * conductor_euler_factor(dc.fundamental, dc.conductor) *
+                       Rational(static_cast<long>(quadratic_order_unit_count(D)),
+                                static_cast<long>(quadratic_order_unit_count(dc.fundamental)));
+    if (!h.is_integer()) throw Error(ErrorCode::kInternalError, "the class number of the order is not an integer");
+    return h.numerator();
+}
+
+mpz_class imaginary_class_number(const mpz_class& D) {
+    require_countable_discriminant(D);
+    if (D >= -kMaxPlainCountDiscriminant) return imaginary_class_number_by_counting(D);
+    const DiscriminantConductor dc = fundamental_discriminant(D);
+    if (dc.fundamental >= -kMaxPlainCountDiscriminant) return imaginary_class_number_by_counting(D);
+    const uint64_t h0 = fundamental_class_number_by_sieve_unchecked(dc.fundamental.get_si());
+    return order_class_number_from_field(D, dc, mpz_class(static_cast<unsigned long>(h0)));
 }
 
 QuadraticField::QuadraticField(mpz_class&& D) : D_(std::move(D)) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/rational.h"
+
 namespace tovalix {
 
 struct BinaryQuadraticForm {
@@ -66,6 +68,34 @@ void for_each_reduced_form(const mpz_class& D, const std::function<void(int64_t,
 
 // The class number h(D) of the imaginary quadratic order of discriminant D:
 // the number of its primitive reduced forms (for_each_reduced_form).
+mpz_class imaginary_class_number_by_counting(const mpz_class& D);
+
+// h(D0) for a fundamental discriminant D0 < 0, |D0| < 2^48 (Error 100 or 300
+// otherwise), counted without listing most forms: for a <= sqrt(|D0|)/2 every
+// b in (-a, a] with b^2 = D0 mod 4a gives a reduced form, and the number of
+// such b is multiplicative in a (1 + χ(p) at each power of an unramified p,
+// 1 at a ramified p, 0 at its square), so one sieve over a sums them; only
+// the forms with sqrt(|D0|)/2 < a <= sqrt(|D0|/3), where c >= a cuts some b
+// away, are listed. The work is that of a sieve to sqrt(|D0|/3).
+mpz_class fundamental_class_number_by_sieve(const mpz_class& D0);
+
+// Below this |D| the plain count is as fast as the sieve and needs no
+// factorisation of D.
+inline constexpr long kMaxPlainCountDiscriminant = 4000;
+
+// f prod_(p | f) (1 - χ_D0(p)/p) for the conductor f of an order in the field
+// of fundamental discriminant D0, exactly: h(D0 f^2) is h(D0) times this
+// times w(D0 f^2)/w(D0), and L(1, χ_(D0 f^2)) is L(1, χ_D0) times it over f.
+Rational conductor_euler_factor(const mpz_class& D0, const mpz_class& f);
+
+// h(D) of the imaginary quadratic order of discriminant D = D0 f^2 from h0 =
+// h(D0) of its field (the formula above).
+mpz_class order_class_number_from_field(const mpz_class& D, const DiscriminantConductor& dc, const mpz_class& h0);
+
+// h(D), the class number of the imaginary quadratic order of discriminant
+// D < 0 (D = 0, 1 mod 4; Error 100 otherwise; |D| from 2^48 on Error 300),
+// proved: the plain count for |D0| <= kMaxPlainCountDiscriminant, else the
+// sieve on the field and the conductor formula.
 mpz_class imaginary_class_number(const mpz_class& D);
 
 // An imaginary or real quadratic field (or order) given by its discriminant.
@@ -83,7 +113,7 @@ public:
     // such as (2, 2, 2) of D = -12 belong to the order of a smaller
     // discriminant and are not listed.
     std::vector<BinaryQuadraticForm> reduced_forms() const;
-    // Their number, h(D) (the same refusal for D > 0).
+    // Their number, h(D) (the same refusal for D > 0), by imaginary_class_number.
     mpz_class class_number() const;
 
 private:

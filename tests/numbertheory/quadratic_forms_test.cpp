@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <numeric>
+#include <random>
 #include <string>
 
 #include "base/error.h"
@@ -118,6 +119,44 @@ TEST(QuadraticForms, FundamentalDiscriminantAndConductor) {
     }
     EXPECT_THROW(fundamental_discriminant(mpz_class(9)), Error);
     EXPECT_THROW(fundamental_discriminant(mpz_class(-5)), Error);
+}
+
+TEST(ClassNumberSieve, EqualsFormCountOnEveryFundamentalDiscriminantToMinusTwentyThousand) {
+    for (long D = -3; D >= -20000; --D) {
+        if (!is_fundamental_discriminant(mpz_class(D))) continue;
+        ASSERT_EQ(fundamental_class_number_by_sieve(mpz_class(D)), imaginary_class_number_by_counting(mpz_class(D)))
+            << D;
+    }
+}
+
+TEST(ClassNumberSieve, EqualsFormCountOnLargeDiscriminants) {
+    // Random fundamental discriminants up to 10^10 and groups far from
+    // cyclic: 2-rank 7 (-3234846615), C3 x C9 (-3299), C23872 x C4 (-10000000007).
+    const std::uint64_t seed = 20261215;
+    std::mt19937_64 random(seed);
+    std::vector<long> cases{-3299, -3234846615L, -10000000007L, -400000003};
+    while (cases.size() < 16) {
+        const long D = -static_cast<long>(random() % 10000000000ULL) - 3;
+        if (is_form_discriminant(mpz_class(D)) && is_fundamental_discriminant(mpz_class(D))) cases.push_back(D);
+    }
+    for (long D : cases) {
+        SCOPED_TRACE(D);
+        SCOPED_TRACE(seed);
+        EXPECT_EQ(fundamental_class_number_by_sieve(mpz_class(D)), imaginary_class_number_by_counting(mpz_class(D)));
+    }
+}
+
+TEST(ClassNumberSieve, OrdersFromTheirFieldEqualFormCount) {
+    // Conductors with split, inert and ramified primes, and the unit index
+    // of the orders of Q(i) and Q(sqrt(-3)).
+    for (long D : {-12L, -16L, -27L, -48L, -400000003L * 9, -4L * 10007 * 25, -3L * 49 * 121 * 25, -4L * 10000,
+                   -3L * 4 * 169 * 9 * 49}) {
+        SCOPED_TRACE(D);
+        EXPECT_EQ(imaginary_class_number(mpz_class(D)), imaginary_class_number_by_counting(mpz_class(D)));
+    }
+    EXPECT_THROW(fundamental_class_number_by_sieve(mpz_class(-400000003L * 9)), Error);
+    EXPECT_THROW(fundamental_class_number_by_sieve(mpz_class(5)), Error);
+    EXPECT_THROW(imaginary_class_number(-(mpz_class(1) << 50) - 3), Error);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@ default(parisize, 10^8);
 \\ classno.txt: D h(D) for the order of discriminant D < 0 (qfbclassno).
 system("rm -f classno.txt");
 setrand(1);
-L = concat([-3, -4, -7, -8, -12, -15, -16, -20, -23, -27, -28, -47, -71, -99, -100, -108, -300, -1155, -3299, -3896, -4004, -5460, -9999, -10007, -40003, -1000004, -999999, -4000004, -400000003], vector(40, i, my(d); until(d % 4 == 0 || d % 4 == 1, d = -random(10^7)); d));
+L = concat([-3, -4, -7, -8, -12, -15, -16, -20, -23, -27, -28, -47, -71, -99, -100, -108, -300, -1155, -3299, -3896, -4004, -5460, -9999, -10007, -40003, -1000004, -999999, -4000004, -400000003, -3600000027, -3299000003, -3234846615, -446185740, -10000000003, -10000000007, -100000000900, -68719476731], vector(40, i, my(d); until(d % 4 == 0 || d % 4 == 1, d = -random(10^7)); d));
 foreach(L, D, write("classno.txt", D, " ", qfbclassno(D)));
 \\ units.txt: D x y norm, the fundamental unit (x + y sqrt(D))/2 of the order of discriminant D > 0 (quadunit).
 system("rm -f units.txt");
