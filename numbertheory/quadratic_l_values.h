@@ -23,9 +23,11 @@ BigFloat quadratic_l_value_at_one(const mpz_class& D, std::size_t precision);
 inline constexpr unsigned long kMaxRealLValueDiscriminant = 10000000;
 
 // h(D), the class number of the imaginary quadratic order of discriminant
-// D < 0 (D = 0, 1 mod 4; Error 100 otherwise): h(D0) = -(w/(2|D0|)) sum χ(a) a
-// over a < |D0| (for |D0| above a million the same number from the count of
-// reduced forms), then h(D) = h(D0) f prod_(p | f) (1 - χ_D0(p)/p) / [O_D0^* : O_D^*].
+// D < 0 (D = 0, 1 mod 4; Error 100 otherwise), by the class-number formula:
+// h(D0) of the field from the rapidly converging series of erfc and exp
+// terms, about sqrt(14 |D0|) of them, rounded when the error bound allows
+// (beyond |D0| = 10^12, or when it does not, the exact class number), then
+// h(D) = h(D0) f prod_(p | f) (1 - χ_D0(p)/p) / [O_D0^* : O_D^*].
 mpz_class analytic_class_number(const mpz_class& D);
 
 // The ray class number of the imaginary quadratic field of fundamental

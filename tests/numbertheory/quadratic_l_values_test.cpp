@@ -42,10 +42,15 @@ TEST(QuadraticL1, RefusesWhatIsNoDiscriminant) {
 TEST(AnalyticClassNumber, EqualsFormCountOnEveryDiscriminantToMinusTenThousand) {
     for (long D = -3; D >= -10000; --D) {
         if (!is_form_discriminant(mpz_class(D))) continue;
-        ASSERT_EQ(analytic_class_number(mpz_class(D)), imaginary_class_number(mpz_class(D))) << D;
+        ASSERT_EQ(analytic_class_number(mpz_class(D)), imaginary_class_number_by_counting(mpz_class(D))) << D;
     }
     EXPECT_EQ(analytic_class_number(mpz_class(-12)), 1);
     EXPECT_EQ(analytic_class_number(mpz_class(-71)), 7);
+    // Far beyond the table, against PARI/GP's qfbclassno (peer/classno.txt).
+    EXPECT_EQ(analytic_class_number(mpz_class(-400000003L)), 3172);
+    EXPECT_EQ(analytic_class_number(mpz_class(-3234846615L)), 39424);
+    EXPECT_EQ(analytic_class_number(mpz_class(-10000000007L)), 95488);
+    EXPECT_EQ(analytic_class_number(mpz_class(-3600000027L)), 12688);
     EXPECT_THROW(analytic_class_number(mpz_class(5)), Error);
     EXPECT_THROW(analytic_class_number(mpz_class(0)), Error);
 }
