@@ -263,12 +263,16 @@ Monomial decode(const Layout& L, uint64_t prefix, uint32_t inner) {
     for (std::size_t i = 0; i < L.prefix_vars; ++i) {
         e[i] = static_cast<uint32_t>((prefix >> L.shift[i]) & L.mask[i]);
     }
-    uint64_t x = inner;
-    for (std::size_t i = L.n; i-- > L.prefix_vars;) {
-        const uint64_t r = L.range[i - L.prefix_vars];
-        e[i] = static_cast<uint32_t>(x % r);
+    // A cell index is below kMaxBlockCells: 32-bit division, and none for the
+    // first inner variable, which is what the others leave.
+    if (L.n == L.prefix_vars) return m;
+    uint32_t x = inner;
+    for (std::size_t i = L.n - 1; i > L.prefix_vars; --i) {
+        const uint32_t r = static_cast<uint32_t>(L.range[i - L.prefix_vars]);
+        e[i] = x % r;
         x /= r;
     }
+    e[L.prefix_vars] = x;
     return m;
 }
 
@@ -382,26 +386,54 @@ struct BigOut {
     mpz_class value;
 };
 static_assert(sizeof(WordOut) == sizeof(__int128));
+// The word records of one chunk. The bound room_for gives can exceed the
+// terms a chunk yields a hundredfold (a homogeneous product reaches few cells
+// of each block), and every page of a block reserved up front is cleared by
+// the kernel when first written: the buffer grows with what the chunk
+// actually emits, by doubling, checked once per result prefix.
+class WordBuffer {
+public:
+    WordBuffer() = default;
+    WordBuffer(const WordBuffer&) = delete;
+    WordBuffer& operator=(const WordBuffer&) = delete;
+    WordBuffer(WordBuffer&& o) noexcept : data_(o.data_), capacity_(o.capacity_) {
+        o.data_ = nullptr;
+        o.capacity_ = 0;
+    }
+    WordBuffer& operator=(WordBuffer&&) = delete;
+    ~WordBuffer() { release(); }
+
+    WordOut* data() noexcept { return data_; }
+    const WordOut* data() const noexcept { return data_; }
+    // Room for `more` records after the first `used` ones (which are kept).
+    void ensure(std::size_t used, std::size_t more) {
+        if (used + more <= capacity_) return;
+        const std::size_t want = std::max({used + more, 2 * capacity_, std::size_t(256)});
+        WordOut* fresh = alloc_.allocate(want);
+        if (used) std::memcpy(static_cast<void*>(fresh), data_, used * sizeof(WordOut));
+        release();
+        data_ = fresh;
+        capacity_ = want;
+    }
+    // Gives the memory back once the records are read.
+    void release() noexcept {
+        if (data_) alloc_.deallocate(data_, capacity_);
+        data_ = nullptr;
+        capacity_ = 0;
+    }
+
+private:
+    [[no_unique_address]] TermAllocator<WordOut> alloc_;
+    WordOut* data_ = nullptr;
+    std::size_t capacity_ = 0;
+};
+
 struct ChunkOut {
-    WordOut* words = nullptr;  // room for every record the chunk can produce
+    WordBuffer words;
     std::size_t records = 0;
     std::size_t word_terms = 0;
     std::vector<BigOut> big;
     std::size_t size() const { return word_terms + big.size(); }
-};
-
-// The word records of all chunks: one block, each chunk writing its own
-// slice, so that the pages are fresh only once (and huge when it is large).
-struct WordStore {
-    TermAllocator<WordOut> alloc;
-    WordOut* data = nullptr;
-    std::size_t capacity = 0;
-    explicit WordStore(std::size_t n) : data(n ? alloc.allocate(n) : nullptr), capacity(n) {}
-    ~WordStore() {
-        if (data) alloc.deallocate(data, capacity);
-    }
-    WordStore(const WordStore&) = delete;
-    WordStore& operator=(const WordStore&) = delete;
 };
 
 struct BlockJob {
@@ -445,17 +477,17 @@ CellScratch<Acc>& cell_scratch(std::size_t cells) {
 }
 
 inline void emit(ChunkOut& out, std::size_t q, uint32_t idx, int64_t v) {
-    out.words[out.records++] = WordOut{static_cast<uint32_t>(q), idx, v};
+    out.words.data()[out.records++] = WordOut{static_cast<uint32_t>(q), idx, v};
     ++out.word_terms;
 }
 inline void emit(ChunkOut& out, std::size_t q, uint32_t idx, __int128 v) {
     ++out.word_terms;
     if (v > INT64_MIN && v <= INT64_MAX) {
-        out.words[out.records++] = WordOut{static_cast<uint32_t>(q), idx, static_cast<int64_t>(v)};
+        out.words.data()[out.records++] = WordOut{static_cast<uint32_t>(q), idx, static_cast<int64_t>(v)};
         return;
     }
-    out.words[out.records++] = WordOut{static_cast<uint32_t>(q), idx, kWide};
-    std::memcpy(static_cast<void*>(&out.words[out.records++]), &v, sizeof v);
+    out.words.data()[out.records++] = WordOut{static_cast<uint32_t>(q), idx, kWide};
+    std::memcpy(static_cast<void*>(&out.words.data()[out.records++]), &v, sizeof v);
 }
 
 // Sums the products of the result prefixes [q0, q1) in accumulators of type
@@ -480,6 +512,9 @@ void accumulate_small(const BlockJob& job, std::size_t q0, std::size_t q1, Chunk
         const uint64_t span = uint64_t(hi) - lo + 1;
         check_wall_clock_limit(job.work[q] + span);
         const bool dense = span <= 4 * job.work[q] + 64;
+        // A 128-bit value may take a second record.
+        constexpr std::size_t kRecordsPerTerm = std::is_same_v<Acc, int64_t> ? 1 : 2;
+        out.words.ensure(out.records, kRecordsPerTerm * std::min<uint64_t>(span, job.work[q]));
         if (dense) {
             Acc* c = cell.data();
             for (std::size_t p = p0; p < p1; ++p) {
@@ -551,8 +586,7 @@ std::size_t room_for(const BlockJob& job, std::size_t q0, std::size_t q1) {
     return static_cast<std::size_t>(room);
 }
 
-// Accumulates the result prefixes [q0, q1) into out (when the coefficients
-// are small, its words have room for room_for(job, q0, q1) terms' records).
+// Accumulates the result prefixes [q0, q1) into out.
 void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkOut& out) {
     const Layout& L = *job.L;
     const Prepared& A = *job.A;
@@ -712,16 +746,6 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     const std::size_t nchunks = cuts.size() - 1;
     std::vector<ChunkOut> pieces(nchunks);
     const std::size_t helpers = threads > 1 ? threads - 1 : 0;
-    std::vector<std::size_t> room(nchunks + 1, 0);
-    if (job.small) {
-        // Two records per term when a value may need 128 bits.
-        const std::size_t per_term = job.word ? 1 : 2;
-        for (std::size_t c = 0; c < nchunks; ++c) {
-            room[c + 1] = room[c] + per_term * room_for(job, cuts[c], cuts[c + 1]);
-        }
-    }
-    WordStore words(room[nchunks]);
-    for (std::size_t c = 0; c < nchunks; ++c) pieces[c].words = words.data + room[c];
     run_chunks(nchunks, helpers, [&](std::size_t c) { run_block_range(job, cuts[c], cuts[c + 1], pieces[c]); });
     std::vector<std::size_t> offset(nchunks + 1, 0);
     for (std::size_t c = 0; c < nchunks; ++c) offset[c + 1] = offset[c] + pieces[c].size();
@@ -741,11 +765,11 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
         PolyTerm<Rational>* const end = base + offset[c + 1];
         try {
             for (std::size_t k = 0; k < pieces[c].records; ++k) {
-                const WordOut& o = pieces[c].words[k];
+                const WordOut& o = pieces[c].words.data()[k];
                 const uint64_t key = job.pairs[job.prefix_start[o.prefix]].key;
                 if (o.value == kWide) {
                     __int128 v;
-                    std::memcpy(&v, &pieces[c].words[++k], sizeof v);
+                    std::memcpy(&v, &pieces[c].words.data()[++k], sizeof v);
                     ::new (static_cast<void*>(dst))
                         PolyTerm<Rational>{decode(L, key, o.idx), small_coefficient(v, denom)};
                 } else {
@@ -765,6 +789,7 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
             throw;
         }
         built[c] = 1;
+        pieces[c].words.release();
         std::vector<BigOut>().swap(pieces[c].big);
     };
     try {

@@ -198,6 +198,27 @@ TEST(PolyMul, KernelsAgreeWithRowMerge) {
     }
 }
 
+// A homogeneous product reaches a few cells of each block only: the records
+// of a chunk are far fewer than the cells the block can hold, and their
+// buffer grows with what is emitted (once it was sized by the cells, ten
+// megabytes of fresh pages for a result of 6,272 terms).
+TEST(PolyMul, HomogeneousProductAgreesWithRowMerge) {
+    V v{"w", "x", "y", "z"};
+    Poly<Rational> f = poly_pow(var(0, v) + var(1, v) + var(2, v) + var(3, v), 15);
+    Poly<Rational> g = f + var(0, v);
+    Poly<Rational> rows = f.empty_like();
+    rows.terms = poly_detail::multiply_rows(f, g, 0, f.terms.size());
+    EXPECT_EQ(rows.terms.size(), 6272u);
+    EXPECT_EQ(multiply_sequential(f, g), rows);
+    EXPECT_EQ(f * g, rows);
+    // Sums beyond one word take two records each (128-bit accumulators).
+    Poly<Rational> big = scale(f, Rational(mpz_class("4294967296")));
+    Poly<Rational> big_rows = f.empty_like();
+    big_rows.terms = poly_detail::multiply_rows(big, g, 0, big.terms.size());
+    EXPECT_EQ(multiply_sequential(big, g), big_rows);
+    EXPECT_EQ(big * g, big_rows);
+}
+
 TEST(PolyMul, KaratsubaEqualsProduct) {
     std::mt19937_64 gen(4);
     Poly<Rational> a = random_poly(gen, {"x"}, 120, 200, 1000, 3);
