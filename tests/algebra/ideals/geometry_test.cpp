@@ -89,6 +89,13 @@ TEST(IdealGeometry, SingularLocusOfMixedIdeals) {
         {"a line with an embedded point", {{"x", "y"}, {"x", "y^2", "z"}}, {"x", "y", "z"}},
         {"a double line", {{"x^2", "y"}}, {"x", "y"}},
         {"the zero ideal (affine space)", {{"0"}}, {"1"}},
+        // two curves meeting in eight points
+        {"cyclic-4",
+         {{"x + y + z + w", "x*y + y*z + z*w + w*x", "x*y*z + y*z*w + z*w*x + w*x*y", "x*y*z*w - 1"}},
+         {"z + x", "y + w", "z^2 - w^2", "w^4 - 1"}},
+        // surfaces, embedded curves and points: singular along five lines
+        {"J", {{"x*y*z - w^3", "x^2*y - z^2*w", "(x - w)^2*(y + z)"}},
+         {"x*w - w^2", "y*z - w^2", "x*z - z*w", "x*y - y*w", "z^2*w - y*w^2", "y^2*w - z*w^2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
