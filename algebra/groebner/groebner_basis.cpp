@@ -5,6 +5,7 @@
 #include "algebra/groebner/buchberger.h"
 #include "algebra/groebner/f4.h"
 #include "algebra/groebner/f5.h"
+#include "algebra/groebner/gb_lex_hilbert.h"
 #include "algebra/groebner/gb_multimodular.h"
 #include "base/error.h"
 #include "expr/named_constants.h"
@@ -23,6 +24,7 @@ GroebnerResult run_groebner_engine(GroebnerEngine engine, std::vector<Poly<Ratio
         case GroebnerEngine::F5: return groebner_basis_f5(std::move(generators));
         case GroebnerEngine::F4: return groebner_basis_f4_ex(std::move(generators));
         case GroebnerEngine::LexFglm: return groebner_basis_lex_fglm(std::move(generators));
+        case GroebnerEngine::LexHilbert: return groebner_basis_lex_hilbert(std::move(generators));
     }
     throw Error(ErrorCode::kInternalError, "groebner: unknown engine");
 }
@@ -67,10 +69,11 @@ std::vector<GroebnerEngine> groebner_engine_order(const GroebnerInputMeasures& m
     std::vector<E> order;
     if (m.bits > 256 && m.variables <= 6) order.push_back(E::Modular);
     if (m.lex) {
-        if (m.variables >= 2) order.push_back(E::LexFglm);
+        if (m.variables >= 2) order.insert(order.end(), {E::LexFglm, E::LexHilbert});
         order.insert(order.end(), {E::Buchberger, E::F5});
         return order;
     }
+    if (m.variables >= kModularDegreeOrderVariables && order.empty()) order.push_back(E::Modular);
     if (m.variables > 5 || (m.generators > 3 && !m.homogeneous)) order.push_back(E::F5);
     order.insert(order.end(), {E::F4, E::Buchberger});
     return order;

@@ -22,7 +22,7 @@ std::vector<Poly<Rational>> groebner_basis_dispatch(std::vector<Poly<Rational>> 
 // of generators, the largest total degree, the largest bit length of a
 // coefficient's numerator, whether each generator is homogeneous by itself,
 // and whether the order is lex.
-enum class GroebnerEngine { Buchberger, Modular, F5, F4, LexFglm };
+enum class GroebnerEngine { Buchberger, Modular, F5, F4, LexFglm, LexHilbert };
 struct GroebnerInputMeasures {
     std::size_t variables = 0, generators = 0, degree = 0, bits = 0;
     bool homogeneous = true, lex = false;
@@ -34,13 +34,16 @@ GroebnerInputMeasures groebner_input_measures(const std::vector<Poly<Rational>>&
 //    at most 64 bits: Buchberger, then F4;
 // 2. otherwise numerators past 256 bits in at most 6 variables: the
 //    multi-modular engine first;
-// 3. more than 5 variables, or more than 3 generators not all homogeneous: F5;
-// 4. F4, then Buchberger; in lex Buchberger comes before F4 and F5 before
+// 3. in a degree order with at least kModularDegreeOrderVariables variables
+//    the multi-modular engine (figures beside that constant);
+// 4. more than 5 variables, or more than 3 generators not all homogeneous: F5;
+// 5. F4, then Buchberger; in lex Buchberger comes before F4 and F5 before
 //    both, as F4's reducer rows closed to every tail term grow far beyond
 //    what head-first reduction touches (algebra_groebner_selection_bench).
-//    Lex beyond the small inputs first tries the change of order (degrevlex
-//    by F4, then FGLM), which answers for zero-dimensional ideals in a
-//    fraction of a direct lex run's time and passes the others on.
+//    Lex beyond the small inputs first tries the change of order (a degrevlex
+//    basis, then FGLM), which answers for zero-dimensional ideals in a
+//    fraction of a direct lex run's time and passes the others on to the
+//    Hilbert-driven lex route.
 std::vector<GroebnerEngine> groebner_engine_order(const GroebnerInputMeasures& m);
 
 // Two fixed strategies: F5 (respectively F4), then Buchberger when the first

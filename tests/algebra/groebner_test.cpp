@@ -237,10 +237,14 @@ TEST(GroebnerBasis, EngineSelectionTable) {
         {"four homogeneous of degree 4", measures(3, 4, 4, 3, true, false), {E::F4, E::Buchberger}},
         {"256 bits: no modular engine", measures(2, 3, 2, 256, false, false), {E::F4, E::Buchberger}},
         {"257 bits", measures(2, 3, 2, 257, false, false), {E::Modular, E::F4, E::Buchberger}},
-        {"257 bits in seven variables", measures(7, 3, 2, 257, true, false), {E::F5, E::F4, E::Buchberger}},
-        {"seven variables", measures(7, 2, 2, 3, true, false), {E::F5, E::F4, E::Buchberger}},
-        {"lex beyond the small inputs", measures(3, 4, 2, 3, false, true), {E::LexFglm, E::Buchberger, E::F5}},
-        {"lex with 300 bits", measures(3, 3, 2, 300, false, true), {E::Modular, E::LexFglm, E::Buchberger, E::F5}},
+        {"257 bits in seven variables", measures(7, 3, 2, 257, true, false), {E::Modular, E::F5, E::F4, E::Buchberger}},
+        {"six variables", measures(6, 2, 2, 3, true, false), {E::F5, E::F4, E::Buchberger}},
+        {"seven variables", measures(7, 2, 2, 3, true, false), {E::Modular, E::F5, E::F4, E::Buchberger}},
+        {"lex beyond the small inputs", measures(3, 4, 2, 3, false, true),
+         {E::LexFglm, E::LexHilbert, E::Buchberger, E::F5}},
+        {"lex in seven variables", measures(7, 4, 2, 3, false, true), {E::LexFglm, E::LexHilbert, E::Buchberger, E::F5}},
+        {"lex with 300 bits", measures(3, 3, 2, 300, false, true),
+         {E::Modular, E::LexFglm, E::LexHilbert, E::Buchberger, E::F5}},
         {"lex in one variable", measures(1, 4, 5, 3, false, true), {E::Buchberger, E::F5}},
     };
     for (const Row& r : rows) {
