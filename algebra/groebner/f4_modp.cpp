@@ -141,8 +141,8 @@ std::vector<F4Row> f4_eliminate(const Arith& A, const ModularRing& F, std::size_
     std::vector<F4Row> fresh;
     std::vector<std::size_t> fresh_index(ncols, SIZE_MAX);
     for (uint32_t r : todo) {
-        check_wall_clock_limit();
         const F4Row& row = rows[r];
+        check_wall_clock_limit(ncols - row.cols.front());
         std::vector<uint32_t> cols;
         std::vector<uint64_t> vals;
         const std::size_t from = keep_heads ? 1 : 0;
@@ -169,6 +169,9 @@ std::vector<F4Row> f4_eliminate(const Arith& A, const ModularRing& F, std::size_
             }
             const uint64_t* bc = by->coeffs;
             for (std::size_t k = 1; k < by->cols.size(); ++k) A.submul(acc[by->cols[k]], c, bc[k]);
+            // A dense row of a large matrix takes milliseconds: the deadline
+            // is counted in products, not in rows.
+            check_wall_clock_limit(by->cols.size());
         }
         if (cols.empty()) continue;
         const uint64_t inv = F.inv(vals.front());
@@ -193,9 +196,7 @@ public:
 
     // Both halves of every pair; a half whose leading column has a row already is reduced.
     void add_pairs(const std::vector<gb::CriticalPair>& batch) {
-        std::size_t count = 0;
         for (const gb::CriticalPair& p : batch) {
-            if ((++count & 63) == 0) check_wall_clock_limit();
             for (uint32_t e : {p.i, p.j}) {
                 st_.L.quotient(p.lcm.data(), st_.lm(e), u_.data());
                 const std::size_t r = add_row(e, u_.data());
@@ -226,7 +227,7 @@ public:
         const std::size_t s = L.stride();
         // symbolic preprocessing: a reducer for every column some leading monomial divides
         for (uint32_t c = 0; c < columns_.size(); ++c) {
-            if ((c & 255) == 0) check_wall_clock_limit();
+            check_wall_clock_limit(st_.elements.size());
             if (pivot_of_[c] >= 0) continue;
             const long g = st_.find_divisor(columns_.exps(c));
             if (g < 0) continue;
@@ -278,6 +279,7 @@ private:
         const std::vector<uint64_t>& gh = hashes_of(e);
         const uint64_t hu = hash_(mult);
         growth_.add(g.size() * (sizeof(uint32_t) + 3 * sizeof(uint64_t)));
+        check_wall_clock_limit(g.size());
         F4Row row;
         row.cols.resize(g.size());
         for (std::size_t k = 0; k < g.size(); ++k) row.cols[k] = columns_.product(mult, g.mono(k, s), hu + gh[k]);

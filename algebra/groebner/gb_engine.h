@@ -90,7 +90,8 @@ public:
             }
             std::swap(p, tmp);
             start = 0;
-            check_wall_clock_limit();
+            // a step costs the length of what it rewrites
+            check_wall_clock_limit(p.size());
             if (!Coeffs::is_one(a) && (++steps & 7) == 0) shrink(r, p);
         }
         r.sugar = std::max(r.sugar, p.sugar);
@@ -293,7 +294,7 @@ private:
             }
             std::swap(rest, tmp);
             start = 0;
-            check_wall_clock_limit();
+            check_wall_clock_limit(rest.size());
         }
         head.exps.insert(head.exps.end(), r.exps.begin(), r.exps.end());
         for (C& c : r.coeffs) head.coeffs.push_back(std::move(c));
