@@ -17,10 +17,13 @@
 #include "numberfield/number_field_element.h"
 #include "numberfield/order_ideals.h"
 #include "numberfield/prime_decomposition.h"
+#include "numberfield/s_unit_saturation.h"
 #include "numberfield/zeta_euler_product.h"
 #include "numbertheory/arithmetic_functions.h"
 #include "numbertheory/lattice_reduction.h"
 #include "numbertheory/primality.h"
+#include "poly/gfp_poly.h"
+#include "poly/modular_int.h"
 #include "poly/polynomial_roots.h"
 
 namespace tovalix {
@@ -98,12 +101,20 @@ std::vector<BigFloat> log_embedding(const FieldEmbeddings& E, const FieldCoordin
     return v;
 }
 
-// The largest even k with a primitive k-th root of unity in K: phi(k) divides
-// n, so k <= 2 n^2, and zeta_k lies in K exactly when Phi_k has a linear
-// factor over K. A real place allows only +-1.
-uint64_t roots_of_unity_count(const Poly<Rational>& f, uint32_t r1) {
-    if (r1 > 0) return 2;
+// The roots of unity of K: their number w, the largest even k with a
+// primitive k-th root of unity in K, and one primitive w-th root. phi(k)
+// divides n, so k <= 2 n^2, and zeta_k lies in K exactly when Phi_k has a
+// linear factor over K. A real place allows only +-1.
+struct RootsOfUnity {
+    uint64_t w = 2;
+    FieldCoordinates generator;  // a primitive w-th root of unity
+};
+
+RootsOfUnity roots_of_unity(const Poly<Rational>& f, uint32_t r1) {
     const NumberFieldPtr K = make_number_field(f);
+    RootsOfUnity out;
+    out.generator = K->scale(K->one(), Rational(-1));
+    if (r1 > 0) return out;
     const uint64_t n = K->degree();
     for (uint64_t k = 2 * n * n; k > 2; k -= 2) {
         if (n % euler_phi(k) != 0) continue;
@@ -119,10 +130,19 @@ uint64_t roots_of_unity_count(const Poly<Rational>& f, uint32_t r1) {
         }
         std::reverse(phi.terms.begin(), phi.terms.end());
         for (const auto& g : factor_over_number_field(phi)) {
-            if (total_degree(g) == 1) return k;
+            if (total_degree(g) != 1) continue;
+            // g = lead x + c0 with root -c0 / lead.
+            FieldCoordinates lead = K->zero(), c0 = K->zero();
+            for (const auto& t : g.terms) {
+                if (t.coefficient.coefficients().empty()) continue;
+                (t.monomial.total_degree() == 1 ? lead : c0) = t.coefficient.coefficients();
+            }
+            out.w = k;
+            out.generator = K->scale(K->mul(c0, K->inv(lead)), Rational(-1));
+            return out;
         }
     }
-    return 2;
+    return out;
 }
 
 // A prime ideal of the factor base with its powers, built as valuations need them.
@@ -225,6 +245,84 @@ BasisList reduced_integral_basis(const FieldEmbeddings& E, const BasisList& basi
     return out;
 }
 
+// |N(x)| for x = sum c_i w_i on a fixed basis w of O_K, by the resultant
+// Res(f, D x) / D^n modulo one prime near 2^62 where the bound
+// prod_j sum_i |c_i| |sigma_j(w_i)| on |N(x)| is below 2^60, so that the
+// symmetric residue is the norm itself; by the exact determinant beyond.
+class BasisNormForm {
+public:
+    BasisNormForm(const NumberField& K, const FieldEmbeddings& E, const BasisList& basis) : K_(K), basis_(basis) {
+        const std::size_t n = basis.size();
+        denominator_ = 1;
+        for (const auto& w : basis) {
+            for (const auto& c : w) denominator_ = lcm(denominator_, c.denominator());
+        }
+        static const uint64_t kNormPrime = [] {
+            uint64_t q = (uint64_t(1) << 62) - 1;
+            while (!is_probable_prime(mpz_class(static_cast<unsigned long>(q)))) q -= 2;
+            return q;
+        }();
+        F_ = ModularRing::of_known_prime(kNormPrime);
+        scaled_.assign(n, std::vector<uint64_t>(n));
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t t = 0; t < n; ++t) {
+                scaled_[i][t] = gfp::residue(F_, basis[i][t].numerator() * (denominator_ / basis[i][t].denominator()));
+            }
+        }
+        const uint64_t dn = F_.inv(gfp::residue(F_, denominator_));
+        inverse_denominator_power_ = 1;
+        for (std::size_t i = 0; i < n; ++i) inverse_denominator_power_ = F_.mul(inverse_denominator_power_, dn);
+        for (const auto& c : K.coefficients()) f_.push_back(gfp::residue(F_, c.numerator()));
+        for (std::size_t j = 0; j < E.r1 + E.r2; ++j) {
+            std::vector<double> row;
+            for (std::size_t i = 0; i < n; ++i) {
+                auto [re, im] = embed_element(E, j, basis[i]);
+                row.push_back(std::hypot(re.to_double(), im.to_double()));
+            }
+            sizes_.push_back(std::move(row));
+            place_weight_.push_back(j < E.r1 ? 1 : 2);
+        }
+    }
+
+    mpz_class absolute_norm(const std::vector<long>& c) const {
+        const std::size_t n = c.size();
+        double bound = 1;
+        for (std::size_t j = 0; j < sizes_.size(); ++j) {
+            double s = 0;
+            for (std::size_t i = 0; i < n; ++i) s += std::fabs(static_cast<double>(c[i])) * sizes_[j][i];
+            for (int k = 0; k < place_weight_[j]; ++k) bound *= s * (1 + 1e-9);
+        }
+        if (!(bound < std::ldexp(1.0, 60))) {
+            FieldCoordinates x(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (c[i] == 0) continue;
+                for (std::size_t t = 0; t < n; ++t) x[t] += Rational(c[i]) * basis_[i][t];
+            }
+            return abs(K_.norm(x).numerator());
+        }
+        gfp::Coeffs a(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (c[i] == 0) continue;
+            const uint64_t ci = F_.from_signed(c[i]);
+            for (std::size_t t = 0; t < n; ++t) a[t] = F_.add(a[t], F_.mul(ci, scaled_[i][t]));
+        }
+        gfp::trim(a);
+        const uint64_t r = F_.mul(gfp::resultant(F_, f_, a), inverse_denominator_power_);
+        return mpz_class(static_cast<unsigned long>(std::min(r, F_.modulus() - r)));
+    }
+
+private:
+    const NumberField& K_;
+    const BasisList& basis_;
+    mpz_class denominator_;
+    ModularRing F_;
+    std::vector<std::vector<uint64_t>> scaled_;  // D w_i in the power basis, modulo the prime
+    uint64_t inverse_denominator_power_ = 1;     // D^-n
+    gfp::Coeffs f_;
+    std::vector<std::vector<double>> sizes_;  // |sigma_j(w_i)| per place j
+    std::vector<int> place_weight_;
+};
+
 // |det| of a square matrix of BigFloats by elimination with partial pivoting.
 BigFloat absolute_determinant(std::vector<std::vector<BigFloat>> a, std::size_t precision) {
     const std::size_t r = a.size();
@@ -259,6 +357,9 @@ struct RelationLattice {
     std::vector<std::vector<mpz_class>> unit_exponents;
     std::vector<std::vector<BigFloat>> unit_logs;
     BigFloat regulator;
+    // The Hermite rows as products of the relations (exponents over them):
+    // with the units, a basis of the S-units that the relations reach.
+    std::vector<std::vector<mpz_class>> hnf_rows;
 };
 
 RelationLattice solve_relations(const std::vector<Relation>& rels, std::size_t k, const FieldEmbeddings& E) {
@@ -295,6 +396,11 @@ RelationLattice solve_relations(const std::vector<Relation>& rels, std::size_t k
         out.h = 1;
         for (std::size_t i = 0; i < k; ++i) out.h *= square[i][i];
         out.invariants = smith_normal_form(square);
+        for (std::size_t i = 0; i < k; ++i) {
+            std::vector<mpz_class> row(m);
+            for (std::size_t j = 0; j < m; ++j) row[j] = rational_to_integer(hnf.U.at(i, j));
+            out.hnf_rows.push_back(std::move(row));
+        }
         for (std::size_t i = k; i < m; ++i) {
             std::vector<mpz_class> row(m);
             for (std::size_t j = 0; j < m; ++j) row[j] = rational_to_integer(hnf.U.at(i, j));
@@ -379,6 +485,79 @@ RelationLattice solve_relations(const std::vector<Relation>& rels, std::size_t k
         return out;
     }
     out.regulator = absolute_determinant(out.unit_logs, P);
+    return out;
+}
+
+// Whether the S-units that the relations reach are all of them, by
+// saturation. With S the factor base, h' = det of the Hermite form and R' the
+// regulator of the units found, [O_S^* : G] = (h'/h)(R'/R) for the group G
+// generated by the relations and the roots of unity. A prime l dividing that
+// index divides h' (the class part) or is at most R'/R <= R'/kRegulatorLowerBound
+// (the unit part); G being l-saturated for every such l makes the index 1.
+struct SaturationCheck {
+    enum Outcome { kSaturated, kNotSaturated, kTooLarge };
+    Outcome outcome = kTooLarge;
+    uint64_t index_bound = 0;
+    uint64_t failed_prime = 0;
+};
+
+// Beyond this bound on the index the checks of every prime below it cost
+// more than the relations themselves.
+constexpr uint64_t kMaxSaturationBound = 5000;
+
+SaturationCheck check_relation_saturation(const NumberField& K, const std::vector<Relation>& rels,
+                                          const RelationLattice& L, const RootsOfUnity& roots, std::size_t rank,
+                                          uint64_t avoid_below) {
+    SaturationCheck out;
+    std::vector<uint64_t> primes;
+    mpz_class h = L.h;
+    for (unsigned long l = 2; h > 1; ++l) {
+        if (mpz_class(l) * l > h) {
+            if (!h.fits_ulong_p() || h.get_ui() >= (1UL << 20)) return out;
+            primes.push_back(h.get_ui());
+            break;
+        }
+        if (l >= (1UL << 20)) return out;
+        if (mpz_divisible_ui_p(h.get_mpz_t(), l)) {
+            primes.push_back(l);
+            while (mpz_divisible_ui_p(h.get_mpz_t(), l)) h /= l;
+        }
+    }
+    if (rank > 0) {
+        const double bound = L.regulator.to_double() / kRegulatorLowerBound;
+        if (!(bound <= static_cast<double>(kMaxSaturationBound))) return out;
+        out.index_bound = static_cast<uint64_t>(bound);
+        for (uint64_t l = 2; l <= out.index_bound; ++l) {
+            if (is_probable_prime(mpz_class(static_cast<unsigned long>(l)))) primes.push_back(l);
+        }
+    }
+    std::sort(primes.begin(), primes.end());
+    primes.erase(std::unique(primes.begin(), primes.end()), primes.end());
+
+    std::vector<FieldCoordinates> elements;
+    for (const auto& r : rels) elements.push_back(r.element);
+    elements.push_back(roots.generator);
+    const std::size_t m = elements.size();
+    std::vector<std::vector<mpz_class>> generators;
+    for (const auto* list : {&L.hnf_rows, &L.unit_exponents}) {
+        for (const auto& e : *list) {
+            generators.push_back(e);
+            generators.back().resize(m, 0);
+        }
+    }
+    for (const uint64_t l : primes) {
+        std::vector<std::vector<mpz_class>> with_torsion = generators;
+        if (roots.w % l == 0) {
+            with_torsion.emplace_back(m, 0);
+            with_torsion.back()[m - 1] = 1;
+        }
+        if (!s_unit_subgroup_saturated_at(K, elements, with_torsion, l, avoid_below)) {
+            out.outcome = SaturationCheck::kNotSaturated;
+            out.failed_prime = l;
+            return out;
+        }
+    }
+    out.outcome = SaturationCheck::kSaturated;
     return out;
 }
 
@@ -505,7 +684,8 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
     const FieldEmbeddings E = field_embeddings(f, n, P);
     out.r1 = E.r1;
     out.r2 = E.r2;
-    out.w = roots_of_unity_count(f, E.r1);
+    const RootsOfUnity roots = roots_of_unity(f, E.r1);
+    out.w = roots.w;
     const std::size_t rank = E.r1 + E.r2 - 1;
 
     // Minkowski's bound where it is the smaller, else Bach's.
@@ -562,12 +742,15 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
     for (auto& r : rels) r.exponents.resize(k, 0);
 
     const BasisList reduced = reduced_integral_basis(E, order.basis);
-    out.euler_residue = euler_product_zeta_residue(f, kClassGroupEulerBound);
+    const BasisNormForm norm_form(K, E, reduced);
+    std::vector<uint64_t> small_primes;
+    for (const auto& p : base_primes) small_primes.push_back(p.get_ui());
     SmallVectorWalk walk(n);
     std::vector<long> c;
     std::size_t wanted = k + rank + 10;
     const double sqrt2 = std::sqrt(2.0);
     double last_ratio = 0;
+    uint64_t failed_at = 0;
     for (;;) {
         bool exhausted = false;
         while (rels.size() < wanted) {
@@ -576,20 +759,32 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                 exhausted = true;
                 break;
             }
+            mpz_class N = norm_form.absolute_norm(c);
+            if (N == 0) continue;
+            std::vector<uint32_t> prime_exponent(base_primes.size(), 0);
+            if (N.fits_ulong_p()) {
+                unsigned long v = N.get_ui();
+                for (std::size_t i = 0; i < small_primes.size() && v != 1; ++i) {
+                    while (v % small_primes[i] == 0) {
+                        v /= small_primes[i];
+                        ++prime_exponent[i];
+                    }
+                }
+                if (v != 1) continue;
+            } else {
+                for (std::size_t i = 0; i < base_primes.size() && N != 1; ++i) {
+                    while (mpz_divisible_p(N.get_mpz_t(), base_primes[i].get_mpz_t())) {
+                        N /= base_primes[i];
+                        ++prime_exponent[i];
+                    }
+                }
+                if (N != 1) continue;
+            }
             FieldCoordinates x(n);
             for (std::size_t i = 0; i < n; ++i) {
                 if (c[i] == 0) continue;
                 for (std::size_t t = 0; t < n; ++t) x[t] += Rational(c[i]) * reduced[i][t];
             }
-            mpz_class N = abs(K.norm(x).numerator());
-            std::vector<uint32_t> prime_exponent(base_primes.size(), 0);
-            for (std::size_t i = 0; i < base_primes.size() && N != 1; ++i) {
-                while (mpz_divisible_p(N.get_mpz_t(), base_primes[i].get_mpz_t())) {
-                    N /= base_primes[i];
-                    ++prime_exponent[i];
-                }
-            }
-            if (N != 1) continue;
             Relation r;
             r.exponents.assign(k, 0);
             bool accounted = true;
@@ -617,13 +812,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
             trial.class_number = L.h;
             trial.regulator = L.regulator;
             const BigFloat kappa = class_number_formula(trial, d, P);
-            last_ratio = kappa.to_double() / out.euler_residue;
-            if (last_ratio < 1 / sqrt2) {
-                throw Error(ErrorCode::kInternalError,
-                            "number_field_class_group: h R falls below the Euler product of zeta_K (ratio " +
-                                std::to_string(last_ratio) + ")");
-            }
-            if (last_ratio < sqrt2) {
+            const auto accept = [&](const std::string& how) {
                 out.class_number = L.h;
                 out.invariants = L.invariants;
                 out.regulator = L.regulator;
@@ -640,16 +829,38 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                 out.residue.set_precision(precision);
                 out.method = std::string("relation method over the prime ideals of norm <= ") +
                              std::to_string(out.factor_base_bound) +
-                             (out.assumes_grh ? " (Bach's bound: assumes GRH)" : " (Minkowski's bound)") +
-                             "; h R agrees with the Euler product of zeta_K to 2^16 (not proved)";
+                             (out.assumes_grh ? " (Bach's bound: assumes GRH)" : " (Minkowski's bound)") + "; " + how;
                 return out;
+            };
+            const SaturationCheck check = check_relation_saturation(K, rels, L, roots, rank, out.factor_base_bound);
+            if (check.outcome == SaturationCheck::kSaturated) {
+                out.certified = true;
+                return accept(std::string(out.assumes_grh ? "under GRH, " : "") +
+                              "h and R proved: the relations and units are saturated at every prime up to " +
+                              std::to_string(check.index_bound) + " and every prime dividing h'");
+            }
+            if (check.outcome == SaturationCheck::kNotSaturated) {
+                failed_at = check.failed_prime;
+            } else {
+                // Too large an index bound to check every prime below it: the
+                // Euler product of zeta_K separates h R from its multiples as
+                // far as its (unbounded) truncation error allows.
+                if (out.euler_residue == 0) out.euler_residue = euler_product_zeta_residue(f, kClassGroupEulerBound);
+                last_ratio = kappa.to_double() / out.euler_residue;
+                if (last_ratio < 1 / sqrt2) {
+                    throw Error(ErrorCode::kInternalError,
+                                "number_field_class_group: h R falls below the Euler product of zeta_K (ratio " +
+                                    std::to_string(last_ratio) + ")");
+                }
+                if (last_ratio < sqrt2) return accept("h R agrees with the Euler product of zeta_K to 2^16 (not proved)");
             }
         }
         if (exhausted) {
             throw Error(ErrorCode::kInternalError,
                         "number_field_class_group: the small elements give no relations reaching h R" +
                             (last_ratio > 0 ? " (still " + std::to_string(last_ratio) + " times too large)"
-                                            : std::string()));
+                             : failed_at > 0 ? " (not saturated at " + std::to_string(failed_at) + ")"
+                                             : std::string()));
         }
         wanted = rels.size() + std::max<std::size_t>(10, k / 2);
     }

@@ -28,9 +28,10 @@ struct ClassGroupResult {
     // not depend on them.
     std::vector<FieldCoordinates> units;
     BigFloat residue;           // 2^r1 (2 pi)^r2 h R / (w sqrt|d_K|)
-    double euler_residue = 0;   // the truncated Euler product that h R was checked against
+    double euler_residue = 0;   // the truncated Euler product h R was checked against; 0 when certified
     uint64_t factor_base_bound = 0;
     bool assumes_grh = false;   // the factor base stops at Bach's bound, not Minkowski's
+    bool certified = false;     // h and R proved by saturation (under GRH where assumes_grh)
     std::string method;
 };
 
@@ -42,17 +43,22 @@ struct ClassGroupResult {
 // up to Bach's bound 12 log^2 |d_K| where that is smaller: those generate
 // Cl(K) if the generalised Riemann hypothesis holds (assumes_grh, and the
 // method text says so). Relations are the exponent vectors of the principal
-// ideals of small elements of an LLL-reduced basis of O_K whose norms factor
-// over the factor base, and of p O_K. The Hermite form of the relations
-// gives h' and (Smith form) the group; the kernel gives units, whose
-// lattice of logarithms (LLL on the logarithms scaled against an identity
-// block, in MPFR) gives R'. h' R' is an integer multiple of h R; more
-// relations are sought until h' R' agrees with the Euler product of zeta_K
-// up to 2^16 within a factor sqrt 2, which makes the multiple 1 as far as the
-// truncated product is right (its error is not proved: the answer is
-// conditional on it, and the method text says so). Error 405 for a factor
-// base beyond kMaxClassGroupFactorBase prime ideals, Error 304 at the
-// wall-clock deadline, Error 501 when the relations never reach h R.
+// ideals of small elements of an LLL-reduced basis of O_K whose norms
+// (resultants modulo a word prime) factor over the factor base, and of p O_K.
+// The Hermite form of the relations gives h' and (Smith form) the group; the
+// kernel gives units, whose lattice of logarithms (LLL on the logarithms
+// scaled against an identity block, in MPFR) gives R'. h' R' = [O_S^* : G] h R
+// for the group G of S-units that the relations generate with the roots of
+// unity, and a prime dividing that index divides h' or is at most
+// R' / kRegulatorLowerBound. G is shown l-saturated at each such prime by
+// power-residue characters (numberfield/s_unit_saturation.h), more relations
+// being sought while one is not; then h and R are proved (certified; under
+// GRH with Bach's bound, as the method text says). Where that index bound
+// passes a few thousand, h' R' is instead checked against the Euler product
+// of zeta_K up to 2^16 within a factor sqrt 2, an answer conditional on the
+// product's unbounded error, and the method text says "not proved". Error 405
+// for a factor base beyond kMaxClassGroupFactorBase prime ideals, Error 304
+// at the wall-clock deadline, Error 501 when the relations never reach h R.
 // Cohen, A Course in Computational Algebraic Number Theory, 6.5.
 ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t precision);
 

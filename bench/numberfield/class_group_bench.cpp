@@ -1,7 +1,8 @@
-// Benchmarks of the class group, units and regulator by relations (PARI/GP's
-// bnfinit with bnfcertify: x^3 - 2 0.4 ms warm, x^3 - 11 0.8 ms, x^5 - x - 1
-// 4 ms, the sextic x^6 + x^5 - 5x^4 - 4x^3 + 6x^2 + 3x - 1 47 ms), each
-// regulator checked once against PARI's outside the timed loop.
+// Benchmarks of the class group, units and regulator by relations, proved by
+// saturation, each regulator checked once against PARI's outside the timed
+// loop. PARI/GP 2.15 on the same machine in one paired run, bnfinit(f, 1)
+// and bnfcertify (ms): x^3 - 2 0.66 / 0.79, x^3 - 11 0.76 / 1.2,
+// x^5 - x - 1 2.1 / 3.7, x^6 + x^5 - 5x^4 - 4x^3 + 6x^2 + 3x - 1 80 / 67.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

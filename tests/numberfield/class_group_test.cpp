@@ -63,7 +63,11 @@ TEST(NumberFieldClassGroup, EqualsPeerGroupsRegulatorsAndUnits) {
         // The class number formula against the Euler product, independently
         // of the check inside.
         EXPECT_NEAR(r.residue.to_double() / euler_product_zeta_residue(f, 1 << 15), 1.0, 0.1);
-        EXPECT_NE(r.method.find("not proved"), std::string::npos);
+        // PARI's bnfcertify proved every row; so does the saturation here.
+        if (certified == 1) {
+            EXPECT_TRUE(r.certified) << r.method;
+        }
+        EXPECT_EQ(r.method.find("not proved"), std::string::npos) << r.method;
     }
 }
 

@@ -1,0 +1,167 @@
+// l-saturation of S-unit subgroups by power-residue characters.
+#include "numberfield/s_unit_saturation.h"
+
+#include <algorithm>
+
+#include "base/deadline.h"
+#include "base/error.h"
+#include "numbertheory/primality.h"
+#include "poly/factor_gfp.h"
+#include "poly/gfp_poly.h"
+#include "poly/modular_int.h"
+
+namespace tovalix {
+
+namespace {
+
+// Characters tried beyond the number of generators before giving up: a
+// saturated group reaches full rank after a handful more, since each new
+// character is a uniform vector of F_l^g by Chebotarev.
+constexpr std::size_t kSpareCharacters = 40;
+
+uint64_t saturation_power_mod(const ModularRing& F, uint64_t b, uint64_t e) {
+    uint64_t r = 1;
+    while (e > 0) {
+        if (e & 1) r = F.mul(r, b);
+        e >>= 1;
+        if (e > 0) b = F.mul(b, b);
+    }
+    return r;
+}
+
+// The columns seen so far, kept reduced: column c has a 1 at pivots[c] and 0
+// at every earlier pivot row.
+class ColumnEchelonModL {
+public:
+    ColumnEchelonModL(uint64_t ell, std::size_t rows) : ell_(ell), rows_(rows) {}
+    std::size_t rank() const { return pivots_.size(); }
+    void add(std::vector<uint64_t> v) {
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            const uint64_t t = v[pivots_[c]];
+            if (t == 0) continue;
+            for (std::size_t i = 0; i < rows_; ++i) v[i] = (v[i] + (ell_ - t) * columns_[c][i]) % ell_;
+        }
+        std::size_t p = 0;
+        while (p < rows_ && v[p] == 0) ++p;
+        if (p == rows_) return;
+        const uint64_t inv = inverse(v[p]);
+        for (auto& x : v) x = x * inv % ell_;
+        columns_.push_back(std::move(v));
+        pivots_.push_back(p);
+    }
+
+private:
+    uint64_t inverse(uint64_t a) const {
+        // l is prime: a^(l-2).
+        uint64_t r = 1, b = a, e = ell_ - 2;
+        while (e > 0) {
+            if (e & 1) r = r * b % ell_;
+            b = b * b % ell_;
+            e >>= 1;
+        }
+        return r;
+    }
+    uint64_t ell_;
+    std::size_t rows_;
+    std::vector<std::vector<uint64_t>> columns_;
+    std::vector<std::size_t> pivots_;
+};
+
+// An element over a common denominator, for reduction modulo many primes.
+struct IntegralImage {
+    std::vector<mpz_class> numerators;
+    mpz_class denominator = 1;
+};
+
+IntegralImage integral_image(const FieldCoordinates& x) {
+    IntegralImage out;
+    for (const auto& c : x) out.denominator = lcm(out.denominator, c.denominator());
+    for (const auto& c : x) out.numerators.push_back(c.numerator() * (out.denominator / c.denominator()));
+    return out;
+}
+
+}  // namespace
+
+bool s_unit_subgroup_saturated_at(const NumberField& K, const std::vector<FieldCoordinates>& elements,
+                                  const std::vector<std::vector<mpz_class>>& generators, uint64_t ell,
+                                  uint64_t avoid_below) {
+    if (ell < 2 || ell >= (uint64_t(1) << 20) || !is_probable_prime(mpz_class(static_cast<unsigned long>(ell)))) {
+        throw Error(ErrorCode::kInvalidArgument, "s_unit_subgroup_saturated_at: l must be a prime below 2^20");
+    }
+    const std::size_t g = generators.size(), m = elements.size();
+    if (g == 0) return true;
+    std::vector<IntegralImage> images;
+    for (const auto& x : elements) images.push_back(integral_image(x));
+    std::vector<std::vector<uint64_t>> exponents(g, std::vector<uint64_t>(m));
+    for (std::size_t i = 0; i < g; ++i) {
+        if (generators[i].size() != m) {
+            throw Error(ErrorCode::kDimensionMismatch, "s_unit_subgroup_saturated_at: exponent vector of wrong length");
+        }
+        for (std::size_t j = 0; j < m; ++j) exponents[i][j] = mpz_fdiv_ui(generators[i][j].get_mpz_t(), ell);
+    }
+    const mpz_class disc = K.discriminant().numerator();
+    const std::vector<Rational>& f = K.coefficients();
+
+    ColumnEchelonModL echelon(ell, g);
+    std::size_t tried = 0;
+    gfp::SplitMix random;
+    // q = 1 + step * t, q > avoid_below: q = 1 (mod l), and odd.
+    const uint64_t step = ell == 2 ? 2 : 2 * ell;
+    uint64_t q = 1 + step * (std::max<uint64_t>(avoid_below, 2) / step + 1);
+    for (; echelon.rank() < g && tried < g + kSpareCharacters; q += step) {
+        check_wall_clock_limit(m * K.degree() + 16);
+        if (q >= (uint64_t(1) << 62)) break;
+        const mpz_class qz = static_cast<unsigned long>(q);
+        if (mpz_divisible_ui_p(disc.get_mpz_t(), q) || !is_probable_prime(qz)) continue;
+        const ModularRing F = ModularRing::of_known_prime(q);
+        gfp::Coeffs fq(f.size());
+        for (std::size_t i = 0; i < f.size(); ++i) fq[i] = mpz_fdiv_ui(f[i].numerator().get_mpz_t(), q);
+        std::vector<gfp::Coeffs> linear;
+        for (const auto& [d, product] : gfp::distinct_degree(F, fq)) {
+            if (d == 1) gfp::equal_degree(F, product, 1, random, linear);
+        }
+        if (linear.empty()) continue;
+        // A primitive l-th root of unity z, and the powers of z for the discrete log.
+        const uint64_t cofactor = (q - 1) / ell;
+        uint64_t z = 1;
+        for (uint64_t t = 2; z == 1; ++t) z = saturation_power_mod(F, t, cofactor);
+        std::vector<std::pair<uint64_t, uint64_t>> log_table;
+        for (uint64_t i = 0, y = 1; i < ell; ++i, y = F.mul(y, z)) log_table.emplace_back(y, i);
+        std::sort(log_table.begin(), log_table.end());
+        for (const auto& h : linear) {
+            if (echelon.rank() == g || tried >= g + kSpareCharacters) break;
+            ++tried;
+            const uint64_t a = F.neg(h[0]);  // h = x - a
+            std::vector<uint64_t> chi(m);
+            bool unit_everywhere = true;
+            for (std::size_t j = 0; j < m && unit_everywhere; ++j) {
+                uint64_t v = 0;
+                for (std::size_t i = images[j].numerators.size(); i-- > 0;) {
+                    v = F.add(F.mul(v, a), gfp::residue(F, images[j].numerators[i]));
+                }
+                v = F.mul(v, F.inv(gfp::residue(F, images[j].denominator)));
+                if (v == 0) {
+                    unit_everywhere = false;
+                    break;
+                }
+                const uint64_t y = saturation_power_mod(F, v, cofactor);
+                const auto it = std::lower_bound(log_table.begin(), log_table.end(), std::make_pair(y, uint64_t(0)));
+                if (it == log_table.end() || it->first != y) {
+                    throw Error(ErrorCode::kInternalError, "s_unit_subgroup_saturated_at: power residue not in mu_l");
+                }
+                chi[j] = it->second;
+            }
+            if (!unit_everywhere) continue;
+            std::vector<uint64_t> column(g, 0);
+            for (std::size_t i = 0; i < g; ++i) {
+                uint64_t s = 0;
+                for (std::size_t j = 0; j < m; ++j) s = (s + exponents[i][j] * chi[j]) % ell;
+                column[i] = s;
+            }
+            echelon.add(std::move(column));
+        }
+    }
+    return echelon.rank() == g;
+}
+
+}  // namespace tovalix
