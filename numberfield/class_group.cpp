@@ -245,6 +245,16 @@ BasisList reduced_integral_basis(const FieldEmbeddings& E, const BasisList& basi
     return out;
 }
 
+// The largest prime below 2^62, for norms and ranks modulo a word prime.
+ModularRing class_group_word_prime() {
+    static const uint64_t prime = [] {
+        uint64_t q = (uint64_t(1) << 62) - 1;
+        while (!is_probable_prime(mpz_class(static_cast<unsigned long>(q)))) q -= 2;
+        return q;
+    }();
+    return ModularRing::of_known_prime(prime);
+}
+
 // |N(x)| for x = sum c_i w_i on a fixed basis w of O_K, by the resultant
 // Res(f, D x) / D^n modulo one prime near 2^62 where the bound
 // prod_j sum_i |c_i| |sigma_j(w_i)| on |N(x)| is below 2^60, so that the
@@ -257,12 +267,7 @@ public:
         for (const auto& w : basis) {
             for (const auto& c : w) denominator_ = lcm(denominator_, c.denominator());
         }
-        static const uint64_t kNormPrime = [] {
-            uint64_t q = (uint64_t(1) << 62) - 1;
-            while (!is_probable_prime(mpz_class(static_cast<unsigned long>(q)))) q -= 2;
-            return q;
-        }();
-        F_ = ModularRing::of_known_prime(kNormPrime);
+        F_ = class_group_word_prime();
         scaled_.assign(n, std::vector<uint64_t>(n));
         for (std::size_t i = 0; i < n; ++i) {
             for (std::size_t t = 0; t < n; ++t) {
@@ -322,6 +327,62 @@ private:
     std::vector<std::vector<double>> sizes_;  // |sigma_j(w_i)| per place j
     std::vector<int> place_weight_;
 };
+
+// The rank of the relations modulo a word prime, kept in echelon form as
+// they come: a lower bound for their rank over Z, and the factor-base
+// columns without a pivot name the prime ideals that relations still miss.
+class RelationRankModP {
+public:
+    explicit RelationRankModP(std::size_t k) : F_(class_group_word_prime()), pivot_row_(k, kNone) {}
+    std::size_t rank() const { return rows_.size(); }
+    // Whether the relation raised the rank.
+    bool add(const std::vector<mpz_class>& e) {
+        const std::size_t k = pivot_row_.size();
+        std::vector<uint64_t> v(k);
+        for (std::size_t j = 0; j < k; ++j) v[j] = gfp::residue(F_, e[j]);
+        for (std::size_t j = 0; j < k; ++j) {
+            if (v[j] == 0) continue;
+            if (pivot_row_[j] == kNone) {
+                const uint64_t inv = F_.inv(v[j]);
+                for (auto& x : v) x = F_.mul(x, inv);
+                pivot_row_[j] = rows_.size();
+                rows_.push_back(std::move(v));
+                return true;
+            }
+            const std::vector<uint64_t>& row = rows_[pivot_row_[j]];
+            const uint64_t t = v[j];
+            for (std::size_t i = j; i < k; ++i) v[i] = F_.sub(v[i], F_.mul(t, row[i]));
+        }
+        return false;
+    }
+    std::vector<std::size_t> free_columns() const {
+        std::vector<std::size_t> out;
+        for (std::size_t j = 0; j < pivot_row_.size(); ++j) {
+            if (pivot_row_[j] == kNone) out.push_back(j);
+        }
+        return out;
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    ModularRing F_;
+    std::vector<std::size_t> pivot_row_;
+    std::vector<std::vector<uint64_t>> rows_;
+};
+
+// Small elements of one prime ideal P of the factor base: their principal
+// ideals are P times an ideal of small norm, relations that cover P where
+// small elements of O_K rarely reach it.
+struct IdealElementWalk {
+    IdealElementWalk(const NumberField& K, const FieldEmbeddings& E, const BasisList& ideal)
+        : reduced(reduced_integral_basis(E, ideal)), form(K, E, reduced), walk(ideal.size()) {}
+    BasisList reduced;
+    BasisNormForm form;
+    SmallVectorWalk walk;
+};
+
+// Candidates tried in one prime ideal per round before the round moves on.
+constexpr std::size_t kIdealWalkTries = 400;
 
 // |det| of a square matrix of BigFloats by elimination with partial pivoting.
 BigFloat absolute_determinant(std::vector<std::vector<BigFloat>> a, std::size_t precision) {
@@ -746,6 +807,63 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
     std::vector<uint64_t> small_primes;
     for (const auto& p : base_primes) small_primes.push_back(p.get_ui());
     SmallVectorWalk walk(n);
+    RelationRankModP ranker(k);
+    for (const auto& r : rels) ranker.add(r.exponents);
+    std::vector<std::unique_ptr<IdealElementWalk>> ideal_walks(k);
+    // x = sum c_i b_i for the reduced basis b of O_K or of a prime ideal:
+    // a relation when N(x) factors over the factor base and the prime ideals
+    // above each p account for all of p's exponent.
+    const auto try_candidate = [&](const BasisNormForm& form, const BasisList& b, const std::vector<long>& c) {
+        mpz_class N = form.absolute_norm(c);
+        if (N == 0) return false;
+        std::vector<uint32_t> prime_exponent(base_primes.size(), 0);
+        if (N.fits_ulong_p()) {
+            unsigned long v = N.get_ui();
+            for (std::size_t i = 0; i < small_primes.size() && v != 1; ++i) {
+                while (v % small_primes[i] == 0) {
+                    v /= small_primes[i];
+                    ++prime_exponent[i];
+                }
+            }
+            if (v != 1) return false;
+        } else {
+            for (std::size_t i = 0; i < base_primes.size() && N != 1; ++i) {
+                while (mpz_divisible_p(N.get_mpz_t(), base_primes[i].get_mpz_t())) {
+                    N /= base_primes[i];
+                    ++prime_exponent[i];
+                }
+            }
+            if (N != 1) return false;
+        }
+        FieldCoordinates x(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (c[i] == 0) continue;
+            for (std::size_t t = 0; t < n; ++t) x[t] += Rational(c[i]) * b[i][t];
+        }
+        Relation r;
+        r.exponents.assign(k, 0);
+        for (std::size_t i = 0, j0 = 0; i < base_primes.size(); ++i) {
+            while (j0 < k && base[j0].p < base_primes[i]) ++j0;
+            uint32_t found = 0;
+            for (std::size_t j = j0; j < k && base[j].p == base_primes[i]; ++j) {
+                if (prime_exponent[i] == 0) break;
+                uint32_t v = 0;
+                while (found + (v + 1) * base[j].f <= prime_exponent[i] &&
+                       in_ideal_power(K, base[j], v + 1, x, order.basis)) {
+                    ++v;
+                }
+                r.exponents[j] = v;
+                found += v * base[j].f;
+            }
+            // a prime ideal outside the factor base divides x
+            if (found != prime_exponent[i]) return false;
+        }
+        r.element = std::move(x);
+        r.logs = log_embedding(E, r.element);
+        ranker.add(r.exponents);
+        rels.push_back(std::move(r));
+        return true;
+    };
     std::vector<long> c;
     std::size_t wanted = k + rank + 10;
     const double sqrt2 = std::sqrt(2.0);
@@ -759,52 +877,23 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                 exhausted = true;
                 break;
             }
-            mpz_class N = norm_form.absolute_norm(c);
-            if (N == 0) continue;
-            std::vector<uint32_t> prime_exponent(base_primes.size(), 0);
-            if (N.fits_ulong_p()) {
-                unsigned long v = N.get_ui();
-                for (std::size_t i = 0; i < small_primes.size() && v != 1; ++i) {
-                    while (v % small_primes[i] == 0) {
-                        v /= small_primes[i];
-                        ++prime_exponent[i];
-                    }
+            try_candidate(norm_form, reduced, c);
+        }
+        // Prime ideals that the relations miss get relations from their own elements.
+        for (int pass = 0; pass < 4 && ranker.rank() < k; ++pass) {
+            for (const std::size_t j : ranker.free_columns()) {
+                if (!ideal_walks[j]) ideal_walks[j] = std::make_unique<IdealElementWalk>(K, E, base[j].power_lists.front());
+                IdealElementWalk& w = *ideal_walks[j];
+                for (std::size_t t = 0; t < kIdealWalkTries && ranker.rank() < k; ++t) {
+                    check_wall_clock_limit(n * n * 8);
+                    if (!w.walk.next(c)) break;
+                    if (try_candidate(w.form, w.reduced, c)) break;
                 }
-                if (v != 1) continue;
-            } else {
-                for (std::size_t i = 0; i < base_primes.size() && N != 1; ++i) {
-                    while (mpz_divisible_p(N.get_mpz_t(), base_primes[i].get_mpz_t())) {
-                        N /= base_primes[i];
-                        ++prime_exponent[i];
-                    }
-                }
-                if (N != 1) continue;
             }
-            FieldCoordinates x(n);
-            for (std::size_t i = 0; i < n; ++i) {
-                if (c[i] == 0) continue;
-                for (std::size_t t = 0; t < n; ++t) x[t] += Rational(c[i]) * reduced[i][t];
-            }
-            Relation r;
-            r.exponents.assign(k, 0);
-            bool accounted = true;
-            for (std::size_t i = 0, b = 0; i < base_primes.size() && accounted; ++i) {
-                while (b < k && base[b].p < base_primes[i]) ++b;
-                uint32_t found = 0;
-                for (std::size_t j = b; j < k && base[j].p == base_primes[i]; ++j) {
-                    if (prime_exponent[i] == 0) break;
-                    uint32_t v = 0;
-                    while (found + (v + 1) * base[j].f <= prime_exponent[i] && in_ideal_power(K, base[j], v + 1, x, order.basis)) ++v;
-                    r.exponents[j] = v;
-                    found += v * base[j].f;
-                }
-                // a prime ideal outside the factor base divides x
-                accounted = found == prime_exponent[i];
-            }
-            if (!accounted) continue;
-            r.element = std::move(x);
-            r.logs = log_embedding(E, r.element);
-            rels.push_back(std::move(r));
+        }
+        if (ranker.rank() < k && !exhausted) {
+            wanted = rels.size() + std::max<std::size_t>(10, k / 2);
+            continue;
         }
         RelationLattice L = solve_relations(rels, k, E);
         if (L.full_rank) {
