@@ -248,6 +248,8 @@ public:
         w_.assign(n_, std::vector<int64_t>(m_));
         word_.assign(n_, 0);
         stale_.assign(n_, 0);
+        g_.assign(n_, std::vector<double>(n_, 0));
+        known_.assign(n_, std::vector<char>(n_, 0));
         for (std::size_t i = 0; i < n_; ++i) {
             to_words(i);
             refresh(i);
@@ -293,6 +295,12 @@ private:
     }
 
     void swap_rows(std::size_t k) {
+        std::swap(g_[k], g_[k - 1]);
+        std::swap(known_[k], known_[k - 1]);
+        for (std::size_t i = 0; i < n_; ++i) {
+            std::swap(g_[i][k], g_[i][k - 1]);
+            std::swap(known_[i][k], known_[i][k - 1]);
+        }
         std::swap(b_[k], b_[k - 1]);
         std::swap(f_[k], f_[k - 1]);
         std::swap(w_[k], w_[k - 1]);
@@ -371,7 +379,10 @@ private:
     // Size reduction aims at |mu| <= 1/2 plus this slack for rounding.
     static constexpr double kEta = 0.51;
 
+    // The double image of row i, after a change: its inner products are
+    // forgotten.
     void refresh(std::size_t i) {
+        for (std::size_t j = 0; j < n_; ++j) known_[i][j] = known_[j][i] = 0;
         if (word_[i]) {
             for (std::size_t c = 0; c < m_; ++c) f_[i][c] = static_cast<double>(w_[i][c]);
             return;
@@ -385,8 +396,17 @@ private:
 
     // <b_i, b_j>: in double, or exactly when the floating-point sum
     // cancels so far that its rounding errors could exceed it (Schnorr and
-    // Euchner's safeguard).
+    // Euchner's safeguard). Kept until either row changes: a row that only
+    // moved (an exchange) needs none of its products again.
     double dot(std::size_t i, std::size_t j) {
+        if (!known_[i][j]) {
+            g_[i][j] = g_[j][i] = fresh_dot(i, j);
+            known_[i][j] = known_[j][i] = 1;
+        }
+        return g_[i][j];
+    }
+
+    double fresh_dot(std::size_t i, std::size_t j) {
         const double* a = f_[i].data();
         const double* c = f_[j].data();
         // Four partial sums, for the pipelines.
@@ -469,7 +489,8 @@ private:
     std::vector<std::vector<int64_t>> w_;
     std::vector<char> word_, stale_;
     std::vector<int64_t> scratch_;
-    std::vector<std::vector<double>> f_, mu_, r_;
+    std::vector<std::vector<double>> f_, mu_, r_, g_;
+    std::vector<std::vector<char>> known_;
     std::vector<double> B_;
     mpz_class exact_, q_;
 };
