@@ -290,7 +290,7 @@ bool lattice_recombine(const IntCoeffs& f, const std::vector<IntCoeffs>& G, unsi
     std::vector<double> estimates;
     std::vector<long double> gs;
     mpz_class v, w_old, w_new;
-    std::vector<mpz_class> add(r);
+    std::vector<unsigned long> add(r);
     std::size_t committed_rows = rows.size();
     for (;;) {
         bool more = false;
@@ -319,12 +319,13 @@ bool lattice_recombine(const IntCoeffs& f, const std::vector<IntCoeffs>& G, unsi
                 mpz_mul_2exp(w_old.get_mpz_t(), t[i][c].get_mpz_t(), fed[c]);
                 mpz_fdiv_q(w_old.get_mpz_t(), w_old.get_mpz_t(), P.get_mpz_t());
                 mpz_mul_2exp(w_old.get_mpz_t(), w_old.get_mpz_t(), to - fed[c]);
-                add[i] = w_new - w_old;
+                w_new -= w_old;
+                add[i] = mpz_get_ui(w_new.get_mpz_t());  // below 2^kBitsPerStep
             }
             for (auto& row : rows) {
                 v = 0;
                 for (std::size_t i = 0; i < r; ++i) {
-                    if (sgn(row[i]) != 0) mpz_addmul(v.get_mpz_t(), row[i].get_mpz_t(), add[i].get_mpz_t());
+                    if (add[i] != 0 && sgn(row[i]) != 0) mpz_addmul_ui(v.get_mpz_t(), row[i].get_mpz_t(), add[i]);
                 }
                 mpz_mul_2exp(row[r + c].get_mpz_t(), row[r + c].get_mpz_t(), to - fed[c]);
                 row[r + c] += v;
