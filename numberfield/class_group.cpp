@@ -36,6 +36,17 @@ constexpr uint64_t kClassGroupEulerBound = uint64_t(1) << 16;
 // Below this norm every prime ideal joins the factor base even when the
 // proved bound is smaller: small fields then find smooth elements at once.
 constexpr uint64_t kMinFactorBaseNorm = 30;
+// Where the bound that makes the prime ideals generate Cl(K) passes this
+// norm, the factor base stops near it (or at 0.3 log^2 |d_K| where that is
+// larger) and every prime ideal between is shown to lie in the group that the
+// factor base generates, by one element of it whose other prime factors lie
+// in the factor base: far fewer columns for the same proof.
+constexpr uint64_t kCoveredBaseNorm = 500;
+// Candidates tried in one prime ideal above the factor base before giving up.
+constexpr uint64_t kCoverTries = 20000;
+// The largest generation bound served: beyond it the prime ideals to cover
+// run into thousands and take longer than a user waits.
+constexpr uint64_t kMaxCoveredNorm = 8000;
 // The enumeration of small elements gives up past this many candidates.
 constexpr uint64_t kMaxRelationCandidates = 4000000;
 
@@ -761,12 +772,20 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                                                     std::to_string(static_cast<uint64_t>(bound)) + " is too large");
     }
     out.factor_base_bound = std::max<uint64_t>(static_cast<uint64_t>(bound), kMinFactorBaseNorm);
-    const mpz_class B = static_cast<unsigned long>(out.factor_base_bound);
+    const uint64_t base_bound =
+        std::min(out.factor_base_bound,
+                 std::max(kCoveredBaseNorm, static_cast<uint64_t>(0.3 * std::log(abs_d) * std::log(abs_d))));
+    const mpz_class B = static_cast<unsigned long>(base_bound);
+    if (out.factor_base_bound > kMaxCoveredNorm) {
+        throw Error(ErrorCode::kNotImplemented, "number_field_class_group: the prime ideals of norm up to " +
+                                                    std::to_string(out.factor_base_bound) +
+                                                    " that generate the class group are too many");
+    }
 
     std::vector<BaseIdeal> base;
     std::vector<Relation> rels;
     std::vector<mpz_class> base_primes;
-    for (unsigned long p = 2; p <= out.factor_base_bound; ++p) {
+    for (unsigned long p = 2; p <= base_bound; ++p) {
         if (!is_probable_prime(mpz_class(p))) continue;
         bool complete = true;
         const std::size_t first = base.size();
@@ -785,7 +804,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
             if (base.size() > kMaxClassGroupFactorBase) {
                 throw Error(ErrorCode::kNotImplemented,
                             "number_field_class_group: more than " + std::to_string(kMaxClassGroupFactorBase) +
-                                " prime ideals below the bound " + std::to_string(out.factor_base_bound));
+                                " prime ideals below the bound " + std::to_string(base_bound));
             }
         }
         if (base.size() > first) base_primes.emplace_back(p);
@@ -813,9 +832,15 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
     // x = sum c_i b_i for the reduced basis b of O_K or of a prime ideal:
     // a relation when N(x) factors over the factor base and the prime ideals
     // above each p account for all of p's exponent.
-    const auto try_candidate = [&](const BasisNormForm& form, const BasisList& b, const std::vector<long>& c) {
+    // x = sum c_i b_i for the reduced basis b of O_K or of a prime ideal,
+    // with N(x) / known_norm (which must divide it) factoring over the factor
+    // base and the prime ideals above each p accounting for all of p's
+    // exponent: its exponent vector goes to r.
+    const auto factor_candidate = [&](const BasisNormForm& form, const BasisList& b, const std::vector<long>& c,
+                                      const mpz_class& known_norm, Relation& r) {
         mpz_class N = form.absolute_norm(c);
-        if (N == 0) return false;
+        if (N == 0 || !mpz_divisible_p(N.get_mpz_t(), known_norm.get_mpz_t())) return false;
+        N /= known_norm;
         std::vector<uint32_t> prime_exponent(base_primes.size(), 0);
         if (N.fits_ulong_p()) {
             unsigned long v = N.get_ui();
@@ -840,7 +865,6 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
             if (c[i] == 0) continue;
             for (std::size_t t = 0; t < n; ++t) x[t] += Rational(c[i]) * b[i][t];
         }
-        Relation r;
         r.exponents.assign(k, 0);
         for (std::size_t i = 0, j0 = 0; i < base_primes.size(); ++i) {
             while (j0 < k && base[j0].p < base_primes[i]) ++j0;
@@ -859,11 +883,41 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
             if (found != prime_exponent[i]) return false;
         }
         r.element = std::move(x);
+        return true;
+    };
+    const mpz_class one = 1;
+    const auto try_candidate = [&](const BasisNormForm& form, const BasisList& b, const std::vector<long>& c) {
+        Relation r;
+        if (!factor_candidate(form, b, c, one, r)) return false;
         r.logs = log_embedding(E, r.element);
         ranker.add(r.exponents);
         rels.push_back(std::move(r));
         return true;
     };
+    // Each prime ideal P of norm between the factor base and the generation
+    // bound: x in P with (x) = P * (product over the factor base) puts the
+    // class of P in the group the factor base generates.
+    for (unsigned long p = 2; base_bound < out.factor_base_bound && p <= out.factor_base_bound; ++p) {
+        if (!is_probable_prime(mpz_class(p))) continue;
+        for (const auto& ideal : order_prime_ideals(f, mpz_class(p))) {
+            if (ideal.norm <= B || ideal.norm > static_cast<unsigned long>(out.factor_base_bound)) continue;
+            IdealElementWalk w(K, E, ideal.basis);
+            bool covered = false;
+            std::vector<long> c;
+            for (uint64_t t = 0; t < kCoverTries && !covered; ++t) {
+                check_wall_clock_limit(n * n * 8);
+                if (!w.walk.next(c)) break;
+                Relation r;
+                covered = factor_candidate(w.form, w.reduced, c, ideal.norm, r);
+            }
+            if (!covered) {
+                throw Error(ErrorCode::kInternalError,
+                            "number_field_class_group: no element shows the prime ideal of norm " +
+                                ideal.norm.get_str() + " above " + std::to_string(p) +
+                                " to lie in the group of the factor base");
+            }
+        }
+    }
     std::vector<long> c;
     std::size_t wanted = k + rank + 10;
     const double sqrt2 = std::sqrt(2.0);
@@ -917,11 +971,15 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                 out.regulator.set_precision(precision);
                 out.residue.set_precision(precision);
                 out.method = std::string("relation method over the prime ideals of norm <= ") +
-                             std::to_string(out.factor_base_bound) +
+                             std::to_string(base_bound) +
+                             (base_bound < out.factor_base_bound
+                                  ? ", those of norm <= " + std::to_string(out.factor_base_bound) +
+                                        " shown to lie in the group they generate"
+                                  : std::string()) +
                              (out.assumes_grh ? " (Bach's bound: assumes GRH)" : " (Minkowski's bound)") + "; " + how;
                 return out;
             };
-            const SaturationCheck check = check_relation_saturation(K, rels, L, roots, rank, out.factor_base_bound);
+            const SaturationCheck check = check_relation_saturation(K, rels, L, roots, rank, base_bound);
             if (check.outcome == SaturationCheck::kSaturated) {
                 out.certified = true;
                 return accept(std::string(out.assumes_grh ? "under GRH, " : "") +

@@ -29,7 +29,7 @@ struct ClassGroupResult {
     std::vector<FieldCoordinates> units;
     BigFloat residue;           // 2^r1 (2 pi)^r2 h R / (w sqrt|d_K|)
     double euler_residue = 0;   // the truncated Euler product h R was checked against; 0 when certified
-    uint64_t factor_base_bound = 0;
+    uint64_t factor_base_bound = 0;  // the prime ideals up to this norm generate Cl(K)
     bool assumes_grh = false;   // the factor base stops at Bach's bound, not Minkowski's
     bool certified = false;     // h and R proved by saturation (under GRH where assumes_grh)
     std::string method;
@@ -42,7 +42,11 @@ struct ClassGroupResult {
 // bound (4/pi)^r2 n!/n^n sqrt|d_K|, which generate Cl(K) unconditionally, or
 // up to Bach's bound 12 log^2 |d_K| where that is smaller: those generate
 // Cl(K) if the generalised Riemann hypothesis holds (assumes_grh, and the
-// method text says so). Relations are the exponent vectors of the principal
+// method text says so). Where that bound passes 500, the factor base stops
+// there (or at 0.3 log^2 |d_K|) and each prime ideal up to the bound is shown
+// to lie in the group the factor base generates by one of its elements whose
+// other prime factors lie in the factor base; a bound beyond 8000 is refused
+// (Error 405). Relations are the exponent vectors of the principal
 // ideals of small elements of an LLL-reduced basis of O_K whose norms
 // (resultants modulo a word prime) factor over the factor base, and of p O_K.
 // The Hermite form of the relations gives h' and (Smith form) the group; the

@@ -87,6 +87,19 @@ TEST(NumberFieldClassGroup, QuadraticFieldsAgreeWithTheirClassNumbers) {
     EXPECT_NEAR(r.regulator.to_double(), std::log((15 + std::sqrt(229.0)) / 2), 1e-13);
 }
 
+TEST(NumberFieldClassGroup, PrimeIdealsBeyondTheFactorBaseLieInItsGroup) {
+    // d_K = 4000096129... needs prime ideals up to Bach's bound 5866; the
+    // factor base stops at 500 and the rest are shown to lie in its group
+    // (PARI: cyc [2], R = 11156.8218196718069).
+    const ClassGroupResult r = number_field_class_group(field_polynomial_from_coefficients("7,-1000,-1,1"), 128);
+    EXPECT_EQ(class_group_cyc_text(r.invariants), "2");
+    EXPECT_NEAR(r.regulator.to_double(), 11156.8218196718069, 1e-9);
+    EXPECT_TRUE(r.assumes_grh);
+    EXPECT_NE(r.method.find("shown to lie in the group they generate"), std::string::npos) << r.method;
+    // with Bach's bound near 2 10^4 there are too many to cover: refused at once
+    EXPECT_THROW(number_field_class_group(field_polynomial_from_coefficients("7,-1000003,-1,1"), 128), Error);
+}
+
 TEST(NumberFieldClassGroup, RefusesWhatDefinesNoField) {
     // (x - 1)^2 once gave h = 1
     for (const char* bad : {"1,-2,1", "-4,0,0,0,1", "-1,0,0,2", "0,0,0,1"}) {
