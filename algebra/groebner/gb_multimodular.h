@@ -17,14 +17,15 @@ namespace tovalix {
 
 // From this many variables on, degree-order bases over Q come faster from the
 // prime-field images than from the engines over Q.  Measured in
-// algebra_gb_multimodular_bench (wall clock on a loaded machine, one run):
-//   katsura-4 (5 variables)  modular 2.7 ms,  F5 1.7 ms
-//   katsura-5 (6)            modular 21 ms,   F5 20 ms
-//   cyclic-6  (6)            modular 145 ms,  F5 84 ms
-//   katsura-6 (7)            modular 172 ms,  F5 150 ms,  F4 419 ms
-//   cyclic-7  (7)            modular 26 s,    F5 74 s
-//   katsura-7 (8)            modular 1.0 s,   F5 1.4 s,   F4 2.0 s
-//   katsura-8 (9)            modular 15 s
+// algebra_gb_multimodular_bench (wall clock on a loaded machine, one run each;
+// the modular engine through the dispatcher, as the first benchmark of a
+// process also pays for its warm-up):
+//   katsura-5 (6 variables)  F5 13 ms,   F4 72 ms
+//   cyclic-6  (6)            modular 113 ms,  F5 91 ms
+//   katsura-6 (7)            modular 108 ms,  F5 106-117 ms,  F4 293 ms
+//   cyclic-7  (7)            modular 15 s,    F5 74 s (an earlier run)
+//   katsura-7 (8)            modular 0.85 s,  F5 0.91 s,  F4 1.9 s
+//   katsura-8 (9)            modular 11.5 s (8.2 s of it the check over Q)
 // Seven variables are where the two meet; cyclic-7 decides for the images.
 constexpr std::size_t kModularDegreeOrderVariables = 7;
 
