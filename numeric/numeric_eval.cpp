@@ -700,6 +700,22 @@ private:
         return s * c;
     }
 
+    // The Maclaurin coefficients of the Airy functions at p bits:
+    // c1 = 1/(3^(2/3) Gamma(2/3)), c2 = 1/(3^(1/3) Gamma(1/3)).
+    static void airy_coefficients(std::size_t p, F& c1, F& c2) {
+        F third(p), g13(p), g23(p), three(3L, p);
+        mpfr_set_ui(third.get(), 1, MPFR_RNDN);
+        mpfr_div_ui(third.get(), third.get(), 3, MPFR_RNDN);
+        mpfr_gamma(g13.get(), third.get(), MPFR_RNDN);
+        F two_thirds = third + third;
+        mpfr_gamma(g23.get(), two_thirds.get(), MPFR_RNDN);
+        F p23(p), p13(p);
+        mpfr_pow(p23.get(), three.get(), two_thirds.get(), MPFR_RNDN);
+        mpfr_pow(p13.get(), three.get(), third.get(), MPFR_RNDN);
+        c1 = F(1L, p) / (p23 * g23);
+        c2 = F(1L, p) / (p13 * g13);
+    }
+
     F airy_bi(const F& x) {
         if (!x.is_finite()) return nan_value(w_);
         // The Maclaurin terms grow like exp(2/3 |x|^(3/2)) before they fall:
@@ -712,17 +728,8 @@ private:
             F x3(p);
             mpfr_pow_ui(x3.get(), x.get(), 3, MPFR_RNDN);
             const double x3d = std::fabs(mpfr_get_d(x3.get(), MPFR_RNDA));
-            F third(p), g13(p), g23(p), c1(p), c2(p), three(3L, p);
-            mpfr_set_ui(third.get(), 1, MPFR_RNDN);
-            mpfr_div_ui(third.get(), third.get(), 3, MPFR_RNDN);
-            mpfr_gamma(g13.get(), third.get(), MPFR_RNDN);
-            F two_thirds = third + third;
-            mpfr_gamma(g23.get(), two_thirds.get(), MPFR_RNDN);
-            F p23(p), p13(p);
-            mpfr_pow(p23.get(), three.get(), two_thirds.get(), MPFR_RNDN);
-            mpfr_pow(p13.get(), three.get(), third.get(), MPFR_RNDN);
-            c1 = F(1L, p) / (p23 * g23);
-            c2 = F(1L, p) / (p13 * g13);
+            F c1(p), c2(p);
+            airy_coefficients(p, c1, c2);
             F f(1L, p), g(p), tf(1L, p), tg(p), sum(p);
             mpfr_set(tg.get(), x.get(), MPFR_RNDN);
             g = tg;
@@ -757,17 +764,8 @@ private:
             F x3(p);
             mpfr_pow_ui(x3.get(), x.get(), 3, MPFR_RNDN);
             const double x3d = std::fabs(mpfr_get_d(x3.get(), MPFR_RNDA));
-            F third(p), g13(p), g23(p), c1(p), c2(p), three(3L, p);
-            mpfr_set_ui(third.get(), 1, MPFR_RNDN);
-            mpfr_div_ui(third.get(), third.get(), 3, MPFR_RNDN);
-            mpfr_gamma(g13.get(), third.get(), MPFR_RNDN);
-            F two_thirds = third + third;
-            mpfr_gamma(g23.get(), two_thirds.get(), MPFR_RNDN);
-            F p23(p), p13(p);
-            mpfr_pow(p23.get(), three.get(), two_thirds.get(), MPFR_RNDN);
-            mpfr_pow(p13.get(), three.get(), third.get(), MPFR_RNDN);
-            c1 = F(1L, p) / (p23 * g23);
-            c2 = F(1L, p) / (p13 * g13);
+            F c1(p), c2(p);
+            airy_coefficients(p, c1, c2);
             if (!bi) mpfr_neg(c2.get(), c2.get(), MPFR_RNDN);
             // f' = sum_{k>=1} u_k, u_1 = x^2/2, u_{k+1} = u_k x^3/(3k (3k+2));
             // g' = sum_{k>=0} v_k, v_0 = 1, v_{k+1} = v_k x^3/((3k+1)(3k+3)).

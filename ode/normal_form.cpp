@@ -6,6 +6,7 @@
 #include "expr/function_names.h"
 #include "ode/coefficient_shapes.h"
 #include "ode/second_order_basis.h"
+#include "simplify/collect.h"
 #include "simplify/pipeline.h"
 
 namespace tovalix {
@@ -96,17 +97,9 @@ ODEResult solve_ode_euler_type_potential(Context& ctx, const std::vector<Expr>& 
     Rational c = shape->c;
     Expr B = shape->base;
     if (B.is_mul()) {
-        Rational lead(1);
-        std::vector<Expr> rest;
-        for (const Expr& f : B.operands()) {
-            if (f.is_number()) {
-                lead *= expr_numeric_value(f);
-            } else {
-                rest.push_back(f);
-            }
-        }
-        if (rest.empty() || lead.is_zero()) return ode_unsolved(declined);
-        B = rest.size() == 1 ? rest[0] : make_mul(ctx, std::move(rest));
+        auto [lead, rest] = split_numeric_coefficient(ctx, B);
+        if (rest.is_number() || lead.is_zero()) return ode_unsolved(declined);
+        B = rest;
         c = shape->exponent == -1 ? c / lead : c / (lead * lead);
     }
     bool squared = false;

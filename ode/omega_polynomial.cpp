@@ -8,6 +8,7 @@
 #include "ode/coefficient_shapes.h"
 #include "ode/normal_form.h"
 #include "ode/second_order_basis.h"
+#include "simplify/collect.h"
 #include "simplify/expr_to_poly.h"
 
 namespace tovalix {
@@ -92,19 +93,13 @@ void collect_potential_term(Context& ctx, const std::string& x, const Expr& t, c
     Rational scale = s;
     Expr u = t;
     if (t.is_mul()) {
-        std::vector<Expr> rest;
-        for (const Expr& f : t.operands()) {
-            if (f.is_number()) {
-                scale *= expr_numeric_value(f);
-            } else {
-                rest.push_back(f);
-            }
-        }
-        if (rest.size() != 1) {
+        auto [factor, rest] = split_numeric_coefficient(ctx, t);
+        if (rest.is_number() || rest.is_mul()) {
             acc.ok = false;
             return;
         }
-        u = rest[0];
+        scale *= factor;
+        u = rest;
     }
     const bool simple = is_number_power(u, Rational(-1));
     if (!simple && !is_number_power(u, Rational(-2))) {
@@ -114,19 +109,13 @@ void collect_potential_term(Context& ctx, const std::string& x, const Expr& t, c
     Expr B = u.operand(0);
     Rational lead(1);
     if (B.is_mul()) {
-        std::vector<Expr> rest;
-        for (const Expr& f : B.operands()) {
-            if (f.is_number()) {
-                lead *= expr_numeric_value(f);
-            } else {
-                rest.push_back(f);
-            }
-        }
-        if (rest.empty() || lead.is_zero()) {
+        auto [factor, rest] = split_numeric_coefficient(ctx, B);
+        if (rest.is_number() || factor.is_zero()) {
             acc.ok = false;
             return;
         }
-        B = rest.size() == 1 ? rest[0] : make_mul(ctx, std::move(rest));
+        lead = factor;
+        B = rest;
     }
     int m = 1;
     if (is_number_power(B, Rational(2))) {

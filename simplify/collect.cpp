@@ -184,6 +184,7 @@ std::pair<Rational, Expr> split_numeric_coefficient(Context& ctx, const Expr& te
             }
         }
         if (rest.empty()) return {c, make_small_integer(ctx, 1)};
+        if (rest.size() == 1) return {c, rest[0]};
         return {c, make_mul(ctx, std::move(rest))};
     }
     return {Rational(1), term};
