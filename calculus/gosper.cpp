@@ -15,6 +15,7 @@
 #include "base/error.h"
 #include "matrix/linear_solve.h"
 #include "matrix/rational_matrix.h"
+#include "poly/coefficients.h"
 #include "poly/factor_univariate.h"
 #include "poly/multivariate_gcd.h"
 #include "poly/poly_arith.h"
@@ -25,28 +26,6 @@
 
 namespace tovalix {
 namespace {
-
-// Dense coefficients of a polynomial in its single variable, by power.
-std::vector<Rational> gosper_dense_coefficients(const Poly<Rational>& p) {
-    std::vector<Rational> c;
-    for (const PolyTerm<Rational>& t : p.terms) {
-        const std::size_t e = t.monomial.exponent_or_zero(0);
-        if (c.size() <= e) c.resize(e + 1);
-        c[e] += t.coefficient;
-    }
-    return c;
-}
-
-Poly<Rational> gosper_from_dense(const std::vector<Rational>& c, const std::vector<std::string>& vars) {
-    Poly<Rational> p(Rational(0), vars);
-    for (std::size_t e = 0; e < c.size(); ++e) {
-        if (c[e].is_zero()) continue;
-        Monomial m = Monomial::zeros(vars.size());
-        m.set_exponent(0, static_cast<uint32_t>(e));
-        p.add_term(std::move(m), Rational(c[e]));
-    }
-    return p;
-}
 
 // The polynomial over exactly {var}; Error 400 when another variable occurs.
 Poly<Rational> gosper_univariate(const Poly<Rational>& p, const std::string& var) {
@@ -110,12 +89,12 @@ Poly<Rational> shift_polynomial(const Poly<Rational>& p, const Rational& h) {
         throw Error(ErrorCode::kUnsupported, "shift_polynomial: a polynomial in one variable is required");
     }
     // Taylor shift by repeated synthetic division: O(d^2) exact operations.
-    std::vector<Rational> c = gosper_dense_coefficients(p);
+    std::vector<Rational> c = dense_coefficients(p);
     const std::size_t d = c.size() - 1;
     for (std::size_t i = 0; i < d; ++i) {
         for (std::size_t j = d; j-- > i;) c[j] += h * c[j + 1];
     }
-    Poly<Rational> r = gosper_from_dense(c, p.variables);
+    Poly<Rational> r = poly_from_dense(c, p.variables);
     r.reserved = p.reserved;
     return r;
 }
@@ -133,7 +112,7 @@ std::vector<std::uint64_t> dispersion_set(const Poly<Rational>& A0, const Poly<R
     const std::vector<std::string> both{var, h};
     // B(k + h) = Σ b_t (k + h)^t over {k, h}.
     const Poly<Rational> sum = Poly<Rational>(std::size_t{0}, both) + Poly<Rational>(std::size_t{1}, both);
-    const std::vector<Rational> b = gosper_dense_coefficients(change_variables(B, std::vector<std::string>{var}));
+    const std::vector<Rational> b = dense_coefficients(change_variables(B, std::vector<std::string>{var}));
     Poly<Rational> shifted(Rational(0), both);
     Poly<Rational> power(Rational(1), both);
     for (std::size_t t = 0; t < b.size(); ++t) {
@@ -224,9 +203,9 @@ GosperResult Gosper(const RationalFunction& ratio, const std::string& var) {
     gosper_check_bound(static_cast<std::uint64_t>(d), "degree bound");
 
     // Step 4: a(k)·x(k+1) - b(k-1)·x(k) = c(k), column j the image of k^j.
-    const std::vector<Rational> ac = gosper_dense_coefficients(A);
-    const std::vector<Rational> bc = gosper_dense_coefficients(Bm);
-    const std::vector<Rational> cc = gosper_dense_coefficients(C);
+    const std::vector<Rational> ac = dense_coefficients(A);
+    const std::vector<Rational> bc = dense_coefficients(Bm);
+    const std::vector<Rational> cc = dense_coefficients(C);
     const std::size_t cols = static_cast<std::size_t>(d) + 1;
     const std::size_t rows = std::max<std::size_t>(cc.size(), cols + std::max(ac.size(), bc.size()) - 1);
     RationalMatrix M(rows, cols);
@@ -258,7 +237,7 @@ GosperResult Gosper(const RationalFunction& ratio, const std::string& var) {
         return result;
     }
     std::vector<Rational> xc(vec->begin(), vec->begin() + static_cast<std::ptrdiff_t>(std::min(cols, vec->size())));
-    const Poly<Rational> x = gosper_from_dense(xc, vars);
+    const Poly<Rational> x = poly_from_dense(xc, vars);
 
     // Step 5: b(k)·x(k+1)·N·c(k) - b(k-1)·x(k)·D·c(k+1) = D·c(k)·c(k+1).
     const Poly<Rational> C1 = shift_polynomial(C, Rational(1));

@@ -6,6 +6,7 @@
 
 #include "expr/builders.h"
 #include "integrate/normalize_integral.h"
+#include "poly/coefficients.h"
 #include "poly/poly_arith.h"
 #include "simplify/poly_to_expr.h"
 
@@ -13,34 +14,12 @@ namespace tovalix {
 
 namespace {
 
-// Dense coefficients, index = exponent.
-std::vector<Rational> dense(const Poly<Rational>& p) {
-    std::vector<Rational> c;
-    for (const PolyTerm<Rational>& t : p.terms) {
-        const std::size_t e = t.monomial.exponent_or_zero(0);
-        if (c.size() <= e) c.resize(e + 1);
-        c[e] = t.coefficient;
-    }
-    if (c.empty()) c.emplace_back(0);
-    return c;
-}
-
-Poly<Rational> from_dense(const std::vector<Rational>& c, const std::vector<std::string>& vars) {
-    Poly<Rational> p(Rational(0), vars);
-    p.terms.clear();
-    for (std::size_t e = 0; e < c.size(); ++e) {
-        if (c[e].is_zero()) continue;
-        p.add_term(Monomial{static_cast<uint32_t>(e)}, Rational(c[e]));
-    }
-    return p;
-}
-
 }  // namespace
 
 IntegrationResult solve_exp_risch_equation(Context& ctx, const std::string& var, const Rational& a,
                                            const RationalFunction& R, const Expr& E, const Expr& f) {
-    const std::vector<Rational> n = dense(R.numerator());
-    const std::vector<Rational> d = dense(R.denominator());
+    const std::vector<Rational> n = dense_coefficients(R.numerator());
+    const std::vector<Rational> d = dense_coefficients(R.denominator());
     const std::size_t deg_n = n.size() - 1, deg_d = d.size() - 1;
     if ((deg_n + 1) * (deg_d + 1) > ctx.limits().max_expand_terms)
         return IntegrationResult{false, f, "Risch DE: degree beyond the limit", false};
@@ -79,7 +58,7 @@ IntegrationResult solve_exp_risch_equation(Context& ctx, const std::string& var,
             return IntegrationResult{false, f, "∫R(x)·e^(ax) is non-elementary (Risch DE insoluble)", true};
     }
     const std::vector<std::string> vars{var};
-    const Expr U = make_mul(ctx, {polynomial_to_expr(ctx, from_dense(p, vars)),
+    const Expr U = make_mul(ctx, {polynomial_to_expr(ctx, poly_from_dense(p, vars)),
                                   make_pow(ctx, polynomial_to_expr(ctx, R.denominator()), make_small_integer(ctx, -1))});
     return IntegrationResult{true, normalize_integral(ctx, make_mul(ctx, {U, E})), "Risch DE: ∫R(x)·e^(ax) = U(x)·e^(ax)",
                              false};

@@ -16,6 +16,7 @@
 #include "numberfield/factor_over_number_field.h"
 #include "numberfield/number_field_element.h"
 #include "numbertheory/primes.h"
+#include "poly/coefficients.h"
 #include "poly/factor_gfp.h"
 #include "poly/factor_univariate.h"
 #include "poly/gfp_poly.h"
@@ -30,17 +31,6 @@ namespace {
 // in S5, a 5-cycle 1/5 and a 3-cycle 1/18 in S6: among this many primes a
 // missing type is rare enough that the exact tests or "Unknown" seldom run.
 constexpr int kPatternPrimes = 60;
-
-// c_0, ..., c_n of f in its first variable.
-std::vector<Rational> dense_coefficients(const Poly<Rational>& f) {
-    std::vector<Rational> c;
-    for (const auto& t : f.terms) {
-        const std::size_t d = t.monomial.exponent_or_zero(0);
-        if (c.size() <= d) c.resize(d + 1, Rational(0));
-        c[d] = t.coefficient;
-    }
-    return c;
-}
 
 // The monic integral polynomial whose roots are those of f times a
 // constant: clear denominators and content to a_n x^n + ... + a_0, then

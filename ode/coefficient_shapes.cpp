@@ -78,14 +78,6 @@ std::optional<std::vector<Rational>> polynomial_coefficients(Context& ctx, const
     return c;
 }
 
-std::vector<Rational> dense_coefficients(const Poly<Rational>& p) {
-    std::size_t degree = 0;
-    for (const PolyTerm<Rational>& t : p.terms) degree = std::max<std::size_t>(degree, t.monomial.exponent_or_zero(0));
-    std::vector<Rational> c(degree + 1, Rational(0));
-    for (const PolyTerm<Rational>& t : p.terms) c[t.monomial.exponent_or_zero(0)] += t.coefficient;
-    return c;
-}
-
 Rational dense_value(const std::vector<Rational>& c, const Rational& a) {
     Rational v(0);
     for (std::size_t k = c.size(); k-- > 0;) v = v * a + c[k];

@@ -7,6 +7,7 @@
 #include "base/rational.h"
 #include "expr/context.h"
 #include "expr/expr.h"
+#include "poly/coefficients.h"
 #include "poly/poly.h"
 
 namespace tovalix {
@@ -42,10 +43,6 @@ std::optional<Rational> rational_cube_root(const Rational& v);
 // max_degree; nothing otherwise.
 std::optional<std::vector<Rational>> polynomial_coefficients(Context& ctx, const Expr& e, const std::string& x,
                                                              unsigned max_degree);
-
-// The coefficients of a polynomial in one variable, entry k that of x^k
-// (at least one entry; {0} for the zero polynomial).
-std::vector<Rational> dense_coefficients(const Poly<Rational>& p);
 
 // The value at a of the polynomial with these coefficients (Horner).
 Rational dense_value(const std::vector<Rational>& c, const Rational& a);

@@ -1,6 +1,9 @@
 // Coefficient lookup in a polynomial and its constant term.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "poly/poly.h"
 
 namespace tovalix {
@@ -17,5 +20,12 @@ template <typename T>
 T constant_term(const Poly<T>& p);
 template <>
 Rational constant_term<Rational>(const Poly<Rational>& p);
+
+// c[k] = the coefficient of x^k, x the first variable, for a polynomial in x
+// alone; at least one entry ({0} for the zero polynomial).
+std::vector<Rational> dense_coefficients(const Poly<Rational>& p);
+
+// The polynomial sum c[k] x^k in vars, x the first of them.
+Poly<Rational> poly_from_dense(const std::vector<Rational>& c, const std::vector<std::string>& vars);
 
 }  // namespace tovalix

@@ -39,16 +39,9 @@ Poly<Rational> linear_factor(const Poly<Rational>& p, const Rational& r) {
     return first_variable_polynomial(p.variables) + Poly<Rational>(-r, p.variables);
 }
 
-// Dense coefficients by power of the first variable.
-std::vector<Rational> dense(const Poly<Rational>& p) {
-    std::vector<Rational> c(degree_in(p, 0) + 1, Rational(0));
-    for (const PolyTerm<Rational>& t : p.terms) c[t.monomial.exponent_or_zero(0)] = t.coefficient;
-    return c;
-}
-
 // The first `count` Taylor coefficients of p at r: p(r + t) = sum c_j t^j.
 std::vector<Rational> taylor_at(const Poly<Rational>& p, const Rational& r, std::size_t count) {
-    std::vector<Rational> c = dense(p);
+    std::vector<Rational> c = dense_coefficients(p);
     std::vector<Rational> out;
     // Repeated synthetic division by (x - r): each remainder is the next coefficient.
     for (std::size_t j = 0; j < count; ++j) {

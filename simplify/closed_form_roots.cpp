@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "expr/builders.h"
 #include "expr/function_names.h"
+#include "poly/coefficients.h"
 #include "poly/factor_univariate.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_predicates.h"
@@ -57,17 +58,13 @@ Expr sqrt_of(Context& ctx, const Rational& v) {
 
 // Coefficients a0..an of a polynomial in its first variable alone.
 std::vector<Rational> univariate_coefficients(const Poly<Rational>& p) {
-    std::vector<Rational> a;
     for (const PolyTerm<Rational>& t : p.terms) {
         for (std::size_t i = 1; i < p.variables.size(); ++i) {
             if (t.monomial.exponent_or_zero(i) != 0)
                 throw Error(ErrorCode::kInvalidArgument, "closed-form roots: the polynomial is not univariate");
         }
-        const std::size_t k = t.monomial.exponent_or_zero(0);
-        if (a.size() <= k) a.resize(k + 1);
-        a[k] = t.coefficient;
     }
-    return a;
+    return dense_coefficients(p);
 }
 
 std::vector<Expr> simplified(Context& ctx, std::vector<Expr> roots) {
