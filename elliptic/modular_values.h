@@ -1,48 +1,15 @@
-// Values of the modular forms E4, E6, Δ, of Dedekind's η and of Klein's j at a point τ of the
-// upper half plane, complex, and their real forms at a nome q = e^(2πiτ).
+// The modular forms E4, E6, Dedekind's η and of Klein's j at a real nome q = e^(2πiτ)
+// (their values at a complex τ are numeric/modular_functions.h).
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 #include "base/bigfloat.h"
-#include "numeric/complex_evaluation.h"
+#include "numeric/modular_functions.h"
 
 namespace tovalix {
 
-// The walk of τ (Im τ > 0) into the fundamental domain |Re τ| <= 1/2,
-// |τ| >= 1 by the generators T^-n (τ -> τ - n) and S (τ -> -1/τ). Each step
-// is recorded so that a form of weight k, or η with its multiplier, can be
-// carried back: for S at τ_j, f(τ_j) = f(-1/τ_j)/τ_j^k; η(τ_j) =
-// η(-1/τ_j)/√(-iτ_j); for T^-n, η(τ_j) = e^(πin/12) η(τ_j - n).
-struct ModularStep {
-    long shift = 0;  // n of T^-n, or 0 for S
-    bool invert = false;
-    ComplexBigFloat tau_before;
-};
-struct ModularReduction {
-    ComplexBigFloat tau;  // in the fundamental domain
-    std::vector<ModularStep> steps;
-};
-// Error 200 when Im τ <= 0 or τ is not finite; Error 300 when the walk does
-// not end within its step cap (τ too close to the real axis for the precision).
-ModularReduction reduce_to_fundamental_domain(const ComplexBigFloat& tau, std::size_t precision);
-
-// E4(τ) = 1 + 240 Σ σ3(n) q^n, E6(τ) = 1 - 504 Σ σ5(n) q^n, Δ(τ) = q Π (1 - q^n)^24,
-// η(τ) = q^(1/24) Π (1 - q^n), j(τ) = E4^3/Δ, q = e^(2πiτ), to `precision`
-// bits (0 means 256): τ is reduced to the fundamental domain, where the
-// theta constants of nome e^(iπτ), |e^(iπτ)| <= e^(-π√3/2), give
-//   E4 = (θ2^8 + θ3^8 + θ4^8)/2,  E6 = (θ2^4 + θ3^4)(θ3^4 + θ4^4)(θ4^4 - θ2^4)/2,
-//   Δ = (θ2 θ3 θ4)^8/256,  j = 32 (θ2^8 + θ3^8 + θ4^8)^3/(θ2 θ3 θ4)^8,
-// and η by Euler's pentagonal series; the values are carried back along the walk.
-// Errors as for reduce_to_fundamental_domain.
-ComplexBigFloat eisenstein_e4_at(const ComplexBigFloat& tau, std::size_t precision);
-ComplexBigFloat eisenstein_e6_at(const ComplexBigFloat& tau, std::size_t precision);
-ComplexBigFloat modular_discriminant_at(const ComplexBigFloat& tau, std::size_t precision);
-ComplexBigFloat dedekind_eta_at(const ComplexBigFloat& tau, std::size_t precision);
-ComplexBigFloat klein_j_at(const ComplexBigFloat& tau, std::size_t precision);
-
-// The same at a real nome q = e^(2πiτ): E4, E6 and j for -1 < q < 1 (j has
+// E4, E6, η and j at a real nome q = e^(2πiτ): E4, E6 and j for -1 < q < 1 (j has
 // its pole at q = 0: Error 201), η for 0 <= q < 1, where q^(1/24) is real.
 // Error 200 outside those ranges.
 BigFloat eisenstein_e4(const BigFloat& q, std::size_t precision);

@@ -3,6 +3,7 @@
 
 #include <mpfr.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -179,6 +180,30 @@ ComplexBigFloat complex_log(const ComplexBigFloat& z) { return log_c(z); }
 ComplexBigFloat complex_sqrt(const ComplexBigFloat& z) { return sqrt_c(z); }
 ComplexBigFloat complex_sin(const ComplexBigFloat& z) { return sin_c(z); }
 ComplexBigFloat complex_cos(const ComplexBigFloat& z) { return cos_c(z); }
+
+BigFloat at_precision(const BigFloat& x, std::size_t p) {
+    BigFloat r(p);
+    mpfr_set(r.get(), x.get(), MPFR_RNDN);
+    return r;
+}
+
+ComplexBigFloat at_precision(const ComplexBigFloat& z, std::size_t p) {
+    return {at_precision(z.re, p), at_precision(z.im, p)};
+}
+
+ComplexBigFloat complex_zero(std::size_t p) { return {BigFloat(p), BigFloat(p)}; }
+ComplexBigFloat complex_one(std::size_t p) { return {BigFloat(1L, p), BigFloat(p)}; }
+
+ComplexBigFloat complex_scale(const ComplexBigFloat& z, long n) {
+    ComplexBigFloat r = z;
+    mpfr_mul_si(r.re.get(), r.re.get(), n, MPFR_RNDN);
+    mpfr_mul_si(r.im.get(), r.im.get(), n, MPFR_RNDN);
+    return r;
+}
+
+ComplexBigFloat complex_neg(const ComplexBigFloat& z) { return {-z.re, -z.im}; }
+
+long complex_exponent(const ComplexBigFloat& z) { return std::max(exponent_of(z.re), exponent_of(z.im)); }
 
 ComplexBigFloat evaluate_complex(const Expr& e, const ComplexBindings& bindings, std::size_t precision) {
     return eval(e, bindings, precision);

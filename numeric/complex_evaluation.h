@@ -50,4 +50,19 @@ ComplexBigFloat complex_sqrt(const ComplexBigFloat& z);
 ComplexBigFloat complex_sin(const ComplexBigFloat& z);
 ComplexBigFloat complex_cos(const ComplexBigFloat& z);
 
+// x at p bits: exact when p is at least x's precision, else rounded to nearest.
+BigFloat at_precision(const BigFloat& x, std::size_t p);
+ComplexBigFloat at_precision(const ComplexBigFloat& z, std::size_t p);
+
+// 0 + 0i and 1 + 0i at p bits.
+ComplexBigFloat complex_zero(std::size_t p);
+ComplexBigFloat complex_one(std::size_t p);
+
+// n·z and -z.
+ComplexBigFloat complex_scale(const ComplexBigFloat& z, long n);
+ComplexBigFloat complex_neg(const ComplexBigFloat& z);
+
+// The larger binary exponent of the two parts; very negative for 0.
+long complex_exponent(const ComplexBigFloat& z);
+
 }  // namespace tovalix
