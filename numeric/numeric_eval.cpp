@@ -18,6 +18,8 @@
 
 #include "expr/function_names.h"
 #include "numeric/bigfloat_functions.h"
+#include "numeric/complex_evaluation.h"
+#include "numeric/modular_functions.h"
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/rational.h"
@@ -229,6 +231,12 @@ const UnaryInfo* unary_info(const std::string& name) {
         if (name == u.name) return &u;
     }
     return nullptr;
+}
+
+void check_target(std::size_t target) {
+    if (target > BigFloat::kMaxPrecision) {
+        throw Error(ErrorCode::kResourceLimit, "BigFloat precision too large: " + std::to_string(target) + " bits");
+    }
 }
 
 class Evaluator {
@@ -453,6 +461,10 @@ private:
             fn_ = &name;
             unsupported();
         }
+        if (const ModularFunction* mf = find_modular_function(name, n)) {
+            fn_ = &name;
+            return modular_call(name, *mf, e.operand(0));
+        }
         std::vector<F> a;
         a.reserve(n);
         double in_err = kExactValue;
@@ -481,6 +493,45 @@ private:
         // Correctly rounded two-argument functions of exact arguments.
         err_ = in_err == kExactValue && (name == fn::atan2 || name == "pow") ? ulp(r) : kUnknownError;
         return r;
+    }
+
+    // A function of a point τ of the upper half plane. τ is complex however
+    // the value may be real, so its operand is read by the complex evaluator
+    // (with I the imaginary unit unless a binding names it), with the bits
+    // the walk of τ into the fundamental domain costs (the digits of Re τ,
+    // twice those of 1/Im τ). The value is returned when its imaginary part
+    // is rounding noise of the precision, NaN otherwise (the value is not
+    // real); its noise scale is noted, so that a value that is zero (j at
+    // e^(2πi/3)) reads as noise around 0. The comparison of two precisions
+    // confirms its digits.
+    F modular_call(const std::string& name, const ModularFunction& f, const Expr& arg) {
+        ComplexBindings b;
+        if (big_)
+            for (const auto& [k, v] : *big_) b.emplace(k, complex_real(v));
+        if (dbl_)
+            for (const auto& [k, v] : *dbl_) b.emplace(k, complex_real(F(v, 53)));
+        b.emplace("I", ComplexBigFloat{F(0L, w_), F(1L, w_)});
+        std::size_t wt = w_ + 32;
+        ComplexBigFloat tau = evaluate_complex(arg, b, wt);
+        auto check = [&name](const ComplexBigFloat& t) {
+            if (!t.re.is_finite() || !t.im.is_finite() || t.im.sign() <= 0)
+                throw Error(ErrorCode::kDomainError, name + ": tau must lie in the upper half plane (Im tau > 0)");
+        };
+        check(tau);
+        const std::size_t need = w_ + 32 + static_cast<std::size_t>(2 * std::max(0L, -exponent_of(tau.im))) +
+                                 static_cast<std::size_t>(std::max(0L, complex_exponent(tau)));
+        if (need > wt) {
+            check_target(need);
+            tau = evaluate_complex(arg, b, need);
+            check(tau);
+        }
+        ComplexBigFloat v = f.value(tau, w_);
+        err_ = kUnknownError;
+        long scale = complex_exponent(v);
+        if (!f.relative_noise) scale = std::max(scale, f.noise_exponent);
+        max_exp_ = std::max(max_exp_, scale);
+        if (!v.im.is_zero() && exponent_of(v.im) > scale - static_cast<long>(w_) + 16) return nan_value(w_);
+        return std::move(v.re);
     }
 
 public:
@@ -1698,12 +1749,6 @@ F compare_precisions(const Expr& e, const BigFloatValues* big, const NumericValu
         prev_scale = scale;
         prev_w = next;
         w = next;
-    }
-}
-
-void check_target(std::size_t target) {
-    if (target > BigFloat::kMaxPrecision) {
-        throw Error(ErrorCode::kResourceLimit, "BigFloat precision too large: " + std::to_string(target) + " bits");
     }
 }
 

@@ -44,6 +44,11 @@ using BigFloatValues = std::unordered_map<std::string, BigFloat>;
 // Beta Polygamma Polylog (integer orders, every real argument where the
 // value is real) LegendreP GegenbauerC; JacobiP;
 // Hypergeometric2F1.
+// DedekindEta(τ) and KleinJ(τ) of a point τ of the upper half plane: their
+// operand is read as a complex number (I is the imaginary unit, sqrt, log
+// and powers take their principal branches), and the value is NaN where it
+// is not real (η(1 + I)); τ with Im τ <= 0 is Error 200 "<name>: tau must
+// lie in the upper half plane (Im tau > 0)".
 //
 // Failures: a symbol with neither a constant meaning nor a map entry is
 // Error 100 "missing numeric value for symbol <name>" (the operands of a call
