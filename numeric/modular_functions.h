@@ -44,15 +44,16 @@ ComplexBigFloat dedekind_eta_at(const ComplexBigFloat& tau, std::size_t precisio
 ComplexBigFloat klein_j_at(const ComplexBigFloat& tau, std::size_t precision);
 
 // The functions of a point of the upper half plane that expressions name:
-// DedekindEta(τ) and KleinJ(τ), one operand each. `noise_exponent` is the
-// binary exponent of the scale against which their rounding noise is
-// measured at a given precision: η never vanishes and is computed to a
-// relative precision (the value's own scale), while j = 1728 E4^3/(E4^3 - E6^2)
-// is formed in the scale of 1728, so that a j at or near a zero (τ = e^(2πi/3))
-// carries noise of about 2^(11 - precision) in both parts.
+// DedekindEta(τ) and KleinJ(τ), one operand each. η never vanishes
+// (`nonvanishing`): it is computed to a relative precision, so its rounding
+// noise lies in the scale of its own value, and a 0 can only be an
+// underflow. j = 1728 E4^3/(E4^3 - E6^2) is formed in the scale of 1728
+// (`noise_exponent`, the binary exponent of that scale), so that a j at or
+// near a zero (τ = e^(2πi/3)) carries noise of about 2^(11 - precision) in
+// both parts.
 struct ModularFunction {
     ComplexBigFloat (*value)(const ComplexBigFloat& tau, std::size_t precision);
-    bool relative_noise;
+    bool nonvanishing;
     long noise_exponent;
 };
 // The function of this name and operand count, or none.

@@ -526,9 +526,13 @@ private:
             check(tau);
         }
         ComplexBigFloat v = f.value(tau, w_);
+        // Neither function has a pole in the upper half plane: a value that is
+        // not finite (j near a cusp) or an η of 0 left the exponent range.
+        if (!v.re.is_finite() || !v.im.is_finite() || (f.nonvanishing && v.re.is_zero() && v.im.is_zero()))
+            throw Error(ErrorCode::kResourceLimit, name + ": the value lies outside the floating-point range");
         err_ = kUnknownError;
         long scale = complex_exponent(v);
-        if (!f.relative_noise) scale = std::max(scale, f.noise_exponent);
+        if (!f.nonvanishing) scale = std::max(scale, f.noise_exponent);
         max_exp_ = std::max(max_exp_, scale);
         if (!v.im.is_zero() && exponent_of(v.im) > scale - static_cast<long>(w_) + 16) return nan_value(w_);
         return std::move(v.re);

@@ -121,6 +121,10 @@ TEST(ModularFunctions, PointsOffTheUpperHalfPlaneAndComplexValues) {
         {"DedekindEta(-I)", 200, "DedekindEta: tau must lie in the upper half plane"},
         {"DedekindEta(0)", 200, "DedekindEta: tau must lie in the upper half plane"},
         {"KleinJ(x*I)", 100, "missing numeric value for symbol x"},
+        // j(i 10^-30) = j(i 10^30) ~ e^(2π 10^30) and η(i 10^-5000) are real but far outside
+        // the exponent range: an error, never "inf", "not real" or an η of 0.
+        {"KleinJ(I*10^-30)", 300, "KleinJ: the value lies outside the floating-point range"},
+        {"DedekindEta(I*10^-5000)", 300, "DedekindEta: the value lies outside the floating-point range"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
