@@ -19,6 +19,7 @@
 #include "poly/poly_mul.h"
 #include "numbertheory/primes.h"
 #include "poly/gfp_poly.h"
+#include "poly/sparse_gcd.h"
 #include "poly/sparse_modular_poly.h"
 
 namespace tovalix {
@@ -26,6 +27,8 @@ namespace tovalix {
 namespace {
 
 using SMP = SparseModularPoly;
+
+enum class GcdMethod { kAutomatic, kDense, kSparse };
 
 // Operands with at least this many terms (both together) have their images
 // computed on the worker pool: below it a task costs more than it saves.
@@ -159,10 +162,28 @@ std::size_t longest_group(const std::vector<Group>& groups) {
     return n;
 }
 
+// The gcd of two monic univariate images and its price in products mod p
+// (the unit in which the two interpolations are compared).
+gfp::Coeffs counted_gcd(const ModularRing& ring, gfp::Coeffs a, gfp::Coeffs b, std::size_t& work) {
+    work += (a.size() + 1) * (b.size() + 1);
+    return gfp::gcd(ring, std::move(a), std::move(b));
+}
+
+// An image at one point of the last variable with the work it took.
+struct PricedImage {
+    std::optional<SMP> image;
+    std::size_t work = 0;
+    bool sparse_failed = false;
+};
+
 class ModularGcd {
 public:
-    ModularGcd(const ModularRing& ring, const std::vector<uint32_t>& bounds, std::mt19937_64& rng)
-        : ring_(ring), bounds_(bounds), rng_(rng) {}
+    ModularGcd(const ModularRing& ring, const std::vector<uint32_t>& bounds, std::mt19937_64& rng,
+               GcdMethod method)
+        : ring_(ring), bounds_(bounds), rng_(rng), method_(method) {}
+
+    // Products mod p spent so far (both interpolations count in this unit).
+    std::size_t work() const noexcept { return work_; }
 
     // Monic gcd (Lex leading coefficient 1) of A and B over the same nvars.
     SMP gcd(const SMP& A, const SMP& B) {
@@ -179,7 +200,7 @@ public:
         }
         const std::size_t v = A.nvars;
         if (v == 0) return constant_one(0);
-        if (v == 1) return from_dense(gfp::gcd(ring_, dense_in_first_variable(A), dense_in_first_variable(B)));
+        if (v == 1) return from_dense(counted_gcd(ring_, dense_in_first_variable(A), dense_in_first_variable(B), work_));
         return gcd_recursive(A, B);
     }
 
@@ -187,6 +208,30 @@ private:
     const ModularRing& ring_;
     const std::vector<uint32_t>& bounds_;
     std::mt19937_64& rng_;
+    GcdMethod method_;
+    std::size_t work_ = 0;
+
+    enum class Interpolation { kUndecided, kDense, kSparse };
+
+    // Chooses how the images after the first are found at this level: by
+    // the dense recursion, whose price the first image has just shown, or by
+    // sparse interpolation of the first image's form, whose price follows from
+    // the form's size. Measured on this machine, both prices in products mod p
+    // (each unit a few nanoseconds either way): the seven-variable gcd of
+    // dense total degree 7 prices the sparse images at the top level at about
+    // 8x the dense ones (a form of 1716 terms, 792 in one power of the first
+    // variable, against 8^5 univariate gcds of degree 14) and runs densely; the
+    // product of sparse factors in nine variables prices them at 1/1000 and
+    // runs sparsely. A margin of 2 keeps the dense method where the two are close,
+    // as it needs no luck with the form.
+    Interpolation choose(const SMP& A, const SMP& B, const SMP& form, std::size_t dense_price) const {
+        if (method_ == GcdMethod::kSparse) return Interpolation::kSparse;
+        const uint32_t da = A.exponents(A.size() - 1)[0], db = B.exponents(B.size() - 1)[0];
+        const std::size_t sparse_price = sparse_gcd_cost(form, A.size(), B.size(), da, db);
+        return sparse_price < dense_price / kSparseMargin ? Interpolation::kSparse : Interpolation::kDense;
+    }
+
+    static constexpr std::size_t kSparseMargin = 2;
 
     SMP gcd_recursive(const SMP& A0, const SMP& B0) {
         const std::size_t v = A0.nvars, k = v - 1;
@@ -223,10 +268,17 @@ private:
         // go to the worker pool (each task with its own generator).
         const bool parallel = A.size() + B.size() >= kParallelTerms;
         const std::size_t powers = std::max(longest_group(ga), longest_group(gb));
+        // Sparse interpolation needs images in at least two variables.
+        Interpolation mode =
+            method_ != GcdMethod::kDense && k >= 2 ? Interpolation::kUndecided : Interpolation::kDense;
+        std::size_t first_price = 0;
         while (images.size() < needed) {
             if (rejected > needed + 32) throw UnluckyChoices{};
+            // Undecided, the first image comes alone: its work is the dense price.
+            const std::size_t want = mode == Interpolation::kUndecided ? 1 : needed - images.size();
+            const SMP* form = mode == Interpolation::kSparse ? &images.front() : nullptr;
             std::vector<uint64_t> batch;
-            while (batch.size() < needed - images.size()) {
+            while (batch.size() < want) {
                 const uint64_t a = draw(rng_);
                 if (std::find(tried.begin(), tried.end(), a) != tried.end()) continue;
                 tried.push_back(a);
@@ -236,29 +288,37 @@ private:
                 }
                 batch.push_back(a);
             }
-            std::vector<std::optional<SMP>> results(batch.size());
+            std::vector<PricedImage> results(batch.size());
             if (parallel && batch.size() > 1) {
                 ThreadPool& pool = ThreadPool::instance();
-                std::vector<std::future<std::optional<SMP>>> futures;
+                std::vector<std::future<PricedImage>> futures;
                 for (uint64_t a : batch) {
                     const uint64_t seed = rng_();
-                    futures.push_back(pool.submit([this, &A, &B, &ga, &gb, a, seed, powers]() -> std::optional<SMP> {
+                    futures.push_back(pool.submit([this, &A, &B, &ga, &gb, a, seed, powers, form]() {
                         std::mt19937_64 local(seed);
-                        ModularGcd inner(ring_, bounds_, local);
-                        return inner.image_at(A, B, ga, gb, PointPowers(ring_, a, powers));
+                        ModularGcd inner(ring_, bounds_, local, method_);
+                        return inner.priced_image(A, B, ga, gb, PointPowers(ring_, a, powers), form);
                     }));
                 }
                 for (std::size_t j = 0; j < batch.size(); ++j) results[j] = pool.wait(futures[j]);
             } else {
-                for (std::size_t j = 0; j < batch.size(); ++j)
-                    results[j] = image_at(A, B, ga, gb, PointPowers(ring_, batch[j], powers));
+                for (std::size_t j = 0; j < batch.size(); ++j) {
+                    ModularGcd inner(ring_, bounds_, rng_, method_);
+                    results[j] = inner.priced_image(A, B, ga, gb, PointPowers(ring_, batch[j], powers), form);
+                }
             }
+            for (const PricedImage& r : results) {
+                work_ += r.work;
+                // A form that does not fit: the rest of this level goes densely.
+                if (r.sparse_failed) mode = Interpolation::kDense;
+            }
+            if (mode == Interpolation::kUndecided) first_price = results.front().work;
             for (std::size_t j = 0; j < batch.size(); ++j) {
-                if (!results[j]) {
+                if (!results[j].image) {
                     ++rejected;
                     continue;
                 }
-                SMP& image = *results[j];
+                SMP& image = *results[j].image;
                 const uint64_t a = batch[j];
                 if (is_constant(image)) {
                     // The primitive parts have a gcd of degree 0 in the first k
@@ -281,6 +341,11 @@ private:
                 points.push_back(a);
                 images.push_back(std::move(image));
             }
+            if (mode == Interpolation::kUndecided && !images.empty()) {
+                const SMP Aa = evaluate_groups(A, ga, PointPowers(ring_, points.front(), powers));
+                const SMP Ba = evaluate_groups(B, gb, PointPowers(ring_, points.front(), powers));
+                mode = choose(Aa, Ba, images.front(), first_price);
+            }
         }
         SMP H = interpolate(images, points, v);
         std::vector<Group> gh = groups_in_last_variable(H);
@@ -292,14 +357,35 @@ private:
         return content_times_monic(c, std::move(H));
     }
 
+    // The image at x_{v-1} = a, by sparse interpolation of `form` when one is
+    // given (densely when that fails), with the work it took.
+    PricedImage priced_image(const SMP& A, const SMP& B, const std::vector<Group>& ga, const std::vector<Group>& gb,
+                             const PointPowers& a, const SMP* form) {
+        PricedImage r;
+        if (form != nullptr) {
+            const SMP Aa = evaluate_groups(A, ga, a), Ba = evaluate_groups(B, gb, a);
+            work_ += A.size() + B.size();
+            if (!Aa.is_zero() && !Ba.is_zero()) {
+                const uint32_t da = Aa.exponents(Aa.size() - 1)[0], db = Ba.exponents(Ba.size() - 1)[0];
+                work_ += sparse_gcd_cost(*form, Aa.size(), Ba.size(), da, db);
+                r.image = sparse_gcd_from_form(ring_, Aa, Ba, *form, rng_);
+            }
+            r.sparse_failed = !r.image;
+        }
+        if (!r.image) r.image = image_at(A, B, ga, gb, a);
+        r.work = work_;
+        return r;
+    }
+
     // The monic gcd of A and B (read through their groups) at x_{v-1} = a;
     // nothing when the recursion finds no usable points.
     std::optional<SMP> image_at(const SMP& A, const SMP& B, const std::vector<Group>& ga,
                                 const std::vector<Group>& gb, const PointPowers& a) {
         try {
+            work_ += A.size() + B.size();
             if (A.nvars == 2) {
                 // Univariate images: straight into dense form, no sparse detour.
-                return from_dense(gfp::gcd(ring_, dense_image(A, ga, a), dense_image(B, gb, a)));
+                return from_dense(counted_gcd(ring_, dense_image(A, ga, a), dense_image(B, gb, a), work_));
             }
             return gcd(evaluate_groups(A, ga, a), evaluate_groups(B, gb, a));
         } catch (const UnluckyChoices&) {
@@ -459,7 +545,7 @@ constexpr std::size_t kMaxPrimes = 4096;
 
 // The primitive gcd over Z of primitive integer polynomials P and Q over the
 // same two or more variables.
-Poly<Rational> primitive_gcd_modular(const Poly<Rational>& P, const Poly<Rational>& Q) {
+Poly<Rational> primitive_gcd_modular(const Poly<Rational>& P, const Poly<Rational>& Q, GcdMethod method) {
     const std::size_t n = P.variables.size();
     const mpz_class& lead_p = P.terms.back().coefficient.numerator();
     const mpz_class& lead_q = Q.terms.back().coefficient.numerator();
@@ -471,6 +557,12 @@ Poly<Rational> primitive_gcd_modular(const Poly<Rational>& P, const Poly<Rationa
     std::vector<uint32_t> lead_monomial;
     Poly<Rational> previous;
     bool have_previous = false;
+    // After the first prime the gcd's form is known: the images modulo the
+    // next primes come from it by sparse interpolation when that is cheaper
+    // than the first prime's work, until it fails once.
+    SMP form;
+    std::size_t first_work = 0;
+    bool form_usable = method != GcdMethod::kDense;
     for (std::size_t index = 0; index < kMaxPrimes; ++index) {
         check_wall_clock_limit();
         const uint64_t p = word_prime(index);
@@ -486,11 +578,28 @@ Poly<Rational> primitive_gcd_modular(const Poly<Rational>& P, const Poly<Rationa
             }
         }
         SMP G;
-        try {
-            ModularGcd engine(ring, bounds, rng);
-            G = engine.gcd(Pp, Qp);
-        } catch (const UnluckyChoices&) {
-            continue;
+        bool from_form = false;
+        if (form_usable && !form.is_zero()) {
+            const std::size_t price = sparse_gcd_cost(form, Pp.size(), Qp.size(), sparse_degree_in(Pp, 0),
+                                                      sparse_degree_in(Qp, 0));
+            if (method == GcdMethod::kSparse || price < first_work) {
+                std::optional<SMP> g = sparse_gcd_from_form(ring, Pp, Qp, form, rng);
+                if (g) {
+                    G = std::move(*g);
+                    from_form = true;
+                } else {
+                    form_usable = false;
+                }
+            }
+        }
+        if (!from_form) {
+            try {
+                ModularGcd engine(ring, bounds, rng, method);
+                G = engine.gcd(Pp, Qp);
+                if (first_work == 0) first_work = engine.work();
+            } catch (const UnluckyChoices&) {
+                continue;
+            }
         }
         // p divides neither leading coefficient, so the image of the gcd keeps
         // its leading monomial and divides G.
@@ -502,6 +611,7 @@ Poly<Rational> primitive_gcd_modular(const Poly<Rational>& P, const Poly<Rationa
             acc = SparseCrtAccumulator(n);
             lead_monomial.assign(lm, lm + n);
             have_previous = false;
+            form = G;
         }
         const uint64_t g = mpz_fdiv_ui(gamma.get_mpz_t(), pl);
         for (uint64_t& c : G.coeffs) c = ring.mul(c, g);
@@ -520,9 +630,11 @@ Poly<Rational> primitive_gcd_modular(const Poly<Rational>& P, const Poly<Rationa
             const bool divides_p = try_exact_divide_multivariate(P, H).has_value();
             if (ThreadPool::instance().wait(divides_q) && divides_p) return H;
             if (stable) {
-                // Consistent but wrong images: start over with fresh primes.
+                // Consistent but wrong images: start over with fresh primes,
+                // densely, as a form can be wrong where the dense method is not.
                 acc = SparseCrtAccumulator(n);
                 have_previous = false;
+                form_usable = false;
                 continue;
             }
         }
@@ -538,9 +650,7 @@ Poly<Rational> times_constant(Poly<Rational> g, const Rational& c) {
     return scale(g, c);
 }
 
-}  // namespace
-
-Poly<Rational> gcd_multivariate(Poly<Rational> A, Poly<Rational> B) {
+Poly<Rational> gcd_multivariate_with(Poly<Rational> A, Poly<Rational> B, GcdMethod method) {
     if (A.terms.empty()) {
         if (B.terms.empty()) return A;
         return make_monic(B);
@@ -559,12 +669,26 @@ Poly<Rational> gcd_multivariate(Poly<Rational> A, Poly<Rational> B) {
     if (is_constant_poly(P) || is_constant_poly(Q)) {
         G = Poly<Rational>(Rational(1), A.variables);
     } else {
-        G = primitive_gcd_modular(P, Q);
+        G = primitive_gcd_modular(P, Q, method);
     }
     G.order_kind = A.order_kind;
     G.reserved = A.reserved;
     G.block_size = 0;
     return times_constant(make_monic(G), cg);
+}
+
+}  // namespace
+
+Poly<Rational> gcd_multivariate(Poly<Rational> A, Poly<Rational> B) {
+    return gcd_multivariate_with(std::move(A), std::move(B), GcdMethod::kAutomatic);
+}
+
+Poly<Rational> gcd_multivariate_dense(Poly<Rational> A, Poly<Rational> B) {
+    return gcd_multivariate_with(std::move(A), std::move(B), GcdMethod::kDense);
+}
+
+Poly<Rational> gcd_multivariate_sparse(Poly<Rational> A, Poly<Rational> B) {
+    return gcd_multivariate_with(std::move(A), std::move(B), GcdMethod::kSparse);
 }
 
 }  // namespace tovalix

@@ -8,6 +8,7 @@
 #include "poly/poly_content.h"
 #include "poly/poly_mul.h"
 #include "poly/sample_values.h"
+#include "numbertheory/primes.h"
 #include "poly_test_util.h"
 
 namespace tovalix {
@@ -86,6 +87,74 @@ TEST(MultivariateGcd, RandomPlantedFactors) {
             expect_multivariate_gcd(a, b, r);
             EXPECT_TRUE(try_exact_divide_multivariate(r, g).has_value()) << g.to_string();
         }
+    }
+}
+
+// The three ways (chosen, dense only, sparse wherever it applies) give the
+// same gcd, which divides both operands with coprime cofactors and is a
+// multiple of the planted factor: sparse factors in eight and six
+// variables, and denser ones in three and four.
+TEST(MultivariateGcd, SparseAndDenseAgree) {
+    const uint64_t seed = 1512202602;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    const std::vector<std::string> eight = {"a", "b", "c", "d", "e", "f", "g", "h"};
+    struct Shape {
+        std::vector<std::string> vars;
+        int terms;
+        uint32_t max_exp;
+    };
+    const Shape shapes[] = {
+        {eight, 12, 3}, {{"a", "b", "c", "d", "e", "f"}, 6, 4}, {XYZ, 8, 4}, {{"a", "b", "c", "d"}, 10, 3}};
+    for (const Shape& s : shapes) {
+        for (int round = 0; round < 3; ++round) {
+            const Poly<Rational> g = random_poly(gen, s.vars, s.terms, s.max_exp, 50) + cst(1, s.vars);
+            const Poly<Rational> a = g * (random_poly(gen, s.vars, s.terms, s.max_exp, 50) + var(1, s.vars));
+            const Poly<Rational> b = g * (random_poly(gen, s.vars, s.terms, s.max_exp, 50) + var(0, s.vars));
+            const Poly<Rational> r = gcd_multivariate(a, b);
+            expect_multivariate_gcd(a, b, r);
+            EXPECT_TRUE(try_exact_divide_multivariate(r, g).has_value()) << g.to_string();
+            EXPECT_EQ(gcd_multivariate_dense(a, b), r);
+            EXPECT_EQ(gcd_multivariate_sparse(a, b), r);
+        }
+    }
+}
+
+// Shapes the sparse interpolation has to hand back to the dense method or
+// that stress its luck, each answered alike by the three ways.
+TEST(MultivariateGcd, SparseFallbacks) {
+    const std::vector<std::string> v = {"x", "y", "z", "w"};
+    const auto x = var(0, v), y = var(1, v), z = var(2, v), w = var(3, v), one = cst(1, v);
+    // The largest word prime: images modulo it see an extra common factor.
+    const Poly<Rational> p0(Rational(mpz_class(std::to_string(word_prime(0)))), v);
+    const Poly<Rational> big(Rational(mpz_class("1000000000000000000000000000000000000000000000000000000000057")), v);
+    struct Case {
+        const char* note;
+        Poly<Rational> a, b, g;  // g: the expected normal form
+    };
+    const Case cases[] = {
+        {"content y + z in the main variable", (y + z) * (x + w) * (x - z + one), (y + z) * (x + w) * (x * y + one),
+         make_monic((y + z) * (x + w))},
+        {"gcd free of the main variable", (y * z + w) * (x + y), (y * z + w) * (x * z - one), y * z + w},
+        {"leading coefficient with several terms", ((y + w) * x * x + z) * (x + y * w), ((y + w) * x * x + z) * (x - z),
+         make_monic((y + w) * x * x + z)},
+        {"unlucky first prime", (x * y + z * w + one) * (x + y + z + p0), (x * y + z * w + one) * (x + y + z),
+         x * y + z * w + one},
+        {"leading coefficients vanishing modulo the first prime", (p0 * x * y + z) * (x + w), (p0 * x * y + z) * (y - w),
+         make_monic(p0 * x * y + z)},
+        {"coefficients over several primes: the later images from the form",
+         (big * x * y * z + w * w - big * big) * (y - z * w), (big * x * y * z + w * w - big * big) * (x * w + big),
+         make_monic(big * x * y * z + w * w - big * big)},
+        {"constant operand", cst(6, v), cst(4, v) * x * y, cst(2, v)},
+        {"zero operand", cst(0, v), cst(4, v) * x * y + cst(2, v) * z, x * y + cst(1, v, 2) * z},
+        {"coprime", x * y + z + one, x * z + w, one},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        const Poly<Rational> r = gcd_multivariate(c.a, c.b);
+        EXPECT_EQ(r, c.g) << r.to_string();
+        EXPECT_EQ(gcd_multivariate_dense(c.a, c.b), r);
+        EXPECT_EQ(gcd_multivariate_sparse(c.a, c.b), r);
     }
 }
 
