@@ -216,14 +216,15 @@ private:
     // Chooses how the images after the first are found at this level: by
     // the dense recursion, whose price the first image has just shown, or by
     // sparse interpolation of the first image's form, whose price follows from
-    // the form's size. Measured on this machine, both prices in products mod p
-    // (each unit a few nanoseconds either way): the seven-variable gcd of
-    // dense total degree 7 prices the sparse images at the top level at about
-    // 8x the dense ones (a form of 1716 terms, 792 in one power of the first
-    // variable, against 8^5 univariate gcds of degree 14) and runs densely; the
-    // product of sparse factors in nine variables prices them at 1/1000 and
-    // runs sparsely. A margin of 2 keeps the dense method where the two are close,
-    // as it needs no luck with the form.
+    // the form's size. Both prices count products mod p. Measured: the
+    // seven-variable gcd (b3^7 + 3, dense of total degree 7) prices the sparse
+    // images of its top level at 60.5 million against 26.9 million dense (a
+    // form of 1716 terms, 792 of them in one power of the first variable,
+    // against 8^5 univariate gcds), 2.2 to 2.4 times at every level, and the
+    // two run about equally fast there; the gcd of products of 20-term
+    // polynomials in nine variables prices them at 6,600 against 264,000 and
+    // runs in 6 ms sparsely against 90 s densely. A margin of 2 keeps the
+    // dense method where the two are close, as it needs no luck with the form.
     Interpolation choose(const SMP& A, const SMP& B, const SMP& form, std::size_t dense_price) const {
         if (method_ == GcdMethod::kSparse) return Interpolation::kSparse;
         const uint32_t da = A.exponents(A.size() - 1)[0], db = B.exponents(B.size() - 1)[0];
