@@ -663,17 +663,22 @@ Poly<Rational> gcd_multivariate_with(Poly<Rational> A, Poly<Rational> B, GcdMeth
         B = change_variables(B, merged);
     }
     if (A.variables.size() <= 1) return univariate_gcd(std::move(A), std::move(B));
-    const Rational cg(integer_gcd(content(A).numerator(), content(B).numerator()));
-    Poly<Rational> P = primitive_part(A);
-    Poly<Rational> Q = primitive_part(B);
+    const Rational ca = content(A), cb = content(B);
+    const Rational cg(integer_gcd(ca.numerator(), cb.numerator()));
+    const auto order_kind = A.order_kind;
+    const auto reserved = A.reserved;
+    // Integer operands of content 1 are their own primitive parts: moved, not
+    // copied (a copy of a large operand costs as much as a modular image).
+    Poly<Rational> P = ca.is_one() ? std::move(A) : primitive_part(A);
+    Poly<Rational> Q = cb.is_one() ? std::move(B) : primitive_part(B);
     Poly<Rational> G;
     if (is_constant_poly(P) || is_constant_poly(Q)) {
-        G = Poly<Rational>(Rational(1), A.variables);
+        G = Poly<Rational>(Rational(1), P.variables);
     } else {
         G = primitive_gcd_modular(P, Q, method);
     }
-    G.order_kind = A.order_kind;
-    G.reserved = A.reserved;
+    G.order_kind = order_kind;
+    G.reserved = reserved;
     G.block_size = 0;
     return times_constant(make_monic(G), cg);
 }
