@@ -42,6 +42,19 @@ public:
         q._mp_num = r.num_;
         q._mp_den = r.den_;
     }
+    // a op b by a GMP rational operation on views of a and b: the general
+    // case that no machine-word or shared-denominator shortcut covers.
+    static Rational through_mpq(void (*op)(mpq_ptr, mpq_srcptr, mpq_srcptr), const Rational& a, const Rational& b) {
+        __mpq_struct qa, qb;
+        view(qa, a);
+        view(qb, b);
+        mpq_t r;
+        mpq_init(r);
+        op(r, &qa, &qb);
+        Rational out = from_mpq(r);
+        mpq_clear(r);
+        return out;
+    }
     // -r.
     static Rational negated(const Rational& r) {
         Rational out;
@@ -182,15 +195,7 @@ Rational add_or_subtract(const Rational& a, const Rational& b) {
         mpz_op(n.get_mpz_t(), a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
         return normalise(std::move(n), mpz_class(a.denominator()));
     }
-    __mpq_struct qa, qb;
-    RationalOps::view(qa, a);
-    RationalOps::view(qb, b);
-    mpq_t r;
-    mpq_init(r);
-    mpq_op(r, &qa, &qb);
-    Rational out = RationalOps::from_mpq(r);
-    mpq_clear(r);
-    return out;
+    return RationalOps::through_mpq(mpq_op, a, b);
 }
 
 }  // namespace
@@ -230,15 +235,7 @@ Rational operator*(const Rational& a, const Rational& b) {
         mpz_mul(n, a.numerator().get_mpz_t(), b.numerator().get_mpz_t());
         return RationalOps::trusted_copy(n, b.denominator().get_mpz_t());
     }
-    __mpq_struct qa, qb;
-    RationalOps::view(qa, a);
-    RationalOps::view(qb, b);
-    mpq_t r;
-    mpq_init(r);
-    mpq_mul(r, &qa, &qb);
-    Rational out = RationalOps::from_mpq(r);
-    mpq_clear(r);
-    return out;
+    return RationalOps::through_mpq(mpq_mul, a, b);
 }
 
 Rational operator/(const Rational& a, const Rational& b) {
@@ -254,15 +251,7 @@ Rational operator/(const Rational& a, const Rational& b) {
     }
     if (a.is_integer() && b.is_integer())
         return normalise(mpz_class(a.numerator()), mpz_class(b.numerator()));
-    __mpq_struct qa, qb;
-    RationalOps::view(qa, a);
-    RationalOps::view(qb, b);
-    mpq_t r;
-    mpq_init(r);
-    mpq_div(r, &qa, &qb);
-    Rational out = RationalOps::from_mpq(r);
-    mpq_clear(r);
-    return out;
+    return RationalOps::through_mpq(mpq_div, a, b);
 }
 
 namespace {
