@@ -6,6 +6,7 @@
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "integrate/integration_service.h"
+#include "ode/answer_form.h"
 #include "ode/bernoulli.h"
 #include "ode/y_power_split.h"
 #include "simplify/pipeline.h"
@@ -16,9 +17,7 @@ namespace tovalix {
 namespace {
 
 Expr simplified(Context& ctx, const Expr& e) {
-    SimplifyOptions o;
-    o.expand_term_limit = 10000;
-    return simplify_pipeline(ctx, e, o);
+    return simplify_pipeline(ctx, e, ode_simplify_options(true));
 }
 
 bool is_abel_zero(const Expr& e) { return e.is_number() && expr_numeric_value(e).is_zero(); }

@@ -24,4 +24,11 @@ Expr ode_answer_form(Context& ctx, const Expr& e) {
     }
 }
 
+SimplifyOptions ode_simplify_options(bool expand) {
+    SimplifyOptions options;
+    options.expand = expand;
+    options.expand_term_limit = 10000;
+    return options;
+}
+
 }  // namespace tovalix

@@ -8,6 +8,7 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/substitute.h"
+#include "ode/answer_form.h"
 #include "ode/y_power_split.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/pipeline.h"
@@ -118,13 +119,6 @@ std::optional<Decomposition> decompose(Context& ctx, const FirstOrderEquation& e
     return out;
 }
 
-SimplifyOptions clairaut_options() {
-    SimplifyOptions o;
-    o.expand = false;
-    o.expand_term_limit = 10000;
-    return o;
-}
-
 }  // namespace
 
 std::optional<ODEResult> solve_clairaut(Context& ctx, const FirstOrderEquation& eq) {
@@ -138,10 +132,10 @@ std::optional<ODEResult> solve_clairaut(Context& ctx, const FirstOrderEquation& 
     if (holds_x_or_y_outside(d->Q, eq.D, eq.x)) return std::nullopt;
     const Expr C = make_symbol(ctx, "C");
     const Expr phi = simplify_pipeline(ctx, make_mul(ctx, {make_number_node(ctx, Rational(-1) / d->A), d->Q}),
-                                       clairaut_options());
+                                       ode_simplify_options(false));
     const Expr phi_C = substitute_occurrences(ctx, phi, eq.D, C);
     return first_order_answer(
-        simplify_pipeline(ctx, make_add(ctx, {make_mul(ctx, {C, eq.X}), phi_C}), clairaut_options()),
+        simplify_pipeline(ctx, make_add(ctx, {make_mul(ctx, {C, eq.X}), phi_C}), ode_simplify_options(false)),
         "Clairaut (y = x·y' + φ(y'))");
 }
 

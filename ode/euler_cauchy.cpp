@@ -6,6 +6,7 @@
 
 #include "expr/builders.h"
 #include "expr/function_names.h"
+#include "ode/answer_form.h"
 #include "ode/coefficient_shapes.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/pipeline.h"
@@ -86,8 +87,7 @@ ODEResult solve_ode_second_order_linear(Context& ctx, const Expr& a2, const Expr
         return result;
     }
     const Expr X = make_symbol(ctx, x);
-    SimplifyOptions options;
-    options.expand_term_limit = 10000;
+    const SimplifyOptions options = ode_simplify_options(true);
     const Expr s1 = simplify_pipeline(ctx, make_mul(ctx, {a1, X}), options);
     const Expr s0 = simplify_pipeline(ctx, make_mul(ctx, {a0, make_pow(ctx, X, make_small_integer(ctx, 2))}), options);
     const std::optional<Monomial1> k2 = monomial_in(canonical_simplify(ctx, a2), x);

@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/random.h"
 #include "expr/builders.h"
+#include "ode/answer_form.h"
 #include "simplify/closed_form_roots.h"
 #include "simplify/pipeline.h"
 #include "simplify/substitute.h"
@@ -34,8 +35,7 @@ bool vanishes_identically(Context& ctx, const Expr& e, const std::string& x) {
     } catch (const Error& err) {
         if (err.named_code() != ErrorCode::kResourceLimit) throw;
     }
-    SimplifyOptions options;
-    options.expand_term_limit = 10000;
+    const SimplifyOptions options = ode_simplify_options(true);
     RandomSource random;
     int zero = 0;
     for (int draw = 0; draw < kZeroDraws && zero < kZeroPoints; ++draw) {

@@ -8,6 +8,7 @@
 #include "expr/text/infix_printer.h"
 #include "integrate/integrate_rational.h"
 #include "integrate/integration_service.h"
+#include "ode/answer_form.h"
 #include "ode/first_order_linear.h"
 #include "ode/separable.h"
 #include "simplify/canonical_simplify.h"
@@ -19,19 +20,12 @@ namespace tovalix {
 
 namespace {
 
-SimplifyOptions collected_options() {
-    SimplifyOptions o;
-    o.expand = false;
-    o.expand_term_limit = 10000;
-    return o;
-}
-
 // F(1, v) - v, collected.
 Expr separated_denominator(Context& ctx, const Expr& F, const std::string& x, const Expr& v) {
     const Expr f = simplify_pipeline(
         ctx, substitute_variable(ctx, substitute_variable(ctx, F, x, make_small_integer(ctx, 1)), "y", v),
-        collected_options());
-    return simplify_pipeline(ctx, make_add(ctx, {f, make_neg(ctx, v)}), collected_options());
+        ode_simplify_options(false));
+    return simplify_pipeline(ctx, make_add(ctx, {f, make_neg(ctx, v)}), ode_simplify_options(false));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/function_names.h"
+#include "ode/answer_form.h"
 #include "ode/coefficient_shapes.h"
 #include "ode/second_order_basis.h"
 #include "simplify/collect.h"
@@ -17,17 +18,6 @@ bool is_power_minus_one_or_two(const Expr& e) {
     if (!e.is_pow() || e.operand_count() != 2 || !e.operand(1).is_number()) return false;
     const Rational n = expr_numeric_value(e.operand(1));
     return n == Rational(-1) || n == Rational(-2);
-}
-
-SimplifyOptions normal_form_options() {
-    SimplifyOptions o;
-    o.canonical = true;
-    o.collect_terms = true;
-    o.combine_factors = true;
-    o.expand = false;
-    o.expand_term_limit = 10000;
-    o.fixpoint = false;
-    return o;
 }
 
 // B = x or x + b with a number b: b.
@@ -50,7 +40,7 @@ OdeNormalForm ode_normal_form(Context& ctx, const Expr& a2, const Expr& a1, cons
     const Expr inverse = make_pow(ctx, a2, make_small_integer(ctx, -1));
     n.p = make_mul(ctx, {a1, inverse});
     n.q = make_mul(ctx, {a0, inverse});
-    const SimplifyOptions options = normal_form_options();
+    const SimplifyOptions options = ode_simplify_options(false);
     const Expr p2 = simplify_pipeline(ctx, make_mul(ctx, {n.p, n.p}), options);
     const Expr dp = differentiate(ctx, n.p, x);
     n.r = simplify_pipeline(ctx,

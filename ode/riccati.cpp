@@ -251,8 +251,7 @@ std::optional<ODEResult> through_particular_polynomial(Context& ctx, const First
 
 std::optional<ODEResult> through_second_order(Context& ctx, const FirstOrderEquation& eq, const Expr& Pc,
                                               const Expr& Qc, const Expr& Rc) {
-    SimplifyOptions all;
-    all.expand_term_limit = 10000;
+    const SimplifyOptions all = ode_simplify_options(true);
     const Expr a1 = simplify_pipeline(
         ctx, make_add(ctx, {Qc, make_mul(ctx, {differentiate(ctx, Pc, eq.x), inverse(ctx, Pc)})}), all);
     const Expr a0 = simplify_pipeline(ctx, make_mul(ctx, {Pc, Rc}), all);

@@ -8,6 +8,7 @@
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
 #include "integrate/integration_service.h"
+#include "ode/answer_form.h"
 #include "ode/first_order_linear.h"
 #include "ode/y_power_split.h"
 #include "simplify/canonical_simplify.h"
@@ -44,13 +45,6 @@ bool others_free_of(const Expr& product, const Expr& kept, const std::string& v)
     for (const Expr& f : product.operands())
         if (!(f == kept) && !f.is_number() && holds(f, v)) return false;
     return true;
-}
-
-SimplifyOptions no_expand_options() {
-    SimplifyOptions o;
-    o.expand = false;
-    o.expand_term_limit = 10000;
-    return o;
 }
 
 // The implicit answer I(y) - R(x) = 0 of a separated relation.
@@ -163,7 +157,7 @@ std::optional<ODEResult> solve_separable_square_plus_constant(Context& ctx, cons
     }
     if (!A || !Ct) return std::nullopt;
     if (A.is_number() && expr_numeric_value(A).is_zero()) return std::nullopt;
-    const SimplifyOptions opts = no_expand_options();
+    const SimplifyOptions opts = ode_simplify_options(false);
     std::optional<Rational> k;
     for (long p = 2; p <= 4 && !k; ++p) {
         const Expr at = make_small_integer(ctx, p);
