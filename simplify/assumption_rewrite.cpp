@@ -27,22 +27,12 @@ Expr rewrite(Context& ctx, const Expr& e, const Assumptions& facts) {
     r.reserve(e.operand_count());
     for (const Expr& op : e.operands()) r.push_back(rewrite(ctx, op, facts));
     switch (e.kind()) {
-        case ExprKind::Integer:
-            return make_integer_node(ctx, e.integer_value());
-        case ExprKind::Rational:
-            return make_number_node(ctx, expr_numeric_value(e));
-        case ExprKind::Symbol:
-            return make_symbol(ctx, e.name());
-        case ExprKind::Add:
-            return make_add(ctx, std::move(r));
         case ExprKind::Mul:
             if (r.size() == 2 && r[0].is_symbol() && r[1].is_pow() && is_number_equal(r[1].operand(1), -1) &&
                 r[1].operand(0) == r[0] && known(facts, r[0].name(), AssumptionKind::nonzero)) {
                 return make_small_integer(ctx, 1);
             }
-            return make_mul(ctx, std::move(r));
-        case ExprKind::Pow:
-            return make_pow(ctx, std::move(r[0]), std::move(r[1]));
+            break;
         case ExprKind::Function: {
             const std::string& name = e.name();
             if (name == fn::sqrt && r.size() == 1 && r[0].is_pow() && r[0].operand(0).is_symbol() &&
@@ -51,10 +41,12 @@ Expr rewrite(Context& ctx, const Expr& e, const Assumptions& facts) {
             } else if (name == fn::abs && r.size() == 1 && r[0].is_symbol()) {
                 if (auto v = by_sign(ctx, r[0], facts)) return *v;
             }
-            return make_function_call(ctx, name, std::move(r));
+            break;
         }
+        default:
+            break;
     }
-    return e;
+    return rebuild_with_operands(ctx, e, std::move(r));
 }
 
 // Whether candidate c passes the test of one kind.
