@@ -52,22 +52,8 @@ LinearSolveResult solve_rational_system_gauss_jordan(const RationalMatrix& a, co
             return res;
         }
     }
-    std::vector<bool> pivot(cols, false);
-    for (std::size_t c : r.pivot_columns)
-        if (c < cols) {
-            res.pivot_columns.push_back(c);
-            pivot[c] = true;
-        }
-    for (std::size_t c = 0; c < cols; ++c)
-        if (!pivot[c]) res.free_columns.push_back(c);
-    res.particular.assign(cols, Rational(0));
-    for (std::size_t k = 0; k < res.pivot_columns.size(); ++k) res.particular[res.pivot_columns[k]] = R.at(k, cols);
-    for (std::size_t f : res.free_columns) {
-        std::vector<Rational> v(cols, Rational(0));
-        v[f] = Rational(1);
-        for (std::size_t k = 0; k < res.pivot_columns.size(); ++k) v[res.pivot_columns[k]] = -R.at(k, f);
-        res.nullspace.push_back(std::move(v));
-    }
+    read_echelon_solution(res, r.pivot_columns, cols,
+                          [&](std::size_t i, std::size_t j) -> const Rational& { return R.at(i, j); });
     res.status = res.free_columns.empty() ? 0 : 2;
     res.rank = res.pivot_columns.size();
     return res;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/error.h"
+#include "matrix/linear_solve.h"
 #include "matrix/sparse_lu.h"
 
 namespace tovalix {
@@ -35,22 +36,7 @@ SparseLinearSolveResult sparse_solve(const SparseMatrix& a, const std::vector<Ra
             return s;
         }
     }
-    std::vector<char> is_pivot(n, 0);
-    for (std::size_t c : r.pivot_columns)
-        if (c < n) {
-            s.pivot_columns.push_back(c);
-            is_pivot[c] = 1;
-        }
-    for (std::size_t c = 0; c < n; ++c)
-        if (!is_pivot[c]) s.free_columns.push_back(c);
-    s.particular.assign(n, Rational());
-    for (std::size_t i = 0; i < s.pivot_columns.size(); ++i) s.particular[s.pivot_columns[i]] = red.get(i, n);
-    for (std::size_t f : s.free_columns) {
-        std::vector<Rational> v(n);
-        v[f] = Rational(1);
-        for (std::size_t i = 0; i < s.pivot_columns.size(); ++i) v[s.pivot_columns[i]] = -red.get(i, f);
-        s.nullspace.push_back(std::move(v));
-    }
+    read_echelon_solution(s, r.pivot_columns, n, [&](std::size_t i, std::size_t j) { return red.get(i, j); });
     s.kind = s.free_columns.empty() ? 0 : 2;
     s.rank = s.pivot_columns.size();
     return s;
