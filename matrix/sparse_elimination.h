@@ -26,16 +26,20 @@ struct SparseEliminationOptions {
     bool count_fill = false;  // count the entries row updates create in fill_in_created
 };
 
-struct SparseRrefResult {
-    SparseMatrix reduced;                    // same shape as the input, in batch mode
-    std::vector<std::size_t> pivot_columns;  // of pivot rows 0, 1, ..., ascending
-    std::size_t rank = 0;
+// What an elimination cost; the solvers built on it hand the same counts on.
+struct SparseEliminationCounts {
     std::size_t initial_nonzeros = 0;
     std::size_t final_nonzeros = 0;
     std::size_t peak_nonzeros = 0;  // largest entry count after any row update
     std::size_t fill_in_created = 0;
     std::size_t row_swaps = 0;
     std::size_t update_operations = 0;  // multiply-subtract steps
+};
+
+struct SparseRrefResult : SparseEliminationCounts {
+    SparseMatrix reduced;                    // same shape as the input, in batch mode
+    std::vector<std::size_t> pivot_columns;  // of pivot rows 0, 1, ..., ascending
+    std::size_t rank = 0;
 };
 
 // A working row: non-zero entries ascending by column.

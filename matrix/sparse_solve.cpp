@@ -20,12 +20,7 @@ SparseLinearSolveResult sparse_solve(const SparseMatrix& a, const std::vector<Ra
     }
     SparseRrefResult r = sparse_rref(aug, options);
     SparseLinearSolveResult s;
-    s.initial_nonzeros = r.initial_nonzeros;
-    s.final_nonzeros = r.final_nonzeros;
-    s.peak_nonzeros = r.peak_nonzeros;
-    s.fill_in_created = r.fill_in_created;
-    s.row_swaps = r.row_swaps;
-    s.update_operations = r.update_operations;
+    static_cast<SparseEliminationCounts&>(s) = r;
     const SparseMatrix& red = r.reduced;
     for (std::size_t i = 0; i < m; ++i) {
         const SparseRow& row = red.row(i);
@@ -153,12 +148,7 @@ SparseSolveResult sparse_solve_ordered(const SparseMatrix& a, const std::vector<
         r.particular = unpermute_vector(s.particular, plan);
         for (const auto& v : s.nullspace) r.nullspace.push_back(unpermute_vector(v, plan));
     }
-    r.initial_nonzeros = s.initial_nonzeros;
-    r.final_nonzeros = s.final_nonzeros;
-    r.peak_nonzeros = s.peak_nonzeros;
-    r.fill_in_created = s.fill_in_created;
-    r.row_swaps = s.row_swaps;
-    r.update_operations = s.update_operations;
+    static_cast<SparseEliminationCounts&>(r) = s;
     r.diagnostic = head + ", rank=" + std::to_string(r.rank) + ", free=" + std::to_string(r.free_columns.size()) +
                    ", remapped=true";
     r.plan = std::move(plan);

@@ -14,22 +14,16 @@
 namespace tovalix {
 
 // 0 exactly one solution, 1 none, 2 infinitely many.
-struct SparseLinearSolveResult {
+struct SparseLinearSolveResult : SparseEliminationCounts {
     int32_t kind = 0;
     std::size_t rank = 0;  // of A; of [A | b] when there is no solution
     std::vector<std::size_t> pivot_columns;
     std::vector<std::size_t> free_columns;
     std::vector<Rational> particular;              // free variables 0
     std::vector<std::vector<Rational>> nullspace;  // one vector per free column
-    std::size_t initial_nonzeros = 0;
-    std::size_t final_nonzeros = 0;
-    std::size_t peak_nonzeros = 0;
-    std::size_t fill_in_created = 0;
-    std::size_t row_swaps = 0;
-    std::size_t update_operations = 0;
 };
 
-struct SparseSolveResult {
+struct SparseSolveResult : SparseEliminationCounts {
     int32_t kind = 0;
     bool consistent = true;
     bool unique = true;
@@ -41,12 +35,6 @@ struct SparseSolveResult {
     std::vector<std::size_t> free_columns_original;
     std::vector<Rational> particular;              // original numbering; empty without a solution
     std::vector<std::vector<Rational>> nullspace;  // original numbering
-    std::size_t initial_nonzeros = 0;
-    std::size_t final_nonzeros = 0;
-    std::size_t peak_nonzeros = 0;
-    std::size_t fill_in_created = 0;
-    std::size_t row_swaps = 0;
-    std::size_t update_operations = 0;
     std::string diagnostic;
 };
 
