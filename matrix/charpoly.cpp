@@ -8,6 +8,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "matrix/matrix_multiply.h"
+#include "matrix/modular_elimination.h"
 #include "numbertheory/primes.h"
 
 namespace tovalix {
@@ -83,12 +84,6 @@ std::vector<uint64_t> residues(const RationalMatrix& a, const ModularRing& F) {
         out[k] = r;
     }
     return out;
-}
-
-void to_symmetric(mpz_class& x, const mpz_class& m) {
-    mpz_class half = m;
-    half >>= 1;
-    if (x > half) x -= m;
 }
 
 }  // namespace
@@ -229,7 +224,7 @@ Poly<Rational> charpoly_modular(const RationalMatrix& a, const std::string& var)
     }
     std::vector<Rational> coefficients(n + 1);
     for (std::size_t j = 0; j < n; ++j) {
-        to_symmetric(x[j], m);
+        to_symmetric_residue(x[j], m);
         coefficients[j] = Rational(std::move(x[j]));
     }
     coefficients[n] = Rational(1);

@@ -246,6 +246,12 @@ CramerBounds cramer_bounds(const IntegerSystem& s) {
     return CramerBounds{integer_hadamard_bound(augmented, n, n + 1, n + 1) / 2, integer_hadamard_bound(s.a, n, n, n) / 2};
 }
 
+void to_symmetric_residue(mpz_class& x, const mpz_class& m) {
+    mpz_class half = m;
+    half >>= 1;
+    if (x > half) x -= m;
+}
+
 std::optional<Rational> rational_reconstruction(const mpz_class& u, const mpz_class& m, const mpz_class& N,
                                                 const mpz_class& D) {
     mpz_class r0 = m, r1, t0 = 0, t1 = 1, q, t;

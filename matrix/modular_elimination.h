@@ -134,6 +134,9 @@ private:
     mpz_class t_;
 };
 
+// x in [0, m) moved to the symmetric range: x - m when x > m / 2.
+void to_symmetric_residue(mpz_class& x, const mpz_class& m);
+
 // The fraction n / d with n = d * u mod m, |n| <= N and 0 < d <= D, when there
 // is one (Wang's rational reconstruction; 2 N D < m makes it unique); nothing
 // otherwise.

@@ -26,12 +26,6 @@ uint32_t inverse_mod_prime(const mpz_class& M, const HalfWordField& F) {
     return F.inv(static_cast<uint32_t>(mpz_fdiv_ui(M.get_mpz_t(), F.modulus())));
 }
 
-void to_symmetric(mpz_class& X, const mpz_class& M) {
-    mpz_class half = M;
-    half >>= 1;
-    if (X > half) X -= M;
-}
-
 }  // namespace
 
 Rational determinant_crt(const RationalMatrix& a) {
@@ -47,7 +41,7 @@ Rational determinant_crt(const RationalMatrix& a) {
         crt_extend(X, M, inverse_mod_prime(M, F), determinant_mod(reduce_mod(s, F), F), F);
         mpz_mul_ui(M.get_mpz_t(), M.get_mpz_t(), F.modulus());
     }
-    to_symmetric(X, M);
+    to_symmetric_residue(X, M);
     return Rational(std::move(X), std::move(s.row_scale));
 }
 
@@ -86,12 +80,12 @@ RationalMatrix inverse_crt(const RationalMatrix& a) {
             crt_extend(adj[k], M, M_inverse, F.mul(static_cast<uint32_t>(inv->data[k]), d), F);
         mpz_mul_ui(M.get_mpz_t(), M.get_mpz_t(), F.modulus());
     }
-    to_symmetric(det, M);
+    to_symmetric_residue(det, M);
     RationalMatrix r(n, n);
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j < n; ++j) {
             mpz_class& v = adj[i * n + j];
-            to_symmetric(v, M);
+            to_symmetric_residue(v, M);
             r.at(i, j) = Rational(v * scale[j], mpz_class(det));
         }
     }
