@@ -16,6 +16,7 @@
 #include "expr/function_names.h"
 #include "expr/named_constants.h"
 #include "expr/rewrite_walk.h"
+#include "expr/terms_factors.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
 #include "simplify/sign_evaluation.h"
@@ -126,10 +127,10 @@ PolyDegreeLc degree_and_leading_coefficient(Context& ctx, const std::string& var
         return r;
     }
     std::map<std::int64_t, std::vector<Expr>> by_degree;
-    for (const Expr& t : (expanded.is_add() ? expanded.operands().to_vector() : std::vector<Expr>{expanded})) {
+    for (const Expr& t : terms_of(expanded)) {
         std::int64_t k = 0;
         std::vector<Expr> coefficient;
-        for (const Expr& f : (t.is_mul() ? t.operands().to_vector() : std::vector<Expr>{t})) {
+        for (const Expr& f : factors_of(t)) {
             if (is_var(var, f)) {
                 k += 1;
             } else if (f.is_pow() && is_var(var, f.operand(0)) && f.operand(1).is_integer() &&

@@ -37,6 +37,7 @@
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
 #include "expr/named_constants.h"
+#include "expr/terms_factors.h"
 #include "expr/text/infix_printer.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
@@ -459,9 +460,6 @@ std::optional<LimitValue> LimitSolver::resolve_sum(const Expr& e) {
 
     // A factor common to every term: F*(sum of the cofactors).
     if (auto r = guarded([&]() -> std::optional<LimitValue> {
-            auto factors_of = [](const Expr& t) {
-                return t.is_mul() ? t.operands().to_vector() : std::vector<Expr>{t};
-            };
             std::vector<Expr> common;
             for (const Expr& f : factors_of(terms[0]))
                 if (!is_free_of_variable(f, var_)) common.push_back(f);
@@ -531,7 +529,7 @@ std::optional<LimitValue> LimitSolver::resolve_sum(const Expr& e) {
                 return limit_quotient(simplify(shared->first), simplify(shared->second));
             std::vector<Expr> nums, dens;
             bool any = false;
-            for (const Expr& t : (g.is_add() ? g.operands().to_vector() : std::vector<Expr>{g})) {
+            for (const Expr& t : terms_of(g)) {
                 if (auto nd = split_numerator_denominator(ctx_, t)) {
                     nums.push_back(nd->first);
                     dens.push_back(nd->second);
@@ -824,11 +822,11 @@ std::optional<LimitValue> LimitSolver::lhopital(const Expr& num, const Expr& den
 std::optional<std::pair<long, Expr>> LimitSolver::lowest_series_term(const Expr& e, unsigned order) {
     const Expr s = series_expand(ctx_, e, var_, Rational(0), order);
     std::vector<std::pair<long, Expr>> terms;
-    for (const Expr& t : (s.is_add() ? s.operands().to_vector() : std::vector<Expr>{s})) {
+    for (const Expr& t : terms_of(s)) {
         if (t.is_function() && t.name() == fn::O) continue;
         long k = 0;
         std::vector<Expr> coefficient;
-        for (const Expr& f : (t.is_mul() ? t.operands().to_vector() : std::vector<Expr>{t})) {
+        for (const Expr& f : factors_of(t)) {
             if (f == x_) {
                 k += 1;
             } else if (f.is_pow() && f.operand(0) == x_ && f.operand(1).is_integer() &&

@@ -15,6 +15,7 @@
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
 #include "expr/rewrite_walk.h"
+#include "expr/terms_factors.h"
 #include "expr/text/infix_printer.h"
 #include "matrix/linear_solve.h"
 #include "matrix/rational_matrix.h"
@@ -168,14 +169,11 @@ bool vanishes_identically(Context& ctx, const Expr& e, const std::string& v) {
     if (vars.empty()) return false;
     Poly<Rational> N(Rational(0), vars);
     Poly<Rational> D(Rational(1), vars);
-    const std::vector<Expr> terms = r.is_add() ? std::vector<Expr>(r.operands().begin(), r.operands().end())
-                                               : std::vector<Expr>{r};
+    const std::vector<Expr> terms = terms_of(r);
     for (const Expr& term : terms) {
         Poly<Rational> num(Rational(1), vars);
         Poly<Rational> den(Rational(1), vars);
-        const std::vector<Expr> factors = term.is_mul()
-                                              ? std::vector<Expr>(term.operands().begin(), term.operands().end())
-                                              : std::vector<Expr>{term};
+        const std::vector<Expr> factors = factors_of(term);
         for (const Expr& f : factors) {
             if (f.is_pow() && f.operand(1).is_integer() && f.operand(1).integer_value() < 0 &&
                 f.operand(1).integer_value() >= -static_cast<long>(kGosperMaxShift)) {

@@ -139,9 +139,6 @@ std::optional<long> whole_number(const Rational& r, long most);
 // The exponent q of a power x^q with a number q (not the bare x, not sqrt(x)).
 std::optional<Rational> number_power_of_x(const DefiniteFormInput& in, const Expr& e);
 
-// The factors of f: the operands of a product, else f itself.
-std::vector<Expr> factors_of(const Expr& f);
-
 // The sign of a constant expression as MPFR settles it; nothing when it is undecided or not a real constant.
 std::optional<int> settled_sign(const Expr& e);
 

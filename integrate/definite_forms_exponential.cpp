@@ -13,16 +13,12 @@
 
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
+#include "expr/terms_factors.h"
 #include "integrate/definite_forms.h"
 #include "integrate/definite_matcher.h"
 #include "simplify/sign_evaluation.h"
 
 namespace tovalix {
-
-std::vector<Expr> factors_of(const Expr& f) {
-    if (f.is_mul()) return std::vector<Expr>(f.operands().begin(), f.operands().end());
-    return {f};
-}
 
 std::optional<int> settled_sign(const Expr& e) {
     const ConstantSign s = constant_sign(e, 0);

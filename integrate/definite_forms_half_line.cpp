@@ -26,6 +26,7 @@
 
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
+#include "expr/terms_factors.h"
 #include "integrate/definite_forms.h"
 #include "integrate/definite_matcher.h"
 #include "poly/poly_arith.h"

@@ -20,6 +20,7 @@
 
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
+#include "expr/terms_factors.h"
 #include "expr/text/parser.h"
 #include "integrate/definite_forms.h"
 #include "integrate/definite_matcher.h"
@@ -390,9 +391,7 @@ std::optional<Expr> form_shifted_gaussian(const DefiniteFormInput& in) {
     // Terms free of x are the constant c, kept as e^c.
     std::vector<Expr> constant_terms, polynomial_terms;
     const Expr exponent_sum = B.add(exponents);
-    for (const Expr& t : exponent_sum.is_add()
-                             ? std::vector<Expr>(exponent_sum.operands().begin(), exponent_sum.operands().end())
-                             : std::vector<Expr>{exponent_sum}) {
+    for (const Expr& t : terms_of(exponent_sum)) {
         if (is_free_of_variable(t, in.var))
             constant_terms.push_back(t);
         else

@@ -11,6 +11,7 @@
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
 #include "expr/substitute.h"
+#include "expr/terms_factors.h"
 #include "integrate/integrate_risch.h"
 #include "integrate/normalize_integral.h"
 #include "integrate/rule_matchers.h"
@@ -194,8 +195,7 @@ Expr back_in_x(Context& ctx, const Expr& value, const std::string& t_name, const
     const auto plain = [&](const Expr& term) {
         out.push_back(substitute_occurrences(ctx, logs_of_absolute_values(ctx, term, t_name), t, back));
     };
-    const std::vector<Expr> terms = value.is_add() ? std::vector<Expr>(value.operands().begin(), value.operands().end())
-                                                   : std::vector<Expr>{value};
+    const std::vector<Expr> terms = terms_of(value);
     for (const Expr& term : terms) {
         if (!contains_function_call(term)) {
             std::optional<RationalFunction> r = integrand_to_rational_function(ctx, term, t_name);
@@ -212,8 +212,7 @@ Expr back_in_x(Context& ctx, const Expr& value, const std::string& t_name, const
             continue;
         }
         // c·log(u) or c·atan(u), c free of t, u rational in t.
-        std::vector<Expr> factors = term.is_mul() ? std::vector<Expr>(term.operands().begin(), term.operands().end())
-                                                  : std::vector<Expr>{term};
+        std::vector<Expr> factors = factors_of(term);
         std::size_t call = factors.size();
         bool shaped = true;
         for (std::size_t i = 0; i < factors.size(); ++i) {

@@ -11,6 +11,7 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
+#include "expr/terms_factors.h"
 #include "integrate/integrate_risch.h"
 #include "integrate/normalize_integral.h"
 #include "integrate/rule_matchers.h"
@@ -29,12 +30,6 @@ namespace {
 constexpr std::size_t kCompareTermLimit = 500;
 
 bool is_exp_call(const Expr& e) { return e.is_function() && e.name() == fn::exp && e.operand_count() == 1; }
-
-// The factors of f: its operands when it is a product, else f alone.
-std::vector<Expr> factors_of(const Expr& f) {
-    if (f.is_mul()) return std::vector<Expr>(f.operands().begin(), f.operands().end());
-    return {f};
-}
 
 // The factors of f other than F, as one expression (1 when none is left).
 Expr rest_after(Context& ctx, const Expr& f, const Expr& F) {

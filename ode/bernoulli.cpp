@@ -5,6 +5,7 @@
 
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/terms_factors.h"
 #include "ode/first_order_linear.h"
 #include "ode/y_power_split.h"
 #include "simplify/canonical_simplify.h"
@@ -12,8 +13,7 @@
 namespace tovalix {
 
 std::optional<BernoulliForm> bernoulli_form(Context& ctx, const Expr& F) {
-    const std::vector<Expr> terms =
-        F.is_add() ? std::vector<Expr>(F.operands().begin(), F.operands().end()) : std::vector<Expr>{F};
+    const std::vector<Expr> terms = terms_of(F);
     Expr U = make_small_integer(ctx, 0), V = make_small_integer(ctx, 0);
     bool linear = false;
     long n = 0;

@@ -8,6 +8,7 @@
 
 #include "expr/builders.h"
 #include "expr/function_names.h"
+#include "expr/terms_factors.h"
 #include "expr/text/infix_printer.h"
 #include "expr/text/parser.h"
 #include "ode/abel.h"
@@ -39,8 +40,7 @@ struct Step {
 void split_left_side(Context& ctx, FirstOrderEquation& eq) {
     eq.K = make_small_integer(ctx, 0);
     eq.L = make_small_integer(ctx, 0);
-    const std::vector<Expr> terms = eq.lhs.is_add() ? std::vector<Expr>(eq.lhs.operands().begin(), eq.lhs.operands().end())
-                                                    : std::vector<Expr>{eq.lhs};
+    const std::vector<Expr> terms = terms_of(eq.lhs);
     for (const Expr& t : terms) {
         const Expr k = factor_coefficient(ctx, eq.D, t);
         if (k.is_number() && expr_numeric_value(k).is_zero())

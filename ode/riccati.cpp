@@ -13,6 +13,7 @@
 #include "simplify/pipeline.h"
 #include "simplify/substitute.h"
 #include "expr/builders.h"
+#include "expr/terms_factors.h"
 #include "ode/coefficient_shapes.h"
 #include "ode/first_order_linear.h"
 #include "ode/ode_verify.h"
@@ -62,8 +63,7 @@ std::optional<ODEResult> solve_riccati_constant(Context& ctx, const FirstOrderEq
 }
 
 std::optional<ODEResult> solve_riccati_euler_type(Context& ctx, const FirstOrderEquation& eq) {
-    const std::vector<Expr> terms =
-        eq.F.is_add() ? std::vector<Expr>(eq.F.operands().begin(), eq.F.operands().end()) : std::vector<Expr>{eq.F};
+    const std::vector<Expr> terms = terms_of(eq.F);
     Rational c[3] = {Rational(0), Rational(0), Rational(0)};
     for (const Expr& t : terms) {
         const YPowerSplit s = split_y_power(ctx, t);

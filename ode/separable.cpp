@@ -7,6 +7,7 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
+#include "expr/terms_factors.h"
 #include "integrate/integration_service.h"
 #include "ode/answer_form.h"
 #include "ode/first_order_linear.h"
@@ -181,8 +182,7 @@ std::optional<ODEResult> solve_separable_square_plus_constant(Context& ctx, cons
 
 std::optional<ODEResult> solve_separable(Context& ctx, const FirstOrderEquation& eq) {
     std::vector<Expr> G{make_small_integer(ctx, 1)}, H{make_small_integer(ctx, 1)};
-    const std::vector<Expr> factors =
-        eq.F.is_mul() ? std::vector<Expr>(eq.F.operands().begin(), eq.F.operands().end()) : std::vector<Expr>{eq.F};
+    const std::vector<Expr> factors = factors_of(eq.F);
     for (const Expr& f : factors) {
         const bool hx = holds(f, eq.x), hy = holds(f, kSeparableY);
         if (hx && hy) return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/terms_factors.h"
 
 namespace tovalix {
 
@@ -25,11 +26,6 @@ bool small_nonnegative_integer(const Expr& k, std::int64_t& out) {
     if (!k.is_integer() || k.integer_value() < 0 || !k.integer_value().fits_slong_p()) return false;
     out = k.integer_value().get_si();
     return true;
-}
-
-std::vector<Expr> factors_of(const Expr& term) {
-    if (term.is_mul()) return std::vector<Expr>(term.operands().begin(), term.operands().end());
-    return {term};
 }
 
 template <class OnY, class OnPower>
@@ -104,8 +100,7 @@ YSquareSplit split_y_square(Context& ctx, const Expr& term) {
 
 std::optional<std::vector<Expr>> y_polynomial_coefficients(Context& ctx, const Expr& F, int max_degree) {
     std::vector<Expr> c(static_cast<std::size_t>(max_degree + 1), make_small_integer(ctx, 0));
-    const std::vector<Expr> terms = F.is_add() ? std::vector<Expr>(F.operands().begin(), F.operands().end())
-                                               : std::vector<Expr>{F};
+    const std::vector<Expr> terms = terms_of(F);
     for (const Expr& t : terms) {
         const YPowerSplit s = split_y_power(ctx, t);
         if (!s.ok || s.exponent > max_degree) return std::nullopt;

@@ -8,6 +8,7 @@
 #include "expr/depth_guard.h"
 #include "expr/function_names.h"
 #include "expr/rewrite_walk.h"
+#include "expr/terms_factors.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
 #include "simplify/predicates.h"
@@ -164,8 +165,7 @@ Expr merge_exponentials(Context& ctx, const Expr& e) {
     // exp(k*log(u) + r) = u^k * exp(r) for an integer k: exp(log(u)) is u
     // for every u, the principal logarithm's value included.
     std::vector<Expr> rest;
-    for (const Expr& t : sum.is_add() ? std::vector<Expr>(sum.operands().begin(), sum.operands().end())
-                                      : std::vector<Expr>{sum}) {
+    for (const Expr& t : terms_of(sum)) {
         if (is_call(t, fn::log, 1)) {
             others.push_back(t.operand(0));
         } else if (t.is_mul() && t.operand_count() == 2 && t.operand(0).is_integer() && is_call(t.operand(1), fn::log, 1)) {
