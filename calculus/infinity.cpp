@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/text_trim.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
@@ -90,13 +91,6 @@ bool continuous_at(Context& ctx, const std::string& var, const Expr& point, cons
     return false;
 }
 
-std::string trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return std::string();
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 Expr make_signed_infinity(Context& ctx, bool positive) {
@@ -128,11 +122,11 @@ LimitPoint limit_point_from_expr(const Expr& point) {
 }
 
 std::optional<int> infinity_text_sign(const std::string& text) {
-    std::string t = trim(text);
+    std::string t = trim_whitespace(text);
     int sign = 1;
     if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
         if (t[0] == '-') sign = -1;
-        t = trim(t.substr(1));
+        t = trim_whitespace(t.substr(1));
     }
     if (is_infinity_name(t)) return sign;
     return std::nullopt;
