@@ -69,17 +69,7 @@ std::string replace_file(const std::string& path, std::string_view bytes, mode_t
         }
     }
     if (tmp.fd < 0) return "no temporary file name is free";
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(tmp.fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return reason(errno);
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (!write_all(tmp.fd, bytes)) return reason(errno);
     if (::fchmod(tmp.fd, mode & ~current_umask() & 07777) != 0) return reason(errno);
     if (::fsync(tmp.fd) != 0) return reason(errno);
     const int fd = tmp.fd;
@@ -94,6 +84,21 @@ std::string replace_file(const std::string& path, std::string_view bytes, mode_t
         ::close(dfd);
     }
     return {};
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace tovalix

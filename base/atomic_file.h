@@ -1,5 +1,5 @@
-// Replacing a file's contents all at once: a private temporary file beside
-// the target, synced, then renamed over it.
+// Replacing a file's contents all at once (a private temporary file beside
+// the target, synced, then renamed over it), and writing a whole buffer.
 #pragma once
 
 #include <sys/types.h>
@@ -16,5 +16,9 @@ namespace tovalix {
 // the old file stays as it was and the temporary file is removed; the
 // answer is then the reason (strerror text), empty on success.
 std::string replace_file(const std::string& path, std::string_view bytes, mode_t mode = 0666);
+
+// Writes all of `bytes` to the descriptor, resuming after short writes and
+// interrupted calls; false on any other failure, with errno telling why.
+bool write_all(int fd, std::string_view bytes);
 
 }  // namespace tovalix

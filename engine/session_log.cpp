@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "base/atomic_file.h"
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/resource_limits.h"
@@ -35,19 +36,6 @@ int open_log(const std::string& path, int flags) {
         return -1;
     }
     return fd;
-}
-
-bool write_all(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // A record is values the user once computed, so it loads in moments; one

@@ -51,19 +51,6 @@ private:
     int fd_;
 };
 
-bool write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The private directory: made with mkdtemp (mode 0700); on destruction every
 // file in it is removed, then the directory itself.
 class PrivateDir {
@@ -234,7 +221,7 @@ bool render_latex_png(const std::string& latex, const std::string& png_path, int
             "\\IfFileExists{standalone.cls}{\\documentclass[12pt]{standalone}}"
             "{\\documentclass[12pt]{article}\\pagestyle{empty}}\n\\usepackage{amsmath}\n\\begin{document}\n$" +
             latex + "$\n\\end{document}\n";
-        if (!write_all(doc.get(), text.data(), text.size())) return false;
+        if (!write_all(doc.get(), text)) return false;
         if (::close(doc.release()) != 0) return false;
     }
 
