@@ -11,6 +11,7 @@
 #include "algebra/groebner/gb_modp.h"
 #include "algebra/groebner/gb_multimodular.h"
 #include "../../tests/algebra/groebner_test_util.h"
+#include "bench/algebra/gb_image_check.h"
 
 namespace {
 
@@ -22,24 +23,11 @@ std::vector<Poly<Rational>> lex_system(const std::string& kind, std::size_t n) {
     return testing_gb::Ps(eqs, vars, Lex);
 }
 
-bool image_agrees(const std::vector<Poly<Rational>>& basis, const std::vector<Poly<Rational>>& gens) {
-    const ModularRing field = prime_field_of(mpz_class(32003));
-    std::vector<Poly<ModularIntRT>> images, reduced;
-    for (const auto& g : gens) images.push_back(polynomial_mod_p(g, field));
-    for (const auto& g : basis) reduced.push_back(polynomial_mod_p(g, field));
-    const auto expected = groebner_basis_modp(images);
-    if (expected.size() != reduced.size()) return false;
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        if (expected[k].to_string() != reduced[k].to_string()) return false;
-    }
-    return true;
-}
-
 void run(benchmark::State& state, const std::string& kind, std::size_t n) {
     const auto gens = lex_system(kind, n);
     ModularStatistics stats;
     const auto r = groebner_basis_lex_fglm(gens, &stats);
-    if (!r.complete || !image_agrees(r.basis, gens)) {
+    if (!r.complete || !basis_image_agrees(r.basis, gens)) {
         state.SkipWithError("wrong basis");
         return;
     }

@@ -19,6 +19,7 @@
 #include "algebra/groebner/gb_multimodular.h"
 #include "algebra/groebner/groebner_basis.h"
 #include "../../tests/algebra/groebner_test_util.h"
+#include "bench/algebra/gb_image_check.h"
 
 namespace {
 
@@ -29,19 +30,6 @@ Gens degrevlex_system(const std::string& kind, std::size_t n) {
     std::vector<std::string> vars;
     const auto eqs = kind == "cyclic" ? testing_gb::cyclic(n, vars) : testing_gb::katsura(n, vars);
     return testing_gb::Ps(eqs, vars, DegRevLex);
-}
-
-bool image_agrees(const Gens& basis, const Gens& gens) {
-    const ModularRing field = prime_field_of(mpz_class(32003));
-    std::vector<Poly<ModularIntRT>> images, reduced;
-    for (const auto& g : gens) images.push_back(polynomial_mod_p(g, field));
-    for (const auto& g : basis) reduced.push_back(polynomial_mod_p(g, field));
-    const auto expected = groebner_basis_modp(images);
-    if (expected.size() != reduced.size()) return false;
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        if (expected[k].to_string() != reduced[k].to_string()) return false;
-    }
-    return true;
 }
 
 void run(benchmark::State& state, const std::string& kind, const std::string& engine) {
@@ -65,7 +53,7 @@ void run(benchmark::State& state, const std::string& kind, const std::string& en
     };
     Gens basis;
     for (auto _ : state) basis = f();
-    if (basis.empty() || !image_agrees(basis, gens)) {
+    if (basis.empty() || !basis_image_agrees(basis, gens)) {
         state.SkipWithError("incomplete or wrong basis");
         return;
     }

@@ -3,21 +3,13 @@
 // at a 19-digit N), each answer checked once outside the timed loop.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 
+#include "bench/bench_check.h"
 #include "modular/modular_curve.h"
 #include "modular/q_expansions.h"
 
 namespace tovalix {
 namespace {
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "benchmark check failed: %s\n", what);
-        std::abort();
-    }
-}
 
 void BM_TauSeries(benchmark::State& state) {
     const auto n = static_cast<std::uint64_t>(state.range(0));
@@ -25,8 +17,8 @@ void BM_TauSeries(benchmark::State& state) {
     // τ(p²) = τ(p)² - p^11 at p = 97, and τ(10^4) = τ(16)·τ(625).
     mpz_class p11;
     mpz_ui_pow_ui(p11.get_mpz_t(), 97, 11);
-    check(tau[97 * 97 - 1] == tau[96] * tau[96] - p11, "tau(97^2)");
-    if (n >= 10000) check(tau[9999] == tau[15] * tau[624], "tau(10^4)");
+    bench_check(tau[97 * 97 - 1] == tau[96] * tau[96] - p11, "tau(97^2)");
+    if (n >= 10000) bench_check(tau[9999] == tau[15] * tau[624], "tau(10^4)");
     for (auto _ : state) benchmark::DoNotOptimize(ramanujan_tau_series_uncached(n));
     state.SetComplexityN(state.range(0));
 }
@@ -34,7 +26,7 @@ BENCHMARK(BM_TauSeries)->RangeMultiplier(10)->Range(10000, 100000)->Unit(benchma
 
 void BM_EisensteinE4(benchmark::State& state) {
     const auto e4 = eisenstein_e4_coefficients(100000);
-    check(e4[2] == 2160, "E4");
+    bench_check(e4[2] == 2160, "E4");
     for (auto _ : state) benchmark::DoNotOptimize(eisenstein_e4_coefficients(100000));
 }
 BENCHMARK(BM_EisensteinE4)->Unit(benchmark::kMillisecond);
@@ -45,7 +37,7 @@ void BM_X0InvariantsNineteenDigits(benchmark::State& state) {
     const mpz_class n("9223372036854775783");
     const mpz_class m = n * 6;
     const X0GenusData g = x0_genus_invariants(m);
-    check(12 * g.genus == 12 + g.index - 3 * g.e2 - 4 * g.e3 - 6 * g.cusps, "genus");
+    bench_check(12 * g.genus == 12 + g.index - 3 * g.e2 - 4 * g.e3 - 6 * g.cusps, "genus");
     for (auto _ : state) benchmark::DoNotOptimize(x0_genus_invariants(m));
 }
 BENCHMARK(BM_X0InvariantsNineteenDigits)->Unit(benchmark::kMicrosecond);

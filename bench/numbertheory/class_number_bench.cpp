@@ -3,38 +3,30 @@
 // by the class-number formula, each answer checked once outside the timed loop.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 
+#include "bench/bench_check.h"
 #include "numbertheory/quadratic_forms.h"
 #include "numbertheory/quadratic_l_values.h"
 
 namespace tovalix {
 namespace {
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "benchmark check failed: %s\n", what);
-        std::abort();
-    }
-}
-
 const mpz_class kD(-400000003L);  // h = 3172 (PARI/GP)
 
 void BM_ClassNumber(benchmark::State& state) {
-    check(imaginary_class_number(kD) == 3172, "h(-(4 10^8 + 3))");
+    bench_check(imaginary_class_number(kD) == 3172, "h(-(4 10^8 + 3))");
     for (auto _ : state) benchmark::DoNotOptimize(imaginary_class_number(kD));
 }
 BENCHMARK(BM_ClassNumber)->Unit(benchmark::kMicrosecond);
 
 void BM_ClassNumberByCounting(benchmark::State& state) {
-    check(imaginary_class_number_by_counting(kD) == 3172, "h(-(4 10^8 + 3)) by counting");
+    bench_check(imaginary_class_number_by_counting(kD) == 3172, "h(-(4 10^8 + 3)) by counting");
     for (auto _ : state) benchmark::DoNotOptimize(imaginary_class_number_by_counting(kD));
 }
 BENCHMARK(BM_ClassNumberByCounting)->Unit(benchmark::kMicrosecond);
 
 void BM_AnalyticClassNumber(benchmark::State& state) {
-    check(analytic_class_number(kD) == 3172, "analytic h(-(4 10^8 + 3))");
+    bench_check(analytic_class_number(kD) == 3172, "analytic h(-(4 10^8 + 3))");
     for (auto _ : state) benchmark::DoNotOptimize(analytic_class_number(kD));
 }
 BENCHMARK(BM_AnalyticClassNumber)->Unit(benchmark::kMicrosecond);
