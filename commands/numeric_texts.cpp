@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <mpfr.h>
+
 #include "base/bigfloat.h"
 #include "base/error.h"
 #include "commands/core_engine.h"
@@ -66,10 +68,22 @@ std::string vpa(const std::string& text, unsigned long digits) {
                     "the number of digits must be at most " + std::to_string(kMaxVpaDigits));
     }
     const Expr e = core_parse(text);
+    // A value beyond the floating-point exponent range (about 2^(2^52)) comes
+    // back as inf, or as 0 with MPFR's underflow flag raised: neither is the
+    // number asked for, so both are refused rather than printed.
+    mpfr_clear_underflow();
     const std::string value = evaluate_numeric_text(e, {}, digits == 0 ? kZeroVpaDigits : digits);
+    const bool underflow = mpfr_underflow_p() != 0;
     if (value == "nan") throw Error(ErrorCode::kDomainError, "the value is not a real number");
+    const auto out_of_range = [] {
+        return Error(ErrorCode::kResourceLimit, "the value lies outside the floating-point range");
+    };
+    if (value == "inf" || value == "-inf" || value == "+inf") throw out_of_range();
     // An exact zero is 0, not a row of zero digits.
-    if (value.find_first_not_of("-0.") == std::string::npos) return "0";
+    if (value.find_first_not_of("-0.") == std::string::npos) {
+        if (underflow) throw out_of_range();
+        return "0";
+    }
     return value;
 }
 

@@ -28,6 +28,10 @@ TEST(NumericTexts, PrintedDigitsAreConfirmed) {
         {sym_vpa_text("0", 10), "0"},
         {sym_vpa_text("x + 1", 10), "error: missing numeric value for symbol x"},
         {sym_vpa_text("log(-1)", 10), "error: the value is not a real number"},
+        // beyond the exponent range: refused, never printed as 0 or inf
+        {sym_vpa_text("exp(-10^5000)", 10), "error: the value lies outside the floating-point range"},
+        {sym_vpa_text("exp(10^5000)", 10), "error: the value lies outside the floating-point range"},
+        {sym_vpa_text("-exp(10^5000)", 10), "error: the value lies outside the floating-point range"},
         {sym_vpa_text("pi", 1000000000UL), "error: the number of digits must be at most 1000000"},
         {sym_fzero_text("x^2 - 2", "0", "2"), "1.4142135623730950488"},
         {sym_fzero_text("cos(x) - x", "0", "1"), "0.73908513321516064166"},
