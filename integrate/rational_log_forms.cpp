@@ -28,10 +28,8 @@ namespace {
 // The square root of a positive rational when numerator and denominator are
 // perfect squares.
 std::optional<Rational> rational_square_root(const Rational& q) {
-    mpz_class r, s;
-    if (!q.is_positive() || !is_perfect_square(q.numerator(), &r) || !is_perfect_square(q.denominator(), &s))
-        return std::nullopt;
-    return Rational(r, s);
+    if (!q.is_positive()) return std::nullopt;
+    return rational_sqrt(q);
 }
 
 // Square factors below this bound are taken out of a square root: enough for

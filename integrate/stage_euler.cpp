@@ -43,13 +43,6 @@ bool contains_other_function_call(const Expr& e, const Expr& radical, const std:
     return false;
 }
 
-std::optional<Rational> rational_sqrt_if_square(const Rational& q) {
-    if (q.is_negative()) return std::nullopt;
-    mpz_class r, s;
-    if (!is_perfect_square(q.numerator(), &r) || !is_perfect_square(q.denominator(), &s)) return std::nullopt;
-    return Rational(r, s);
-}
-
 // Integer powers met while rewriting f in t stay below this; beyond it the
 // substitution ends with an Error rather than degrees in the thousands.
 constexpr long kMaxPowerInT = 64;
@@ -301,8 +294,8 @@ std::optional<IntegrationResult> rule_euler_substitution(Context& ctx, const Exp
     const std::optional<QuadraticRadical> q = find_quadratic_radical(f, var);
     if (!q) return std::nullopt;
     if (contains_other_function_call(f, q->radical, var)) return std::nullopt;
-    const std::optional<Rational> s = rational_sqrt_if_square(q->a);
-    const std::optional<Rational> rho = rational_sqrt_if_square(q->c);
+    const std::optional<Rational> s = rational_sqrt(q->a);
+    const std::optional<Rational> rho = rational_sqrt(q->c);
     const bool first = q->a.is_positive() && s;
     if (!first && !(q->c.is_positive() && rho))
         return IntegrationResult{false, f, "Euler: √a or √c not rational — deferred", false};

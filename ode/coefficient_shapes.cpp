@@ -44,13 +44,6 @@ std::optional<Rational> monomial_coefficient(const Expr& t, const std::string& x
     return std::nullopt;
 }
 
-std::optional<Rational> rational_sqrt(const Rational& v) {
-    if (v.is_negative()) return std::nullopt;
-    mpz_class n, d;
-    if (!is_perfect_square(v.numerator(), &n) || !is_perfect_square(v.denominator(), &d)) return std::nullopt;
-    return Rational(n, d);
-}
-
 std::optional<Rational> rational_cube_root(const Rational& v) {
     mpz_class n, d;
     if (mpz_root(n.get_mpz_t(), v.numerator().get_mpz_t(), 3) == 0) return std::nullopt;

@@ -34,14 +34,6 @@ Quadratic quadratic_coefficients(const Poly<Rational>& f) {
     return q;
 }
 
-bool rational_sqrt(const Rational& q, Rational* root) {
-    if (q.is_negative()) return false;
-    mpz_class n, d;
-    if (!is_perfect_square(q.numerator(), &n) || !is_perfect_square(q.denominator(), &d)) return false;
-    *root = Rational(std::move(n), std::move(d));
-    return true;
-}
-
 }  // namespace
 
 const mpz_class& divisor_search_limit() {
@@ -52,14 +44,14 @@ const mpz_class& divisor_search_limit() {
 std::vector<Poly<Rational>> factor_quadratic(const Poly<Rational>& f) {
     const Quadratic q = quadratic_coefficients(f);
     if (q.a.is_zero()) return {f};
-    Rational s;
-    if (!rational_sqrt(q.b * q.b - Rational(4) * q.a * q.c, &s)) return {f};
+    const std::optional<Rational> root = rational_sqrt(q.b * q.b - Rational(4) * q.a * q.c);
+    if (!root) return {f};
+    const Rational& s = *root;
     const Rational two_a = Rational(2) * q.a;
     std::vector<Poly<Rational>> out{linear_factor((-q.b + s) / two_a, f), linear_factor((-q.b - s) / two_a, f)};
     if (q.a.is_one()) return out;
-    Rational t;
-    if (rational_sqrt(q.a, &t)) {
-        const Poly<Rational> scale(t, f.variables);
+    if (const std::optional<Rational> t = rational_sqrt(q.a)) {
+        const Poly<Rational> scale(*t, f.variables);
         for (auto& g : out) g = scale * g;
     } else {
         out.emplace_back(q.a, f.variables);

@@ -17,15 +17,6 @@ namespace tovalix {
 
 namespace {
 
-// s >= 0 with s^2 = t for a rational square t, else false.
-bool rational_square_root(const Rational& t, Rational& s) {
-    if (t.is_negative()) return false;
-    mpz_class u, v;
-    if (!is_perfect_square(t.numerator(), &u) || !is_perfect_square(t.denominator(), &v)) return false;
-    s = Rational(u, v);
-    return true;
-}
-
 // u + v·√d; d is not a rational square, so u + v·√d = 0 only for u = v = 0.
 struct Surd {
     Rational u;
@@ -184,8 +175,9 @@ std::vector<SqrtExtensionFactor> factor_over_sqrt_polynomial(const Poly<Rational
     if (p.is_zero()) return out;
     const std::vector<std::size_t> occurring = occurring_variables(p);
     const std::size_t var = occurring.empty() ? 0 : occurring.front();
-    Rational root_of_d;
-    const bool d_is_square = rational_square_root(d, root_of_d);
+    const std::optional<Rational> sqrt_of_d = rational_sqrt(d);
+    const bool d_is_square = sqrt_of_d.has_value();
+    const Rational root_of_d = sqrt_of_d.value_or(Rational(0));
     const QuadraticField field(d);
     Rational constant = leading_coefficient(p);
     // factor_univariate_impl lists a repeated factor in a row: split it once.
@@ -200,8 +192,8 @@ std::vector<SqrtExtensionFactor> factor_over_sqrt_polynomial(const Poly<Rational
             const RationalCoeffs c = dense_of(q);
             if (d.is_zero()) throw Error(ErrorCode::kDivisionByZero, "division by zero");
             const Rational D = c[1] * c[1] - Rational(4) * c[2] * c[0];
-            Rational s;
-            if (rational_square_root(D / d, s)) {
+            if (const std::optional<Rational> root = rational_sqrt(D / d)) {
+                const Rational& s = *root;
                 // a x^2 + b x + c = a (x - r+)(x - r-), r± = -b/(2a) ± (s/(2a))√d.
                 const Rational w = Rational(1) / (Rational(2) * c[2]);
                 constant = constant * c[2];

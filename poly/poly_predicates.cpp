@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace tovalix {
 
@@ -63,6 +64,13 @@ const Rational& rational_one_half() {
         return h;
     }();
     return half;
+}
+
+std::optional<Rational> rational_sqrt(const Rational& v) {
+    if (v.is_negative()) return std::nullopt;
+    mpz_class n, d;
+    if (!is_perfect_square(v.numerator(), &n) || !is_perfect_square(v.denominator(), &d)) return std::nullopt;
+    return Rational(std::move(n), std::move(d));
 }
 
 }  // namespace tovalix

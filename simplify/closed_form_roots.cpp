@@ -34,14 +34,6 @@ Expr unity_root(Context& ctx, bool plus) {
 }
 
 // The exact root of a rational that is a perfect square (cube), if it is one.
-bool exact_square_root(const Rational& v, Rational& root) {
-    if (v.is_negative()) return false;
-    mpz_class n, d;
-    if (!is_perfect_square(v.numerator(), &n) || !is_perfect_square(v.denominator(), &d)) return false;
-    root = Rational(std::move(n), std::move(d));
-    return true;
-}
-
 bool exact_cube_root(const Rational& v, Rational& root) {
     mpz_class n, d;
     if (mpz_root(n.get_mpz_t(), v.numerator().get_mpz_t(), 3) == 0) return false;
@@ -51,8 +43,7 @@ bool exact_cube_root(const Rational& v, Rational& root) {
 }
 
 Expr sqrt_of(Context& ctx, const Rational& v) {
-    Rational r;
-    if (exact_square_root(v, r)) return number(ctx, r);
+    if (const std::optional<Rational> r = rational_sqrt(v)) return number(ctx, *r);
     return sqrt_expr(ctx, number(ctx, v));
 }
 
@@ -104,8 +95,8 @@ ClosedFormRoots cubic(Context& ctx, const std::vector<Rational>& a) {
         // the real cube root of a positive number.
         const bool negative = q.is_positive();
         Expr U;
-        Rational sd;
-        if (exact_square_root(delta, sd)) {
+        if (const std::optional<Rational> root = rational_sqrt(delta)) {
+            const Rational& sd = *root;
             const Rational R = q.abs() / Rational(2) + sd;
             Rational cr;
             U = exact_cube_root(R, cr) ? number(ctx, cr) : cube_root_expr(ctx, number(ctx, R));
