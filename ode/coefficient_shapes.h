@@ -33,7 +33,6 @@ std::optional<Rational> monomial_coefficient(const Expr& t, const std::string& x
 // call sqrt(v) of the number node (2, 8/9, and every negative v).
 Expr rational_sqrt_expr(Context& ctx, const Rational& v);
 
-
 // The exact rational cube root of v when there is one (of either sign).
 std::optional<Rational> rational_cube_root(const Rational& v);
 

@@ -1,4 +1,5 @@
-// Small integer helpers: perfect squares, absolute value and the shared constant 1/2.
+// Small number helpers: perfect squares and the square roots of rational squares, absolute value and the
+// shared constant 1/2.
 #pragma once
 
 #include <optional>
