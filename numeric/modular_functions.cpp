@@ -113,30 +113,43 @@ ModularReduction reduce_to_fundamental_domain(const ComplexBigFloat& tau, std::s
     return r;
 }
 
-ComplexBigFloat eisenstein_e4_at(const ComplexBigFloat& tau, std::size_t precision) {
+namespace {
+
+// τ carried into the fundamental domain and the theta constants there: the
+// start of every modular form below. p is the precision of the answer, w the
+// working precision (with the bits the walk into the domain needs).
+struct ReducedPoint {
+    std::size_t p;
+    std::size_t w;
+    ModularReduction r;
+    ThetaConstants t;
+};
+
+ReducedPoint reduced_point(const ComplexBigFloat& tau, std::size_t precision) {
     const std::size_t p = elliptic_precision(precision);
     const std::size_t w = working_precision(tau, p);
-    const ModularReduction r = reduce_to_fundamental_domain(tau, w);
-    const ThetaConstants t = theta_constants(r.tau, w);
+    ModularReduction r = reduce_to_fundamental_domain(tau, w);
+    ThetaConstants t = theta_constants(r.tau, w);
+    return {p, w, std::move(r), std::move(t)};
+}
+
+}  // namespace
+
+ComplexBigFloat eisenstein_e4_at(const ComplexBigFloat& tau, std::size_t precision) {
+    const auto [p, w, r, t] = reduced_point(tau, precision);
     const C s = complex_add(complex_add(complex_pow(t.t2, 8), complex_pow(t.t3, 8)), complex_pow(t.t4, 8));
     return at_precision(carried_back(halved(s), r, 4, w), p);
 }
 
 ComplexBigFloat eisenstein_e6_at(const ComplexBigFloat& tau, std::size_t precision) {
-    const std::size_t p = elliptic_precision(precision);
-    const std::size_t w = working_precision(tau, p);
-    const ModularReduction r = reduce_to_fundamental_domain(tau, w);
-    const ThetaConstants t = theta_constants(r.tau, w);
+    const auto [p, w, r, t] = reduced_point(tau, precision);
     const C a = complex_pow(t.t2, 4), b = complex_pow(t.t3, 4), c = complex_pow(t.t4, 4);
     const C e6 = halved(complex_mul(complex_mul(complex_add(a, b), complex_add(b, c)), complex_sub(c, a)));
     return at_precision(carried_back(e6, r, 6, w), p);
 }
 
 ComplexBigFloat modular_discriminant_at(const ComplexBigFloat& tau, std::size_t precision) {
-    const std::size_t p = elliptic_precision(precision);
-    const std::size_t w = working_precision(tau, p);
-    const ModularReduction r = reduce_to_fundamental_domain(tau, w);
-    const ThetaConstants t = theta_constants(r.tau, w);
+    const auto [p, w, r, t] = reduced_point(tau, precision);
     C d = complex_pow(complex_mul(complex_mul(t.t2, t.t3), t.t4), 8);
     mpfr_div_2ui(d.re.get(), d.re.get(), 8, MPFR_RNDN);
     mpfr_div_2ui(d.im.get(), d.im.get(), 8, MPFR_RNDN);
@@ -144,10 +157,7 @@ ComplexBigFloat modular_discriminant_at(const ComplexBigFloat& tau, std::size_t 
 }
 
 ComplexBigFloat klein_j_at(const ComplexBigFloat& tau, std::size_t precision) {
-    const std::size_t p = elliptic_precision(precision);
-    const std::size_t w = working_precision(tau, p);
-    const ModularReduction r = reduce_to_fundamental_domain(tau, w);
-    const ThetaConstants t = theta_constants(r.tau, w);
+    const auto [p, w, r, t] = reduced_point(tau, precision);
     const C s = complex_add(complex_add(complex_pow(t.t2, 8), complex_pow(t.t3, 8)), complex_pow(t.t4, 8));
     const C d = complex_pow(complex_mul(complex_mul(t.t2, t.t3), t.t4), 8);
     return at_precision(complex_scale(complex_div(complex_pow(s, 3), d), 32), p);
