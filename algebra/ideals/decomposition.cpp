@@ -120,13 +120,15 @@ struct Contraction {
     Extension ext;
 };
 
-Contraction contraction_of(const Ideal& I, const Split& s) {
+// G a reduced basis over s.vars.
+Contraction contraction_of_basis(const Ideal& G, const Split& s) {
     Contraction c;
-    const Ideal G = ideal_basis(over(I, s.vars));
     c.ext = extension_of(G, s);
     c.J = is_constant_polynomial(c.ext.h) ? G : over(ideal_saturation(G, c.ext.h), s.vars);
     return c;
 }
+
+Contraction contraction_of(const Ideal& I, const Split& s) { return contraction_of_basis(ideal_basis(over(I, s.vars)), s); }
 
 // The minimal polynomial of f in Q[X]/(G), G a zero-dimensional degrevlex
 // basis, as a polynomial in `t` (the last of `ext`): the first linear
@@ -354,10 +356,7 @@ void minimal_primes_into(const Ideal& I, const std::vector<std::string>& vars, i
     }
     const Split s = split_of(G, vars);
     const std::vector<std::string> ext = with_fresh(vars);
-    Contraction c;
-    c.J = G;
-    c.ext = extension_of(G, s);
-    if (!is_constant_polynomial(c.ext.h)) c.J = over(ideal_saturation(G, c.ext.h), vars);
+    const Contraction c = contraction_of_basis(G, s);
     const Contraction R = radical_over_extension(c, s, ext);
     for (Ideal& P : primes_over_extension(R, s, ext).primes) out.push_back(std::move(P));
     if (!is_constant_polynomial(c.ext.h)) {
@@ -378,11 +377,8 @@ void primary_components_into(const Ideal& I, const std::vector<std::string>& var
     }
     const Split s = split_of(G, vars);
     const std::vector<std::string> ext = with_fresh(vars);
-    Contraction c;
-    c.J = G;
-    c.ext = extension_of(G, s);
+    const Contraction c = contraction_of_basis(G, s);
     const bool saturates = !is_constant_polynomial(c.ext.h);
-    if (saturates) c.J = over(ideal_saturation(G, c.ext.h), vars);
     const Contraction R = radical_over_extension(c, s, ext);
     const ZeroDimensionalPrimes Z = primes_over_extension(R, s, ext);
     if (Z.primes.size() == 1) {
