@@ -141,15 +141,7 @@ FrameLevel<T> next_level(const FrameLevel<T>& level, const std::vector<uint32_t>
                 v = subtract_multiple(v, c, u.data(), sr, below, n);
             }
             // the recorded terms in the induced order of this level
-            const TermOrder here(n, level.rank);
-            std::vector<std::size_t> idx(syz.size());
-            std::iota(idx.begin(), idx.end(), 0u);
-            std::sort(idx.begin(), idx.end(), [&](std::size_t x, std::size_t y) {
-                return here.compare(syz.comp[x], syz.deg[x], syz.at(x, n), syz.comp[y], syz.deg[y], syz.at(y, n)) > 0;
-            });
-            FrameVector<T> sorted;
-            for (std::size_t x : idx) sorted.push(syz.comp[x], syz.deg[x], syz.at(x, n), n, syz.coef[x]);
-            out.elems.push_back(std::move(sorted));
+            out.elems.push_back(sorted_terms(syz, TermOrder(n, level.rank), n));
         }
     }
     return out;
@@ -158,13 +150,6 @@ FrameLevel<T> next_level(const FrameLevel<T>& level, const std::vector<uint32_t>
 template <typename T>
 bool is_unit(const Poly<T>& p) {
     return p.num_terms() == 1 && p.terms.front().monomial.total_degree() == 0;
-}
-
-template <typename T>
-uint32_t poly_degree(const Poly<T>& p) {
-    uint32_t d = 0;
-    for (const PolyTerm<T>& t : p.terms) d = std::max(d, t.monomial.total_degree());
-    return d;
 }
 
 // ---- the maps as sparse columns, and the cancellation of units ----
@@ -344,7 +329,7 @@ FreeResolution<T> resolve(const std::vector<Poly<T>>& generators, bool minimise)
             for (auto& [r, p] : maps[k].cols[c]) {
                 if (!alive[k][r] || p.is_zero()) continue;
                 const uint32_t rr = row_index[r];
-                const int64_t s = shift_below[rr] + poly_degree(p);
+                const int64_t s = shift_below[rr] + total_degree(p);
                 shift = col.empty() ? s : std::max(shift, s);
                 col.emplace_back(rr, std::move(p));
             }

@@ -28,14 +28,7 @@ FrameVector<T> column_to_vector(const SparseColumn<T>& col, uint32_t offset, std
             v.push(row + offset, exponent_degree(e.data(), n), e.data(), n, t.coefficient);
         }
     }
-    std::vector<std::size_t> idx(v.size());
-    std::iota(idx.begin(), idx.end(), 0u);
-    std::sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
-        return order.compare(v.comp[a], v.deg[a], v.at(a, n), v.comp[b], v.deg[b], v.at(b, n)) > 0;
-    });
-    FrameVector<T> sorted;
-    for (std::size_t i : idx) sorted.push(v.comp[i], v.deg[i], v.at(i, n), n, v.coef[i]);
-    return sorted;
+    return sorted_terms(v, order, n);
 }
 
 template <typename T>

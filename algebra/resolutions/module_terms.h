@@ -4,7 +4,9 @@
 // made of.  A term is a component and a total monomial (see free_resolution.cpp).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -56,6 +58,19 @@ private:
     const std::vector<uint32_t>& rank_;
     const std::vector<uint32_t>* block_;
 };
+
+// The terms of v in descending order.
+template <typename T>
+FrameVector<T> sorted_terms(const FrameVector<T>& v, const TermOrder& order, std::size_t n) {
+    std::vector<std::size_t> idx(v.size());
+    std::iota(idx.begin(), idx.end(), 0u);
+    std::sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
+        return order.compare(v.comp[a], v.deg[a], v.at(a, n), v.comp[b], v.deg[b], v.at(b, n)) > 0;
+    });
+    FrameVector<T> sorted;
+    for (std::size_t i : idx) sorted.push(v.comp[i], v.deg[i], v.at(i, n), n, v.coef[i]);
+    return sorted;
+}
 
 inline bool divides_exponents(const uint32_t* a, const uint32_t* b, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
