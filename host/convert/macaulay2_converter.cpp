@@ -46,8 +46,8 @@ void ring_definition(std::string& text, RingKind kind) {
     for (std::size_t s = scan::find_word_start(t, from); s != npos;
          s = scan::find_word_start(t, s + 1)) {
       const std::size_t e = scan::skip_word(t, s);
-      const std::size_t q = scan::skip_spaces(t, e);
-      if (q == t.size() || t[q] != '=') continue;
+      const std::size_t q = scan::char_after_spaces(t, e, '=');
+      if (q == npos) continue;
       std::size_t r = scan::skip_spaces(t, q + 1);
       string_view modulus;
       if (kind == RingKind::AnyWord) {
@@ -86,8 +86,8 @@ bool ideal_call(string_view t, std::size_t p, scan::NextChar& close, scan::Space
                 string_view& generators, std::size_t& end) {
   p = scan::skip_spaces(t, p);
   if (!scan::has_at(t, p, "ideal")) return false;
-  p = scan::skip_spaces(t, p + 5);
-  if (p == t.size() || t[p] != '(') return false;
+  p = scan::char_after_spaces(t, p + 5, '(');
+  if (p == npos) return false;
   const std::size_t c = close(t, p + 1);
   if (c == npos) return false;
   const std::size_t semi = after_close(t, c + 1);
@@ -114,8 +114,8 @@ void ideal_definition(std::string& text, bool typed) {
       }
       const std::size_t e = scan::skip_word(t, b);
       if (e == b) continue;
-      const std::size_t q = scan::skip_spaces(t, e);
-      if (q == t.size() || t[q] != '=') continue;
+      const std::size_t q = scan::char_after_spaces(t, e, '=');
+      if (q == npos) continue;
       string_view generators;
       std::size_t end = 0;
       if (!ideal_call(t, q + 1, close, after_close, generators, end)) continue;

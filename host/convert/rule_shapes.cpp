@@ -58,8 +58,8 @@ void replace_declaration(std::string& text, std::string_view keyword, std::strin
       if (b == a) continue;
       const std::size_t e = skip_word(t, b);
       if (e == b) continue;
-      const std::size_t q = skip_spaces(t, e);
-      if (q == t.size() || t[q] != '=') continue;
+      const std::size_t q = char_after_spaces(t, e, '=');
+      if (q == std::string_view::npos) continue;
       const std::size_t r = skip_spaces(t, q + 1);
       std::string_view value;
       std::size_t end = 0;

@@ -15,12 +15,6 @@ using scan::WordRule;
 using std::string_view;
 using scan::npos;
 
-// Position of c after optional white space from p, or npos.
-std::size_t char_after_spaces(string_view t, std::size_t p, char c) {
-  p = scan::skip_spaces(t, p);
-  return p < t.size() && t[p] == c ? p : npos;
-}
-
 // The part of a ring definition after its variable list:
 // "\s*,\s*\w+\s*;" from p (the ordering and the semicolon). Returns the end of
 // the match or npos. Every attempt that reaches the same closing parenthesis
@@ -32,12 +26,12 @@ class OrderingTail {
     valid_ = true;
     from_ = p;
     answer_ = npos;
-    const std::size_t comma = char_after_spaces(t, p, ',');
+    const std::size_t comma = scan::char_after_spaces(t, p, ',');
     if (comma == npos) return answer_;
     const std::size_t w = scan::skip_spaces(t, comma + 1);
     const std::size_t e = scan::skip_word(t, w);
     if (e == w) return answer_;
-    const std::size_t semi = char_after_spaces(t, e, ';');
+    const std::size_t semi = scan::char_after_spaces(t, e, ';');
     if (semi != npos) answer_ = semi + 1;
     return answer_;
   }
@@ -61,14 +55,14 @@ void ring_definition(std::string& text) {
       if (a == s + 4) continue;
       const std::size_t e = scan::skip_word(t, a);
       if (e == a) continue;
-      const std::size_t eq = char_after_spaces(t, e, '=');
+      const std::size_t eq = scan::char_after_spaces(t, e, '=');
       if (eq == npos) continue;
       const std::size_t d = scan::skip_spaces(t, eq + 1);
       const std::size_t de = scan::skip_digits(t, d);
       if (de == d) continue;
-      const std::size_t comma = char_after_spaces(t, de, ',');
+      const std::size_t comma = scan::char_after_spaces(t, de, ',');
       if (comma == npos) continue;
-      const std::size_t open = char_after_spaces(t, comma + 1, '(');
+      const std::size_t open = scan::char_after_spaces(t, comma + 1, '(');
       if (open == npos) continue;
       const std::size_t c = close(t, open + 1);
       if (c == npos) continue;

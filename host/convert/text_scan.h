@@ -66,6 +66,12 @@ inline std::size_t skip_digits(std::string_view t, std::size_t p) {
   return skip_run(t, p, is_digit);
 }
 
+// Position of c after optional white space from p, or npos.
+inline std::size_t char_after_spaces(std::string_view t, std::size_t p, char c) {
+  p = skip_spaces(t, p);
+  return p < t.size() && t[p] == c ? p : std::string_view::npos;
+}
+
 // First position at or after from that begins a run of word characters (a
 // word character with none before it), or npos.
 inline std::size_t find_word_start(std::string_view t, std::size_t from) {
