@@ -1,8 +1,11 @@
-// The one pass that the integration benchmarks make outside their timed loops:
-// each integrand of a set integrated as `int` does it, and the answer compared
-// with the integrand by a finite difference in MPFR on both sides of 0 (where
-// the integrand is real there), independently of the library's own check.
+// The two passes of the integration set benchmarks: the timed one, each
+// integrand of a set integrated as `int` does it, in a fresh Context; and the
+// one made outside the timed loop, which also compares each answer with its
+// integrand by a finite difference in MPFR on both sides of 0 (where the
+// integrand is real there), independently of the library's own check.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +21,15 @@
 #include "tests/integrate/rules_first_half_fd.h"
 
 namespace tovalix::bench_support {
+
+// A fresh Context each round, so no cache of an earlier round answers.
+inline void integrate_set_in_fresh_context(std::span<const char* const> set) {
+    Context round;
+    for (const char* text : set) {
+        const Expr f = parse_expression(round, text);
+        benchmark::DoNotOptimize(integrate_checked(round, f, "x"));
+    }
+}
 
 inline void report_integration_set(const char* name, std::span<const char* const> set) {
     Context ctx;

@@ -25,14 +25,7 @@ const char* const kSetA[] = {
 };
 
 void BM_SetA(benchmark::State& state) {
-    for (auto _ : state) {
-        // A fresh Context each round, so no cache of an earlier round answers.
-        Context round;
-        for (const char* text : kSetA) {
-            const Expr f = parse_expression(round, text);
-            benchmark::DoNotOptimize(integrate_checked(round, f, "x"));
-        }
-    }
+    for (auto _ : state) bench_support::integrate_set_in_fresh_context(kSetA);
 }
 BENCHMARK(BM_SetA)->Unit(benchmark::kMillisecond);
 

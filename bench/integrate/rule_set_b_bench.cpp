@@ -26,10 +26,7 @@ const char* const kSetB[] = {
 
 // What int does for the whole set: integrate, check, in a fresh Context.
 void BM_RuleSetB(benchmark::State& state) {
-    for (auto _ : state) {
-        Context round;
-        for (const char* text : kSetB) benchmark::DoNotOptimize(integrate_checked(round, parse_expression(round, text), "x"));
-    }
+    for (auto _ : state) bench_support::integrate_set_in_fresh_context(kSetB);
     state.counters["integrals/s"] =
         benchmark::Counter(static_cast<double>(std::size(kSetB) * state.iterations()), benchmark::Counter::kIsRate);
 }
