@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/bench_check.h"
 #include "commands/core_texts.h"
 #include "groups/character_table.h"
 #include "groups/conjugacy_classes.h"
@@ -16,12 +17,6 @@
 
 namespace tovalix {
 namespace {
-
-void expect_answer(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "wrong answer: %s\n", what);
-    std::abort();
-}
 
 PermutationGroup cycles_group(std::size_t n, const std::vector<std::vector<std::vector<std::size_t>>>& gens) {
     std::vector<Permutation> list;
@@ -44,7 +39,7 @@ PermutationGroup m11_group() {
 }
 
 void BM_ConjugacyClassesS10(benchmark::State& state) {
-    expect_answer(conjugacy_classes(symmetric_group(10)).size() == 42, "S10 has 42 classes");
+    bench_check(conjugacy_classes(symmetric_group(10)).size() == 42, "S10 has 42 classes");
     for (auto _ : state) benchmark::DoNotOptimize(core::conjugacy_classes_of_group("S10"));
 }
 BENCHMARK(BM_ConjugacyClassesS10)->Unit(benchmark::kMillisecond);
@@ -60,21 +55,21 @@ void BM_FullTable(benchmark::State& state) {
     CharactersModP t = irreducible_characters_mod_p(g);
     uint64_t squares = 0;
     for (uint64_t d : t.degrees) squares += d * d;
-    expect_answer(t.rows.size() == classes && mpz_class(static_cast<unsigned long>(squares)) == group_order(g),
+    bench_check(t.rows.size() == classes && mpz_class(static_cast<unsigned long>(squares)) == group_order(g),
                   "complete table, sum of squared degrees |G|");
     for (auto _ : state) benchmark::DoNotOptimize(irreducible_characters_mod_p(g));
 }
 BENCHMARK(BM_FullTable)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_CharacterTableCommandS8(benchmark::State& state) {
-    expect_answer(character_table(symmetric_group(8)).rows.size() == 22, "S8: every character is rational");
+    bench_check(character_table(symmetric_group(8)).rows.size() == 22, "S8: every character is rational");
     for (auto _ : state) benchmark::DoNotOptimize(core::character_table_of_group("S8"));
 }
 BENCHMARK(BM_CharacterTableCommandS8)->Unit(benchmark::kMillisecond);
 
 void BM_CohomologyH2(benchmark::State& state) {
     PermutationGroup g = state.range(0) == 0 ? symmetric_group(4) : dihedral(24);
-    expect_answer(group_cohomology_h2(g, 2) == (state.range(0) == 0 ? 2u : 3u), "H2(S4) = 2, H2(D24) = 3 at p = 2");
+    bench_check(group_cohomology_h2(g, 2) == (state.range(0) == 0 ? 2u : 3u), "H2(S4) = 2, H2(D24) = 3 at p = 2");
     for (auto _ : state) benchmark::DoNotOptimize(group_cohomology_h2(g, 2));
 }
 BENCHMARK(BM_CohomologyH2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

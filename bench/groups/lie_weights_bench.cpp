@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "groups/classical_orders.h"
 #include "groups/lie_weights.h"
 #include "groups/root_systems.h"
@@ -18,33 +19,26 @@
 namespace tovalix {
 namespace {
 
-void require(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "wrong answer: %s\n", what);
-        std::abort();
-    }
-}
-
 // Our node 6 of E8 is the adjoint module's, node 0 the 3875-dimensional one's.
 const std::vector<long long> kE8Adjoint{0, 0, 0, 0, 0, 0, 1, 0};
 const std::vector<long long> kE8Node0{1, 0, 0, 0, 0, 0, 0, 0};
 
 void BM_E8AdjointWeights(benchmark::State& state) {
     const LieWeightMultiplicitiesResult r = lie_weight_multiplicities("E8", kE8Adjoint);
-    require(r.dimension == 248 && r.weights.size() == 241, "E8 adjoint: 241 weights, dimension 248");
+    bench_check(r.dimension == 248 && r.weights.size() == 241, "E8 adjoint: 241 weights, dimension 248");
     for (auto _ : state) benchmark::DoNotOptimize(lie_weight_multiplicities("E8", kE8Adjoint));
 }
 BENCHMARK(BM_E8AdjointWeights)->Unit(benchmark::kMillisecond);
 
 void BM_E8Weights3875(benchmark::State& state) {
     const LieWeightMultiplicitiesResult r = lie_weight_multiplicities("E8", kE8Node0);
-    require(r.dimension == 3875, "E8 node 0: dimension 3875");
+    bench_check(r.dimension == 3875, "E8 node 0: dimension 3875");
     for (auto _ : state) benchmark::DoNotOptimize(lie_weight_multiplicities("E8", kE8Node0));
 }
 BENCHMARK(BM_E8Weights3875)->Unit(benchmark::kMillisecond);
 
 void BM_E8AdjointDimension(benchmark::State& state) {
-    require(lie_representation_dimension("E8", kE8Adjoint) == "248", "E8 adjoint dimension 248");
+    bench_check(lie_representation_dimension("E8", kE8Adjoint) == "248", "E8 adjoint dimension 248");
     for (auto _ : state) benchmark::DoNotOptimize(lie_representation_dimension("E8", kE8Adjoint));
 }
 BENCHMARK(BM_E8AdjointDimension)->Unit(benchmark::kMicrosecond);
@@ -65,7 +59,7 @@ const std::vector<Example> kExamples{
 void BM_ExampleWeights(benchmark::State& state) {
     const Example& e = kExamples[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(e.type);
-    require(lie_weight_multiplicities(e.type, e.labels).dimension == e.dimension, e.type);
+    bench_check(lie_weight_multiplicities(e.type, e.labels).dimension == e.dimension, e.type);
     for (auto _ : state) benchmark::DoNotOptimize(lie_weight_multiplicities(e.type, e.labels));
 }
 BENCHMARK(BM_ExampleWeights)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
@@ -73,27 +67,27 @@ BENCHMARK(BM_ExampleWeights)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
 // Weyl's dimension of the largest E8 example, 6899079264.
 void BM_E8Node2Dimension(benchmark::State& state) {
     const std::vector<long long> labels{0, 0, 1, 0, 0, 0, 0, 0};
-    require(lie_representation_dimension("E8", labels) == "6899079264", "E8 node 2 dimension");
+    bench_check(lie_representation_dimension("E8", labels) == "6899079264", "E8 node 2 dimension");
     for (auto _ : state) benchmark::DoNotOptimize(lie_representation_dimension("E8", labels));
 }
 BENCHMARK(BM_E8Node2Dimension)->Unit(benchmark::kMicrosecond);
 
 void BM_WeylOrderA1000(benchmark::State& state) {
-    require(weyl_group_order("A1000").get_str().size() == 2571, "1001! has 2571 digits");
+    bench_check(weyl_group_order("A1000").get_str().size() == 2571, "1001! has 2571 digits");
     for (auto _ : state) benchmark::DoNotOptimize(weyl_group_order("A1000"));
 }
 BENCHMARK(BM_WeylOrderA1000)->Unit(benchmark::kMicrosecond);
 
 void BM_RootSystemE8(benchmark::State& state) {
-    require(lie_root_system("E8").roots.size() == 240, "E8 has 240 roots");
+    bench_check(lie_root_system("E8").roots.size() == 240, "E8 has 240 roots");
     for (auto _ : state) benchmark::DoNotOptimize(lie_root_system("E8"));
 }
 BENCHMARK(BM_RootSystemE8)->Unit(benchmark::kMicrosecond);
 
 void BM_ClassicalOrders(benchmark::State& state) {
-    require(symplectic_order(2, 3) == 51840 && unitary_order(3, 2) == 648 && orthogonal_order(5, 3) == 103680,
+    bench_check(symplectic_order(2, 3) == 51840 && unitary_order(3, 2) == 648 && orthogonal_order(5, 3) == 103680,
             "Sp(4,3), GU(3,2), GO(5,3)");
-    require(general_linear_order(10, 7).get_str().size() == 85, "|GL(10, 7)| has 85 digits");
+    bench_check(general_linear_order(10, 7).get_str().size() == 85, "|GL(10, 7)| has 85 digits");
     for (auto _ : state) {
         benchmark::DoNotOptimize(symplectic_order(2, 3));
         benchmark::DoNotOptimize(general_linear_order(10, 7));
@@ -103,7 +97,7 @@ BENCHMARK(BM_ClassicalOrders)->Unit(benchmark::kMicrosecond);
 
 // The largest orders the bound admits: |Sp(2m, 2)| for m = 2896 has about 2^24 bits.
 void BM_SymplecticOrderNearTheBound(benchmark::State& state) {
-    require(mpz_sizeinbase(symplectic_order(2000, 2).get_mpz_t(), 2) > 8000000, "|Sp(4000, 2)| has over 8e6 bits");
+    bench_check(mpz_sizeinbase(symplectic_order(2000, 2).get_mpz_t(), 2) > 8000000, "|Sp(4000, 2)| has over 8e6 bits");
     for (auto _ : state) benchmark::DoNotOptimize(symplectic_order(2000, 2));
 }
 BENCHMARK(BM_SymplecticOrderNearTheBound)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "bench/bench_check.h"
 #include "commands/core_texts.h"
 #include "groups/group_closures.h"
 #include "groups/group_isomorphism.h"
@@ -15,12 +16,6 @@
 
 namespace tovalix {
 namespace {
-
-void expect(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "wrong answer: %s\n", what);
-    std::abort();
-}
 
 // PSL(2, p) on the projective line: x -> x + 1 and x -> -1/x, with the
 // point p standing for infinity.
@@ -43,21 +38,21 @@ void BM_OrderSymmetric(benchmark::State& state) {
     PermutationGroup g = symmetric_group(n);
     mpz_class f;
     mpz_fac_ui(f.get_mpz_t(), n);
-    expect(group_order(g) == f, "|S_n| = n!");
+    bench_check(group_order(g) == f, "|S_n| = n!");
     for (auto _ : state) benchmark::DoNotOptimize(group_order(g));
 }
 BENCHMARK(BM_OrderSymmetric)->Arg(30)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_OrderPsl2_401(benchmark::State& state) {
     PermutationGroup g = psl2(401);
-    expect(group_order(g) == 32240400, "|PSL(2,401)| = 32240400");
+    bench_check(group_order(g) == 32240400, "|PSL(2,401)| = 32240400");
     for (auto _ : state) benchmark::DoNotOptimize(group_order(g));
 }
 BENCHMARK(BM_OrderPsl2_401)->Unit(benchmark::kMillisecond);
 
 void BM_ElementsS8(benchmark::State& state) {
     PermutationGroup g = symmetric_group(8);
-    expect(group_elements(g).size() == 40320, "|S8| elements");
+    bench_check(group_elements(g).size() == 40320, "|S8| elements");
     for (auto _ : state) benchmark::DoNotOptimize(group_elements(g));
 }
 BENCHMARK(BM_ElementsS8)->Unit(benchmark::kMillisecond);
@@ -65,26 +60,26 @@ BENCHMARK(BM_ElementsS8)->Unit(benchmark::kMillisecond);
 void BM_SubgroupsSymmetric(benchmark::State& state) {
     const std::size_t n = static_cast<std::size_t>(state.range(0));
     PermutationGroup g = symmetric_group(n);
-    expect(enumerate_subgroups(g).size() == (n == 5 ? 156u : 1455u), "subgroup count of S5 / S6");
+    bench_check(enumerate_subgroups(g).size() == (n == 5 ? 156u : 1455u), "subgroup count of S5 / S6");
     for (auto _ : state) benchmark::DoNotOptimize(enumerate_subgroups(g));
 }
 BENCHMARK(BM_SubgroupsSymmetric)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
 
 void BM_AutomorphismGroupS6(benchmark::State& state) {
-    expect(core::automorphisms_of_group("S6") == "1440", "|Aut(S6)| = 1440");
+    bench_check(core::automorphisms_of_group("S6") == "1440", "|Aut(S6)| = 1440");
     for (auto _ : state) benchmark::DoNotOptimize(core::automorphisms_of_group("S6"));
 }
 BENCHMARK(BM_AutomorphismGroupS6)->Unit(benchmark::kMillisecond);
 
 void BM_SylowCommandS12(benchmark::State& state) {
-    expect(core::sylow_of_group("S12", "2") == "1024", "Sylow 2 of S12");
+    bench_check(core::sylow_of_group("S12", "2") == "1024", "Sylow 2 of S12");
     for (auto _ : state) benchmark::DoNotOptimize(core::sylow_of_group("S12", "2"));
 }
 BENCHMARK(BM_SylowCommandS12)->Unit(benchmark::kMillisecond);
 
 void BM_SylowSubgroupS8(benchmark::State& state) {
     PermutationGroup g = symmetric_group(8);
-    expect(group_order(sylow_subgroup(g, 2)) == 128, "Sylow 2-subgroup of S8");
+    bench_check(group_order(sylow_subgroup(g, 2)) == 128, "Sylow 2-subgroup of S8");
     for (auto _ : state) benchmark::DoNotOptimize(sylow_subgroup(g, 2));
 }
 BENCHMARK(BM_SylowSubgroupS8)->Unit(benchmark::kMillisecond);

@@ -8,17 +8,11 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "bench/bench_check.h"
 #include "numberfield/padic.h"
 
 namespace tovalix {
 namespace {
-
-void require(bool ok, const char* what) {
-    if (!ok) {
-        std::cerr << "wrong answer: " << what << "\n";
-        std::exit(1);
-    }
-}
 
 // Random digits from a fixed seed: a one-unit, a multiple of 7 and a unit square.
 struct Inputs {
@@ -36,20 +30,20 @@ Inputs inputs(std::uint64_t N) {
 
 void padic_log(benchmark::State& state) {
     const Inputs in = inputs(static_cast<std::uint64_t>(state.range(0)));
-    require(in.one_unit.log().exp() == in.one_unit, "exp(log x) = x");
+    bench_check(in.one_unit.log().exp() == in.one_unit, "exp(log x) = x");
     for (auto _ : state) benchmark::DoNotOptimize(in.one_unit.log());
 }
 
 void padic_exp(benchmark::State& state) {
     const Inputs in = inputs(static_cast<std::uint64_t>(state.range(0)));
-    require(in.multiple.exp().log() == in.multiple, "log(exp y) = y");
+    bench_check(in.multiple.exp().log() == in.multiple, "log(exp y) = y");
     for (auto _ : state) benchmark::DoNotOptimize(in.multiple.exp());
 }
 
 void padic_sqrt(benchmark::State& state) {
     const Inputs in = inputs(static_cast<std::uint64_t>(state.range(0)));
     const PAdicNumber r = in.square.sqrt();
-    require(r.precision() == in.square.precision() && r * r == in.square, "sqrt(z)^2 = z");
+    bench_check(r.precision() == in.square.precision() && r * r == in.square, "sqrt(z)^2 = z");
     for (auto _ : state) benchmark::DoNotOptimize(in.square.sqrt());
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "bench/bench_check.h"
 #include "expr/context.h"
 #include "expr/text/parser.h"
 #include "numeric/numeric_eval.h"
@@ -24,17 +25,10 @@ using namespace tovalix;
 constexpr std::size_t kBits = 256;
 constexpr std::size_t kSteps = 100000;
 
-void require(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "wrong answer: %s\n", what);
-        std::abort();
-    }
-}
-
 BigFloat last(Context& ctx, const char* f, std::size_t steps) {
     const NumericOdeResult r = solve_ivp_rk4(ctx, parse_expression(ctx, f), "x", "y", BigFloat(0L, kBits),
                                              BigFloat(1L, kBits), BigFloat(1L, kBits), steps, kBits);
-    require(r.solved && r.abscissae.size() == steps + 1, f);
+    bench_check(r.solved && r.abscissae.size() == steps + 1, f);
     return r.values.back()[0];
 }
 
@@ -45,7 +39,7 @@ void run(benchmark::State& state, const char* f, const char* reference) {
         // Step error h^4 ~ 1e-20: far above rounding at 256 bits.
         const BigFloat expected = reference != nullptr ? evaluate_numeric_bigfloat(parse_expression(ctx, reference), {}, kBits)
                                                        : last(ctx, f, 2 * kSteps);
-        require(abs(y - expected) < BigFloat("1e-18", kBits), f);
+        bench_check(abs(y - expected) < BigFloat("1e-18", kBits), f);
     }
     for (auto _ : state) {
         Context ctx;
@@ -66,7 +60,7 @@ void BM_ShootingLinear(benchmark::State& state) {
         const NumericOdeResult r = solve_bvp_shooting(ctx, parse_expression(ctx, "-y"), "x", "y", BigFloat(0L, kBits),
                                                       BigFloat(0L, kBits), BigFloat(1L, kBits), BigFloat(1L, kBits),
                                                       BigFloat(0L, kBits), BigFloat(2L, kBits), 200, kBits);
-        require(r.solved && std::abs(r.values.front()[1].to_double() - 1 / std::sin(1.0)) < 1e-9, "shooting");
+        bench_check(r.solved && std::abs(r.values.front()[1].to_double() - 1 / std::sin(1.0)) < 1e-9, "shooting");
         integrations = r.integrations;
     }
     state.counters["integrations"] = static_cast<double>(integrations);

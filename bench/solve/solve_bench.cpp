@@ -9,28 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "expr/context.h"
 #include "solve/equation_solve.h"
 #include "solve/system_solve.h"
 
 namespace {
 
+using tovalix::bench_check;
 using tovalix::Context;
 using tovalix::SolveResult;
-
-void require(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "wrong answer: %s\n", what);
-        std::abort();
-    }
-}
 
 std::size_t answers(const SolveResult& r) { return r.solutions.size() + r.numeric_solutions.size(); }
 
 void run_equation(benchmark::State& state, const char* equation, std::size_t expected, const char* what) {
     {
         Context ctx;
-        require(answers(tovalix::solve_single_equation(ctx, equation, "x")) == expected, what);
+        bench_check(answers(tovalix::solve_single_equation(ctx, equation, "x")) == expected, what);
     }
     for (auto _ : state) {
         Context ctx;
@@ -48,7 +43,7 @@ void run_system(benchmark::State& state, const std::vector<std::string>& eqs, co
                 std::size_t tuples) {
     {
         Context ctx;
-        require(answers(tovalix::solve_equation_system(ctx, eqs, vars)) == tuples, "tuple count");
+        bench_check(answers(tovalix::solve_equation_system(ctx, eqs, vars)) == tuples, "tuple count");
     }
     for (auto _ : state) {
         Context ctx;
