@@ -9,22 +9,14 @@
 #include <iostream>
 
 #include "numberfield/galois_group.h"
+#include "tests/numberfield/field_test_util.h"
 
 namespace tovalix {
 namespace {
 
-Poly<Rational> upoly(const std::vector<long>& c) {
-    Poly<Rational> f;
-    f.variables = {"x"};
-    for (std::size_t i = 0; i < c.size(); ++i) {
-        Monomial m = Monomial::zeros(1);
-        m.set_exponent(0, static_cast<uint32_t>(i));
-        f.add_term(std::move(m), Rational(c[i]));
-    }
-    return f;
-}
+using testing_nf::upoly;
 
-void galois_group(benchmark::State& state, std::vector<long> c, const char* expected) {
+void galois_group(benchmark::State& state, std::vector<Rational> c, const char* expected) {
     const Poly<Rational> f = upoly(c);
     if (std::strcmp(galois_group_name(galois_group_id(f)), expected) != 0) {
         std::cerr << "wrong answer: " << f.to_string() << " is not " << expected << "\n";
@@ -33,15 +25,15 @@ void galois_group(benchmark::State& state, std::vector<long> c, const char* expe
     for (auto _ : state) benchmark::DoNotOptimize(galois_group_id(f));
 }
 
-BENCHMARK_CAPTURE(galois_group, x5_x_1_S5, std::vector<long>{-1, -1, 0, 0, 0, 1}, "S5")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(galois_group, x5_2_F20, std::vector<long>{-2, 0, 0, 0, 0, 1}, "F20")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(galois_group, x5_20x_16_A5, std::vector<long>{16, 20, 0, 0, 0, 1}, "A5")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(galois_group, x5_5x_12_D5, std::vector<long>{12, -5, 0, 0, 0, 1}, "D5")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(galois_group, cyclotomic11_C5, std::vector<long>{1, 3, -3, -4, 1, 1}, "C5")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(galois_group, x5_15x_12_F20, std::vector<long>{12, 15, 0, 0, 0, 1}, "F20")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(galois_group, x6_x_1_S6, std::vector<long>{1, 1, 0, 0, 0, 0, 1}, "S6")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(galois_group, x6_24x_20_A6, std::vector<long>{-20, 24, 0, 0, 0, 0, 1}, "A6")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(galois_group, cyclotomic7_Unknown, std::vector<long>{1, 1, 1, 1, 1, 1, 1}, "Unknown")
+BENCHMARK_CAPTURE(galois_group, x5_x_1_S5, std::vector<Rational>{-1, -1, 0, 0, 0, 1}, "S5")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(galois_group, x5_2_F20, std::vector<Rational>{-2, 0, 0, 0, 0, 1}, "F20")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(galois_group, x5_20x_16_A5, std::vector<Rational>{16, 20, 0, 0, 0, 1}, "A5")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(galois_group, x5_5x_12_D5, std::vector<Rational>{12, -5, 0, 0, 0, 1}, "D5")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(galois_group, cyclotomic11_C5, std::vector<Rational>{1, 3, -3, -4, 1, 1}, "C5")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(galois_group, x5_15x_12_F20, std::vector<Rational>{12, 15, 0, 0, 0, 1}, "F20")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(galois_group, x6_x_1_S6, std::vector<Rational>{1, 1, 0, 0, 0, 0, 1}, "S6")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(galois_group, x6_24x_20_A6, std::vector<Rational>{-20, 24, 0, 0, 0, 0, 1}, "A6")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(galois_group, cyclotomic7_Unknown, std::vector<Rational>{1, 1, 1, 1, 1, 1, 1}, "Unknown")
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

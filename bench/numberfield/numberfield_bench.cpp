@@ -7,38 +7,24 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "bench/bench_check.h"
 #include "numberfield/factor_over_number_field.h"
 #include "numberfield/finite_field.h"
 #include "numberfield/maximal_order.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
+#include "tests/numberfield/field_test_util.h"
 
 namespace tovalix {
 namespace {
 
-Poly<Rational> upoly(const std::vector<long>& c) {
-    Poly<Rational> f;
-    f.variables = {"x"};
-    for (std::size_t i = 0; i < c.size(); ++i) {
-        Monomial m = Monomial::zeros(1);
-        m.set_exponent(0, static_cast<uint32_t>(i));
-        f.add_term(std::move(m), Rational(c[i]));
-    }
-    return f;
-}
-
-void require(bool ok, const char* what) {
-    if (!ok) {
-        std::cerr << "wrong answer: " << what << "\n";
-        std::exit(1);
-    }
-}
+using testing_nf::upoly;
 
 // The maximal order is kept per polynomial; the timing is of a fresh
 // computation, so each round uses the field of f(x + k), whose
 // discriminant is the same.
-void field_discriminant(benchmark::State& state, std::vector<long> c, const char* expected) {
-    require(number_field_discriminant(upoly(c)).get_str() == expected, "d_K");
+void field_discriminant(benchmark::State& state, std::vector<Rational> c, const char* expected) {
+    bench_check(number_field_discriminant(upoly(c)).get_str() == expected, "d_K");
     long k = 1;
     for (auto _ : state) {
         // f(x + k): the same field, a polynomial the cache has not seen
@@ -47,7 +33,7 @@ void field_discriminant(benchmark::State& state, std::vector<long> c, const char
         Poly<Rational> power = upoly({1}), linear = upoly({k++, 1});
         for (std::size_t i = 0; i < c.size(); ++i) {
             Poly<Rational> term = power;
-            for (auto& t : term.terms) t.coefficient *= Rational(c[i]);
+            for (auto& t : term.terms) t.coefficient *= c[i];
             g = g + term;
             power = power * linear;
         }
@@ -69,7 +55,7 @@ BENCHMARK(BM_DiscriminantDegree8)->Unit(benchmark::kMillisecond);
 void BM_FactorCubeRootOfTwo(benchmark::State& state) {
     const NumberFieldPtr K = make_number_field(upoly({-2, 0, 0, 1}));
     const Poly<NumberFieldElement> P = poly_over_field(upoly({-2, 0, 0, 1}), K);
-    require(factor_over_number_field(P).size() == 2, "x^3 - 2 over Q(cbrt 2)");
+    bench_check(factor_over_number_field(P).size() == 2, "x^3 - 2 over Q(cbrt 2)");
     for (auto _ : state) benchmark::DoNotOptimize(factor_over_number_field(P));
 }
 BENCHMARK(BM_FactorCubeRootOfTwo)->Unit(benchmark::kMillisecond);
@@ -77,7 +63,7 @@ BENCHMARK(BM_FactorCubeRootOfTwo)->Unit(benchmark::kMillisecond);
 void primitive_element_of(benchmark::State& state, uint64_t p, uint64_t k) {
     {
         const FiniteFieldExtension F(p, k, find_irreducible_modulus(p, k));
-        require(F.multiplicative_order(F.primitive_element()) == F.order() - 1, "primitive element");
+        bench_check(F.multiplicative_order(F.primitive_element()) == F.order() - 1, "primitive element");
     }
     for (auto _ : state) {
         const FiniteFieldExtension F(p, k, find_irreducible_modulus(p, k));
