@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "base/error.h"
+#include "bench/bench_check.h"
+#include "bench/ode/sides_agree.h"
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/context.h"
@@ -26,30 +28,18 @@ namespace {
 
 using namespace tovalix;
 
-// lhs = rhs at five random points where both are real, every free symbol
-// but the variable random in [1/2, 3/2], to 1e-40 of the terms' size.
+// lhs = rhs at random points, every free symbol but the variable random in
+// [1/2, 3/2], the variable in [-5/2, 5/2].
 bool agree_at_random_points(const Expr& lhs, const Expr& rhs, const std::string& var) {
     std::set<std::string> symbols = free_symbol_names(lhs);
     for (const std::string& s : free_symbol_names(rhs)) symbols.insert(s);
-    std::mt19937 gen(51);
-    std::uniform_int_distribution<int> pick(0, 1000);
-    int real_points = 0;
-    for (int draw = 0; draw < 40 && real_points < 5; ++draw) {
+    return bench_support::sides_agree_at_random_points(lhs, rhs, 51, 40, [&](const auto& next) {
         BigFloatValues at;
         for (const std::string& s : symbols)
-            at.emplace(s, BigFloat(s == var ? Rational(pick(gen) - 500, 200) : Rational(500 + pick(gen), 1000), 160));
-        BigFloat l(160), r(160);
-        try {
-            l = evaluate_numeric_bigfloat(lhs, at, 160);
-            r = evaluate_numeric_bigfloat(rhs, at, 160);
-        } catch (const Error&) {
-            continue;
-        }
-        if (!l.is_finite() || !r.is_finite()) continue;
-        ++real_points;
-        if (!(abs(l - r) <= (abs(l) + abs(r) + BigFloat(1L, 160)) * BigFloat("1e-40", 160))) return false;
-    }
-    return real_points >= 3;
+            at.emplace(s, BigFloat(s == var ? Rational(next() - 500, 200) : Rational(500 + next(), 1000),
+                                   bench_support::kCheckBits));
+        return at;
+    });
 }
 
 struct Equation {
@@ -115,17 +105,10 @@ RationalMatrix six_by_six() {
     return matrix_multiply(matrix_multiply(P, D), inverse(P));
 }
 
-void require(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "wrong or unsolved: %s\n", what);
-        std::abort();
-    }
-}
-
 void BM_OrderSixTenForcingTerms(benchmark::State& state) {
     {
         Context ctx;
-        require(equation_solved(ctx, kOrderSix), kOrderSix.text);
+        bench_check(equation_solved(ctx, kOrderSix), kOrderSix.text);
     }
     for (auto _ : state) {
         Context ctx;
@@ -134,17 +117,19 @@ void BM_OrderSixTenForcingTerms(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderSixTenForcingTerms)->Unit(benchmark::kMillisecond);
 
-void BM_SixBySixSystem(benchmark::State& state) {
-    const RationalMatrix A = six_by_six();
+// The system checked once, then timed in a fresh Context each round.
+void time_system(benchmark::State& state, const RationalMatrix& A, const char* what) {
     {
         Context ctx;
-        require(system_solved(ctx, A), "6 x 6 system");
+        bench_check(system_solved(ctx, A), what);
     }
     for (auto _ : state) {
         Context ctx;
         benchmark::DoNotOptimize(solve_linear_ode_system(ctx, A, "t"));
     }
 }
+
+void BM_SixBySixSystem(benchmark::State& state) { time_system(state, six_by_six(), "6 x 6 system"); }
 BENCHMARK(BM_SixBySixSystem)->Unit(benchmark::kMillisecond);
 
 // Block diagonal, then mixed by a unimodular P: a Jordan block of length
@@ -167,15 +152,7 @@ RationalMatrix exact_irrational_system() {
 }
 
 void BM_IrrationalJordanSystem(benchmark::State& state) {
-    const RationalMatrix A = exact_irrational_system();
-    {
-        Context ctx;
-        require(system_solved(ctx, A), "10 x 10 system with irrational and complex eigenvalues");
-    }
-    for (auto _ : state) {
-        Context ctx;
-        benchmark::DoNotOptimize(solve_linear_ode_system(ctx, A, "t"));
-    }
+    time_system(state, exact_irrational_system(), "10 x 10 system with irrational and complex eigenvalues");
 }
 BENCHMARK(BM_IrrationalJordanSystem)->Unit(benchmark::kMillisecond);
 
@@ -195,8 +172,8 @@ void BM_TenClassics(benchmark::State& state) {
     int solved = 0;
     {
         Context ctx;
-        for (const Equation& e : kClassics) require(equation_solved(ctx, e), e.text), ++solved;
-        for (const RationalMatrix& A : systems) require(system_solved(ctx, A), "2 x 2 system"), ++solved;
+        for (const Equation& e : kClassics) bench_check(equation_solved(ctx, e), e.text), ++solved;
+        for (const RationalMatrix& A : systems) bench_check(system_solved(ctx, A), "2 x 2 system"), ++solved;
     }
     for (auto _ : state) {
         Context ctx;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "bench/ode/sides_agree.h"
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/context.h"
@@ -93,26 +94,13 @@ bool oracle_accepts(Context& ctx, const char* equation, int order, const Expr& y
         return substitute_occurrences(ctx, s, make_symbol(ctx, "y"), y);
     };
     const Expr lhs = put(eq.lhs), rhs = put(eq.rhs);
-    std::mt19937 gen(2024);
-    std::uniform_int_distribution<int> pick(0, 1000);
-    int real_points = 0;
-    for (int draw = 0; draw < 40 && real_points < 5; ++draw) {
+    return bench_support::sides_agree_at_random_points(lhs, rhs, 2024, 40, [&](const auto& next) {
         BigFloatValues at;
-        at.emplace("x", BigFloat(Rational(pick(gen) - 500, 100), 160));
-        for (const std::string& c : constants) at.emplace(c, BigFloat(Rational(500 + pick(gen), 1000), 160));
-        BigFloat l(160), r(160);
-        try {
-            l = evaluate_numeric_bigfloat(lhs, at, 160);
-            r = evaluate_numeric_bigfloat(rhs, at, 160);
-        } catch (const Error&) {
-            continue;
-        }
-        if (!l.is_finite() || !r.is_finite()) continue;  // x outside the solution's real domain
-        ++real_points;
-        BigFloat scale = abs(l) + abs(r) + BigFloat(1L, 160);
-        if (!(abs(l - r) <= scale * BigFloat("1e-40", 160))) return false;
-    }
-    return real_points >= 3;
+        at.emplace("x", BigFloat(Rational(next() - 500, 100), bench_support::kCheckBits));
+        for (const std::string& c : constants)
+            at.emplace(c, BigFloat(Rational(500 + next(), 1000), bench_support::kCheckBits));
+        return at;
+    });
 }
 
 Outcome solve_entry(Context& ctx, const Entry& e, std::string* note) {

@@ -14,6 +14,7 @@
 
 #include "base/bigfloat.h"
 #include "base/error.h"
+#include "bench/ode/sides_agree.h"
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/context.h"
@@ -46,8 +47,6 @@ const Entry kEntries[] = {
     {"y' = (x + y)/(x - y)", "(x + y)/(x - y)"},
 };
 
-constexpr std::size_t kBits = 160;
-
 // The residual of the answer is tiny against the size of its terms at five
 // random points where it is real (x in [-5, 5], y in [-5, 5] for an implicit
 // answer, C in [1/2, 3/2]).
@@ -63,27 +62,13 @@ bool oracle_accepts(Context& ctx, const Entry& e, const ODEResult& r) {
         lhs = differentiate(ctx, a, "x");
         rhs = substitute_variable(ctx, F, "y", a);
     }
-    std::mt19937 gen(2026);
-    std::uniform_int_distribution<int> pick(0, 1000);
-    int real_points = 0;
-    for (int draw = 0; draw < 60 && real_points < 5; ++draw) {
+    return bench_support::sides_agree_at_random_points(lhs, rhs, 2026, 60, [](const auto& next) {
         BigFloatValues at;
-        at.emplace("x", BigFloat(Rational(pick(gen) - 500, 100), kBits));
-        at.emplace("y", BigFloat(Rational(pick(gen) - 500, 100), kBits));
-        at.emplace("C", BigFloat(Rational(500 + pick(gen), 1000), kBits));
-        BigFloat l(kBits), rv(kBits);
-        try {
-            l = evaluate_numeric_bigfloat(lhs, at, kBits);
-            rv = evaluate_numeric_bigfloat(rhs, at, kBits);
-        } catch (const Error&) {
-            continue;
-        }
-        if (!l.is_finite() || !rv.is_finite()) continue;
-        ++real_points;
-        const BigFloat scale = abs(l) + abs(rv) + BigFloat(1L, kBits);
-        if (!(abs(l - rv) <= scale * BigFloat("1e-40", kBits))) return false;
-    }
-    return real_points >= 3;
+        at.emplace("x", BigFloat(Rational(next() - 500, 100), bench_support::kCheckBits));
+        at.emplace("y", BigFloat(Rational(next() - 500, 100), bench_support::kCheckBits));
+        at.emplace("C", BigFloat(Rational(500 + next(), 1000), bench_support::kCheckBits));
+        return at;
+    });
 }
 
 void check_entry(const Entry& e) {
