@@ -29,19 +29,24 @@ void check_against_function(Context& ctx, const Expr& f, const Expr& s, unsigned
     if (!(std::fabs(fv - sv) <= 1e-14 * std::fabs(fv))) state.SkipWithError("the series does not agree with f");
 }
 
+// Every run starts without the simplifier's memory of the last one.
+template <class Expand>
+void time_without_caches(benchmark::State& state, Context& ctx, Expand expand) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        ctx.clear_caches();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(expand());
+    }
+}
+
 void run(benchmark::State& state, const char* text) {
     register_library_services();
     Context ctx;
     const Expr f = parse_expression(ctx, text);
     const unsigned n = static_cast<unsigned>(state.range(0));
     check_against_function(ctx, f, series_expand(ctx, f, "x", Rational(0), n), n, state);
-    for (auto _ : state) {
-        // Every run starts without the simplifier's memory of the last one.
-        state.PauseTiming();
-        ctx.clear_caches();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(series_expand(ctx, f, "x", Rational(0), n));
-    }
+    time_without_caches(state, ctx, [&] { return series_expand(ctx, f, "x", Rational(0), n); });
     state.SetComplexityN(state.range(0));
 }
 
@@ -64,12 +69,7 @@ void BM_SymbolicCoefficients(benchmark::State& state) {
     Context ctx;
     const Expr f = parse_expression(ctx, "exp(a*sin(x))");
     const unsigned n = static_cast<unsigned>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        ctx.clear_caches();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(series_expand(ctx, f, "x", Rational(0), n));
-    }
+    time_without_caches(state, ctx, [&] { return series_expand(ctx, f, "x", Rational(0), n); });
 }
 BENCHMARK(BM_SymbolicCoefficients)->Arg(10)->Unit(benchmark::kMillisecond);
 
@@ -79,12 +79,9 @@ void BM_Multivariate(benchmark::State& state) {
     Context ctx;
     const Expr f = parse_expression(ctx, "exp(x)*cos(y) + log(1 + x + y^2)");
     const unsigned n = static_cast<unsigned>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        ctx.clear_caches();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(taylor_series_multivariate(ctx, f, {"x", "y"}, {Rational(0), Rational(0)}, {n, n}));
-    }
+    time_without_caches(state, ctx, [&] {
+        return taylor_series_multivariate(ctx, f, {"x", "y"}, {Rational(0), Rational(0)}, {n, n});
+    });
 }
 BENCHMARK(BM_Multivariate)->Arg(6)->Unit(benchmark::kMillisecond);
 
