@@ -16,24 +16,23 @@
 namespace tovalix {
 namespace {
 
-// A sum of many terms, a few of which hold special-function calls.
-void BM_SpecialPassesOnWideSum(benchmark::State& state) {
+// The passes on head + x^0*fn(y0) + ... + x^(n-1)*fn(y(n-1)), n the benchmark's argument.
+void time_special_passes(benchmark::State& state, std::string text, const char* fn) {
     Context ctx;
-    std::string text = "Gamma(5/2) + BesselJ(3/2, y) + Hypergeometric2F1(-3, 1/2, 5/2, z)";
-    for (long i = 0; i < state.range(0); ++i) text += " + x^" + std::to_string(i) + "*sin(y" + std::to_string(i) + ")";
+    for (long i = 0; i < state.range(0); ++i)
+        text += " + x^" + std::to_string(i) + "*" + fn + "(y" + std::to_string(i) + ")";
     Expr e = canonical_simplify(ctx, parse_expression(ctx, text));
     for (auto _ : state) benchmark::DoNotOptimize(apply_special_passes(ctx, e));
+}
+
+// A sum of many terms, a few of which hold special-function calls.
+void BM_SpecialPassesOnWideSum(benchmark::State& state) {
+    time_special_passes(state, "Gamma(5/2) + BesselJ(3/2, y) + Hypergeometric2F1(-3, 1/2, 5/2, z)", "sin");
 }
 BENCHMARK(BM_SpecialPassesOnWideSum)->Arg(100)->Arg(1000);
 
 // An expression without any special function: the passes only test for one.
-void BM_SpecialPassesNothingToDo(benchmark::State& state) {
-    Context ctx;
-    std::string text = "1";
-    for (long i = 0; i < state.range(0); ++i) text += " + x^" + std::to_string(i) + "*exp(y" + std::to_string(i) + ")";
-    Expr e = canonical_simplify(ctx, parse_expression(ctx, text));
-    for (auto _ : state) benchmark::DoNotOptimize(apply_special_passes(ctx, e));
-}
+void BM_SpecialPassesNothingToDo(benchmark::State& state) { time_special_passes(state, "1", "exp"); }
 BENCHMARK(BM_SpecialPassesNothingToDo)->Arg(1000);
 
 void BM_ChebyshevOfHighDegree(benchmark::State& state) {
