@@ -11,15 +11,6 @@ namespace tovalix {
 
 namespace {
 
-// The variables of `ideals` with the names of `first` moved to the front.
-std::vector<std::string> names_first(const std::vector<std::string>& first, const std::vector<std::string>& all) {
-    std::vector<std::string> out = first;
-    for (const std::string& v : all) {
-        if (std::find(first.begin(), first.end(), v) == first.end()) out.push_back(v);
-    }
-    return out;
-}
-
 bool free_of(const Poly<Rational>& g, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         if (degree_in(g, i) != 0) return false;
@@ -46,15 +37,8 @@ Ideal eliminate_first(const Ideal& gens_over_vars, std::size_t count, const std:
 
 Ideal eliminate_variables(const Ideal& I, const std::vector<std::string>& names) {
     const std::vector<std::string> vars = ideal_variables({&I});
-    std::vector<std::string> used;
-    for (const std::string& n : names) {
-        if (std::find(vars.begin(), vars.end(), n) != vars.end() &&
-            std::find(used.begin(), used.end(), n) == used.end())
-            used.push_back(n);
-    }
-    const std::vector<std::string> order = names_first(used, vars);
-    Ideal out = eliminate_first(ideal_over(I, order, Lex), used.size(), vars);
-    return out;
+    const EliminationOrder e = elimination_order(names, vars);
+    return eliminate_first(ideal_over(I, e.order, Lex), e.count, vars);
 }
 
 Ideal ideal_intersection(const Ideal& I, const Ideal& J) {

@@ -42,6 +42,20 @@ Ideal ideal_over(const Ideal& I, const std::vector<std::string>& variables, Mono
     return out;
 }
 
+EliminationOrder elimination_order(const std::vector<std::string>& names, const std::vector<std::string>& vars) {
+    EliminationOrder e;
+    for (const std::string& n : names) {
+        if (std::find(vars.begin(), vars.end(), n) != vars.end() &&
+            std::find(e.order.begin(), e.order.end(), n) == e.order.end())
+            e.order.push_back(n);
+    }
+    e.count = e.order.size();
+    for (const std::string& v : vars) {
+        if (std::find(e.order.begin(), e.order.end(), v) == e.order.end()) e.order.push_back(v);
+    }
+    return e;
+}
+
 std::string fresh_variable_name(const std::vector<std::string>& taken, const std::string& stem) {
     auto free = [&](const std::string& name) { return std::find(taken.begin(), taken.end(), name) == taken.end(); };
     if (free(stem)) return stem;

@@ -22,6 +22,15 @@ std::vector<std::string> ideal_variables(const std::vector<const Ideal*>& ideals
 // positive exponent: dropping it would change the ideal.
 Ideal ideal_over(const Ideal& I, const std::vector<std::string>& variables, MonomialOrderKind order);
 
+// The variable order of an elimination: the names of `names` that are among
+// `vars`, each once and in the order given (the first `count`), then the
+// other variables in their order.  A name no generator has is dropped.
+struct EliminationOrder {
+    std::vector<std::string> order;
+    std::size_t count = 0;
+};
+EliminationOrder elimination_order(const std::vector<std::string>& names, const std::vector<std::string>& vars);
+
 // `stem` when no name of `taken` equals it, else stem_1, stem_2, ...: an
 // auxiliary variable never captures a user's variable of the same name.
 std::string fresh_variable_name(const std::vector<std::string>& taken, const std::string& stem);

@@ -104,17 +104,8 @@ IdealModP eliminate_first_modp(const IdealModP& gens, std::size_t count, const s
 IdealModP eliminate_variables(const IdealModP& I, const std::vector<std::string>& names) {
     input_prime({&I});
     const std::vector<std::string> vars = modp_variables({&I});
-    std::vector<std::string> order;
-    for (const std::string& n : names) {
-        if (std::find(vars.begin(), vars.end(), n) != vars.end() &&
-            std::find(order.begin(), order.end(), n) == order.end())
-            order.push_back(n);
-    }
-    const std::size_t count = order.size();
-    for (const std::string& v : vars) {
-        if (std::find(order.begin(), order.end(), v) == order.end()) order.push_back(v);
-    }
-    return eliminate_first_modp(modp_over(I, order, Lex), count, vars);
+    const EliminationOrder e = elimination_order(names, vars);
+    return eliminate_first_modp(modp_over(I, e.order, Lex), e.count, vars);
 }
 
 IdealModP ideal_intersection_modp(const IdealModP& I, const IdealModP& J) {
