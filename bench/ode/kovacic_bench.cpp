@@ -92,32 +92,33 @@ int solving_candidates(Context& ctx, const std::string& r, const std::vector<Exp
     return n;
 }
 
+// One search on the potential r, its candidates counted once, then timed; the
+// combinations it walks are given by the caller.
+template <class Search>
+void time_search(benchmark::State& state, const std::string& r, Search search, double combinations) {
+    Context ctx;
+    const RationalFunction f = potential(ctx, r);
+    const std::vector<Expr> found = search(ctx, f.numerator(), f.denominator(), "x");
+    state.counters["candidates"] = static_cast<double>(found.size());
+    state.counters["solving"] = solving_candidates(ctx, r, found);
+    for (auto _ : state) benchmark::DoNotOptimize(search(ctx, f.numerator(), f.denominator(), "x"));
+    state.counters["combinations"] = combinations;
+}
+
 // 2 + sum 2/(x - k)^2, k = 1..9: two exponents at infinity and at each pole,
 // 2^10 = 1024 combinations (the largest power of two below the cap of 2000).
 void BM_ExponentSearchAtCap(benchmark::State& state) {
-    Context ctx;
     std::string r = "2";
     for (int k = 1; k <= 9; ++k) r += " + 2/(x - " + std::to_string(k) + ")^2";
-    const RationalFunction f = potential(ctx, r);
-    const std::vector<Expr> found = kovacic_search_case1(ctx, f.numerator(), f.denominator(), "x");
-    state.counters["candidates"] = static_cast<double>(found.size());
-    state.counters["solving"] = solving_candidates(ctx, r, found);
-    for (auto _ : state) benchmark::DoNotOptimize(kovacic_search_case1(ctx, f.numerator(), f.denominator(), "x"));
-    state.counters["combinations"] = 1024;
+    time_search(state, r, kovacic_search_case1, 1024);
 }
 BENCHMARK(BM_ExponentSearchAtCap)->Unit(benchmark::kMillisecond);
 
 // sum 1/(x - k), k = 1..12: exponents 0 and 1 at each simple pole, 2^12 = 4096 combinations.
 void BM_FittingSearchAtCap(benchmark::State& state) {
-    Context ctx;
     std::string r = "0";
     for (int k = 1; k <= 12; ++k) r += " + 1/(x - " + std::to_string(k) + ")";
-    const RationalFunction f = potential(ctx, r);
-    const std::vector<Expr> found = kovacic_search_case2(ctx, f.numerator(), f.denominator(), "x");
-    state.counters["candidates"] = static_cast<double>(found.size());
-    state.counters["solving"] = solving_candidates(ctx, r, found);
-    for (auto _ : state) benchmark::DoNotOptimize(kovacic_search_case2(ctx, f.numerator(), f.denominator(), "x"));
-    state.counters["combinations"] = 4096;
+    time_search(state, r, kovacic_search_case2, 4096);
 }
 BENCHMARK(BM_FittingSearchAtCap)->Unit(benchmark::kMillisecond);
 
