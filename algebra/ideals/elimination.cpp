@@ -11,26 +11,11 @@ namespace tovalix {
 
 namespace {
 
-bool free_of(const Poly<Rational>& g, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (degree_in(g, i) != 0) return false;
-    }
-    return true;
-}
-
 // The elimination basis over `vars` (the first `count` eliminated), its
 // elements free of them, brought to `target` by name.
 Ideal eliminate_first(const Ideal& gens_over_vars, std::size_t count, const std::vector<std::string>& target) {
     if (gens_over_vars.empty()) return {};
-    Ideal basis = elimination_basis(gens_over_vars, count);
-    Ideal out;
-    for (const Poly<Rational>& g : basis) {
-        if (g.is_zero() || !free_of(g, count)) continue;
-        Poly<Rational> h = change_variables(g, target);
-        h.order_kind = DegRevLex;
-        out.push_back(std::move(h));
-    }
-    return out;
+    return eliminated_part(elimination_basis(gens_over_vars, count), count, target);
 }
 
 }  // namespace

@@ -31,6 +31,27 @@ struct EliminationOrder {
 };
 EliminationOrder elimination_order(const std::vector<std::string>& names, const std::vector<std::string>& vars);
 
+// The elements of an elimination basis (its first `count` variables the
+// eliminated ones) that are free of those variables, brought to `target` by
+// name in degrevlex: the generators of the elimination ideal, over Q or GF(p).
+template <typename T>
+std::vector<Poly<T>> eliminated_part(const std::vector<Poly<T>>& basis, std::size_t count,
+                                     const std::vector<std::string>& target) {
+    std::vector<Poly<T>> out;
+    for (const Poly<T>& g : basis) {
+        if (g.is_zero()) continue;
+        bool is_free = true;
+        for (const auto& t : g.terms) {
+            for (std::size_t i = 0; i < count && is_free; ++i) is_free = t.monomial.exponent_or_zero(i) == 0;
+        }
+        if (!is_free) continue;
+        Poly<T> h = change_variables(g, target);
+        h.order_kind = DegRevLex;
+        out.push_back(std::move(h));
+    }
+    return out;
+}
+
 // `stem` when no name of `taken` equals it, else stem_1, stem_2, ...: an
 // auxiliary variable never captures a user's variable of the same name.
 std::string fresh_variable_name(const std::vector<std::string>& taken, const std::string& stem);

@@ -76,27 +76,11 @@ IdealModP modp_basis(IdealModP gens) {
     return basis;
 }
 
-bool free_of_first(const PolyP& g, std::size_t count) {
-    for (const auto& t : g.terms) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (t.monomial.exponent_or_zero(i) != 0) return false;
-        }
-    }
-    return true;
-}
-
 // The lex basis over `order` (its first `count` variables eliminated), the
 // elements free of them brought to `target`.
 IdealModP eliminate_first_modp(const IdealModP& gens, std::size_t count, const std::vector<std::string>& target) {
     if (gens.empty()) return {};
-    IdealModP out;
-    for (const PolyP& g : modp_basis(gens)) {
-        if (!free_of_first(g, count)) continue;
-        PolyP h = change_variables(g, target);
-        h.order_kind = DegRevLex;
-        out.push_back(std::move(h));
-    }
-    return out;
+    return eliminated_part(modp_basis(gens), count, target);
 }
 
 }  // namespace
