@@ -227,15 +227,6 @@ void cancel_units(std::vector<SparseMap<T>>& maps, std::vector<std::vector<char>
 }
 
 template <typename T>
-Poly<T> zero_over(const std::vector<std::string>& vars, const typename RingTraits<T>::Context& ring) {
-    Poly<T> z;
-    z.variables = vars;
-    z.order_kind = DegRevLex;
-    z.ring = ring;
-    return z;
-}
-
-template <typename T>
 FreeResolution<T> resolve(const std::vector<Poly<T>>& generators, bool minimise) {
     FreeResolution<T> res;
     res.variables = joined_variables(generators);

@@ -18,6 +18,17 @@ namespace tovalix {
 template <typename T>
 using SparseColumn = std::vector<std::pair<uint32_t, Poly<T>>>;
 
+// The zero polynomial of R over `vars` in degrevlex, the form of every entry
+// of the maps.
+template <typename T>
+Poly<T> zero_over(const std::vector<std::string>& vars, const typename RingTraits<T>::Context& ring) {
+    Poly<T> z;
+    z.variables = vars;
+    z.order_kind = DegRevLex;
+    z.ring = ring;
+    return z;
+}
+
 // A complex 0 <- F_0 = R <- F_1 <- ... <- F_s <- 0 resolving R/I.  maps[k]
 // is the matrix of d_(k+1): F_(k+1) -> F_k as sparse columns (column c the
 // image of generator c of F_(k+1), rows the generators of F_k); maps[0] holds

@@ -122,10 +122,7 @@ std::vector<uint64_t> koszul_over_artinian(const std::vector<Poly<T>>& h, const 
     std::vector<std::vector<std::vector<std::pair<uint32_t, T>>>> mult(m, std::vector<std::vector<std::pair<uint32_t, T>>>(D));
     for (std::size_t k = 0; k < m; ++k) {
         for (uint32_t b = 0; b < D; ++b) {
-            Poly<T> mono;
-            mono.variables = vars;
-            mono.order_kind = DegRevLex;
-            mono.ring = ring;
+            Poly<T> mono = zero_over<T>(vars, ring);
             mono.add_term(Monomial(standard[b]), RingTraits<T>::one(ring));
             const Poly<T> r = normal_form(h[k] * mono, Gg);
             for (const PolyTerm<T>& t : r.terms) {
@@ -232,10 +229,7 @@ std::vector<uint64_t> koszul_homology(const std::vector<Poly<T>>& generators) {
     for (uint32_t attempt = 1; attempt <= 8; ++attempt) {
         std::vector<Poly<T>> g;
         for (std::size_t j = 0; j < n; ++j) {
-            Poly<T> c;
-            c.variables = vars;
-            c.order_kind = DegRevLex;
-            c.ring = ring;
+            Poly<T> c = zero_over<T>(vars, ring);
             for (std::size_t k = 0; k < r; ++k) {
                 // small coefficients 1 .. 7 that vary with j, k and the attempt
                 const uint32_t times = 1 + (attempt * 7 + j * 3 + k * (j + 2) + j * k * k) % 7;

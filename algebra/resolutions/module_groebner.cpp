@@ -40,13 +40,7 @@ SparseColumn<T> vector_to_column(const FrameVector<T>& v, uint32_t offset, std::
     SparseColumn<T> col;
     for (std::size_t i : idx) {
         const uint32_t row = v.comp[i] - offset;
-        if (col.empty() || col.back().first != row) {
-            Poly<T> p;
-            p.variables = vars;
-            p.order_kind = DegRevLex;
-            p.ring = ring;
-            col.emplace_back(row, std::move(p));
-        }
+        if (col.empty() || col.back().first != row) col.emplace_back(row, zero_over<T>(vars, ring));
         col.back().second.append_term(Monomial(ExponentVector(v.at(i, n), v.at(i, n) + n)), T(v.coef[i]));
     }
     for (auto& entry : col) entry.second.normalize_terms();

@@ -33,10 +33,7 @@ void prune_presentation(ModulePresentation<T>& m) {
 template <typename T>
 SparseColumn<T> unit_column(uint32_t k, const std::vector<std::string>& vars,
                             const typename RingTraits<T>::Context& ring) {
-    Poly<T> one;
-    one.variables = vars;
-    one.order_kind = DegRevLex;
-    one.ring = ring;
+    Poly<T> one = zero_over<T>(vars, ring);
     one.add_term(Monomial::zeros(vars.size()), RingTraits<T>::one(ring));
     return {{k, std::move(one)}};
 }
