@@ -199,11 +199,7 @@ NormalizationResult normalize_hypersurface(const Poly<Rational>& input) {
         throw Error(ErrorCode::kDomainError,
                     "the ring is not reduced: the factor " + r->to_string() + " of f is repeated");
     NormalizationResult out;
-    Ideal S = {f};
-    for (std::size_t i = 0; i < f.variables.size(); ++i) {
-        Poly<Rational> d = partial_derivative(f, i);
-        if (!d.is_zero()) S.push_back(std::move(d));
-    }
+    Ideal S = hypersurface_singular_ideal(f);
     Presentation P;
     P.input_variables = f.variables;
     P.variables = f.variables;

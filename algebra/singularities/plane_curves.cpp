@@ -41,11 +41,7 @@ Poly<Rational> curve_constant(const Poly<Rational>& f, const Rational& c) { retu
 
 // f, f_x, f_y (the zero ones left out) and the extra generators.
 Ideal curve_singular_ideal(const Poly<Rational>& f, const Ideal& extra) {
-    Ideal S = {f};
-    for (std::size_t i = 0; i < 2; ++i) {
-        Poly<Rational> d = partial_derivative(f, i);
-        if (!d.is_zero()) S.push_back(std::move(d));
-    }
+    Ideal S = hypersurface_singular_ideal(f);
     for (const auto& e : extra) S.push_back(e);
     return S;
 }
@@ -166,14 +162,18 @@ std::vector<SingularPointOrbit> singular_orbits_on(const Poly<Rational>& f, cons
 
 }  // namespace
 
-bool is_smooth_hypersurface(const Poly<Rational>& f) {
-    if (f.is_zero()) return false;
+Ideal hypersurface_singular_ideal(const Poly<Rational>& f) {
     Ideal S = {f};
     for (std::size_t i = 0; i < f.variables.size(); ++i) {
         Poly<Rational> d = partial_derivative(f, i);
         if (!d.is_zero()) S.push_back(std::move(d));
     }
-    return contains_unit(ideal_basis(S));
+    return S;
+}
+
+bool is_smooth_hypersurface(const Poly<Rational>& f) {
+    if (f.is_zero()) return false;
+    return contains_unit(ideal_basis(hypersurface_singular_ideal(f)));
 }
 
 std::optional<Poly<Rational>> hypersurface_repeated_factor(const Poly<Rational>& f) {

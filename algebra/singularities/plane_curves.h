@@ -35,6 +35,10 @@ struct SingularPointOrbit {
     std::vector<InfinitelyNearPoint> resolution;  // the points blown up over one point, depth first
 };
 
+// f and its nonzero partial derivatives, in variable order: the ideal of the
+// singular points of f = 0.
+Ideal hypersurface_singular_ideal(const Poly<Rational>& f);
+
 // Whether f and its nonzero partial derivatives generate the unit ideal (no
 // singular point over the algebraic closure; a nonzero constant is smooth,
 // the zero polynomial is not).
