@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "expr/builders.h"
+#include "expr/text/infix_printer.h"
 #include "expr/text/parser.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
 #include "simplify/collect.h"
 #include "simplify/expr_to_poly.h"
 #include "simplify/expand.h"
+#include "simplify/poly_to_expr.h"
 #include "simplify/special/sweep.h"
 
 namespace tovalix {
@@ -91,6 +93,57 @@ void BM_ExpandProductOfExpanded(benchmark::State& state) {
     run_fresh(state, setup, work);
 }
 BENCHMARK(BM_ExpandProductOfExpanded)->Unit(benchmark::kMillisecond);
+
+// The same product the way the expand command meets it: the text of
+// f*(f + w) read, expanded, collected and printed, in a fresh Context (so
+// every node of the operands and of the result is made anew). The answer is
+// read back and compared with the polynomial product once, untimed.
+void BM_ExpandProductOfExpandedText(benchmark::State& state) {
+    const std::vector<std::string> vars{"w", "x", "y", "z"};
+    const Poly<Rational> f = poly_pow(sum_of_variables(vars, false), 15);
+    std::string text;
+    {
+        Context c;
+        const Expr fe = polynomial_to_expr(c, f);
+        text = "(" + expr_to_string(fe) + ")*(" + expr_to_string(fe) + " + w)";
+    }
+    auto command = [&text](Context& c) {
+        return expr_to_string(expand_and_collect(c, parse_expression(c, text), 100000));
+    };
+    {
+        Context c;
+        auto p = expr_to_polynomial_in_variables(c, parse_expression(c, command(c)), vars);
+        if (!p || !(*p == f * (f + Poly<Rational>(std::size_t{0}, vars))))
+            state.SkipWithError("expansion differs from the polynomial product");
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ctx = std::make_unique<Context>();
+        state.ResumeTiming();
+        std::string r = command(*ctx);
+        benchmark::DoNotOptimize(r.data());
+        state.PauseTiming();
+        bytes = r.size();
+        ctx.reset();
+        state.ResumeTiming();
+    }
+    state.counters["chars"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ExpandProductOfExpandedText)->Unit(benchmark::kMillisecond);
+
+// Printing that expansion alone (the part of the command no product does).
+void BM_PrintProductOfExpanded(benchmark::State& state) {
+    const std::vector<std::string> vars{"w", "x", "y", "z"};
+    const Poly<Rational> f = poly_pow(sum_of_variables(vars, false), 15);
+    Context c;
+    const Expr r = polynomial_to_expr(c, f * (f + Poly<Rational>(std::size_t{0}, vars)));
+    for (auto _ : state) {
+        std::string s = expr_to_string(r);
+        benchmark::DoNotOptimize(s.data());
+    }
+}
+BENCHMARK(BM_PrintProductOfExpanded)->Unit(benchmark::kMillisecond);
 
 // A sum of n distinct symbols: nothing to multiply out, so expanding it (and
 // converting it for expansion) must cost time linear in n, not n x atoms.
