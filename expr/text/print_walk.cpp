@@ -41,7 +41,9 @@ bool needs_brackets_as_power_base(const Expr& base) {
 
 bool negative_coefficient_of(const Expr& term, Rational& c) {
     const ExprNode* node = term.get();
-    if (node == nullptr || term.kind() != ExprKind::Mul) return false;
+    if (node == nullptr) return false;
+    expr_check_magic(node);
+    if (node->kind != ExprKind::Mul) return false;
     const SmallOperands& ops = node->operands;
     if (ops.empty() || !ops[0].is_number()) return false;
     // The sign is read from the stored integer or numerator; the value is built
@@ -53,9 +55,15 @@ bool negative_coefficient_of(const Expr& term, Rational& c) {
 }
 
 void append_integer(std::string& out, const mpz_class& v) {
-    if (v.fits_slong_p()) {
+    // One limb or none (nearly every coefficient and exponent) is written
+    // from the limb itself, without asking GMP.
+    const __mpz_struct* z = v.get_mpz_t();
+    if (z->_mp_size >= -1 && z->_mp_size <= 1) {
         char buf[24];
-        auto res = std::to_chars(buf, buf + sizeof buf, v.get_si());
+        char* at = buf;
+        if (z->_mp_size < 0) *at++ = '-';
+        const unsigned long limb = z->_mp_size == 0 ? 0ul : static_cast<unsigned long>(z->_mp_d[0]);
+        auto res = std::to_chars(at, buf + sizeof buf, limb);
         out.append(buf, res.ptr);
         return;
     }
@@ -74,6 +82,17 @@ void PrintWalk::weigh_text() {
 
 void PrintWalk::print(const Expr& e, int min_prec) {
     const ExprKind kind = e.kind();  // Error 100 "invalid expression" for an empty handle
+    // A whole number or a name does not recurse and never takes brackets
+    // (their precedence is the highest): no check is due before it. Most
+    // nodes of a long expanded sum are such leaves.
+    if (min_prec <= kPrecAtom && (kind == ExprKind::Integer || kind == ExprKind::Symbol)) {
+        if (out_.size() >= next_weighing_) weigh_text();
+        if (kind == ExprKind::Integer)
+            print_integer(e.get()->payload.integer());
+        else
+            print_symbol(e);
+        return;
+    }
     // The walk recurses once per level and prints a shared subexpression at
     // every place it occurs, so a graph of a few nodes can stand for a text
     // of any length: each step checks the stack, the deadline and, as the
@@ -169,6 +188,9 @@ void PrintWalk::print_add(const Expr& e) {
     Rational c;
     for (std::size_t i = 0; i < ops.size(); ++i) {
         const Expr& term = ops[i];
+        // The terms of a long sum lie apart in memory: start loading the
+        // next one while this one is written.
+        if (i + 1 < ops.size()) __builtin_prefetch(node_header(ops[i + 1].get()));
         if (subtracts() && negative_coefficient_of(term, c)) {
             out_ += i == 0 ? "-" : " - ";
             print_subtracted(term, c);
