@@ -14,22 +14,6 @@ namespace tovalix {
 
 namespace {
 
-// The p-radical of the order: {x : x^(p^j) = 0 mod p} with p^j >= n, as
-// kernel vectors (order coordinates) of the power of Frobenius.
-std::vector<ResidueVector> p_radical_mod_p(const MultiplicationTable& T, const ResidueVector& one, const mpz_class& p) {
-    const std::size_t n = one.size();
-    mpz_class q = p;
-    while (q < n) q *= p;
-    std::vector<ResidueVector> rows(n, ResidueVector(n));
-    for (std::size_t k = 0; k < n; ++k) {
-        ResidueVector e(n);
-        e[k] = 1;
-        const ResidueVector img = order_pow_mod_p(e, q, one, T, p);
-        for (std::size_t m = 0; m < n; ++m) rows[m][k] = img[m];
-    }
-    return kernel_mod_p(std::move(rows), p);
-}
-
 // One enlargement at p: the new basis, or an empty list when the order is
 // p-maximal.
 BasisList enlarge_at(const NumberField& K, const BasisList& basis, const mpz_class& p) {
@@ -216,6 +200,20 @@ private:
 };
 
 }  // namespace
+
+std::vector<ResidueVector> p_radical_mod_p(const MultiplicationTable& T, const ResidueVector& one, const mpz_class& p) {
+    const std::size_t n = one.size();
+    mpz_class q = p;
+    while (q < n) q *= p;
+    std::vector<ResidueVector> rows(n, ResidueVector(n));
+    for (std::size_t k = 0; k < n; ++k) {
+        ResidueVector e(n);
+        e[k] = 1;
+        const ResidueVector img = order_pow_mod_p(e, q, one, T, p);
+        for (std::size_t m = 0; m < n; ++m) rows[m][k] = img[m];
+    }
+    return kernel_mod_p(std::move(rows), p);
+}
 
 MaximalOrderResult maximal_order(const Poly<Rational>& f) {
     std::string key;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "numberfield/order_ideals.h"
+#include "numberfield/order_mod_p.h"
 #include "poly/poly.h"
 
 namespace tovalix {
@@ -14,7 +15,14 @@ namespace tovalix {
 struct MaximalOrderResult {
     BasisList basis;        // integral basis in power-basis coordinates; empty when not ok
     mpz_class index = 0;    // [O_K : Z[a]]; 0 when not ok
-    mpz_class discriminant = 0;  // d_K; 0 when not ok
+    mpz_class discriminant = 0;  // The p-radical of the order with table T ({x : x^(p^j) = 0 mod p} for
+// p^j >= n), as kernel vectors in order coordinates of that power of
+// Frobenius; `one` the coordinates of 1. Round 2 enlarges the order by its
+// multipliers, and the prime ideals above an index divisor split O_K/pO_K
+// modulo it.
+std::vector<ResidueVector> p_radical_mod_p(const MultiplicationTable& T, const ResidueVector& one, const mpz_class& p);
+
+// d_K; 0 when not ok
     bool ok = false;
     std::string message;    // why not ok
 };
@@ -32,6 +40,13 @@ struct MaximalOrderResult {
 // reason. Results are kept per polynomial (a few dozen), so the callers that
 // need O_K again get it at once.
 MaximalOrderResult maximal_order(const Poly<Rational>& f);
+
+// The p-radical of the order with table T ({x : x^(p^j) = 0 mod p} for
+// p^j >= n), as kernel vectors in order coordinates of that power of
+// Frobenius; `one` the coordinates of 1. Round 2 enlarges the order by its
+// multipliers, and the prime ideals above an index divisor split O_K/pO_K
+// modulo it.
+std::vector<ResidueVector> p_radical_mod_p(const MultiplicationTable& T, const ResidueVector& one, const mpz_class& p);
 
 // d_K; 0 when the maximal order cannot be computed.
 mpz_class number_field_discriminant(const Poly<Rational>& f);

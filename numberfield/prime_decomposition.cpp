@@ -215,17 +215,8 @@ std::vector<PrimeIdeal> order_prime_ideals(const Poly<Rational>& f, const mpz_cl
             mpz_fdiv_r(one[i].get_mpz_t(), one[i].get_mpz_t(), p.get_mpz_t());
         }
     }
-    mpz_class q = p;
-    while (q < n) q *= p;
-    std::vector<ResidueVector> rows(n, ResidueVector(n));
-    for (std::size_t k = 0; k < n; ++k) {
-        ResidueVector e(n);
-        e[k] = 1;
-        const ResidueVector img = order_pow_mod_p(e, q, one, T, p);
-        for (std::size_t m = 0; m < n; ++m) rows[m][k] = img[m];
-    }
     SubspaceModP radical(n, p);
-    for (const auto& v : kernel_mod_p(std::move(rows), p)) radical.add(v);
+    for (const auto& v : p_radical_mod_p(T, one, p)) radical.add(v);
     std::vector<SubspaceModP> maximal;
     split_algebra(radical, T, one, p, P, maximal, 0);
 
