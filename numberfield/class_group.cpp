@@ -9,6 +9,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "matrix/hermite_form.h"
+#include "matrix/integer_pivot_elimination.h"
 #include "matrix/integer_smith_form.h"
 #include "matrix/lattice_reduction_rational.h"
 #include "numberfield/cyclotomic.h"
@@ -45,8 +46,8 @@ constexpr uint64_t kCoveredBaseNorm = 500;
 // Candidates tried in one prime ideal above the factor base before giving up.
 constexpr uint64_t kCoverTries = 20000;
 // The largest generation bound served: beyond it the prime ideals to cover
-// run into thousands and take longer than a user waits.
-constexpr uint64_t kMaxCoveredNorm = 8000;
+// run into many thousands and take longer than a user waits.
+constexpr uint64_t kMaxCoveredNorm = 32000;
 // The enumeration of small elements gives up past this many candidates.
 constexpr uint64_t kMaxRelationCandidates = 4000000;
 
@@ -429,8 +430,9 @@ struct RelationLattice {
     std::vector<std::vector<mpz_class>> unit_exponents;
     std::vector<std::vector<BigFloat>> unit_logs;
     BigFloat regulator;
-    // The Hermite rows as products of the relations (exponents over them):
-    // with the units, a basis of the S-units that the relations reach.
+    // The pivot rows of the elimination and the Hermite rows of its
+    // remainder as products of the relations (exponents over them): with the
+    // units, a basis of the S-units that the relations reach.
     std::vector<std::vector<mpz_class>> hnf_rows;
 };
 
@@ -439,44 +441,59 @@ RelationLattice solve_relations(const std::vector<Relation>& rels, std::size_t k
     const std::size_t m = rels.size();
     const std::size_t rank = E.r1 + E.r2 - 1;
     std::vector<std::vector<mpz_class>> kernel;
-    if (k == 0) {
+    // Most columns go by pivots +-1 at little cost; the Hermite form (whose
+    // transform grows fast with the size of the matrix) sees the rest.
+    std::vector<std::vector<mpz_class>> exponents;
+    exponents.reserve(m);
+    for (const auto& r : rels) exponents.push_back(r.exponents);
+    UnitPivotElimination S = eliminate_unit_pivots(exponents, k);
+    const std::size_t m2 = S.remainder.size(), k2 = S.remaining_columns.size();
+    // sum_t c_t remainder_combinations[t]: a product of the relations
+    const auto compose = [&](const std::vector<mpz_class>& c) {
+        std::vector<mpz_class> row(m, 0);
+        for (std::size_t t = 0; t < m2; ++t) {
+            if (c[t] == 0) continue;
+            for (std::size_t j = 0; j < m; ++j) {
+                if (S.remainder_combinations[t][j] != 0) row[j] += c[t] * S.remainder_combinations[t][j];
+            }
+        }
+        return row;
+    };
+    out.hnf_rows = std::move(S.pivot_combinations);
+    if (k2 == 0) {
         out.full_rank = true;
         out.h = 1;
-        for (std::size_t i = 0; i < m; ++i) {
-            kernel.emplace_back(m, 0);
-            kernel.back()[i] = 1;
-        }
+        kernel = std::move(S.remainder_combinations);
     } else {
-        RationalMatrix A(m, k);
-        for (std::size_t i = 0; i < m; ++i) {
-            for (std::size_t j = 0; j < k; ++j) A.at(i, j) = Rational(rels[i].exponents[j]);
+        if (m2 < k2) return out;
+        RationalMatrix A(m2, k2);
+        for (std::size_t i = 0; i < m2; ++i) {
+            for (std::size_t j = 0; j < k2; ++j) A.at(i, j) = Rational(S.remainder[i][j]);
         }
         const IntegerEchelonResult hnf = integer_echelon_with_transform(A);
         std::size_t nonzero = 0;
-        while (nonzero < m) {
+        while (nonzero < m2) {
             bool any = false;
-            for (std::size_t j = 0; j < k && !any; ++j) any = !hnf.H.at(nonzero, j).is_zero();
+            for (std::size_t j = 0; j < k2 && !any; ++j) any = !hnf.H.at(nonzero, j).is_zero();
             if (!any) break;
             ++nonzero;
         }
-        if (nonzero < k) return out;
+        if (nonzero < k2) {
+            out.hnf_rows.clear();
+            return out;
+        }
         out.full_rank = true;
-        std::vector<std::vector<mpz_class>> square(k, std::vector<mpz_class>(k));
-        for (std::size_t i = 0; i < k; ++i) {
-            for (std::size_t j = 0; j < k; ++j) square[i][j] = rational_to_integer(hnf.H.at(i, j));
+        std::vector<std::vector<mpz_class>> square(k2, std::vector<mpz_class>(k2));
+        for (std::size_t i = 0; i < k2; ++i) {
+            for (std::size_t j = 0; j < k2; ++j) square[i][j] = rational_to_integer(hnf.H.at(i, j));
         }
         out.h = 1;
-        for (std::size_t i = 0; i < k; ++i) out.h *= square[i][i];
+        for (std::size_t i = 0; i < k2; ++i) out.h *= square[i][i];
         out.invariants = smith_normal_form(square);
-        for (std::size_t i = 0; i < k; ++i) {
-            std::vector<mpz_class> row(m);
-            for (std::size_t j = 0; j < m; ++j) row[j] = rational_to_integer(hnf.U.at(i, j));
-            out.hnf_rows.push_back(std::move(row));
-        }
-        for (std::size_t i = k; i < m; ++i) {
-            std::vector<mpz_class> row(m);
-            for (std::size_t j = 0; j < m; ++j) row[j] = rational_to_integer(hnf.U.at(i, j));
-            kernel.push_back(std::move(row));
+        for (std::size_t i = 0; i < m2; ++i) {
+            std::vector<mpz_class> c(m2);
+            for (std::size_t t = 0; t < m2; ++t) c[t] = rational_to_integer(hnf.U.at(i, t));
+            (i < k2 ? out.hnf_rows : kernel).push_back(compose(c));
         }
     }
     const std::size_t P = E.precision;
@@ -677,6 +694,21 @@ std::vector<BigFloat> solve_real_system(std::vector<std::vector<BigFloat>> a, st
     }
     for (std::size_t c = 0; c < r; ++c) b[c] /= a[c][c];
     return b;
+}
+
+// Whether a unit with these logarithms has coordinates that P bits fix:
+// those are about as large as its largest conjugate. A unit beyond that
+// (thousands of digits where the regulator is huge) stays in the compact
+// form of its exponents over the relations, which is all R needs.
+bool unit_fits_precision(const std::vector<BigFloat>& logs, std::size_t P) {
+    // the place left out of the vector carries minus the sum of the others
+    double largest = 0, sum = 0;
+    for (const auto& v : logs) {
+        largest = std::max(largest, std::fabs(v.to_double()));
+        sum += v.to_double();
+    }
+    largest = std::max(largest, std::fabs(sum));
+    return largest / std::log(2.0) + 40 < static_cast<double>(P);
 }
 
 // The unit prod x_j^(e_j) written out exactly: its embeddings in MPFR give
@@ -960,9 +992,10 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                 out.invariants = L.invariants;
                 out.regulator = L.regulator;
                 out.residue = kappa;
-                for (const auto& e : L.unit_exponents) {
+                for (std::size_t i = 0; i < L.unit_exponents.size(); ++i) {
                     FieldCoordinates u;
-                    if (!write_out_unit(K, E, order.basis, rels, e, u)) {
+                    if (!unit_fits_precision(L.unit_logs[i], P) ||
+                        !write_out_unit(K, E, order.basis, rels, L.unit_exponents[i], u)) {
                         out.units.clear();
                         break;
                     }
@@ -999,7 +1032,10 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                                 "number_field_class_group: h R falls below the Euler product of zeta_K (ratio " +
                                     std::to_string(last_ratio) + ")");
                 }
-                if (last_ratio < sqrt2) return accept("h R agrees with the Euler product of zeta_K to 2^16 (not proved)");
+                if (last_ratio < sqrt2) {
+                    return accept(std::string(out.assumes_grh ? "under GRH, " : "") +
+                                  "h R agrees with the Euler product of zeta_K to 2^16 (not proved)");
+                }
             }
         }
         if (exhausted) {

@@ -25,6 +25,7 @@ const BenchField kBenchFields[] = {
     {{-11, 0, 0, 1}, 5.58720662606090776},
     {{-1, -1, 0, 0, 0, 1}, 0.432343878824973521},
     {{-1, 3, 6, -4, -5, 1, 1}, 3.77450098008300977},
+    {{7, -1000003, -1, 1}, 767769743.894111951946},
 };
 
 Poly<Rational> bench_field_polynomial(const BenchField& b) {
@@ -45,7 +46,7 @@ void BM_NumberFieldClassGroup(benchmark::State& state) {
     }
     for (auto _ : state) benchmark::DoNotOptimize(number_field_class_group(f, 128));
 }
-BENCHMARK(BM_NumberFieldClassGroup)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberFieldClassGroup)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tovalix

@@ -96,8 +96,21 @@ TEST(NumberFieldClassGroup, PrimeIdealsBeyondTheFactorBaseLieInItsGroup) {
     EXPECT_NEAR(r.regulator.to_double(), 11156.8218196718069, 1e-9);
     EXPECT_TRUE(r.assumes_grh);
     EXPECT_NE(r.method.find("shown to lie in the group they generate"), std::string::npos) << r.method;
-    // with Bach's bound near 2 10^4 there are too many to cover: refused at once
-    EXPECT_THROW(number_field_class_group(field_polynomial_from_coefficients("7,-1000003,-1,1"), 128), Error);
+}
+
+TEST(NumberFieldClassGroup, HugeRegulatorsKeepTheirUnitsCompact) {
+    // Bach's bound near 2 10^4 and R near 7.7 10^8: the fundamental units run
+    // to thousands of digits, so they are kept as products of relations and
+    // not written out (PARI: cyc [], R = 767769743.894111951946).
+    const ClassGroupResult r = number_field_class_group(field_polynomial_from_coefficients("7,-1000003,-1,1"), 128);
+    EXPECT_EQ(class_group_cyc_text(r.invariants), "-");
+    EXPECT_NEAR(r.regulator.to_double(), 767769743.894111951946, 1e-6);
+    EXPECT_TRUE(r.assumes_grh);
+    EXPECT_TRUE(r.units.empty());
+    EXPECT_NE(r.method.find("under GRH"), std::string::npos) << r.method;
+    EXPECT_NEAR(r.residue.to_double() / euler_product_zeta_residue(field_polynomial_from_coefficients("7,-1000003,-1,1"), 1 << 15), 1.0, 0.1);
+    // with Bach's bound near 5 10^4 there are too many to cover: refused at once
+    EXPECT_THROW(number_field_class_group(field_polynomial_from_coefficients("7,-1000000007,-1,1"), 128), Error);
 }
 
 TEST(NumberFieldClassGroup, RefusesWhatDefinesNoField) {
