@@ -45,11 +45,12 @@ struct ClassGroupResult {
 // method text says so). Where that bound passes 500, the factor base stops
 // there (or at 0.3 log^2 |d_K|) and each prime ideal up to the bound is shown
 // to lie in the group the factor base generates by one of its elements whose
-// other prime factors lie in the factor base; a bound beyond 8000 is refused
+// other prime factors lie in the factor base; a bound beyond 32000 is refused
 // (Error 405). Relations are the exponent vectors of the principal
 // ideals of small elements of an LLL-reduced basis of O_K whose norms
 // (resultants modulo a word prime) factor over the factor base, and of p O_K.
-// The Hermite form of the relations gives h' and (Smith form) the group; the
+// The relations lose most columns by pivots +-1
+// (matrix/integer_pivot_elimination.h); the Hermite form of the rest gives h' and (Smith form) the group; the
 // kernel gives units, whose lattice of logarithms (LLL on the logarithms
 // scaled against an identity block, in MPFR) gives R'. h' R' = [O_S^* : G] h R
 // for the group G of S-units that the relations generate with the roots of
@@ -60,14 +61,17 @@ struct ClassGroupResult {
 // GRH with Bach's bound, as the method text says). Where that index bound
 // passes a few thousand, h' R' is instead checked against the Euler product
 // of zeta_K up to 2^16 within a factor sqrt 2, an answer conditional on the
-// product's unbounded error, and the method text says "not proved". Error 405
-// for a factor base beyond kMaxClassGroupFactorBase prime ideals, Error 304
-// at the wall-clock deadline, Error 501 when the relations never reach h R.
+// product's unbounded error, and the method text says "not proved". Units
+// whose coordinates the working precision cannot fix (a huge regulator) stay
+// products of relations: `units` is then empty, R comes from their
+// logarithms. Error 405 for a factor base beyond kMaxClassGroupFactorBase
+// prime ideals, Error 304 at the wall-clock deadline, Error 501 when the
+// relations never reach h R.
 // Cohen, A Course in Computational Algebraic Number Theory, 6.5.
 ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t precision);
 
-// The largest factor base served: the relation matrix is dense, with a few
-// more rows than columns.
+// The largest factor base served: the relation matrix has a few more rows
+// than columns, and its remainder after the pivots +-1 is dense.
 inline constexpr std::size_t kMaxClassGroupFactorBase = 400;
 
 }  // namespace tovalix
