@@ -100,7 +100,7 @@ Work reduce_by_pivots(const gb::GroebnerState<Coeffs>& st, const PivotTable<Work
             continue;
         }
         st.K.multipliers(p.coeffs[start], row->coeffs.front(), a, b);
-        gb::combine(st.L, st.K, a, nullptr, p, start, b, nullptr, *row, tmp);
+        gb::combine_consuming(st.L, st.K, a, p, start, b, nullptr, *row, tmp);
         if (!Coeffs::is_one(a)) {
             for (auto& c : r.coeffs) st.K.scale(c, a, c);
         }

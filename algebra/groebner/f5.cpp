@@ -63,7 +63,7 @@ public:
                 }
                 if (c > 0) continue;
                 K.multipliers(u.coeffs.front(), g.poly.coeffs.front(), a, b);
-                gb::combine(L, K, a, nullptr, u, 0, b, q.data(), g.poly, tmp);
+                gb::combine_consuming(L, K, a, u, 0, b, q.data(), g.poly, tmp);
                 std::swap(u, tmp);
                 K.remove_content(u.coeffs, 0);
                 reduced = true;

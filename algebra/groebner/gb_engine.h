@@ -84,7 +84,7 @@ public:
             K.multipliers(p.coeffs[start], G.coeffs.front(), a, b);
             L.quotient(t, G.exps.data(), q.data());
             p.sugar = std::max(p.sugar, G.sugar + q[0]);
-            combine(L, K, a, nullptr, p, start, b, q.data(), G, tmp);
+            combine_consuming(L, K, a, p, start, b, q.data(), G, tmp);
             if (!Coeffs::is_one(a)) {
                 for (C& c : r.coeffs) K.scale(c, a, c);
             }
@@ -287,7 +287,7 @@ private:
             const P& G = elements[static_cast<std::size_t>(g)];
             K.multipliers(rest.coeffs[start], G.coeffs.front(), a, b);
             L.quotient(t, G.exps.data(), q.data());
-            combine(L, K, a, nullptr, rest, start, b, q.data(), G, tmp);
+            combine_consuming(L, K, a, rest, start, b, q.data(), G, tmp);
             if (!Coeffs::is_one(a)) {
                 for (C& c : r.coeffs) K.scale(c, a, c);
                 K.scale(head.coeffs.front(), a, head.coeffs.front());

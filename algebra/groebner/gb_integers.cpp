@@ -149,7 +149,7 @@ struct IntegerBasis {
                     mpz_divexact(quo.get_mpz_t(), h.coeffs[k].get_mpz_t(), lc.get_mpz_t());
                 }
                 L.quotient(t, elements[g].exps.data(), q.data());
-                gb::combine(L, K, one, nullptr, h, 0, quo, q.data(), elements[g], tmp);
+                gb::combine_consuming(L, K, one, h, 0, quo, q.data(), elements[g], tmp);
                 std::swap(h, tmp);
                 changed = true;
                 break;

@@ -67,7 +67,7 @@ W mora_normal_form(const MonomialLayout& L, W h, std::vector<Divisor> divisors) 
         const W& g = divisors[static_cast<std::size_t>(best)].poly;
         K.multipliers(h.coeffs[0], g.coeffs[0], a, b);
         L.quotient(m, g.exps.data(), q.data());
-        gb::combine(L, K, a, nullptr, h, 0, b, q.data(), g, tmp);
+        gb::combine_consuming(L, K, a, h, 0, b, q.data(), g, tmp);
         std::swap(h, tmp);
         K.remove_content(h.coeffs, 0);
         check_wall_clock_limit();

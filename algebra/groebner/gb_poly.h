@@ -277,12 +277,17 @@ struct WorkPoly {
 // The coefficients already in `out` are written over rather than released:
 // the engines swap two buffers through every reduction step, and with
 // multiprecision coefficients allocating afresh cost more than the arithmetic.
-template <typename Coeffs>
-void combine(const MonomialLayout& L, const Coeffs& K, const typename Coeffs::C& a, const uint32_t* sa,
-             const WorkPoly<typename Coeffs::C>& A, std::size_t from, const typename Coeffs::C& b, const uint32_t* sb,
-             const WorkPoly<typename Coeffs::C>& B, WorkPoly<typename Coeffs::C>& out) {
+// With `Consume` the coefficients of A are taken over instead of copied where
+// a is one (A is left with unspecified coefficients): in a reduction over Q
+// the remainder is mostly carried over unchanged, and copying its long
+// coefficients at every step cost more than the step's own arithmetic.
+template <bool Consume, typename Coeffs, typename APoly>
+void combine_terms(const MonomialLayout& L, const Coeffs& K, const typename Coeffs::C& a, const uint32_t* sa, APoly& A,
+                   std::size_t from, const typename Coeffs::C& b, const uint32_t* sb,
+                   const WorkPoly<typename Coeffs::C>& B, WorkPoly<typename Coeffs::C>& out) {
     using C = typename Coeffs::C;
     const std::size_t s = L.stride();
+    [[maybe_unused]] const bool take = Consume && Coeffs::is_one(a);
     // every term written in place: at most all of A's and B's
     out.exps.resize((A.size() - from + B.size()) * s);
     uint32_t* e = out.exps.data();
@@ -313,7 +318,17 @@ void combine(const MonomialLayout& L, const Coeffs& K, const typename Coeffs::C&
     while (ma || mb) {
         const int cmp = !mb ? 1 : !ma ? -1 : L.compare(ma, mb);
         if (cmp > 0) {
-            K.scale(slot(), a, A.coeffs[i]);
+            C& c = slot();
+            if constexpr (Consume) {
+                if (take) {
+                    using std::swap;
+                    swap(c, A.coeffs[i]);
+                } else {
+                    K.scale(c, a, A.coeffs[i]);
+                }
+            } else {
+                K.scale(c, a, A.coeffs[i]);
+            }
             put(ma);
             ++i;
             ma = i < A.size() ? shifted(A, i, sa, ba) : nullptr;
@@ -324,7 +339,17 @@ void combine(const MonomialLayout& L, const Coeffs& K, const typename Coeffs::C&
             mb = j < B.size() ? shifted(B, j, sb, bb) : nullptr;
         } else {
             C& c = slot();
-            K.axmby(c, a, A.coeffs[i], b, B.coeffs[j]);
+            if constexpr (Consume) {
+                if (take) {
+                    using std::swap;
+                    swap(c, A.coeffs[i]);
+                    K.axmby(c, a, c, b, B.coeffs[j]);
+                } else {
+                    K.axmby(c, a, A.coeffs[i], b, B.coeffs[j]);
+                }
+            } else {
+                K.axmby(c, a, A.coeffs[i], b, B.coeffs[j]);
+            }
             if (Coeffs::is_zero(c)) {
                 --used;
             } else {
@@ -338,6 +363,21 @@ void combine(const MonomialLayout& L, const Coeffs& K, const typename Coeffs::C&
     }
     out.exps.resize(used * s);
     out.coeffs.erase(out.coeffs.begin() + static_cast<std::ptrdiff_t>(used), out.coeffs.end());
+}
+
+template <typename Coeffs>
+void combine(const MonomialLayout& L, const Coeffs& K, const typename Coeffs::C& a, const uint32_t* sa,
+             const WorkPoly<typename Coeffs::C>& A, std::size_t from, const typename Coeffs::C& b, const uint32_t* sb,
+             const WorkPoly<typename Coeffs::C>& B, WorkPoly<typename Coeffs::C>& out) {
+    combine_terms<false>(L, K, a, sa, A, from, b, sb, B, out);
+}
+
+// combine for a reduction step whose operand A is thrown away afterwards.
+template <typename Coeffs>
+void combine_consuming(const MonomialLayout& L, const Coeffs& K, const typename Coeffs::C& a,
+                       WorkPoly<typename Coeffs::C>& A, std::size_t from, const typename Coeffs::C& b,
+                       const uint32_t* sb, const WorkPoly<typename Coeffs::C>& B, WorkPoly<typename Coeffs::C>& out) {
+    combine_terms<true>(L, K, a, nullptr, A, from, b, sb, B, out);
 }
 
 }  // namespace tovalix::gb
