@@ -1,8 +1,13 @@
 #include "algebra/groebner/gb_convert.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <future>
 #include <numeric>
 #include <utility>
+
+#include "base/thread_pool.h"
 
 namespace tovalix::gb {
 
@@ -209,6 +214,49 @@ Poly<NumberFieldElement> from_work(const MonomialLayout& L, const NumberFieldCoe
     for (std::size_t k = 0; k < w.size(); ++k) p.append_term(monomial_of(L, w.mono(k, L.stride())), w.coeffs[k]);
     p.normalize_terms();
     return p;
+}
+
+bool integer_pairs_reduce_to_zero(const GroebnerState<IntegerCoefficients>& st) {
+    const std::vector<CriticalPair>& pairs = st.pairs;
+    std::vector<std::size_t> order(pairs.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return pairs[a].lcm[0] < pairs[b].lcm[0]; });
+    std::atomic<bool> failed{false};
+    auto check = [&](std::size_t from, std::size_t to) {
+        try {
+            for (std::size_t k = from; k < to && !failed.load(std::memory_order_relaxed); ++k) {
+                if (!st.normal_form(st.s_polynomial(pairs[order[k]]), false).is_zero()) failed.store(true);
+            }
+        } catch (...) {
+            failed.store(true);  // the deadline or the memory budget: the others stop too
+            throw;
+        }
+    };
+    // a few pairs per job: small enough to share out, large enough for the pool's overhead not to show
+    constexpr std::size_t kPairsPerJob = 4;
+    if (pairs.size() <= kPairsPerJob) {
+        check(0, pairs.size());
+        return !failed.load();
+    }
+    ThreadPool& pool = ThreadPool::instance();
+    std::vector<std::future<void>> jobs;
+    jobs.reserve(pairs.size() / kPairsPerJob + 1);
+    for (std::size_t from = 0; from < pairs.size(); from += kPairsPerJob) {
+        const std::size_t to = std::min(from + kPairsPerJob, pairs.size());
+        jobs.push_back(pool.submit([&check, from, to] { check(from, to); }));
+    }
+    // every job is waited for before an exception leaves: they refer to this frame
+    std::exception_ptr failure;
+    for (auto& job : jobs) {
+        try {
+            pool.wait(job);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+    return !failed.load();
 }
 
 }  // namespace tovalix::gb

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "algebra/groebner/gb_engine.h"
@@ -35,6 +36,13 @@ Poly<NumberFieldElement> from_work(const MonomialLayout& L, const NumberFieldCoe
                                    const WorkPoly<NumberFieldElement>& w, const std::vector<std::string>& vars,
                                    MonomialOrderKind order);
 
+// Whether every critical pair of `st` reduces to zero, over Q.  The pairs
+// are independent and, for the basis of a large ideal, as costly as computing
+// it: they are spread over the worker pool, lowest degree first (a wrong
+// basis usually fails there), and the first remainder that is not zero stops
+// the rest.  Runs to completion under the caller's deadline.
+bool integer_pairs_reduce_to_zero(const GroebnerState<IntegerCoefficients>& st);
+
 // True when every critical pair left by the Gebauer-Moeller criteria reduces
 // to zero (the criteria are sound, so this decides whether `basis` is a
 // Groebner basis); runs to completion under the thread's deadline.
@@ -42,10 +50,14 @@ template <typename Coeffs>
 bool is_basis(const MonomialLayout& L, const Coeffs& K, const std::vector<WorkPoly<typename Coeffs::C>>& basis) {
     GroebnerState<Coeffs> st(L, K);
     for (const auto& g : basis) st.insert(g);
-    for (const CriticalPair& p : st.pairs) {
-        if (!st.normal_form(st.s_polynomial(p), false).is_zero()) return false;
+    if constexpr (std::is_same_v<Coeffs, IntegerCoefficients>) {
+        return integer_pairs_reduce_to_zero(st);
+    } else {
+        for (const CriticalPair& p : st.pairs) {
+            if (!st.normal_form(st.s_polynomial(p), false).is_zero()) return false;
+        }
+        return true;
     }
-    return true;
 }
 
 // Sorts a finished basis the way every engine returns it: greatest leading

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "algebra/groebner/buchberger.h"
+#include "algebra/groebner/gb_convert.h"
 #include "algebra/groebner/gb_lex_hilbert.h"
 #include "algebra/groebner/gb_multimodular.h"
 #include "algebra/groebner/groebner_basis.h"
@@ -116,6 +117,32 @@ TEST(MultiModular, LiftOfALargerIdealIsRefused) {
     const auto r = groebner_basis_modular(homogeneous, -1);
     ASSERT_TRUE(r.complete) << r.message;
     EXPECT_EQ(show(r.basis), show(buchberger<Rational>(homogeneous).basis));
+}
+
+// The check over Q that a lift must pass, its pairs shared out among the
+// worker pool: the reduced basis of katsura-4 (dozens of pairs) passes; with
+// a standard monomial added to one element the list generates another ideal,
+// whose reduced basis differs from it, and fails.
+TEST(MultiModular, PairCheckOverQ) {
+    std::vector<std::string> vars;
+    const auto gens = Ps(testing_gb::katsura(4, vars), vars, DegRevLex);
+    const auto basis = buchberger<Rational>(gens).basis;
+    const gb::MonomialLayout L = gb::layout_of(vars, DegRevLex);
+    const auto passes = [&](const std::vector<Poly<Rational>>& list) {
+        std::vector<gb::WorkPoly<mpz_class>> work;
+        for (const auto& g : list) work.push_back(gb::to_work(L, g));
+        return gb::is_basis(L, gb::IntegerCoefficients{}, work);
+    };
+    EXPECT_TRUE(passes(basis));
+    // (not the linear element: its leading variable occurs in no other leading
+    // monomial, so every pair with it passes by the product criterion)
+    for (std::size_t k : {std::size_t{1}, basis.size() / 2, basis.size() - 1}) {
+        SCOPED_TRACE(k);
+        auto changed = basis;
+        changed[k] = changed[k] + P("u4", vars, DegRevLex);
+        ASSERT_NE(show(buchberger<Rational>(changed).basis), show(changed));
+        EXPECT_FALSE(passes(changed));
+    }
 }
 
 TEST(MultiModular, PrimesDividingADenominatorArePassedOver) {
