@@ -97,6 +97,17 @@ void fill_exponents(const MonomialLayout& L, const Monomial& m, uint32_t* out) {
 
 Monomial monomial_of(const MonomialLayout& L, const uint32_t* e) { return Monomial(e + 1, L.n); }
 
+// An empty polynomial over the computation's variables, order and block,
+// which every conversion out of the working form fills.
+template <typename T>
+Poly<T> converted_shell(const MonomialLayout& L, const std::vector<std::string>& vars, MonomialOrderKind order) {
+    Poly<T> p;
+    p.variables = vars;
+    p.order_kind = order;
+    p.block_size = L.block;
+    return p;
+}
+
 }  // namespace
 
 WorkPoly<mpz_class> to_work(const MonomialLayout& L, const Poly<Rational>& p) {
@@ -121,10 +132,7 @@ WorkPoly<mpq_class> to_work_rational(const MonomialLayout& L, const Poly<Rationa
 
 Poly<Rational> from_work(const MonomialLayout& L, const WorkPoly<mpq_class>& w, const std::vector<std::string>& vars,
                          MonomialOrderKind order) {
-    Poly<Rational> p;
-    p.variables = vars;
-    p.order_kind = order;
-    p.block_size = L.block;
+    Poly<Rational> p = converted_shell<Rational>(L, vars, order);
     if (w.is_zero()) return p;
     const mpq_class inv = 1 / w.coeffs.front();
     for (std::size_t k = 0; k < w.size(); ++k) {
@@ -146,10 +154,7 @@ WorkPoly<uint64_t> to_work(const MonomialLayout& L, const ModularRing& field, co
 
 Poly<Rational> from_work(const MonomialLayout& L, const WorkPoly<mpz_class>& w, const std::vector<std::string>& vars,
                          MonomialOrderKind order) {
-    Poly<Rational> p;
-    p.variables = vars;
-    p.order_kind = order;
-    p.block_size = L.block;
+    Poly<Rational> p = converted_shell<Rational>(L, vars, order);
     if (w.is_zero()) return p;
     const mpz_class& lc = w.coeffs.front();
     for (std::size_t k = 0; k < w.size(); ++k) {
@@ -161,10 +166,7 @@ Poly<Rational> from_work(const MonomialLayout& L, const WorkPoly<mpz_class>& w, 
 
 Poly<ModularIntRT> from_work(const MonomialLayout& L, const ModularRing& field, const WorkPoly<uint64_t>& w,
                              const std::vector<std::string>& vars, MonomialOrderKind order) {
-    Poly<ModularIntRT> p;
-    p.variables = vars;
-    p.order_kind = order;
-    p.block_size = L.block;
+    Poly<ModularIntRT> p = converted_shell<ModularIntRT>(L, vars, order);
     p.ring = field;
     if (w.is_zero()) return p;
     const uint64_t inv = field.inv(w.coeffs.front());
