@@ -338,7 +338,7 @@ bool f4_is_basis(const F4State& done, const std::vector<F4Work>& basis, const F4
 
 }  // namespace
 
-GroebnerResultTmpl<ModularIntRT> f4_modp(std::vector<Poly<ModularIntRT>> generators) {
+GroebnerResultTmpl<ModularIntRT> f4_modp(std::vector<Poly<ModularIntRT>> generators, bool final_check) {
     using Ring = gb::EngineRing<ModularIntRT>;
     GroebnerResultTmpl<ModularIntRT> result;
     if (!gb::prepare_generators(generators, result)) return result;
@@ -389,7 +389,7 @@ GroebnerResultTmpl<ModularIntRT> f4_modp(std::vector<Poly<ModularIntRT>> generat
     if (capped) {
         result.complete = false;
         result.message += "F4: MAX_PAIRS limit reached; basis may be incomplete";
-    } else if (!f4_is_basis(st, basis, hash)) {
+    } else if (final_check && !f4_is_basis(st, basis, hash)) {
         result.complete = false;
         result.message += "F4: basis fails Groebner verification (no fallback — self-contained algorithm)";
     }

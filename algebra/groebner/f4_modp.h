@@ -19,7 +19,9 @@ namespace tovalix {
 // message begins "F4: ").  All generators over one variable list (Error 102)
 // and one modulus.  The matrix of each degree is weighed against the memory
 // budget before it is built (Error 300), the deadline is polled row by row
-// (Error 304).  Runs on the calling thread.
-GroebnerResultTmpl<ModularIntRT> f4_modp(std::vector<Poly<ModularIntRT>> generators);
+// (Error 304).  Runs on the calling thread.  Without `final_check` the
+// closing check of every critical pair is left out: for images whose lift is
+// proven over Q anyway, where it would cost a quarter of each image.
+GroebnerResultTmpl<ModularIntRT> f4_modp(std::vector<Poly<ModularIntRT>> generators, bool final_check = true);
 
 }  // namespace tovalix

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
+#include <future>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "algebra/groebner/buchberger.h"
 #include "algebra/groebner/f4.h"
+#include "algebra/groebner/f4_modp.h"
 #include "algebra/groebner/f5.h"
 #include "algebra/groebner/gb_fglm.h"
 #include "algebra/groebner/gb_homogenize.h"
@@ -15,6 +20,7 @@
 #include "algebra/groebner/gb_run.h"
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/thread_pool.h"
 #include "poly/poly_arith.h"
 #include "numbertheory/primes.h"
 
@@ -36,6 +42,68 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Images computed side by side: the images of one run are independent, and
+// computing them is most of a run once the check over Q is fast.  A few at a
+// time, as the lift may pass after any of them.
+constexpr std::size_t kImagesAtOnce = 4;
+
+// The least common multiple of the coefficients' denominators.
+mpz_class coefficient_denominators(const std::vector<Poly<Rational>>& polys) {
+    mpz_class d = 1;
+    for (const auto& g : polys) {
+        for (const auto& t : g.terms) mpz_lcm(d.get_mpz_t(), d.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
+    }
+    return d;
+}
+
+std::vector<Poly<ModularIntRT>> images_mod_prime(const std::vector<Poly<Rational>>& polys, const ModularRing& F) {
+    std::vector<Poly<ModularIntRT>> images;
+    images.reserve(polys.size());
+    for (const auto& g : polys) images.push_back(polynomial_mod_p(g, F));
+    return images;
+}
+
+// The images `image_of(F)` over the next primes from `index` on that divide
+// no denominator (the others count as skipped), up to kImagesAtOnce of them,
+// on the worker pool (one at a time when called from a worker, whose nested
+// jobs would run one after another anyway).  In prime order.
+template <typename Image, typename ImageOf>
+std::vector<std::pair<ModularRing, Image>> next_images(std::size_t& index, const mpz_class& denominators,
+                                                       ModularStatistics& stats, const ImageOf& image_of) {
+    check_wall_clock_limit();
+    const std::size_t width = ThreadPool::on_any_worker() ? 1 : kImagesAtOnce;
+    std::vector<ModularRing> fields;
+    while (fields.size() < width && index < kMaxPrimes) {
+        const uint64_t p = word_prime(index++);
+        if (mpz_divisible_ui_p(denominators.get_mpz_t(), p)) {
+            ++stats.skipped;
+            continue;
+        }
+        fields.push_back(ModularRing::of_known_prime(p));
+    }
+    const auto t0 = Clock::now();
+    ThreadPool& pool = ThreadPool::instance();
+    std::vector<std::future<Image>> jobs;
+    jobs.reserve(fields.size());
+    for (const ModularRing& F : fields) jobs.push_back(pool.submit([&image_of, F] { return image_of(F); }));
+    std::vector<std::pair<ModularRing, Image>> out;
+    out.reserve(fields.size());
+    // every job is waited for before an exception leaves: they refer to this frame
+    std::exception_ptr failure;
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        try {
+            Image image = pool.wait(jobs[k]);
+            out.emplace_back(fields[k], std::move(image));
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+    stats.seconds_images += seconds_since(t0);
+    stats.images += out.size();
+    return out;
 }
 
 // The leading monomials of a reduced basis, as a key of its group.
@@ -182,6 +250,49 @@ bool reproduces(const std::vector<Poly<Rational>>& basis, const std::vector<Poly
     return true;
 }
 
+// The lifts of the images, one group per set of leading monomials.  Only a
+// group holding most images is lifted: an unlucky prime's image has other
+// leading monomials, and unlucky primes are few.
+class LiftGroups {
+public:
+    LiftGroups(const std::vector<std::string>& vars, MonomialOrderKind order, ModularStatistics& stats)
+        : vars_(vars), order_(order), stats_(stats) {}
+
+    // Files a good image.  Its group, when the group's candidate reproduces
+    // the image and the group holds most images: the candidate is then ready
+    // for the check over Q.
+    Group* ready(const std::vector<Poly<ModularIntRT>>& image, const ModularRing& F) {
+        ++good_images_;
+        current_ = &groups_[shape_of(image)];
+        const auto t0 = Clock::now();
+        const bool stable = current_->has_candidate && reproduces(current_->candidate, image, F);
+        stats_.seconds_lifting += seconds_since(t0);
+        const bool majority = 2 * (current_->lift.primes + 1) > good_images_;
+        return stable && majority ? current_ : nullptr;
+    }
+
+    // Adds the image last filed to its group's lift, and reconstructs the
+    // group's candidate once the group holds most images.
+    void extend(const std::vector<Poly<ModularIntRT>>& image, const ModularRing& F) {
+        const auto t0 = Clock::now();
+        current_->lift.add(image, F.modulus());
+        if (2 * current_->lift.primes > good_images_) {
+            current_->has_candidate = current_->lift.reconstruct(vars_, order_, current_->candidate);
+        }
+        stats_.seconds_lifting += seconds_since(t0);
+    }
+
+    std::size_t good_images() const noexcept { return good_images_; }
+
+private:
+    const std::vector<std::string>& vars_;
+    MonomialOrderKind order_;
+    ModularStatistics& stats_;
+    std::map<std::string, Group> groups_;
+    Group* current_ = nullptr;
+    std::size_t good_images_ = 0;
+};
+
 // The check over Q: every critical pair the criteria leave and every
 // generator reduce to zero, uncapped.
 bool verified(const std::vector<Poly<Rational>>& basis, const std::vector<Poly<Rational>>& generators,
@@ -224,8 +335,14 @@ public:
     IdealEquality(const std::vector<Poly<Rational>>& generators, MonomialOrderKind order)
         : generators_(generators), order_(order), homogeneous_(gb::all_homogeneous(generators)) {}
 
-    bool holds(const std::vector<Poly<Rational>>& lift, uint64_t p) {
-        if (homogeneous_) return true;
+    // `image` is the reduced basis modulo p whose leading monomials the lift
+    // has.
+    bool holds(const std::vector<Poly<Rational>>& lift, const std::vector<Poly<ModularIntRT>>& image,
+               const ModularRing& F) {
+        // the count below needs the image to be the basis modulo p, which the
+        // images' engine leaves unchecked
+        if (homogeneous_) return image_is_basis(image, F);
+        const uint64_t p = F.modulus();
         // A prime may spoil the homogenised image by chance: twice is taken
         // as components at infinity.
         if (order_ == DegRevLex && homogenization_failures_ < 2) {
@@ -236,6 +353,15 @@ public:
     }
 
 private:
+    bool image_is_basis(const std::vector<Poly<ModularIntRT>>& image, const ModularRing& F) const {
+        const gb::MonomialLayout L = gb::layout_of(generators_[0].variables, order_);
+        const gb::ModularCoefficients K{F};
+        std::vector<gb::WorkPoly<uint64_t>> work;
+        work.reserve(image.size());
+        for (const auto& g : image) work.push_back(gb::to_work(L, F, g));
+        return gb::is_basis(L, K, work);
+    }
+
     bool homogenization_matches(const std::vector<Poly<Rational>>& lift, uint64_t p) const {
         const ModularRing F = ModularRing::of_known_prime(p);
         std::vector<Poly<ModularIntRT>> images;
@@ -362,64 +488,42 @@ GroebnerResultTmpl<Rational> groebner_basis_modular(std::vector<Poly<Rational>> 
     const MonomialOrderKind order = generators[0].order_kind;
     gb::layout_of(generators[0].variables, order);  // a global order, or Error
     const std::vector<std::string> vars = generators[0].variables;
-    mpz_class denominators = 1;
     for (auto& g : generators) {
         if (!leading_coefficient(g).is_one()) g = make_monic(g);
-        for (const auto& t : g.terms) {
-            mpz_lcm(denominators.get_mpz_t(), denominators.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
-        }
     }
+    const mpz_class denominators = coefficient_denominators(generators);
 
-    std::map<std::string, Group> groups;
+    LiftGroups groups(vars, order, stats);
     IdealEquality same_ideal(generators, order);
-    std::size_t good_images = 0;
-    for (std::size_t index = 0; index < kMaxPrimes; ++index) {
-        check_wall_clock_limit();
-        const uint64_t p = word_prime(index);
-        if (mpz_divisible_ui_p(denominators.get_mpz_t(), p)) {
-            ++stats.skipped;
-            continue;
-        }
-        const ModularRing F = ModularRing::of_known_prime(p);
-        auto t0 = Clock::now();
-        std::vector<Poly<ModularIntRT>> images;
-        images.reserve(generators.size());
-        for (const auto& g : generators) images.push_back(polynomial_mod_p(g, F));
-        GroebnerResultTmpl<ModularIntRT> image = groebner_basis_modp_ex(std::move(images));
-        stats.seconds_images += seconds_since(t0);
-        ++stats.images;
-        if (!image.complete) {
-            ++stats.skipped;
-            continue;
-        }
-        ++good_images;
-        Group& group = groups[shape_of(image.basis)];
-
-        t0 = Clock::now();
-        const bool stable = group.has_candidate && reproduces(group.candidate, image.basis, F);
-        stats.seconds_lifting += seconds_since(t0);
-        // Only a group holding most images is lifted: an unlucky prime's image
-        // has other leading monomials, and unlucky primes are few.
-        const bool majority = 2 * (group.lift.primes + 1) > good_images;
-        if (stable && majority) {
-            t0 = Clock::now();
-            ++stats.verifications;
-            const bool ok = verified(group.candidate, generators, order) && same_ideal.holds(group.candidate, p);
-            stats.seconds_verification += seconds_since(t0);
-            if (ok) {
-                GroebnerResultTmpl<Rational> done = result_of_lift(group, vars, order, stats, good_images);
-                done.message = "modular Groebner basis — " + std::to_string(stats.primes_used) + " primes used";
-                if (stats.unlucky > 0) done.message += " (" + std::to_string(stats.unlucky) + " unlucky primes discarded)";
-                return done;
+    const auto image_of = [&](const ModularRing& F) {
+        // a lift is proven over Q, so the images need no check of their own
+        return order == Lex ? groebner_basis_modp_ex(images_mod_prime(generators, F))
+                            : f4_modp(images_mod_prime(generators, F), false);
+    };
+    for (std::size_t index = 0; index < kMaxPrimes;) {
+        for (auto& [F, image] : next_images<GroebnerResultTmpl<ModularIntRT>>(index, denominators, stats, image_of)) {
+            if (!image.complete) {
+                ++stats.skipped;
+                continue;
             }
-            group.has_candidate = false;  // a wrong lift: keep lifting
+            if (Group* group = groups.ready(image.basis, F)) {
+                const auto t0 = Clock::now();
+                ++stats.verifications;
+                const bool ok =
+                    verified(group->candidate, generators, order) && same_ideal.holds(group->candidate, image.basis, F);
+                stats.seconds_verification += seconds_since(t0);
+                if (ok) {
+                    GroebnerResultTmpl<Rational> done = result_of_lift(*group, vars, order, stats, groups.good_images());
+                    done.message = "modular Groebner basis — " + std::to_string(stats.primes_used) + " primes used";
+                    if (stats.unlucky > 0) {
+                        done.message += " (" + std::to_string(stats.unlucky) + " unlucky primes discarded)";
+                    }
+                    return done;
+                }
+                group->has_candidate = false;  // a wrong lift: keep lifting
+            }
+            groups.extend(image.basis, F);
         }
-        t0 = Clock::now();
-        group.lift.add(image.basis, p);
-        if (2 * group.lift.primes > good_images) {
-            group.has_candidate = group.lift.reconstruct(vars, order, group.candidate);
-        }
-        stats.seconds_lifting += seconds_since(t0);
     }
     GroebnerResultTmpl<Rational> fallback = buchberger<Rational>(std::move(generators));
     fallback.message = "modular Groebner basis: no lift passed the check within " + std::to_string(kMaxPrimes) +
@@ -481,64 +585,36 @@ GroebnerResultTmpl<Rational> groebner_basis_lex_fglm(std::vector<Poly<Rational>>
         return unit;
     }
 
-    mpz_class denominators = 1;
-    for (const auto& g : drl.basis) {
-        for (const auto& t : g.terms) {
-            mpz_lcm(denominators.get_mpz_t(), denominators.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
-        }
-    }
-    std::map<std::string, Group> groups;
-    std::size_t good_images = 0;
-    for (std::size_t index = 0; index < kMaxPrimes; ++index) {
-        check_wall_clock_limit();
-        const uint64_t p = word_prime(index);
-        if (mpz_divisible_ui_p(denominators.get_mpz_t(), p)) {
-            ++stats.skipped;
-            continue;
-        }
-        const ModularRing F = ModularRing::of_known_prime(p);
-        t0 = Clock::now();
-        std::vector<Poly<ModularIntRT>> images;
-        images.reserve(drl.basis.size());
-        for (const auto& g : drl.basis) images.push_back(polynomial_mod_p(g, F));
-        std::optional<std::vector<Poly<ModularIntRT>>> lex = fglm_to_lex(images);
-        stats.seconds_images += seconds_since(t0);
-        ++stats.images;
-        // The degrevlex basis carried into GF(p) may fail to be a basis there
-        // (p divides a coefficient of some reduction to zero); its conversion
-        // then has another number of standard monomials.
-        if (!lex || standard_monomial_count(lex_image_leads(*lex), n, *dimension) != dimension) {
-            ++stats.skipped;
-            continue;
-        }
-        ++good_images;
-        Group& group = groups[shape_of(*lex)];
-
-        t0 = Clock::now();
-        const bool stable = group.has_candidate && reproduces(group.candidate, *lex, F);
-        stats.seconds_lifting += seconds_since(t0);
-        const bool majority = 2 * (group.lift.primes + 1) > good_images;
-        if (stable && majority) {
-            t0 = Clock::now();
-            ++stats.verifications;
-            // The candidate's leading monomials are those of the images, so it
-            // has `dimension` standard monomials.
-            const bool ok = verified(group.candidate, generators, Lex);
-            stats.seconds_verification += seconds_since(t0);
-            if (ok) {
-                GroebnerResultTmpl<Rational> done = result_of_lift(group, vars, Lex, stats, good_images);
-                done.pairs_processed = drl.pairs_processed;
-                done.message = "lex by FGLM over GF(p) — " + std::to_string(stats.primes_used) + " primes used";
-                return done;
+    const mpz_class denominators = coefficient_denominators(drl.basis);
+    LiftGroups groups(vars, Lex, stats);
+    const auto image_of = [&](const ModularRing& F) { return fglm_to_lex(images_mod_prime(drl.basis, F)); };
+    using LexImage = std::optional<std::vector<Poly<ModularIntRT>>>;
+    for (std::size_t index = 0; index < kMaxPrimes;) {
+        for (auto& [F, lex] : next_images<LexImage>(index, denominators, stats, image_of)) {
+            // The degrevlex basis carried into GF(p) may fail to be a basis
+            // there (p divides a coefficient of some reduction to zero); its
+            // conversion then has another number of standard monomials.
+            if (!lex || standard_monomial_count(lex_image_leads(*lex), n, *dimension) != dimension) {
+                ++stats.skipped;
+                continue;
             }
-            group.has_candidate = false;
+            if (Group* group = groups.ready(*lex, F)) {
+                const auto t1 = Clock::now();
+                ++stats.verifications;
+                // The candidate's leading monomials are those of the images, so it
+                // has `dimension` standard monomials.
+                const bool ok = verified(group->candidate, generators, Lex);
+                stats.seconds_verification += seconds_since(t1);
+                if (ok) {
+                    GroebnerResultTmpl<Rational> done = result_of_lift(*group, vars, Lex, stats, groups.good_images());
+                    done.pairs_processed = drl.pairs_processed;
+                    done.message = "lex by FGLM over GF(p) — " + std::to_string(stats.primes_used) + " primes used";
+                    return done;
+                }
+                group->has_candidate = false;
+            }
+            groups.extend(*lex, F);
         }
-        t0 = Clock::now();
-        group.lift.add(*lex, p);
-        if (2 * group.lift.primes > good_images) {
-            group.has_candidate = group.lift.reconstruct(vars, Lex, group.candidate);
-        }
-        stats.seconds_lifting += seconds_since(t0);
     }
     return lex_route_not_applicable("no lift passed the check within " + std::to_string(kMaxPrimes) + " primes");
 }

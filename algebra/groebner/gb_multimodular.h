@@ -45,17 +45,19 @@ struct ModularStatistics {
 // The reduced Groebner basis over Q in `order_kind` (a global order; a
 // negative value keeps the generators' own order), in the form every engine
 // returns (monic, greatest leading monomial under lex first).  The images are
-// computed over the primes word_prime(0), word_prime(1), ... in turn (a prime
-// dividing a denominator of a generator is passed over), and grouped by their
-// leading monomials; only a group holding more than half of all images is
+// computed over the primes word_prime(0), word_prime(1), ... (a prime
+// dividing a denominator of a generator is passed over), a few at a time on
+// the worker pool and taken in prime order, and grouped by their leading
+// monomials; only a group holding more than half of all images is
 // lifted, the others count as unlucky.  A lift is taken up once it reproduces
 // the next image of its group, and accepted only when every S-pair left by the
 // Buchberger criteria and every generator reduce to zero over Q (uncapped),
 // which makes it a Groebner basis of an ideal J containing the generators'
 // ideal I, and when J = I is proven: for generators homogeneous by
-// themselves by the Hilbert function; otherwise in degrevlex by the
-// homogenised generators' image modulo the last prime, which must have the
-// lift's leading monomials; failing that, by every lift element reducing to
+// themselves by the Hilbert function (the last image, checked to be the
+// basis modulo its prime, has the lift's leading monomials); otherwise in
+// degrevlex by the homogenised generators' image modulo the last prime,
+// which must have the lift's leading monomials; failing that, by every lift element reducing to
 // zero by the dehomogenised degrevlex basis of the homogenised generators
 // (computed by this engine, homogeneous).  `complete` is set and
 // `message` reads "modular Groebner basis — N primes used" (with " (k unlucky
