@@ -23,6 +23,7 @@
 #include "numbertheory/arithmetic_functions.h"
 #include "numbertheory/lattice_reduction.h"
 #include "numbertheory/primality.h"
+#include "poly/factor_gfp.h"
 #include "poly/gfp_poly.h"
 #include "poly/modular_int.h"
 #include "poly/polynomial_roots.h"
@@ -267,10 +268,22 @@ ModularRing class_group_word_prime() {
     return ModularRing::of_known_prime(prime);
 }
 
+// The next prime below it, for norms up to 2^121 by two residues.
+ModularRing class_group_second_word_prime() {
+    static const uint64_t prime = [] {
+        uint64_t q = class_group_word_prime().modulus() - 2;
+        while (!is_probable_prime(mpz_class(static_cast<unsigned long>(q)))) q -= 2;
+        return q;
+    }();
+    return ModularRing::of_known_prime(prime);
+}
+
 // |N(x)| for x = sum c_i w_i on a fixed basis w of O_K, by the resultant
 // Res(f, D x) / D^n modulo one prime near 2^62 where the bound
 // prod_j sum_i |c_i| |sigma_j(w_i)| on |N(x)| is below 2^60, so that the
-// symmetric residue is the norm itself; by the exact determinant beyond.
+// symmetric residue is the norm itself; modulo two such primes (Chinese
+// remainders) below 2^121, where the elements of prime ideals of a field of
+// large discriminant land; by the exact determinant beyond.
 class BasisNormForm {
 public:
     BasisNormForm(const NumberField& K, const FieldEmbeddings& E, const BasisList& basis) : K_(K), basis_(basis) {
@@ -279,17 +292,12 @@ public:
         for (const auto& w : basis) {
             for (const auto& c : w) denominator_ = lcm(denominator_, c.denominator());
         }
-        F_ = class_group_word_prime();
-        scaled_.assign(n, std::vector<uint64_t>(n));
-        for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t t = 0; t < n; ++t) {
-                scaled_[i][t] = gfp::residue(F_, basis[i][t].numerator() * (denominator_ / basis[i][t].denominator()));
-            }
-        }
-        const uint64_t dn = F_.inv(gfp::residue(F_, denominator_));
-        inverse_denominator_power_ = 1;
-        for (std::size_t i = 0; i < n; ++i) inverse_denominator_power_ = F_.mul(inverse_denominator_power_, dn);
-        for (const auto& c : K.coefficients()) f_.push_back(gfp::residue(F_, c.numerator()));
+        images_[0].set_up(class_group_word_prime(), K, basis, denominator_);
+        images_[1].set_up(class_group_second_word_prime(), K, basis, denominator_);
+        const mpz_class p0(static_cast<unsigned long>(images_[0].F.modulus()));
+        const mpz_class p1(static_cast<unsigned long>(images_[1].F.modulus()));
+        product_ = p0 * p1;
+        inverse_first_ = images_[1].F.inv(gfp::residue(images_[1].F, p0));
         for (std::size_t j = 0; j < E.r1 + E.r2; ++j) {
             std::vector<double> row;
             for (std::size_t i = 0; i < n; ++i) {
@@ -309,33 +317,68 @@ public:
             for (std::size_t i = 0; i < n; ++i) s += std::fabs(static_cast<double>(c[i])) * sizes_[j][i];
             for (int k = 0; k < place_weight_[j]; ++k) bound *= s * (1 + 1e-9);
         }
-        if (!(bound < std::ldexp(1.0, 60))) {
-            FieldCoordinates x(n);
-            for (std::size_t i = 0; i < n; ++i) {
-                if (c[i] == 0) continue;
-                for (std::size_t t = 0; t < n; ++t) x[t] += Rational(c[i]) * basis_[i][t];
-            }
-            return abs(K_.norm(x).numerator());
+        if (bound < std::ldexp(1.0, 60)) {
+            const uint64_t r = images_[0].norm(c);
+            return mpz_class(static_cast<unsigned long>(std::min(r, images_[0].F.modulus() - r)));
         }
-        gfp::Coeffs a(n, 0);
+        if (bound < std::ldexp(1.0, 121)) {
+            const uint64_t r0 = images_[0].norm(c), r1 = images_[1].norm(c);
+            const ModularRing& F1 = images_[1].F;
+            const uint64_t t = F1.mul(F1.sub(r1, r0 % F1.modulus()), inverse_first_);
+            mpz_class v = mpz_class(static_cast<unsigned long>(t)) * images_[0].F.modulus();
+            v += static_cast<unsigned long>(r0);
+            if (2 * v > product_) v -= product_;
+            return abs(v);
+        }
+        FieldCoordinates x(n);
         for (std::size_t i = 0; i < n; ++i) {
             if (c[i] == 0) continue;
-            const uint64_t ci = F_.from_signed(c[i]);
-            for (std::size_t t = 0; t < n; ++t) a[t] = F_.add(a[t], F_.mul(ci, scaled_[i][t]));
+            for (std::size_t t = 0; t < n; ++t) x[t] += Rational(c[i]) * basis_[i][t];
         }
-        gfp::trim(a);
-        const uint64_t r = F_.mul(gfp::resultant(F_, f_, a), inverse_denominator_power_);
-        return mpz_class(static_cast<unsigned long>(std::min(r, F_.modulus() - r)));
+        return abs(K_.norm(x).numerator());
     }
 
 private:
+    // N(x) modulo one word prime.
+    struct NormImage {
+        ModularRing F;
+        std::vector<std::vector<uint64_t>> scaled;  // D w_i in the power basis, modulo the prime
+        uint64_t inverse_denominator_power = 1;     // D^-n
+        gfp::Coeffs f;
+
+        void set_up(const ModularRing& ring, const NumberField& K, const BasisList& basis, const mpz_class& D) {
+            const std::size_t n = basis.size();
+            F = ring;
+            scaled.assign(n, std::vector<uint64_t>(n));
+            for (std::size_t i = 0; i < n; ++i) {
+                for (std::size_t t = 0; t < n; ++t) {
+                    scaled[i][t] = gfp::residue(F, basis[i][t].numerator() * (D / basis[i][t].denominator()));
+                }
+            }
+            const uint64_t dn = F.inv(gfp::residue(F, D));
+            for (std::size_t i = 0; i < n; ++i) inverse_denominator_power = F.mul(inverse_denominator_power, dn);
+            for (const auto& c : K.coefficients()) f.push_back(gfp::residue(F, c.numerator()));
+        }
+
+        uint64_t norm(const std::vector<long>& c) const {
+            const std::size_t n = c.size();
+            gfp::Coeffs a(n, 0);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (c[i] == 0) continue;
+                const uint64_t ci = F.from_signed(c[i]);
+                for (std::size_t t = 0; t < n; ++t) a[t] = F.add(a[t], F.mul(ci, scaled[i][t]));
+            }
+            gfp::trim(a);
+            return F.mul(gfp::resultant(F, f, a), inverse_denominator_power);
+        }
+    };
+
     const NumberField& K_;
     const BasisList& basis_;
     mpz_class denominator_;
-    ModularRing F_;
-    std::vector<std::vector<uint64_t>> scaled_;  // D w_i in the power basis, modulo the prime
-    uint64_t inverse_denominator_power_ = 1;     // D^-n
-    gfp::Coeffs f_;
+    NormImage images_[2];
+    mpz_class product_;            // the two primes' product
+    uint64_t inverse_first_ = 0;   // the first prime's inverse modulo the second
     std::vector<std::vector<double>> sizes_;  // |sigma_j(w_i)| per place j
     std::vector<int> place_weight_;
 };
@@ -393,6 +436,96 @@ struct IdealElementWalk {
     SmallVectorWalk walk;
 };
 
+// Small elements of the prime ideals (p, a - r) of degree one, p prime to
+// the index, as coefficient vectors on the reduced basis w of O_K: x =
+// sum c_i w_i lies in the ideal exactly when sum c_i w_i(r) = 0 modulo p, a
+// lattice of index p whose basis is LLL-reduced against the embeddings of
+// w, fixed once. No ideal basis, Hermite form or MPFR per prime.
+class DegreeOneCover {
+public:
+    DegreeOneCover(const FieldEmbeddings& E, const BasisList& reduced) : n_(reduced.size()), walk_(n_) {
+        const BigFloat scale(static_cast<long>(1) << 40, E.precision);
+        const auto to_int = [&](const BigFloat& v) {
+            mpz_class z;
+            mpfr_get_z(z.get_mpz_t(), (v * scale).get(), MPFR_RNDN);
+            return z;
+        };
+        mpz_class D = 1;
+        for (const auto& w : reduced) {
+            for (const auto& c : w) D = lcm(D, c.denominator());
+        }
+        for (const auto& w : reduced) {
+            IntegerRow row, scaled;
+            for (std::size_t j = 0; j < E.r1 + E.r2; ++j) {
+                auto [re, im] = embed_element(E, j, w);
+                row.push_back(to_int(re));
+                if (j >= E.r1) row.push_back(to_int(im));
+            }
+            for (const auto& c : w) scaled.push_back(c.numerator() * (D / c.denominator()));
+            embeddings_.push_back(std::move(row));
+            numerators_.push_back(std::move(scaled));
+        }
+    }
+
+    // Starts on the ideal above p of the root r of f modulo p.
+    void start(uint64_t p, uint64_t r) {
+        const ModularRing F = ModularRing::of_known_prime(p);
+        // D w_i(r) modulo p: the common factor D does not change the lattice
+        std::vector<uint64_t> v(n_);
+        for (std::size_t i = 0; i < n_; ++i) {
+            uint64_t value = 0;
+            for (std::size_t t = n_; t-- > 0;) value = F.add(F.mul(value, r), gfp::residue(F, numerators_[i][t]));
+            v[i] = value;
+        }
+        std::size_t j = 0;
+        while (j < n_ && v[j] == 0) ++j;
+        if (j == n_) throw Error(ErrorCode::kInternalError, "number_field_class_group: 1 outside O_K modulo p");
+        const uint64_t inv = F.inv(v[j]);
+        std::vector<IntegerRow> basis, rows;
+        for (std::size_t i = 0; i < n_; ++i) {
+            IntegerRow b(n_, 0);
+            if (i == j) {
+                b[j] = static_cast<unsigned long>(p);
+            } else {
+                b[i] = 1;
+                b[j] = -mpz_class(static_cast<unsigned long>(F.mul(v[i], inv)));
+            }
+            IntegerRow image(embeddings_.front().size(), 0);
+            for (std::size_t k = 0; k < n_; ++k) {
+                if (b[k] == 0) continue;
+                for (std::size_t t = 0; t < image.size(); ++t) image[t] += b[k] * embeddings_[k][t];
+            }
+            basis.push_back(std::move(b));
+            rows.push_back(std::move(image));
+        }
+        lll_reduce_rows(rows, &basis, 990000, lll_pass_limit());
+        reduced_.assign(n_, std::vector<long>(n_));
+        for (std::size_t i = 0; i < n_; ++i) {
+            for (std::size_t k = 0; k < n_; ++k) reduced_[i][k] = basis[i][k].get_si();
+        }
+        walk_ = SmallVectorWalk(n_);
+    }
+
+    // The next candidate's coefficients on w; false when the walk ends.
+    bool next(std::vector<long>& c) {
+        if (!walk_.next(t_)) return false;
+        c.assign(n_, 0);
+        for (std::size_t i = 0; i < n_; ++i) {
+            if (t_[i] == 0) continue;
+            for (std::size_t k = 0; k < n_; ++k) c[k] += t_[i] * reduced_[i][k];
+        }
+        return true;
+    }
+
+private:
+    std::size_t n_;
+    std::vector<IntegerRow> embeddings_;  // 2^40 sigma(w_i), real and imaginary parts
+    std::vector<IntegerRow> numerators_;  // D w_i in the power basis
+    std::vector<std::vector<long>> reduced_;
+    SmallVectorWalk walk_;
+    std::vector<long> t_;
+};
+
 // Candidates tried in one prime ideal per round before the round moves on.
 constexpr std::size_t kIdealWalkTries = 400;
 
@@ -435,6 +568,10 @@ struct RelationLattice {
     // units, a basis of the S-units that the relations reach.
     std::vector<std::vector<mpz_class>> hnf_rows;
 };
+
+// Kernel entries below this many bits leave the logarithms of the units
+// exact to far more digits than the regulator needs.
+constexpr std::size_t kShortKernelBits = 32;
 
 RelationLattice solve_relations(const std::vector<Relation>& rels, std::size_t k, const FieldEmbeddings& E) {
     RelationLattice out;
@@ -503,7 +640,14 @@ RelationLattice solve_relations(const std::vector<Relation>& rels, std::size_t k
         out.full_rank = false;
         return out;
     }
-    lll_reduce_rows(kernel, nullptr, 990000, lll_pass_limit());
+    // The kernel from the pivots +-1 and a small Hermite form is short
+    // already; only long vectors (from a large dense remainder) are worth an
+    // LLL over the whole kernel, whose cost grows fast with its size.
+    std::size_t kernel_bits = 0;
+    for (const auto& row : kernel) {
+        for (const auto& x : row) kernel_bits = std::max<std::size_t>(kernel_bits, mpz_sizeinbase(x.get_mpz_t(), 2));
+    }
+    if (kernel_bits > kShortKernelBits) lll_reduce_rows(kernel, nullptr, 990000, lll_pass_limit());
     // Each kernel vector is a unit; they are added one at a time to a basis
     // of the lattice of their logarithms. With t vectors in hand, the rows
     // (2^(P/2) log u_i | W e_i) under LLL put the torsion combinations
@@ -929,8 +1073,37 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
     // Each prime ideal P of norm between the factor base and the generation
     // bound: x in P with (x) = P * (product over the factor base) puts the
     // class of P in the group the factor base generates.
+    DegreeOneCover cover(E, reduced);
+    const mpz_class disc_f = K.discriminant().numerator();
     for (unsigned long p = 2; base_bound < out.factor_base_bound && p <= out.factor_base_bound; ++p) {
         if (!is_probable_prime(mpz_class(p))) continue;
+        if (p > base_bound && p * p > out.factor_base_bound && !mpz_divisible_ui_p(disc_f.get_mpz_t(), p)) {
+            // Only the prime ideals of degree one (p, a - r) reach the bound,
+            // one for each root r of f modulo p (Kummer: p is prime to the index).
+            const ModularRing F = ModularRing::of_known_prime(p);
+            gfp::Coeffs fp;
+            for (const auto& coefficient : K.coefficients()) fp.push_back(gfp::residue(F, coefficient.numerator()));
+            for (const auto& g : gfp::factor_square_free_equal_degree(F, fp)) {
+                if (gfp::degree(g) != 1) continue;
+                const uint64_t root = F.sub(0, F.mul(g[0], F.inv(g[1])));
+                const mpz_class norm_p(p);
+                cover.start(p, root);
+                std::vector<long> c;
+                bool covered = false;
+                for (uint64_t t = 0; t < kCoverTries && !covered; ++t) {
+                    check_wall_clock_limit(n * n * 8);
+                    if (!cover.next(c)) break;
+                    Relation r;
+                    covered = factor_candidate(norm_form, reduced, c, norm_p, r);
+                }
+                if (!covered) {
+                    throw Error(ErrorCode::kInternalError,
+                                "number_field_class_group: no element shows the prime ideal of norm " +
+                                    std::to_string(p) + " to lie in the group of the factor base");
+                }
+            }
+            continue;
+        }
         for (const auto& ideal : order_prime_ideals(f, mpz_class(p))) {
             if (ideal.norm <= B || ideal.norm > static_cast<unsigned long>(out.factor_base_bound)) continue;
             IdealElementWalk w(K, E, ideal.basis);
