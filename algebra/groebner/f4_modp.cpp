@@ -397,4 +397,17 @@ GroebnerResultTmpl<ModularIntRT> f4_modp(std::vector<Poly<ModularIntRT>> generat
     return result;
 }
 
+bool is_basis_modp(const std::vector<Poly<ModularIntRT>>& basis) {
+    using Ring = gb::EngineRing<ModularIntRT>;
+    std::vector<Poly<ModularIntRT>> list = basis;
+    GroebnerResultTmpl<ModularIntRT> unused;
+    if (!gb::prepare_generators(list, unused)) return true;
+    const gb::MonomialLayout L = gb::layout_of(list[0].variables, list[0].order_kind);
+    const F4State st(L, Ring::coefficients(list));
+    std::vector<F4Work> work;
+    work.reserve(list.size());
+    for (const auto& g : list) work.push_back(Ring::in(L, st.K, g));
+    return f4_is_basis(st, work, F4LinearHash(L.stride()));
+}
+
 }  // namespace tovalix

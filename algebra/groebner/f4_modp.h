@@ -24,4 +24,10 @@ namespace tovalix {
 // proven over Q anyway, where it would cost a quarter of each image.
 GroebnerResultTmpl<ModularIntRT> f4_modp(std::vector<Poly<ModularIntRT>> generators, bool final_check = true);
 
+// Whether the list (one variable list, one modulus, the order of its first
+// element) is a Groebner basis over GF(p): every critical pair left by the
+// criteria reduces to zero, by the matrices of one degree at a time that end
+// f4_modp.  An empty or all-zero list is one.
+bool is_basis_modp(const std::vector<Poly<ModularIntRT>>& basis);
+
 }  // namespace tovalix

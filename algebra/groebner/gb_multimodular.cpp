@@ -341,7 +341,7 @@ public:
                const ModularRing& F) {
         // the count below needs the image to be the basis modulo p, which the
         // images' engine leaves unchecked
-        if (homogeneous_) return image_is_basis(image, F);
+        if (homogeneous_) return is_basis_modp(image);
         const uint64_t p = F.modulus();
         // A prime may spoil the homogenised image by chance: twice is taken
         // as components at infinity.
@@ -353,15 +353,6 @@ public:
     }
 
 private:
-    bool image_is_basis(const std::vector<Poly<ModularIntRT>>& image, const ModularRing& F) const {
-        const gb::MonomialLayout L = gb::layout_of(generators_[0].variables, order_);
-        const gb::ModularCoefficients K{F};
-        std::vector<gb::WorkPoly<uint64_t>> work;
-        work.reserve(image.size());
-        for (const auto& g : image) work.push_back(gb::to_work(L, F, g));
-        return gb::is_basis(L, K, work);
-    }
-
     bool homogenization_matches(const std::vector<Poly<Rational>>& lift, uint64_t p) const {
         const ModularRing F = ModularRing::of_known_prime(p);
         std::vector<Poly<ModularIntRT>> images;

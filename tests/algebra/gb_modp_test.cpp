@@ -101,6 +101,9 @@ TEST(GroebnerModP, EnginesAgreeAndSpanTheIdeal) {
         EXPECT_EQ(show(basis), show(matrix.basis));
         EXPECT_TRUE(reduces_to_zero(gens, basis)) << show(basis);
         expect_groebner_by_twins(gens, basis);
+        // the matrix check of a given list agrees with the pairwise one
+        EXPECT_TRUE(is_basis_modp(basis));
+        EXPECT_EQ(is_basis_modp(gens), is_groebner_basis(gens));
     }
 }
 
