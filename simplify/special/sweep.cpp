@@ -100,6 +100,48 @@ bool is_expanded_integer_polynomial(const Expr& e) {
     return true;
 }
 
+// A term of such a sum as the canonical builders make it: a whole number
+// other than 0, a plain variable or its power, or a product of one leading
+// whole number other than 0 and 1 and such powers of distinct variables in
+// canonical order.
+bool is_canonical_monomial_term(const Expr& term) {
+    if (term.kind() == ExprKind::Integer) return sgn(term.integer_value()) != 0;
+    if (is_plain_variable_power(term)) return true;
+    if (!term.is_mul()) return false;
+    const SmallOperands& f = term.operands();
+    std::size_t first = 0;
+    if (f.size() >= 1 && f[0].kind() == ExprKind::Integer) {
+        const mpz_class& c = f[0].integer_value();
+        if (sgn(c) == 0 || c == 1) return false;
+        first = 1;
+    }
+    if (f.size() - first < 1 || f.size() < 2) return false;
+    for (std::size_t i = first; i < f.size(); ++i) {
+        if (!is_plain_variable_power(f[i])) return false;
+        if (i > first && !expr_sort_less(f[i - 1], f[i])) return false;
+        const ExprNode* base = f[i].is_pow() ? f[i].operand(0).get() : f[i].get();
+        for (std::size_t j = first; j < i; ++j) {
+            const ExprNode* other = f[j].is_pow() ? f[j].operand(0).get() : f[j].get();
+            if (other == base) return false;
+        }
+    }
+    return true;
+}
+
+// An expanded integer polynomial in the very form the canonical builders
+// give it (terms and factors in canonical order): the canonical simplifier
+// would rebuild each of its nodes into itself, at the cost of a lookup and a
+// rebuild per node.
+bool is_canonical_expanded_integer_polynomial(const Expr& e) {
+    if (!e.is_add() || e.operand_count() < 2) return false;
+    const SmallOperands& terms = e.operands();
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        if (!is_canonical_monomial_term(terms[i])) return false;
+        if (i > 0 && !expr_sort_less(terms[i - 1], terms[i])) return false;
+    }
+    return is_expanded_integer_polynomial(e);
+}
+
 }  // namespace
 
 Expr run_special_function_rounds(Context& ctx, const Expr& e) {
@@ -114,6 +156,7 @@ Expr run_special_function_rounds(Context& ctx, const Expr& e) {
 
 Expr simplify_full(Context& ctx, const Expr& e, const Assumptions* facts) {
     if ((!facts || facts->empty()) && ctx.canonicalise()) {
+        if (is_canonical_expanded_integer_polynomial(e)) return e;
         // The canonical form is what the pipeline starts from (and keeps in
         // the Context's cache for it when the shortcut does not apply).
         Expr c = canonical_simplify(ctx, e);

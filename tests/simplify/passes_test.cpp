@@ -192,7 +192,13 @@ TEST_F(PassesTest, ExpandedIntegerPolynomialIsItsOwnSimplification) {
         staged = simplify_pass_common_denominator(ctx, staged);
         EXPECT_EQ(S(staged), S(in));
         EXPECT_EQ(simplify_full(ctx, in, nullptr), in);
+        // The full simplification hands such a sum back without its canonical
+        // rebuild, which would make the same node.
+        EXPECT_EQ(canonical_simplify(ctx, in), in);
     }
+    // A named constant among the symbols is no plain variable: pi becomes Pi.
+    EXPECT_EQ(S(simplify_full(ctx, P("2*pi*x + x^2"), nullptr)), S(simplify_full(ctx, P("x^2 + 2*Pi*x"), nullptr)));
+    EXPECT_NE(S(simplify_full(ctx, P("2*pi*x + x^2"), nullptr)).find("Pi"), std::string::npos);
     // Like terms of a sum not yet collected are collected all the same.
     EXPECT_EQ(S(simplify_full(ctx, P("x*y + 2*y*x + x + x"), nullptr)), S(simplify_full(ctx, P("3*x*y + 2*x"), nullptr)));
 }
