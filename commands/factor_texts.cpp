@@ -82,17 +82,16 @@ std::string factor(const std::string& p) {
     Context& ctx = core_context();
     const Expr e = core_simplify(p);
     check_depth(ctx, e);
-    const std::string s = expr_to_string(e);
     // The host names the command before the message, so the messages here do not.
     if (e.is_integer() && abs(e.integer_value()) > 1) return integer_factorisation_text(e.integer_value());
-    if (e.is_number()) return s;
+    if (e.is_number()) return expr_to_string(e);
     const std::optional<Poly<Rational>> poly = expr_to_polynomial(ctx, e);
     if (!poly) {
-        throw Error(ErrorCode::kInvalidArgument, s + " is neither an integer nor a polynomial");
+        throw Error(ErrorCode::kInvalidArgument, expr_to_string(e) + " is neither an integer nor a polynomial");
     }
     bool constant = true;
     for (const auto& t : poly->terms) constant = constant && t.monomial.total_degree() == 0;
-    if (constant) return s;
+    if (constant) return expr_to_string(e);
     std::vector<Poly<Rational>> list;
     try {
         list = factor_polynomial(*poly);
