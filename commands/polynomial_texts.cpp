@@ -29,25 +29,35 @@ std::vector<Poly<Rational>> common_polynomials(const std::vector<std::string>& t
                                                const std::vector<std::string>& extra = {}) {
     Context& ctx = core_context();
     std::vector<Expr> exprs;
+    // Each argument is read once, over its own symbols; the polynomials are
+    // then carried over to the common list (reading a long sum again costs
+    // as much as the first time).
+    std::vector<std::optional<Poly<Rational>>> read;
     std::vector<std::string> names = extra;
     for (const std::string& text : texts) {
         const Expr e = core_parse(text);
         check_depth(ctx, e);
-        if (std::optional<Poly<Rational>> p = expr_to_polynomial(ctx, e)) {
+        std::optional<Poly<Rational>> p = expr_to_polynomial(ctx, e);
+        if (p) {
             names.insert(names.end(), p->variables.begin(), p->variables.end());
         } else if (!expr_to_univariate_polynomial(ctx, e, "x")) {
             // Not even a number: a call, another symbol in a power, ...
             throw Error(ErrorCode::kInvalidArgument, expr_to_string(e) + " is not a polynomial");
         }
         exprs.push_back(e);
+        read.push_back(std::move(p));
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     if (names.empty()) names.push_back("x");
     std::vector<Poly<Rational>> out;
-    for (const Expr& e : exprs) {
-        std::optional<Poly<Rational>> p = expr_to_polynomial_in_variables(ctx, e, names);
-        if (!p) throw Error(ErrorCode::kInvalidArgument, expr_to_string(e) + " is not a polynomial");
+    for (std::size_t i = 0; i < exprs.size(); ++i) {
+        if (read[i]) {
+            out.push_back(read[i]->variables == names ? std::move(*read[i]) : change_variables(*read[i], names));
+            continue;
+        }
+        std::optional<Poly<Rational>> p = expr_to_polynomial_in_variables(ctx, exprs[i], names);
+        if (!p) throw Error(ErrorCode::kInvalidArgument, expr_to_string(exprs[i]) + " is not a polynomial");
         out.push_back(std::move(*p));
     }
     return out;
