@@ -570,7 +570,8 @@ struct RelationLattice {
 };
 
 // Kernel entries below this many bits leave the logarithms of the units
-// exact to far more digits than the regulator needs.
+// exact to far more digits than the regulator needs; longer ones are
+// reduced first.
 constexpr std::size_t kShortKernelBits = 32;
 
 RelationLattice solve_relations(const std::vector<Relation>& rels, std::size_t k, const FieldEmbeddings& E) {
@@ -585,31 +586,45 @@ RelationLattice solve_relations(const std::vector<Relation>& rels, std::size_t k
     for (const auto& r : rels) exponents.push_back(r.exponents);
     UnitPivotElimination S = eliminate_unit_pivots(exponents, k);
     const std::size_t m2 = S.remainder.size(), k2 = S.remaining_columns.size();
-    // sum_t c_t remainder_combinations[t]: a product of the relations
+    out.hnf_rows = std::move(S.pivot_combinations);
+    // Rows that the elimination cleared are units at once, with short
+    // exponents; only the others go to the Hermite form, whose transform
+    // grows fast with its size.
+    std::vector<std::size_t> live;
+    for (std::size_t i = 0; i < m2; ++i) {
+        bool zero = true;
+        for (const auto& x : S.remainder[i]) zero = zero && x == 0;
+        if (zero) {
+            kernel.push_back(std::move(S.remainder_combinations[i]));
+        } else {
+            live.push_back(i);
+        }
+    }
+    const std::size_t m3 = live.size();
+    // sum_t c_t (combination of live row t): a product of the relations
     const auto compose = [&](const std::vector<mpz_class>& c) {
         std::vector<mpz_class> row(m, 0);
-        for (std::size_t t = 0; t < m2; ++t) {
+        for (std::size_t t = 0; t < m3; ++t) {
             if (c[t] == 0) continue;
+            const std::vector<mpz_class>& comb = S.remainder_combinations[live[t]];
             for (std::size_t j = 0; j < m; ++j) {
-                if (S.remainder_combinations[t][j] != 0) row[j] += c[t] * S.remainder_combinations[t][j];
+                if (comb[j] != 0) row[j] += c[t] * comb[j];
             }
         }
         return row;
     };
-    out.hnf_rows = std::move(S.pivot_combinations);
     if (k2 == 0) {
         out.full_rank = true;
         out.h = 1;
-        kernel = std::move(S.remainder_combinations);
     } else {
-        if (m2 < k2) return out;
-        RationalMatrix A(m2, k2);
-        for (std::size_t i = 0; i < m2; ++i) {
-            for (std::size_t j = 0; j < k2; ++j) A.at(i, j) = Rational(S.remainder[i][j]);
+        if (m3 < k2) return out;
+        RationalMatrix A(m3, k2);
+        for (std::size_t i = 0; i < m3; ++i) {
+            for (std::size_t j = 0; j < k2; ++j) A.at(i, j) = Rational(S.remainder[live[i]][j]);
         }
         const IntegerEchelonResult hnf = integer_echelon_with_transform(A);
         std::size_t nonzero = 0;
-        while (nonzero < m2) {
+        while (nonzero < m3) {
             bool any = false;
             for (std::size_t j = 0; j < k2 && !any; ++j) any = !hnf.H.at(nonzero, j).is_zero();
             if (!any) break;
@@ -627,11 +642,25 @@ RelationLattice solve_relations(const std::vector<Relation>& rels, std::size_t k
         out.h = 1;
         for (std::size_t i = 0; i < k2; ++i) out.h *= square[i][i];
         out.invariants = smith_normal_form(square);
-        for (std::size_t i = 0; i < m2; ++i) {
-            std::vector<mpz_class> c(m2);
-            for (std::size_t t = 0; t < m2; ++t) c[t] = rational_to_integer(hnf.U.at(i, t));
-            (i < k2 ? out.hnf_rows : kernel).push_back(compose(c));
+        std::vector<std::vector<mpz_class>> dense_kernel;
+        for (std::size_t i = 0; i < m3; ++i) {
+            std::vector<mpz_class> c(m3);
+            for (std::size_t t = 0; t < m3; ++t) c[t] = rational_to_integer(hnf.U.at(i, t));
+            if (i < k2) {
+                out.hnf_rows.push_back(compose(c));
+            } else {
+                dense_kernel.push_back(std::move(c));
+            }
         }
+        // The Hermite transform's kernel rows are long: reduced where they
+        // are short vectors of m3 entries, before they become products of
+        // all the relations.
+        std::size_t kernel_bits = 0;
+        for (const auto& row : dense_kernel) {
+            for (const auto& x : row) kernel_bits = std::max<std::size_t>(kernel_bits, mpz_sizeinbase(x.get_mpz_t(), 2));
+        }
+        if (kernel_bits > kShortKernelBits) lll_reduce_rows(dense_kernel, nullptr, 990000, lll_pass_limit());
+        for (const auto& c : dense_kernel) kernel.push_back(compose(c));
     }
     const std::size_t P = E.precision;
     out.regulator = BigFloat(1L, P);
@@ -640,14 +669,6 @@ RelationLattice solve_relations(const std::vector<Relation>& rels, std::size_t k
         out.full_rank = false;
         return out;
     }
-    // The kernel from the pivots +-1 and a small Hermite form is short
-    // already; only long vectors (from a large dense remainder) are worth an
-    // LLL over the whole kernel, whose cost grows fast with its size.
-    std::size_t kernel_bits = 0;
-    for (const auto& row : kernel) {
-        for (const auto& x : row) kernel_bits = std::max<std::size_t>(kernel_bits, mpz_sizeinbase(x.get_mpz_t(), 2));
-    }
-    if (kernel_bits > kShortKernelBits) lll_reduce_rows(kernel, nullptr, 990000, lll_pass_limit());
     // Each kernel vector is a unit; they are added one at a time to a basis
     // of the lattice of their logarithms. With t vectors in hand, the rows
     // (2^(P/2) log u_i | W e_i) under LLL put the torsion combinations
