@@ -309,6 +309,21 @@ public:
         }
     }
 
+    // |N(x)| where the bound keeps it below 2^60; false beyond (nothing computed).
+    bool word_norm(const std::vector<long>& c, uint64_t& out) const {
+        const std::size_t n = c.size();
+        double bound = 1;
+        for (std::size_t j = 0; j < sizes_.size(); ++j) {
+            double s = 0;
+            for (std::size_t i = 0; i < n; ++i) s += std::fabs(static_cast<double>(c[i])) * sizes_[j][i];
+            for (int k = 0; k < place_weight_[j]; ++k) bound *= s * (1 + 1e-9);
+        }
+        if (!(bound < std::ldexp(1.0, 60))) return false;
+        const uint64_t r = images_[0].norm(c);
+        out = std::min(r, images_[0].F.modulus() - r);
+        return true;
+    }
+
     mpz_class absolute_norm(const std::vector<long>& c) const {
         const std::size_t n = c.size();
         double bound = 1;
@@ -317,10 +332,8 @@ public:
             for (std::size_t i = 0; i < n; ++i) s += std::fabs(static_cast<double>(c[i])) * sizes_[j][i];
             for (int k = 0; k < place_weight_[j]; ++k) bound *= s * (1 + 1e-9);
         }
-        if (bound < std::ldexp(1.0, 60)) {
-            const uint64_t r = images_[0].norm(c);
-            return mpz_class(static_cast<unsigned long>(std::min(r, images_[0].F.modulus() - r)));
-        }
+        uint64_t word = 0;
+        if (word_norm(c, word)) return mpz_class(static_cast<unsigned long>(word));
         if (bound < std::ldexp(1.0, 121)) {
             const uint64_t r0 = images_[0].norm(c), r1 = images_[1].norm(c);
             const ModularRing& F1 = images_[1].F;
@@ -362,15 +375,62 @@ private:
 
         uint64_t norm(const std::vector<long>& c) const {
             const std::size_t n = c.size();
-            gfp::Coeffs a(n, 0);
+            if (n >= kStackDegree) {
+                gfp::Coeffs a(n, 0);
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (c[i] == 0) continue;
+                    const uint64_t ci = F.from_signed(c[i]);
+                    for (std::size_t t = 0; t < n; ++t) a[t] = F.add(a[t], F.mul(ci, scaled[i][t]));
+                }
+                gfp::trim(a);
+                return F.mul(gfp::resultant(F, f, a), inverse_denominator_power);
+            }
+            // Millions of candidates: the resultant on the stack, by the
+            // Euclidean remainders, Res(A, B) = (-1)^(deg A deg B)
+            // lc(B)^(deg A - deg R) Res(B, R) for R = A mod B.
+            uint64_t A[kStackDegree + 1], B[kStackDegree + 1];
+            long da = static_cast<long>(n), db = -1;
+            for (std::size_t t = 0; t <= n; ++t) A[t] = f[t];
+            for (std::size_t t = 0; t < n; ++t) B[t] = 0;
             for (std::size_t i = 0; i < n; ++i) {
                 if (c[i] == 0) continue;
                 const uint64_t ci = F.from_signed(c[i]);
-                for (std::size_t t = 0; t < n; ++t) a[t] = F.add(a[t], F.mul(ci, scaled[i][t]));
+                for (std::size_t t = 0; t < n; ++t) B[t] = F.add(B[t], F.mul(ci, scaled[i][t]));
             }
-            gfp::trim(a);
-            return F.mul(gfp::resultant(F, f, a), inverse_denominator_power);
+            for (long t = static_cast<long>(n) - 1; t >= 0; --t) {
+                if (B[t] != 0) {
+                    db = t;
+                    break;
+                }
+            }
+            uint64_t result = 1;
+            uint64_t* a = A;
+            uint64_t* b = B;
+            for (;;) {
+                if (db < 0) return 0;
+                if (db == 0) {
+                    for (long t = 0; t < da; ++t) result = F.mul(result, b[0]);
+                    break;
+                }
+                // a mod b, in place
+                const uint64_t lead_inv = F.inv(b[db]);
+                for (long t = da; t >= db; --t) {
+                    if (a[t] == 0) continue;
+                    const uint64_t q = F.mul(a[t], lead_inv);
+                    for (long u = 0; u <= db; ++u) a[t - db + u] = F.sub(a[t - db + u], F.mul(q, b[u]));
+                }
+                long dr = db - 1;
+                while (dr >= 0 && a[dr] == 0) --dr;
+                if ((da & 1) && (db & 1)) result = F.sub(0, result);
+                for (long t = 0; t < da - dr && dr >= 0; ++t) result = F.mul(result, b[db]);
+                if (dr < 0) return 0;
+                std::swap(a, b);
+                da = db;
+                db = dr;
+            }
+            return F.mul(result, inverse_denominator_power);
         }
+        static constexpr std::size_t kStackDegree = 24;
     };
 
     const NumberField& K_;
@@ -1022,6 +1082,17 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
     const BasisNormForm norm_form(K, E, reduced);
     std::vector<uint64_t> small_primes;
     for (const auto& p : base_primes) small_primes.push_back(p.get_ui());
+    // d | v for odd d exactly when v d^-1 (mod 2^64) <= (2^64 - 1) / d, and
+    // that product is then v / d: a multiplication instead of a division.
+    std::vector<uint64_t> odd_inverse(small_primes.size(), 0), odd_limit(small_primes.size(), 0);
+    for (std::size_t i = 0; i < small_primes.size(); ++i) {
+        const uint64_t q = small_primes[i];
+        if (q % 2 == 0) continue;
+        uint64_t inv = q;  // Newton: each step doubles the correct low bits
+        for (int t = 0; t < 5; ++t) inv *= 2 - q * inv;
+        odd_inverse[i] = inv;
+        odd_limit[i] = ~uint64_t(0) / q;
+    }
     SmallVectorWalk walk(n);
     RelationRankModP ranker(k);
     for (const auto& r : rels) ranker.add(r.exponents);
@@ -1035,6 +1106,22 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
     // exponent: its exponent vector goes to r.
     const auto factor_candidate = [&](const BasisNormForm& form, const BasisList& b, const std::vector<long>& c,
                                       const mpz_class& known_norm, Relation& r) {
+        // Most candidates fail at once: a word norm is tested for smoothness
+        // without a single allocation first.
+        uint64_t word = 0;
+        if (known_norm.fits_ulong_p() && form.word_norm(c, word)) {
+            const unsigned long q = known_norm.get_ui();
+            if (word == 0 || word % q != 0) return false;
+            uint64_t v = word / q;
+            for (std::size_t i = 0; i < small_primes.size() && v != 1; ++i) {
+                if (odd_inverse[i] == 0) {
+                    v >>= __builtin_ctzll(v);
+                    continue;
+                }
+                for (uint64_t w = v * odd_inverse[i]; w <= odd_limit[i]; w = v * odd_inverse[i]) v = w;
+            }
+            if (v != 1) return false;
+        }
         mpz_class N = form.absolute_norm(c);
         if (N == 0 || !mpz_divisible_p(N.get_mpz_t(), known_norm.get_mpz_t())) return false;
         N /= known_norm;
