@@ -17,9 +17,20 @@ UnitPivotElimination eliminate_unit_pivots(const std::vector<std::vector<mpz_cla
                                                            " columns");
         }
     }
-    std::vector<std::vector<mpz_class>> a = rows;
-    std::vector<std::vector<mpz_class>> combination(m, std::vector<mpz_class>(m, 0));
-    for (std::size_t i = 0; i < m; ++i) combination[i][i] = 1;
+    std::vector<std::vector<mpz_class>> a(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        a[i].resize(k);
+        for (std::size_t j = 0; j < k; ++j) {
+            if (rows[i][j] != 0) a[i][j] = rows[i][j];
+        }
+    }
+    // Default-constructed entries (not copies of a zero) cost no allocation:
+    // the m x m transform is mostly zeros.
+    std::vector<std::vector<mpz_class>> combination(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        combination[i].resize(m);
+        combination[i][i] = 1;
+    }
     std::vector<bool> row_active(m, true), column_active(k, true);
     std::vector<std::size_t> row_count(m, 0), column_count(k, 0);
     for (std::size_t i = 0; i < m; ++i) {

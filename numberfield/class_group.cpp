@@ -663,7 +663,7 @@ RelationLattice solve_relations(const std::vector<Relation>& rels, std::size_t k
     const std::size_t m3 = live.size();
     // sum_t c_t (combination of live row t): a product of the relations
     const auto compose = [&](const std::vector<mpz_class>& c) {
-        std::vector<mpz_class> row(m, 0);
+        std::vector<mpz_class> row(m);
         for (std::size_t t = 0; t < m3; ++t) {
             if (c[t] == 0) continue;
             const std::vector<mpz_class>& comb = S.remainder_combinations[live[t]];
