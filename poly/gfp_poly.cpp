@@ -1,9 +1,12 @@
 #include "poly/gfp_poly.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "poly/kronecker.h"
 
 namespace tovalix {
 
@@ -37,42 +40,22 @@ constexpr std::size_t kGfpKroneckerFrom = 40;
 // the reversed modulus (two products per remainder) instead of step by step.
 constexpr std::size_t kNewtonRemainderFrom = 64;
 
-// Residues written into slots of `limbs` limbs each.
-void pack_residues(const Coeffs& a, std::size_t limbs, mpz_class& out) {
-    const std::size_t total = a.size() * limbs;
-    mp_limb_t* w = mpz_limbs_write(out.get_mpz_t(), static_cast<mp_size_t>(total));
-    std::fill(w, w + total, mp_limb_t(0));
-    for (std::size_t i = 0; i < a.size(); ++i) w[i * limbs] = static_cast<mp_limb_t>(a[i]);
-    mpz_limbs_finish(out.get_mpz_t(), static_cast<mp_size_t>(total));
-}
+static_assert(std::is_same_v<mp_limb_t, uint64_t>, "a residue is one limb");
 
 Coeffs mul_kronecker(const ModularRing& F, const Coeffs& a, const Coeffs& b) {
-    const std::size_t n = a.size() + b.size() - 1;
-    const std::size_t shorter = std::min(a.size(), b.size());
-    // A product coefficient is below shorter * p^2.
-    unsigned bits = 2 * (64 - static_cast<unsigned>(__builtin_clzll(F.modulus()))) + 1;
-    for (std::size_t s = shorter; s > 0; s >>= 1) ++bits;
-    const std::size_t limbs = (bits + 63) / 64;
-    check_wall_clock_limit(n * limbs);
-    mpz_class A, B, R;
-    pack_residues(a, limbs, A);
-    if (&a == &b) {
-        mpz_mul(R.get_mpz_t(), A.get_mpz_t(), A.get_mpz_t());
-    } else {
-        pack_residues(b, limbs, B);
-        mpz_mul(R.get_mpz_t(), A.get_mpz_t(), B.get_mpz_t());
-    }
-    const std::size_t size = mpz_size(R.get_mpz_t());
-    const mp_limb_t* w = mpz_limbs_read(R.get_mpz_t());
-    Coeffs r(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t begin = i * limbs;
-        if (begin >= size) break;
-        const std::size_t count = std::min(limbs, size - begin);
-        uint64_t v = 0;
-        for (std::size_t j = count; j-- > 0;) v = F.reduce(F.reduce_word(v), static_cast<uint64_t>(w[begin + j]));
-        r[i] = v;
-    }
+    const std::size_t modulus_bits = 64 - static_cast<unsigned>(__builtin_clzll(F.modulus()));
+    const std::size_t limbs = kronecker_slot_limbs(modulus_bits, std::min(a.size(), b.size()));
+    Coeffs r(a.size() + b.size() - 1, 0);
+    kronecker_multiply(
+        a, b, limbs,
+        [](const uint64_t& c) {
+            return std::pair<const mp_limb_t*, std::size_t>(&c, c != 0 ? 1 : 0);
+        },
+        [&](std::size_t i, const mp_limb_t* slot, std::size_t count) {
+            uint64_t v = 0;
+            for (std::size_t j = count; j-- > 0;) v = F.reduce(F.reduce_word(v), static_cast<uint64_t>(slot[j]));
+            r[i] = v;
+        });
     trim(r);
     return r;
 }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "poly/kronecker.h"
 
 namespace tovalix {
 
@@ -13,18 +15,6 @@ namespace {
 // Below this many coefficients in the shorter operand the schoolbook product
 // wins: packing and unpacking cost a pass over both operands each.
 constexpr std::size_t kIntKroneckerFrom = 6;
-
-// The coefficients of a written into slots of `limbs` limbs each.
-void kronecker_pack(const IntCoeffs& a, std::size_t limbs, mpz_class& out) {
-    const std::size_t total = a.size() * limbs;
-    mp_limb_t* w = mpz_limbs_write(out.get_mpz_t(), static_cast<mp_size_t>(total));
-    std::memset(w, 0, total * sizeof(mp_limb_t));
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const std::size_t size = mpz_size(a[i].get_mpz_t());
-        if (size > 0) std::memcpy(w + i * limbs, mpz_limbs_read(a[i].get_mpz_t()), size * sizeof(mp_limb_t));
-    }
-    mpz_limbs_finish(out.get_mpz_t(), static_cast<mp_size_t>(total));
-}
 
 IntCoeffs mul_mod_schoolbook(const IntCoeffs& a, const IntCoeffs& b, const mpz_class& m) {
     IntCoeffs r(a.size() + b.size() - 1);
@@ -44,31 +34,19 @@ IntCoeffs int_coeffs_mul_mod(const IntCoeffs& a, const IntCoeffs& b, const mpz_c
     if (a.empty() || b.empty()) return {};
     const std::size_t shorter = std::min(a.size(), b.size());
     if (shorter < kIntKroneckerFrom) return mul_mod_schoolbook(a, b, m);
-    // A product coefficient is a sum of at most `shorter` products below m^2.
-    const std::size_t bits = 2 * mpz_sizeinbase(m.get_mpz_t(), 2) + mpz_sizeinbase(mpz_class(shorter).get_mpz_t(), 2) + 1;
-    const std::size_t limbs = (bits + GMP_NUMB_BITS - 1) / GMP_NUMB_BITS;
-    const std::size_t n = a.size() + b.size() - 1;
-    check_wall_clock_limit(n * limbs);
-    mpz_class A, B, R;
-    kronecker_pack(a, limbs, A);
-    if (&a == &b) {
-        mpz_mul(R.get_mpz_t(), A.get_mpz_t(), A.get_mpz_t());
-    } else {
-        kronecker_pack(b, limbs, B);
-        mpz_mul(R.get_mpz_t(), A.get_mpz_t(), B.get_mpz_t());
-    }
-    const std::size_t rsize = mpz_size(R.get_mpz_t());
-    const mp_limb_t* w = mpz_limbs_read(R.get_mpz_t());
-    IntCoeffs r(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t begin = i * limbs;
-        if (begin >= rsize) break;
-        const std::size_t count = std::min(limbs, rsize - begin);
-        mp_limb_t* c = mpz_limbs_write(r[i].get_mpz_t(), static_cast<mp_size_t>(count));
-        std::memcpy(c, w + begin, count * sizeof(mp_limb_t));
-        mpz_limbs_finish(r[i].get_mpz_t(), static_cast<mp_size_t>(count));
-        if (cmp(r[i], m) >= 0) mpz_tdiv_r(r[i].get_mpz_t(), r[i].get_mpz_t(), m.get_mpz_t());
-    }
+    const std::size_t limbs = kronecker_slot_limbs(mpz_sizeinbase(m.get_mpz_t(), 2), shorter);
+    IntCoeffs r(a.size() + b.size() - 1);
+    kronecker_multiply(
+        a, b, limbs,
+        [](const mpz_class& c) {
+            return std::pair<const mp_limb_t*, std::size_t>(mpz_limbs_read(c.get_mpz_t()), mpz_size(c.get_mpz_t()));
+        },
+        [&](std::size_t i, const mp_limb_t* slot, std::size_t count) {
+            mp_limb_t* c = mpz_limbs_write(r[i].get_mpz_t(), static_cast<mp_size_t>(count));
+            std::memcpy(c, slot, count * sizeof(mp_limb_t));
+            mpz_limbs_finish(r[i].get_mpz_t(), static_cast<mp_size_t>(count));
+            if (cmp(r[i], m) >= 0) mpz_tdiv_r(r[i].get_mpz_t(), r[i].get_mpz_t(), m.get_mpz_t());
+        });
     trim_int_coeffs(r);
     return r;
 }
