@@ -6,6 +6,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "poly/extended_euclid.h"
 #include "poly/kronecker.h"
 
 namespace tovalix {
@@ -280,19 +281,10 @@ void extended_gcd(const ModularRing& F, const Coeffs& a, const Coeffs& b, Coeffs
     Coeffs r0 = a, r1 = b, s0{1}, s1, t0, t1{1};
     trim(r0);
     trim(r1);
-    while (!r1.empty()) {
-        check_wall_clock_limit();
-        Coeffs q, r;
-        divide(F, r0, r1, &q, &r);
-        Coeffs s2 = sub(F, s0, mul(F, q, s1));
-        Coeffs t2 = sub(F, t0, mul(F, q, t1));
-        r0 = std::move(r1);
-        r1 = std::move(r);
-        s0 = std::move(s1);
-        s1 = std::move(s2);
-        t0 = std::move(t1);
-        t1 = std::move(t2);
-    }
+    extended_euclid(
+        r0, r1, s0, s1, t0, t1, [](const Coeffs& p) { return p.empty(); },
+        [&](const Coeffs& x, const Coeffs& y, Coeffs& q, Coeffs& r) { divide(F, x, y, &q, &r); },
+        [&](const Coeffs& x, const Coeffs& q, const Coeffs& y) { return sub(F, x, mul(F, q, y)); });
     const uint64_t inv = r0.empty() ? 1 : F.inv(r0.back());
     if (g) *g = scale(F, r0, inv);
     if (s) *s = scale(F, s0, inv);

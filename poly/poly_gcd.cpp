@@ -2,9 +2,11 @@
 #include "poly/poly_gcd.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "poly/extended_euclid.h"
 #include "poly/modular_int.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_content.h"
@@ -475,18 +477,12 @@ ExtendedGcdResult extended_gcd_univariate(const Poly<Rational>& a, const Poly<Ra
     Poly<Rational> r0 = a, r1 = b;
     Poly<Rational> s0 = one, s1 = zero;
     Poly<Rational> t0 = zero, t1 = one;
-    while (!r1.terms.empty()) {
-        check_wall_clock_limit();
-        auto [q, r] = divide_univariate(r0, r1);
-        Poly<Rational> s2 = s0 - q * s1;
-        Poly<Rational> t2 = t0 - q * t1;
-        r0 = std::move(r1);
-        r1 = std::move(r);
-        s0 = std::move(s1);
-        s1 = std::move(s2);
-        t0 = std::move(t1);
-        t1 = std::move(t2);
-    }
+    extended_euclid(
+        r0, r1, s0, s1, t0, t1, [](const Poly<Rational>& p) { return p.terms.empty(); },
+        [](const Poly<Rational>& x, const Poly<Rational>& y, Poly<Rational>& q, Poly<Rational>& r) {
+            std::tie(q, r) = divide_univariate(x, y);
+        },
+        [](const Poly<Rational>& x, const Poly<Rational>& q, const Poly<Rational>& y) { return x - q * y; });
     if (!r0.terms.empty()) {
         const Rational lc = r0.terms.back().coefficient;
         if (!lc.is_one()) {
