@@ -257,6 +257,9 @@ Coeffs gcd_inverse_free(const ModularRing& F, Coeffs a, Coeffs b) {
     trim(a);
     trim(b);
     if (a.size() < b.size()) std::swap(a, b);
+    // Below 2^63 the two products of a step, a lb + (p - la) b < 2 p^2, are
+    // summed before one reduction (which takes any value below p 2^64).
+    const bool fused = F.modulus() < (uint64_t(1) << 63);
     while (!b.empty()) {
         const std::size_t db = b.size() - 1;
         const uint64_t lb = b.back();
@@ -265,7 +268,14 @@ Coeffs gcd_inverse_free(const ModularRing& F, Coeffs a, Coeffs b) {
             const uint64_t la = a.back();
             const std::size_t shift = a.size() - 1 - db;
             for (std::size_t j = 0; j < shift; ++j) a[j] = F.mul(a[j], lb);
-            for (std::size_t j = 0; j < db; ++j) a[shift + j] = F.sub(F.mul(a[shift + j], lb), F.mul(la, b[j]));
+            if (fused) {
+                const uint64_t minus_la = la == 0 ? 0 : F.modulus() - la;
+                for (std::size_t j = 0; j < db; ++j)
+                    a[shift + j] = F.reduce(static_cast<unsigned __int128>(a[shift + j]) * lb +
+                                            static_cast<unsigned __int128>(minus_la) * b[j]);
+            } else {
+                for (std::size_t j = 0; j < db; ++j) a[shift + j] = F.sub(F.mul(a[shift + j], lb), F.mul(la, b[j]));
+            }
             a.pop_back();
             trim(a);
         }
