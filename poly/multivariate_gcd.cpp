@@ -80,10 +80,12 @@ SMP from_groups(const SMP& shape, const std::vector<Group>& groups) {
     return r;
 }
 
+// The gcd of the groups' coefficients, the last group (often the simplest:
+// a Lex leading coefficient) first, stopping as soon as it is a constant.
 gfp::Coeffs content_of(const std::vector<Group>& groups, const ModularRing& ring) {
     gfp::Coeffs c;
-    for (const Group& g : groups) {
-        c = gfp::gcd(ring, std::move(c), g.coefficient);
+    for (std::size_t i = groups.size(); i-- > 0;) {
+        c = gfp::gcd(ring, std::move(c), groups[i].coefficient);
         if (c.size() == 1) break;
     }
     return c;
@@ -136,9 +138,8 @@ public:
         for (std::size_t i = 1; i < powers_.size(); ++i) powers_[i] = ring.mul(powers_[i - 1], a);
     }
 
-    // The value of the coefficients c (by power, c.size() <= the count made) at the point.
-    uint64_t value(const gfp::Coeffs& c) const noexcept {
-        const std::size_t n = c.size();
+    // The value at the point of the n coefficients c (by power, n <= the count made).
+    uint64_t value(const uint64_t* c, std::size_t n) const noexcept {
         uint64_t r = 0;
         std::size_t i = 0;
         while (i < n) {
@@ -155,12 +156,94 @@ private:
     std::vector<uint64_t> powers_;
 };
 
-// The greatest number of coefficients of a group.
-std::size_t longest_group(const std::vector<Group>& groups) {
-    std::size_t n = 0;
-    for (const Group& g : groups) n = std::max(n, g.coefficient.size());
-    return n;
+// An operand of the dense recursion at every level v = n, n-1, ..., 1 at
+// once. At level v, with the variables after x_{v-1} set to values, the
+// operand is a polynomial in x_0 .. x_{v-1}, read as groups (one per monomial
+// in x_0 .. x_{v-2} that occurs, in Lex order) whose coefficients are dense
+// polynomials in x_{v-1}, stored as blocks of one flat array. Which groups
+// occur does not depend on the values (a coefficient may vanish, a group
+// stays), so the levels are laid out once per operand and setting x_{v-1}
+// writes each group's value straight into its slot of the array one level
+// down: the recursion then neither regroups terms nor allocates per group.
+class LevelLayout {
+public:
+    struct Level {
+        std::vector<uint32_t> prefix;  // v - 1 exponents per group
+        std::vector<std::size_t> offset;  // group g is [offset[g], offset[g + 1])
+        std::vector<std::size_t> slot;    // where group g's value goes one level down
+        std::size_t groups() const noexcept { return offset.size() - 1; }
+        std::size_t width() const noexcept { return offset.back(); }
+    };
+
+    explicit LevelLayout(const SMP& p) : levels_(p.nvars + 1) {
+        const std::size_t n = p.nvars;
+        Level& top = levels_[n];
+        const std::size_t k = n - 1;
+        top.offset.push_back(0);
+        for (std::size_t t = 0; t < p.size();) {
+            std::size_t u = t;
+            uint32_t width = 0;
+            while (u < p.size() && compare_exponents(p.exponents(u), p.exponents(t), k) == 0) {
+                width = std::max(width, p.exponents(u)[k] + 1);
+                ++u;
+            }
+            const std::size_t start = top.offset.back();
+            top.prefix.insert(top.prefix.end(), p.exponents(t), p.exponents(t) + k);
+            top.offset.push_back(start + width);
+            top_values_.resize(start + width, 0);
+            for (; t < u; ++t) top_values_[start + p.exponents(t)[k]] = p.coeffs[t];
+        }
+        for (std::size_t v = n; v >= 2; --v) {
+            Level& upper = levels_[v];
+            Level& lower = levels_[v - 1];
+            const std::size_t ku = v - 1, kl = v - 2;
+            lower.offset.push_back(0);
+            upper.slot.resize(upper.groups());
+            for (std::size_t g = 0; g < upper.groups();) {
+                const uint32_t* head = upper.prefix.data() + g * ku;
+                std::size_t h = g;
+                uint32_t width = 0;
+                while (h < upper.groups() && compare_exponents(upper.prefix.data() + h * ku, head, kl) == 0) {
+                    width = std::max(width, upper.prefix[h * ku + kl] + 1);
+                    upper.slot[h] = lower.offset.back() + upper.prefix[h * ku + kl];
+                    ++h;
+                }
+                lower.prefix.insert(lower.prefix.end(), head, head + kl);
+                lower.offset.push_back(lower.offset.back() + width);
+                g = h;
+            }
+        }
+    }
+
+    const Level& level(std::size_t v) const noexcept { return levels_[v]; }
+    const gfp::Coeffs& top_values() const noexcept { return top_values_; }
+
+private:
+    std::vector<Level> levels_;
+    gfp::Coeffs top_values_;
+};
+
+// The degree of a block (-1 when it is zero).
+long block_degree(const uint64_t* c, std::size_t n) noexcept {
+    while (n > 0 && c[n - 1] == 0) --n;
+    return static_cast<long>(n) - 1;
 }
+
+gfp::Coeffs block_coeffs(const uint64_t* c, std::size_t n) {
+    gfp::Coeffs r(c, c + n);
+    gfp::trim(r);
+    return r;
+}
+
+// The operand at level v with its values: the array of the level's layout,
+// held in a buffer of the engine.
+struct LevelOperand {
+    const LevelLayout::Level* level;
+    uint64_t* values;
+    std::size_t terms;  // nonzero values
+    const uint64_t* block(std::size_t g) const noexcept { return values + level->offset[g]; }
+    std::size_t block_size(std::size_t g) const noexcept { return level->offset[g + 1] - level->offset[g]; }
+};
 
 // The gcd of two monic univariate images and its price in products mod p
 // (the unit in which the two interpolations are compared).
@@ -201,7 +284,14 @@ public:
         const std::size_t v = A.nvars;
         if (v == 0) return constant_one(0);
         if (v == 1) return from_dense(counted_gcd(ring_, dense_in_first_variable(A), dense_in_first_variable(B), work_));
-        return gcd_recursive(A, B);
+        const LevelLayout la(A), lb(B);
+        layout_a_ = &la;
+        layout_b_ = &lb;
+        uint64_t* a = buffer(0, v, la.top_values().size());
+        uint64_t* b = buffer(1, v, lb.top_values().size());
+        std::copy(la.top_values().begin(), la.top_values().end(), a);
+        std::copy(lb.top_values().begin(), lb.top_values().end(), b);
+        return gcd_at_level(v, LevelOperand{&la.level(v), a, A.size()}, LevelOperand{&lb.level(v), b, B.size()});
     }
 
 private:
@@ -210,6 +300,25 @@ private:
     std::mt19937_64& rng_;
     GcdMethod method_;
     std::size_t work_ = 0;
+    const LevelLayout* layout_a_ = nullptr;
+    const LevelLayout* layout_b_ = nullptr;
+    // The arrays of the two operands by level, reused from point to point:
+    // a fresh array per evaluation costs more in page faults than the
+    // evaluation itself.
+    std::vector<gfp::Coeffs> buffers_[2];
+
+    uint64_t* buffer(int operand, std::size_t v, std::size_t width) {
+        std::vector<gfp::Coeffs>& b = buffers_[operand];
+        if (b.size() <= v) b.resize(v + 1);
+        if (b[v].size() < width) b[v].resize(width);
+        return b[v].data();
+    }
+
+    // An engine for the images of one task on the worker pool: the same
+    // ring, bounds, method and layouts, its own generator and buffers.
+    ModularGcd(const ModularGcd& parent, std::mt19937_64& rng)
+        : ring_(parent.ring_), bounds_(parent.bounds_), rng_(rng), method_(parent.method_),
+          layout_a_(parent.layout_a_), layout_b_(parent.layout_b_) {}
 
     enum class Interpolation { kUndecided, kDense, kSparse };
 
@@ -225,38 +334,62 @@ private:
     // polynomials in nine variables prices them at 6,600 against 264,000 and
     // runs in 6 ms sparsely against 90 s densely. A margin of 2 keeps the
     // dense method where the two are close, as it needs no luck with the form.
-    Interpolation choose(const SMP& A, const SMP& B, const SMP& form, std::size_t dense_price) const {
+    Interpolation choose(std::size_t a_terms, std::size_t b_terms, uint32_t da, uint32_t db, const SMP& form,
+                         std::size_t dense_price) const {
         if (method_ == GcdMethod::kSparse) return Interpolation::kSparse;
-        const uint32_t da = A.exponents(A.size() - 1)[0], db = B.exponents(B.size() - 1)[0];
-        const std::size_t sparse_price = sparse_gcd_cost(form, A.size(), B.size(), da, db);
+        const std::size_t sparse_price = sparse_gcd_cost(form, a_terms, b_terms, da, db);
         return sparse_price < dense_price / kSparseMargin ? Interpolation::kSparse : Interpolation::kDense;
     }
 
     static constexpr std::size_t kSparseMargin = 2;
 
-    SMP gcd_recursive(const SMP& A0, const SMP& B0) {
-        const std::size_t v = A0.nvars, k = v - 1;
-        std::vector<Group> ga = groups_in_last_variable(A0);
-        std::vector<Group> gb = groups_in_last_variable(B0);
-        const gfp::Coeffs ca = content_of(ga, ring_);
-        const gfp::Coeffs cb = content_of(gb, ring_);
+    // The content in x_{v-1} of an operand at level v (zero blocks skipped),
+    // the last group first (see content_of).
+    gfp::Coeffs level_content(const LevelOperand& x) const {
+        gfp::Coeffs c;
+        for (std::size_t g = x.level->groups(); g-- > 0;) {
+            const long d = block_degree(x.block(g), x.block_size(g));
+            if (d < 0) continue;
+            c = gfp::gcd(ring_, std::move(c), block_coeffs(x.block(g), static_cast<std::size_t>(d) + 1));
+            if (c.size() == 1) break;
+        }
+        return c;
+    }
+
+    void divide_blocks(LevelOperand& x, const gfp::Coeffs& c) const {
+        for (std::size_t g = 0; g < x.level->groups(); ++g) {
+            uint64_t* b = x.values + x.level->offset[g];
+            const std::size_t n = x.block_size(g);
+            const gfp::Coeffs q = gfp::quotient(ring_, block_coeffs(b, n), c);
+            std::fill(b, b + n, 0);
+            std::copy(q.begin(), q.end(), b);
+        }
+    }
+
+    SMP gcd_at_level(std::size_t v, LevelOperand A, LevelOperand B) {
+        check_wall_clock_limit();
+        const std::size_t k = v - 1;
+        const gfp::Coeffs ca = level_content(A);
+        const gfp::Coeffs cb = level_content(B);
         const gfp::Coeffs c = gfp::gcd(ring_, ca, cb);
-        if (ca.size() > 1) {
-            for (Group& g : ga) g.coefficient = gfp::quotient(ring_, g.coefficient, ca);
-        }
-        if (cb.size() > 1) {
-            for (Group& g : gb) g.coefficient = gfp::quotient(ring_, g.coefficient, cb);
-        }
-        const SMP& A = A0;  // shape (prefix exponents) only; values come from the groups
-        const SMP& B = B0;
-        const gfp::Coeffs& lead_a = ga.back().coefficient;
-        const gfp::Coeffs& lead_b = gb.back().coefficient;
+        if (ca.size() > 1) divide_blocks(A, ca);
+        if (cb.size() > 1) divide_blocks(B, cb);
+        const std::size_t top_a = A.level->groups() - 1, top_b = B.level->groups() - 1;
+        const gfp::Coeffs lead_a = block_coeffs(A.block(top_a), A.block_size(top_a));
+        const gfp::Coeffs lead_b = block_coeffs(B.block(top_b), B.block_size(top_b));
         const gfp::Coeffs gamma = gfp::gcd(ring_, lead_a, lead_b);
 
-        uint32_t da = 0, db = 0;
-        for (const Group& g : ga) da = std::max<uint32_t>(da, static_cast<uint32_t>(g.coefficient.size() - 1));
-        for (const Group& g : gb) db = std::max<uint32_t>(db, static_cast<uint32_t>(g.coefficient.size() - 1));
-        const uint32_t bound = std::min({bounds_[k], da, db});
+        long da = 0, db = 0;
+        std::size_t powers = 1;
+        for (std::size_t g = 0; g < A.level->groups(); ++g) {
+            da = std::max(da, block_degree(A.block(g), A.block_size(g)));
+            powers = std::max(powers, A.block_size(g));
+        }
+        for (std::size_t g = 0; g < B.level->groups(); ++g) {
+            db = std::max(db, block_degree(B.block(g), B.block_size(g)));
+            powers = std::max(powers, B.block_size(g));
+        }
+        const uint32_t bound = std::min<uint32_t>({bounds_[k], static_cast<uint32_t>(da), static_cast<uint32_t>(db)});
         const std::size_t needed = bound + (gamma.size() - 1) + 1;
 
         std::vector<uint64_t> points;
@@ -267,8 +400,7 @@ private:
         std::uniform_int_distribution<uint64_t> draw(1, ring_.modulus() - 1);
         // Large operands: the images of one batch are independent, so they
         // go to the worker pool (each task with its own generator).
-        const bool parallel = A.size() + B.size() >= kParallelTerms;
-        const std::size_t powers = std::max(longest_group(ga), longest_group(gb));
+        const bool parallel = A.terms + B.terms >= kParallelTerms;
         // Sparse interpolation needs images in at least two variables.
         Interpolation mode =
             method_ != GcdMethod::kDense && k >= 2 ? Interpolation::kUndecided : Interpolation::kDense;
@@ -295,17 +427,16 @@ private:
                 std::vector<std::future<PricedImage>> futures;
                 for (uint64_t a : batch) {
                     const uint64_t seed = rng_();
-                    futures.push_back(pool.submit([this, &A, &B, &ga, &gb, a, seed, powers, form]() {
+                    futures.push_back(pool.submit([this, v, &A, &B, a, seed, powers, form]() {
                         std::mt19937_64 local(seed);
-                        ModularGcd inner(ring_, bounds_, local, method_);
-                        return inner.priced_image(A, B, ga, gb, PointPowers(ring_, a, powers), form);
+                        ModularGcd inner(*this, local);
+                        return inner.priced_image(v, A, B, PointPowers(ring_, a, powers), form);
                     }));
                 }
                 for (std::size_t j = 0; j < batch.size(); ++j) results[j] = pool.wait(futures[j]);
             } else {
                 for (std::size_t j = 0; j < batch.size(); ++j) {
-                    ModularGcd inner(ring_, bounds_, rng_, method_);
-                    results[j] = inner.priced_image(A, B, ga, gb, PointPowers(ring_, batch[j], powers), form);
+                    results[j] = priced_image(v, A, B, PointPowers(ring_, batch[j], powers), form);
                 }
             }
             for (const PricedImage& r : results) {
@@ -343,9 +474,11 @@ private:
                 images.push_back(std::move(image));
             }
             if (mode == Interpolation::kUndecided && !images.empty()) {
-                const SMP Aa = evaluate_groups(A, ga, PointPowers(ring_, points.front(), powers));
-                const SMP Ba = evaluate_groups(B, gb, PointPowers(ring_, points.front(), powers));
-                mode = choose(Aa, Ba, images.front(), first_price);
+                const PointPowers at(ring_, points.front(), powers);
+                const LevelOperand Aa = evaluate(v, 0, A, at);
+                const LevelOperand Ba = evaluate(v, 1, B, at);
+                mode = choose(Aa.terms, Ba.terms, degree_in_first(Aa), degree_in_first(Ba), images.front(),
+                              first_price);
             }
         }
         SMP H = interpolate(images, points, v);
@@ -358,65 +491,87 @@ private:
         return content_times_monic(c, std::move(H));
     }
 
+    // The degree in x_0 of an operand at level 2 or more: its last group, a
+    // nonzero leading coefficient, has the greatest exponent of x_0.
+    static uint32_t degree_in_first(const LevelOperand& x) noexcept {
+        const std::size_t last = x.level->groups() - 1;
+        const std::size_t stride = x.level->prefix.size() / x.level->groups();
+        return x.level->prefix[last * stride];
+    }
+
+    // The operand at level v with x_{v-1} set to the point: the array of
+    // level v - 1, each group's value in its slot.
+    LevelOperand evaluate(std::size_t v, int operand, const LevelOperand& x, const PointPowers& a) {
+        const LevelLayout::Level& lower = (operand == 0 ? layout_a_ : layout_b_)->level(v - 1);
+        LevelOperand r{&lower, buffer(operand, v - 1, lower.width()), 0};
+        std::fill(r.values, r.values + lower.width(), 0);
+        const LevelLayout::Level& upper = *x.level;
+        for (std::size_t g = 0; g < upper.groups(); ++g) {
+            const uint64_t value = a.value(x.block(g), x.block_size(g));
+            r.values[upper.slot[g]] = value;
+            r.terms += value != 0;
+        }
+        return r;
+    }
+
+    // The operand at level v (at least 2) as a sparse polynomial.
+    static SMP sparse_of(std::size_t v, const LevelOperand& x) {
+        const LevelLayout::Level& level = *x.level;
+        const std::size_t k = v - 1;
+        SMP r;
+        r.nvars = v;
+        r.exps.reserve(x.terms * v);
+        r.coeffs.reserve(x.terms);
+        std::vector<uint32_t> row(v);
+        for (std::size_t g = 0; g < level.groups(); ++g) {
+            std::copy(level.prefix.data() + g * k, level.prefix.data() + (g + 1) * k, row.begin());
+            for (std::size_t e = 0; e < x.block_size(g); ++e) {
+                if (x.block(g)[e] == 0) continue;
+                row[k] = static_cast<uint32_t>(e);
+                r.push(row.data(), x.block(g)[e]);
+            }
+        }
+        return r;
+    }
+
     // The image at x_{v-1} = a, by sparse interpolation of `form` when one is
-    // given (densely when that fails), with the work it took.
-    PricedImage priced_image(const SMP& A, const SMP& B, const std::vector<Group>& ga, const std::vector<Group>& gb,
-                             const PointPowers& a, const SMP* form) {
+    // given (densely when that fails), with the work it took (not added to
+    // this engine's count).
+    PricedImage priced_image(std::size_t v, const LevelOperand& A, const LevelOperand& B, const PointPowers& a,
+                             const SMP* form) {
         PricedImage r;
+        const std::size_t before = work_;
+        const LevelOperand Aa = evaluate(v, 0, A, a);
+        const LevelOperand Ba = evaluate(v, 1, B, a);
+        work_ += A.terms + B.terms;
         if (form != nullptr) {
-            const SMP Aa = evaluate_groups(A, ga, a), Ba = evaluate_groups(B, gb, a);
-            work_ += A.size() + B.size();
-            if (!Aa.is_zero() && !Ba.is_zero()) {
-                const uint32_t da = Aa.exponents(Aa.size() - 1)[0], db = Ba.exponents(Ba.size() - 1)[0];
-                work_ += sparse_gcd_cost(*form, Aa.size(), Ba.size(), da, db);
-                r.image = sparse_gcd_from_form(ring_, Aa, Ba, *form, rng_);
+            if (Aa.terms != 0 && Ba.terms != 0) {
+                const SMP As = sparse_of(v - 1, Aa), Bs = sparse_of(v - 1, Ba);
+                const uint32_t da = As.exponents(As.size() - 1)[0], db = Bs.exponents(Bs.size() - 1)[0];
+                work_ += sparse_gcd_cost(*form, As.size(), Bs.size(), da, db);
+                r.image = sparse_gcd_from_form(ring_, As, Bs, *form, rng_);
             }
             r.sparse_failed = !r.image;
         }
-        if (!r.image) r.image = image_at(A, B, ga, gb, a);
-        r.work = work_;
+        if (!r.image) r.image = image_at(v, Aa, Ba);
+        r.work = work_ - before;
+        work_ = before;
         return r;
     }
 
-    // The monic gcd of A and B (read through their groups) at x_{v-1} = a;
-    // nothing when the recursion finds no usable points.
-    std::optional<SMP> image_at(const SMP& A, const SMP& B, const std::vector<Group>& ga,
-                                const std::vector<Group>& gb, const PointPowers& a) {
+    // The monic gcd of the operands at level v - 1 (A and B at level v read
+    // at a point); nothing when the recursion finds no usable points.
+    std::optional<SMP> image_at(std::size_t v, const LevelOperand& Aa, const LevelOperand& Ba) {
         try {
-            work_ += A.size() + B.size();
-            if (A.nvars == 2) {
-                // Univariate images: straight into dense form, no sparse detour.
-                return from_dense(counted_gcd(ring_, dense_image(A, ga, a), dense_image(B, gb, a), work_));
+            if (v == 2) {
+                // Univariate images: the level-1 arrays are dense already.
+                return from_dense(counted_gcd(ring_, block_coeffs(Aa.values, Aa.level->width()),
+                                              block_coeffs(Ba.values, Ba.level->width()), work_));
             }
-            return gcd(evaluate_groups(A, ga, a), evaluate_groups(B, gb, a));
+            return gcd_at_level(v - 1, Aa, Ba);
         } catch (const UnluckyChoices&) {
             return std::nullopt;
         }
-    }
-
-    gfp::Coeffs dense_image(const SMP& shape, const std::vector<Group>& groups, const PointPowers& a) const {
-        gfp::Coeffs d;
-        // The groups ascend in the first exponent: the last one is the degree.
-        if (!groups.empty()) d.assign(shape.exponents(groups.back().first)[0] + 1, 0);
-        for (const Group& g : groups) {
-            const uint32_t e = shape.exponents(g.first)[0];
-            if (d.size() <= e) d.resize(e + 1, 0);
-            d[e] = a.value(g.coefficient);
-        }
-        gfp::trim(d);
-        return d;
-    }
-
-    SMP evaluate_groups(const SMP& shape, const std::vector<Group>& groups, const PointPowers& a) const {
-        SMP r;
-        r.nvars = shape.nvars - 1;
-        r.exps.reserve(groups.size() * r.nvars);
-        r.coeffs.reserve(groups.size());
-        for (const Group& g : groups) {
-            const uint64_t value = a.value(g.coefficient);
-            if (value != 0) r.push(shape.exponents(g.first), value);
-        }
-        return r;
     }
 
     // c (a polynomial in the last variable) times `body`, made monic.
