@@ -2,8 +2,10 @@
 #include "poly/multivariate_gcd.h"
 
 #include <algorithm>
+#include <bit>
 #include <future>
 #include <optional>
+#include <queue>
 #include <random>
 #include <string>
 #include <utility>
@@ -697,6 +699,209 @@ bool is_constant_poly(const Poly<Rational>& p) {
     return true;
 }
 
+// Sums of products by packed monomial: an open-addressing table that only
+// grows (a monomial once taken is never met again in a division).
+class Accumulators {
+public:
+    explicit Accumulators(std::size_t expected) {
+        std::size_t capacity = 1024;
+        while (capacity < 2 * expected) capacity *= 2;
+        slots_.resize(capacity);
+        shift_ = 64 - std::countr_zero(capacity);
+    }
+
+    // Subtracts x from the sum at m; true when m is new.
+    bool subtract(uint64_t m, __int128 x) {
+        Slot& s = find(m);
+        if (s.used) {
+            s.sum -= x;
+            return false;
+        }
+        s = Slot{m, -x, true};
+        if (++size_ * 2 > slots_.size()) grow();
+        return true;
+    }
+
+    // The sum at m (which must be present).
+    __int128 take(uint64_t m) { return find(m).sum; }
+
+private:
+    struct Slot {
+        uint64_t monomial = 0;
+        __int128 sum = 0;
+        bool used = false;
+    };
+
+    Slot& find(uint64_t m) {
+        const std::size_t mask = slots_.size() - 1;
+        // Fibonacci hashing: the top bits of the product mix every bit of m.
+        std::size_t i = static_cast<std::size_t>((m * 0x9e3779b97f4a7c15ull) >> shift_);
+        while (slots_[i].used && slots_[i].monomial != m) i = (i + 1) & mask;
+        return slots_[i];
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        --shift_;
+        for (const Slot& s : old) {
+            if (s.used) find(s.monomial) = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+    int shift_ = 0;
+};
+
+// Exact division of integer polynomials on machine words, for the check of
+// a candidate gcd: monomials packed into one word in Lex order (the first
+// variable in the top field, a guard bit above every field so that a failed
+// monomial division shows as a cleared guard), coefficients in 64 bits and
+// sums in 128. The quotient's terms come from the top of the remainder, which
+// is the dividend merged with the products h_i q_j held in a heap, one
+// stream per term of the divisor (Johnson; Monagan and Pearce, "Sparse
+// polynomial division using a heap", 2011), except that the products of a
+// new quotient term are added at once into sums kept by monomial and only the
+// distinct monomials wait in the heap: dense operands share most monomials,
+// so the heap stays small. No intermediate remainder is ever built.
+class WordDivision {
+public:
+    // Nothing when the operands do not fit the words: the caller then
+    // divides the general way.
+    static std::optional<WordDivision> of(const Poly<Rational>& A, const Poly<Rational>& H) {
+        const std::size_t n = A.variables.size();
+        if (H.variables != A.variables || H.terms.empty() || A.terms.empty()) return std::nullopt;
+        WordDivision d;
+        std::vector<uint32_t> degree_a(n, 0), degree_h(n, 0);
+        for (const PolyTerm<Rational>& t : A.terms)
+            for (std::size_t i = 0; i < n; ++i) degree_a[i] = std::max(degree_a[i], t.monomial.exponent_or_zero(i));
+        for (const PolyTerm<Rational>& t : H.terms)
+            for (std::size_t i = 0; i < n; ++i) degree_h[i] = std::max(degree_h[i], t.monomial.exponent_or_zero(i));
+        // Fields from the last variable up: exponent bits plus the guard.
+        std::vector<unsigned> shift(n);
+        unsigned used = 0;
+        for (std::size_t i = n; i-- > 0;) {
+            if (degree_h[i] > degree_a[i]) return d.not_dividing();
+            const unsigned bits = degree_a[i] == 0 ? 1 : 64 - static_cast<unsigned>(__builtin_clzll(degree_a[i])) + 1;
+            if (used + bits > 64) return std::nullopt;
+            shift[i] = used;
+            used += bits;
+            d.guards_ |= uint64_t(1) << (used - 1);
+            // Every quotient exponent is at most deg_i A - deg_i H when H divides A.
+            d.quotient_limit_ |= uint64_t(degree_a[i] - degree_h[i]) << shift[i];
+        }
+        auto pack = [&](const Monomial& m) {
+            uint64_t w = 0;
+            for (std::size_t i = 0; i < n; ++i) w |= uint64_t(m.exponent_or_zero(i)) << shift[i];
+            return w;
+        };
+        // Terms from the leading one down (Poly keeps them ascending in Lex
+        // whatever its order kind, and the packing keeps Lex).
+        for (std::size_t t = A.terms.size(); t-- > 0;) {
+            const Rational& c = A.terms[t].coefficient;
+            if (!c.is_integer() || mpz_sizeinbase(c.numerator().get_mpz_t(), 2) > kDividendBits) return std::nullopt;
+            d.a_monomial_.push_back(pack(A.terms[t].monomial));
+            d.a_coefficient_.push_back(to_int128(c.numerator()));
+        }
+        std::size_t h_bits = 0;
+        for (std::size_t t = H.terms.size(); t-- > 0;) {
+            const Rational& c = H.terms[t].coefficient;
+            if (!c.is_integer() || !mpz_fits_slong_p(c.numerator().get_mpz_t())) return std::nullopt;
+            h_bits = std::max(h_bits, mpz_sizeinbase(c.numerator().get_mpz_t(), 2));
+            d.h_monomial_.push_back(pack(H.terms[t].monomial));
+            d.h_coefficient_.push_back(c.numerator().get_si());
+        }
+        // A remainder coefficient is a dividend coefficient plus at most |H|
+        // products h_i q_j: with |a| < 2^124 and |h_i q_j| |H| < 2^124 it
+        // stays below 2^125.
+        const std::size_t count_bits = 64 - static_cast<std::size_t>(__builtin_clzll(H.terms.size()));
+        if (h_bits + count_bits + 1 >= kDividendBits) return std::nullopt;
+        d.quotient_bits_ = std::min<std::size_t>(62, kDividendBits - h_bits - count_bits);
+        return d;
+    }
+
+    // Whether H divides A; nothing when a quotient coefficient outgrows a word.
+    std::optional<bool> divides() {
+        if (decided_) return verdict_;
+        const uint64_t lead = h_monomial_[0];
+        const int64_t lead_coefficient = h_coefficient_[0];
+        Accumulators products(a_monomial_.size());
+        // Distinct monomials of pending products, the greatest on top.
+        std::priority_queue<uint64_t> pending;
+        std::size_t k = 0;
+        while (k < a_monomial_.size() || !pending.empty()) {
+            uint64_t m = 0;
+            if (k < a_monomial_.size()) m = a_monomial_[k];
+            if (!pending.empty() && (k == a_monomial_.size() || pending.top() > m)) m = pending.top();
+            __int128 c = 0;
+            if (k < a_monomial_.size() && a_monomial_[k] == m) c = a_coefficient_[k++];
+            if (!pending.empty() && pending.top() == m) {
+                pending.pop();
+                c += products.take(m);
+            }
+            if (c == 0) continue;
+            // The top of the remainder must be a multiple of H's leading term.
+            const uint64_t quotient = (m | guards_) - lead;
+            if ((quotient & guards_) != guards_ || c % lead_coefficient != 0) return settle(false);
+            const uint64_t qm = quotient & ~guards_;
+            if ((((quotient_limit_ | guards_) - qm) & guards_) != guards_) return settle(false);
+            const __int128 qc = c / lead_coefficient;
+            const __int128 limit = static_cast<__int128>(1) << quotient_bits_;
+            if (qc >= limit || qc <= -limit) return std::nullopt;
+            check_wall_clock_limit(h_monomial_.size());
+            // Every product with the new quotient term lies below m: its sum
+            // is complete before its monomial reaches the top.
+            const int64_t q = static_cast<int64_t>(qc);
+            for (std::size_t i = 1; i < h_monomial_.size(); ++i) {
+                if (products.subtract(h_monomial_[i] + qm, static_cast<__int128>(h_coefficient_[i]) * q))
+                    pending.push(h_monomial_[i] + qm);
+            }
+        }
+        return settle(true);
+    }
+
+private:
+    // Dividend coefficients up to this many bits.
+    static constexpr std::size_t kDividendBits = 124;
+
+    static __int128 to_int128(const mpz_class& z) {
+        const std::size_t limbs = mpz_size(z.get_mpz_t());
+        unsigned __int128 u = 0;
+        if (limbs > 0) u = mpz_getlimbn(z.get_mpz_t(), 0);
+        if (limbs > 1) u |= static_cast<unsigned __int128>(mpz_getlimbn(z.get_mpz_t(), 1)) << 64;
+        const __int128 v = static_cast<__int128>(u);
+        return sgn(z) < 0 ? -v : v;
+    }
+
+    WordDivision not_dividing() {
+        decided_ = true;
+        verdict_ = false;
+        return *this;
+    }
+    std::optional<bool> settle(bool v) {
+        decided_ = true;
+        verdict_ = v;
+        return v;
+    }
+
+    bool decided_ = false, verdict_ = false;
+    uint64_t guards_ = 0, quotient_limit_ = 0;
+    std::size_t quotient_bits_ = 0;
+    std::vector<uint64_t> a_monomial_, h_monomial_;
+    std::vector<__int128> a_coefficient_;
+    std::vector<int64_t> h_coefficient_;
+};
+
+// Whether H divides A over Z (integer polynomials over the same variables):
+// on machine words when they suffice, otherwise by the general division.
+bool divides_exactly(const Poly<Rational>& A, const Poly<Rational>& H) {
+    if (std::optional<WordDivision> d = WordDivision::of(A, H)) {
+        if (std::optional<bool> verdict = d->divides()) return *verdict;
+    }
+    return try_exact_divide_multivariate(A, H).has_value();
+}
+
 constexpr std::size_t kMaxPrimes = 4096;
 
 // The primitive gcd over Z of primitive integer polynomials P and Q over the
@@ -781,9 +986,8 @@ Poly<Rational> primitive_gcd_modular(const Poly<Rational>& P, const Poly<Rationa
         if (stable || roomy) {
             Poly<Rational> H = primitive_part(lifted);
             // The two confirming divisions are independent: one runs on the pool.
-            std::future<bool> divides_q =
-                ThreadPool::instance().submit([&Q, &H] { return try_exact_divide_multivariate(Q, H).has_value(); });
-            const bool divides_p = try_exact_divide_multivariate(P, H).has_value();
+            std::future<bool> divides_q = ThreadPool::instance().submit([&Q, &H] { return divides_exactly(Q, H); });
+            const bool divides_p = divides_exactly(P, H);
             if (ThreadPool::instance().wait(divides_q) && divides_p) return H;
             if (stable) {
                 // Consistent but wrong images: start over with fresh primes,

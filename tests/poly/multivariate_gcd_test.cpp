@@ -69,6 +69,40 @@ TEST(MultivariateGcd, ThreeVariables) {
     EXPECT_EQ(gcd_multivariate(a, b), make_monic(g * (z + one)));
 }
 
+// The confirming division runs on machine words when the operands allow
+// it; beyond them (coefficients past 64 or 124 bits, exponents that do not
+// pack into one word) it must give the same gcd the general way.
+TEST(MultivariateGcd, ConfirmedBeyondMachineWords) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 14; ++i) many.push_back("v" + std::to_string(i));
+    auto sum_of_powers = [](const std::vector<std::string>& vars, uint64_t e) {
+        Poly<Rational> p = cst(1, vars);
+        for (std::size_t i = 0; i < vars.size(); ++i) p = p + poly_pow(var(i, vars), e);
+        return p;
+    };
+    const auto x = var(0, XYZ), y = var(1, XYZ), z = var(2, XYZ), one = cst(1, XYZ);
+    const Poly<Rational> big(Rational(mpz_class("1267650600228229401496703205653")), XYZ);  // 2^100 + 21
+    const Poly<Rational> word(Rational(mpz_class("9223372036854775837")), XYZ);           // above 2^63
+    struct Case {
+        const char* note;
+        Poly<Rational> g, f1, f2;
+    };
+    const Case cases[] = {
+        {"small coefficients", x * x * y + cst(3, XYZ) * z + one, x + y + one, x - z},
+        {"a divisor coefficient above 2^63", x * x * y + word * z + one, x + y + one, x - z},
+        {"dividend coefficients above 2^124", big * x * y + z + one, big * x + y, x - big * z},
+        {"exponents that do not pack into a word (fourteen fields of five bits)", sum_of_powers(many, 8),
+         var(0, many) + var(1, many) + cst(2, many), var(0, many) - var(2, many)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        const Poly<Rational> a = c.g * c.f1, b = c.g * c.f2;
+        const Poly<Rational> r = gcd_multivariate(a, b);
+        expect_multivariate_gcd(a, b, r);
+        EXPECT_EQ(r, make_monic(c.g)) << r.to_string();
+    }
+}
+
 // Random common factors in three and four variables: the result divides
 // both operands with coprime cofactors and is a multiple of the planted factor.
 TEST(MultivariateGcd, RandomPlantedFactors) {
