@@ -324,6 +324,26 @@ public:
         return true;
     }
 
+    // |N(x)| where the bound keeps it below 2^121 (two word primes), else false.
+    bool wide_norm(const std::vector<long>& c, unsigned __int128& out) const {
+        const std::size_t n = c.size();
+        double bound = 1;
+        for (std::size_t j = 0; j < sizes_.size(); ++j) {
+            double s = 0;
+            for (std::size_t i = 0; i < n; ++i) s += std::fabs(static_cast<double>(c[i])) * sizes_[j][i];
+            for (int k = 0; k < place_weight_[j]; ++k) bound *= s * (1 + 1e-9);
+        }
+        if (!(bound < std::ldexp(1.0, 121))) return false;
+        const uint64_t r0 = images_[0].norm(c), r1 = images_[1].norm(c);
+        const ModularRing& F1 = images_[1].F;
+        const uint64_t t = F1.mul(F1.sub(r1, r0 % F1.modulus()), inverse_first_);
+        const unsigned __int128 p0 = images_[0].F.modulus();
+        const unsigned __int128 product = p0 * F1.modulus();
+        const unsigned __int128 v = p0 * t + r0;
+        out = 2 * v > product ? product - v : v;
+        return true;
+    }
+
     mpz_class absolute_norm(const std::vector<long>& c) const {
         const std::size_t n = c.size();
         double bound = 1;
@@ -1084,14 +1104,19 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
     for (const auto& p : base_primes) small_primes.push_back(p.get_ui());
     // d | v for odd d exactly when v d^-1 (mod 2^64) <= (2^64 - 1) / d, and
     // that product is then v / d: a multiplication instead of a division.
+    // The same modulo 2^128 for the norms of two word primes.
+    using Wide = unsigned __int128;
     std::vector<uint64_t> odd_inverse(small_primes.size(), 0), odd_limit(small_primes.size(), 0);
+    std::vector<Wide> wide_inverse(small_primes.size(), 0), wide_limit(small_primes.size(), 0);
     for (std::size_t i = 0; i < small_primes.size(); ++i) {
         const uint64_t q = small_primes[i];
         if (q % 2 == 0) continue;
-        uint64_t inv = q;  // Newton: each step doubles the correct low bits
-        for (int t = 0; t < 5; ++t) inv *= 2 - q * inv;
-        odd_inverse[i] = inv;
+        Wide inv = q;  // Newton: each step doubles the correct low bits
+        for (int t = 0; t < 7; ++t) inv *= 2 - q * inv;
+        odd_inverse[i] = static_cast<uint64_t>(inv);
         odd_limit[i] = ~uint64_t(0) / q;
+        wide_inverse[i] = inv;
+        wide_limit[i] = ~Wide(0) / q;
     }
     SmallVectorWalk walk(n);
     RelationRankModP ranker(k);
@@ -1119,6 +1144,18 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                     continue;
                 }
                 for (uint64_t w = v * odd_inverse[i]; w <= odd_limit[i]; w = v * odd_inverse[i]) v = w;
+            }
+            if (v != 1) return false;
+        } else if (Wide wide = 0; known_norm.fits_ulong_p() && form.wide_norm(c, wide)) {
+            const unsigned long q = known_norm.get_ui();
+            if (wide == 0 || wide % q != 0) return false;
+            Wide v = wide / q;
+            for (std::size_t i = 0; i < small_primes.size() && v != 1; ++i) {
+                if (wide_inverse[i] == 0) {
+                    while ((v & 1) == 0) v >>= 1;
+                    continue;
+                }
+                for (Wide w = v * wide_inverse[i]; w <= wide_limit[i]; w = v * wide_inverse[i]) v = w;
             }
             if (v != 1) return false;
         }
