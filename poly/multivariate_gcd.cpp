@@ -82,13 +82,22 @@ SMP from_groups(const SMP& shape, const std::vector<Group>& groups) {
     return r;
 }
 
-// The gcd of the groups' coefficients, the last group (often the simplest:
-// a Lex leading coefficient) first, stopping as soon as it is a constant.
-gfp::Coeffs content_of(const std::vector<Group>& groups, const ModularRing& ring) {
-    gfp::Coeffs c;
-    for (std::size_t i = groups.size(); i-- > 0;) {
-        c = gfp::gcd(ring, std::move(c), groups[i].coefficient);
+// The content of p in its last variable: the gcd of the coefficients of its
+// runs, the last run (often the simplest: a Lex leading coefficient) first,
+// stopping as soon as it is a constant; a run is read into dense form only
+// when it is reached.
+gfp::Coeffs content_in_last_variable(const SMP& p, const ModularRing& ring) {
+    const std::size_t k = p.nvars - 1;
+    gfp::Coeffs c, run;
+    std::size_t end = p.size();
+    while (end > 0) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && compare_exponents(p.exponents(begin - 1), p.exponents(end - 1), k) == 0) --begin;
+        run.assign(p.exponents(end - 1)[k] + 1, 0);
+        for (std::size_t t = begin; t < end; ++t) run[p.exponents(t)[k]] = p.coeffs[t];
+        c = gfp::gcd(ring, std::move(c), run);
         if (c.size() == 1) break;
+        end = begin;
     }
     return c;
 }
@@ -346,7 +355,7 @@ private:
     static constexpr std::size_t kSparseMargin = 2;
 
     // The content in x_{v-1} of an operand at level v (zero blocks skipped),
-    // the last group first (see content_of).
+    // the last group first (see content_in_last_variable).
     gfp::Coeffs level_content(const LevelOperand& x) const {
         gfp::Coeffs c;
         for (std::size_t g = x.level->groups(); g-- > 0;) {
@@ -484,9 +493,9 @@ private:
             }
         }
         SMP H = interpolate(images, points, v);
-        std::vector<Group> gh = groups_in_last_variable(H);
-        const gfp::Coeffs ch = content_of(gh, ring_);
+        const gfp::Coeffs ch = content_in_last_variable(H, ring_);
         if (ch.size() > 1) {
+            std::vector<Group> gh = groups_in_last_variable(H);
             for (Group& g : gh) g.coefficient = gfp::quotient(ring_, g.coefficient, ch);
             H = from_groups(H, gh);
         }
