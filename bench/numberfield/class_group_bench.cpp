@@ -3,6 +3,9 @@
 // loop. PARI/GP 2.15 on the same machine in one paired run, bnfinit(f, 1)
 // and bnfcertify (ms): x^3 - 2 0.66 / 0.79, x^3 - 11 0.76 / 1.2,
 // x^5 - x - 1 2.1 / 3.7, x^6 + x^5 - 5x^4 - 4x^3 + 6x^2 + 3x - 1 80 / 67.
+// x^3 - x^2 - 1000003x + 7 (Bach's bound 20620, R = 7.7 10^8, units kept as
+// products of relations), paired run on a loaded machine: here 356 ms
+// median CPU, PARI bnfinit(f, 1) 46 ms and bnfinit(f) 16 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
