@@ -32,7 +32,10 @@ void run_fresh(benchmark::State& state, Setup setup, Work work) {
         benchmark::DoNotOptimize(r.get());
         state.PauseTiming();
         state.counters["terms"] = static_cast<double>(r.is_add() ? r.operand_count() : 1);
+        // Every handle goes before its Context: a node outliving its table
+        // is freed memory (the 10^5-term sum crashed here).
         r = Expr();
+        input = decltype(input)();
         ctx.reset();
         state.ResumeTiming();
     }
