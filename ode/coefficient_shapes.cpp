@@ -1,10 +1,11 @@
-// Reading the coefficients of a linear ODE: monomials in the variable, numbers, exact square roots.
+// Reading the coefficients of a linear ODE: monomials in the variable, numbers.
 #include "ode/coefficient_shapes.h"
 
 #include <vector>
 
 #include "calculus/series_shapes.h"
 #include "expr/builders.h"
+#include "expr/expr_predicates.h"
 #include "expr/function_names.h"
 #include "poly/poly.h"
 #include "poly/poly_predicates.h"
@@ -42,18 +43,6 @@ std::optional<Monomial1> monomial_in(const Expr& t, const std::string& x) {
 std::optional<Rational> monomial_coefficient(const Expr& t, const std::string& x) {
     if (std::optional<Monomial1> m = monomial_in(t, x)) return m->coefficient;
     return std::nullopt;
-}
-
-std::optional<Rational> rational_cube_root(const Rational& v) {
-    mpz_class n, d;
-    if (mpz_root(n.get_mpz_t(), v.numerator().get_mpz_t(), 3) == 0) return std::nullopt;
-    if (mpz_root(d.get_mpz_t(), v.denominator().get_mpz_t(), 3) == 0) return std::nullopt;
-    return Rational(n, d);
-}
-
-Expr rational_sqrt_expr(Context& ctx, const Rational& v) {
-    if (std::optional<Rational> r = rational_sqrt(v)) return make_number_node(ctx, *r);
-    return make_function_call(ctx, fn::sqrt, {make_number_node(ctx, v)});
 }
 
 std::optional<std::vector<Rational>> polynomial_coefficients(Context& ctx, const Expr& e, const std::string& x,

@@ -1,4 +1,4 @@
-// Reading the coefficients of a linear ODE: monomials in the variable, numbers, exact square roots.
+// Reading the coefficients of a linear ODE: monomials in the variable, numbers.
 #pragma once
 
 #include <optional>
@@ -27,14 +27,6 @@ std::optional<Monomial1> monomial_in(const Expr& t, const std::string& x);
 
 // The numeric factor of monomial_in(t, x), nothing where that has none.
 std::optional<Rational> monomial_coefficient(const Expr& t, const std::string& x);
-
-// sqrt(v): the number node of the exact root when v >= 0 and its numerator
-// and denominator are perfect squares (9/4 gives 3/2, 0 gives 0), else the
-// call sqrt(v) of the number node (2, 8/9, and every negative v).
-Expr rational_sqrt_expr(Context& ctx, const Rational& v);
-
-// The exact rational cube root of v when there is one (of either sign).
-std::optional<Rational> rational_cube_root(const Rational& v);
 
 // The polynomial coefficients c0, c1, ..., of e in x when e converts to a
 // univariate polynomial with rational coefficients of degree at most

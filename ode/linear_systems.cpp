@@ -13,20 +13,18 @@
 #include "ode/coefficient_shapes.h"
 #include "ode/constant_coefficients.h"
 #include "ode/ode_verify.h"
-#include "poly/poly_predicates.h"
 #include "simplify/canonical_simplify.h"
+#include "simplify/closed_form_roots.h"
 #include "simplify/collect.h"
 
 namespace tovalix {
 
 namespace {
 
-// sqrt(r) for r >= 0, exact when numerator and denominator are squares.
-Expr rational_sqrt(Context& ctx, const Rational& r) {
-    mpz_class n, d;
-    if (is_perfect_square(r.numerator(), &n) && is_perfect_square(r.denominator(), &d))
-        return make_number_node(ctx, Rational(n, d));
-    return canonical_simplify(ctx, make_function_call(ctx, fn::sqrt, {make_number_node(ctx, r)}));
+// sqrt(r) for r >= 0, exact when numerator and denominator are squares, else
+// simplified (sqrt(8) = 2*sqrt(2)).
+Expr simplified_rational_sqrt(Context& ctx, const Rational& r) {
+    return canonical_simplify(ctx, rational_sqrt_expr(ctx, r));
 }
 
 class SystemBuilder {
@@ -76,7 +74,7 @@ ODESystemResult solve_two_by_two(Context& ctx, const RationalMatrix& A, const st
                                b.mul({b.c(2), b.add({b.mul({b.t(), b.q(v[i])}), b.q(w[i])})})})}));
         }
     } else if (D.is_positive()) {
-        const Expr s = rational_sqrt(ctx, D);
+        const Expr s = simplified_rational_sqrt(ctx, D);
         const Expr l1 = canonical_simplify(ctx, b.mul({b.q(half), b.add({b.q(tr), s})}));
         const Expr l2 = canonical_simplify(ctx, b.mul({b.q(half), b.add({b.q(tr), b.mul({b.q(Rational(-1)), s})})}));
         auto eigenvector = [&](const Expr& lambda) -> std::vector<Expr> {
@@ -94,7 +92,7 @@ ODESystemResult solve_two_by_two(Context& ctx, const RationalMatrix& A, const st
     } else {
         // lambda = alpha + i beta with eigenvector (b, alpha - a + i beta), b != 0.
         const Rational alpha = tr * half;
-        const Expr beta = rational_sqrt(ctx, -D / Rational(4));
+        const Expr beta = simplified_rational_sqrt(ctx, -D / Rational(4));
         const Expr E = b.growth(b.q(alpha));
         const Expr co = b.call(fn::cos, beta), si = b.call(fn::sin, beta);
         const std::pair<Expr, Expr> parts[2] = {{b.q(bb), b.q(Rational(0))}, {b.q(alpha - a), beta}};

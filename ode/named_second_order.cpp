@@ -10,6 +10,7 @@
 #include "ode/euler_cauchy.h"
 #include "ode/polynomial_odes.h"
 #include "simplify/canonical_simplify.h"
+#include "simplify/closed_form_roots.h"
 
 namespace tovalix {
 

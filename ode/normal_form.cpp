@@ -7,6 +7,7 @@
 #include "ode/answer_form.h"
 #include "ode/coefficient_shapes.h"
 #include "ode/second_order_basis.h"
+#include "simplify/closed_form_roots.h"
 #include "simplify/collect.h"
 #include "simplify/pipeline.h"
 

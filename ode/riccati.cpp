@@ -6,19 +6,20 @@
 #include <algorithm>
 
 #include "calculus/differentiate.h"
+#include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
-#include "ode/answer_form.h"
-#include "ode/ode_auto.h"
-#include "simplify/pipeline.h"
-#include "simplify/substitute.h"
-#include "expr/builders.h"
 #include "expr/terms_factors.h"
+#include "ode/answer_form.h"
 #include "ode/coefficient_shapes.h"
 #include "ode/first_order_linear.h"
+#include "ode/ode_auto.h"
 #include "ode/ode_verify.h"
 #include "ode/y_power_split.h"
 #include "simplify/canonical_simplify.h"
+#include "simplify/closed_form_roots.h"
+#include "simplify/pipeline.h"
+#include "simplify/substitute.h"
 
 namespace tovalix {
 

@@ -33,20 +33,6 @@ Expr unity_root(Context& ctx, bool plus) {
     return divide_expr_by_integer(ctx, make_add(ctx, {integer(ctx, -1), plus ? s : negate_expr(ctx, s)}), 2);
 }
 
-// The exact root of a rational that is a perfect square (cube), if it is one.
-bool exact_cube_root(const Rational& v, Rational& root) {
-    mpz_class n, d;
-    if (mpz_root(n.get_mpz_t(), v.numerator().get_mpz_t(), 3) == 0) return false;
-    if (mpz_root(d.get_mpz_t(), v.denominator().get_mpz_t(), 3) == 0) return false;
-    root = Rational(std::move(n), std::move(d));
-    return true;
-}
-
-Expr sqrt_of(Context& ctx, const Rational& v) {
-    if (const std::optional<Rational> r = rational_sqrt(v)) return number(ctx, *r);
-    return sqrt_expr(ctx, number(ctx, v));
-}
-
 // Coefficients a0..an of a polynomial in its first variable alone.
 std::vector<Rational> univariate_coefficients(const Poly<Rational>& p) {
     for (const PolyTerm<Rational>& t : p.terms) {
@@ -69,7 +55,7 @@ ClosedFormRoots quadratic(Context& ctx, const Rational& a2, const Rational& a1, 
     if (D.is_zero()) return {{number(ctx, centre), number(ctx, centre)}, "quadratic formula"};
     // (-a1 +- sqrt(D))/(2 a2) as centre +- sqrt(D)/(2 a2): the denominator's
     // sign goes into the coefficient, so the + root stays the + root.
-    const Expr r = make_mul(ctx, {number(ctx, Rational(1) / (Rational(2) * a2)), sqrt_of(ctx, D)});
+    const Expr r = make_mul(ctx, {number(ctx, Rational(1) / (Rational(2) * a2)), rational_sqrt_expr(ctx, D)});
     return {simplified(ctx, {make_add(ctx, {number(ctx, centre), r}),
                              make_add(ctx, {number(ctx, centre), negate_expr(ctx, r)})}),
             "quadratic formula"};
@@ -98,8 +84,8 @@ ClosedFormRoots cubic(Context& ctx, const std::vector<Rational>& a) {
         if (const std::optional<Rational> root = rational_sqrt(delta)) {
             const Rational& sd = *root;
             const Rational R = q.abs() / Rational(2) + sd;
-            Rational cr;
-            U = exact_cube_root(R, cr) ? number(ctx, cr) : cube_root_expr(ctx, number(ctx, R));
+            const std::optional<Rational> cr = rational_cube_root(R);
+            U = cr ? number(ctx, *cr) : cube_root_expr(ctx, number(ctx, R));
         } else {
             U = cube_root_expr(ctx, make_add(ctx, {number(ctx, q.abs() / Rational(2)), sqrt_expr(ctx, number(ctx, delta))}));
         }
@@ -117,8 +103,9 @@ ClosedFormRoots cubic(Context& ctx, const std::vector<Rational>& a) {
     // Three real roots (then p < 0): Viete's trigonometric form
     // t_k = 2 sqrt(-p/3) cos(acos((3q/(2p)) sqrt(-3/p))/3 - 2 pi k/3), real
     // expressions where the radical form needs cube roots of non-real numbers.
-    const Expr m = make_mul(ctx, {integer(ctx, 2), sqrt_of(ctx, -p / Rational(3))});
-    const Expr arg = make_mul(ctx, {number(ctx, Rational(3) * q / (Rational(2) * p)), sqrt_of(ctx, Rational(-3) / p)});
+    const Expr m = make_mul(ctx, {integer(ctx, 2), rational_sqrt_expr(ctx, -p / Rational(3))});
+    const Expr arg =
+        make_mul(ctx, {number(ctx, Rational(3) * q / (Rational(2) * p)), rational_sqrt_expr(ctx, Rational(-3) / p)});
     const Expr third = make_mul(ctx, {number(ctx, Rational(1, 3)), make_function_call(ctx, fn::acos, {arg})});
     const Expr pi = make_pi(ctx);
     std::vector<Expr> roots;
@@ -216,6 +203,18 @@ Expr divide_expr_by_integer(Context& ctx, const Expr& e, long n) {
 Expr sqrt_expr(Context& ctx, const Expr& e) { return make_function_call(ctx, fn::sqrt, {e}); }
 
 Expr cube_root_expr(Context& ctx, const Expr& e) { return make_pow(ctx, e, number(ctx, Rational(1, 3))); }
+
+Expr rational_sqrt_expr(Context& ctx, const Rational& v) {
+    if (const std::optional<Rational> r = rational_sqrt(v)) return number(ctx, *r);
+    return sqrt_expr(ctx, number(ctx, v));
+}
+
+std::optional<Rational> rational_cube_root(const Rational& v) {
+    mpz_class n, d;
+    if (mpz_root(n.get_mpz_t(), v.numerator().get_mpz_t(), 3) == 0) return std::nullopt;
+    if (mpz_root(d.get_mpz_t(), v.denominator().get_mpz_t(), 3) == 0) return std::nullopt;
+    return Rational(std::move(n), std::move(d));
+}
 
 bool is_identically_zero(Context& ctx, const Expr& e) {
     const Expr z = canonical_simplify(ctx, expand_and_collect(ctx, e, kZeroTestTermLimit));

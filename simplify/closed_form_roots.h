@@ -3,6 +3,7 @@
 // its multiplicity) and with arbitrary expressions as coefficients.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,15 @@ Expr multiply_expr(Context& ctx, const Expr& a, const Expr& b);
 Expr divide_expr_by_integer(Context& ctx, const Expr& e, long n);
 Expr sqrt_expr(Context& ctx, const Expr& e);
 Expr cube_root_expr(Context& ctx, const Expr& e);
+
+// sqrt(v): the number node of the exact root when v >= 0 and its numerator
+// and denominator are perfect squares (9/4 gives 3/2, 0 gives 0), else the
+// call sqrt(v) of the number node (2, 8/9, and every negative v), not
+// simplified.
+Expr rational_sqrt_expr(Context& ctx, const Rational& v);
+
+// The exact rational cube root of v when there is one (of either sign).
+std::optional<Rational> rational_cube_root(const Rational& v);
 
 // True when e expands and simplifies to the number 0. The coefficients these
 // closed forms receive are polynomials in their symbols, for which the test

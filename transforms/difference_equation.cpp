@@ -9,6 +9,7 @@
 #include "expr/function_names.h"
 #include "numeric/numeric_evaluation.h"
 #include "poly/factor_univariate.h"
+#include "simplify/closed_form_roots.h"
 #include "simplify/substitute.h"
 #include "transforms/transform_support.h"
 
@@ -185,8 +186,8 @@ DifferenceEquationResult solve_linear_difference_equation(Context& ctx, const st
         const Rational q = univariate_coefficient(f, 0) / q2;
         const Rational discriminant = h * h - q;
         if (discriminant < Rational(0)) {
-            const Expr rho = rational_square_root(ctx, q);
-            const Expr beta = rational_square_root(ctx, q - h * h);
+            const Expr rho = rational_sqrt_expr(ctx, q);
+            const Expr beta = rational_sqrt_expr(ctx, q - h * h);
             const Expr theta = make_function_call(ctx, fn::acos, {make_mul(ctx, {make_number_node(ctx, -h),
                                                                              make_pow(ctx, rho, make_small_integer(ctx, -1))})});
             const Expr angle = make_mul(ctx, {n, theta});
@@ -197,7 +198,7 @@ DifferenceEquationResult solve_linear_difference_equation(Context& ctx, const st
             entries.push_back({make_mul(ctx, {power, make_function_call(ctx, fn::cos, {angle})}), m, false});
             entries.push_back({make_mul(ctx, {power, make_function_call(ctx, fn::sin, {angle})}), m, false});
         } else {
-            const Expr root = rational_square_root(ctx, discriminant);
+            const Expr root = rational_sqrt_expr(ctx, discriminant);
             for (const Expr& r : {make_add(ctx, {make_number_node(ctx, -h), root}),
                                   make_add(ctx, {make_number_node(ctx, -h), make_neg(ctx, root)})}) {
                 result.roots.push_back(r);

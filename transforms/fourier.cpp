@@ -10,6 +10,7 @@
 #include "poly/monomial.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
+#include "simplify/closed_form_roots.h"
 #include "simplify/poly_to_expr.h"
 #include "simplify/special/expr_to_rational_function.h"
 #include "simplify/substitute.h"
@@ -152,7 +153,7 @@ Expr fourier_walk(Context& ctx, const Expr& f, const std::string& x, const std::
                                                                              make_pow(ctx, W, make_small_integer(ctx, 2))})})});
     }
     if (const std::optional<Rational> c = lorentzian_constant(f, x); c && *c > Rational(0)) {
-        const Expr root = rational_square_root(ctx, *c);
+        const Expr root = rational_sqrt_expr(ctx, *c);
         return make_mul(ctx, {make_pi(ctx), make_pow(ctx, root, make_small_integer(ctx, -1)),
                               make_function_call(ctx, fn::exp, {make_mul(ctx, {make_small_integer(ctx, -1), root,
                                                                              make_function_call(ctx, fn::abs, {W})})})});
@@ -180,7 +181,7 @@ std::optional<Expr> inverse_lorentzian(Context& ctx, const Expr& G, const Expr& 
         else return std::nullopt;
     }
     if (!square || !(a > Rational(0))) return std::nullopt;
-    const Expr root = rational_square_root(ctx, a);
+    const Expr root = rational_sqrt_expr(ctx, a);
     return make_mul(ctx, {make_number_node(ctx, n.coefficient / Rational(2)), make_pow(ctx, root, make_small_integer(ctx, -1)),
                           make_function_call(ctx, fn::exp, {make_mul(ctx, {make_small_integer(ctx, -1), root,
                                                                          make_function_call(ctx, fn::abs, {t})})})});

@@ -9,6 +9,7 @@
 #include "expr/function_names.h"
 #include "poly/partial_fraction_expansion.h"
 #include "simplify/canonical_simplify.h"
+#include "simplify/closed_form_roots.h"
 #include "simplify/pipeline.h"
 #include "simplify/poly_to_expr.h"
 #include "simplify/special/expr_to_rational_function.h"
@@ -61,7 +62,7 @@ std::optional<Expr> quadratic_piece(Context& ctx, const Rational& A, const Ratio
     const Rational h = univariate_coefficient(factor, 1) / q2 / Rational(2);  // s² + p·s + q = (s + h)² + κ
     const Rational kappa = univariate_coefficient(factor, 0) / q2 - h * h;
     const bool oscillating = kappa > Rational(0);
-    const Expr omega = rational_square_root(ctx, oscillating ? kappa : -kappa);
+    const Expr omega = rational_sqrt_expr(ctx, oscillating ? kappa : -kappa);
     const Expr omega_t = make_mul(ctx, {omega, t});
     // I_j = L⁻¹{1/(σ² + κ)^j}, J_j = L⁻¹{σ/(σ² + κ)^j}
     Expr I = make_mul(ctx, {make_function_call(ctx, oscillating ? fn::sin : fn::sinh, {omega_t}),

@@ -60,16 +60,6 @@ mpz_class bounded_factorial(unsigned long n) {
     return f;
 }
 
-Expr rational_square_root(Context& ctx, const Rational& q) {
-    mpz_class p_root, q_root;
-    if (mpz_perfect_square_p(q.numerator().get_mpz_t()) && mpz_perfect_square_p(q.denominator().get_mpz_t())) {
-        mpz_sqrt(p_root.get_mpz_t(), q.numerator().get_mpz_t());
-        mpz_sqrt(q_root.get_mpz_t(), q.denominator().get_mpz_t());
-        return make_number_node(ctx, Rational(std::move(p_root), std::move(q_root)));
-    }
-    return make_function_call(ctx, fn::sqrt, {make_number_node(ctx, q)});
-}
-
 Rational univariate_coefficient(const Poly<Rational>& p, unsigned k) {
     for (const auto& term : p.terms)
         if (term.monomial.total_degree() == k) return term.coefficient;

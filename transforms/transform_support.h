@@ -41,10 +41,6 @@ ConstantFactor split_constant_factor(Context& ctx, const Expr& e, const std::str
 // n! exactly; Error 300 when its about n·log2(n) bits would not fit the memory budget.
 mpz_class bounded_factorial(unsigned long n);
 
-// √q for a positive rational: the exact rational when numerator and
-// denominator are squares, else sqrt(q).
-Expr rational_square_root(Context& ctx, const Rational& q);
-
 // Largest degree of a denominator that the inverse transforms factor for
 // partial fractions; beyond it the input stays held rather than tying the
 // session up in a factorisation (a lone power (s − a)^(−m) needs none).

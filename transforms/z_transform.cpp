@@ -9,6 +9,7 @@
 #include "poly/partial_fraction_expansion.h"
 #include "poly/poly_mul.h"
 #include "simplify/canonical_simplify.h"
+#include "simplify/closed_form_roots.h"
 #include "simplify/poly_to_expr.h"
 #include "simplify/special/expr_to_rational_function.h"
 #include "transforms/transform_support.h"
@@ -52,8 +53,8 @@ Expr z_quadratic_piece(Context& ctx, const Rational& B, const Rational& C, const
     const Rational discriminant = p * p - Rational(4) * q;
     if (discriminant < Rational(0)) {
         // poles ρ·e^(±iθ): ρ² = q, ρ·cos θ = −p/2, ρ·sin θ = β = √(q − p²/4)
-        const Expr rho = rational_square_root(ctx, q);
-        const Expr beta = rational_square_root(ctx, q - half_p * half_p);
+        const Expr rho = rational_sqrt_expr(ctx, q);
+        const Expr beta = rational_sqrt_expr(ctx, q - half_p * half_p);
         const Expr theta = canonical_simplify(
             ctx, make_function_call(ctx, fn::acos, {make_mul(ctx, {make_number_node(ctx, -half_p),
                                                                  make_pow(ctx, rho, make_small_integer(ctx, -1))})}));
@@ -64,7 +65,7 @@ Expr z_quadratic_piece(Context& ctx, const Rational& B, const Rational& C, const
         return make_mul(ctx, {make_pow(ctx, rho, n), make_add(ctx, {cosine, sine})});
     }
     // real poles r± = −p/2 ± √Δ/2: ((B·r₊ + C)·r₊^n − (B·r₋ + C)·r₋^n)/√Δ
-    const Expr root = make_mul(ctx, {make_number_node(ctx, Rational(1, 2)), rational_square_root(ctx, discriminant)});
+    const Expr root = make_mul(ctx, {make_number_node(ctx, Rational(1, 2)), rational_sqrt_expr(ctx, discriminant)});
     const Expr plus = make_add(ctx, {make_number_node(ctx, -half_p), root});
     const Expr minus = make_add(ctx, {make_number_node(ctx, -half_p), make_neg(ctx, root)});
     const auto weight = [&](const Expr& r) {
@@ -72,7 +73,8 @@ Expr z_quadratic_piece(Context& ctx, const Rational& B, const Rational& C, const
     };
     const Expr difference = make_add(ctx, {make_mul(ctx, {weight(plus), make_pow(ctx, plus, n)}),
                                            make_neg(ctx, make_mul(ctx, {weight(minus), make_pow(ctx, minus, n)}))});
-    return make_mul(ctx, {difference, make_pow(ctx, rational_square_root(ctx, discriminant), make_small_integer(ctx, -1))});
+    return make_mul(ctx,
+                    {difference, make_pow(ctx, rational_sqrt_expr(ctx, discriminant), make_small_integer(ctx, -1))});
 }
 
 // F as one rational function of z: a sum is brought over one denominator,
