@@ -22,9 +22,8 @@ Expr evaluate_exact_square_roots(Context& ctx, const Expr& e) {
             return std::nullopt;
         }
         const Rational q = expr_numeric_value(x.operand(0));
-        mpz_class r, s;
-        if (q.is_positive() && is_perfect_square(q.numerator(), &r) && is_perfect_square(q.denominator(), &s))
-            return make_number_node(ctx, Rational(r, s));
+        if (!q.is_positive()) return x;
+        if (const std::optional<Rational> root = rational_sqrt(q)) return make_number_node(ctx, *root);
         return x;
     };
     return rewrite_bottom_up(ctx, e, exact);

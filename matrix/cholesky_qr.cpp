@@ -1,6 +1,8 @@
 // Exact Cholesky and Gram-Schmidt QR factorisations of rational matrices, with their solves.
 #include "matrix/cholesky_qr.h"
 
+#include <optional>
+
 #include "poly/poly_predicates.h"
 
 namespace tovalix {
@@ -25,13 +27,12 @@ CholeskyResult cholesky_decompose(const RationalMatrix& a) {
         Rational s(0);
         for (std::size_t j = 0; j < k; ++j) s = s + L.at(k, j) * L.at(k, j);
         const Rational d = a.at(k, k) - s;
-        mpz_class num_root, den_root;
-        if (!(d > Rational(0)) || !is_perfect_square(d.numerator(), &num_root) ||
-            !is_perfect_square(d.denominator(), &den_root)) {
+        const std::optional<Rational> root = d.is_positive() ? rational_sqrt(d) : std::nullopt;
+        if (!root) {
             c.ok = false;
             return c;
         }
-        L.at(k, k) = Rational(std::move(num_root), std::move(den_root));
+        L.at(k, k) = *root;
         for (std::size_t i = k + 1; i < n; ++i) {
             Rational t(0);
             for (std::size_t j = 0; j < k; ++j) t = t + L.at(i, j) * L.at(k, j);

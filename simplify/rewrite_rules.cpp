@@ -354,12 +354,9 @@ std::optional<Expr> rule_numeric_special_values(Context& ctx, const std::string&
     if (name != fn::sqrt) return std::nullopt;
     if (v.is_zero()) return make_small_integer(ctx, 0);
     if (v.is_one()) return make_small_integer(ctx, 1);
+    if (const std::optional<Rational> root = rational_sqrt(v)) return make_number_node(ctx, *root);
     mpz_class n = v.numerator();
     const mpz_class& d = v.denominator();
-    mpz_class rn, rd;
-    if (n > 0 && is_perfect_square(n, &rn) && is_perfect_square(d, &rd)) {
-        return make_number_node(ctx, Rational(std::move(rn), std::move(rd)));
-    }
     const bool negative = n < 0;
     if (negative) n = -n;
     auto [a1, b1] = split_square_factor(n);
