@@ -28,7 +28,6 @@ namespace {
 // Term limit of the expansion that reads degrees.
 constexpr std::size_t kDegreeTermLimit = 10000;
 
-bool is_var(const std::string& var, const Expr& e) { return e.is_symbol() && e.name() == var; }
 std::optional<LimitValue> limit_at_infinity(Context& ctx, const std::string& var, const Expr& e) {
     LimitSolver solver(ctx, var, true, static_cast<int>(std::min<std::size_t>(ResourceLimits::global().max_lhopital_depth, 1000)));
     try {
@@ -47,26 +46,28 @@ int divergence_sign(Context& ctx, const std::string& var, const Expr& e) {
 }
 
 GrowthClass growth_class(const std::string& var, const Expr& e) {
-    if (is_var(var, e)) return {Rational(1), 0};
+    if (is_the_variable(e, var)) return {Rational(1), 0};
     if (e.is_pow() && e.operand_count() == 2 && e.operand(1).is_number()) {
         const Rational r = expr_numeric_value(e.operand(1));
-        if (is_var(var, e.operand(0))) return {r, 0};
-        if (is_call(e.operand(0), fn::log) && is_var(var, e.operand(0).operand(0))) return {r, 1};
+        if (is_the_variable(e.operand(0), var)) return {r, 0};
+        if (is_call(e.operand(0), fn::log) && is_the_variable(e.operand(0).operand(0), var)) return {r, 1};
     }
-    if (is_call(e, fn::log) && is_var(var, e.operand(0))) return {Rational(1), 1};
+    if (is_call(e, fn::log) && is_the_variable(e.operand(0), var)) return {Rational(1), 1};
     if (is_call(e, fn::exp)) {
         const Expr& u = e.operand(0);
-        if (is_var(var, u)) return {Rational(1), 2};
+        if (is_the_variable(u, var)) return {Rational(1), 2};
         if (u.is_mul() && u.operand_count() == 2) {
-            if (u.operand(0).is_number() && is_var(var, u.operand(1))) return {expr_numeric_value(u.operand(0)), 2};
-            if (u.operand(1).is_number() && is_var(var, u.operand(0))) return {expr_numeric_value(u.operand(1)), 2};
+            if (u.operand(0).is_number() && is_the_variable(u.operand(1), var))
+                return {expr_numeric_value(u.operand(0)), 2};
+            if (u.operand(1).is_number() && is_the_variable(u.operand(0), var))
+                return {expr_numeric_value(u.operand(1)), 2};
         }
     }
     return {Rational(0), -1};
 }
 
 int growth_level(Context& ctx, const std::string& var, const Expr& e) {
-    if (is_var(var, e)) return 2;
+    if (is_the_variable(e, var)) return 2;
     if (e.is_number()) return 0;
     if (is_call(e, fn::log)) {
         const int inner = growth_level(ctx, var, e.operand(0));
@@ -87,7 +88,7 @@ int growth_level(Context& ctx, const std::string& var, const Expr& e) {
 
 std::vector<Expr> collect_level_subexpressions(Context& ctx, const std::string& var, const Expr& e, int k) {
     std::vector<Expr> out;
-    if (is_var(var, e)) {
+    if (is_the_variable(e, var)) {
         if (k == 2) out.push_back(e);
         return out;
     }
@@ -105,7 +106,7 @@ std::vector<Expr> collect_level_subexpressions(Context& ctx, const std::string& 
         return out;
     }
     if (e.is_pow() && e.operand_count() == 2) {
-        if (k == 2 && is_var(var, e.operand(0))) out.push_back(e.operand(0));
+        if (k == 2 && is_the_variable(e.operand(0), var)) out.push_back(e.operand(0));
         append_all(e.operand(0));
         append_all(e.operand(1));
         return out;
@@ -131,9 +132,9 @@ PolyDegreeLc degree_and_leading_coefficient(Context& ctx, const std::string& var
         std::int64_t k = 0;
         std::vector<Expr> coefficient;
         for (const Expr& f : factors_of(t)) {
-            if (is_var(var, f)) {
+            if (is_the_variable(f, var)) {
                 k += 1;
-            } else if (f.is_pow() && is_var(var, f.operand(0)) && f.operand(1).is_integer() &&
+            } else if (f.is_pow() && is_the_variable(f.operand(0), var) && f.operand(1).is_integer() &&
                        f.operand(1).integer_value().fits_slong_p() && sgn(f.operand(1).integer_value()) > 0) {
                 k += f.operand(1).integer_value().get_si();
             } else if (is_free_of_variable(f, var)) {
@@ -166,12 +167,12 @@ PolyDegreeLc sym_poly_deg_lc(Context& ctx, const Expr& e, const std::string& var
 }
 
 std::optional<Expr> first_linear_coefficient(Context& ctx, const std::string& var, const Expr& e) {
-    if (is_var(var, e)) return make_small_integer(ctx, 1);
+    if (is_the_variable(e, var)) return make_small_integer(ctx, 1);
     if (e.is_mul()) {
         std::vector<Expr> others;
         int found = 0;
         for (const Expr& f : e.operands()) {
-            if (is_var(var, f))
+            if (is_the_variable(f, var))
                 ++found;
             else if (is_free_of_variable(f, var))
                 others.push_back(f);
@@ -240,11 +241,11 @@ void scan_constant_exponent_power(const std::string& var, const Expr& t, Expr& f
     auto linear = [&](const Expr& b) {
         // a*x + c with a, c free of var, in any nesting of sums.
         std::function<bool(const Expr&)> lin = [&](const Expr& s) -> bool {
-            if (is_var(var, s)) return true;
+            if (is_the_variable(s, var)) return true;
             if (s.is_mul()) {
                 int xs = 0;
                 for (const Expr& f : s.operands()) {
-                    if (is_var(var, f))
+                    if (is_the_variable(f, var))
                         ++xs;
                     else if (!is_free_of_variable(f, var))
                         return false;
@@ -279,8 +280,8 @@ void scan_constant_exponent_power(const std::string& var, const Expr& t, Expr& f
 Expr substitute_var_and_log(Context& ctx, const std::string& var, const Expr& r_var, const Expr& r_log,
                             const Expr& e) {
     return rewrite_bottom_up(ctx, e, [&](const Expr& x) -> std::optional<Expr> {
-        if (is_var(var, x)) return r_var;
-        if (is_call(x, fn::log) && is_var(var, x.operand(0))) return r_log;
+        if (is_the_variable(x, var)) return r_var;
+        if (is_call(x, fn::log) && is_the_variable(x.operand(0), var)) return r_log;
         if (x.operands().empty()) return x;
         return std::nullopt;
     });

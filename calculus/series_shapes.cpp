@@ -10,12 +10,6 @@ bool is_pow_pair(const Expr& e) { return e.is_pow() && e.operand_count() == 2; }
 
 }  // namespace
 
-bool is_symbol_named(const std::string& var, const Expr& e) { return e.is_symbol() && e.name() == var; }
-
-bool is_named_function_of_var(const std::string& var, const Expr& e, const std::string& fname) {
-    return e.is_function() && e.name() == fname && e.operand_count() == 1 && is_symbol_named(var, e.operand(0));
-}
-
 bool contains_log_of(const Expr& x, const Expr& e) {
     if (e.is_function() && e.name() == fn::log && e.operand_count() == 1 && e.operand(0) == x) return true;
     for (const Expr& op : e.operands())
@@ -45,18 +39,18 @@ bool is_one_minus_cos(const std::string& var, const Expr& e) {
             for (const Expr& f : term.operands()) negative = negative || is_number_equal(f, -1);
             if (!negative) continue;
             for (const Expr& f : term.operands())
-                if (is_named_function_of_var(var, f, fn::cos)) minus_cos = true;
+                if (is_named_function_of_var(f, fn::cos, var)) minus_cos = true;
         }
     }
     return one && minus_cos;
 }
 
 bool is_linear_in_var(const std::string& var, const Expr& e) {
-    if (is_symbol_named(var, e)) return true;
+    if (is_the_variable(e, var)) return true;
     if (e.is_mul()) {
         bool linear = false;
         for (const Expr& f : e.operands()) {
-            if (is_symbol_named(var, f))
+            if (is_the_variable(f, var))
                 linear = true;
             else if (!is_free_of_variable(f, var))
                 return false;
@@ -92,14 +86,14 @@ std::optional<Expr> match_negation(const Expr& e) {
 }
 
 std::optional<Expr> geometric_ratio_of(const Expr& e, const std::string& var) {
-    if (is_pow_pair(e) && is_symbol_named(var, e.operand(1))) return e.operand(0);
+    if (is_pow_pair(e) && is_the_variable(e.operand(1), var)) return e.operand(0);
     return std::nullopt;
 }
 
 bool is_exp_of_negative_power(const std::string& var, const Expr& e) {
     if (!e.is_function() || e.name() != fn::exp || e.operand_count() != 1) return false;
     const auto negative_power = [&](const Expr& g) {
-        return is_pow_pair(g) && is_symbol_named(var, g.operand(0)) && g.operand(1).is_number() &&
+        return is_pow_pair(g) && is_the_variable(g.operand(0), var) && g.operand(1).is_number() &&
                expr_numeric_value(g.operand(1)) < Rational(0);
     };
     const Expr& g = e.operand(0);
@@ -114,10 +108,10 @@ std::optional<Rational> named_function_linear_coefficient(const std::string& var
                                                           const std::string& fname) {
     if (!e.is_function() || e.name() != fname || e.operand_count() != 1) return std::nullopt;
     const Expr& u = e.operand(0);
-    if (is_symbol_named(var, u)) return Rational(1);
+    if (is_the_variable(u, var)) return Rational(1);
     if (!u.is_mul() || u.operand_count() != 2) return std::nullopt;
-    if (u.operand(0).is_number() && is_symbol_named(var, u.operand(1))) return expr_numeric_value(u.operand(0));
-    if (u.operand(1).is_number() && is_symbol_named(var, u.operand(0))) return expr_numeric_value(u.operand(1));
+    if (u.operand(0).is_number() && is_the_variable(u.operand(1), var)) return expr_numeric_value(u.operand(0));
+    if (u.operand(1).is_number() && is_the_variable(u.operand(0), var)) return expr_numeric_value(u.operand(1));
     return std::nullopt;
 }
 

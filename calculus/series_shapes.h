@@ -16,12 +16,6 @@ namespace tovalix {
 // answers false or no value; an empty handle reaching an accessor is Error
 // 100 "invalid expression".
 
-// e is the Symbol named var.
-bool is_symbol_named(const std::string& var, const Expr& e);
-
-// e is the call fname(var) with exactly one operand, the Symbol var.
-bool is_named_function_of_var(const std::string& var, const Expr& e, const std::string& fname);
-
 // No Symbol named var occurs in e, the node e itself included: the bare
 // Symbol var is not free of var (the same answer as is_free_of_variable).
 inline bool expr_is_free_of(const Expr& e, const std::string& var) { return is_free_of_variable(e, var); }

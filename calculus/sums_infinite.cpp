@@ -50,11 +50,11 @@ std::optional<Expr> free_ratio(const Expr& e, const std::string& var) {
 
 bool is_reciprocal_factorial(const Expr& e, const std::string& var) {
     return e.is_pow() && e.operand_count() == 2 && is_number_equal(e.operand(1), -1) &&
-           is_named_function_of_var(var, e.operand(0), fn::factorial);
+           is_named_function_of_var(e.operand(0), fn::factorial, var);
 }
 
 bool is_reciprocal_of_var(const Expr& e, const std::string& var) {
-    return e.is_pow() && e.operand_count() == 2 && is_symbol_named(var, e.operand(0)) &&
+    return e.is_pow() && e.operand_count() == 2 && is_the_variable(e.operand(0), var) &&
            is_number_equal(e.operand(1), -1);
 }
 
@@ -86,7 +86,7 @@ SumResult sum_infinite_series(Context& ctx, const Expr& term, const std::string&
                       "geometric");
     }
     // [zeta]
-    if (term.is_pow() && term.operand_count() == 2 && is_symbol_named(var, term.operand(0)) &&
+    if (term.is_pow() && term.operand_count() == 2 && is_the_variable(term.operand(0), var) &&
         term.operand(1).is_integer()) {
         const mpz_class& e = term.operand(1).integer_value();
         if (e <= -2) {

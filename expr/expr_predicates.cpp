@@ -61,6 +61,12 @@ void check_zero_times_infinity(const Expr* factors, std::size_t n) {
     }
 }
 
+bool is_the_variable(const Expr& e, const std::string& var) { return e.is_symbol() && e.name() == var; }
+
+bool is_named_function_of_var(const Expr& e, const std::string& name, const std::string& var) {
+    return is_call(e, name) && is_the_variable(e.operand(0), var);
+}
+
 bool is_free_of_variable(const Expr& e, const std::string& var) {
     if (!e) return true;
     if (e.is_symbol()) return e.name() != var;

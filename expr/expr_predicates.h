@@ -1,5 +1,5 @@
-// is_free_of_variable and free_symbol_names: which Symbols an expression
-// contains; the infinity Symbol and the sums and products of it that have no value.
+// is_the_variable, is_free_of_variable and free_symbol_names: which Symbols an
+// expression is or contains; the infinity Symbol and the sums and products of it that have no value.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,12 @@
 #include "expr/expr.h"
 
 namespace tovalix {
+
+// e is the Symbol named var.
+bool is_the_variable(const Expr& e, const std::string& var);
+
+// e is the call name(var): exactly one operand, the Symbol var.
+bool is_named_function_of_var(const Expr& e, const std::string& name, const std::string& var);
 
 // For a Symbol: its name differs from var. Otherwise: no operand at any depth
 // is a Symbol named var (function names are not compared; numbers are free).

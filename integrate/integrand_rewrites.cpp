@@ -17,7 +17,6 @@ namespace tovalix {
 
 namespace {
 
-bool is_variable(const Expr& e, const std::string& var) { return e.is_symbol() && e.name() == var; }
 
 }  // namespace
 
@@ -53,7 +52,7 @@ std::optional<Expr> integrate_polynomial_term(Context& ctx, const Expr& term, co
         return make_pow(ctx, x, make_number_node(ctx, n1));
     };
     const auto numeric_power_of_x = [&](const Expr& e) {
-        return e.is_pow() && e.operand_count() == 2 && is_variable(e.operand(0), var) && e.operand(1).is_number();
+        return e.is_pow() && e.operand_count() == 2 && is_the_variable(e.operand(0), var) && e.operand(1).is_number();
     };
     if (numeric_power_of_x(term)) {
         Rational c;
@@ -66,11 +65,12 @@ std::optional<Expr> integrate_polynomial_term(Context& ctx, const Expr& term, co
     std::vector<Expr> factors;
     bool power_met = false;
     for (const Expr& f : term.operands()) {
-        if (is_variable(f, var) || numeric_power_of_x(f)) {
+        if (is_the_variable(f, var) || numeric_power_of_x(f)) {
             if (power_met) return std::nullopt;
             power_met = true;
             Rational c;
-            factors.push_back(integrate_power(is_variable(f, var) ? Rational(1) : expr_numeric_value(f.operand(1)), c));
+            factors.push_back(
+                integrate_power(is_the_variable(f, var) ? Rational(1) : expr_numeric_value(f.operand(1)), c));
             coefficient *= c;
         } else if (is_free_of_variable(f, var)) {
             factors.push_back(f);

@@ -31,10 +31,6 @@ std::optional<Rational> call_argument_multiple(const Expr& call, const std::stri
 // must not exhaust the stack here.
 bool depends_on_variable_recursive(const Expr& e, const std::string& var) { return !is_free_of_variable(e, var); }
 
-bool is_named_function_of_var(const Expr& e, const std::string& name, const std::string& var) {
-    return is_call(e, name) && is_the_variable(e.operand(0), var);
-}
-
 bool is_square_of_named_function_of_var(const Expr& e, const std::string& name, const std::string& var) {
     return e.is_pow() && e.operand_count() == 2 && is_number_equal(e.operand(1), 2) &&
            is_named_function_of_var(e.operand(0), name, var);
@@ -104,8 +100,6 @@ PerfectSquareRoot mpz_sqrt_if_perfect_square(const mpz_class& n, const mpz_class
 }
 
 Expr make_unary_function_call(Context& ctx, const Expr& a) { return make_function_call(ctx, fn::sqrt, {a}); }
-
-bool is_the_variable(const Expr& e, const std::string& var) { return e.is_symbol() && e.name() == var; }
 
 bool is_function_of_var(const Expr& e, const std::string& var) {
     return e.is_function() && e.operand_count() == 1 && is_the_variable(e.operand(0), var);

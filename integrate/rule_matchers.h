@@ -10,6 +10,7 @@
 #include "base/rational.h"
 #include "expr/context.h"
 #include "expr/expr.h"
+#include "expr/expr_predicates.h"
 #include "integrate/integration_result.h"
 
 namespace tovalix {
@@ -22,9 +23,6 @@ namespace tovalix {
 
 // e is x, or some operand at any depth is.
 bool depends_on_variable_recursive(const Expr& e, const std::string& var);
-
-// e is name(x).
-bool is_named_function_of_var(const Expr& e, const std::string& name, const std::string& var);
 
 // e is name(x)^2 (a Pow whose exponent is the number 2).
 bool is_square_of_named_function_of_var(const Expr& e, const std::string& name, const std::string& var);
@@ -78,9 +76,6 @@ PerfectSquareRoot mpz_sqrt_if_perfect_square(const mpz_class& n, const mpz_class
 Expr make_unary_function_call(Context& ctx, const Expr& a);
 
 // Shared by the rules of the table.
-
-// e is x.
-bool is_the_variable(const Expr& e, const std::string& var);
 
 // e is f(x) for any function f.
 bool is_function_of_var(const Expr& e, const std::string& var);

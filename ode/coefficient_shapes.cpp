@@ -20,11 +20,11 @@ std::optional<Monomial1> monomial_in(const Expr& t, const std::string& x) {
             m.coefficient = m.coefficient * expr_numeric_value(f);
             return true;
         }
-        if (is_symbol_named(x, f)) {
+        if (is_the_variable(f, x)) {
             m.degree = m.degree + Rational(1);
             return true;
         }
-        if (f.is_pow() && f.operand_count() == 2 && is_symbol_named(x, f.operand(0)) && f.operand(1).is_number()) {
+        if (f.is_pow() && f.operand_count() == 2 && is_the_variable(f.operand(0), x) && f.operand(1).is_number()) {
             m.degree = m.degree + expr_numeric_value(f.operand(1));
             return true;
         }

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
+#include "expr/expr_predicates.h"
 #include "expr/function_names.h"
 #include "expr/text/parser.h"
 #include "simplify/canonical_simplify.h"
@@ -39,8 +40,6 @@ void replace_shorthand(std::string& text, const std::string& pattern, const std:
         }
     }
 }
-
-bool is_y_symbol(const Expr& e, const std::string& y) { return e.is_symbol() && e.name() == y; }
 
 // One level of distribution: a product with a sum among its factors becomes
 // the sum of the products, so that (x + 1)*diff(y, x) + ... splits into terms.
@@ -94,10 +93,10 @@ std::string ode_rewrite_d_notation(std::string text, const std::string& x, const
 }
 
 int ode_derivative_order(const Expr& e, const std::string& x, const std::string& y) {
-    if (is_y_symbol(e, y)) return 0;
+    if (is_the_variable(e, y)) return 0;
     if (!e.is_function() || e.name() != fn::diff) return -1;
     const std::size_t n = e.operand_count();
-    if (n < 2 || n > 3 || !is_y_symbol(e.operand(0), y) || !is_y_symbol(e.operand(1), x)) return -1;
+    if (n < 2 || n > 3 || !is_the_variable(e.operand(0), y) || !is_the_variable(e.operand(1), x)) return -1;
     if (n == 2) return 1;
     const Expr& k = e.operand(2);
     if (!k.is_integer() || !k.integer_value().fits_sint_p() || k.integer_value() < 0) return -1;

@@ -25,8 +25,6 @@ constexpr const char* kSeparableY = "y";
 
 bool holds(const Expr& e, const std::string& v) { return !is_free_of_variable(e, v); }
 
-bool is_symbol_named(const Expr& e, const std::string& v) { return e.is_symbol() && e.name() == v; }
-
 std::optional<Expr> first_root(Context& ctx, const Expr& lhs, const Expr& rhs, const std::string& v) {
     const PolySolveResult r = solve_polynomial_equation(ctx, {lhs, rhs}, v);
     if (r.solved && !r.roots.empty()) return r.roots.front();
@@ -77,7 +75,7 @@ std::optional<Expr> isolate_variable(Context& ctx, const Expr& L, const Expr& R,
     // 2. atan(a) = R.
     if (is_call(L, fn::atan)) {
         const Expr T = make_function_call(ctx, fn::tan, {R});
-        if (is_symbol_named(L.operand(0), v)) return T;
+        if (is_the_variable(L.operand(0), v)) return T;
         return first_root(ctx, L.operand(0), T, v);
     }
     // 3. c*log(a) = R, no other factor holding v.
@@ -117,13 +115,13 @@ std::optional<Expr> isolate_variable(Context& ctx, const Expr& L, const Expr& R,
         if (all_logs) return isolate_log_argument(ctx, v, P, R);
     }
     // 5. v^e = R.
-    if (L.is_pow() && L.operand_count() == 2 && is_symbol_named(L.operand(0), v))
+    if (L.is_pow() && L.operand_count() == 2 && is_the_variable(L.operand(0), v))
         return isolate_power(ctx, make_small_integer(ctx, 1), L.operand(1), R);
     // 6. k*v^e = R, no other factor holding v.
     if (L.is_mul()) {
         Expr power;
         for (const Expr& f : L.operands())
-            if (f.is_pow() && f.operand_count() == 2 && is_symbol_named(f.operand(0), v)) power = f;
+            if (f.is_pow() && f.operand_count() == 2 && is_the_variable(f.operand(0), v)) power = f;
         if (power) {
             if (!others_free_of(L, power, v)) return std::nullopt;
             return isolate_power(ctx, last_number_factor(ctx, L), power.operand(1), R);

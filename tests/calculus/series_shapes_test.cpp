@@ -64,7 +64,7 @@ TEST_F(SeriesShapes, Predicates) {
         if (n == "exp_neg_power") got = is_exp_of_negative_power("x", e);
         if (n == "singular") got = contains_singular_function(e);
         if (n == "log_of") got = contains_log_of(P("x"), e);
-        if (n == "function_of_var") got = is_named_function_of_var("x", e, "asin");
+        if (n == "function_of_var") got = is_named_function_of_var(e, "asin", "x");
         EXPECT_EQ(got, c.expected) << S(e);
     }
 }
