@@ -222,8 +222,6 @@ private:
     Expr add(std::vector<Expr> t) { return make_add(ctx_, std::move(t), SourceSpan{}); }
     Expr pow(Expr b, Expr e) { return make_pow(ctx_, std::move(b), std::move(e), SourceSpan{}); }
 
-    static bool is_zero_number(const Expr& e) { return e.is_number() && expr_numeric_value(e).is_zero(); }
-
     Expr combine(const Expr& e, Step step) {
         switch (step) {
             case Step::Zero:

@@ -585,6 +585,8 @@ Rational expr_numeric_value(const Expr& e) {
 
 bool is_number_equal(const Expr& e, const Rational& v) { return e.is_number() && expr_numeric_value(e) == v; }
 
+bool is_zero_number(const Expr& e) { return e.is_number() && expr_numeric_value(e).is_zero(); }
+
 bool is_reciprocal(const Expr& e) { return e.is_pow() && is_number_equal(e.operand(1), -1); }
 
 bool is_call(const Expr& e, std::string_view name, std::size_t arity) {

@@ -336,6 +336,9 @@ Rational expr_numeric_value(const Expr& e);
 // e is an Integer or Rational node whose value is v (false for an empty handle).
 bool is_number_equal(const Expr& e, const Rational& v);
 
+// e is a number node of value 0 (false for an empty handle).
+bool is_zero_number(const Expr& e);
+
 // e is u^-1 for some u.
 bool is_reciprocal(const Expr& e);
 

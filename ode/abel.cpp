@@ -20,8 +20,6 @@ Expr simplified(Context& ctx, const Expr& e) {
     return simplify_pipeline(ctx, e, ode_simplify_options(true));
 }
 
-bool is_abel_zero(const Expr& e) { return e.is_number() && expr_numeric_value(e).is_zero(); }
-
 Expr integer(Context& ctx, long n) { return make_small_integer(ctx, n); }
 
 }  // namespace
@@ -31,14 +29,14 @@ ODEResult solve_ode_abel(Context& ctx, const Expr& f0, const Expr& f1, const Exp
     ODEResult out;
     out.method = "Abel reduction";
     const Expr h3 = simplified(ctx, f3);
-    if (is_abel_zero(h3)) return out;
+    if (is_zero_number(h3)) return out;
     const Expr s = simplified(ctx, make_mul(ctx, {f2, make_pow(ctx, make_mul(ctx, {integer(ctx, 3), h3}), integer(ctx, -1))}));
     const Expr ds = simplified(ctx, differentiate(ctx, s, var));
     const Expr h0 = simplified(ctx, make_add(ctx, {f0, make_mul(ctx, {s, integer(ctx, -1), f1}), make_mul(ctx, {s, s, f2}),
                                                    make_mul(ctx, {integer(ctx, -1), s, s, s, h3}), ds}));
     const Expr h1 = simplified(ctx, make_add(ctx, {f1, make_mul(ctx, {integer(ctx, -2), s, f2}),
                                                    make_mul(ctx, {integer(ctx, 3), s, s, h3})}));
-    if (is_abel_zero(h0)) {
+    if (is_zero_number(h0)) {
         const ODEResult b = solve_ode_bernoulli(ctx, make_mul(ctx, {integer(ctx, -1), h1}), h3, integer(ctx, 3), var);
         if (b.usable()) {
             out.solved = true;
@@ -46,7 +44,7 @@ ODEResult solve_ode_abel(Context& ctx, const Expr& f0, const Expr& f1, const Exp
             out.description = "Abel (h₀=0) → Bernoulli n=3";
             return out;
         }
-    } else if (is_abel_zero(h1) && h0.is_number() && h3.is_number()) {
+    } else if (is_zero_number(h1) && h0.is_number() && h3.is_number()) {
         const Expr u = make_symbol(ctx, "u");
         const Expr integrand = make_pow(
             ctx, make_add(ctx, {make_mul(ctx, {h3, make_pow(ctx, u, integer(ctx, 3))}), h0}), integer(ctx, -1));
@@ -65,7 +63,7 @@ ODEResult solve_ode_abel(Context& ctx, const Expr& f0, const Expr& f1, const Exp
 
 std::optional<ODEResult> solve_abel(Context& ctx, const FirstOrderEquation& eq) {
     const std::optional<std::vector<Expr>> f = y_polynomial_coefficients(ctx, eq.F, 3);
-    if (!f || is_abel_zero((*f)[3])) return std::nullopt;
+    if (!f || is_zero_number((*f)[3])) return std::nullopt;
     ODEResult r = solve_ode_abel(ctx, (*f)[0], (*f)[1], (*f)[2], (*f)[3], eq.x);
     if (!r.usable()) return std::nullopt;
     r.method.clear();

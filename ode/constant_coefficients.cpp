@@ -51,8 +51,6 @@ Expr times_x(Context& ctx, const Expr& rate, const Expr& X) {
     return canonical_simplify(ctx, make_mul(ctx, {rate, X}));
 }
 
-bool is_zero_number(const Expr& e) { return e.is_number() && expr_numeric_value(e).is_zero(); }
-
 }  // namespace
 
 std::optional<std::vector<Rational>> constant_coefficient_values(const std::vector<Expr>& coeffs) {

@@ -221,8 +221,6 @@ private:
     std::vector<SplitValue> powers_;
 };
 
-bool is_zero_expr(const Expr& e) { return e.is_number() && expr_numeric_value(e).is_zero(); }
-
 // Every irreducible factor q^m of the characteristic polynomial over
 // K = Q[theta]/(q): a basis v of ker (A - theta I)^m, m vectors, and for each
 // the solution exp(theta t) * sum_j t^j/j! (A - theta I)^j v (the Jordan
@@ -296,8 +294,8 @@ ODESystemResult solve_n_by_n(Context& ctx, const RationalMatrix& A, const std::s
                         const SplitValue s = value(chain[j][i]);
                         const Expr tj = j == 0 ? make_small_integer(ctx, 1)
                                                : make_pow(ctx, b.t(), make_small_integer(ctx, static_cast<long>(j)));
-                        if (!is_zero_expr(s.re)) rs.push_back(b.mul({tj, s.re}));
-                        if (!is_zero_expr(s.im)) is.push_back(b.mul({tj, s.im}));
+                        if (!is_zero_number(s.re)) rs.push_back(b.mul({tj, s.re}));
+                        if (!is_zero_number(s.im)) is.push_back(b.mul({tj, s.im}));
                     }
                     re[i] = rs.empty() ? make_small_integer(ctx, 0) : b.add(std::move(rs));
                     im[i] = is.empty() ? make_small_integer(ctx, 0) : b.add(std::move(is));

@@ -50,8 +50,6 @@ void split_left_side(Context& ctx, FirstOrderEquation& eq) {
     }
 }
 
-bool is_zero_node(const Expr& e) { return e.is_number() && expr_numeric_value(e).is_zero(); }
-
 // The answer's verdict against the equation as read, the answer put into
 // the form in which it is shown first, so that what is checked is what is
 // returned.
@@ -119,7 +117,7 @@ ODEResult solve_ode_first_order_nonlinear(Context& ctx, const std::string& ode, 
     }
 
     split_left_side(ctx, eq);
-    if (is_zero_node(eq.K)) return unsolved("lhs has no y'");
+    if (is_zero_number(eq.K)) return unsolved("lhs has no y'");
     eq.R = eq.rhs;
     eq.F = canonical_simplify(ctx, make_mul(ctx, {make_add(ctx, {eq.R, make_neg(ctx, eq.L)}),
                                                   make_pow(ctx, eq.K, make_small_integer(ctx, -1))}));

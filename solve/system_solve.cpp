@@ -67,8 +67,6 @@ bool small_against(const ComplexBigFloat& value, const BigFloat& scale) {
     return complex_abs(value) <= bound;
 }
 
-bool is_exact_zero(const Expr& e) { return e.is_number() && expr_numeric_value(e).is_zero(); }
-
 // The coefficients of e in x, lowest degree first, when e is a polynomial in
 // x whose coefficients are free of x.
 std::optional<std::vector<Expr>> coefficients_in(Context& ctx, const Expr& e, const std::string& x) {
@@ -156,7 +154,7 @@ struct ZeroDimSearch {
                 if (a > t.size) t.size = a;
             }
             // Leading coefficients that vanish at these values do not count.
-            while (!t.c.empty() && (is_exact_zero(t.c.back()) || small_against(t.v.back(), t.size))) {
+            while (!t.c.empty() && (is_zero_number(t.c.back()) || small_against(t.v.back(), t.size))) {
                 t.c.pop_back();
                 t.v.pop_back();
             }

@@ -17,8 +17,6 @@ Expr held_transform(Context& ctx, const char* name, const Expr& f, const std::st
     return make_function_call(ctx, name, {f, make_symbol(ctx, source), make_symbol(ctx, target)});
 }
 
-bool is_zero_number(const Expr& e) { return e.is_number() && expr_numeric_value(e).is_zero(); }
-
 std::optional<NumericFactor> split_numeric_factor(Context& ctx, const Expr& e) {
     if (!e.is_mul()) return std::nullopt;
     Rational c(1);

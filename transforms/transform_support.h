@@ -17,9 +17,6 @@ namespace tovalix {
 Expr held_transform(Context& ctx, const char* name, const Expr& f, const std::string& source,
                     const std::string& target);
 
-// Whether e is a number equal to zero.
-bool is_zero_number(const Expr& e);
-
 // A product split into its numeric factor and the rest (the product of the
 // other factors, or the single one); nothing when e is no product with a
 // number among its factors.
