@@ -19,8 +19,6 @@ namespace {
 using rule_shapes::num;
 using rule_shapes::call;
 
-bool is_root_call(const Expr& e) { return e.is_function() && e.name() == fn::sqrt && e.operand_count() == 1; }
-
 bool is_var_power(const Expr& e, const std::string& var, const Rational& k) {
     return e.is_pow() && e.operand_count() == 2 && is_the_variable(e.operand(0), var) &&
            is_number_equal(e.operand(1), k);
@@ -52,7 +50,7 @@ std::optional<IntegrationResult> rule_sqrt_recip_xn(Context& ctx, const Expr& in
                 if (k < Rational(-6)) return std::nullopt;
                 n = -k.numerator().get_si();
             } else if (f.is_pow() && f.operand_count() == 2 && is_number_equal(f.operand(1), Rational(-1)) &&
-                       is_root_call(f.operand(0))) {
+                       is_call(f.operand(0), fn::sqrt)) {
                 root = &f.operand(0);
             } else {
                 return std::nullopt;
@@ -67,7 +65,7 @@ std::optional<IntegrationResult> rule_sqrt_recip_xn(Context& ctx, const Expr& in
                 const Rational k = expr_numeric_value(f.operand(1));
                 if (k > Rational(6)) return std::nullopt;
                 n = k.numerator().get_si();
-            } else if (is_root_call(f)) {
+            } else if (is_call(f, fn::sqrt)) {
                 root = &f;
             } else {
                 return std::nullopt;
@@ -136,7 +134,8 @@ std::optional<IntegrationResult> rule_cube_over_sqrt_quadratic(Context& ctx, con
         } else if (f.is_pow() && f.operand_count() == 2 && f.operand(1).is_number()) {
             const Rational e = expr_numeric_value(f.operand(1));
             if (e.is_minus_one_half() && f.operand(0).is_add()) radicand = radicand || accepted(f.operand(0));
-            else if (e.is_minus_one() && is_root_call(f.operand(0))) radicand = radicand || accepted(f.operand(0).operand(0));
+            else if (e.is_minus_one() && is_call(f.operand(0), fn::sqrt))
+                radicand = radicand || accepted(f.operand(0).operand(0));
         } else if (!f.is_number()) {
             return std::nullopt;
         }
@@ -176,7 +175,7 @@ std::optional<IntegrationResult> rule_var_over_sqrt_quadratic(Context& ctx, cons
         const Expr* q = nullptr;
         if (f.is_pow() && f.operand_count() == 2 && is_number_equal(f.operand(1), Rational(-1, 2))) q = &f.operand(0);
         else if (f.is_pow() && f.operand_count() == 2 && is_number_equal(f.operand(1), Rational(-1)) &&
-                 is_root_call(f.operand(0)))
+                 is_call(f.operand(0), fn::sqrt))
             q = &f.operand(0).operand(0);
         if (!q || !q->is_add() || Q) return std::nullopt;
         for (const Expr& t : q->operands()) {
@@ -236,7 +235,7 @@ std::optional<IntegrationResult> rule_rationalize_sqrt_sum(Context& ctx, const E
     const Expr* root = nullptr;
     bool linear = false;
     for (const Expr& t : integrand.operand(0).operands()) {
-        if (is_root_call(t)) root = &t;
+        if (is_call(t, fn::sqrt)) root = &t;
         else if (is_the_variable(t, var)) linear = true;
         else return std::nullopt;
     }
@@ -262,11 +261,11 @@ std::optional<IntegrationResult> rule_rationalize_sqrt_sum(Context& ctx, const E
 // Rule: c/(√x·√(a − x)).
 std::optional<IntegrationResult> rule_recip_sqrtx_sqrt_ax(Context& ctx, const Expr& integrand, const std::string& var) {
     const auto root_of_x = [&](const Expr& e) {
-        return (is_root_call(e) && is_the_variable(e.operand(0), var)) || is_var_power(e, var, Rational(1, 2));
+        return (is_call(e, fn::sqrt) && is_the_variable(e.operand(0), var)) || is_var_power(e, var, Rational(1, 2));
     };
     // A root of a − x: √(a − x) or (a − x)^(1/2); gives a, else 0.
     const auto root_of_a_minus_x = [&](const Expr& e) {
-        if (is_root_call(e)) return positive_constant_minus_var(e.operand(0), var);
+        if (is_call(e, fn::sqrt)) return positive_constant_minus_var(e.operand(0), var);
         if (e.is_pow() && e.operand_count() == 2 && is_number_equal(e.operand(1), Rational(1, 2)))
             return positive_constant_minus_var(e.operand(0), var);
         return Rational(0);
@@ -278,7 +277,7 @@ std::optional<IntegrationResult> rule_recip_sqrtx_sqrt_ax(Context& ctx, const Ex
         if (is_the_variable(f, var)) return false;
         if (f.is_pow() && f.operand_count() == 2 &&
             ((is_the_variable(f.operand(0), var) && is_number_equal(f.operand(1), Rational(-1, 2))) ||
-             (is_number_equal(f.operand(1), Rational(-1)) && is_root_call(f.operand(0)) &&
+             (is_number_equal(f.operand(1), Rational(-1)) && is_call(f.operand(0), fn::sqrt) &&
               is_the_variable(f.operand(0).operand(0), var)))) {
             ++x_roots;
             return true;
@@ -287,7 +286,7 @@ std::optional<IntegrationResult> rule_recip_sqrtx_sqrt_ax(Context& ctx, const Ex
             Rational found(0);
             if (is_number_equal(f.operand(1), Rational(-1, 2)) && f.operand(0).is_add())
                 found = positive_constant_minus_var(f.operand(0), var);
-            else if (is_number_equal(f.operand(1), Rational(-1)) && is_root_call(f.operand(0)))
+            else if (is_number_equal(f.operand(1), Rational(-1)) && is_call(f.operand(0), fn::sqrt))
                 found = positive_constant_minus_var(f.operand(0).operand(0), var);
             if (!found.is_zero()) {
                 ++a_roots;

@@ -38,8 +38,6 @@ public:
     SqrtSubstitutionScope& operator=(const SqrtSubstitutionScope&) = delete;
 };
 
-bool is_sqrt_call(const Expr& e) { return e.is_function() && e.name() == fn::sqrt && e.operand_count() == 1; }
-
 // A radical factor: R^e with e = ±1/2, sqrt(R) (e = 1/2) or sqrt(R)^-1
 // (e = −1/2), R a sum.
 struct Radical {
@@ -48,11 +46,11 @@ struct Radical {
 };
 
 std::optional<Radical> read_radical(const Expr& F) {
-    if (is_sqrt_call(F) && F.operand(0).is_add()) return Radical{F.operand(0), Rational(1, 2)};
+    if (is_call(F, fn::sqrt) && F.operand(0).is_add()) return Radical{F.operand(0), Rational(1, 2)};
     if (F.is_pow() && F.operand_count() == 2 && F.operand(1).is_number()) {
         const Rational k = expr_numeric_value(F.operand(1));
         if (F.operand(0).is_add() && (k == Rational(1, 2) || k == Rational(-1, 2))) return Radical{F.operand(0), k};
-        if (is_sqrt_call(F.operand(0)) && F.operand(0).operand(0).is_add() && k == Rational(-1))
+        if (is_call(F.operand(0), fn::sqrt) && F.operand(0).operand(0).is_add() && k == Rational(-1))
             return Radical{F.operand(0).operand(0), Rational(-1, 2)};
     }
     return std::nullopt;
@@ -60,8 +58,9 @@ std::optional<Radical> read_radical(const Expr& F) {
 
 void find_sqrt_of_variable(const Expr& e, const std::string& var, bool& found) {
     if (is_power_of_var(e, var, Rational(1, 2)) || is_power_of_var(e, var, Rational(-1, 2))) found = true;
-    if (is_sqrt_call(e) && is_the_variable(e.operand(0), var)) found = true;
-    if (e.is_pow() && e.operand_count() == 2 && is_sqrt_call(e.operand(0))) find_sqrt_of_variable(e.operand(0), var, found);
+    if (is_call(e, fn::sqrt) && is_the_variable(e.operand(0), var)) found = true;
+    if (e.is_pow() && e.operand_count() == 2 && is_call(e.operand(0), fn::sqrt))
+        find_sqrt_of_variable(e.operand(0), var, found);
     if (e.is_mul())
         for (const Expr& g : e.operands()) find_sqrt_of_variable(g, var, found);
 }
@@ -349,7 +348,8 @@ private:
             f_.operand(0).is_mul() && f_.operand(0).operand_count() == 2) {
             const Expr& B = f_.operand(0);
             for (std::size_t i = 0; i < 2; ++i)
-                if (is_the_variable(B.operand(i), var_) && is_sqrt_call(B.operand(1 - i)) && B.operand(1 - i).operand(0).is_add())
+                if (is_the_variable(B.operand(i), var_) && is_call(B.operand(1 - i), fn::sqrt) &&
+                    B.operand(1 - i).operand(0).is_add())
                     R = B.operand(1 - i).operand(0);
         }
         if (!R && f_.is_mul() && f_.operand_count() == 2) {
