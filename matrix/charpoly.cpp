@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "base/chinese_remainder.h"
 #include "base/deadline.h"
 #include "base/error.h"
 #include "matrix/matrix_multiply.h"
@@ -213,12 +214,8 @@ Poly<Rational> charpoly_modular(const RationalMatrix& a, const std::string& var)
         const ModularRing F = ModularRing::of_known_prime(word_prime(index));
         const uint64_t p = F.modulus();
         const std::vector<uint64_t> c = charpoly_mod_prime(a, F);
-        const uint64_t m_inverse = F.inv(mpz_fdiv_ui(m.get_mpz_t(), p));
-        for (std::size_t j = 0; j < n; ++j) {
-            const uint64_t xr = mpz_fdiv_ui(x[j].get_mpz_t(), p);
-            const uint64_t t = F.mul(F.sub(c[j], xr), m_inverse);
-            mpz_addmul_ui(x[j].get_mpz_t(), m.get_mpz_t(), t);
-        }
+        const uint64_t m_inverse = inverse_mod_prime(m, F);
+        for (std::size_t j = 0; j < n; ++j) crt_extend(x[j], m, m_inverse, c[j], F);
         mpz_mul_ui(m.get_mpz_t(), m.get_mpz_t(), p);
         check_wall_clock_limit_now();
     }

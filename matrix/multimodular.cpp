@@ -6,27 +6,13 @@
 
 #include <optional>
 
+#include "base/chinese_remainder.h"
 #include "base/error.h"
 #include "matrix/determinant.h"
 #include "matrix/matrix_norms.h"
 #include "matrix/modular_elimination.h"
 
 namespace tovalix {
-
-namespace {
-
-// X mod M extended by the residue r mod p, given M^-1 mod p: X stays in [0, M p).
-void crt_extend(mpz_class& X, const mpz_class& M, uint32_t M_inverse, uint32_t r, const HalfWordField& F) {
-    const uint32_t x = static_cast<uint32_t>(mpz_fdiv_ui(X.get_mpz_t(), F.modulus()));
-    const uint32_t t = F.mul(F.sub(r, x), M_inverse);
-    mpz_addmul_ui(X.get_mpz_t(), M.get_mpz_t(), t);
-}
-
-uint32_t inverse_mod_prime(const mpz_class& M, const HalfWordField& F) {
-    return F.inv(static_cast<uint32_t>(mpz_fdiv_ui(M.get_mpz_t(), F.modulus())));
-}
-
-}  // namespace
 
 Rational determinant_crt(const RationalMatrix& a) {
     if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "determinant_crt requires square matrix");
