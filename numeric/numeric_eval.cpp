@@ -755,9 +755,19 @@ private:
         return s * c;
     }
 
-    // The Maclaurin coefficients of the Airy functions at p bits:
+    // What the Airy Maclaurin series share at p bits: x^3, |x^3| as a double
+    // for the stopping test, and the coefficients
     // c1 = 1/(3^(2/3) Gamma(2/3)), c2 = 1/(3^(1/3) Gamma(1/3)).
-    static void airy_coefficients(std::size_t p, F& c1, F& c2) {
+    struct AirySeriesStart {
+        F x3;
+        double x3d;
+        F c1;
+        F c2;
+    };
+    static AirySeriesStart airy_series_start(const F& x, std::size_t p) {
+        F x3(p);
+        mpfr_pow_ui(x3.get(), x.get(), 3, MPFR_RNDN);
+        const double x3d = std::fabs(mpfr_get_d(x3.get(), MPFR_RNDA));
         F third(p), g13(p), g23(p), three(3L, p);
         mpfr_set_ui(third.get(), 1, MPFR_RNDN);
         mpfr_div_ui(third.get(), third.get(), 3, MPFR_RNDN);
@@ -767,8 +777,13 @@ private:
         F p23(p), p13(p);
         mpfr_pow(p23.get(), three.get(), two_thirds.get(), MPFR_RNDN);
         mpfr_pow(p13.get(), three.get(), third.get(), MPFR_RNDN);
-        c1 = F(1L, p) / (p23 * g23);
-        c2 = F(1L, p) / (p13 * g13);
+        return {std::move(x3), x3d, F(1L, p) / (p23 * g23), F(1L, p) / (p13 * g13)};
+    }
+
+    static F sqrt_three(std::size_t p) {
+        F s3(3L, p);
+        mpfr_sqrt(s3.get(), s3.get(), MPFR_RNDN);
+        return s3;
     }
 
     F airy_bi(const F& x) {
@@ -780,11 +795,7 @@ private:
         // Bi(x) = sqrt(3) (c1 f(x) + c2 g(x)), c1 = 1/(3^(2/3) Gamma(2/3)),
         // c2 = 1/(3^(1/3) Gamma(1/3)); f, g the Maclaurin series.
         return guarded_series([&](std::size_t p, long& max_term) {
-            F x3(p);
-            mpfr_pow_ui(x3.get(), x.get(), 3, MPFR_RNDN);
-            const double x3d = std::fabs(mpfr_get_d(x3.get(), MPFR_RNDA));
-            F c1(p), c2(p);
-            airy_coefficients(p, c1, c2);
+            auto [x3, x3d, c1, c2] = airy_series_start(x, p);
             F f(1L, p), g(p), tf(1L, p), tg(p), sum(p);
             mpfr_set(tg.get(), x.get(), MPFR_RNDN);
             g = tg;
@@ -804,9 +815,7 @@ private:
                 if (ratio < 0.5 && exponent_of(c1 * tf) < limit && exponent_of(c2 * tg) < limit) break;
                 if (sum.is_zero() && tf.is_zero() && tg.is_zero()) break;
             }
-            F s3(3L, p);
-            mpfr_sqrt(s3.get(), s3.get(), MPFR_RNDN);
-            return sum * s3;
+            return sum * sqrt_three(p);
         });
     }
 
@@ -816,11 +825,7 @@ private:
         if (!x.is_finite()) return nan_value(w_);
         if (mpfr_cmpabs_ui(x.get(), kMaxSeriesArgument) > 0) no_convergence();
         return guarded_series([&](std::size_t p, long& max_term) {
-            F x3(p);
-            mpfr_pow_ui(x3.get(), x.get(), 3, MPFR_RNDN);
-            const double x3d = std::fabs(mpfr_get_d(x3.get(), MPFR_RNDA));
-            F c1(p), c2(p);
-            airy_coefficients(p, c1, c2);
+            auto [x3, x3d, c1, c2] = airy_series_start(x, p);
             if (!bi) mpfr_neg(c2.get(), c2.get(), MPFR_RNDN);
             // f' = sum_{k>=1} u_k, u_1 = x^2/2, u_{k+1} = u_k x^3/(3k (3k+2));
             // g' = sum_{k>=0} v_k, v_0 = 1, v_{k+1} = v_k x^3/((3k+1)(3k+3)).
@@ -848,9 +853,7 @@ private:
                 if (sum.is_zero() && u.is_zero() && v.is_zero()) break;
             }
             if (!bi) return sum;
-            F s3(3L, p);
-            mpfr_sqrt(s3.get(), s3.get(), MPFR_RNDN);
-            return sum * s3;
+            return sum * sqrt_three(p);
         });
     }
 
