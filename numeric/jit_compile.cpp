@@ -206,23 +206,34 @@ bool jit_collect_horner_coefficients(const Expr& product, const std::string& var
     }
 }
 
-bool jit_try_compile_horner(JitCompiler& compiler, const Expr& sum, const std::string& variable) {
-    if (!sum.is_add() || sum.operand_count() != 2 || !sum.operand(0).is_number()) return false;
-    std::vector<Rational> c{expr_numeric_value(sum.operand(0))};
-    if (!jit_collect_horner_coefficients(sum.operand(1), variable, c)) return false;
-    const std::uint32_t s = slot_of(compiler, variable);
+namespace {
+
+// c[0] + x (c[1] + x (... + x c[n])) for the variable in slot s, n >= 1; a
+// zero coefficient adds nothing.
+void jit_emit_horner(JitCompiler& compiler, std::uint32_t s, const std::vector<Rational>& c) {
     const std::size_t n = c.size() - 1;
     emit(compiler, JitInstruction::indexed(Op::PushVariable, s));
     emit_constant(compiler, c[n]);
     emit(compiler, Op::Mul);
     for (std::size_t k = n; k-- > 0;) {
-        emit_constant(compiler, c[k]);
-        emit(compiler, Op::Add);
+        if (!c[k].is_zero()) {
+            emit_constant(compiler, c[k]);
+            emit(compiler, Op::Add);
+        }
         if (k > 0) {
             emit(compiler, JitInstruction::indexed(Op::PushVariable, s));
             emit(compiler, Op::Mul);
         }
     }
+}
+
+}  // namespace
+
+bool jit_try_compile_horner(JitCompiler& compiler, const Expr& sum, const std::string& variable) {
+    if (!sum.is_add() || sum.operand_count() != 2 || !sum.operand(0).is_number()) return false;
+    std::vector<Rational> c{expr_numeric_value(sum.operand(0))};
+    if (!jit_collect_horner_coefficients(sum.operand(1), variable, c)) return false;
+    jit_emit_horner(compiler, slot_of(compiler, variable), c);
     return true;
 }
 
@@ -265,20 +276,7 @@ bool jit_try_compile_polynomial_sum(JitCompiler& compiler, const Expr& sum) {
     if (degree < 2 || degree > 4 * terms.size() + 8) return false;
     std::vector<Rational> c(degree + 1, Rational(0));
     for (const auto& [v, k] : terms) c[k] = c[k] + v;
-    const std::uint32_t s = slot_of(compiler, var);
-    emit(compiler, JitInstruction::indexed(Op::PushVariable, s));
-    emit_constant(compiler, c[degree]);
-    emit(compiler, Op::Mul);
-    for (std::uint64_t k = degree; k-- > 0;) {
-        if (!c[k].is_zero()) {
-            emit_constant(compiler, c[k]);
-            emit(compiler, Op::Add);
-        }
-        if (k > 0) {
-            emit(compiler, JitInstruction::indexed(Op::PushVariable, s));
-            emit(compiler, Op::Mul);
-        }
-    }
+    jit_emit_horner(compiler, slot_of(compiler, var), c);
     return true;
 }
 
