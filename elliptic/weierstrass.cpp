@@ -282,14 +282,33 @@ Degenerate degenerate_of(const C& g2, const C& g3, std::size_t w) {
 
 enum class Which { p, p_prime, zeta, sigma };
 
+// The user-facing names of the four functions, in the order of Which.
+const char* which_name(Which which) {
+    static const char* const names[] = {"weierstrass_p", "weierstrass_p_prime", "weierstrass_zeta",
+                                        "weierstrass_sigma"};
+    return names[static_cast<int>(which)];
+}
+
+C of_lattice(Which which, const C& z, const PeriodLattice& lattice, std::size_t p) {
+    switch (which) {
+        case Which::p: return p_of_lattice(z, lattice, p);
+        case Which::p_prime: return p_prime_of_lattice(z, lattice, p);
+        case Which::zeta: return zeta_of_lattice(z, lattice, p);
+        case Which::sigma: return sigma_of_lattice(z, lattice, p);
+    }
+    return complex_zero(p);
+}
+
+C by_lattice(Which which, const C& z, const PeriodLattice& lattice, std::size_t precision) {
+    require_finite_c(z, which_name(which));
+    return of_lattice(which, z, lattice, elliptic_precision(precision));
+}
+
 C degenerate_value(Which which, const C& z, const C& g2, const C& g3, std::size_t p) {
     const std::size_t w = p + kWeierstrassGuardBits;
     const Degenerate d = degenerate_of(g2, g3, w);
     const C zw = widened(z, w);
-    if (which != Which::sigma && is_zero(z)) {
-        const char* names[] = {"weierstrass_p", "weierstrass_p_prime", "weierstrass_zeta"};
-        pole(names[static_cast<int>(which)], true);
-    }
+    if (which != Which::sigma && is_zero(z)) pole(which_name(which), true);
     const C one = complex_one(w);
     C r;
     if (d.zero) {
@@ -332,14 +351,7 @@ C by_invariants(Which which, const C& z, const C& g2, const C& g3, std::size_t p
     if (degenerate_invariants(g2, g3)) return degenerate_value(which, z, g2, g3, p);
     if (which == Which::sigma && is_zero(z)) return complex_zero(p);
     const std::size_t wz = std::max(0L, complex_exponent(z));
-    const PeriodLattice lat = lattice_from_invariants(g2, g3, p + kWeierstrassGuardBits + wz);
-    switch (which) {
-        case Which::p: return p_of_lattice(z, lat, p);
-        case Which::p_prime: return p_prime_of_lattice(z, lat, p);
-        case Which::zeta: return zeta_of_lattice(z, lat, p);
-        case Which::sigma: return sigma_of_lattice(z, lat, p);
-    }
-    return complex_zero(p);
+    return of_lattice(which, z, lattice_from_invariants(g2, g3, p + kWeierstrassGuardBits + wz), p);
 }
 
 BigFloat real_by_invariants(Which which, const BigFloat& z, const BigFloat& g2, const BigFloat& g3, std::size_t precision) {
@@ -420,22 +432,18 @@ PeriodLattice lattice_from_invariants(const ComplexBigFloat& g2, const ComplexBi
 }
 
 ComplexBigFloat weierstrass_p_lattice(const ComplexBigFloat& z, const PeriodLattice& lattice, std::size_t precision) {
-    require_finite_c(z, "weierstrass_p");
-    return p_of_lattice(z, lattice, elliptic_precision(precision));
+    return by_lattice(Which::p, z, lattice, precision);
 }
 ComplexBigFloat weierstrass_p_prime_lattice(const ComplexBigFloat& z, const PeriodLattice& lattice,
                                             std::size_t precision) {
-    require_finite_c(z, "weierstrass_p_prime");
-    return p_prime_of_lattice(z, lattice, elliptic_precision(precision));
+    return by_lattice(Which::p_prime, z, lattice, precision);
 }
 ComplexBigFloat weierstrass_zeta_lattice(const ComplexBigFloat& z, const PeriodLattice& lattice, std::size_t precision) {
-    require_finite_c(z, "weierstrass_zeta");
-    return zeta_of_lattice(z, lattice, elliptic_precision(precision));
+    return by_lattice(Which::zeta, z, lattice, precision);
 }
 ComplexBigFloat weierstrass_sigma_lattice(const ComplexBigFloat& z, const PeriodLattice& lattice,
                                           std::size_t precision) {
-    require_finite_c(z, "weierstrass_sigma");
-    return sigma_of_lattice(z, lattice, elliptic_precision(precision));
+    return by_lattice(Which::sigma, z, lattice, precision);
 }
 
 ComplexBigFloat weierstrass_p(const ComplexBigFloat& z, const ComplexBigFloat& g2, const ComplexBigFloat& g3,
