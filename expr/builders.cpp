@@ -176,9 +176,11 @@ Expr make_div(Context& ctx, Expr a, Expr b) {
     std::vector<Expr> ops;
     ops.reserve(2);
     ops.push_back(std::move(a));
-    ops.push_back(make_pow(ctx, std::move(b), make_small_integer(ctx, -1)));
+    ops.push_back(make_reciprocal(ctx, std::move(b)));
     return make_mul(ctx, std::move(ops));
 }
+
+Expr make_reciprocal(Context& ctx, Expr a) { return make_pow(ctx, std::move(a), make_small_integer(ctx, -1)); }
 
 Expr rebuild_with_operands(Context& ctx, const Expr& node, std::vector<Expr> operands) {
     switch (node.kind()) {

@@ -56,10 +56,12 @@ Expr make_pow_node(Context& ctx, Expr base, Expr exponent);
 // less locking of the node table. The factors are moved out.
 std::vector<Expr> make_mul_nodes(Context& ctx, std::vector<Expr>& factors, const std::vector<std::size_t>& starts);
 
-// Conveniences over the builders above: -a, a - b, a / b (as a * b^-1).
+// Conveniences over the builders above: -a, a - b, a / b (as a * b^-1),
+// 1 / a (as a^-1).
 Expr make_neg(Context& ctx, Expr a);
 Expr make_sub(Context& ctx, Expr a, Expr b);
 Expr make_div(Context& ctx, Expr a, Expr b);
+Expr make_reciprocal(Context& ctx, Expr a);
 
 // A node of the same kind (and name) as node over new operands, through the
 // public builders; numbers and symbols come back as themselves.

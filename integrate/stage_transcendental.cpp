@@ -43,13 +43,11 @@ const Expr* reciprocal_base(const Expr& e) {
 
 Expr minus(Context& ctx, const Expr& e) { return make_mul(ctx, {make_small_integer(ctx, -1), e}); }
 
-Expr reciprocal(Context& ctx, const Expr& e) { return make_pow(ctx, e, make_small_integer(ctx, -1)); }
-
 // rest = q·d with q free of var.
 std::optional<Expr> constant_quotient(Context& ctx, const Expr& rest, const Expr& d, const std::string& var) {
     if (rest == d) return make_small_integer(ctx, 1);
     try {
-        const Expr q = expand_and_collect(ctx, make_mul(ctx, {rest, reciprocal(ctx, d)}), kLogDerivativeTermLimit);
+        const Expr q = expand_and_collect(ctx, make_mul(ctx, {rest, make_reciprocal(ctx, d)}), kLogDerivativeTermLimit);
         if (is_free_of_variable(q, var)) return q;
     } catch (const Error&) {
     }
@@ -119,7 +117,7 @@ IntegrationResult integrate_transcendental(Context& ctx, const Expr& f, const st
     // 5. log(g), g not x
     if (is_call_of(f, fn::log) && !is_the_variable(f.operand(0), var)) {
         const Expr& g = f.operand(0);
-        const Expr s = make_mul(ctx, {x, differentiate(ctx, g, var), reciprocal(ctx, g)});
+        const Expr s = make_mul(ctx, {x, differentiate(ctx, g, var), make_reciprocal(ctx, g)});
         IntegrationResult r = integrate_risch(ctx, s, var);
         if (r.ok)
             return IntegrationResult{true, make_add(ctx, {make_mul(ctx, {x, f}), minus(ctx, r.value)}),
@@ -130,7 +128,7 @@ IntegrationResult integrate_transcendental(Context& ctx, const Expr& f, const st
         IntegrationResult r1 = integrate_risch(ctx, *log_cofactor, var);
         if (r1.ok) {
             const Expr V = r1.value;
-            const Expr q = canonical_simplify(ctx, make_mul(ctx, {V, reciprocal(ctx, x)}));
+            const Expr q = canonical_simplify(ctx, make_mul(ctx, {V, make_reciprocal(ctx, x)}));
             IntegrationResult r2 = integrate_risch(ctx, q, var);
             const Expr log_x = make_function_call(ctx, fn::log, {x});
             if (r2.ok)
@@ -164,7 +162,7 @@ IntegrationResult integrate_transcendental(Context& ctx, const Expr& f, const st
                 const Expr& g = others[i];
                 const Expr& h = others[1 - i];
                 const Expr dg = differentiate(ctx, g, var);
-                if (std::optional<Expr> k = constant_quotient(ctx, dg, reciprocal(ctx, h), var)) {
+                if (std::optional<Expr> k = constant_quotient(ctx, dg, make_reciprocal(ctx, h), var)) {
                     const Expr scale = make_pow(ctx, make_mul(ctx, {make_number_node(ctx, c), *k}), make_small_integer(ctx, -1));
                     return IntegrationResult{true, scaled(ctx, scale, make_function_call(ctx, fn::log, {g})),
                                              "∫f'/f = log|f| (compound denominator)", false};
@@ -183,7 +181,7 @@ IntegrationResult integrate_transcendental(Context& ctx, const Expr& f, const st
             for (const Expr& h : f.operands()) {
                 const Expr* b = reciprocal_base(h);
                 if (b && b->is_mul())
-                    for (const Expr& k : b->operands()) split.push_back(reciprocal(ctx, k));
+                    for (const Expr& k : b->operands()) split.push_back(make_reciprocal(ctx, k));
                 else
                     split.push_back(h);
             }

@@ -27,8 +27,6 @@ namespace {
 
 Expr num(Context& ctx, const Rational& r) { return make_number_node(ctx, r); }
 
-Expr inverse(Context& ctx, const Expr& e) { return make_pow(ctx, e, make_small_integer(ctx, -1)); }
-
 }  // namespace
 
 std::optional<ODEResult> solve_riccati_constant(Context& ctx, const FirstOrderEquation& eq) {
@@ -44,15 +42,16 @@ std::optional<ODEResult> solve_riccati_constant(Context& ctx, const FirstOrderEq
         const Expr s = rational_sqrt_expr(ctx, D);
         const Expr r1 = make_mul(ctx, {num(ctx, Rational(1, 2) / a), make_add(ctx, {num(ctx, -b), s})});
         const Expr v = make_add(
-            ctx, {make_mul(ctx, {C, make_function_call(ctx, fn::exp, {make_mul(ctx, {make_small_integer(ctx, -1), s, eq.X})})}),
-                  make_mul(ctx, {num(ctx, -a), inverse(ctx, s)})});
-        return first_order_answer(canonical_simplify(ctx, make_add(ctx, {r1, inverse(ctx, v)})),
+            ctx, {make_mul(ctx, {C, make_function_call(ctx, fn::exp,
+                                                       {make_mul(ctx, {make_small_integer(ctx, -1), s, eq.X})})}),
+                  make_mul(ctx, {num(ctx, -a), make_reciprocal(ctx, s)})});
+        return first_order_answer(canonical_simplify(ctx, make_add(ctx, {r1, make_reciprocal(ctx, v)})),
                                   "Riccati (constant coefficients, distinct roots)");
     }
     if (D.is_zero()) {
         const Expr r = num(ctx, -b / (Rational(2) * a));
         const Expr v = make_add(ctx, {C, make_mul(ctx, {num(ctx, -a), eq.X})});
-        return first_order_answer(canonical_simplify(ctx, make_add(ctx, {r, inverse(ctx, v)})),
+        return first_order_answer(canonical_simplify(ctx, make_add(ctx, {r, make_reciprocal(ctx, v)})),
                                   "Riccati (constant coefficients, double root)");
     }
     if (!b.is_zero()) return std::nullopt;
@@ -84,8 +83,9 @@ std::optional<ODEResult> solve_riccati_euler_type(Context& ctx, const FirstOrder
     const Expr r2 = make_mul(ctx, {h, make_add(ctx, {m, make_mul(ctx, {make_small_integer(ctx, -1), s})})});
     const Expr W = make_mul(ctx, {make_symbol(ctx, "C"), make_pow(ctx, eq.X, s)});
     const Expr N = make_add(ctx, {r1, make_mul(ctx, {make_small_integer(ctx, -1), r2, W})});
-    const Expr u = make_mul(ctx, {N, inverse(ctx, make_add(ctx, {make_small_integer(ctx, 1), make_neg(ctx, W)}))});
-    return first_order_answer(canonical_simplify(ctx, make_mul(ctx, {u, inverse(ctx, eq.X)})),
+    const Expr u =
+        make_mul(ctx, {N, make_reciprocal(ctx, make_add(ctx, {make_small_integer(ctx, 1), make_neg(ctx, W)}))});
+    return first_order_answer(canonical_simplify(ctx, make_mul(ctx, {u, make_reciprocal(ctx, eq.X)})),
                               "Riccati (Euler-type, u = x·y)");
 }
 
@@ -110,7 +110,7 @@ ODEResult solve_ode_riccati_known_solution(Context& ctx, const Expr& P, const Ex
         return r;
     }
     r.solved = true;
-    r.solutions = {canonical_simplify(ctx, make_add(ctx, {y1, inverse(ctx, linear.solutions[0])}))};
+    r.solutions = {canonical_simplify(ctx, make_add(ctx, {y1, make_reciprocal(ctx, linear.solutions[0])}))};
     r.description = "Riccati ODE solved via y = y1 + 1/u substitution";
     return r;
 }
@@ -222,7 +222,7 @@ std::optional<ODEResult> tan_tanh_subcase(Context& ctx, const FirstOrderEquation
     const bool tangent = a * c > Rational(0);
     const Rational m = tangent ? a * c : -(a * c);
     const Expr s = make_function_call(ctx, fn::sqrt, {num(ctx, m)});
-    const Expr X1 = make_mul(ctx, {num(ctx, Rational(1) / a), inverse(ctx, eq.X)});
+    const Expr X1 = make_mul(ctx, {num(ctx, Rational(1) / a), make_reciprocal(ctx, eq.X)});
     const Expr T = make_function_call(ctx, tangent ? fn::tan : fn::tanh,
                                       {make_add(ctx, {make_mul(ctx, {s, eq.X}), make_symbol(ctx, "C")})});
     const Expr y = make_add(ctx, {X1, make_mul(ctx, {make_small_integer(ctx, tangent ? 1 : -1), num(ctx, Rational(1) / a), s, T})});
@@ -254,7 +254,7 @@ std::optional<ODEResult> through_second_order(Context& ctx, const FirstOrderEqua
                                               const Expr& Qc, const Expr& Rc) {
     const SimplifyOptions all = ode_simplify_options(true);
     const Expr a1 = simplify_pipeline(
-        ctx, make_add(ctx, {Qc, make_mul(ctx, {differentiate(ctx, Pc, eq.x), inverse(ctx, Pc)})}), all);
+        ctx, make_add(ctx, {Qc, make_mul(ctx, {differentiate(ctx, Pc, eq.x), make_reciprocal(ctx, Pc)})}), all);
     const Expr a0 = simplify_pipeline(ctx, make_mul(ctx, {Pc, Rc}), all);
     const ODEResult linear =
         solve_ode_auto(ctx, {a0, canonical_simplify(ctx, make_neg(ctx, a1)), make_small_integer(ctx, 1)},
@@ -263,8 +263,8 @@ std::optional<ODEResult> through_second_order(Context& ctx, const FirstOrderEqua
     // One constant for a first-order equation: u = u1 + C*u2.
     Expr u = substitute_variable(ctx, linear.solutions[0], "C1", make_small_integer(ctx, 1));
     u = substitute_variable(ctx, u, "C2", make_symbol(ctx, "C"));
-    const Expr y = canonical_simplify(
-        ctx, make_mul(ctx, {make_small_integer(ctx, -1), differentiate(ctx, u, eq.x), inverse(ctx, make_mul(ctx, {Pc, u}))}));
+    const Expr y = canonical_simplify(ctx, make_mul(ctx, {make_small_integer(ctx, -1), differentiate(ctx, u, eq.x),
+                                                          make_reciprocal(ctx, make_mul(ctx, {Pc, u}))}));
     return first_order_answer(y, "Riccati via linear 2nd-order (y = −u'/(P·u))");
 }
 

@@ -25,7 +25,6 @@ constexpr std::size_t kZeroTestTermLimit = 10000;
 
 Expr number(Context& ctx, const Rational& v) { return make_number_node(ctx, v); }
 Expr integer(Context& ctx, long v) { return make_small_integer(ctx, v); }
-Expr reciprocal(Context& ctx, const Expr& e) { return make_pow(ctx, e, integer(ctx, -1)); }
 
 // The primitive cube roots of unity (-1 + sqrt(-3))/2 and (-1 - sqrt(-3))/2.
 Expr unity_root(Context& ctx, bool plus) {
@@ -90,7 +89,7 @@ ClosedFormRoots cubic(Context& ctx, const std::vector<Rational>& a) {
             U = cube_root_expr(ctx, make_add(ctx, {number(ctx, q.abs() / Rational(2)), sqrt_expr(ctx, number(ctx, delta))}));
         }
         if (negative) U = negate_expr(ctx, U);
-        const Expr V = make_mul(ctx, {number(ctx, -p / Rational(3)), reciprocal(ctx, U)});
+        const Expr V = make_mul(ctx, {number(ctx, -p / Rational(3)), make_reciprocal(ctx, U)});
         const Expr sum = make_add(ctx, {U, V});
         const Expr half_sum = make_mul(ctx, {number(ctx, Rational(-1, 2)), sum});
         // w U + w' V = -(U + V)/2 +- (sqrt(-3)/2)(U - V).
@@ -164,7 +163,7 @@ ClosedFormRoots quartic(Context& ctx, const std::vector<Rational>& a4, const std
     const Expr u = resolvent_root(ctx, p, q, r, vars);
     const Expr alpha = canonical_simplify(ctx, sqrt_expr(ctx, u));
     const Expr mean = make_mul(ctx, {number(ctx, Rational(1, 2)), make_add(ctx, {number(ctx, p), u})});
-    const Expr skew = make_mul(ctx, {number(ctx, q / Rational(2)), reciprocal(ctx, alpha)});
+    const Expr skew = make_mul(ctx, {number(ctx, q / Rational(2)), make_reciprocal(ctx, alpha)});
     const Expr beta = canonical_simplify(ctx, make_add(ctx, {mean, negate_expr(ctx, skew)}));
     const Expr gamma = canonical_simplify(ctx, make_add(ctx, {mean, skew}));
     std::vector<Expr> roots = quadratic_roots_shifted(ctx, s, alpha, beta);
@@ -247,7 +246,7 @@ std::vector<Expr> solve_cubic_cardano(Context& ctx, const Expr& a, const Expr& b
         const Expr D = make_add(ctx, {make_mul(ctx, {q2, q2}), make_mul(ctx, {p3, p3, p3})});
         u = cube_root_expr(ctx, make_add(ctx, {negate_expr(ctx, q2), sqrt_expr(ctx, D)}));
         // u v = -p/3 (u is not 0 where p is not).
-        v = make_mul(ctx, {negate_expr(ctx, p3), reciprocal(ctx, u)});
+        v = make_mul(ctx, {negate_expr(ctx, p3), make_reciprocal(ctx, u)});
     }
     const Expr w1 = unity_root(ctx, true), w2 = unity_root(ctx, false);
     const Expr y1 = make_add(ctx, {u, v});
@@ -285,7 +284,7 @@ std::vector<Expr> solve_quartic_ferrari(Context& ctx, const Expr& a, const Expr&
                       divide_expr_by_integer(ctx, make_mul(ctx, {q, q}), 8)));
     const Expr y = ys.front();
     const Expr S = sqrt_expr(ctx, subtract_expr(ctx, multiply_expr(ctx, integer(ctx, 2), y), p));
-    const Expr T = make_mul(ctx, {q, reciprocal(ctx, make_mul(ctx, {integer(ctx, 2), S}))});
+    const Expr T = make_mul(ctx, {q, make_reciprocal(ctx, make_mul(ctx, {integer(ctx, 2), S}))});
     for (const Expr& t : solve_quadratic_closed_form(ctx, negate_expr(ctx, S), make_add(ctx, {y, T})))
         roots.push_back(subtract_expr(ctx, t, h));
     for (const Expr& t : solve_quadratic_closed_form(ctx, S, subtract_expr(ctx, y, T)))
