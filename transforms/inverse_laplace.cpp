@@ -20,12 +20,6 @@ namespace tovalix {
 
 namespace {
 
-Rational power_of(const Rational& x, int k) {
-    Rational r(1);
-    for (int i = 0; i < k; ++i) r = r * x;
-    return r;
-}
-
 // e^(r·t), the number 1 for r = 0.
 Expr exp_of_rate(Context& ctx, const Rational& r, const Expr& t) {
     if (r.is_zero()) return make_small_integer(ctx, 1);
@@ -39,7 +33,7 @@ Expr linear_piece(Context& ctx, const Rational& A, const Poly<Rational>& factor,
     const Rational root = -(c0 / c1);
     mpz_class fact;
     mpz_fac_ui(fact.get_mpz_t(), static_cast<unsigned long>(k - 1));
-    const Rational coefficient = A / power_of(c1, k) / Rational(fact);
+    const Rational coefficient = A / rational_pow(c1, static_cast<uint64_t>(k)) / Rational(fact);
     return make_mul(ctx, {make_number_node(ctx, coefficient),
                           make_pow(ctx, t, make_small_integer(ctx, k - 1)), exp_of_rate(ctx, root, t)});
 }
@@ -56,7 +50,7 @@ std::optional<Expr> quadratic_piece(Context& ctx, const Rational& A, const Ratio
                                     int k, const Expr& t, const std::string& t_name) {
     if (k > kMaxInverseQuadraticPower) return std::nullopt;
     const Rational q2 = univariate_coefficient(factor, 2);
-    const Rational scale = power_of(q2, k);
+    const Rational scale = rational_pow(q2, static_cast<uint64_t>(k));
     const Rational a = A / scale;
     const Rational b = B / scale;
     const Rational h = univariate_coefficient(factor, 1) / q2 / Rational(2);  // s² + p·s + q = (s + h)² + κ

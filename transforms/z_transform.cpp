@@ -24,12 +24,6 @@ Expr z_over(Context& ctx, const Expr& z, const Expr& numerator_factor, const Exp
     return make_mul(ctx, {numerator_factor, z, make_pow(ctx, denominator, make_small_integer(ctx, -1))});
 }
 
-Rational rational_power(const Rational& x, int k) {
-    Rational r(1);
-    for (int i = 0; i < k; ++i) r = r * x;
-    return r;
-}
-
 // δ[n − k]
 Expr impulse(Context& ctx, const Expr& n, long k) {
     return make_function_call(ctx, fn::KroneckerDelta, {make_add(ctx, {n, make_small_integer(ctx, -k)})});
@@ -108,7 +102,8 @@ std::optional<Expr> inverse_rational(Context& ctx, const Expr& F, const Expr& n,
         if (degree == 1) {
             const Rational c1 = univariate_coefficient(fraction.factor, 1);
             const Rational r = -(univariate_coefficient(fraction.factor, 0) / c1);
-            const Rational A = univariate_coefficient(fraction.numerator, 0) / rational_power(c1, k);
+            const Rational A =
+                univariate_coefficient(fraction.numerator, 0) / rational_pow(c1, static_cast<uint64_t>(k));
             if (r.is_zero()) {
                 pieces.push_back(make_mul(ctx, {make_number_node(ctx, A), impulse(ctx, n, k - 1)}));
             } else {
