@@ -6,6 +6,7 @@
 #include "expr/depth_guard.h"
 #include "expr/function_names.h"
 #include "expr/rewrite_walk.h"
+#include "expr/terms_factors.h"
 #include "poly/poly_arith.h"
 #include "simplify/expr_to_poly.h"
 
@@ -22,14 +23,6 @@ Expr inverted(Context& ctx, const Expr& power) {
     return make_pow(ctx, power.operand(0), make_number_node(ctx, -expr_numeric_value(power.operand(1))));
 }
 
-Expr product_of(Context& ctx, std::vector<Expr> factors) {
-    if (factors.empty()) return make_small_integer(ctx, 1);
-    if (factors.size() == 1) return factors.front();
-    return make_mul(ctx, std::move(factors));
-}
-
-bool is_log_call(const Expr& e) { return e.is_function() && e.name() == fn::log && e.operand_count() == 1; }
-
 }  // namespace
 
 std::optional<std::pair<Expr, Expr>> split_numerator_denominator(Context& ctx, const Expr& e) {
@@ -43,7 +36,7 @@ std::optional<std::pair<Expr, Expr>> split_numerator_denominator(Context& ctx, c
             num.push_back(f);
     }
     if (den.empty()) return std::nullopt;
-    return std::make_pair(product_of(ctx, std::move(num)), product_of(ctx, std::move(den)));
+    return std::make_pair(product_of_factors(ctx, std::move(num)), product_of_factors(ctx, std::move(den)));
 }
 
 bool quadratic_coefficients(Context& ctx, const std::string& var, const Expr& e, Rational& a, Rational& b) {
@@ -67,18 +60,18 @@ void collect_log_terms(const Expr& e, std::vector<LogTerm>& logs, std::vector<Ex
         for (const Expr& t : e.operands()) collect_log_terms(t, logs, others);
         return;
     }
-    if (is_log_call(e)) {
+    if (is_call(e, fn::log)) {
         logs.push_back({Rational(1), e.operand(0)});
         return;
     }
     if (e.is_mul() && e.operand_count() == 2) {
         const Expr& a = e.operand(0);
         const Expr& b = e.operand(1);
-        if (a.is_number() && is_log_call(b)) {
+        if (a.is_number() && is_call(b, fn::log)) {
             logs.push_back({expr_numeric_value(a), b.operand(0)});
             return;
         }
-        if (b.is_number() && is_log_call(a)) {
+        if (b.is_number() && is_call(a, fn::log)) {
             logs.push_back({expr_numeric_value(b), a.operand(0)});
             return;
         }
@@ -108,12 +101,12 @@ std::optional<std::pair<Expr, Expr>> factor_common_denominator(Context& ctx, con
         else
             take(t);
         if (den.empty()) return std::nullopt;
-        const Expr d = product_of(ctx, std::move(den));
+        const Expr d = product_of_factors(ctx, std::move(den));
         if (!shared)
             shared = d;
         else if (shared != d)
             return std::nullopt;
-        numerators.push_back(product_of(ctx, std::move(num)));
+        numerators.push_back(product_of_factors(ctx, std::move(num)));
     }
     if (!shared || numerators.empty()) return std::nullopt;
     Expr n = numerators.size() == 1 ? numerators.front() : make_add(ctx, std::move(numerators));

@@ -8,8 +8,9 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
-#include "simplify/expand.h"
+#include "expr/terms_factors.h"
 #include "numeric/numeric_eval.h"
+#include "simplify/expand.h"
 
 namespace tovalix {
 namespace {
@@ -53,12 +54,6 @@ std::optional<std::pair<Expr, Expr>> phase_shift(Context& ctx, const Expr& e, co
     return std::make_pair(make_add(ctx, rest), make_add(ctx, phase));
 }
 
-Expr product(Context& ctx, std::vector<Expr> factors) {
-    if (factors.empty()) return make_small_integer(ctx, 1);
-    if (factors.size() == 1) return factors.front();
-    return make_mul(ctx, std::move(factors));
-}
-
 // The factors of f: the operands of a product, and each factor of a
 // reciprocal product as a reciprocal (1/(2·x) gives 2^-1 and x^-1).
 void append_factors(Context& ctx, const Expr& f, std::vector<Expr>& out) {
@@ -90,17 +85,17 @@ bool split(Context& ctx, const Expr& f, const std::string& var, const Expr& c, s
         // cos(t + phi) = cos(phi)·cos(t) - sin(phi)·sin(t); sin(t + phi) = sin(phi)·cos(t) + cos(phi)·sin(t).
         const Expr with_cos_t = is_cos ? cos_phi : sin_phi;
         const Expr with_sin_t = is_cos ? make_neg(ctx, sin_phi) : cos_phi;
-        const Expr k = product(ctx, constants);
+        const Expr k = product_of_factors(ctx, constants);
         for (const auto& [coefficient, wave] : {std::make_pair(with_cos_t, fn::cos), std::make_pair(with_sin_t, fn::sin)}) {
-            const Expr kc = product(ctx, {k, coefficient});
+            const Expr kc = product_of_factors(ctx, {k, coefficient});
             if (kc.is_number() && expr_numeric_value(kc) == Rational(0)) continue;  // cos(pi/2), say
             std::vector<Expr> factors = rest;
             factors[i] = make_function_call(ctx, wave, {t});
-            if (!split(ctx, product(ctx, factors), var, kc, parts)) return false;
+            if (!split(ctx, product_of_factors(ctx, factors), var, kc, parts)) return false;
         }
         return true;
     }
-    parts.push_back({product(ctx, constants), product(ctx, rest)});
+    parts.push_back({product_of_factors(ctx, constants), product_of_factors(ctx, rest)});
     return true;
 }
 

@@ -29,16 +29,12 @@ namespace {
 
 constexpr std::size_t kCompareTermLimit = 500;
 
-bool is_exp_call(const Expr& e) { return e.is_function() && e.name() == fn::exp && e.operand_count() == 1; }
-
 // The factors of f other than F, as one expression (1 when none is left).
 Expr rest_after(Context& ctx, const Expr& f, const Expr& F) {
     std::vector<Expr> rest;
     for (const Expr& g : factors_of(f))
         if (g != F) rest.push_back(g);
-    if (rest.empty()) return make_small_integer(ctx, 1);
-    if (rest.size() == 1) return rest.front();
-    return make_mul(ctx, std::move(rest));
+    return product_of_factors(ctx, std::move(rest));
 }
 
 // Coefficient A: a product of exactly a number a and x, either order.
@@ -103,7 +99,7 @@ std::optional<IntegrationResult> exp_times_sin_cos(Context& ctx, const Expr& f, 
     for (std::size_t i = 0; i < 2; ++i) {
         const Expr& F1 = f.operand(i);
         const Expr& F2 = f.operand(1 - i);
-        if (!is_exp_call(F1) || !F2.is_function() || F2.operand_count() != 1) continue;
+        if (!is_call(F1, fn::exp) || !F2.is_function() || F2.operand_count() != 1) continue;
         const bool sine = F2.name() == fn::sin;
         if (!sine && F2.name() != fn::cos) continue;
         const std::optional<Rational> a = coefficient_b(F1.operand(0), var);
@@ -193,11 +189,11 @@ std::optional<IntegrationResult> integrate_exp_sum(Context& ctx, const Expr& f, 
     std::vector<Expr> rational_terms;
     for (const Expr& t : f.operands()) {
         const Expr* E = nullptr;
-        if (is_exp_call(t)) {
+        if (is_call(t, fn::exp)) {
             E = &t;
         } else if (t.is_mul()) {
             for (const Expr& g : t.operands()) {
-                if (!is_exp_call(g)) continue;
+                if (!is_call(g, fn::exp)) continue;
                 if (E) return std::nullopt;  // two exponential factors
                 E = &g;
             }
@@ -209,7 +205,7 @@ std::optional<IntegrationResult> integrate_exp_sum(Context& ctx, const Expr& f, 
         }
         const std::optional<RationalLinearForm> lin = match_rational_linear_form(E->operand(0), var);
         if (!lin) return std::nullopt;
-        const Expr rest = is_exp_call(t) ? make_small_integer(ctx, 1) : rest_after(ctx, t, *E);
+        const Expr rest = is_call(t, fn::exp) ? make_small_integer(ctx, 1) : rest_after(ctx, t, *E);
         std::optional<RationalFunction> R = expr_to_rational_function(ctx, rest, var);
         if (!R) return std::nullopt;
         Group* g = nullptr;

@@ -16,6 +16,7 @@
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/terms_factors.h"
 #include "matrix/linear_solve.h"
 #include "matrix/rational_matrix.h"
 #include "simplify/canonical_simplify.h"
@@ -36,12 +37,6 @@ const std::array<const char*, 12> kPlaceholderNames = {"xi",    "eta",   "xi_x",
                                                        "xi_uu", "eta_x", "eta_u", "eta_xx", "eta_xu", "eta_uu"};
 
 Expr lie_int(Context& ctx, long v) { return make_small_integer(ctx, v); }
-
-Expr lie_sum(Context& ctx, std::vector<Expr> terms) {
-    if (terms.empty()) return lie_int(ctx, 0);
-    if (terms.size() == 1) return terms.front();
-    return make_add(ctx, std::move(terms));
-}
 
 Expr lie_times(Context& ctx, std::vector<Expr> factors) { return make_mul(ctx, std::move(factors)); }
 
@@ -187,9 +182,10 @@ Expr lie_cleared_condition1(Context& ctx, const LieRhsParts& r, const Expr& xi, 
                             const std::string& x, const std::string& u) {
     const Expr xi_x = differentiate(ctx, xi, x), xi_u = differentiate(ctx, xi, u);
     const Expr eta_x = differentiate(ctx, eta, x), eta_u = differentiate(ctx, eta, u);
-    return lie_sum(ctx, {lie_times(ctx, {eta_x, r.d2}), lie_times(ctx, {make_add(ctx, {eta_u, lie_neg(ctx, xi_x)}), r.nd}),
-                         lie_neg(ctx, lie_times(ctx, {xi_u, r.n2})), lie_neg(ctx, lie_times(ctx, {xi, r.dnum[0]})),
-                         lie_neg(ctx, lie_times(ctx, {eta, r.dnum[1]}))});
+    return sum_of_terms(
+        ctx, {lie_times(ctx, {eta_x, r.d2}), lie_times(ctx, {make_add(ctx, {eta_u, lie_neg(ctx, xi_x)}), r.nd}),
+              lie_neg(ctx, lie_times(ctx, {xi_u, r.n2})), lie_neg(ctx, lie_times(ctx, {xi, r.dnum[0]})),
+              lie_neg(ctx, lie_times(ctx, {eta, r.dnum[1]}))});
 }
 
 // D^2 (eta^(2) - xi f_x - eta f_u - eta^(1) f_p) with u'' = f on solutions.
@@ -204,16 +200,17 @@ Expr lie_cleared_condition2(Context& ctx, const LieRhsParts& r, const Expr& xi, 
     const Expr p2 = make_pow(ctx, p, lie_int(ctx, 2));
     const Expr p3 = make_pow(ctx, p, lie_int(ctx, 3));
     const Expr two = lie_int(ctx, 2);
-    const Expr free_part = lie_sum(
+    const Expr free_part = sum_of_terms(
         ctx, {eta_xx, lie_times(ctx, {make_add(ctx, {lie_times(ctx, {two, eta_xu}), lie_neg(ctx, xi_xx)}), p}),
               lie_times(ctx, {make_add(ctx, {eta_uu, lie_times(ctx, {lie_int(ctx, -2), xi_xu})}), p2}),
               lie_neg(ctx, lie_times(ctx, {xi_uu, p3}))});
-    const Expr f_part = lie_sum(ctx, {eta_u, lie_times(ctx, {lie_int(ctx, -2), xi_x}),
-                                      lie_times(ctx, {lie_int(ctx, -3), xi_u, p})});
+    const Expr f_part = sum_of_terms(
+        ctx, {eta_u, lie_times(ctx, {lie_int(ctx, -2), xi_x}), lie_times(ctx, {lie_int(ctx, -3), xi_u, p})});
     const Expr first_prolongation =
-        lie_sum(ctx, {eta_x, lie_times(ctx, {p, make_add(ctx, {eta_u, lie_neg(ctx, xi_x)})}),
-                      lie_neg(ctx, lie_times(ctx, {p2, xi_u}))});
-    return lie_sum(ctx, {lie_times(ctx, {free_part, r.d2}), lie_times(ctx, {f_part, r.nd}),
+        sum_of_terms(ctx, {eta_x, lie_times(ctx, {p, make_add(ctx, {eta_u, lie_neg(ctx, xi_x)})}),
+                           lie_neg(ctx, lie_times(ctx, {p2, xi_u}))});
+    return sum_of_terms(ctx,
+                        {lie_times(ctx, {free_part, r.d2}), lie_times(ctx, {f_part, r.nd}),
                          lie_neg(ctx, lie_times(ctx, {xi, r.dnum[0]})), lie_neg(ctx, lie_times(ctx, {eta, r.dnum[1]})),
                          lie_neg(ctx, lie_times(ctx, {first_prolongation, r.dnum[2]}))});
 }
@@ -224,9 +221,7 @@ Expr lie_monomial(Context& ctx, const Expr& x, const Expr& u, int a, int b) {
     if (a >= 2) parts.push_back(make_pow(ctx, x, lie_int(ctx, a)));
     if (b == 1) parts.push_back(u);
     if (b >= 2) parts.push_back(make_pow(ctx, u, lie_int(ctx, b)));
-    if (parts.empty()) return lie_int(ctx, 1);
-    if (parts.size() == 1) return parts.front();
-    return make_mul(ctx, std::move(parts));
+    return product_of_factors(ctx, std::move(parts));
 }
 
 // The split conditions of the basis generators, computed once per monomial and role.
@@ -274,7 +269,7 @@ Expr lie_from_vector(Context& ctx, const LieColumnCache& cache, const std::vecto
         const Expr m = lie_monomial(ctx, cache.x(), cache.u(), exps[t].first, exps[t].second);
         terms.push_back(lie_times(ctx, {make_number_node(ctx, c), m}));
     }
-    return canonical_simplify(ctx, lie_sum(ctx, std::move(terms)));
+    return canonical_simplify(ctx, sum_of_terms(ctx, std::move(terms)));
 }
 
 std::vector<std::pair<int, int>> lie_exponent_pairs(int dx, int du) {
@@ -418,10 +413,11 @@ LieSymmetryResult lie_symmetries_ode1(Context& ctx, const Expr& f, const std::st
     const Expr f_u = differentiate(ctx, f, u);
     {
         auto ph = [&](const char* n) { return make_symbol(ctx, n); };
-        const Expr e0 = lie_sum(
-            ctx, {ph("eta_x"), lie_times(ctx, {make_add(ctx, {ph("eta_u"), lie_neg(ctx, ph("xi_x"))}), f}),
-                  lie_times(ctx, {lie_int(ctx, -1), ph("xi_u"), make_pow(ctx, f, lie_int(ctx, 2))}),
-                  lie_times(ctx, {lie_int(ctx, -1), ph("xi"), f_x}), lie_times(ctx, {lie_int(ctx, -1), ph("eta"), f_u})});
+        const Expr e0 =
+            sum_of_terms(ctx, {ph("eta_x"), lie_times(ctx, {make_add(ctx, {ph("eta_u"), lie_neg(ctx, ph("xi_x"))}), f}),
+                               lie_times(ctx, {lie_int(ctx, -1), ph("xi_u"), make_pow(ctx, f, lie_int(ctx, 2))}),
+                               lie_times(ctx, {lie_int(ctx, -1), ph("xi"), f_x}),
+                               lie_times(ctx, {lie_int(ctx, -1), ph("eta"), f_u})});
         result.determining_equations.push_back(canonical_simplify(ctx, expand(ctx, e0, kFirstOrderConditionTerms)));
     }
     const LieRhsParts parts = lie_rhs_parts(ctx, f, {x, u});
@@ -461,20 +457,22 @@ std::vector<Expr> second_order_determining_coefficients(Context& ctx, const Expr
     const Expr P = make_symbol(ctx, p);
     const Expr p2 = make_pow(ctx, P, lie_int(ctx, 2));
     auto prolongation_like = [&](const char* c0, const char* c1, const char* c2, const char* c3) {
-        return lie_sum(ctx, {ph.at(c0), lie_times(ctx, {P, ph.at(c1)}), lie_times(ctx, {lie_int(ctx, -1), P, ph.at(c2)}),
-                             lie_times(ctx, {lie_int(ctx, -1), p2, ph.at(c3)})});
+        return sum_of_terms(
+            ctx, {ph.at(c0), lie_times(ctx, {P, ph.at(c1)}), lie_times(ctx, {lie_int(ctx, -1), P, ph.at(c2)}),
+                  lie_times(ctx, {lie_int(ctx, -1), p2, ph.at(c3)})});
     };
     const Expr e1 = prolongation_like("eta_x", "eta_u", "xi_x", "xi_u");
     const Expr e1x = prolongation_like("eta_xx", "eta_xu", "xi_xx", "xi_xu");
     const Expr e1u = prolongation_like("eta_xu", "eta_uu", "xi_xu", "xi_uu");
-    const Expr e1p = lie_sum(ctx, {ph.at("eta_u"), lie_neg(ctx, ph.at("xi_x")),
-                                   lie_times(ctx, {lie_int(ctx, -2), P, ph.at("xi_u")})});
-    const Expr de1 = lie_sum(ctx, {e1x, lie_times(ctx, {P, e1u}), lie_times(ctx, {f, e1p})});
-    const Expr dxi = lie_sum(ctx, {ph.at("xi_x"), lie_times(ctx, {P, ph.at("xi_u")})});
-    const Expr e2 = lie_sum(ctx, {de1, lie_times(ctx, {lie_int(ctx, -1), f, dxi})});
+    const Expr e1p = sum_of_terms(
+        ctx, {ph.at("eta_u"), lie_neg(ctx, ph.at("xi_x")), lie_times(ctx, {lie_int(ctx, -2), P, ph.at("xi_u")})});
+    const Expr de1 = sum_of_terms(ctx, {e1x, lie_times(ctx, {P, e1u}), lie_times(ctx, {f, e1p})});
+    const Expr dxi = sum_of_terms(ctx, {ph.at("xi_x"), lie_times(ctx, {P, ph.at("xi_u")})});
+    const Expr e2 = sum_of_terms(ctx, {de1, lie_times(ctx, {lie_int(ctx, -1), f, dxi})});
     const Expr fx = differentiate(ctx, f, x), fu = differentiate(ctx, f, u), fp = differentiate(ctx, f, p);
-    Expr e = lie_sum(ctx, {e2, lie_times(ctx, {lie_int(ctx, -1), ph.at("xi"), fx}),
-                           lie_times(ctx, {lie_int(ctx, -1), ph.at("eta"), fu}), lie_times(ctx, {lie_int(ctx, -1), e1, fp})});
+    Expr e = sum_of_terms(
+        ctx, {e2, lie_times(ctx, {lie_int(ctx, -1), ph.at("xi"), fx}),
+              lie_times(ctx, {lie_int(ctx, -1), ph.at("eta"), fu}), lie_times(ctx, {lie_int(ctx, -1), e1, fp})});
     e = canonical_simplify(ctx, expand(ctx, e, kAnsatzConditionTerms));
     const Expr zero = lie_int(ctx, 0);
     std::vector<Expr> out;
@@ -491,8 +489,8 @@ std::vector<Expr> second_order_determining_coefficients(Context& ctx, const Expr
     }
     // The rest of the condition, (E - C0 - C1 p - C2 p^2) / p^3: exact for every f, where a Taylor coefficient
     // of order 3 would lose the higher powers of p.
-    const Expr rest = lie_sum(ctx, {e, lie_neg(ctx, out[0]), lie_neg(ctx, lie_times(ctx, {out[1], P})),
-                                    lie_neg(ctx, lie_times(ctx, {out[2], p2}))});
+    const Expr rest = sum_of_terms(ctx, {e, lie_neg(ctx, out[0]), lie_neg(ctx, lie_times(ctx, {out[1], P})),
+                                         lie_neg(ctx, lie_times(ctx, {out[2], p2}))});
     out.push_back(canonical_simplify(
         ctx, expand(ctx, lie_times(ctx, {rest, make_pow(ctx, P, lie_int(ctx, -3))}), kAnsatzConditionTerms)));
     return out;

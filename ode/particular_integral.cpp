@@ -15,6 +15,7 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
+#include "expr/terms_factors.h"
 #include "ode/first_order_linear.h"
 #include "simplify/expand.h"
 
@@ -206,8 +207,7 @@ Expr polynomial_expr(Context& ctx, const std::vector<Rational>& r, const Expr& X
                 ctx, {make_number_node(ctx, r[k]), make_pow(ctx, X, make_small_integer(ctx, static_cast<long>(k)))}));
         }
     }
-    if (terms.empty()) return make_small_integer(ctx, 0);
-    return terms.size() == 1 ? terms[0] : make_add(ctx, std::move(terms));
+    return sum_of_terms(ctx, std::move(terms));
 }
 
 }  // namespace
@@ -276,8 +276,7 @@ std::optional<Expr> particular_integral_undetermined(Context& ctx, const std::ve
             parts.push_back(make_mul(ctx, std::move(factors)));
         }
     }
-    if (parts.empty()) return make_small_integer(ctx, 0);
-    return parts.size() == 1 ? parts[0] : make_add(ctx, std::move(parts));
+    return sum_of_terms(ctx, std::move(parts));
 }
 
 }  // namespace tovalix

@@ -8,10 +8,11 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
+#include "expr/terms_factors.h"
 #include "integrate/integration_service.h"
 #include "ode/answer_form.h"
-#include "ode/first_order_linear.h"
 #include "ode/coefficient_shapes.h"
+#include "ode/first_order_linear.h"
 #include "ode/kovacic.h"
 #include "ode/ode_verify.h"
 #include "poly/factor_univariate.h"
@@ -74,12 +75,6 @@ std::vector<Expr> variable_factors(const Expr& e, const std::string& x) {
         out.push_back(e);
     }
     return out;
-}
-
-Expr product_or_one(Context& ctx, std::vector<Expr> factors) {
-    if (factors.empty()) return make_small_integer(ctx, 1);
-    if (factors.size() == 1) return factors[0];
-    return make_mul(ctx, std::move(factors));
 }
 
 // 1/f^2 with the power taken into each factor of a product, into the
@@ -166,11 +161,11 @@ Expr general_solution_from_basis(Context& ctx, const Expr& y1, const Expr& y2, c
             ++i;
         }
     }
-    const Expr rest1 = merge_exponentials(ctx, product_or_one(ctx, std::move(a)));
-    const Expr rest2 = merge_exponentials(ctx, product_or_one(ctx, std::move(b)));
+    const Expr rest1 = merge_exponentials(ctx, product_of_factors(ctx, std::move(a)));
+    const Expr rest2 = merge_exponentials(ctx, product_of_factors(ctx, std::move(b)));
     const Expr sum = make_add(ctx, {make_mul(ctx, {make_symbol(ctx, "C1"), rest1}),
                                     make_mul(ctx, {make_symbol(ctx, "C2"), rest2})});
-    return make_mul(ctx, {merge_exponentials(ctx, product_or_one(ctx, std::move(common))), sum});
+    return make_mul(ctx, {merge_exponentials(ctx, product_of_factors(ctx, std::move(common))), sum});
 }
 
 }  // namespace tovalix

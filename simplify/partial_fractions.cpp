@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "expr/builders.h"
+#include "expr/terms_factors.h"
 #include "expr/text/infix_printer.h"
 #include "poly/partial_fraction_expansion.h"
 #include "simplify/expr_to_poly.h"
@@ -35,9 +36,7 @@ Expr partial_fractions(Context& ctx, const Expr& numerator, const Expr& denomina
         terms.push_back(make_mul(ctx, {polynomial_to_expr(ctx, f.numerator),
                                        make_pow(ctx, polynomial_to_expr(ctx, f.factor), make_small_integer(ctx, -f.power))}));
     }
-    if (terms.empty()) return make_small_integer(ctx, 0);
-    if (terms.size() == 1) return terms.front();
-    return make_add(ctx, std::move(terms));
+    return sum_of_terms(ctx, std::move(terms));
 }
 
 }  // namespace tovalix

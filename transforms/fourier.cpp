@@ -7,6 +7,7 @@
 
 #include "expr/builders.h"
 #include "expr/function_names.h"
+#include "expr/terms_factors.h"
 #include "poly/monomial.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
@@ -99,8 +100,7 @@ std::optional<Expr> image_on_imaginary_axis(Context& ctx, const Expr& image, con
     if (!real.numerator().is_zero()) parts.push_back(rational_function_to_expr(ctx, real));
     if (!imaginary.numerator().is_zero())
         parts.push_back(make_mul(ctx, {make_symbol(ctx, "I"), rational_function_to_expr(ctx, imaginary)}));
-    if (parts.empty()) return make_small_integer(ctx, 0);
-    return parts.size() == 1 ? parts.front() : make_add(ctx, std::move(parts));
+    return sum_of_terms(ctx, std::move(parts));
 }
 
 std::optional<Expr> one_sided_image(Context& ctx, const Expr& f, const std::string& x, const std::string& w) {

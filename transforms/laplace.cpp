@@ -12,6 +12,7 @@
 
 #include "expr/builders.h"
 #include "expr/function_names.h"
+#include "expr/terms_factors.h"
 #include "simplify/canonical_simplify.h"
 #include "transforms/exponential_polynomial.h"
 #include "transforms/transform_support.h"
@@ -58,9 +59,7 @@ std::optional<Expr> exponential_polynomial_laplace_image(Context& ctx, const std
         if (!image) return std::nullopt;
         images.push_back(std::move(*image));
     }
-    if (images.empty()) return make_small_integer(ctx, 0);
-    if (images.size() == 1) return images.front();
-    return make_add(ctx, std::move(images));
+    return sum_of_terms(ctx, std::move(images));
 }
 
 namespace {

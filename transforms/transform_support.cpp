@@ -9,6 +9,7 @@
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
+#include "expr/terms_factors.h"
 
 namespace tovalix {
 
@@ -42,11 +43,7 @@ ConstantFactor split_constant_factor(Context& ctx, const Expr& e, const std::str
     } else {
         (is_free_of_variable(e, var) ? constant : rest).push_back(e);
     }
-    auto product = [&](std::vector<Expr>& v) {
-        if (v.empty()) return make_small_integer(ctx, 1);
-        if (v.size() == 1) return v.front();
-        return make_mul(ctx, std::move(v));
-    };
+    auto product = [&](std::vector<Expr>& v) { return product_of_factors(ctx, std::move(v)); };
     return ConstantFactor{product(constant), product(rest)};
 }
 

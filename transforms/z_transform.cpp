@@ -6,6 +6,7 @@
 
 #include "expr/builders.h"
 #include "expr/function_names.h"
+#include "expr/terms_factors.h"
 #include "poly/partial_fraction_expansion.h"
 #include "poly/poly_mul.h"
 #include "simplify/canonical_simplify.h"
@@ -124,8 +125,7 @@ std::optional<Expr> inverse_rational(Context& ctx, const Expr& F, const Expr& n,
                                                    make_small_integer(ctx, -k))});
         pieces.push_back(held_transform(ctx, fn::InverseZTransform, piece, kZ, n_name));
     }
-    if (pieces.empty()) return make_small_integer(ctx, 0);
-    return pieces.size() == 1 ? pieces.front() : make_add(ctx, std::move(pieces));
+    return sum_of_terms(ctx, std::move(pieces));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "expr/builders.h"
 #include "expr/function_names.h"
+#include "expr/terms_factors.h"
 #include "simplify/collect.h"
 #include "simplify/predicates.h"
 #include "simplify/special/pass_walk.h"
@@ -87,9 +88,7 @@ Expr coeffs_to_expr(Context& ctx, const Coeffs& c) {
         Expr pw = k == 1 ? x : make_pow(ctx, x, make_small_integer(ctx, static_cast<long>(k)));
         terms.push_back(c[k].is_one() ? pw : make_mul(ctx, {coef, pw}));
     }
-    if (terms.empty()) return make_small_integer(ctx, 0);
-    if (terms.size() == 1) return terms[0];
-    return make_add(ctx, std::move(terms));
+    return sum_of_terms(ctx, std::move(terms));
 }
 
 // P_n of a three-term recurrence with numeric coefficients:
