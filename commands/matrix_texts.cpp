@@ -50,7 +50,7 @@ std::string rank(const std::string& a) {
 std::string trace(const std::string& a) {
     Context& ctx = core_context();
     const ExprMatrix m = read_matrix(a);
-    if (!m.is_square()) throw Error(ErrorCode::kDomainError, "trace requires square matrix");
+    require_square_matrix(m.rows, m.cols, "trace");
     std::vector<Expr> diagonal;
     for (std::size_t i = 0; i < m.rows; ++i) diagonal.push_back(m.at(i, i));
     return expr_to_string(canonical_simplify(ctx, make_add(ctx, std::move(diagonal))));

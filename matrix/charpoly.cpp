@@ -16,10 +16,6 @@ namespace tovalix {
 
 namespace {
 
-void require_square(const RationalMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "charpoly requires square matrix");
-}
-
 // The polynomial sum c[j] x^j over {var}.
 Poly<Rational> polynomial_from_coefficients(const std::vector<Rational>& c, const std::string& var) {
     Poly<Rational> p(Rational(0), std::vector<std::string>{var});
@@ -122,7 +118,7 @@ ScaledMatrix clear_denominators(const RationalMatrix& a) {
 }
 
 Poly<Rational> charpoly_power_sums(const RationalMatrix& a, const std::string& var) {
-    require_square(a);
+    require_square_matrix(a.rows(), a.cols(), "charpoly");
     const std::size_t n = a.rows();
     std::vector<mpz_class> p(n + 1), e(n + 1);
     RationalMatrix power = identity_matrix(n);
@@ -171,7 +167,7 @@ mpz_class charpoly_coefficient_bound(const RationalMatrix& a) {
 }
 
 std::vector<uint64_t> charpoly_mod_prime(const RationalMatrix& a, const ModularRing& F) {
-    require_square(a);
+    require_square_matrix(a.rows(), a.cols(), "charpoly");
     const std::size_t n = a.rows();
     const uint64_t p = F.modulus();
     std::vector<uint64_t> h = residues(a, F);
@@ -205,7 +201,7 @@ std::vector<uint64_t> charpoly_mod_prime(const RationalMatrix& a, const ModularR
 }
 
 Poly<Rational> charpoly_modular(const RationalMatrix& a, const std::string& var) {
-    require_square(a);
+    require_square_matrix(a.rows(), a.cols(), "charpoly");
     const std::size_t n = a.rows();
     const mpz_class limit = 2 * charpoly_coefficient_bound(a);
     std::vector<mpz_class> x(n + 1, 0);
@@ -229,7 +225,7 @@ Poly<Rational> charpoly_modular(const RationalMatrix& a, const std::string& var)
 }
 
 Poly<Rational> charpoly(const RationalMatrix& a, const std::string& var) {
-    require_square(a);
+    require_square_matrix(a.rows(), a.cols(), "charpoly");
     const std::size_t n = a.rows();
     if (is_integer_matrix(a)) {
         return n <= kCharpolyPowerSumMaxOrder ? charpoly_power_sums(a, var) : charpoly_modular(a, var);

@@ -20,13 +20,13 @@ constexpr std::size_t kDeterminantCrtMinimumSize = 12;
 }  // namespace
 
 Rational determinant(const RationalMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "determinant requires square matrix");
+    require_square_matrix(a.rows(), a.cols(), "determinant");
     if (a.rows() >= kDeterminantCrtMinimumSize) return determinant_crt(a);
     return determinant_bareiss(a);
 }
 
 Rational determinant_bareiss(const RationalMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "determinant requires square matrix");
+    require_square_matrix(a.rows(), a.cols(), "determinant");
     const std::size_t n = a.rows();
     if (n == 0) return Rational(1);
     if (n == 1) return a.at(0, 0);

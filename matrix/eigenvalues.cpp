@@ -143,7 +143,7 @@ EigenvalueResult eigenvalues(Context& ctx, const RationalMatrix& a, const std::s
 }
 
 std::vector<EigenPair> eigenvectors(Context& ctx, const RationalMatrix& a, const std::string& var) {
-    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "eigenvectors requires square matrix");
+    require_square_matrix(a.rows(), a.cols(), "eigenvectors");
     const EigenvalueResult r = eigenvalues(ctx, a, var);
     std::vector<EigenPair> out;
     struct Entry {
@@ -185,7 +185,7 @@ std::vector<EigenPair> eigenvectors(Context& ctx, const RationalMatrix& a, const
 }
 
 std::vector<EigenPair> eigenvectors_symmetric(Context& ctx, const RationalMatrix& a, const std::string& var) {
-    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "eigenvectors_symmetric requires square matrix");
+    require_square_matrix(a.rows(), a.cols(), "eigenvectors_symmetric");
     if (!is_symmetric(a)) return eigenvectors(ctx, a, var);
     const EigenvalueResult r = eigenvalues(ctx, a, var);
     std::vector<EigenPair> out;

@@ -112,7 +112,7 @@ PolyMatrix expr_matrix_to_poly_matrix(Context& ctx, const ExprMatrix& m) {
 }
 
 Expr expr_determinant(Context& ctx, const ExprMatrix& m) {
-    if (!m.is_square()) throw Error(ErrorCode::kDomainError, "determinant requires square matrix");
+    require_square_matrix(m.rows, m.cols, "determinant");
     if (all_numbers(m)) return make_number_node(ctx, determinant(to_rational_matrix(m)));
     KernelTable kernels(ctx);
     const PolyMatrix p = poly_matrix_over_kernels(ctx, m, kernels);
@@ -137,7 +137,7 @@ Expr cancelled_quotient(Context& ctx, Poly<Rational> num, Poly<Rational> den) {
 }  // namespace
 
 ExprMatrix expr_inverse(Context& ctx, const ExprMatrix& m) {
-    if (!m.is_square()) throw Error(ErrorCode::kDomainError, "inverse requires square matrix");
+    require_square_matrix(m.rows, m.cols, "inverse");
     const std::size_t n = m.rows;
     ExprMatrix inv;
     inv.rows = inv.cols = n;

@@ -18,13 +18,13 @@ constexpr std::size_t kInverseCrtMinimumSize = 12;
 }  // namespace
 
 RationalMatrix inverse(const RationalMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "inverse requires square matrix");
+    require_square_matrix(a.rows(), a.cols(), "inverse");
     if (a.rows() >= kInverseCrtMinimumSize) return inverse_crt(a);
     return inverse_gauss_jordan(a);
 }
 
 RationalMatrix inverse_gauss_jordan(const RationalMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "inverse requires square matrix");
+    require_square_matrix(a.rows(), a.cols(), "inverse");
     const std::size_t n = a.rows();
     RationalMatrix m(n, 2 * n);
     for (std::size_t i = 0; i < n; ++i) {

@@ -216,7 +216,7 @@ double condition_estimate_1norm(const RationalMatrix& a, int iterations) {
 }
 
 RationalMatrix lu_inverse(const RationalMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "lu_inverse requires square matrix");
+    require_square_matrix(a.rows(), a.cols(), "lu_inverse");
     const std::size_t n = a.rows();
     if (n == 0) return RationalMatrix(0, 0);
     const LuDecomposition f = lu_decompose(a);

@@ -63,7 +63,7 @@ double matrix_norm(const RationalMatrix& a, int kind) {
 }
 
 mpz_class hadamard_bound(const RationalMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "hadamard_bound requires square matrix");
+    require_square_matrix(a.rows(), a.cols(), "hadamard_bound");
     mpz_class bound = 1, s, r;
     const std::size_t n = a.cols();
     for (std::size_t i = 0; i < a.rows(); ++i) {

@@ -15,7 +15,7 @@
 namespace tovalix {
 
 Rational determinant_crt(const RationalMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "determinant_crt requires square matrix");
+    require_square_matrix(a.rows(), a.cols(), "determinant_crt");
     const std::size_t n = a.rows();
     if (n <= 3) return determinant(a);
     IntegerSystem s = integer_system(a, nullptr);
@@ -32,7 +32,7 @@ Rational determinant_crt(const RationalMatrix& a) {
 }
 
 RationalMatrix inverse_crt(const RationalMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "inverse requires square matrix");
+    require_square_matrix(a.rows(), a.cols(), "inverse");
     const std::size_t n = a.rows();
     // A' = diag(s) A is integral and A^-1 = adj(A') diag(s) / det(A'). Every
     // cofactor and the determinant lie below half the bound (a non-singular

@@ -6,6 +6,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "matrix/determinant.h"
+#include "matrix/rational_matrix.h"
 #include "poly/multivariate_division.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_content.h"
@@ -71,13 +72,13 @@ Poly<Rational> evaluated_and_interpolated(const PolyMatrix& a) {
 }  // namespace
 
 Poly<Rational> poly_determinant(const PolyMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "poly_determinant requires square matrix");
+    require_square_matrix(a.rows(), a.cols(), "poly_determinant");
     if (a.variables().size() > 1 || a.rows() <= 8) return poly_determinant_bareiss(a);
     return evaluated_and_interpolated(a);
 }
 
 Poly<Rational> poly_determinant_bareiss(const PolyMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "poly_determinant_bareiss requires square matrix");
+    require_square_matrix(a.rows(), a.cols(), "poly_determinant_bareiss");
     const std::size_t n = a.rows();
     if (n == 0) return Poly<Rational>(Rational(1), a.variables());
     if (n == 1) return a.at(0, 0);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "matrix/rational_matrix.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
 
@@ -114,7 +115,7 @@ PolyMatrix poly_matrix_transpose(const PolyMatrix& a) {
 }
 
 Poly<Rational> trace(const PolyMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "trace requires square matrix");
+    require_square_matrix(a.rows(), a.cols(), "trace");
     Poly<Rational> s(Rational(0), a.variables());
     for (std::size_t i = 0; i < a.rows(); ++i) s = s + a.at(i, i);
     return s;

@@ -77,8 +77,12 @@ RationalMatrix matrix_scale(const RationalMatrix& a, const Rational& c) {
     return s;
 }
 
+void require_square_matrix(std::size_t rows, std::size_t cols, const char* what) {
+    if (rows != cols) throw Error(ErrorCode::kDomainError, std::string(what) + " requires square matrix");
+}
+
 Rational trace(const RationalMatrix& a) {
-    if (a.rows() != a.cols()) throw Error(ErrorCode::kDomainError, "trace requires square matrix");
+    require_square_matrix(a.rows(), a.cols(), "trace");
     Rational sum(0);
     for (std::size_t i = 0; i < a.rows(); ++i) sum = sum + a.data()[i * a.cols() + i];
     return sum;

@@ -37,6 +37,9 @@ private:
     std::vector<Rational> data_;
 };
 
+// Error 200 "<what> requires square matrix" unless rows == cols.
+void require_square_matrix(std::size_t rows, std::size_t cols, const char* what);
+
 // n x n identity (n = 0 gives the empty matrix).
 RationalMatrix identity_matrix(std::size_t n);
 RationalMatrix transpose(const RationalMatrix& a);
