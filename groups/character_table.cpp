@@ -10,6 +10,8 @@
 #include "base/error.h"
 #include "base/memory_budget.h"
 #include "groups/group_closures.h"
+#include "matrix/charpoly.h"
+#include "matrix/modular_elimination.h"
 #include "poly/factor_gfp.h"
 #include "poly/gfp_poly.h"
 #include "poly/modular_int.h"
@@ -54,69 +56,6 @@ RationalMatrix permutation_matrix(const Permutation& p) {
 namespace {
 
 using ResidueRows = std::vector<std::vector<uint64_t>>;
-
-// Rows brought to reduced echelon form in place; returns the pivot columns.
-std::vector<std::size_t> echelon_rows_in_place(const ModularRing& F, ResidueRows& rows) {
-    std::vector<std::size_t> pivots;
-    if (rows.empty()) return pivots;
-    const std::size_t cols = rows[0].size();
-    std::size_t r = 0;
-    for (std::size_t j = 0; j < cols && r < rows.size(); ++j) {
-        std::size_t k = r;
-        while (k < rows.size() && rows[k][j] == 0) ++k;
-        if (k == rows.size()) continue;
-        std::swap(rows[r], rows[k]);
-        const uint64_t inv = F.inv(rows[r][j]);
-        for (std::size_t l = j; l < cols; ++l) rows[r][l] = F.mul(rows[r][l], inv);
-        for (std::size_t t = 0; t < rows.size(); ++t) {
-            if (t == r || rows[t][j] == 0) continue;
-            const uint64_t f = rows[t][j];
-            for (std::size_t l = j; l < cols; ++l) rows[t][l] = F.sub(rows[t][l], F.mul(f, rows[r][l]));
-        }
-        pivots.push_back(j);
-        ++r;
-    }
-    rows.resize(r);
-    return pivots;
-}
-
-// The characteristic polynomial det(x·I - A) of a square matrix over F_p:
-// a similarity transform to upper Hessenberg form, then the recurrence on
-// its leading blocks (Cohen, A Course in Computational Algebraic Number
-// Theory, 2.2.9).
-gfp::Coeffs characteristic_polynomial_mod_p(const ModularRing& F, ResidueRows a) {
-    const std::size_t n = a.size();
-    for (std::size_t j = 0; j + 2 < n; ++j) {
-        std::size_t i = j + 1;
-        while (i < n && a[i][j] == 0) ++i;
-        if (i == n) continue;
-        if (i != j + 1) {
-            std::swap(a[i], a[j + 1]);
-            for (std::size_t r = 0; r < n; ++r) std::swap(a[r][i], a[r][j + 1]);
-        }
-        const uint64_t inv = F.inv(a[j + 1][j]);
-        for (std::size_t k = j + 2; k < n; ++k) {
-            if (a[k][j] == 0) continue;
-            const uint64_t u = F.mul(a[k][j], inv);
-            for (std::size_t c = 0; c < n; ++c) a[k][c] = F.sub(a[k][c], F.mul(u, a[j + 1][c]));
-            for (std::size_t r = 0; r < n; ++r) a[r][j + 1] = F.add(a[r][j + 1], F.mul(u, a[r][k]));
-        }
-    }
-    std::vector<gfp::Coeffs> p(n + 1);
-    p[0] = {1};
-    for (std::size_t m = 1; m <= n; ++m) {
-        // (x - h[m-1][m-1]) p[m-1]
-        gfp::Coeffs next = gfp::mul(F, {F.neg(a[m - 1][m - 1]), 1}, p[m - 1]);
-        uint64_t product = 1;
-        for (std::size_t i = m - 1; i-- > 0;) {
-            product = F.mul(product, a[i + 1][i]);
-            if (product == 0) break;
-            next = gfp::sub(F, next, gfp::scale(F, p[i], F.mul(a[i][m - 1], product)));
-        }
-        p[m] = std::move(next);
-    }
-    return p[n];
-}
 
 // The distinct roots in F_p of f: the gcd with x^p - x, split into linear factors.
 std::vector<uint64_t> roots_mod_p(const ModularRing& F, const gfp::Coeffs& f) {
@@ -227,19 +166,19 @@ CharactersModP irreducible_characters_mod_p(const PermutationGroup& group) {
                 next.push_back(std::move(basis));
                 continue;
             }
-            std::vector<std::size_t> pivots = echelon_rows_in_place(F, basis);
+            std::vector<std::size_t> pivots = reduced_echelon_mod_p(F, basis);
             // The action on the space in its echelon basis: the image of a
             // basis row has its coordinates at the pivot columns.
-            ResidueRows action(d, std::vector<uint64_t>(d, 0));
+            std::vector<uint64_t> action(d * d, 0);
             for (std::size_t t = 0; t < d; ++t)
                 for (std::size_t c = 0; c < d; ++c) {
                     const std::size_t i = pivots[c];
                     uint64_t s = 0;
                     for (std::size_t k = 0; k < r; ++k)
                         if (basis[t][k]) s = F.add(s, F.mul(basis[t][k], coeff[k * r + i]));
-                    action[t][c] = s;
+                    action[t * d + c] = s;
                 }
-            std::vector<uint64_t> eigenvalues = roots_mod_p(F, characteristic_polynomial_mod_p(F, action));
+            std::vector<uint64_t> eigenvalues = roots_mod_p(F, charpoly_of_residues(std::move(action), d, F));
             if (eigenvalues.size() == 1) {
                 next.push_back(std::move(basis));
                 continue;

@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "groups/element_table.h"
 #include "groups/group_limits.h"
+#include "matrix/modular_elimination.h"
 #include "numbertheory/primes.h"
 
 namespace tovalix {
@@ -93,30 +94,18 @@ std::size_t cohomology_rank_mod_p(std::vector<std::vector<int64_t>>& M, int64_t 
     const ModularRing F = cohomology_field(p);
     if (M.empty() || M[0].empty()) return 0;
     const std::size_t cols = M[0].size();
-    for (auto& row : M) {
-        if (row.size() != cols)
+    std::vector<std::vector<uint64_t>> rows(M.size());
+    for (std::size_t i = 0; i < M.size(); ++i) {
+        if (M[i].size() != cols)
             throw Error(ErrorCode::kInvalidArgument, "cohomology_rank_mod_p: rows of unequal length");
-        for (int64_t& v : row) v = static_cast<int64_t>(F.from_signed(v));
+        rows[i].resize(cols);
+        for (std::size_t j = 0; j < cols; ++j) rows[i][j] = F.from_signed(M[i][j]);
     }
-    auto at = [&](std::size_t i, std::size_t j) { return static_cast<uint64_t>(M[i][j]); };
-    std::size_t r = 0;
-    for (std::size_t j = 0; j < cols && r < M.size(); ++j) {
-        std::size_t k = r;
-        while (k < M.size() && M[k][j] == 0) ++k;
-        if (k == M.size()) continue;
-        std::swap(M[r], M[k]);
-        const uint64_t inv = F.inv(at(r, j));
-        for (std::size_t l = j; l < cols; ++l) M[r][l] = static_cast<int64_t>(F.mul(at(r, l), inv));
-        for (std::size_t t = 0; t < M.size(); ++t) {
-            if (t == r || M[t][j] == 0) continue;
-            const uint64_t g = at(t, j);
-            check_wall_clock_limit(cols);
-            for (std::size_t l = j; l < cols; ++l)
-                M[t][l] = static_cast<int64_t>(F.sub(at(t, l), F.mul(g, at(r, l))));
-        }
-        ++r;
-    }
-    return r;
+    const std::size_t rank = reduced_echelon_mod_p(F, rows).size();
+    // The rows past the rank of a reduced form are zero.
+    for (std::size_t i = 0; i < M.size(); ++i)
+        for (std::size_t j = 0; j < cols; ++j) M[i][j] = i < rank ? static_cast<int64_t>(rows[i][j]) : 0;
+    return rank;
 }
 
 uint64_t group_cohomology_h1(const PermutationGroup& group, int64_t p) {

@@ -168,9 +168,11 @@ mpz_class charpoly_coefficient_bound(const RationalMatrix& a) {
 
 std::vector<uint64_t> charpoly_mod_prime(const RationalMatrix& a, const ModularRing& F) {
     require_square_matrix(a.rows(), a.cols(), "charpoly");
-    const std::size_t n = a.rows();
+    return charpoly_of_residues(residues(a, F), a.rows(), F);
+}
+
+std::vector<uint64_t> charpoly_of_residues(std::vector<uint64_t> h, std::size_t n, const ModularRing& F) {
     const uint64_t p = F.modulus();
-    std::vector<uint64_t> h = residues(a, F);
     // Similarity transforms E^-1 H E that clear column k below the subdiagonal:
     // a row operation on the rows below k + 1 and the inverse column operation.
     for (std::size_t k = 0; k + 2 < n; ++k) {

@@ -69,4 +69,10 @@ mpz_class charpoly_coefficient_bound(const RationalMatrix& a);
 // prime, for an integer matrix (entries reduced here), through Hessenberg form.
 std::vector<uint64_t> charpoly_mod_prime(const RationalMatrix& a, const ModularRing& field);
 
+// The same for the n x n matrix of residues a (row-major, entries in [0, p)):
+// a similarity transform to upper Hessenberg form, then the recurrence on its
+// leading blocks (Cohen, A Course in Computational Algebraic Number Theory,
+// 2.2.9). Polls the thread's wall-clock deadline.
+std::vector<uint64_t> charpoly_of_residues(std::vector<uint64_t> a, std::size_t n, const ModularRing& field);
+
 }  // namespace tovalix

@@ -246,6 +246,31 @@ CramerBounds cramer_bounds(const IntegerSystem& s) {
     return CramerBounds{integer_hadamard_bound(augmented, n, n + 1, n + 1) / 2, integer_hadamard_bound(s.a, n, n, n) / 2};
 }
 
+std::vector<std::size_t> reduced_echelon_mod_p(const ModularRing& F, std::vector<std::vector<uint64_t>>& rows) {
+    std::vector<std::size_t> pivots;
+    if (rows.empty()) return pivots;
+    const std::size_t cols = rows[0].size();
+    std::size_t r = 0;
+    for (std::size_t j = 0; j < cols && r < rows.size(); ++j) {
+        std::size_t k = r;
+        while (k < rows.size() && rows[k][j] == 0) ++k;
+        if (k == rows.size()) continue;
+        std::swap(rows[r], rows[k]);
+        const uint64_t inv = F.inv(rows[r][j]);
+        for (std::size_t l = j; l < cols; ++l) rows[r][l] = F.mul(rows[r][l], inv);
+        for (std::size_t t = 0; t < rows.size(); ++t) {
+            if (t == r || rows[t][j] == 0) continue;
+            const uint64_t f = rows[t][j];
+            check_wall_clock_limit(cols);
+            for (std::size_t l = j; l < cols; ++l) rows[t][l] = F.sub(rows[t][l], F.mul(f, rows[r][l]));
+        }
+        pivots.push_back(j);
+        ++r;
+    }
+    rows.resize(r);
+    return pivots;
+}
+
 void to_symmetric_residue(mpz_class& x, const mpz_class& m) {
     mpz_class half = m;
     half >>= 1;

@@ -134,6 +134,12 @@ private:
     mpz_class t_;
 };
 
+// rows (each of the same length, residues in [0, p)) brought to reduced
+// echelon form over F in place by Gauss-Jordan elimination, the zero rows
+// dropped: the pivot columns, one per remaining row. Polls the thread's
+// wall-clock deadline.
+std::vector<std::size_t> reduced_echelon_mod_p(const ModularRing& F, std::vector<std::vector<uint64_t>>& rows);
+
 // x in [0, m) moved to the symmetric range: x - m when x > m / 2.
 void to_symmetric_residue(mpz_class& x, const mpz_class& m);
 
