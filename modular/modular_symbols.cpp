@@ -9,39 +9,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/chinese_remainder.h"
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
+#include "matrix/modular_elimination.h"
 #include "modular/modular_curve.h"
 #include "numbertheory/primes.h"
+#include "poly/modular_int.h"
 
 namespace tovalix {
 namespace {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
-
-// Arithmetic modulo one word prime.
-struct Field {
-    u64 p;
-    u64 mul(u64 a, u64 b) const { return static_cast<u64>(static_cast<u128>(a) * b % p); }
-    u64 add(u64 a, u64 b) const { return a + b >= p ? a + b - p : a + b; }
-    u64 sub(u64 a, u64 b) const { return a >= b ? a - b : a + p - b; }
-    u64 neg(u64 a) const { return a == 0 ? 0 : p - a; }
-    u64 of(long long v) const {
-        const long long r = v % static_cast<long long>(p);
-        return static_cast<u64>(r < 0 ? r + static_cast<long long>(p) : r);
-    }
-    u64 inv(u64 a) const {
-        u64 result = 1, base = a, e = p - 2;
-        while (e) {
-            if (e & 1) result = mul(result, base);
-            base = mul(base, base);
-            e >>= 1;
-        }
-        return result;
-    }
-};
 
 long long mod_floor(long long a, long long n) {
     const long long r = a % n;
@@ -121,10 +101,10 @@ struct Matrix2 {
 };
 
 // The coefficients of X^t·Y^(w-t), t = 0 … w, of (aX + bY)^i·(cX + dY)^(w-i) modulo the prime.
-std::vector<u64> polynomial_image(const Field& f, const std::vector<std::vector<u64>>& binom, int w, int i,
+std::vector<u64> polynomial_image(const ModularRing& f, const std::vector<std::vector<u64>>& binom, int w, int i,
                                   const Matrix2& g) {
     std::vector<u64> left(i + 1), right(w - i + 1);
-    const u64 a = f.of(g.a), b = f.of(g.b), c = f.of(g.c), d = f.of(g.d);
+    const u64 a = f.from_signed(g.a), b = f.from_signed(g.b), c = f.from_signed(g.c), d = f.from_signed(g.d);
     auto powers = [&](u64 x, int e) {
         std::vector<u64> out(e + 1, 1);
         for (int j = 1; j <= e; ++j) out[j] = f.mul(out[j - 1], x);
@@ -143,7 +123,7 @@ std::vector<u64> polynomial_image(const Field& f, const std::vector<std::vector<
 using SparseRow = std::vector<std::pair<std::uint32_t, u64>>;  // sorted by column, no zeros
 
 // r - factor·s, both sorted.
-SparseRow combine(const Field& f, const SparseRow& r, u64 factor, const SparseRow& s) {
+SparseRow combine(const ModularRing& f, const SparseRow& r, u64 factor, const SparseRow& s) {
     SparseRow out;
     out.reserve(r.size() + s.size());
     std::size_t i = 0, j = 0;
@@ -171,7 +151,7 @@ struct Quotient {
     std::vector<SparseRow> expression;     // per column: in free positions
 };
 
-Quotient quotient_by_relations(const Field& f, std::size_t columns, std::vector<SparseRow> rows) {
+Quotient quotient_by_relations(const ModularRing& f, std::size_t columns, std::vector<SparseRow> rows) {
     std::vector<long long> pivot_row(columns, -1);
     std::vector<SparseRow> pivots;
     for (SparseRow& row : rows) {
@@ -291,13 +271,13 @@ std::pair<long long, long long> completion(long long c, long long d) {
     return {old_s, -old_t};
 }
 
-// One computation modulo f.p: the cuspidal dimension (twice dim S_k) and the trace of T_n on it.
+// One computation modulo f's prime: the cuspidal dimension (twice dim S_k) and the trace of T_n on it.
 struct ModularRun {
     std::size_t cuspidal = 0;
     u64 trace = 0;
 };
 
-ModularRun run_modulo(const Field& f, long long level, int k, const ProjectiveLine& line,
+ModularRun run_modulo(const ModularRing& f, long long level, int k, const ProjectiveLine& line,
                       const std::vector<std::uint32_t>& cusp_of, std::size_t cusp_count,
                       const std::vector<Matrix2>& hecke) {
     const int w = k - 2;
@@ -359,24 +339,10 @@ ModularRun run_modulo(const Field& f, long long level, int k, const ProjectiveLi
         if (i == 0) boundary[cusp_index(b, d)][j] = f.sub(boundary[cusp_index(b, d)][j], 1);
     }
     // Row-reduce the boundary matrix; its non-pivot columns index the kernel.
+    const std::vector<std::size_t> pivot_columns = reduced_echelon_mod_p(f, boundary);
+    const std::size_t rank = pivot_columns.size();
     std::vector<long long> pivot_of_column(free, -1);
-    std::size_t rank = 0;
-    for (std::size_t col = 0; col < free && rank < cusp_count; ++col) {
-        std::size_t r = rank;
-        while (r < cusp_count && boundary[r][col] == 0) ++r;
-        if (r == cusp_count) continue;
-        std::swap(boundary[r], boundary[rank]);
-        const u64 scale = f.inv(boundary[rank][col]);
-        for (auto& v : boundary[rank]) v = f.mul(v, scale);
-        for (std::size_t other = 0; other < cusp_count; ++other) {
-            if (other == rank || boundary[other][col] == 0) continue;
-            const u64 factor = boundary[other][col];
-            for (std::size_t c2 = col; c2 < free; ++c2)
-                boundary[other][c2] = f.sub(boundary[other][c2], f.mul(factor, boundary[rank][c2]));
-        }
-        pivot_of_column[col] = static_cast<long long>(rank);
-        ++rank;
-    }
+    for (std::size_t r = 0; r < rank; ++r) pivot_of_column[pivot_columns[r]] = static_cast<long long>(r);
     ModularRun run;
     run.cuspidal = free - rank;
     if (run.cuspidal == 0) return run;
@@ -401,9 +367,6 @@ ModularRun run_modulo(const Field& f, long long level, int k, const ProjectiveLi
     }
     // The kernel vector of non-pivot column j: 1 at j, -R[r][j] at the pivot
     // column of row r; its coordinate in the kernel basis is its entry at j.
-    std::vector<std::size_t> pivot_columns(rank);
-    for (std::size_t col = 0; col < free; ++col)
-        if (pivot_of_column[col] >= 0) pivot_columns[static_cast<std::size_t>(pivot_of_column[col])] = col;
     u64 trace = 0;
     for (std::size_t j = 0; j < free; ++j) {
         if (pivot_of_column[j] >= 0) continue;
@@ -451,7 +414,7 @@ ModularSymbolsResult modular_symbols_hecke(std::uint64_t n, std::uint64_t p, std
     mpz_class modulus = 1, residue = 0;
     int skipped = 0;
     for (std::size_t prime_index = 0; modulus <= 2 * bound; ++prime_index) {
-        const Field f{word_prime(prime_index)};
+        const ModularRing f = ModularRing::of_known_prime(word_prime(prime_index));
         const ModularRun run = run_modulo(f, level, static_cast<int>(k), line, cusp_of,
                                           cusp_count, hecke);
         if (run.cuspidal != 2 * result.dimension) {
@@ -465,17 +428,11 @@ ModularSymbolsResult modular_symbols_hecke(std::uint64_t n, std::uint64_t p, std
         // The cuspidal symbols hold S_k twice (and its conjugate): half the trace.
         const u64 half = f.mul(run.trace, f.inv(2));
         // CRT: residue ≡ half (mod p), kept modulo `modulus`.
-        const mpz_class prime(static_cast<unsigned long>(f.p));
-        mpz_class step = (mpz_class(static_cast<unsigned long>(half)) - residue) % prime;
-        if (step < 0) step += prime;
-        mpz_class inverse;
-        const mpz_class m_mod = modulus % prime;
-        mpz_invert(inverse.get_mpz_t(), m_mod.get_mpz_t(), prime.get_mpz_t());
-        step = step * inverse % prime;
-        residue += modulus * step;
-        modulus *= prime;
+        crt_extend(residue, modulus, inverse_mod_prime(modulus, f), half, f);
+        mpz_mul_ui(modulus.get_mpz_t(), modulus.get_mpz_t(), f.modulus());
     }
-    result.trace = residue > modulus / 2 ? mpz_class(residue - modulus) : residue;
+    to_symmetric_residue(residue, modulus);
+    result.trace = residue;
     return result;
 }
 
