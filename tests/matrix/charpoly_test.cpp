@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "matrix/charpoly.h"
 #include "matrix/determinant.h"
 #include "matrix/multimodular.h"
+#include "matrix_test_util.h"
+#include "numbertheory/primes.h"
+#include "poly/modular_int.h"
 #include "poly/poly_content.h"
 #include "tests/matrix/eig_support.h"
-#include "matrix_test_util.h"
 
 namespace tovalix {
 namespace {
@@ -96,6 +100,36 @@ TEST(Charpoly, ModularPathEqualsPowerSums) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " n " + std::to_string(n));
         const RationalMatrix a = random_matrix(gen, n, 99);
         EXPECT_EQ(charpoly_modular(a, "x").to_string(), charpoly_power_sums(a, "x").to_string());
+    }
+}
+
+// Cayley-Hamilton modulo a word prime for matrices of residues: p(A) = 0,
+// evaluated by Horner's rule with products mod p.
+TEST(Charpoly, ResiduesSatisfyCayleyHamiltonModP) {
+    const ModularRing F = ModularRing::of_known_prime(word_prime(3));
+    const unsigned seed = 3004;
+    std::mt19937_64 gen(seed);
+    std::uniform_int_distribution<uint64_t> residue(0, F.modulus() - 1);
+    for (std::size_t n : {0u, 1u, 2u, 7u, 12u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " n " + std::to_string(n));
+        std::vector<uint64_t> a(n * n);
+        for (uint64_t& v : a) v = residue(gen);
+        // Zeros below the diagonal in a few columns reach the pivot search.
+        if (n > 3) a[2 * n + 0] = a[3 * n + 0] = a[3 * n + 1] = 0;
+        const std::vector<uint64_t> c = charpoly_of_residues(a, n, F);
+        ASSERT_EQ(c.size(), n + 1);
+        EXPECT_EQ(c[n], 1u);
+        std::vector<uint64_t> value(n * n, 0);  // Horner: value = value * A + c_k I
+        for (std::size_t k = n + 1; k-- > 0;) {
+            std::vector<uint64_t> next(n * n, 0);
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t l = 0; l < n; ++l)
+                    for (std::size_t j = 0; j < n; ++j)
+                        next[i * n + j] = F.add(next[i * n + j], F.mul(value[i * n + l], a[l * n + j]));
+            for (std::size_t i = 0; i < n; ++i) next[i * n + i] = F.add(next[i * n + i], c[k]);
+            value = std::move(next);
+        }
+        EXPECT_EQ(value, std::vector<uint64_t>(n * n, 0));
     }
 }
 
