@@ -79,7 +79,7 @@ std::optional<Expr> lhopital_step(Context& ctx, const std::string& var, const Li
     const Expr dnum = differentiate(ctx, nd->first, var);
     if (limit_trace_on())
         std::fprintf(stderr, "  LH dnum=%s dden=%s\n", expr_to_string(dnum).c_str(), expr_to_string(dden).c_str());
-    if (dden.is_number() && expr_numeric_value(dden).is_zero()) return std::nullopt;
+    if (is_zero_number(dden)) return std::nullopt;
     const Expr q = canonical_simplify(ctx, make_div(ctx, dnum, dden));
     if (const std::optional<Expr> v = evaluate_at_limit_point(ctx, var, point, q)) return v;
     return lhopital_step(ctx, var, point, q, depth + 1);
@@ -122,8 +122,7 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Li
     bool at_infinity = point.is_infinite();
     if (point.kind == LimitPoint::Kind::minus_infinity) {
         g = canonical_simplify(ctx, substitute_variable(ctx, f, var, make_neg(ctx, make_symbol(ctx, var))));
-    } else if (!point.is_infinite() &&
-               !(point.value.is_number() && expr_numeric_value(point.value).is_zero())) {
+    } else if (!point.is_infinite() && !is_zero_number(point.value)) {
         g = canonical_simplify(ctx, substitute_variable(ctx, f, var, make_add(ctx, {point.value, make_symbol(ctx, var)})));
     }
     LimitSolver solver(ctx, var, at_infinity, lhopital_depth_limit());

@@ -807,7 +807,7 @@ std::optional<LimitValue> LimitSolver::lhopital(const Expr& num, const Expr& den
     if (expr_size(dn, bound) + expr_size(dd, bound) > bound) return std::nullopt;
     if (limit_trace_on())
         std::fprintf(stderr, "  LH dnum=%s dden=%s\n", expr_to_string(dn).c_str(), expr_to_string(dd).c_str());
-    if (dd.is_number() && expr_numeric_value(dd).is_zero()) return std::nullopt;
+    if (is_zero_number(dd)) return std::nullopt;
     // The rule needs D' != 0 near the point: a sign that holds there.
     const std::optional<int> s = side_sign(dd);
     if (!s || *s == 0) return std::nullopt;

@@ -66,7 +66,7 @@ Expr series_expand(Context& ctx, const Expr& f, const std::string& var, const Ra
     terms.reserve(coefficients->size() + 1);
     for (std::size_t k = 0; k < coefficients->size(); ++k) {
         const Expr& c = (*coefficients)[k];
-        if (c.is_number() && expr_numeric_value(c).is_zero()) continue;
+        if (is_zero_number(c)) continue;
         terms.push_back(k == 0 ? c : make_mul(ctx, {c, make_pow(ctx, base, make_small_integer(ctx, static_cast<long>(k)))}));
     }
     if (order >= 1)

@@ -89,7 +89,7 @@ Expr taylor_series_multivariate(Context& ctx, const Expr& f, const std::vector<s
         alpha[p] = degree;
         if (degree > orders[p]) return;
         const Expr value = value_at_center(ctx, derivative(alpha), vars, center);
-        if (value.is_number() && expr_numeric_value(value).is_zero()) return;
+        if (is_zero_number(value)) return;
         mpz_class weight = 1;
         for (unsigned a : alpha) weight *= fact[a];
         Expr term = canonical_simplify(ctx, make_mul(ctx, {make_number_node(ctx, Rational(mpz_class(1), weight)), value}));

@@ -184,7 +184,7 @@ private:
 
 TermRatio hypergeometric_term_ratio(Context& ctx, const Expr& t, const std::string& k) {
     if (!t) throw Error(ErrorCode::kInvalidArgument, "invalid expression");
-    if (t.is_number() && expr_numeric_value(t).is_zero()) {
+    if (is_zero_number(t)) {
         throw Error(ErrorCode::kDivisionByZero, "zero rational-function denominator");
     }
     TermRatio out;

@@ -74,7 +74,7 @@ Rational random_rational_between(RandomSource& random, const Rational& lo, const
 bool symbolic_difference_vanishes(Context& ctx, const Expr& dF, const Expr& f) {
     try {
         const Expr d = expand_and_collect(ctx, make_sub(ctx, dF, f), kSymbolicTermLimit);
-        return d.is_number() && expr_numeric_value(d).is_zero();
+        return is_zero_number(d);
     } catch (const Error&) {
         return false;
     }

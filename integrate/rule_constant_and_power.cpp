@@ -56,7 +56,7 @@ std::optional<IntegrationResult> rule_constant_and_power(Context& ctx, const Exp
         is_free_of_variable(base.operand(1), var) && exponent.is_integer()) {
         Expr p = make_mul(ctx, {base.operand(1), exponent});
         Expr s = make_add(ctx, {std::move(p), make_small_integer(ctx, 1)});
-        if (s.is_number() && expr_numeric_value(s).is_zero()) return std::nullopt;
+        if (is_zero_number(s)) return std::nullopt;
         return answer(make_mul(ctx, {make_pow(ctx, s, make_small_integer(ctx, -1)), make_pow(ctx, x, s)}),
                       "∫x^(n·m) dx = x^(n·m+1)/(n·m+1)");
     }

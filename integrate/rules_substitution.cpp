@@ -94,7 +94,7 @@ std::optional<std::pair<Expr, Expr>> match_linear_form(Context& ctx, const Expr&
             c = make_add(ctx, {c, m->first});
             d = make_add(ctx, {d, m->second});
         }
-        if (c.is_number() && expr_numeric_value(c).is_zero()) return std::nullopt;
+        if (is_zero_number(c)) return std::nullopt;
         return std::make_pair(std::move(c), std::move(d));
     }
     return std::nullopt;
@@ -107,7 +107,7 @@ std::optional<Rational> match_rational_multiple(Context& ctx, const Expr& q, con
     }
     try {
         const Expr s = canonical_simplify(ctx, make_add(ctx, {q, r}));
-        if (s.is_number() && expr_numeric_value(s).is_zero()) return Rational(-1);
+        if (is_zero_number(s)) return Rational(-1);
     } catch (const Error&) {
     }
     try {

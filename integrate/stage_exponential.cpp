@@ -59,7 +59,7 @@ std::optional<Expr> constant_ratio(Context& ctx, const Expr& rest, const Expr& d
                                           kCompareTermLimit);
         if (is_free_of_variable(q, var)) return q;
         const Expr diff = expand_and_collect(ctx, make_sub(ctx, rest, d), kCompareTermLimit);
-        if (diff.is_number() && expr_numeric_value(diff).is_zero()) return make_small_integer(ctx, 1);
+        if (is_zero_number(diff)) return make_small_integer(ctx, 1);
     } catch (const Error&) {
     }
     return std::nullopt;
@@ -127,7 +127,7 @@ std::optional<IntegrationResult> integrate_exp_factor(Context& ctx, const Expr& 
     const Expr x = make_symbol(ctx, var);
     // a. exp(u)·u'
     const Expr du = differentiate(ctx, u, var);
-    if (!(du.is_number() && expr_numeric_value(du).is_zero())) {
+    if (!is_zero_number(du)) {
         if (std::optional<Expr> q = constant_ratio(ctx, rest, du, var)) {
             const Expr value = (q->is_number() && expr_numeric_value(*q).is_one()) ? E : make_mul(ctx, {*q, E});
             return IntegrationResult{true, value, "∫exp(f)·f' = exp(f)", false};

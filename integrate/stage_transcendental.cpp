@@ -197,7 +197,7 @@ IntegrationResult integrate_transcendental(Context& ctx, const Expr& f, const st
                 if (rest.empty()) break;
                 const Expr r_expr = rest.size() == 1 ? rest.front() : make_mul(ctx, std::move(rest));
                 const Expr dg = differentiate(ctx, *g, var);
-                if (dg.is_number() && expr_numeric_value(dg).is_zero()) continue;
+                if (is_zero_number(dg)) continue;
                 if (std::optional<Expr> q = constant_quotient(ctx, r_expr, dg, var))
                     return IntegrationResult{true, scaled(ctx, *q, make_function_call(ctx, fn::log, {*g})), "∫f'/f = log|f|",
                                              false};

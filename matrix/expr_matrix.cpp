@@ -155,8 +155,7 @@ ExprMatrix expr_inverse(Context& ctx, const ExprMatrix& m) {
     const Poly<Rational>& d = f.U.at(n - 1, n - 1);
     if (!kernels.empty()) {
         const Expr det = kernels.restore(polynomial_to_expr(ctx, d));
-        if (det.is_number() && expr_numeric_value(det).is_zero())
-            throw Error(ErrorCode::kDomainError, "singular matrix");
+        if (is_zero_number(det)) throw Error(ErrorCode::kDomainError, "singular matrix");
     }
     inv.entries.resize(n * n);
     const Poly<Rational> zero(Rational(0), p.variables());

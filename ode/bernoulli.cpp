@@ -30,8 +30,7 @@ std::optional<BernoulliForm> bernoulli_form(Context& ctx, const Expr& F) {
         if (n != 0 && n != s.exponent) return std::nullopt;
         n = static_cast<long>(s.exponent);
     }
-    const auto is_zero = [](const Expr& e) { return e.is_number() && expr_numeric_value(e).is_zero(); };
-    if (n < 2 || !linear || is_zero(U) || is_zero(V)) return std::nullopt;
+    if (n < 2 || !linear || is_zero_number(U) || is_zero_number(V)) return std::nullopt;
     return BernoulliForm{U, V, n};
 }
 

@@ -128,7 +128,7 @@ std::optional<ODEResult> solve_clairaut(Context& ctx, const FirstOrderEquation& 
     if (!plus && !minus) return std::nullopt;
     // P = -A*x.
     const Expr defect = canonical_simplify(ctx, make_add(ctx, {d->P, make_mul(ctx, {make_number_node(ctx, d->A), eq.X})}));
-    if (!(defect.is_number() && expr_numeric_value(defect).is_zero()) || !contains(d->Q, eq.D)) return std::nullopt;
+    if (!is_zero_number(defect) || !contains(d->Q, eq.D)) return std::nullopt;
     if (holds_x_or_y_outside(d->Q, eq.D, eq.x)) return std::nullopt;
     const Expr C = make_symbol(ctx, "C");
     const Expr phi = simplify_pipeline(ctx, make_mul(ctx, {make_number_node(ctx, Rational(-1) / d->A), d->Q}),

@@ -144,7 +144,7 @@ ODEResult solve_ode_first_order_linear(Context& ctx, const Expr& p0, const Expr&
             return result;
         }
     }
-    const bool p_zero = p.is_number() && expr_numeric_value(p).is_zero();
+    const bool p_zero = is_zero_number(p);
     // mu = exp(P) with P an antiderivative of p, and 1/mu written exp(-P)
     // rather than a power of mu, which the simplifier would keep.
     const Expr P = p_zero ? make_small_integer(ctx, 0) : integral_or_unevaluated(ctx, p, x);

@@ -56,7 +56,7 @@ std::optional<ODEResult> solve_homogeneous(Context& ctx, const FirstOrderEquatio
             return std::nullopt;
     const Expr u = make_symbol(ctx, "u");
     const Expr d = separated_denominator(ctx, eq.F, eq.x, u);
-    if (d.is_number() && expr_numeric_value(d).is_zero()) return std::nullopt;
+    if (is_zero_number(d)) return std::nullopt;
     const std::optional<Expr> I = integrate_checked(ctx, reciprocal_as_quotient(ctx, d, "u"), "u");
     if (!I) return std::nullopt;
     const Expr R = make_add(ctx, {integral_or_unevaluated(ctx, make_pow(ctx, eq.X, make_small_integer(ctx, -1)), eq.x),
@@ -80,7 +80,7 @@ ODEResult solve_ode_homogeneous(Context& ctx, const Expr& F, const std::string& 
     }
     const Expr d = canonical_simplify(ctx, make_add(ctx, {G, make_neg(ctx, v)}));
     const Expr C1 = make_symbol(ctx, "C1");
-    if (d.is_number() && expr_numeric_value(d).is_zero()) {
+    if (is_zero_number(d)) {
         r.solved = true;
         r.solutions = {make_mul(ctx, {C1, X})};
         r.description = "homogeneous ODE: F(v)=v → y = C·x";

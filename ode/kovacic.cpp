@@ -326,7 +326,7 @@ std::vector<Expr> kovacic_search_case2(Context& ctx, const Poly<Rational>& N, co
 
 KovacicResult solve_ode_kovacic(Context& ctx, const Expr& p, const Expr& q, const std::string& x) {
     KovacicResult result;
-    const bool p_zero = p.is_number() && expr_numeric_value(p).is_zero();
+    const bool p_zero = is_zero_number(p);
     std::vector<Expr> r_terms{q, make_mul(ctx, {p, p, make_number_node(ctx, Rational(1, 4))})};
     if (!p_zero) r_terms.push_back(make_mul(ctx, {differentiate(ctx, p, x), make_number_node(ctx, Rational(-1, 2))}));
     Expr r = canonical_simplify(ctx, make_add(ctx, std::move(r_terms)));

@@ -35,7 +35,7 @@ public:
     Expr t() { return t_; }
     // exp(lambda*t), 1 for lambda = 0.
     Expr growth(const Expr& lambda) {
-        if (lambda.is_number() && expr_numeric_value(lambda).is_zero()) return make_small_integer(ctx_, 1);
+        if (is_zero_number(lambda)) return make_small_integer(ctx_, 1);
         return make_function_call(ctx_, fn::exp, {canonical_simplify(ctx_, make_mul(ctx_, {lambda, t_}))});
     }
     Expr call(const char* name, const Expr& w) {

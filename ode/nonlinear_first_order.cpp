@@ -43,7 +43,7 @@ void split_left_side(Context& ctx, FirstOrderEquation& eq) {
     const std::vector<Expr> terms = terms_of(eq.lhs);
     for (const Expr& t : terms) {
         const Expr k = factor_coefficient(ctx, eq.D, t);
-        if (k.is_number() && expr_numeric_value(k).is_zero())
+        if (is_zero_number(k))
             eq.L = make_add(ctx, {eq.L, t});
         else
             eq.K = make_add(ctx, {eq.K, k});

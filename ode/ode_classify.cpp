@@ -32,7 +32,7 @@ ODEClassification ode_classify_coeffs(const std::vector<Expr>& coeffs, const Exp
     c.order = coeffs.empty() ? 0 : static_cast<int>(coeffs.size()) - 1;
     c.linear = true;
     c.constant_coefficients = std::all_of(coeffs.begin(), coeffs.end(), [](const Expr& a) { return a.is_number(); });
-    c.homogeneous = rhs && rhs.is_number() && expr_numeric_value(rhs).is_zero();
+    c.homogeneous = rhs && is_zero_number(rhs);
     c.kind = c.constant_coefficients ? "linear constant-coefficient" : "linear variable-coefficient";
     c.description = "classification from coefficient vector";
     return c;

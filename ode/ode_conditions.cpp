@@ -161,7 +161,7 @@ bool solve_condition_constants(Context& ctx, const std::vector<std::vector<Expr>
         for (std::size_t i = 0; i < n; ++i) {
             if (i == k) continue;
             const Expr f = M[i][k];
-            if (f.is_number() && expr_numeric_value(f).is_zero()) continue;
+            if (is_zero_number(f)) continue;
             for (std::size_t j = k; j < n; ++j)
                 M[i][j] = settled(ctx, make_add(ctx, {M[i][j], make_mul(ctx, {minus_one, f, M[k][j]})}));
             v[i] = settled(ctx, make_add(ctx, {v[i], make_mul(ctx, {minus_one, f, v[k]})}));

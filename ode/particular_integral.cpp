@@ -218,7 +218,7 @@ int characteristic_root_multiplicity(const std::vector<Rational>& coeffs, const 
 
 std::optional<Expr> particular_integral_undetermined(Context& ctx, const std::vector<Rational>& coeffs,
                                                      const Expr& f, const std::string& x) {
-    if (f.is_number() && expr_numeric_value(f).is_zero()) return make_small_integer(ctx, 0);
+    if (is_zero_number(f)) return make_small_integer(ctx, 0);
     if (coeffs.size() < 2 || coeffs.back().is_zero()) return std::nullopt;
     std::vector<Expr> terms;
     try {

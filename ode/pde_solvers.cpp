@@ -41,7 +41,7 @@ Expr solve_wave_dalembert(Context& ctx, const Expr& f, const Expr& g, const Expr
     const Expr X = make_symbol(ctx, x);
     const Expr T = make_symbol(ctx, t);
     const Expr c_simplified = canonical_simplify(ctx, c);
-    if (c_simplified.is_number() && expr_numeric_value(c_simplified).is_zero()) {
+    if (is_zero_number(c_simplified)) {
         throw Error(ErrorCode::kDomainError, "wave speed must not be zero");
     }
     const Expr plus = make_add(ctx, {X, make_mul(ctx, {c, T})});

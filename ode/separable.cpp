@@ -55,7 +55,7 @@ ODEResult implicit_relation(Context& ctx, const Expr& I, const Expr& R, std::str
 }  // namespace
 
 std::optional<Expr> isolate_power(Context& ctx, const Expr& k, const Expr& e, const Expr& R) {
-    if (e.is_number() && expr_numeric_value(e).is_zero()) return std::nullopt;
+    if (is_zero_number(e)) return std::nullopt;
     return make_pow(ctx, make_mul(ctx, {make_pow(ctx, k, make_small_integer(ctx, -1)), R}),
                     make_pow(ctx, e, make_small_integer(ctx, -1)));
 }

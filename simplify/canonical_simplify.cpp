@@ -185,7 +185,7 @@ Expr simplify_power(Context& ctx, const Expr& b, const Expr& x) {
             mpz_class half = q.numerator() / 2;
             return make_pow(ctx, b.operand(0), make_integer_node(ctx, half));
         }
-        if (b.is_number() && expr_numeric_value(b).is_zero() && q.is_positive()) return make_small_integer(ctx, 0);
+        if (is_zero_number(b) && q.is_positive()) return make_small_integer(ctx, 0);
         if (b.is_pow() && b.operand(1).is_number() && q.is_integer()) {
             const Rational m = expr_numeric_value(b.operand(1));
             if (m.is_integer()) return make_pow(ctx, b.operand(0), make_number_node(ctx, m * q));

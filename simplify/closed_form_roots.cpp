@@ -217,7 +217,7 @@ std::optional<Rational> rational_cube_root(const Rational& v) {
 
 bool is_identically_zero(Context& ctx, const Expr& e) {
     const Expr z = canonical_simplify(ctx, expand_and_collect(ctx, e, kZeroTestTermLimit));
-    return z.is_number() && expr_numeric_value(z).is_zero();
+    return is_zero_number(z);
 }
 
 std::vector<Expr> solve_quadratic_closed_form(Context& ctx, const Expr& P, const Expr& Q) {

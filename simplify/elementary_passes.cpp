@@ -176,7 +176,7 @@ Expr merge_exponentials(Context& ctx, const Expr& e) {
     }
     if (!rest.empty()) {
         const Expr r = rest.size() == 1 ? rest[0] : make_add(ctx, std::move(rest));
-        if (!(r.is_number() && expr_numeric_value(r).is_zero())) others.push_back(make_function_call(ctx, fn::exp, {r}));
+        if (!is_zero_number(r)) others.push_back(make_function_call(ctx, fn::exp, {r}));
     }
     return make_mul(ctx, std::move(others));
 }

@@ -93,7 +93,7 @@ PolySolveResult solve_polynomial_equation(Context& ctx, const std::pair<Expr, Ex
     if (!result.roots.empty()) {
         const Expr back = substitute_variable(ctx, polynomial_to_expr(ctx, *P), var, result.roots.front());
         const Expr v = canonical_simplify(ctx, back);
-        result.verified = v.is_number() && expr_numeric_value(v).is_zero();
+        result.verified = is_zero_number(v);
     }
     return result;
 }
