@@ -11,7 +11,7 @@ bool is_pow_pair(const Expr& e) { return e.is_pow() && e.operand_count() == 2; }
 }  // namespace
 
 bool contains_log_of(const Expr& x, const Expr& e) {
-    if (e.is_function() && e.name() == fn::log && e.operand_count() == 1 && e.operand(0) == x) return true;
+    if (is_call(e, fn::log) && e.operand(0) == x) return true;
     for (const Expr& op : e.operands())
         if (contains_log_of(x, op)) return true;
     return false;

@@ -77,7 +77,7 @@ Expr real_logarithms(Context& ctx, const Expr& e) {
         return std::nullopt;
     };
     auto absolute = [](Context& c, const Expr& x) -> std::optional<Expr> {
-        if (!(x.is_function() && x.name() == fn::log && x.operand_count() == 1)) return std::nullopt;
+        if (!is_call(x, fn::log)) return std::nullopt;
         const Expr& u = x.operand(0);
         if (u.is_function() && u.name() == fn::abs) return std::nullopt;
         return make_function_call(c, fn::log, {make_function_call(c, fn::abs, {u})});

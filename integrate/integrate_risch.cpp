@@ -106,7 +106,7 @@ IntegrationResult integrate_risch(Context& ctx, Expr integrand, const std::strin
     // sqrt(u)^k is u^(k/2).
     if (integrand.is_pow() && integrand.operand_count() == 2 && integrand.operand(1).is_number()) {
         const Expr& base = integrand.operand(0);
-        if (base.is_function() && base.name() == fn::sqrt && base.operand_count() == 1) {
+        if (is_call(base, fn::sqrt)) {
             const Rational half_k = expr_numeric_value(integrand.operand(1)) / Rational(2);
             integrand = make_pow(ctx, base.operand(0), make_number_node(ctx, half_k));
         }

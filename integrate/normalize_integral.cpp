@@ -18,7 +18,7 @@ namespace tovalix {
 Expr evaluate_exact_square_roots(Context& ctx, const Expr& e) {
     if (!e) return e;
     auto exact = [&ctx](const Expr& x) -> std::optional<Expr> {
-        if (!(x.is_function() && x.name() == fn::sqrt && x.operand_count() == 1 && x.operand(0).is_number())) {
+        if (!(is_call(x, fn::sqrt) && x.operand(0).is_number())) {
             return std::nullopt;
         }
         const Rational q = expr_numeric_value(x.operand(0));

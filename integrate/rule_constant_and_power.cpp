@@ -24,8 +24,7 @@ std::optional<IntegrationResult> rule_constant_and_power(Context& ctx, const Exp
     // Rule: another symbol.
     if (integrand.is_symbol() && !is_var(integrand)) return answer(make_mul(ctx, {integrand, x}), "∫c dx = c·x");
     // Rule: sqrt(x).
-    if (integrand.is_function() && integrand.name() == fn::sqrt && integrand.operand_count() == 1 &&
-        is_var(integrand.operand(0))) {
+    if (is_call(integrand, fn::sqrt) && is_var(integrand.operand(0))) {
         return answer(make_mul(ctx, {make_number_node(ctx, Rational(2, 3)),
                                      make_pow(ctx, x, make_number_node(ctx, Rational(3, 2)))}),
                       "∫√x dx = 2/3·x^(3/2)");

@@ -258,7 +258,7 @@ Expr back_in_x(Context& ctx, const Expr& value, const std::string& t_name, const
 }  // namespace
 
 std::optional<QuadraticRadical> find_quadratic_radical(const Expr& e, const std::string& var) {
-    if (e.is_function() && e.name() == fn::sqrt && e.operand_count() == 1) {
+    if (is_call(e, fn::sqrt)) {
         const Expr& R = e.operand(0);
         if (!R.is_add() || R.operand_count() < 2) return std::nullopt;
         QuadraticRadical q{e, Rational(0), Rational(0), Rational(0)};

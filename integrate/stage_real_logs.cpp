@@ -42,7 +42,7 @@ bool positive_everywhere(Context& ctx, const Expr& u, const std::string& t) {
 
 Expr logs_of_absolute_values(Context& ctx, const Expr& e, const std::string& t) {
     return rewrite_bottom_up(ctx, e, [&](const Expr& x) -> std::optional<Expr> {
-        if (x.is_function() && x.name() == fn::log && x.operand_count() == 1) {
+        if (is_call(x, fn::log)) {
             const Expr& u = x.operand(0);
             if ((u.is_function() && u.name() == fn::abs) || positive_everywhere(ctx, u, t)) return x;
             return make_function_call(ctx, fn::log, {make_function_call(ctx, fn::abs, {u})});

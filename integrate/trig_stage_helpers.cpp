@@ -9,9 +9,7 @@
 
 namespace tovalix {
 
-bool is_cos_of_same_argument(const Expr& u, const Expr& e) {
-    return e.is_function() && e.name() == fn::cos && e.operand_count() == 1 && e.operand(0) == u;
-}
+bool is_cos_of_same_argument(const Expr& u, const Expr& e) { return is_call(e, fn::cos) && e.operand(0) == u; }
 
 Expr make_scaled_product(Context& ctx, const Rational& c, Expr a, Expr b) {
     return make_mul(ctx, {make_number_node(ctx, c), std::move(a), std::move(b)});

@@ -116,9 +116,7 @@ std::optional<Canonical> emit(Context& ctx, const Exponents& ex) {
 
 bool positive_number(const Expr& e) { return e.is_number() && expr_numeric_value(e).is_positive(); }
 
-bool is_sqrt_of_positive_number(const Expr& e) {
-    return e.is_function() && e.name() == fn::sqrt && e.operand_count() == 1 && positive_number(e.operand(0));
-}
+bool is_sqrt_of_positive_number(const Expr& e) { return is_call(e, fn::sqrt) && positive_number(e.operand(0)); }
 
 // Adds the value of a numeric radical factor (is_numeric_radical) as powers.
 void add_radical(Exponents& ex, const Expr& f) {

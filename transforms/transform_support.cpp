@@ -68,7 +68,7 @@ unsigned univariate_degree(const Poly<Rational>& p) {
 }
 
 Expr fold_unit_impulses(Context& ctx, const Expr& e) {
-    if (e.is_function() && e.name() == fn::KroneckerDelta && e.operand_count() == 1 && e.operand(0).is_integer())
+    if (is_call(e, fn::KroneckerDelta) && e.operand(0).is_integer())
         return make_small_integer(ctx, sgn(e.operand(0).integer_value()) == 0 ? 1 : 0);
     if (e.operand_count() == 0) return e;
     std::vector<Expr> operands;
