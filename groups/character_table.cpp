@@ -178,7 +178,7 @@ CharactersModP irreducible_characters_mod_p(const PermutationGroup& group) {
                         if (basis[t][k]) s = F.add(s, F.mul(basis[t][k], coeff[k * r + i]));
                     action[t * d + c] = s;
                 }
-            std::vector<uint64_t> eigenvalues = roots_mod_p(F, charpoly_of_residues(std::move(action), d, F));
+            std::vector<uint64_t> eigenvalues = roots_mod_p(F, charpoly_of_residues(action, d, F));
             if (eigenvalues.size() == 1) {
                 next.push_back(std::move(basis));
                 continue;
@@ -188,7 +188,7 @@ CharactersModP irreducible_characters_mod_p(const PermutationGroup& group) {
                 std::vector<uint64_t> shifted(d * d);
                 for (std::size_t t = 0; t < d; ++t)
                     for (std::size_t c = 0; c < d; ++c)
-                        shifted[t * d + c] = t == c ? F.sub(action[t][c], lambda) : action[t][c];
+                        shifted[t * d + c] = t == c ? F.sub(action[t * d + c], lambda) : action[t * d + c];
                 ResidueRows space;
                 for (const auto& u : gfp::nullspace(F, shifted, d)) {
                     std::vector<uint64_t> w(r, 0);
