@@ -49,12 +49,12 @@ TEST(ExprPredicates, TheVariableAndNamedFunctionsOfIt) {
     EXPECT_TRUE(is_the_variable(x, "x"));
     EXPECT_FALSE(is_the_variable(y, "x"));
     EXPECT_FALSE(is_the_variable(make_symbol(ctx, "xx"), "x"));
-    EXPECT_FALSE(is_the_variable(make_function_call(ctx, "x", {}), "x"));
+    EXPECT_FALSE(is_the_variable(make_function_call(ctx, "Pi", {}), "Pi"));
     EXPECT_FALSE(is_the_variable(Expr(), "x"));
     EXPECT_TRUE(is_named_function_of_var(make_function_call(ctx, "sin", {x}), "sin", "x"));
     EXPECT_FALSE(is_named_function_of_var(make_function_call(ctx, "sin", {y}), "sin", "x"));
     EXPECT_FALSE(is_named_function_of_var(make_function_call(ctx, "cos", {x}), "sin", "x"));
-    EXPECT_FALSE(is_named_function_of_var(make_function_call(ctx, "sin", {x, x}), "sin", "x"));
+    EXPECT_FALSE(is_named_function_of_var(make_function_call(ctx, "atan2", {x, x}), "atan2", "x"));
     EXPECT_FALSE(is_named_function_of_var(
         make_function_call(ctx, "sin", {make_mul(ctx, {make_small_integer(ctx, 2), x})}), "sin", "x"));
 }
