@@ -722,30 +722,42 @@ public:
     // Subtracts x from the sum at m; true when m is new.
     bool subtract(uint64_t m, __int128 x) {
         Slot& s = find(m);
-        if (s.used) {
-            s.sum -= x;
+        if (s.key != 0) {
+            s.set(s.get() - x);
             return false;
         }
-        s = Slot{m, -x, true};
+        s.key = m + 1;
+        s.set(-x);
         if (++size_ * 2 > slots_.size()) grow();
         return true;
     }
 
     // The sum at m (which must be present).
-    __int128 take(uint64_t m) { return find(m).sum; }
+    __int128 take(uint64_t m) { return find(m).get(); }
 
 private:
+    // 24 bytes: the key is the monomial plus one (0 marks a free slot; a
+    // packed monomial has its guard bits clear, so m + 1 never wraps), the
+    // sum is split into words so that no 16-byte alignment pads the slot.
     struct Slot {
-        uint64_t monomial = 0;
-        __int128 sum = 0;
-        bool used = false;
+        uint64_t key = 0;
+        uint64_t low = 0;
+        int64_t high = 0;
+        __int128 get() const noexcept {
+            return static_cast<__int128>((static_cast<unsigned __int128>(static_cast<uint64_t>(high)) << 64) | low);
+        }
+        void set(__int128 v) noexcept {
+            low = static_cast<uint64_t>(v);
+            high = static_cast<int64_t>(v >> 64);
+        }
     };
 
     Slot& find(uint64_t m) {
         const std::size_t mask = slots_.size() - 1;
+        const uint64_t key = m + 1;
         // Fibonacci hashing: the top bits of the product mix every bit of m.
         std::size_t i = static_cast<std::size_t>((m * 0x9e3779b97f4a7c15ull) >> shift_);
-        while (slots_[i].used && slots_[i].monomial != m) i = (i + 1) & mask;
+        while (slots_[i].key != 0 && slots_[i].key != key) i = (i + 1) & mask;
         return slots_[i];
     }
 
@@ -754,7 +766,7 @@ private:
         old.swap(slots_);
         --shift_;
         for (const Slot& s : old) {
-            if (s.used) find(s.monomial) = s;
+            if (s.key != 0) find(s.key - 1) = s;
         }
     }
 
