@@ -45,9 +45,11 @@ double seconds_since(Clock::time_point t0) {
 }
 
 // Images computed side by side: the images of one run are independent, and
-// computing them is most of a run once the check over Q is fast.  A few at a
-// time, as the lift may pass after any of them.
-constexpr std::size_t kImagesAtOnce = 4;
+// computing them is most of a run once the check over Q is fast.  Two at a
+// time: the lift may pass after any of them, and on a busy machine an image
+// computed in vain costs as much as the time won by computing it beside
+// another (katsura-8 takes ten images, and four at a time computed twelve).
+constexpr std::size_t kImagesAtOnce = 2;
 
 // The least common multiple of the coefficients' denominators.
 mpz_class coefficient_denominators(const std::vector<Poly<Rational>>& polys) {

@@ -132,6 +132,8 @@ struct IntegerCoefficients {
         mpz_mul(r.get_mpz_t(), b.get_mpz_t(), y.get_mpz_t());
         mpz_neg(r.get_mpz_t(), r.get_mpz_t());
     }
+    // r -= b * y
+    void sub_scaled(C& r, const C& b, const C& y) const { mpz_submul(r.get_mpz_t(), b.get_mpz_t(), y.get_mpz_t()); }
     // Divides out the content and makes the leading coefficient positive.
     void normalize(std::vector<C>& cs) const {
         if (cs.empty()) return;
@@ -191,6 +193,11 @@ struct RationalCoefficients {
         mpq_mul(r.get_mpq_t(), b.get_mpq_t(), y.get_mpq_t());
         mpq_neg(r.get_mpq_t(), r.get_mpq_t());
     }
+    void sub_scaled(C& r, const C& b, const C& y) const {
+        mpq_class t;
+        mpq_mul(t.get_mpq_t(), b.get_mpq_t(), y.get_mpq_t());
+        mpq_sub(r.get_mpq_t(), r.get_mpq_t(), t.get_mpq_t());
+    }
     void normalize(std::vector<C>& cs) const {
         if (cs.empty() || cs.front() == 1) return;
         const C inv = 1 / cs.front();
@@ -225,6 +232,7 @@ struct NumberFieldCoefficients {
     void axmby(C& r, const C& a, const C& x, const C& b, const C& y) const { r = (is_one(a) ? x : a * x) - b * y; }
     void scale(C& r, const C& a, const C& x) const { r = is_one(a) ? x : a * x; }
     void neg_scale(C& r, const C& b, const C& y) const { r = -(b * y); }
+    void sub_scaled(C& r, const C& b, const C& y) const { r = r - b * y; }
     void normalize(std::vector<C>& cs) const {
         if (cs.empty() || is_one(cs.front())) return;
         const C i = inverse(cs.front());
@@ -249,6 +257,7 @@ struct ModularCoefficients {
     }
     void scale(C& r, C a, C x) const { r = a == 1 ? x : field.mul(a, x); }
     void neg_scale(C& r, C b, C y) const { r = field.neg(field.mul(b, y)); }
+    void sub_scaled(C& r, C b, C y) const { r = field.sub(r, field.mul(b, y)); }
     void normalize(std::vector<C>& cs) const {
         if (cs.empty() || cs.front() == 1) return;
         const C inv = field.inv(cs.front());
@@ -343,7 +352,7 @@ void combine_terms(const MonomialLayout& L, const Coeffs& K, const typename Coef
                 if (take) {
                     using std::swap;
                     swap(c, A.coeffs[i]);
-                    K.axmby(c, a, c, b, B.coeffs[j]);
+                    K.sub_scaled(c, b, B.coeffs[j]);
                 } else {
                     K.axmby(c, a, A.coeffs[i], b, B.coeffs[j]);
                 }
