@@ -25,7 +25,9 @@ namespace tovalix {
 //   katsura-6 (7)            modular 108 ms,  F5 106-117 ms,  F4 293 ms
 //   cyclic-7  (7)            modular 15 s,    F5 74 s (an earlier run)
 //   katsura-7 (8)            modular 0.85 s,  F5 0.91 s,  F4 1.9 s
-//   katsura-8 (9)            modular 11.5 s (8.2 s of it the check over Q)
+//   katsura-8 (9)            modular 11.5 s (8.2 s of it the check over Q);
+//                            7.3-8.9 s at load 26-28 once the check shares
+//                            its pairs and the images come two at a time
 // Seven variables are where the two meet; cyclic-7 decides for the images.
 constexpr std::size_t kModularDegreeOrderVariables = 7;
 
