@@ -13,12 +13,6 @@ namespace tovalix::elliptic_test {
 
 namespace {
 
-Rational parse_rational(const std::string& t) {
-    const auto slash = t.find('/');
-    if (slash == std::string::npos) return Rational(mpz_class(t), mpz_class(1));
-    return Rational(mpz_class(t.substr(0, slash)), mpz_class(t.substr(slash + 1)));
-}
-
 std::vector<Reference> load_table() {
     std::vector<Reference> out;
     std::ifstream in(TOVALIX_ELLIPTIC_FIXTURES);
@@ -29,7 +23,7 @@ std::vector<Reference> load_table() {
         r.text = line.substr(0, std::min<std::size_t>(line.size(), 90));
         words >> r.name;
         std::string w;
-        while (words >> w && w != "=") r.args.push_back(parse_rational(w));
+        while (words >> w && w != "=") r.args.push_back(rational_of(w));
         // PARI writes an exponent apart from its mantissa ("6.25 e-8").
         std::vector<std::string> parts;
         while (words >> w) {
@@ -96,24 +90,39 @@ Rational rational_of(const std::string& t) {
     return Rational(mpz_class(t.substr(0, slash)), mpz_class(t.substr(slash + 1)));
 }
 
+WeierstrassCurve curve_of(const std::string& a_invariants) {
+    std::stringstream cs(a_invariants);
+    std::string a[5];
+    for (auto& x : a) cs >> x;
+    return WeierstrassCurve{rational_of(a[0]), rational_of(a[1]), rational_of(a[2]), rational_of(a[3]),
+                            rational_of(a[4])};
+}
+
+std::vector<FixtureLine> fixture_lines(const char* path, std::size_t fields) {
+    std::vector<FixtureLine> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        FixtureLine l;
+        std::stringstream ss(line);
+        std::string f;
+        while (std::getline(ss, f, ';')) l.fields.push_back(f);
+        if (l.fields.size() != fields) continue;
+        l.text = line;
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
 const std::vector<CurveFixture>& curve_fixtures() {
     static const std::vector<CurveFixture> fixtures = [] {
         std::vector<CurveFixture> out;
-        std::ifstream in(TOVALIX_CURVE_FIXTURES);
-        std::string line;
-        while (std::getline(in, line)) {
-            std::vector<std::string> fields;
-            std::stringstream ss(line);
-            std::string f;
-            while (std::getline(ss, f, ';')) fields.push_back(trim_curve_field(f));
-            if (fields.size() != 9) continue;
+        for (FixtureLine& line : fixture_lines(TOVALIX_CURVE_FIXTURES, 9)) {
+            std::vector<std::string>& fields = line.fields;
+            for (std::string& f : fields) f = trim_curve_field(f);
             CurveFixture c;
             c.text = fields[0];
-            std::stringstream cs(fields[0]);
-            std::string a[5];
-            for (auto& x : a) cs >> x;
-            c.curve = WeierstrassCurve{rational_of(a[0]), rational_of(a[1]), rational_of(a[2]), rational_of(a[3]),
-                                       rational_of(a[4])};
+            c.curve = curve_of(fields[0]);
             c.conductor = mpz_class(fields[1]);
             c.root_number = std::stoi(fields[2]);
             c.torsion = fields[3];
@@ -122,6 +131,7 @@ const std::vector<CurveFixture>& curve_fixtures() {
             c.tamagawa = mpz_class(fields[6]);
             c.local = fields[7];
             std::stringstream as(fields[8]);
+            std::string f;
             while (std::getline(as, f, ',')) c.ap.push_back(std::stol(f));
             out.push_back(std::move(c));
         }
@@ -129,6 +139,5 @@ const std::vector<CurveFixture>& curve_fixtures() {
     }();
     return fixtures;
 }
-
 
 }  // namespace tovalix::elliptic_test

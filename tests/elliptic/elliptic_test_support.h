@@ -57,4 +57,16 @@ const std::vector<CurveFixture>& curve_fixtures();
 // An integer or a fraction "n/d".
 Rational rational_of(const std::string& text);
 
+// The curve of the text "a1 a2 a3 a4 a6" (integers or fractions).
+WeierstrassCurve curve_of(const std::string& a_invariants);
+
+// One line of a fixture file whose fields are separated by ';'.
+struct FixtureLine {
+    std::string text;
+    std::vector<std::string> fields;  // as written, blanks kept
+};
+
+// The lines of the file at `path` that have exactly `fields` fields, in order.
+std::vector<FixtureLine> fixture_lines(const char* path, std::size_t fields);
+
 }  // namespace tovalix::elliptic_test

@@ -2,7 +2,6 @@
 // data/height_fixtures.gp), and the quadratic-form identities they must satisfy.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -21,26 +20,16 @@ struct HeightFixture {
 
 std::vector<HeightFixture> height_fixtures() {
     std::vector<HeightFixture> out;
-    std::ifstream in(TOVALIX_HEIGHT_FIXTURES);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::stringstream ss(line);
-        std::string f;
-        while (std::getline(ss, f, ';')) fields.push_back(f);
-        if (fields.size() != 4) continue;
-        std::stringstream cs(fields[0]);
-        std::string a[5], x, y;
-        for (auto& c : a) cs >> c;
+    for (const elliptic_test::FixtureLine& line : elliptic_test::fixture_lines(TOVALIX_HEIGHT_FIXTURES, 4)) {
+        const std::vector<std::string>& fields = line.fields;
+        std::string x, y;
         std::stringstream(fields[1]) >> x;
         std::stringstream(fields[2]) >> y;
         HeightFixture h;
-        h.curve = WeierstrassCurve{elliptic_test::rational_of(a[0]), elliptic_test::rational_of(a[1]),
-                                   elliptic_test::rational_of(a[2]), elliptic_test::rational_of(a[3]),
-                                   elliptic_test::rational_of(a[4])};
+        h.curve = elliptic_test::curve_of(fields[0]);
         h.point = CurvePoint::at(elliptic_test::rational_of(x), elliptic_test::rational_of(y));
         std::stringstream(fields[3]) >> h.height;
-        h.text = line;
+        h.text = line.text;
         out.push_back(std::move(h));
     }
     return out;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -27,27 +26,17 @@ struct MordellWeilFixture {
 
 std::vector<MordellWeilFixture> mordell_weil_fixtures() {
     std::vector<MordellWeilFixture> out;
-    std::ifstream in(TOVALIX_MORDELL_WEIL_FIXTURES);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::stringstream ss(line);
-        std::string f;
-        while (std::getline(ss, f, ';')) fields.push_back(f);
-        if (fields.size() != 4) continue;
+    for (const elliptic_test::FixtureLine& line : elliptic_test::fixture_lines(TOVALIX_MORDELL_WEIL_FIXTURES, 4)) {
+        const std::vector<std::string>& fields = line.fields;
         MordellWeilFixture m;
-        std::stringstream cs(fields[0]);
-        std::string a[5];
-        for (auto& c : a) cs >> c;
         using elliptic_test::rational_of;
-        m.curve = WeierstrassCurve{rational_of(a[0]), rational_of(a[1]), rational_of(a[2]), rational_of(a[3]),
-                                   rational_of(a[4])};
+        m.curve = elliptic_test::curve_of(fields[0]);
         std::stringstream(fields[1]) >> m.rank;
         std::stringstream(fields[2]) >> m.regulator;
         std::stringstream ps(fields[3]);
         std::string x, y;
         while (ps >> x >> y) m.generators.push_back(CurvePoint::at(rational_of(x), rational_of(y)));
-        m.text = line;
+        m.text = line.text;
         out.push_back(std::move(m));
     }
     return out;

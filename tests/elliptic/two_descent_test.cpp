@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <sstream>
 
 #include "base/error.h"
@@ -79,25 +78,14 @@ struct SelmerFixture {
 
 std::vector<SelmerFixture> selmer_fixtures() {
     std::vector<SelmerFixture> out;
-    std::ifstream in(TOVALIX_SELMER_FIXTURES);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::stringstream ss(line);
-        std::string f;
-        while (std::getline(ss, f, ';')) fields.push_back(f);
-        if (fields.size() != 4) continue;
-        std::stringstream cs(fields[0]);
-        std::string a[5];
-        for (auto& c : a) cs >> c;
+    for (const elliptic_test::FixtureLine& line : elliptic_test::fixture_lines(TOVALIX_SELMER_FIXTURES, 4)) {
+        const std::vector<std::string>& fields = line.fields;
         SelmerFixture x;
-        x.curve = WeierstrassCurve{elliptic_test::rational_of(a[0]), elliptic_test::rational_of(a[1]),
-                                   elliptic_test::rational_of(a[2]), elliptic_test::rational_of(a[3]),
-                                   elliptic_test::rational_of(a[4])};
+        x.curve = elliptic_test::curve_of(fields[0]);
         std::stringstream(fields[1]) >> x.rank_low;
         std::stringstream(fields[2]) >> x.rank_high;
         std::stringstream(fields[3]) >> x.selmer;
-        x.text = line;
+        x.text = line.text;
         out.push_back(std::move(x));
     }
     return out;
