@@ -10,6 +10,7 @@
 #include "expr/builders.h"
 #include "expr/context.h"
 #include "tests/calculus/mpfr_eval.h"
+#include "tests/support/fixture.h"
 
 namespace tovalix {
 namespace {
@@ -20,15 +21,10 @@ using testing::finite_difference;
 using testing::Mp;
 using testing::Point;
 
-class DerivativeMatrices : public ::testing::Test {
+class DerivativeMatrices : public test_support::SymbolFixture {
 protected:
-    Context ctx;
-    Expr x = make_symbol(ctx, "x");
-    Expr y = make_symbol(ctx, "y");
-    Expr z = make_symbol(ctx, "z");
     Expr num(long n) { return make_small_integer(ctx, n); }
     Expr pow(Expr b, long e) { return make_pow(ctx, std::move(b), num(e)); }
-    Expr mul(std::vector<Expr> v) { return make_mul(ctx, std::move(v)); }
     Expr call(const char* n, Expr a) { return make_function_call(ctx, n, {std::move(a)}); }
 
     Point point() {

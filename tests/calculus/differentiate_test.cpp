@@ -16,6 +16,7 @@
 #include "expr/context.h"
 #include "expr/text/infix_printer.h"
 #include "tests/calculus/mpfr_eval.h"
+#include "tests/support/error_code.h"
 
 namespace tovalix {
 namespace {
@@ -40,14 +41,7 @@ struct B {
     Expr div(Expr a, Expr b) const { return mul({std::move(a), pow(std::move(b), num(-1))}); }
 };
 
-int code_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.code();
-    }
-    return 0;
-}
+using test_support::code_of;
 
 // ---------------------------------------------------------------------------
 // Generated expressions: the product, quotient, power and chain rules.

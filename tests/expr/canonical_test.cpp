@@ -12,6 +12,7 @@
 #include "expr/canonical_mul.h"
 #include "expr/context.h"
 #include "tests/expr/expr_eval.h"
+#include "tests/support/error_code.h"
 
 namespace tovalix {
 namespace {
@@ -33,15 +34,7 @@ protected:
     Expr neg(Expr a) { return mul({n(-1), std::move(a)}); }
 };
 
-int code_of(const std::function<void()>& f, std::string* msg = nullptr) {
-    try {
-        f();
-    } catch (const Error& e) {
-        if (msg) *msg = e.what();
-        return e.code();
-    }
-    return 0;
-}
+using test_support::code_of;
 
 // ---------------------------------------------------------------------------
 // Builders

@@ -8,6 +8,7 @@
 #include "expr/builders.h"
 #include "expr/context.h"
 #include "expr/expr.h"
+#include "tests/support/error_code.h"
 
 namespace tovalix {
 namespace {
@@ -21,14 +22,7 @@ protected:
     Expr frac(long n, long d) { return make_number_node(ctx, Rational(n, d)); }
 };
 
-int error_code_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.code();
-    }
-    return 0;
-}
+using test_support::code_of;
 
 // Values worked out from the hash definition by an independent reference
 // implementation; any change to these changes the canonical order of terms.
@@ -79,7 +73,7 @@ TEST_F(ExprNodeTest, OrderFollowsKindClassThenLowHashBits) {
     }
     EXPECT_FALSE(expr_less(x, x));
     EXPECT_FALSE(expr_less(Expr(), Expr()));
-    EXPECT_EQ(error_code_of([&] { expr_less(Expr(), x); }), 100);
+    EXPECT_EQ(code_of([&] { expr_less(Expr(), x); }), 100);
 }
 
 TEST_F(ExprNodeTest, PowHashIgnoresOperandOrderButNodesDiffer) {
@@ -105,9 +99,9 @@ TEST_F(ExprNodeTest, AccessorsAndErrors) {
     EXPECT_FALSE(empty);
     EXPECT_EQ(empty.hash(), 0u);
     EXPECT_FALSE(empty.is_number());
-    EXPECT_EQ(error_code_of([&] { (void)empty.kind(); }), 100);
-    EXPECT_EQ(error_code_of([&] { (void)empty.node(); }), 100);
-    EXPECT_EQ(error_code_of([&] { (void)empty.operands(); }), 100);
+    EXPECT_EQ(code_of([&] { (void)empty.kind(); }), 100);
+    EXPECT_EQ(code_of([&] { (void)empty.node(); }), 100);
+    EXPECT_EQ(code_of([&] { (void)empty.operands(); }), 100);
     Expr f = make_function_call(ctx, "atan2", {y, x});
     EXPECT_EQ(f.name(), "atan2");
     ASSERT_EQ(f.operands().size(), 2u);

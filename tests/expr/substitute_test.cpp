@@ -11,6 +11,7 @@
 #include "expr/services.h"
 #include "expr/substitute.h"
 #include "tests/expr/expr_eval.h"
+#include "tests/support/fixture.h"
 
 namespace tovalix {
 namespace {
@@ -18,16 +19,8 @@ namespace {
 using testing_support::close;
 using testing_support::eval;
 
-class SubstituteTest : public ::testing::Test {
+class SubstituteTest : public test_support::SymbolFixture {
 protected:
-    Context ctx;
-    Expr x = make_symbol(ctx, "x");
-    Expr y = make_symbol(ctx, "y");
-    Expr z = make_symbol(ctx, "z");
-    Expr n(long v) { return make_small_integer(ctx, v); }
-    Expr add(std::vector<Expr> v) { return make_add(ctx, std::move(v)); }
-    Expr mul(std::vector<Expr> v) { return make_mul(ctx, std::move(v)); }
-    Expr pow(Expr a, Expr b) { return make_pow(ctx, std::move(a), std::move(b)); }
     Expr sub(const Expr& e, const Expr& t, const Expr& v) { return substitute_occurrences(ctx, e, t, v); }
 };
 
