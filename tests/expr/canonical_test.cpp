@@ -13,6 +13,7 @@
 #include "expr/context.h"
 #include "tests/expr/expr_eval.h"
 #include "tests/support/error_code.h"
+#include "tests/support/fixture.h"
 
 namespace tovalix {
 namespace {
@@ -20,17 +21,9 @@ namespace {
 using testing_support::close;
 using testing_support::eval;
 
-class CanonicalTest : public ::testing::Test {
+class CanonicalTest : public test_support::SymbolFixture {
 protected:
-    Context ctx;
-    Expr x = make_symbol(ctx, "x");
-    Expr y = make_symbol(ctx, "y");
-    Expr z = make_symbol(ctx, "z");
-    Expr n(long v) { return make_small_integer(ctx, v); }
     Expr q(long a, long b) { return make_number_node(ctx, Rational(a, b)); }
-    Expr add(std::vector<Expr> v) { return make_add(ctx, std::move(v)); }
-    Expr mul(std::vector<Expr> v) { return make_mul(ctx, std::move(v)); }
-    Expr pow(Expr a, Expr b) { return make_pow(ctx, std::move(a), std::move(b)); }
     Expr neg(Expr a) { return mul({n(-1), std::move(a)}); }
 };
 
