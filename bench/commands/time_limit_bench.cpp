@@ -13,17 +13,11 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "commands/core_texts.h"
+#include "tests/commands/commands_test_util.h"
 
 namespace {
 
-std::string symbolic_matrix(int n) {
-    std::string s = "[";
-    for (int i = 0; i < n; ++i) {
-        s += i ? "; " : "";
-        for (int j = 0; j < n; ++j) s += (j ? ", " : "") + ("a" + std::to_string(i) + "_" + std::to_string(j));
-    }
-    return s + "]";
-}
+using tovalix::commands_test::symbolic_matrix;
 
 // The error code the call ends with under the limit (0 when it answers).
 int det_under_limit(const std::string& text, std::uint64_t seconds) {

@@ -16,9 +16,12 @@
 #include "commands/core_texts.h"
 #include "expr/text/infix_printer.h"
 #include "simplify/expand.h"
+#include "tests/commands/commands_test_util.h"
 
 namespace tovalix {
 namespace {
+
+using commands_test::symbolic_matrix;
 
 struct Disarm {
     ~Disarm() { set_wall_clock_limit(0); }
@@ -29,16 +32,6 @@ std::string sum_of_fractions(int n) {
     std::string s;
     for (int i = 1; i <= n; ++i) s += (i > 1 ? " + 1/(x + " : "1/(x + ") + std::to_string(i) + ")";
     return s;
-}
-
-// A fully symbolic n x n matrix literal with entries a<i>_<j>.
-std::string symbolic_matrix(int n) {
-    std::string s = "[";
-    for (int i = 0; i < n; ++i) {
-        s += i ? "; " : "";
-        for (int j = 0; j < n; ++j) s += (j ? ", " : "") + ("a" + std::to_string(i) + "_" + std::to_string(j));
-    }
-    return s + "]";
 }
 
 // CPU seconds the calling thread has used.
