@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "bench/bench_check.h"
 #include "expr/context.h"
 #include "matrix/charpoly.h"
 #include "matrix/eigen_isolation.h"
@@ -30,10 +31,7 @@ RationalMatrix random_matrix(std::size_t n, long range, bool symmetric, std::mt1
     return m;
 }
 
-void fail(const char* what) {
-    std::fprintf(stderr, "wrong answer: %s (seed %llu)\n", what, static_cast<unsigned long long>(kSeed));
-    std::abort();
-}
+[[noreturn]] void fail(const char* what) { bench_fail_seeded(what, kSeed); }
 
 Rational constant_coefficient(const Poly<Rational>& p) {
     for (const PolyTerm<Rational>& t : p.terms)

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "bench/bench_check.h"
 #include "matrix/determinant.h"
 #include "matrix/dixon_solve.h"
 #include "matrix/inverse.h"
@@ -35,10 +36,7 @@ std::vector<Rational> random_vector(std::size_t n, bool rational, std::mt19937_6
     return v;
 }
 
-void fail(const char* what) {
-    std::fprintf(stderr, "wrong answer: %s (seed %llu)\n", what, static_cast<unsigned long long>(kSeed));
-    std::abort();
-}
+[[noreturn]] void fail(const char* what) { bench_fail_seeded(what, kSeed); }
 
 void BM_Determinant(benchmark::State& state) {
     const std::size_t n = static_cast<std::size_t>(state.range(0));
