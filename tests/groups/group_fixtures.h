@@ -1,6 +1,9 @@
 // Groups of the permutation-group tests: named groups by text and library
-// groups from generators written in 1-based cycle notation, as GAP prints them.
+// groups from generators written in 1-based cycle notation, as GAP prints them,
+// and the factorials their orders are measured against.
 #pragma once
+
+#include <gmpxx.h>
 
 #include <cctype>
 #include <string>
@@ -10,6 +13,13 @@
 #include "groups/permutation_group.h"
 
 namespace tovalix::test {
+
+// n!, the order of the symmetric group on n points.
+inline mpz_class factorial(unsigned long n) {
+    mpz_class f;
+    mpz_fac_ui(f.get_mpz_t(), n);
+    return f;
+}
 
 // "(1,2,3)(4,5)" on n points, 1-based.
 inline Permutation permutation_from_cycles(std::size_t n, const std::string& text) {

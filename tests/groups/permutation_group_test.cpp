@@ -10,13 +10,8 @@
 namespace tovalix {
 namespace {
 
+using test::factorial;
 using test::named;
-
-mpz_class symmetric_order(unsigned long n) {
-    mpz_class f;
-    mpz_fac_ui(f.get_mpz_t(), n);
-    return f;
-}
 
 TEST(StabiliserChain, OrdersOfNamedAndLibraryGroups) {
     struct Case {
@@ -35,8 +30,8 @@ TEST(StabiliserChain, OrdersOfNamedAndLibraryGroups) {
     }
     EXPECT_EQ(group_order(symmetric_group(0)), 1);
     EXPECT_EQ(group_order(PermutationGroup(5, {})), 1);
-    EXPECT_EQ(group_order(symmetric_group(60)), symmetric_order(60));
-    EXPECT_EQ(group_order(alternating_group(45)), symmetric_order(45) / 2);
+    EXPECT_EQ(group_order(symmetric_group(60)), factorial(60));
+    EXPECT_EQ(group_order(alternating_group(45)), factorial(45) / 2);
 }
 
 // The chain's orbit at each level is the orbit of the base point under the
@@ -108,7 +103,7 @@ TEST(StabiliserChain, EqualityAndConstruction) {
 // keeps about 2·n! Schreier generators on its last level.
 TEST(StabiliserChain, StrongGeneratorsStaySmall) {
     SchreierSimsChain chain(40, symmetric_group(40).generators());
-    EXPECT_EQ(chain.order(), symmetric_order(40));
+    EXPECT_EQ(chain.order(), factorial(40));
     EXPECT_LT(chain.strong_generators().size(), 40u * 40u);
 }
 

@@ -6,15 +6,12 @@
 
 #include "base/error.h"
 #include "groups/root_systems.h"
+#include "tests/groups/group_fixtures.h"
 
 namespace tovalix {
 namespace {
 
-mpz_class factorial(unsigned n) {
-    mpz_class r;
-    mpz_fac_ui(r.get_mpz_t(), n);
-    return r;
-}
+using test::factorial;
 
 TEST(RootSystems, TypeTexts) {
     const struct {
