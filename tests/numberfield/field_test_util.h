@@ -8,20 +8,14 @@
 #include <vector>
 
 #include "numberfield/number_field.h"
+#include "poly/coefficients.h"
 #include "poly/poly.h"
 
 namespace tovalix::testing_nf {
 
 // c0 + c1 x + ... in "x".
 inline Poly<Rational> upoly(const std::vector<Rational>& c, const std::string& name = "x") {
-    Poly<Rational> f;
-    f.variables = {name};
-    for (std::size_t i = 0; i < c.size(); ++i) {
-        Monomial m = Monomial::zeros(1);
-        m.set_exponent(0, static_cast<uint32_t>(i));
-        f.add_term(std::move(m), Rational(c[i]));
-    }
-    return f;
+    return poly_from_dense(c, {name});
 }
 
 // Coordinates with small random integer and half-integer entries.
