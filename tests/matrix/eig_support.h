@@ -11,6 +11,7 @@
 #include "matrix/matrix_multiply.h"
 #include "matrix/rational_matrix.h"
 #include "poly/poly.h"
+#include "tests/matrix/matrix_test_util.h"
 
 namespace tovalix::eig_test {
 
@@ -23,10 +24,7 @@ inline RationalMatrix matrix_of(const std::vector<std::vector<Rational>>& rows) 
 
 // Entries in [-range, range] over denominators in [1, den] (den 1: integers).
 inline RationalMatrix random_matrix(std::mt19937_64& gen, std::size_t n, long range, long den = 1) {
-    std::uniform_int_distribution<long> num(-range, range), d(1, den);
-    RationalMatrix m(n, n);
-    for (Rational& e : m.data()) e = Rational(num(gen), d(gen));
-    return m;
+    return matrix_test::random_rational_matrix(gen, n, n, range, den);
 }
 
 inline RationalMatrix random_symmetric(std::mt19937_64& gen, std::size_t n, long range) {
