@@ -15,29 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/text_files.h"
+
 namespace tovalix {
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void write_plain(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::vector<std::string> entries(const std::string& dir) {
-    std::vector<std::string> out;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..") out.push_back(name);
-        }
-        ::closedir(d);
-    }
-    return out;
-}
+using test_support::directory_entries;
+using test_support::read_file;
 
 class ReplaceFile : public ::testing::Test {
 protected:
@@ -47,7 +33,7 @@ protected:
         dir_ = templ;
     }
     void TearDown() override {
-        for (const std::string& name : entries(dir_)) ::unlink((dir_ + "/" + name).c_str());
+        for (const std::string& name : directory_entries(dir_)) ::unlink((dir_ + "/" + name).c_str());
         ::rmdir(dir_.c_str());
     }
     std::string dir_;
@@ -63,7 +49,7 @@ TEST_F(ReplaceFile, WritesWithTheUsualModeAndLeavesNoTemporaryFile) {
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
-    EXPECT_EQ(entries(dir_), std::vector<std::string>{"out.txt"});
+    EXPECT_EQ(directory_entries(dir_), std::vector<std::string>{"out.txt"});
     EXPECT_NE(replace_file(dir_ + "/", "x"), "");
     EXPECT_NE(replace_file(dir_ + "/missing/f", "x"), "");
 }
@@ -98,7 +84,7 @@ TEST_F(ReplaceFile, AFailedWriteKeepsTheOldFile) {
     ::sigaction(SIGXFSZ, &old_action, nullptr);
     EXPECT_NE(failure, "");
     EXPECT_EQ(read_file(path), "old image");
-    EXPECT_EQ(entries(dir_), std::vector<std::string>{"old.png"});
+    EXPECT_EQ(directory_entries(dir_), std::vector<std::string>{"old.png"});
 }
 
 }  // namespace

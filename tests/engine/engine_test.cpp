@@ -21,6 +21,7 @@
 #include "expr/builders.h"
 #include "expr/services.h"
 #include "tests/support/json_reader.h"
+#include "tests/support/text_files.h"
 #include "expr/cancel.h"
 #include "expr/simplify_cache.h"
 #include "expr/text/parser.h"
@@ -35,12 +36,7 @@ using test_support::expr_from_json;
 using test_support::Json;
 using test_support::read_json;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test_support::read_file;
 
 void write_file(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

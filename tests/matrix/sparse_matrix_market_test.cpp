@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "matrix/matrix_market.h"
 #include "sparse_random.h"
+#include "tests/support/text_files.h"
 
 namespace tovalix {
 namespace {
@@ -117,12 +118,7 @@ protected:
         dir_ = tmpl;
     }
     void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-    std::string slurp(const std::string& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string slurp(const std::string& p) { return test_support::read_file(p); }
     std::string dir_;
 };
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "expr/text/parser.h"
+#include "tests/support/text_files.h"
 
 namespace tovalix {
 namespace {
@@ -24,17 +25,7 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::vector<std::string> entries(const std::string& dir) {
-    std::vector<std::string> out;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            std::string name = e->d_name;
-            if (name != "." && name != "..") out.push_back(name);
-        }
-        ::closedir(d);
-    }
-    return out;
-}
+using test_support::directory_entries;
 
 bool is_png(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -89,7 +80,7 @@ protected:
     void TearDown() override {
         tmpdir_.reset();
         for (const std::string& d : {out_, tmp_}) {
-            for (const std::string& name : entries(d)) ::unlink((d + "/" + name).c_str());
+            for (const std::string& name : directory_entries(d)) ::unlink((d + "/" + name).c_str());
             ::rmdir(d.c_str());
         }
         ::rmdir(root_.c_str());
@@ -105,8 +96,8 @@ TEST_F(LatexPng, RefusesWithoutSideEffects) {
         SCOPED_TRACE(dpi);
         EXPECT_FALSE(render_latex_png("x^{2}", out_ + "/f.png", dpi));
     }
-    EXPECT_TRUE(entries(out_).empty());
-    EXPECT_TRUE(entries(tmp_).empty());
+    EXPECT_TRUE(directory_entries(out_).empty());
+    EXPECT_TRUE(directory_entries(tmp_).empty());
     EnvOverride missing("TMPDIR", (root_ + "/missing").c_str());
     EXPECT_FALSE(render_latex_png("x", out_ + "/f.png", 200));
 }
@@ -121,8 +112,8 @@ TEST_F(LatexPng, TemporaryDirectoryFromTheEnvironment) {
 TEST_F(LatexPng, MissingLatexIsAFailureNotACrash) {
     EnvOverride path("PATH", (root_ + "/no-such-bin").c_str());
     EXPECT_FALSE(render_latex_png("x^{2}", out_ + "/f.png", 200));
-    EXPECT_TRUE(entries(out_).empty());
-    EXPECT_TRUE(entries(tmp_).empty());
+    EXPECT_TRUE(directory_entries(out_).empty());
+    EXPECT_TRUE(directory_entries(tmp_).empty());
 }
 
 TEST_F(LatexPng, RendersAFormula) {
@@ -131,7 +122,7 @@ TEST_F(LatexPng, RendersAFormula) {
     const std::string png = out_ + "/formula.png";
     EXPECT_TRUE(expr_to_latex_png(parse_expression(ctx, "sin(x)^2 + x^(1/2)/(y + 1)"), png, 150));
     EXPECT_TRUE(is_png(png));
-    EXPECT_TRUE(entries(tmp_).empty()) << "temporary files left behind";
+    EXPECT_TRUE(directory_entries(tmp_).empty()) << "temporary files left behind";
 }
 
 // With the temporary directory on another file system the image is copied:
@@ -151,7 +142,7 @@ TEST_F(LatexPng, CopyAcrossFileSystemsDoesNotFollowALink) {
         ASSERT_EQ(::symlink("victim.txt", link.c_str()), 0);
         EnvOverride t("TMPDIR", other.c_str());
         rendered = render_latex_png("x^{2}", link, 150);
-        EXPECT_TRUE(entries(other).empty()) << "temporary files left behind";
+        EXPECT_TRUE(directory_entries(other).empty()) << "temporary files left behind";
     }
     ::rmdir(other.c_str());
     if (!apart) GTEST_SKIP() << "/dev/shm is on the same file system";
@@ -164,15 +155,15 @@ TEST_F(LatexPng, CopyAcrossFileSystemsDoesNotFollowALink) {
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_TRUE(is_png(link));
-    EXPECT_EQ(entries(out_).size(), 2u);
+    EXPECT_EQ(directory_entries(out_).size(), 2u);
 }
 
 TEST_F(LatexPng, RejectedFormulaLeavesNothingBehind) {
     if (!have_program("latex") || !have_program("dvipng")) GTEST_SKIP() << "latex or dvipng not installed";
     EXPECT_FALSE(render_latex_png("\\frac{", out_ + "/bad.png", 200));
     EXPECT_FALSE(render_latex_png("\\undefinedcommand{x}", out_ + "/bad.png", 200));
-    EXPECT_TRUE(entries(out_).empty());
-    EXPECT_TRUE(entries(tmp_).empty());
+    EXPECT_TRUE(directory_entries(out_).empty());
+    EXPECT_TRUE(directory_entries(tmp_).empty());
 }
 
 // Shell syntax in the path is part of the file name, never a command.
@@ -193,7 +184,7 @@ TEST_F(LatexPng, HostilePathsAreOnlyFileNames) {
     ASSERT_EQ(::chdir(cwd.c_str()), 0);
     EXPECT_FALSE(exists(out_ + "/" + marker));
     EXPECT_FALSE(exists(cwd + "/" + marker));
-    EXPECT_TRUE(entries(tmp_).empty());
+    EXPECT_TRUE(directory_entries(tmp_).empty());
 }
 
 // The path from the report of the fault, taken literally: a directory named
@@ -223,7 +214,7 @@ TEST_F(LatexPng, TemporaryDirectoryWithBlanksAndShellCharacters) {
         EnvOverride t("TMPDIR", odd.c_str());
         EXPECT_TRUE(render_latex_png("\\frac{1}{2}", out_ + "/half.png", 120));
     }
-    EXPECT_TRUE(entries(odd).empty());
+    EXPECT_TRUE(directory_entries(odd).empty());
     ::rmdir(odd.c_str());
     EXPECT_TRUE(is_png(out_ + "/half.png"));
 }
