@@ -11,17 +11,24 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/text_files.h"
+
 extern char** environ;
 
 namespace tovalix::testing {
 
+// An empty entry of PATH, the last one included, names the current directory.
 bool on_path(const std::string& program) {
     const char* path = std::getenv("PATH");
     if (path == nullptr) return false;
-    std::stringstream dirs(path);
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (::access(((dir.empty() ? "." : dir) + "/" + program).c_str(), X_OK) == 0) return true;
+    std::string dirs = path;
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+        if (::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
     }
     return false;
 }
@@ -60,12 +67,7 @@ bool ScratchDir::run(const std::vector<std::string>& args, const char* log) cons
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string ScratchDir::read(const char* name) const {
-    std::ifstream in(file(name));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string ScratchDir::read(const char* name) const { return test_support::read_file(file(name)); }
 
 std::optional<std::vector<double>> run_c(const std::vector<CCase>& cases, std::string& log) {
     ScratchDir dir;

@@ -13,25 +13,12 @@
 #include "expr/text/latex_png.h"
 #include "expr/text/latex_printer.h"
 #include "tests/expr/text/test_exprs.h"
+#include "tests/support/c_program.h"
 
 namespace tovalix {
 namespace {
 
-// Whether an executable of that name lies on PATH.
-bool on_path(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) return false;
-    std::string dirs = path;
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
-        if (::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
+using testing::on_path;
 
 class LatexCompiles : public ::testing::Test {
 protected:
