@@ -17,6 +17,7 @@
 #include "groups/group_closures.h"
 #include "groups/group_cohomology.h"
 #include "group_fixtures.h"
+#include "tests/support/text_files.h"
 
 namespace tovalix {
 namespace {
@@ -115,12 +116,7 @@ std::string character_key(const std::vector<ConjugacyClass>& classes, const std:
     return s;
 }
 
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    std::stringstream in(s);
-    for (std::string piece; std::getline(in, piece, sep);) out.push_back(piece);
-    return out;
-}
+using test_support::split;
 
 // Σ_k |C_k| a_k b_k / |G| for rational-valued rows (χ(g⁻¹) = χ(g)).
 mpq_class integer_inner_product(const CharacterTable& t, const std::vector<mpz_class>& a,

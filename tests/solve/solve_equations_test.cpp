@@ -24,6 +24,7 @@
 #include "solve/system_solve.h"
 #include "tests/support/fixture.h"
 #include "tests/solve/solve_precision.h"
+#include "tests/support/text_files.h"
 
 namespace tovalix {
 namespace {
@@ -207,20 +208,7 @@ struct SystemCase {
     std::size_t tuples;
 };
 
-std::vector<std::string> split(const std::string& text, char sep) {
-    std::vector<std::string> out;
-    std::string piece;
-    for (char ch : text) {
-        if (ch == sep) {
-            out.push_back(piece);
-            piece.clear();
-        } else {
-            piece += ch;
-        }
-    }
-    if (!piece.empty()) out.push_back(piece);
-    return out;
-}
+using test_support::split;
 
 // Every tuple (exact, parametric or numeric) makes every equation vanish:
 // parametric ones identically (so A p = b and A v = 0), the others in MPFR.
