@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 
+#include "bench/bench_check.h"
 #include "elliptic/heights.h"
 #include "elliptic/l_series.h"
 #include "elliptic/local_reduction.h"
@@ -18,33 +18,26 @@
 namespace tovalix {
 namespace {
 
-void require(bool ok, const char* what) {
-    if (!ok) {
-        std::cerr << "elliptic_curve_bench: wrong answer in " << what << "\n";
-        std::abort();
-    }
-}
-
 WeierstrassCurve short_curve(long a, long b) { return short_weierstrass_curve(Rational(a), Rational(b)); }
 
 void BM_ApNear1e15(benchmark::State& state) {
     const GlobalReduction g = global_reduction(short_curve(-1, 0));
     const mpz_class p("1000000000000037");
-    require(elliptic_ap(g, p) == 35873758, "a_p of y^2 = x^3 - x at 10^15 + 37");
+    bench_check(elliptic_ap(g, p) == 35873758, "a_p of y^2 = x^3 - x at 10^15 + 37");
     for (auto _ : state) benchmark::DoNotOptimize(elliptic_ap(g, p));
 }
 
 void BM_L1Of5077a1(benchmark::State& state) {
     // 5077a1 has w = -1, so the time is that of the root number (the functional equation is checked).
     const WeierstrassCurve e = short_curve(-112, 400);
-    require(elliptic_l_value_at_one(global_reduction(e), 64).is_zero(), "L(5077a1, 1) = 0");
+    bench_check(elliptic_l_value_at_one(global_reduction(e), 64).is_zero(), "L(5077a1, 1) = 0");
     for (auto _ : state) benchmark::DoNotOptimize(elliptic_l_value_at_one(global_reduction(e), 64));
 }
 
 void BM_L1Of571a1(benchmark::State& state) {
     const WeierstrassCurve e = short_curve(-1204416, -508759920);
     const double l1 = elliptic_l_value_at_one(global_reduction(e), 64).to_double();
-    require(std::fabs(l1 - 1.72936502508744388) < 1e-14, "L(571a1, 1)");
+    bench_check(std::fabs(l1 - 1.72936502508744388) < 1e-14, "L(571a1, 1)");
     for (auto _ : state) benchmark::DoNotOptimize(elliptic_l_value_at_one(global_reduction(e), 64));
 }
 
@@ -53,7 +46,7 @@ void BM_ConductorAndTorsionZ2xZ8(benchmark::State& state) {
     {
         const GlobalReduction g = global_reduction(e);
         const TorsionSubgroup t = elliptic_torsion_subgroup(e, g);
-        require(g.conductor == 210 && t.structure == std::vector<long>{8, 2}, "conductor 210, Z/2 x Z/8");
+        bench_check(g.conductor == 210 && t.structure == std::vector<long>{8, 2}, "conductor 210, Z/2 x Z/8");
     }
     for (auto _ : state) {
         const GlobalReduction g = global_reduction(e);
@@ -65,20 +58,20 @@ void BM_ConductorAndTorsionZ2xZ8(benchmark::State& state) {
 void BM_HeightOf5077a1Generator(benchmark::State& state) {
     const WeierstrassCurve e{Rational(0), Rational(0), Rational(1), Rational(-7), Rational(6)};
     const CurvePoint p = CurvePoint::at(Rational(0), Rational(2));
-    require(std::fabs(elliptic_canonical_height(e, p, 64).to_double() - 0.990906333153087974) < 1e-14, "height");
+    bench_check(std::fabs(elliptic_canonical_height(e, p, 64).to_double() - 0.990906333153087974) < 1e-14, "height");
     for (auto _ : state) benchmark::DoNotOptimize(elliptic_canonical_height(e, p, 64));
 }
 
 void BM_RankBoundCongruent1156(benchmark::State& state) {
     const WeierstrassCurve e = short_curve(-1156, 0);
-    require(elliptic_rank_bound(e).upper == 2, "rank bound of y^2 = x^3 - 34^2 x");
+    bench_check(elliptic_rank_bound(e).upper == 2, "rank bound of y^2 = x^3 - 34^2 x");
     for (auto _ : state) benchmark::DoNotOptimize(elliptic_rank_bound(e));
 }
 
 // The full 2-descent of curves without rational 2-torsion: the bound and the points found.
 void BM_FullDescent(benchmark::State& state, long a, long b, const char* expected) {
     const WeierstrassCurve e = short_curve(a, b);
-    require(elliptic_rank_bound(e).to_string() == expected, expected);
+    bench_check(elliptic_rank_bound(e).to_string() == expected, expected);
     for (auto _ : state) benchmark::DoNotOptimize(elliptic_rank_bound(e));
 }
 
