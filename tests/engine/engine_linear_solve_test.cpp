@@ -1,33 +1,17 @@
 // Tests of the engine's JSON replies for exact dense (distributed) and sparse solves.
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <cstdlib>
-#include <unistd.h>
-
 #include "base/error.h"
 #include "engine/engine.h"
+#include "tests/support/working_directory.h"
 
 namespace tovalix {
 namespace {
 
 // The engine keeps its session log in the working directory: work in a fresh one.
-class EngineLinearSolveJson : public ::testing::Test {
+class EngineLinearSolveJson : public test_support::TemporaryWorkingDirectory {
 protected:
-    void SetUp() override {
-        char cwd[PATH_MAX];
-        ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-        old_ = cwd;
-        char tmpl[] = "/tmp/tovalix_engine_solve_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        ASSERT_EQ(::chdir(dir_.c_str()), 0);
-    }
-    void TearDown() override {
-        ASSERT_EQ(::chdir(old_.c_str()), 0);
-        std::system(("rm -rf '" + dir_ + "'").c_str());
-    }
-    std::string old_, dir_;
+    EngineLinearSolveJson() : TemporaryWorkingDirectory("tovalix_engine_solve") {}
 };
 
 TEST_F(EngineLinearSolveJson, DistributedSolve) {

@@ -1,38 +1,23 @@
 // Engine::integrate_json: the front door's record as JSON, behind the antiderivative check.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
 #include <string>
 
 #include "engine/engine.h"
+#include "tests/support/working_directory.h"
 
 namespace tovalix {
 namespace {
 
 // The engine keeps its session log in the working directory: the test runs in
 // a temporary one.
-class IntegrateJson : public ::testing::Test {
+class IntegrateJson : public test_support::TemporaryWorkingDirectory {
 protected:
+    IntegrateJson() : TemporaryWorkingDirectory("tovalix_integrate") {}
     void SetUp() override {
-        char cwd[PATH_MAX];
-        ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-        old_cwd_ = cwd;
-        std::string tmpl = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
-                           "/tovalix_integrate_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        ASSERT_EQ(::chdir(dir_.c_str()), 0);
+        TemporaryWorkingDirectory::SetUp();
         register_library_services();
     }
-    void TearDown() override {
-        ASSERT_EQ(::chdir(old_cwd_.c_str()), 0);
-        const std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
-    std::string dir_, old_cwd_;
 };
 
 TEST_F(IntegrateJson, ElementaryAnswersAndFailuresWithTheirMethod) {
