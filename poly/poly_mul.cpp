@@ -1,4 +1,4 @@
-// The product of Poly<Rational>: packed monomials, block accumulation, worker-pool parallelism.
+// The product of Poly<Rational>: packed monomials, block accumulation, compact terms over ranges of keys, worker-pool parallelism.
 #include "poly/poly_mul.h"
 
 #include <algorithm>
@@ -490,6 +490,19 @@ inline void emit(ChunkOut& out, std::size_t q, uint32_t idx, __int128 v) {
     std::memcpy(static_cast<void*>(&out.words.data()[out.records++]), &v, sizeof v);
 }
 
+// Calls row(i, b0, b1) for every row of the group pairs [p0, p1): term i
+// of a times b's terms [b0, b1).
+template <typename Row>
+inline void for_each_row(const BlockJob& job, std::size_t p0, std::size_t p1, Row&& row) {
+    const Prepared& A = *job.A;
+    const Prepared& B = *job.B;
+    for (std::size_t p = p0; p < p1; ++p) {
+        const GroupPair& gp = job.pairs[p];
+        const std::size_t b0 = B.group_start[gp.gb], b1 = B.group_start[gp.gb + 1];
+        for (std::size_t i = A.group_start[gp.ga]; i < A.group_start[gp.ga + 1]; ++i) row(i, b0, b1);
+    }
+}
+
 // Sums the products of the result prefixes [q0, q1) in accumulators of type
 // Acc (int64_t when the coefficient bound allows it, else __int128; both
 // exact by that bound) and appends the nonzero cells to out.words.
@@ -517,16 +530,11 @@ void accumulate_small(const BlockJob& job, std::size_t q0, std::size_t q1, Chunk
         out.words.ensure(out.records, kRecordsPerTerm * std::min<uint64_t>(span, job.work[q]));
         if (dense) {
             Acc* c = cell.data();
-            for (std::size_t p = p0; p < p1; ++p) {
-                const GroupPair& gp = job.pairs[p];
-                std::size_t a0 = A.group_start[gp.ga], a1 = A.group_start[gp.ga + 1];
-                std::size_t b0 = B.group_start[gp.gb], b1 = B.group_start[gp.gb + 1];
-                for (std::size_t i = a0; i < a1; ++i) {
-                    const Acc x = xa[i];
-                    Acc* base = c + ia[i];
-                    for (std::size_t j = b0; j < b1; ++j) base[ib[j]] += x * xb[j];
-                }
-            }
+            for_each_row(job, p0, p1, [&](std::size_t i, std::size_t b0, std::size_t b1) {
+                const Acc x = xa[i];
+                Acc* base = c + ia[i];
+                for (std::size_t j = b0; j < b1; ++j) base[ib[j]] += x * xb[j];
+            });
             // Most cells of the span stay zero: runs of eight are tested at once.
             uint32_t idx = lo;
             for (; uint64_t(idx) + 8 <= uint64_t(hi) + 1; idx += 8) {
@@ -549,22 +557,17 @@ void accumulate_small(const BlockJob& job, std::size_t q0, std::size_t q1, Chunk
         } else {
             if (touched_flag.size() < L.cells) touched_flag.resize(L.cells, 0);
             Acc* c = cell.data();
-            for (std::size_t p = p0; p < p1; ++p) {
-                const GroupPair& gp = job.pairs[p];
-                std::size_t a0 = A.group_start[gp.ga], a1 = A.group_start[gp.ga + 1];
-                std::size_t b0 = B.group_start[gp.gb], b1 = B.group_start[gp.gb + 1];
-                for (std::size_t i = a0; i < a1; ++i) {
-                    const Acc x = xa[i];
-                    for (std::size_t j = b0; j < b1; ++j) {
-                        uint32_t idx = ia[i] + ib[j];
-                        if (!touched_flag[idx]) {
-                            touched_flag[idx] = 1;
-                            touched.push_back(idx);
-                        }
-                        c[idx] += x * xb[j];
+            for_each_row(job, p0, p1, [&](std::size_t i, std::size_t b0, std::size_t b1) {
+                const Acc x = xa[i];
+                for (std::size_t j = b0; j < b1; ++j) {
+                    uint32_t idx = ia[i] + ib[j];
+                    if (!touched_flag[idx]) {
+                        touched_flag[idx] = 1;
+                        touched.push_back(idx);
                     }
+                    c[idx] += x * xb[j];
                 }
-            }
+            });
             std::sort(touched.begin(), touched.end());
             for (uint32_t idx : touched) {
                 if (c[idx] != 0) emit(out, q, idx, c[idx]);
@@ -610,21 +613,16 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkO
         const std::size_t p0 = job.prefix_start[q], p1 = job.prefix_start[q + 1];
         const uint64_t key = job.pairs[p0].key;
         check_wall_clock_limit(job.work[q]);
-        for (std::size_t p = p0; p < p1; ++p) {
-            const GroupPair& gp = job.pairs[p];
-            std::size_t a0 = A.group_start[gp.ga], a1 = A.group_start[gp.ga + 1];
-            std::size_t b0 = B.group_start[gp.gb], b1 = B.group_start[gp.gb + 1];
-            for (std::size_t i = a0; i < a1; ++i) {
-                for (std::size_t j = b0; j < b1; ++j) {
-                    uint32_t idx = A.inner[i] + B.inner[j];
-                    if (!touched_flag[idx]) {
-                        touched_flag[idx] = 1;
-                        touched.push_back(idx);
-                    }
-                    mpz_addmul(cell[idx].get_mpz_t(), xa[i].get_mpz_t(), xb[j].get_mpz_t());
+        for_each_row(job, p0, p1, [&](std::size_t i, std::size_t b0, std::size_t b1) {
+            for (std::size_t j = b0; j < b1; ++j) {
+                uint32_t idx = A.inner[i] + B.inner[j];
+                if (!touched_flag[idx]) {
+                    touched_flag[idx] = 1;
+                    touched.push_back(idx);
                 }
+                mpz_addmul(cell[idx].get_mpz_t(), xa[i].get_mpz_t(), xb[j].get_mpz_t());
             }
-        }
+        });
         std::sort(touched.begin(), touched.end());
         for (uint32_t idx : touched) {
             if (sgn(cell[idx]) != 0) {
@@ -693,6 +691,42 @@ Rational small_coefficient(__int128 v, const mpz_class& denom) {
     return make_coefficient(mpz_from_i128(v), denom);
 }
 
+// Builds `total` terms in place, chunk c making those in [offset[c],
+// offset[c + 1]) through make(c, dst) on the thread that runs it. The slots
+// are fresh pages, each mapped (and cleared) by the first thread to write it,
+// right before the writes that then find it in cache. A chunk that fails part
+// way fills its remaining slots with zero terms, so that the vector can be
+// destroyed whatever happened; the first failure is rethrown.
+template <typename Make>
+TermVec build_terms_in_place(const std::vector<std::size_t>& offset, std::size_t helpers, Make make) {
+    const std::size_t nchunks = offset.size() - 1;
+    TermVec terms = unconstructed_terms<Rational>(offset[nchunks]);
+    PolyTerm<Rational>* const base = terms.data();
+    std::vector<uint8_t> built(nchunks, 0);
+    auto fill = [&](std::size_t c) {
+        PolyTerm<Rational>* dst = base + offset[c];
+        PolyTerm<Rational>* const end = base + offset[c + 1];
+        try {
+            make(c, dst);
+        } catch (...) {
+            for (; dst != end; ++dst) ::new (static_cast<void*>(dst)) PolyTerm<Rational>();
+            built[c] = 1;
+            throw;
+        }
+        built[c] = 1;
+    };
+    try {
+        run_chunks(nchunks, helpers, fill);
+    } catch (...) {
+        for (std::size_t c = 0; c < nchunks; ++c) {
+            if (built[c]) continue;
+            for (std::size_t i = offset[c]; i < offset[c + 1]; ++i) ::new (static_cast<void*>(base + i)) PolyTerm<Rational>();
+        }
+        throw;
+    }
+    return terms;
+}
+
 // Block kernel; false when the operands do not suit it (the caller falls back).
 bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layout& L,
                     std::size_t threads, TermVec& out) {
@@ -749,70 +783,154 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     run_chunks(nchunks, helpers, [&](std::size_t c) { run_block_range(job, cuts[c], cuts[c + 1], pieces[c]); });
     std::vector<std::size_t> offset(nchunks + 1, 0);
     for (std::size_t c = 0; c < nchunks; ++c) offset[c + 1] = offset[c] + pieces[c].size();
-    // Every term is built once, in its final place, by the thread that runs
-    // its chunk. The slots are fresh huge pages, each mapped (and cleared) by
-    // the first thread to write it, right before the writes that then find
-    // it in cache; mapping them all beforehand would clear them out of cache.
-    const std::size_t total = offset[nchunks];
-    TermVec terms = unconstructed_terms<Rational>(total);
-    PolyTerm<Rational>* const base = terms.data();
+    // Every term is built once, in its final place, by the thread that runs its chunk.
     const mpz_class& denom = job.denom;
-    // A chunk whose terms failed part way gets zero terms in the remaining
-    // slots, so that the vector can be destroyed whatever happened.
-    std::vector<uint8_t> built(nchunks, 0);
-    auto fill = [&](std::size_t c) {
-        PolyTerm<Rational>* dst = base + offset[c];
-        PolyTerm<Rational>* const end = base + offset[c + 1];
-        try {
-            for (std::size_t k = 0; k < pieces[c].records; ++k) {
-                const WordOut& o = pieces[c].words.data()[k];
-                const uint64_t key = job.pairs[job.prefix_start[o.prefix]].key;
-                if (o.value == kWide) {
-                    __int128 v;
-                    std::memcpy(&v, &pieces[c].words.data()[++k], sizeof v);
-                    ::new (static_cast<void*>(dst))
-                        PolyTerm<Rational>{decode(L, key, o.idx), small_coefficient(v, denom)};
-                } else {
-                    ::new (static_cast<void*>(dst))
-                        PolyTerm<Rational>{decode(L, key, o.idx), word_coefficient(o.value, denom)};
-                }
-                ++dst;
+    out = build_terms_in_place(offset, helpers, [&](std::size_t c, PolyTerm<Rational>*& dst) {
+        for (std::size_t k = 0; k < pieces[c].records; ++k) {
+            const WordOut& o = pieces[c].words.data()[k];
+            const uint64_t key = job.pairs[job.prefix_start[o.prefix]].key;
+            if (o.value == kWide) {
+                __int128 v;
+                std::memcpy(&v, &pieces[c].words.data()[++k], sizeof v);
+                ::new (static_cast<void*>(dst)) PolyTerm<Rational>{decode(L, key, o.idx), small_coefficient(v, denom)};
+            } else {
+                ::new (static_cast<void*>(dst)) PolyTerm<Rational>{decode(L, key, o.idx), word_coefficient(o.value, denom)};
             }
-            for (BigOut& o : pieces[c].big) {
-                ::new (static_cast<void*>(dst))
-                    PolyTerm<Rational>{decode(L, o.key, o.idx), make_coefficient(std::move(o.value), denom)};
-                ++dst;
-            }
-        } catch (...) {
-            for (; dst != end; ++dst) ::new (static_cast<void*>(dst)) PolyTerm<Rational>();
-            built[c] = 1;
-            throw;
+            ++dst;
         }
-        built[c] = 1;
+        for (BigOut& o : pieces[c].big) {
+            ::new (static_cast<void*>(dst))
+                PolyTerm<Rational>{decode(L, o.key, o.idx), make_coefficient(std::move(o.value), denom)};
+            ++dst;
+        }
         pieces[c].words.release();
         std::vector<BigOut>().swap(pieces[c].big);
-    };
-    try {
-        run_chunks(nchunks, helpers, fill);
-    } catch (...) {
-        for (std::size_t c = 0; c < nchunks; ++c) {
-            if (built[c]) continue;
-            for (std::size_t i = offset[c]; i < offset[c + 1]; ++i) ::new (static_cast<void*>(base + i)) PolyTerm<Rational>();
-        }
-        throw;
-    }
-    out = std::move(terms);
+    });
     return true;
 }
 
 // ---------------------------------------------------------------------------
-// Hash accumulation on fully packed keys, one sort at the end.
+// Compact terms: the exponents packed into a key of one or two words
+// (numerically ordered like Lex, as variable 0 takes the highest bits) and the
+// coefficient in one tagged word. A sparse product passes through them on its
+// way to the result: 16 or 32 bytes a term instead of a full term, sorted as
+// plain words, and no GMP integer for a coefficient that fits a word.
+
+// An odd coefficient word holds a small integer (the word shifted right by
+// one, so |v| < 2^62); an even one points at a GMP integer. The words are
+// plain data: the run that holds them (CompactRun) frees the integers.
+struct CoefficientWord {
+    uintptr_t w = 1;
+
+    static constexpr int64_t kInlineMax = (int64_t(1) << 62) - 1;
+    static constexpr int64_t kInlineMin = -(int64_t(1) << 62);
+    static bool fits_inline(__int128 v) noexcept { return v >= kInlineMin && v <= kInlineMax; }
+    static CoefficientWord inline_value(int64_t v) noexcept {
+        return CoefficientWord{(static_cast<uintptr_t>(v) << 1) | 1u};
+    }
+    bool is_inline() const noexcept { return w & 1u; }
+    int64_t small() const noexcept { return static_cast<int64_t>(w) >> 1; }
+    mpz_class* big() const noexcept { return reinterpret_cast<mpz_class*>(w); }
+};
+static_assert(sizeof(CoefficientWord) == sizeof(uint64_t) && alignof(mpz_class) >= 2);
+
+CoefficientWord coefficient_word(__int128 v) {
+    if (CoefficientWord::fits_inline(v)) return CoefficientWord::inline_value(static_cast<int64_t>(v));
+    return CoefficientWord{reinterpret_cast<uintptr_t>(new mpz_class(mpz_from_i128(v)))};
+}
+
+CoefficientWord coefficient_word(mpz_class& v) {
+    if (mpz_fits_slong_p(v.get_mpz_t())) {
+        const long x = mpz_get_si(v.get_mpz_t());
+        if (CoefficientWord::fits_inline(x)) return CoefficientWord::inline_value(x);
+    }
+    auto* z = new mpz_class();
+    mpz_swap(z->get_mpz_t(), v.get_mpz_t());
+    return CoefficientWord{reinterpret_cast<uintptr_t>(z)};
+}
+
+// The coefficient c / denom; a GMP integer is taken over and freed.
+Rational take_coefficient(CoefficientWord& c, const mpz_class& denom) {
+    if (c.is_inline()) return word_coefficient(c.small(), denom);
+    std::unique_ptr<mpz_class> z(c.big());
+    c = CoefficientWord{};
+    return make_coefficient(std::move(*z), denom);
+}
+
+template <typename Key>
+struct CompactTerm {
+    Key key;
+    CoefficientWord coefficient;
+};
+
+// The compact terms of one output range, ascending by key; frees the GMP
+// integers that were not taken.
+template <typename Key>
+struct CompactRun {
+    // Large runs take huge pages, as term vectors do: a fresh 4 KiB page
+    // costs a fault, and a run of a million terms touches thousands.
+    std::vector<CompactTerm<Key>, TermAllocator<CompactTerm<Key>>> terms;
+    CompactRun() = default;
+    CompactRun(const CompactRun&) = delete;
+    CompactRun& operator=(const CompactRun&) = delete;
+    CompactRun(CompactRun&&) noexcept = default;
+    CompactRun& operator=(CompactRun&&) = delete;
+    ~CompactRun() {
+        for (CompactTerm<Key>& t : terms) {
+            if (!t.coefficient.is_inline()) delete t.coefficient.big();
+        }
+    }
+};
+
+// Packed keys: field widths and shifts of each variable in one or two words.
+struct KeyLayout {
+    std::vector<unsigned> shift, width;
+    unsigned total = 0;
+};
+
+KeyLayout key_layout(const std::vector<uint64_t>& bound) {
+    const std::size_t n = bound.size();
+    KeyLayout K;
+    K.shift.assign(n, 0);
+    K.width.assign(n, 0);
+    for (std::size_t i = n; i-- > 0;) {
+        K.width[i] = bits_for(bound[i]);
+        K.shift[i] = K.width[i] == 0 ? 0 : K.total;
+        K.total += K.width[i];
+    }
+    return K;
+}
+
+template <typename Key>
+std::vector<Key> pack_keys(const KeyLayout& K, const Poly<Rational>& p) {
+    std::vector<Key> keys(p.terms.size());
+    const std::size_t n = K.shift.size();
+    for (std::size_t t = 0; t < keys.size(); ++t) {
+        const uint32_t* e = p.terms[t].monomial.data();
+        Key k = 0;
+        for (std::size_t i = 0; i < n; ++i) k |= Key(e[i]) << K.shift[i];
+        keys[t] = k;
+    }
+    return keys;
+}
+
+template <typename Key>
+Monomial unpack_key(const KeyLayout& K, Key key) {
+    const std::size_t n = K.shift.size();
+    Monomial m = Monomial::zeros(n);
+    uint32_t* e = m.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint64_t mask = K.width[i] >= 64 ? ~0ull : ((1ull << K.width[i]) - 1);
+        e[i] = static_cast<uint32_t>(static_cast<uint64_t>(key >> K.shift[i]) & mask);
+    }
+    return m;
+}
 
 // Open addressing on packed keys. Acc is __int128 when the coefficient bound
 // allows it (no allocation per result term), else mpz_class.
-template <typename Acc>
+template <typename Key, typename Acc>
 struct HashAcc {
-    std::vector<uint64_t> keys;
+    std::vector<Key> keys;
     std::vector<Acc> values;
     std::vector<uint8_t> used;
     std::size_t size = 0;
@@ -821,13 +939,21 @@ struct HashAcc {
     explicit HashAcc(std::size_t expected) {
         std::size_t cap = 64;
         while (cap < expected * 2) cap <<= 1;
-        require_memory(memory_product(cap, sizeof(uint64_t) + sizeof(Acc) + 1), "the product's hash table");
+        require_memory(memory_product(cap, sizeof(Key) + sizeof(Acc) + 1), "the product's hash table");
         keys.assign(cap, 0);
         values.resize(cap);
         used.assign(cap, 0);
         mask = cap - 1;
     }
-    static std::size_t hash(uint64_t k) { return static_cast<std::size_t>((k * 0x9e3779b97f4a7c15ull) >> 17); }
+    // Every bit of the key reaches the low bits the table uses: a packed key
+    // keeps the first variable in its top bits, which a plain multiplicative
+    // hash read from the middle would drop, piling up runs of collisions.
+    static std::size_t hash(Key k) {
+        uint64_t x = static_cast<uint64_t>(k);
+        if constexpr (sizeof(Key) > sizeof(uint64_t)) x ^= static_cast<uint64_t>(k >> 64) * 0xc2b2ae3d27d4eb4full;
+        x *= 0x9e3779b97f4a7c15ull;
+        return static_cast<std::size_t>(x ^ (x >> 29) ^ (x >> 47));
+    }
     void grow() {
         HashAcc bigger(keys.size());
         for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -835,7 +961,7 @@ struct HashAcc {
         }
         *this = std::move(bigger);
     }
-    Acc& slot(uint64_t k) {
+    Acc& slot(Key k) {
         if ((size + 1) * 2 > keys.size()) grow();
         std::size_t h = hash(k) & mask;
         while (used[h]) {
@@ -857,60 +983,117 @@ inline void add_product(mpz_class& acc, const ClearedCoeffs& ca, std::size_t i, 
 }
 inline bool is_zero_value(const __int128& v) { return v == 0; }
 inline bool is_zero_value(const mpz_class& v) { return sgn(v) == 0; }
-inline Rational coefficient_of(__int128& v, const mpz_class& denom) { return small_coefficient(v, denom); }
-inline Rational coefficient_of(mpz_class& v, const mpz_class& denom) { return make_coefficient(std::move(v), denom); }
 
-template <typename Acc>
-TermVec hash_multiply_range(const Poly<Rational>& a, const Poly<Rational>& b, const std::vector<uint64_t>& ka,
-                            const std::vector<uint64_t>& kb, const ClearedCoeffs& ca, const ClearedCoeffs& cb,
-                            const mpz_class& denom, const std::vector<unsigned>& shift,
-                            const std::vector<unsigned>& width, std::size_t begin,
-                            std::size_t end) {
-    HashAcc<Acc> acc(std::min<std::size_t>((end - begin) * b.terms.size(), std::size_t(1) << 20));
-    for (std::size_t i = begin; i < end; ++i) {
-        check_wall_clock_limit(b.terms.size());
-        for (std::size_t j = 0; j < b.terms.size(); ++j) add_product(acc.slot(ka[i] + kb[j]), ca, i, cb, j);
-    }
-    std::vector<std::size_t> order;
-    order.reserve(acc.size);
-    for (std::size_t h = 0; h < acc.keys.size(); ++h) {
-        if (acc.used[h] && !is_zero_value(acc.values[h])) order.push_back(h);
-    }
-    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return acc.keys[x] < acc.keys[y]; });
-    const std::size_t n = a.variables.size();
-    TermVec out;
-    out.reserve(order.size());
-    for (std::size_t h : order) {
-        Monomial m = Monomial::zeros(n);
-        for (std::size_t v = 0; v < n; ++v) {
-            unsigned w = width[v];
-            uint64_t mask = w >= 64 ? ~0ull : ((1ull << w) - 1);
-            m.data()[v] = static_cast<uint32_t>((acc.keys[h] >> shift[v]) & mask);
-        }
-        out.push_back(PolyTerm<Rational>{std::move(m), coefficient_of(acc.values[h], denom)});
-    }
-    return out;
+// The operands of a sparse product as packed keys (ascending, as the terms
+// are) and cleared coefficients, and the output cut into ranges of keys.
+// A range is summed in one hash table small enough to stay in cache; a chunk
+// of work is a run of consecutive ranges.
+template <typename Key>
+struct KeyJob {
+    std::vector<Key> ka, kb;
+    const ClearedCoeffs* ca = nullptr;
+    const ClearedCoeffs* cb = nullptr;
+    // Range r holds the result keys in [split[r - 1], split[r]); the first
+    // range has no lower end, the last no upper end.
+    std::vector<Key> split;
+    // Chunk c sums the ranges [chunk_start[c], chunk_start[c + 1]).
+    std::vector<std::size_t> chunk_start;
+    // About the term products of one range (the hash table's first size).
+    std::size_t range_products = 0;
+};
+
+// Term products per range: their table (keys, 128-bit sums, flags) of twice
+// as many slots, about 3 MB, stays in a core's cache.
+constexpr uint64_t kRangeProducts = uint64_t(1) << 16;
+
+// The first column j of row i whose product key a_i + b_j is at least `from`
+// (0 when there is no lower end).
+template <typename Key>
+std::size_t first_column(const KeyJob<Key>& job, std::size_t i, const Key* from) {
+    if (!from || *from <= job.ka[i]) return 0;
+    const Key want = *from - job.ka[i];
+    return static_cast<std::size_t>(std::lower_bound(job.kb.begin(), job.kb.end(), want) - job.kb.begin());
 }
 
-bool hash_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const std::vector<uint64_t>& bound,
-                   std::size_t threads, TermVec& out) {
-    const std::size_t n = bound.size();
-    std::vector<unsigned> shift(n, 0), width(n, 0);
-    unsigned total = 0;
-    for (std::size_t i = n; i-- > 0;) {
-        width[i] = bits_for(bound[i]);
-        shift[i] = width[i] == 0 ? 0 : total;
-        total += width[i];
-        if (total > 64) return false;
+// Moves the nonzero sums of the table to out, ascending by key, and leaves
+// the table empty for the next range.
+template <typename Key, typename Acc>
+void drain_sorted(HashAcc<Key, Acc>& acc, CompactRun<Key>& out) {
+    const std::size_t first = out.terms.size();
+    // Grown by doubling: a chunk drains many ranges.
+    if (out.terms.capacity() < first + acc.size) out.terms.reserve(std::max(2 * out.terms.capacity(), first + acc.size));
+    for (std::size_t h = 0; h < acc.keys.size(); ++h) {
+        if (!acc.used[h]) continue;
+        acc.used[h] = 0;
+        if (!is_zero_value(acc.values[h])) {
+            out.terms.push_back(CompactTerm<Key>{acc.keys[h], coefficient_word(acc.values[h])});
+        }
+        acc.values[h] = 0;
     }
-    auto pack = [&](const Monomial& m) {
-        uint64_t k = 0;
-        for (std::size_t i = 0; i < n; ++i) k |= uint64_t(m.data()[i]) << shift[i];
-        return k;
-    };
-    std::vector<uint64_t> ka(a.terms.size()), kb(b.terms.size());
-    for (std::size_t i = 0; i < ka.size(); ++i) ka[i] = pack(a.terms[i].monomial);
-    for (std::size_t j = 0; j < kb.size(); ++j) kb[j] = pack(b.terms[j].monomial);
+    acc.size = 0;
+    std::sort(out.terms.begin() + static_cast<std::ptrdiff_t>(first), out.terms.end(),
+              [](const CompactTerm<Key>& x, const CompactTerm<Key>& y) { return x.key < y.key; });
+}
+
+// Sums the products of chunk c's ranges and appends the nonzero ones, ascending
+// by key, to out. The keys of a row ascend with the column, so a row's share
+// of a range is the stretch of columns after its share of the range before:
+// one bisection per row finds where the chunk starts.
+template <typename Key, typename Acc>
+void accumulate_key_ranges(const KeyJob<Key>& job, std::size_t c, CompactRun<Key>& out) {
+    const std::size_t r0 = job.chunk_start[c], r1 = job.chunk_start[c + 1];
+    const std::size_t na = job.ka.size(), nb = job.kb.size();
+    const Key* from = r0 == 0 ? nullptr : &job.split[r0 - 1];
+    std::vector<std::size_t> next(na);
+    for (std::size_t i = 0; i < na; ++i) next[i] = first_column(job, i, from);
+    HashAcc<Key, Acc> acc(job.range_products);
+    const Key* kb = job.kb.data();
+    for (std::size_t r = r0; r < r1; ++r) {
+        const bool last = r == job.split.size();
+        const Key to = last ? Key(0) : job.split[r];
+        for (std::size_t i = 0; i < na; ++i) {
+            const std::size_t start = next[i];
+            const Key ki = job.ka[i];
+            std::size_t j = start;
+            if (last) {
+                for (; j < nb; ++j) add_product(acc.slot(ki + kb[j]), *job.ca, i, *job.cb, j);
+            } else {
+                for (; j < nb && ki + kb[j] < to; ++j) add_product(acc.slot(ki + kb[j]), *job.ca, i, *job.cb, j);
+            }
+            if (j != start) check_wall_clock_limit(j - start);
+            next[i] = j;
+        }
+        drain_sorted(acc, out);
+    }
+}
+
+// Cuts the result keys into about `parts` ranges of equal numbers of term
+// products, from the keys of a grid of sample products.
+template <typename Key>
+std::vector<Key> split_keys(const std::vector<Key>& ka, const std::vector<Key>& kb, std::size_t parts) {
+    std::vector<Key> split;
+    if (parts <= 1) return split;
+    const std::size_t sa = std::min<std::size_t>(ka.size(), 256), sb = std::min<std::size_t>(kb.size(), 256);
+    std::vector<Key> sample;
+    sample.reserve(sa * sb);
+    for (std::size_t x = 0; x < sa; ++x) {
+        const Key k = ka[x * ka.size() / sa];
+        for (std::size_t y = 0; y < sb; ++y) sample.push_back(k + kb[y * kb.size() / sb]);
+    }
+    std::sort(sample.begin(), sample.end());
+    for (std::size_t p = 1; p < parts; ++p) {
+        const Key k = sample[p * sample.size() / parts];
+        if (k != 0 && (split.empty() || k > split.back())) split.push_back(k);
+    }
+    return split;
+}
+
+// The sparse product through compact terms: the result keys are cut into
+// ranges that the threads sum independently, each sorted on its own; the
+// ranges are already in order, so nothing is merged.
+template <typename Key>
+TermVec key_range_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const KeyLayout& K,
+                           std::size_t threads) {
     ClearedCoeffs ca = clear_denominators(a);
     ClearedCoeffs cb = clear_denominators(b);
     const bool small = ca.fits64 && cb.fits64 &&
@@ -919,31 +1102,63 @@ bool hash_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const std::
         fill_big(ca);
         fill_big(cb);
     }
-    mpz_class denom = ca.lcm * cb.lcm;
-    const std::size_t chunks = threads > 1 ? std::min<std::size_t>(threads, a.terms.size()) : 1;
-    std::vector<TermVec> pieces(chunks);
-    const std::size_t step = (a.terms.size() + chunks - 1) / chunks;
-    run_chunks(chunks, threads > 1 ? threads - 1 : 0, [&](std::size_t c) {
-        std::size_t begin = c * step, end = std::min(a.terms.size(), begin + step);
-        if (begin >= end) return;
-        pieces[c] = small ? hash_multiply_range<__int128>(a, b, ka, kb, ca, cb, denom, shift, width, begin, end)
-                          : hash_multiply_range<mpz_class>(a, b, ka, kb, ca, cb, denom, shift, width, begin, end);
+    const mpz_class denom = ca.lcm * cb.lcm;
+    KeyJob<Key> job;
+    job.ka = pack_keys<Key>(K, a);
+    job.kb = pack_keys<Key>(K, b);
+    job.ca = &ca;
+    job.cb = &cb;
+    const uint64_t products = uint64_t(a.terms.size()) * b.terms.size();
+    const std::size_t want_chunks = threads > 1 ? threads * 4 : 1;
+    const std::size_t want_ranges =
+        std::max<std::size_t>(want_chunks, static_cast<std::size_t>(std::min<uint64_t>(products / kRangeProducts, 1 << 16)));
+    job.split = split_keys(job.ka, job.kb, want_ranges);
+    const std::size_t ranges = job.split.size() + 1;
+    job.range_products = static_cast<std::size_t>(std::min<uint64_t>(products / ranges + 1, kRangeProducts));
+    const std::size_t nchunks = std::min(want_chunks, ranges);
+    for (std::size_t c = 0; c <= nchunks; ++c) job.chunk_start.push_back(c * ranges / nchunks);
+    const std::size_t helpers = threads > 1 ? threads - 1 : 0;
+    std::vector<CompactRun<Key>> runs(nchunks);
+    run_chunks(nchunks, helpers, [&](std::size_t c) {
+        if (small) {
+            accumulate_key_ranges<Key, __int128>(job, c, runs[c]);
+        } else {
+            accumulate_key_ranges<Key, mpz_class>(job, c, runs[c]);
+        }
     });
-    out = std::move(pieces[0]);
-    for (std::size_t c = 1; c < chunks; ++c) {
-        TermVec merged;
-        poly_detail::merge_sorted_terms(out, pieces[c], false, merged);
-        out = std::move(merged);
-    }
-    return true;
+    std::vector<std::size_t> offset(nchunks + 1, 0);
+    for (std::size_t c = 0; c < nchunks; ++c) offset[c + 1] = offset[c] + runs[c].terms.size();
+    return build_terms_in_place(offset, helpers, [&](std::size_t c, PolyTerm<Rational>*& dst) {
+        for (CompactTerm<Key>& t : runs[c].terms) {
+            ::new (static_cast<void*>(dst)) PolyTerm<Rational>{unpack_key(K, t.key), take_coefficient(t.coefficient, denom)};
+            ++dst;
+        }
+        decltype(runs[c].terms)().swap(runs[c].terms);
+    });
 }
 
-Poly<Rational> multiply_impl(const Poly<Rational>& a, const Poly<Rational>& b, bool allow_parallel) {
+// False when the exponents do not fit two words.
+bool packed_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const std::vector<uint64_t>& bound,
+                     std::size_t threads, TermVec& out) {
+    const KeyLayout K = key_layout(bound);
+    if (K.total <= 64) {
+        out = key_range_multiply<uint64_t>(a, b, K, threads);
+        return true;
+    }
+    if (K.total <= 128) {
+        out = key_range_multiply<unsigned __int128>(a, b, K, threads);
+        return true;
+    }
+    return false;
+}
+
+// max_threads 0 lets the operands' sizes decide whether the pool is used.
+Poly<Rational> multiply_impl(const Poly<Rational>& a, const Poly<Rational>& b, std::size_t max_threads) {
     if (a.variables != b.variables) {
         std::vector<std::string> m = merge_variable_lists(a, b);
         Poly<Rational> cb = change_variables(b, m);
         Poly<Rational> ca = change_variables(a, m);
-        return multiply_impl(ca, cb, allow_parallel);
+        return multiply_impl(ca, cb, max_threads);
     }
     Poly<Rational> r = a.empty_like();
     if (a.terms.empty() || b.terms.empty()) return r;
@@ -954,19 +1169,21 @@ Poly<Rational> multiply_impl(const Poly<Rational>& a, const Poly<Rational>& b, b
     }
     std::size_t threads = 1;
     const MultiplyTuning& tuning = MultiplyTuning::instance();
-    if (allow_parallel && std::min(na, nb) >= tuning.parallel_threshold &&
+    if (max_threads == 0 && std::min(na, nb) >= tuning.parallel_threshold &&
         uint64_t(na) * nb >= tuning.parallel_min_products) {
         threads = processor_count();
-        // The calling thread works alongside the pool's workers.
-        threads = std::min<std::size_t>(threads, ThreadPool::instance().worker_count() + 1);
+    } else if (max_threads > 1) {
+        threads = max_threads;
     }
+    // The calling thread works alongside the pool's workers.
+    if (threads > 1) threads = std::min<std::size_t>(threads, ThreadPool::instance().worker_count() + 1);
     std::vector<uint64_t> bound = result_bounds(a, b);
     Layout L;
     if (make_layout(bound, L) && L.n > L.prefix_vars) {
         if (block_multiply(a, b, L, threads, r.terms)) return r;
     }
-    if (hash_multiply(a, b, bound, threads, r.terms)) return r;
-    // Exponents too wide to pack: merge the sorted rows a_i * b.
+    if (packed_multiply(a, b, bound, threads, r.terms)) return r;
+    // Exponents too wide to pack in two words: merge the sorted rows a_i * b.
     r.terms = poly_detail::multiply_rows(a, b, 0, na);
     return r;
 }
@@ -1017,11 +1234,15 @@ bool only_first_variable(const Poly<Rational>& p) {
 
 template <>
 Poly<Rational> operator*<Rational>(const Poly<Rational>& a, const Poly<Rational>& b) {
-    return multiply_impl(a, b, true);
+    return multiply_impl(a, b, 0);
 }
 
 Poly<Rational> multiply_sequential(const Poly<Rational>& a, const Poly<Rational>& b) {
-    return multiply_impl(a, b, false);
+    return multiply_impl(a, b, 1);
+}
+
+Poly<Rational> multiply_on_threads(const Poly<Rational>& a, const Poly<Rational>& b, std::size_t threads) {
+    return multiply_impl(a, b, std::max<std::size_t>(threads, 1));
 }
 
 Poly<Rational> karatsuba_multiply(const Poly<Rational>& a, const Poly<Rational>& b) {

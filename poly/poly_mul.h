@@ -78,6 +78,9 @@ Poly<Rational> operator*<Rational>(const Poly<Rational>& a, const Poly<Rational>
 
 // The same product computed on the calling thread only.
 Poly<Rational> multiply_sequential(const Poly<Rational>& a, const Poly<Rational>& b);
+// The same product on up to `threads` threads (the calling one included, at
+// most the pool's workers plus one) whatever the operands' sizes; 0 counts as 1.
+Poly<Rational> multiply_on_threads(const Poly<Rational>& a, const Poly<Rational>& b, std::size_t threads);
 
 // Karatsuba product in the first variable (operands of at most
 // ResourceLimits::karatsuba_threshold terms, 48 by default, or with another

@@ -153,8 +153,8 @@ TEST(PolyMul, ParallelProductFromInsidePoolTasks) {
     for (auto& f : futures) EXPECT_TRUE(f.get());
 }
 
-// The packed kernels (word, 128-bit and GMP accumulators; one thread and the
-// pool) against the plain merge of the rows a_i * b, term for term. The scales
+// The packed kernels (word, 128-bit and GMP accumulators; one thread, the
+// pool and four threads) against the plain merge of the rows a_i * b, term for term. The scales
 // push the coefficients past each accumulator's bound (-2^63 is the one
 // word whose magnitude needs 64 bits).
 TEST(PolyMul, KernelsAgreeWithRowMerge) {
@@ -182,6 +182,9 @@ TEST(PolyMul, KernelsAgreeWithRowMerge) {
         {{"s", "t", "u", "x", "y", "z"}, 130, 200, 2, 1, "-9223372036854775808"},
         {{"s", "t", "u", "x", "y", "z"}, 130, 200, 1000, 1, "36893488147419103232"},
         {{"x"}, 130, 500, 1000000, 1, "1"},
+        // Exponents of more than 64 bits together: keys of two words.
+        {{"s", "t", "u", "x", "y", "z"}, 130, 60000, 1000, 3, "1"},
+        {{"s", "t", "u", "x", "y", "z"}, 130, 60000, 2, 1, "36893488147419103232"},
     };
     for (const Shape& s : shapes) {
         SCOPED_TRACE(std::to_string(s.vars.size()) + " variables, scale " + s.scale);
@@ -194,6 +197,8 @@ TEST(PolyMul, KernelsAgreeWithRowMerge) {
             rows.terms = poly_detail::multiply_rows(a, b, 0, a.terms.size());
             EXPECT_EQ(multiply_sequential(a, b), rows);
             EXPECT_EQ(a * b, rows);
+            // Cut into ranges of the result for several threads, however small.
+            EXPECT_EQ(multiply_on_threads(a, b, 4), rows);
         }
     }
 }
