@@ -1,7 +1,9 @@
-// Benchmarks of the polynomial product: a dense and a sparse four- and five-variable product.
+// Benchmarks of the polynomial product: a dense and a sparse four- and five-variable product,
+// and one with scattered exponents.
 //
 // Run with TOVALIX_NUM_THREADS=4 for the pooled figures; the "Sequential"
-// benchmarks use the calling thread only. Each operand pair is built and the
+// benchmarks use the calling thread only, the "OnThreads" ones as many
+// threads as their argument (compare the three in one run). Each operand pair is built and the
 // product checked (term count, value at a rational point) once, outside the
 // timed loop. The timed region is the product call; freeing the result (and
 // the allocator's deferred work on it) is left out. The counter peak_rss_mb is the process's peak resident memory.
@@ -29,6 +31,8 @@ Poly<Rational> constant(long c, const std::vector<std::string>& vars) { return P
 struct Operands {
     Poly<Rational> a, b;
     std::size_t expected_terms;
+    // Values of the check point: (i + 2) / (2i + 3) for variable i unless given.
+    std::vector<Rational> point = {};
 };
 
 // f = (1+x+y+z+t)^20, product f*(f+1): 135,751 terms.
@@ -57,6 +61,37 @@ const Operands& sparse() {
     return ops;
 }
 
+// Operands whose exponents scatter too widely for dense blocks: a and b
+// are sums of 1,000 terms c*x^i*y^j*z^k*t^l with exponents below 1000 from a
+// fixed generator (the product's term count is taken from the 1-thread
+// product, which the check compares with the value at a point of small
+// integers: rational values of degree 2000 would take the check minutes).
+const Operands& scattered() {
+    static const Operands ops = [] {
+        std::vector<std::string> v{"x", "y", "z", "t"};
+        uint64_t state = 20261215;
+        auto next = [&state] {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            return state >> 33;
+        };
+        auto make = [&] {
+            Poly<Rational> p(Rational(0), v);
+            for (int k = 0; k < 1000; ++k) {
+                std::vector<uint32_t> e(4);
+                for (uint32_t& x : e) x = static_cast<uint32_t>(next() % 1000);
+                p.terms.push_back(PolyTerm<Rational>{Monomial(e), Rational(long(next() % 2001) - 1000)});
+            }
+            p.normalize_terms();
+            return p;
+        };
+        Poly<Rational> a = make();
+        Poly<Rational> b = make();
+        std::size_t n = multiply_sequential(a, b).terms.size();
+        return Operands{std::move(a), std::move(b), n, {Rational(1), Rational(-1), Rational(2), Rational(-2)}};
+    }();
+    return ops;
+}
+
 // Checks the product once: term count and value at a point against the
 // product of the operands' values.
 void verify(benchmark::State& state, const Operands& ops, const Poly<Rational>& r) {
@@ -64,8 +99,10 @@ void verify(benchmark::State& state, const Operands& ops, const Poly<Rational>& 
         state.SkipWithError(("wrong term count " + std::to_string(r.terms.size())).c_str());
         return;
     }
-    std::vector<Rational> point;
-    for (std::size_t i = 0; i < ops.a.variables.size(); ++i) point.push_back(Rational(long(i) + 2, long(2 * i) + 3));
+    std::vector<Rational> point = ops.point;
+    if (point.empty()) {
+        for (std::size_t i = 0; i < ops.a.variables.size(); ++i) point.push_back(Rational(long(i) + 2, long(2 * i) + 3));
+    }
     if (!(evaluate_polynomial(r, point) ==
           evaluate_polynomial(ops.a, point) * evaluate_polynomial(ops.b, point))) {
         state.SkipWithError("product value differs at the check point");
@@ -118,10 +155,34 @@ void BM_PowerOfFourTerms(benchmark::State& state) {
     }
 }
 
+// The product on state.range(0) threads; the answer is compared once with
+// the 1-thread product (and checked as in verify) outside the timed loop.
+void run_on_threads(benchmark::State& state, const Operands& ops) {
+    const std::size_t threads = static_cast<std::size_t>(state.range(0));
+    {
+        Poly<Rational> r = multiply_on_threads(ops.a, ops.b, threads);
+        verify(state, ops, r);
+        if (!(r == multiply_sequential(ops.a, ops.b))) state.SkipWithError("differs from the 1-thread product");
+    }
+    for (auto _ : state) {
+        auto* r = new Poly<Rational>(multiply_on_threads(ops.a, ops.b, threads));
+        benchmark::DoNotOptimize(r->terms.data());
+        state.PauseTiming();
+        delete r;
+        void* volatile probe = std::malloc(64 * 1024);
+        std::free(probe);
+        state.ResumeTiming();
+    }
+    state.counters["terms"] = static_cast<double>(ops.expected_terms);
+}
+
 void BM_DenseSequential(benchmark::State& s) { run<false>(s, dense()); }
 void BM_DensePool(benchmark::State& s) { run<true>(s, dense()); }
 void BM_SparseSequential(benchmark::State& s) { run<false>(s, sparse()); }
 void BM_SparsePool(benchmark::State& s) { run<true>(s, sparse()); }
+void BM_DenseOnThreads(benchmark::State& s) { run_on_threads(s, dense()); }
+void BM_SparseOnThreads(benchmark::State& s) { run_on_threads(s, sparse()); }
+void BM_ScatteredOnThreads(benchmark::State& s) { run_on_threads(s, scattered()); }
 void BM_ExpandedProductSequential(benchmark::State& s) { run<false>(s, expanded_pair()); }
 void BM_ExpandedProductPool(benchmark::State& s) { run<true>(s, expanded_pair()); }
 
@@ -129,6 +190,9 @@ BENCHMARK(BM_DenseSequential)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DensePool)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SparseSequential)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SparsePool)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DenseOnThreads)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SparseOnThreads)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScatteredOnThreads)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExpandedProductSequential)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ExpandedProductPool)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PowerOfFourTerms)->Unit(benchmark::kMicrosecond);
