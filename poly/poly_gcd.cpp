@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "base/chinese_remainder.h"
 #include "base/deadline.h"
 #include "base/error.h"
 #include "poly/extended_euclid.h"
@@ -248,10 +249,7 @@ bool divide_by_monic(const Residues& a, const Residues& g, const ModularRing& R,
 void crt_accumulate(IntegerPoly& x, const Residues& r, const mpz_class& M, uint64_t m_inv, const ModularRing& R) {
     if (x.size() < r.size()) x.resize(r.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
-        const uint64_t ri = i < r.size() ? r[i] : 0;
-        const uint64_t xi = mpz_fdiv_ui(x[i].get_mpz_t(), R.modulus());
-        const uint64_t t = R.mul(R.sub(ri, xi), m_inv);
-        if (t != 0) mpz_addmul_ui(x[i].get_mpz_t(), M.get_mpz_t(), t);
+        crt_extend(x[i], M, m_inv, i < r.size() ? r[i] : uint64_t{0}, R);
     }
 }
 
@@ -353,7 +351,7 @@ bool modular_gcd(const IntegerCoefficients& A, const IntegerCoefficients& B, mpz
                 assign_image(Bbar, bbar);
                 M = p;
             } else {
-                const uint64_t m_inv = R.inv(mpz_fdiv_ui(M.get_mpz_t(), p));
+                const uint64_t m_inv = inverse_mod_prime(M, R);
                 crt_accumulate(H, h, M, m_inv, R);
                 crt_accumulate(Abar, abar, M, m_inv, R);
                 crt_accumulate(Bbar, bbar, M, m_inv, R);
@@ -362,7 +360,7 @@ bool modular_gcd(const IntegerCoefficients& A, const IntegerCoefficients& B, mpz
         } else {
             // H is its own image here: only the cofactors gain a residue, and
             // H's negative entries move to the representative below M*p.
-            const uint64_t m_inv = R.inv(mpz_fdiv_ui(M.get_mpz_t(), p));
+            const uint64_t m_inv = inverse_mod_prime(M, R);
             crt_accumulate(Abar, abar, M, m_inv, R);
             crt_accumulate(Bbar, bbar, M, m_inv, R);
             for (mpz_class& c : H) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/chinese_remainder.h"
 #include "base/error.h"
 
 namespace tovalix {
@@ -124,24 +125,16 @@ gfp::Coeffs NewtonInterpolator::interpolate(std::vector<uint64_t> c) const {
 }
 
 void SparseCrtAccumulator::add_image(const SparseModularPoly& image, uint64_t p) {
-    const unsigned long pl = static_cast<unsigned long>(p);
     std::vector<uint32_t> exps;
     std::vector<mpz_class> values;
     exps.reserve(std::max(exps_.size(), image.exps.size()));
     values.reserve(std::max(values_.size(), image.coeffs.size()));
     const ModularRing ring = ModularRing::of_known_prime(p);
-    // M^-1 mod p.
-    const uint64_t m_inv = ring.inv(mpz_fdiv_ui(modulus_.get_mpz_t(), pl));
-    mpz_class t;
+    const uint64_t m_inv = inverse_mod_prime(modulus_, ring);
     auto merge = [&](const uint32_t* e, const mpz_class* old, uint64_t residue) {
-        // x = old + M * ((residue - old) * M^-1 mod p)
-        const uint64_t old_mod = old ? mpz_fdiv_ui(old->get_mpz_t(), pl) : 0;
-        const uint64_t delta = ring.mul(ring.sub(residue, old_mod), m_inv);
-        if (old == nullptr && delta == 0) return;
+        if (old == nullptr && residue == 0) return;
         mpz_class v = old ? *old : mpz_class(0);
-        t = modulus_;
-        t *= static_cast<unsigned long>(delta);
-        v += t;
+        crt_extend(v, modulus_, m_inv, residue, ring);
         if (v == 0) return;
         exps.insert(exps.end(), e, e + nvars_);
         values.push_back(std::move(v));

@@ -18,6 +18,7 @@
 #include "algebra/groebner/gb_convert.h"
 #include "algebra/groebner/gb_modp.h"
 #include "algebra/groebner/gb_run.h"
+#include "base/chinese_remainder.h"
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/thread_pool.h"
@@ -136,7 +137,7 @@ struct Lift {
             monomials.resize(image.size());
             residues.resize(image.size());
         }
-        const uint64_t m_inv = F.inv(mpz_fdiv_ui(M.get_mpz_t(), p));
+        const uint64_t m_inv = inverse_mod_prime(M, F);
         for (std::size_t k = 0; k < image.size(); ++k) {
             std::vector<Monomial> mons;
             std::vector<mpz_class> res;
@@ -160,9 +161,7 @@ struct Lift {
                     r = static_cast<uint64_t>(terms[j].coefficient.value);
                     ++j;
                 }
-                const uint64_t xm = mpz_fdiv_ui(x.get_mpz_t(), p);
-                const uint64_t t = F.mul(F.sub(r, xm), m_inv);
-                if (t != 0) mpz_addmul_ui(x.get_mpz_t(), M.get_mpz_t(), t);
+                crt_extend(x, M, m_inv, r, F);
                 res.push_back(std::move(x));
             }
             monomials[k] = std::move(mons);
