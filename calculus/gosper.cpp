@@ -44,14 +44,6 @@ Poly<Rational> gosper_univariate(const Poly<Rational>& p, const std::string& var
 
 bool gosper_is_constant(const Poly<Rational>& p) { return total_degree(p) == 0; }
 
-// Coefficient of x^e (0 when absent).
-Rational gosper_coefficient(const Poly<Rational>& p, uint32_t e) {
-    for (const PolyTerm<Rational>& t : p.terms) {
-        if (t.monomial.exponent_or_zero(0) == e) return t.coefficient;
-    }
-    return Rational(0);
-}
-
 void gosper_check_bound(std::uint64_t value, const char* what) {
     if (value > kGosperMaxShift) {
         throw Error(ErrorCode::kResourceLimit, std::string("Gosper: ") + what + " " + std::to_string(value) +
@@ -127,7 +119,7 @@ std::vector<std::uint64_t> dispersion_set(const Poly<Rational>& A0, const Poly<R
     for (const Poly<Rational>& f : factor_univariate(change_variables(res, std::vector<std::string>{h}))) {
         if (total_degree(f) != 1) continue;
         // f = α·h + β: the root -β/α.
-        const Rational root = -gosper_coefficient(f, 0) / gosper_coefficient(f, 1);
+        const Rational root = -coefficient_of_power(f, 0) / coefficient_of_power(f, 1);
         if (!root.is_integer() || !root.is_positive()) continue;
         const mpz_class& n = root.numerator();
         if (!n.fits_ulong_p() || n.get_ui() > kGosperMaxShift) {
@@ -186,7 +178,7 @@ GosperResult Gosper(const RationalFunction& ratio, const std::string& var) {
         d = dC - dA + 1;
         if (dA >= 1) {
             const uint32_t e = static_cast<uint32_t>(dA - 1);
-            const Rational d0 = (gosper_coefficient(Bm, e) - gosper_coefficient(A, e)) / lcA;
+            const Rational d0 = (coefficient_of_power(Bm, e) - coefficient_of_power(A, e)) / lcA;
             if (d0.is_integer() && !d0.is_negative()) {
                 const mpz_class& n = d0.numerator();
                 if (!n.fits_slong_p() || n.get_si() > static_cast<long>(kGosperMaxShift)) {

@@ -19,6 +19,7 @@
 #include "expr/text/infix_printer.h"
 #include "matrix/linear_solve.h"
 #include "matrix/rational_matrix.h"
+#include "poly/coefficients.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_content.h"
 #include "poly/poly_mul.h"
@@ -79,13 +80,6 @@ std::optional<Poly<Rational>> linear_in(Context& ctx, const Expr& u, const std::
     return change_variables(*p, std::vector<std::string>{v});
 }
 
-Rational linear_coefficient(const Poly<Rational>& p, uint32_t e) {
-    for (const PolyTerm<Rational>& t : p.terms) {
-        if (t.monomial.exponent_or_zero(0) == e) return t.coefficient;
-    }
-    return Rational(0);
-}
-
 // factorial(s·v + c) = factorial(s·v)·(s·v + 1)…(s·v + c) (divided by
 // (s·v)(s·v - 1)…(s·v + c + 1) for c < 0), Gamma(u) = factorial(u - 1), and
 // b^(s·v + c) = b^c·b^(s·v) for a number b: shifted terms become rational
@@ -97,8 +91,8 @@ Expr pull_integer_shifts(Context& ctx, const Expr& e, const std::string& v) {
             const bool gamma = node.name() == fn::Gamma;
             std::optional<Poly<Rational>> lin = linear_in(c, node.operand(0), v);
             if (!lin) return std::nullopt;
-            const Rational s = linear_coefficient(*lin, 1);
-            const Rational c0 = linear_coefficient(*lin, 0) - Rational(gamma ? 1 : 0);
+            const Rational s = coefficient_of_power(*lin, 1);
+            const Rational c0 = coefficient_of_power(*lin, 0) - Rational(gamma ? 1 : 0);
             if (s.is_zero() || !c0.is_integer() || !c0.numerator().fits_slong_p()) return std::nullopt;
             const long shift = c0.numerator().get_si();
             if (shift > static_cast<long>(kGosperMaxShift) || -shift > static_cast<long>(kGosperMaxShift)) {
@@ -115,8 +109,8 @@ Expr pull_integer_shifts(Context& ctx, const Expr& e, const std::string& v) {
         if (node.is_pow() && node.operand(0).is_number() && !node.operand(1).is_number()) {
             std::optional<Poly<Rational>> lin = linear_in(c, node.operand(1), v);
             if (!lin) return std::nullopt;
-            const Rational s = linear_coefficient(*lin, 1);
-            const Rational c0 = linear_coefficient(*lin, 0);
+            const Rational s = coefficient_of_power(*lin, 1);
+            const Rational c0 = coefficient_of_power(*lin, 0);
             if (c0.is_zero() || !c0.is_integer() || !c0.numerator().fits_slong_p()) return std::nullopt;
             const long shift = c0.numerator().get_si();
             if (shift > static_cast<long>(kGosperMaxShift) || -shift > static_cast<long>(kGosperMaxShift)) {

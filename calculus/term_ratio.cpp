@@ -14,6 +14,7 @@
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
 #include "expr/text/infix_printer.h"
+#include "poly/coefficients.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
 #include "simplify/collect.h"
@@ -93,7 +94,7 @@ private:
         if (is_free_of_variable(base, k_)) {
             std::optional<Rational> slope;
             std::optional<Poly<Rational>> lin = linear_in_k(exponent);
-            if (lin) slope = coefficient(*lin, 1);
+            if (lin) slope = coefficient_of_power(*lin, 1);
             if (!slope || !slope->is_integer()) return refuse(e, "exponent not linear in " + k_ + " with integer slope");
             if (!base.is_number()) return refuse(e, "ratio outside the rational functions of " + k_ + " over Q");
             const Rational b = expr_numeric_value(base);
@@ -121,7 +122,7 @@ private:
     std::optional<RatioParts> factorial_ratio(const Expr& u, const Rational& offset) {
         std::optional<Poly<Rational>> lin = linear_in_k(u);
         if (!lin) return refuse(u, "argument not linear in " + k_ + " over Q");
-        const Rational s = coefficient(*lin, 1);
+        const Rational s = coefficient_of_power(*lin, 1);
         if (!s.is_integer()) return refuse(u, "argument slope not an integer");
         const mpz_class& sz = s.numerator();
         if (!sz.fits_slong_p() || abs(sz) > mpz_class(static_cast<unsigned long>(kGosperMaxShift))) {
@@ -165,13 +166,6 @@ private:
         std::optional<Poly<Rational>> p = expr_to_univariate_polynomial(ctx_, u, k_);
         if (!p || total_degree(*p) > 1) return std::nullopt;
         return change_variables(*p, vars_);
-    }
-
-    static Rational coefficient(const Poly<Rational>& p, uint32_t e) {
-        for (const PolyTerm<Rational>& t : p.terms) {
-            if (t.monomial.exponent_or_zero(0) == e) return t.coefficient;
-        }
-        return Rational(0);
     }
 
     Context& ctx_;

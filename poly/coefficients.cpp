@@ -27,6 +27,13 @@ Rational coefficient_of<Rational>(const Poly<Rational>& p, const Monomial& m) {
     return shared_zero();
 }
 
+Rational coefficient_of_power(const Poly<Rational>& p, uint32_t e) {
+    for (const PolyTerm<Rational>& t : p.terms) {
+        if (t.monomial.exponent_or_zero(0) == e) return t.coefficient;
+    }
+    return Rational(0);
+}
+
 std::vector<Rational> dense_coefficients(const Poly<Rational>& p) {
     std::size_t degree = 0;
     for (const PolyTerm<Rational>& t : p.terms) degree = std::max<std::size_t>(degree, t.monomial.exponent_or_zero(0));

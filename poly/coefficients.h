@@ -21,6 +21,10 @@ T constant_term(const Poly<T>& p);
 template <>
 Rational constant_term<Rational>(const Poly<Rational>& p);
 
+// Copy of the coefficient of x^e, x the first variable (the first term whose
+// exponent of x is e), or 0; meant for a polynomial in x alone.
+Rational coefficient_of_power(const Poly<Rational>& p, uint32_t e);
+
 // c[k] = the coefficient of x^k, x the first variable, for a polynomial in x
 // alone; at least one entry ({0} for the zero polynomial).
 std::vector<Rational> dense_coefficients(const Poly<Rational>& p);
