@@ -309,8 +309,9 @@ public:
         }
     }
 
-    // |N(x)| where the bound keeps it below 2^60; false beyond (nothing computed).
-    bool word_norm(const std::vector<long>& c, uint64_t& out) const {
+    // An upper bound for |N(x)|: the product over the places of the sizes of
+    // x there, each taken from its coordinates and the basis' sizes.
+    double norm_bound(const std::vector<long>& c) const {
         const std::size_t n = c.size();
         double bound = 1;
         for (std::size_t j = 0; j < sizes_.size(); ++j) {
@@ -318,7 +319,12 @@ public:
             for (std::size_t i = 0; i < n; ++i) s += std::fabs(static_cast<double>(c[i])) * sizes_[j][i];
             for (int k = 0; k < place_weight_[j]; ++k) bound *= s * (1 + 1e-9);
         }
-        if (!(bound < std::ldexp(1.0, 60))) return false;
+        return bound;
+    }
+
+    // |N(x)| where the bound keeps it below 2^60; false beyond (nothing computed).
+    bool word_norm(const std::vector<long>& c, uint64_t& out) const {
+        if (!(norm_bound(c) < std::ldexp(1.0, 60))) return false;
         const uint64_t r = images_[0].norm(c);
         out = std::min(r, images_[0].F.modulus() - r);
         return true;
@@ -326,14 +332,7 @@ public:
 
     // |N(x)| where the bound keeps it below 2^121 (two word primes), else false.
     bool wide_norm(const std::vector<long>& c, unsigned __int128& out) const {
-        const std::size_t n = c.size();
-        double bound = 1;
-        for (std::size_t j = 0; j < sizes_.size(); ++j) {
-            double s = 0;
-            for (std::size_t i = 0; i < n; ++i) s += std::fabs(static_cast<double>(c[i])) * sizes_[j][i];
-            for (int k = 0; k < place_weight_[j]; ++k) bound *= s * (1 + 1e-9);
-        }
-        if (!(bound < std::ldexp(1.0, 121))) return false;
+        if (!(norm_bound(c) < std::ldexp(1.0, 121))) return false;
         const uint64_t r0 = images_[0].norm(c), r1 = images_[1].norm(c);
         const ModularRing& F1 = images_[1].F;
         const uint64_t t = F1.mul(F1.sub(r1, r0 % F1.modulus()), inverse_first_);

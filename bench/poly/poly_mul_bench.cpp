@@ -109,11 +109,11 @@ void verify(benchmark::State& state, const Operands& ops, const Poly<Rational>& 
     }
 }
 
-template <bool Parallel>
-void run(benchmark::State& state, const Operands& ops) {
-    verify(state, ops, Parallel ? ops.a * ops.b : multiply_sequential(ops.a, ops.b));
+// Times product() and frees each result outside the timed part.
+template <class Product>
+void time_products(benchmark::State& state, Product product) {
     for (auto _ : state) {
-        auto* r = new Poly<Rational>(Parallel ? ops.a * ops.b : multiply_sequential(ops.a, ops.b));
+        auto* r = new Poly<Rational>(product());
         benchmark::DoNotOptimize(r->terms.data());
         state.PauseTiming();
         delete r;
@@ -123,6 +123,12 @@ void run(benchmark::State& state, const Operands& ops) {
         std::free(probe);
         state.ResumeTiming();
     }
+}
+
+template <bool Parallel>
+void run(benchmark::State& state, const Operands& ops) {
+    verify(state, ops, Parallel ? ops.a * ops.b : multiply_sequential(ops.a, ops.b));
+    time_products(state, [&] { return Parallel ? ops.a * ops.b : multiply_sequential(ops.a, ops.b); });
     state.counters["terms"] = static_cast<double>(ops.expected_terms);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -164,15 +170,7 @@ void run_on_threads(benchmark::State& state, const Operands& ops) {
         verify(state, ops, r);
         if (!(r == multiply_sequential(ops.a, ops.b))) state.SkipWithError("differs from the 1-thread product");
     }
-    for (auto _ : state) {
-        auto* r = new Poly<Rational>(multiply_on_threads(ops.a, ops.b, threads));
-        benchmark::DoNotOptimize(r->terms.data());
-        state.PauseTiming();
-        delete r;
-        void* volatile probe = std::malloc(64 * 1024);
-        std::free(probe);
-        state.ResumeTiming();
-    }
+    time_products(state, [&] { return multiply_on_threads(ops.a, ops.b, threads); });
     state.counters["terms"] = static_cast<double>(ops.expected_terms);
 }
 
