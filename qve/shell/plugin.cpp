@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 #include "qve/qve_host.h"
 #include "qve/shell/value.h"
 
@@ -21,6 +23,13 @@ Fn symbol(void* handle, const char* name) {
 
 std::unique_ptr<Plugin> Plugin::load(const std::string& path) {
     std::unique_ptr<Plugin> p(new Plugin);
+    // The plug-in's BLAS starts its worker threads as it is loaded, and an idle
+    // worker spins on sched_yield for about 2^28 cycles before it sleeps: on eight
+    // cores that is half a CPU-second in every command that runs longer than a
+    // tenth of a second, though most commands never call BLAS. A short spin
+    // keeps the threads for the matrix commands and drops that cost. The
+    // variable is read once, when the library loads; a value the user set stays.
+    setenv("OPENBLAS_THREAD_TIMEOUT", "4", 0);
     dlerror();
     p->handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (p->handle_ == nullptr) {
