@@ -295,8 +295,6 @@ public:
         images_[0].set_up(class_group_word_prime(), K, basis, denominator_);
         images_[1].set_up(class_group_second_word_prime(), K, basis, denominator_);
         const mpz_class p0(static_cast<unsigned long>(images_[0].F.modulus()));
-        const mpz_class p1(static_cast<unsigned long>(images_[1].F.modulus()));
-        product_ = p0 * p1;
         inverse_first_ = images_[1].F.inv(gfp::residue(images_[1].F, p0));
         for (std::size_t j = 0; j < E.r1 + E.r2; ++j) {
             std::vector<double> row;
@@ -345,22 +343,14 @@ public:
 
     mpz_class absolute_norm(const std::vector<long>& c) const {
         const std::size_t n = c.size();
-        double bound = 1;
-        for (std::size_t j = 0; j < sizes_.size(); ++j) {
-            double s = 0;
-            for (std::size_t i = 0; i < n; ++i) s += std::fabs(static_cast<double>(c[i])) * sizes_[j][i];
-            for (int k = 0; k < place_weight_[j]; ++k) bound *= s * (1 + 1e-9);
-        }
         uint64_t word = 0;
         if (word_norm(c, word)) return mpz_class(static_cast<unsigned long>(word));
-        if (bound < std::ldexp(1.0, 121)) {
-            const uint64_t r0 = images_[0].norm(c), r1 = images_[1].norm(c);
-            const ModularRing& F1 = images_[1].F;
-            const uint64_t t = F1.mul(F1.sub(r1, r0 % F1.modulus()), inverse_first_);
-            mpz_class v = mpz_class(static_cast<unsigned long>(t)) * images_[0].F.modulus();
-            v += static_cast<unsigned long>(r0);
-            if (2 * v > product_) v -= product_;
-            return abs(v);
+        unsigned __int128 wide = 0;
+        if (wide_norm(c, wide)) {
+            mpz_class v(static_cast<unsigned long>(wide >> 64));
+            v <<= 64;
+            v += static_cast<unsigned long>(static_cast<uint64_t>(wide));
+            return v;
         }
         FieldCoordinates x(n);
         for (std::size_t i = 0; i < n; ++i) {
@@ -456,7 +446,6 @@ private:
     const BasisList& basis_;
     mpz_class denominator_;
     NormImage images_[2];
-    mpz_class product_;            // the two primes' product
     uint64_t inverse_first_ = 0;   // the first prime's inverse modulo the second
     std::vector<std::vector<double>> sizes_;  // |sigma_j(w_i)| per place j
     std::vector<int> place_weight_;
