@@ -219,6 +219,25 @@ bool small_operands(mpz_srcptr a, mpz_srcptr b, mpz_srcptr c, mpz_srcptr d) noex
     return mpz_fits_sint_p(a) && mpz_fits_sint_p(b) && mpz_fits_sint_p(c) && mpz_fits_sint_p(d);
 }
 
+namespace {
+
+// z = ±mag, the sign from negative.
+void set_magnitude128(mpz_ptr z, unsigned __int128 mag, bool negative) {
+    static_assert(sizeof(mp_limb_t) == 8, "64-bit limbs expected");
+    if (mag == 0) {
+        mpz_set_ui(z, 0);
+        return;
+    }
+    uint64_t lo = static_cast<uint64_t>(mag), hi = static_cast<uint64_t>(mag >> 64);
+    int n = hi != 0 ? 2 : 1;
+    mp_limb_t* limbs = mpz_limbs_write(z, n);
+    limbs[0] = lo;
+    if (n == 2) limbs[1] = hi;
+    mpz_limbs_finish(z, negative ? -n : n);
+}
+
+}  // namespace
+
 void mpz_set_int128(mpz_ptr z, __int128 v) {
     if (v >= INT64_MIN && v <= INT64_MAX) {
         mpz_set_si(z, static_cast<long>(v));
@@ -226,13 +245,13 @@ void mpz_set_int128(mpz_ptr z, __int128 v) {
     }
     unsigned __int128 mag = v < 0 ? static_cast<unsigned __int128>(0) - static_cast<unsigned __int128>(v)
                                   : static_cast<unsigned __int128>(v);
-    static_assert(sizeof(mp_limb_t) == 8, "64-bit limbs expected");
-    uint64_t lo = static_cast<uint64_t>(mag), hi = static_cast<uint64_t>(mag >> 64);
-    int n = hi != 0 ? 2 : 1;
-    mp_limb_t* limbs = mpz_limbs_write(z, n);
-    limbs[0] = lo;
-    if (n == 2) limbs[1] = hi;
-    mpz_limbs_finish(z, v < 0 ? -n : n);
+    set_magnitude128(z, mag, v < 0);
+}
+
+mpz_class mpz_from_uint128(unsigned __int128 v) {
+    mpz_class r;
+    set_magnitude128(r.get_mpz_t(), v, false);
+    return r;
 }
 
 mpz_class mpz_from_int128(__int128 v) {

@@ -74,6 +74,8 @@ bool small_operands(mpz_srcptr a, mpz_srcptr b, mpz_srcptr c, mpz_srcptr d) noex
 // Exact GMP integer of a signed 128-bit value.
 mpz_class mpz_from_int128(__int128 v);
 void mpz_set_int128(mpz_ptr z, __int128 v);
+// Exact GMP integer of an unsigned 128-bit value.
+mpz_class mpz_from_uint128(unsigned __int128 v);
 
 // True when z fits in a signed 64-bit integer; stores it in out.
 inline bool mpz_get_int64(mpz_srcptr z, int64_t& out) noexcept {

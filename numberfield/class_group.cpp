@@ -8,6 +8,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/scratch_mpz.h"
 #include "matrix/hermite_form.h"
 #include "matrix/integer_pivot_elimination.h"
 #include "matrix/integer_smith_form.h"
@@ -346,12 +347,7 @@ public:
         uint64_t word = 0;
         if (word_norm(c, word)) return mpz_class(static_cast<unsigned long>(word));
         unsigned __int128 wide = 0;
-        if (wide_norm(c, wide)) {
-            mpz_class v(static_cast<unsigned long>(wide >> 64));
-            v <<= 64;
-            v += static_cast<unsigned long>(static_cast<uint64_t>(wide));
-            return v;
-        }
+        if (wide_norm(c, wide)) return mpz_from_uint128(wide);
         FieldCoordinates x(n);
         for (std::size_t i = 0; i < n; ++i) {
             if (c[i] == 0) continue;

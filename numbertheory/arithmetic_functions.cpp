@@ -8,6 +8,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
+#include "base/scratch_mpz.h"
 #include "numbertheory/integer_factor.h"
 
 namespace tovalix {
@@ -19,12 +20,6 @@ void require_nonnegative(const mpz_class& n, const char* function) {
                     std::string(function) + ": n must be at least 0, not " + n.get_str());
 }
 
-mpz_class from_u128(unsigned __int128 v) {
-    mpz_class out;
-    const std::uint64_t words[2] = {static_cast<std::uint64_t>(v), static_cast<std::uint64_t>(v >> 64)};
-    mpz_import(out.get_mpz_t(), 2, -1, sizeof(std::uint64_t), 0, 0, words);
-    return out;
-}
 
 // 4 or 6 times the character sum Σ_{d | n} χ(d) of a character of conductor 4
 // or 3 that is 1 on the primes ≡ 1 and -1 on the primes ≡ -1 (the prime
@@ -160,7 +155,7 @@ std::vector<mpz_class> divisor_sigma_table(unsigned k, std::uint64_t count) {
             check_wall_clock_limit(top / d);
             for (std::uint64_t m = d; m <= top; m += d) sums[m] += power;
         }
-        for (std::uint64_t m = 1; m <= top; ++m) out[m] = from_u128(sums[m]);
+        for (std::uint64_t m = 1; m <= top; ++m) out[m] = mpz_from_uint128(sums[m]);
         return out;
     }
     mpz_class power;

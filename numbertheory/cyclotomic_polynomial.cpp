@@ -6,6 +6,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
+#include "base/scratch_mpz.h"
 #include "numbertheory/arithmetic_functions.h"
 #include "numbertheory/integer_factor.h"
 
@@ -124,13 +125,7 @@ std::vector<mpz_class> cyclotomic_polynomial(std::uint64_t n) {
         const std::vector<Word> words = squarefree_cyclotomic<Word>(primes);
         phi.resize(words.size());
         for (std::size_t i = 0; i < words.size(); ++i) {
-            const bool negative = words[i].v < 0;
-            unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(words[i].v)
-                                                   : static_cast<unsigned __int128>(words[i].v);
-            const std::uint64_t halves[2] = {static_cast<std::uint64_t>(magnitude),
-                                             static_cast<std::uint64_t>(magnitude >> 64)};
-            mpz_import(phi[i].get_mpz_t(), 2, -1, sizeof(std::uint64_t), 0, 0, halves);
-            if (negative) phi[i] = -phi[i];
+            mpz_set_int128(phi[i].get_mpz_t(), words[i].v);
         }
     } catch (const Overflow&) {
         phi = squarefree_cyclotomic<mpz_class>(primes);
