@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -279,6 +280,95 @@ ModularRing class_group_second_word_prime() {
     return ModularRing::of_known_prime(prime);
 }
 
+// N(sum c_i w_i) as a form of degree n in the coefficients c, for the
+// millions of candidates of a small field: integer coefficients kept modulo
+// 2^64 and 2^128, where wrapping arithmetic gives the norm exactly as soon
+// as a bound keeps it below 2^63 (2^127). A monomial prod c_(i_1)...c_(i_n),
+// i_1 <= ... <= i_n, is the last node of a chain in a tree whose node
+// values are the partial products: one multiplication per node.
+class WrappedNormForm {
+public:
+    using Wide = unsigned __int128;
+    // Fields of degree above this have too many monomials to beat the resultant.
+    static constexpr std::size_t kMaxDegree = 4;
+    static constexpr std::size_t kMaxNodes = 70;  // 1 + 4 + 10 + 20 + 35
+
+    bool usable() const { return !leaves_.empty(); }
+
+    // Exact integer coefficients of the monomials, in the order of the leaves.
+    void set_up(std::size_t n, const std::vector<mpz_class>& coefficients) {
+        parent_.assign(1, 0);
+        variable_.assign(1, 0);
+        leaves_.clear();
+        std::vector<std::size_t> level{0};
+        std::vector<uint32_t> last{0};
+        for (std::size_t depth = 0; depth < n; ++depth) {
+            std::vector<std::size_t> next;
+            std::vector<uint32_t> next_last;
+            for (std::size_t t = 0; t < level.size(); ++t) {
+                for (uint32_t v = depth == 0 ? 0 : last[t]; v < n; ++v) {
+                    parent_.push_back(static_cast<uint32_t>(level[t]));
+                    variable_.push_back(v);
+                    next.push_back(parent_.size() - 1);
+                    next_last.push_back(v);
+                }
+            }
+            level = std::move(next);
+            last = std::move(next_last);
+        }
+        for (const std::size_t node : level) leaves_.push_back(static_cast<uint32_t>(node));
+        word_.clear();
+        wide_.clear();
+        mpz_class low;
+        for (const auto& a : coefficients) {
+            mpz_fdiv_r_2exp(low.get_mpz_t(), a.get_mpz_t(), 128);
+            const Wide w = (Wide(mpz_getlimbn(low.get_mpz_t(), 1)) << 64) | Wide(mpz_getlimbn(low.get_mpz_t(), 0));
+            wide_.push_back(w);
+            word_.push_back(static_cast<uint64_t>(w));
+        }
+    }
+
+    // The monomials as exponent vectors, in the order of the leaves.
+    static std::vector<std::vector<uint32_t>> monomials(std::size_t n) {
+        std::vector<std::vector<uint32_t>> out;
+        std::vector<uint32_t> e(n, 0);
+        const auto rec = [&](auto&& self, uint32_t from, std::size_t left) -> void {
+            if (left == 0) {
+                out.push_back(e);
+                return;
+            }
+            for (uint32_t v = from; v < n; ++v) {
+                ++e[v];
+                self(self, v, left - 1);
+                --e[v];
+            }
+        };
+        rec(rec, 0, n);
+        return out;
+    }
+
+    // The norm modulo 2^64 (2^128), read as a two's complement value.
+    int64_t word_value(const std::vector<long>& c) const { return static_cast<int64_t>(evaluate(c, word_)); }
+    __int128 wide_value(const std::vector<long>& c) const { return static_cast<__int128>(evaluate(c, wide_)); }
+
+private:
+    template <class T>
+    T evaluate(const std::vector<long>& c, const std::vector<T>& coefficients) const {
+        T value[kMaxNodes];
+        value[0] = 1;
+        for (std::size_t k = 1; k < parent_.size(); ++k) {
+            value[k] = value[parent_[k]] * static_cast<T>(static_cast<__int128>(c[variable_[k]]));
+        }
+        T sum = 0;
+        for (std::size_t m = 0; m < leaves_.size(); ++m) sum += coefficients[m] * value[leaves_[m]];
+        return sum;
+    }
+
+    std::vector<uint32_t> parent_, variable_, leaves_;
+    std::vector<uint64_t> word_;
+    std::vector<Wide> wide_;
+};
+
 // |N(x)| for x = sum c_i w_i on a fixed basis w of O_K, by the resultant
 // Res(f, D x) / D^n modulo one prime near 2^62 where the bound
 // prod_j sum_i |c_i| |sigma_j(w_i)| on |N(x)| is below 2^60, so that the
@@ -306,6 +396,7 @@ public:
             sizes_.push_back(std::move(row));
             place_weight_.push_back(j < E.r1 ? 1 : 2);
         }
+        if (n <= WrappedNormForm::kMaxDegree) set_up_form(E);
     }
 
     // An upper bound for |N(x)|: the product over the places of the sizes of
@@ -324,6 +415,11 @@ public:
     // |N(x)| where the bound keeps it below 2^60; false beyond (nothing computed).
     bool word_norm(const std::vector<long>& c, uint64_t& out) const {
         if (!(norm_bound(c) < std::ldexp(1.0, 60))) return false;
+        if (form_.usable()) {
+            const int64_t v = form_.word_value(c);
+            out = v < 0 ? uint64_t(0) - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+            return true;
+        }
         const uint64_t r = images_[0].norm(c);
         out = std::min(r, images_[0].F.modulus() - r);
         return true;
@@ -332,6 +428,12 @@ public:
     // |N(x)| where the bound keeps it below 2^121 (two word primes), else false.
     bool wide_norm(const std::vector<long>& c, unsigned __int128& out) const {
         if (!(norm_bound(c) < std::ldexp(1.0, 121))) return false;
+        if (form_.usable()) {
+            const __int128 v = form_.wide_value(c);
+            out = v < 0 ? static_cast<unsigned __int128>(0) - static_cast<unsigned __int128>(v)
+                        : static_cast<unsigned __int128>(v);
+            return true;
+        }
         const uint64_t r0 = images_[0].norm(c), r1 = images_[1].norm(c);
         const ModularRing& F1 = images_[1].F;
         const uint64_t t = F1.mul(F1.sub(r1, r0 % F1.modulus()), inverse_first_);
@@ -357,6 +459,93 @@ public:
     }
 
 private:
+    // The norm form's coefficients from the product over the places of
+    // sum c_i sigma_j(w_i) (times its conjugate at a complex place) in MPFR,
+    // rounded; kept only where the precision leaves them certain and the form
+    // agrees with the resultant modulo both word primes at points far from
+    // the small ones (a wrong coefficient survives that with probability
+    // below n 2^-120).
+    void set_up_form(const FieldEmbeddings& E) {
+        const std::size_t n = basis_.size(), P = E.precision;
+        const double size = norm_bound(std::vector<long>(n, 1));
+        if (!(std::log2(size) + 64 < static_cast<double>(P))) return;
+        using Poly = std::map<std::vector<uint32_t>, BigFloat>;
+        const auto multiply = [&](const Poly& a, const Poly& b) {
+            Poly out;
+            for (const auto& [ea, va] : a) {
+                for (const auto& [eb, vb] : b) {
+                    std::vector<uint32_t> e(n);
+                    for (std::size_t i = 0; i < n; ++i) e[i] = ea[i] + eb[i];
+                    auto it = out.find(e);
+                    if (it == out.end()) {
+                        out.emplace(std::move(e), va * vb);
+                    } else {
+                        it->second += va * vb;
+                    }
+                }
+            }
+            return out;
+        };
+        Poly product;
+        product.emplace(std::vector<uint32_t>(n, 0), BigFloat(1L, P));
+        for (std::size_t j = 0; j < E.r1 + E.r2; ++j) {
+            Poly re, im;
+            for (std::size_t i = 0; i < n; ++i) {
+                std::vector<uint32_t> e(n, 0);
+                e[i] = 1;
+                auto [x, y] = embed_element(E, j, basis_[i]);
+                re.emplace(e, std::move(x));
+                im.emplace(std::move(e), std::move(y));
+            }
+            if (j < E.r1) {
+                product = multiply(product, re);
+            } else {
+                Poly square = multiply(re, re);
+                for (const auto& [e, v] : multiply(im, im)) {
+                    auto it = square.find(e);
+                    if (it == square.end()) {
+                        square.emplace(e, v);
+                    } else {
+                        it->second += v;
+                    }
+                }
+                product = multiply(product, square);
+            }
+        }
+        const BigFloat quarter(0.25, P);
+        std::vector<mpz_class> coefficients;
+        for (const auto& e : WrappedNormForm::monomials(n)) {
+            const auto it = product.find(e);
+            mpz_class z;
+            if (it != product.end()) {
+                mpfr_get_z(z.get_mpz_t(), it->second.get(), MPFR_RNDN);
+                if (!(abs(it->second - BigFloat(Rational(z), P)) < quarter)) return;
+            }
+            coefficients.push_back(std::move(z));
+        }
+        const std::vector<std::vector<uint32_t>> monomials = WrappedNormForm::monomials(n);
+        uint64_t state = 0x9e3779b97f4a7c15ULL;
+        for (std::size_t t = 0; t < n + 4; ++t) {
+            std::vector<long> c(n);
+            for (auto& x : c) {
+                state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+                x = static_cast<long>(state >> 40) - (1L << 23);
+            }
+            mpz_class value = 0;
+            for (std::size_t m = 0; m < monomials.size(); ++m) {
+                mpz_class term = coefficients[m];
+                for (std::size_t i = 0; i < n; ++i) {
+                    for (uint32_t k = 0; k < monomials[m][i]; ++k) term *= c[i];
+                }
+                value += term;
+            }
+            for (const auto& image : images_) {
+                if (gfp::residue(image.F, value) != image.norm(c)) return;
+            }
+        }
+        form_.set_up(n, coefficients);
+    }
+
     // N(x) modulo one word prime.
     struct NormImage {
         ModularRing F;
@@ -445,6 +634,7 @@ private:
     uint64_t inverse_first_ = 0;   // the first prime's inverse modulo the second
     std::vector<std::vector<double>> sizes_;  // |sigma_j(w_i)| per place j
     std::vector<int> place_weight_;
+    WrappedNormForm form_;
 };
 
 // The rank of the relations modulo a word prime, kept in echelon form as
