@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/engine.h"
 #include "expr/expr.h"
@@ -31,6 +32,26 @@ void BM_FirstCall(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstCall)->DenseRange(0, 8)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A command of the same kind on the core engine once it is warm (a new text
+// each time, so that no cached answer is read): the first call should cost
+// no more than twice this plus a few milliseconds.
+void BM_WarmCall(benchmark::State& state) {
+    static bool registered = (register_library_services(), true);
+    (void)registered;
+    Engine& engine = engine_for(EngineGroup::core);
+    (void)engine.simplify("2^10 + 1");
+    long i = 1;
+    for (auto _ : state) {
+        ++i;
+        const Expr e = engine.simplify("2^10 + " + std::to_string(i));
+        if (!e.is_integer() || e.integer_value() != 1024 + i) {
+            std::fprintf(stderr, "2^10 + %ld is not %ld\n", i, 1024 + i);
+            std::abort();
+        }
+    }
+}
+BENCHMARK(BM_WarmCall)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tovalix
