@@ -147,24 +147,29 @@ public:
     PointPowers(const ModularRing& ring, uint64_t a, std::size_t count) : ring_(ring), powers_(std::max<std::size_t>(count, 1)) {
         powers_[0] = 1;
         for (std::size_t i = 1; i < powers_.size(); ++i) powers_[i] = ring.mul(powers_[i - 1], a);
+        const uint64_t two_64 = ring.reduce(1, 0);
+        two_128_ = ring.mul(two_64, two_64);
     }
 
     // The value at the point of the n coefficients c (by power, n <= the count made).
+    // The products are summed in three words and reduced once: the reductions,
+    // not the products, were most of the cost of an evaluation.
     uint64_t value(const uint64_t* c, std::size_t n) const noexcept {
-        uint64_t r = 0;
-        std::size_t i = 0;
-        while (i < n) {
-            unsigned __int128 acc = r;
-            const std::size_t end = std::min(n, i + 3);
-            for (; i < end; ++i) acc += static_cast<unsigned __int128>(c[i]) * powers_[i];
-            r = ring_.reduce(ring_.reduce_word(static_cast<uint64_t>(acc >> 64)), static_cast<uint64_t>(acc));
+        unsigned __int128 acc = 0;
+        uint64_t carries = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned __int128 product = static_cast<unsigned __int128>(c[i]) * powers_[i];
+            carries += __builtin_add_overflow(acc, product, &acc) ? 1 : 0;
         }
+        uint64_t r = ring_.reduce(ring_.reduce_word(static_cast<uint64_t>(acc >> 64)), static_cast<uint64_t>(acc));
+        if (carries != 0) r = ring_.add(r, ring_.mul(ring_.reduce_word(carries), two_128_));
         return r;
     }
 
 private:
     const ModularRing& ring_;
     std::vector<uint64_t> powers_;
+    uint64_t two_128_ = 0;  // 2^128 mod p
 };
 
 // An operand of the dense recursion at every level v = n, n-1, ..., 1 at
@@ -735,6 +740,10 @@ public:
     // The sum at m (which must be present).
     __int128 take(uint64_t m) { return find(m).get(); }
 
+    // Asks for the slot of m ahead of its use: a division walks the table
+    // at random, and a large dividend's table lies beyond the caches.
+    void prefetch(uint64_t m) const noexcept { __builtin_prefetch(&slots_[home(m)], 1); }
+
 private:
     // 24 bytes: the key is the monomial plus one (0 marks a free slot; a
     // packed monomial has its guard bits clear, so m + 1 never wraps), the
@@ -752,11 +761,13 @@ private:
         }
     };
 
+    // Fibonacci hashing: the top bits of the product mix every bit of m.
+    std::size_t home(uint64_t m) const noexcept { return static_cast<std::size_t>((m * 0x9e3779b97f4a7c15ull) >> shift_); }
+
     Slot& find(uint64_t m) {
         const std::size_t mask = slots_.size() - 1;
         const uint64_t key = m + 1;
-        // Fibonacci hashing: the top bits of the product mix every bit of m.
-        std::size_t i = static_cast<std::size_t>((m * 0x9e3779b97f4a7c15ull) >> shift_);
+        std::size_t i = home(m);
         while (slots_[i].key != 0 && slots_[i].key != key) i = (i + 1) & mask;
         return slots_[i];
     }
@@ -874,7 +885,10 @@ public:
             // Every product with the new quotient term lies below m: its sum
             // is complete before its monomial reaches the top.
             const int64_t q = static_cast<int64_t>(qc);
-            for (std::size_t i = 1; i < h_monomial_.size(); ++i) {
+            const std::size_t terms = h_monomial_.size();
+            for (std::size_t i = 1; i < std::min(terms, kPrefetchDistance + 1); ++i) products.prefetch(h_monomial_[i] + qm);
+            for (std::size_t i = 1; i < terms; ++i) {
+                if (i + kPrefetchDistance < terms) products.prefetch(h_monomial_[i + kPrefetchDistance] + qm);
                 if (products.subtract(h_monomial_[i] + qm, static_cast<__int128>(h_coefficient_[i]) * q))
                     pending.push(h_monomial_[i] + qm);
             }
@@ -885,6 +899,8 @@ public:
 private:
     // Dividend coefficients up to this many bits.
     static constexpr std::size_t kDividendBits = 124;
+    // How many products ahead a slot is asked for (about a memory latency's worth).
+    static constexpr std::size_t kPrefetchDistance = 16;
 
     static __int128 to_int128(const mpz_class& z) {
         const std::size_t limbs = mpz_size(z.get_mpz_t());
