@@ -1296,15 +1296,20 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
     RelationRankModP ranker(k);
     for (const auto& r : rels) ranker.add(r.exponents);
     std::vector<std::unique_ptr<IdealElementWalk>> ideal_walks(k);
-    // x = sum c_i b_i for the reduced basis b of O_K or of a prime ideal:
-    // a relation when N(x) factors over the factor base and the prime ideals
-    // above each p account for all of p's exponent.
     // x = sum c_i b_i for the reduced basis b of O_K or of a prime ideal,
     // with N(x) / known_norm (which must divide it) factoring over the factor
     // base and the prime ideals above each p accounting for all of p's
     // exponent: its exponent vector goes to r.
+    //
+    // A prime cofactor q with base_bound < q < large_prime_below is let
+    // through (no exponent for it in r): for the prime ideals beyond the
+    // factor base, taken by increasing norm, the one ideal of norm q that
+    // divides x is then already shown to lie in the group of the factor base.
+    // Such a q is prime because it is below base_bound^2.
+    static_assert(kMaxCoveredNorm < kCoveredBaseNorm * kCoveredBaseNorm);
     const auto factor_candidate = [&](const BasisNormForm& form, const BasisList& b, const std::vector<long>& c,
-                                      const mpz_class& known_norm, Relation& r) {
+                                      const mpz_class& known_norm, Relation& r, uint64_t large_prime_below) {
+        const auto allowed = [&](auto v) { return v == 1 || (v > base_bound && v < large_prime_below); };
         // Most candidates fail at once: a word norm is tested for smoothness
         // without a single allocation first.
         uint64_t word = 0;
@@ -1319,7 +1324,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                 }
                 for (uint64_t w = v * odd_inverse[i]; w <= odd_limit[i]; w = v * odd_inverse[i]) v = w;
             }
-            if (v != 1) return false;
+            if (!allowed(v)) return false;
         } else if (Wide wide = 0; known_norm.fits_ulong_p() && form.wide_norm(c, wide)) {
             const unsigned long q = known_norm.get_ui();
             if (wide == 0 || wide % q != 0) return false;
@@ -1331,7 +1336,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                 }
                 for (Wide w = v * wide_inverse[i]; w <= wide_limit[i]; w = v * wide_inverse[i]) v = w;
             }
-            if (v != 1) return false;
+            if (!allowed(v)) return false;
         }
         mpz_class N = form.absolute_norm(c);
         if (N == 0 || !mpz_divisible_p(N.get_mpz_t(), known_norm.get_mpz_t())) return false;
@@ -1345,7 +1350,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                     ++prime_exponent[i];
                 }
             }
-            if (v != 1) return false;
+            if (!allowed(v)) return false;
         } else {
             for (std::size_t i = 0; i < base_primes.size() && N != 1; ++i) {
                 while (mpz_divisible_p(N.get_mpz_t(), base_primes[i].get_mpz_t())) {
@@ -1353,7 +1358,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                     ++prime_exponent[i];
                 }
             }
-            if (N != 1) return false;
+            if (N != 1 && !(N.fits_ulong_p() && allowed(N.get_ui()))) return false;
         }
         FieldCoordinates x(n);
         for (std::size_t i = 0; i < n; ++i) {
@@ -1383,7 +1388,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
     const mpz_class one = 1;
     const auto try_candidate = [&](const BasisNormForm& form, const BasisList& b, const std::vector<long>& c) {
         Relation r;
-        if (!factor_candidate(form, b, c, one, r)) return false;
+        if (!factor_candidate(form, b, c, one, r, 0)) return false;
         r.logs = log_embedding(E, r.element);
         ranker.add(r.exponents);
         rels.push_back(std::move(r));
@@ -1413,7 +1418,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                     check_wall_clock_limit(n * n * 8);
                     if (!cover.next(c)) break;
                     Relation r;
-                    covered = factor_candidate(norm_form, reduced, c, norm_p, r);
+                    covered = factor_candidate(norm_form, reduced, c, norm_p, r, p);
                 }
                 if (!covered) {
                     throw Error(ErrorCode::kInternalError,
@@ -1432,7 +1437,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                 check_wall_clock_limit(n * n * 8);
                 if (!w.walk.next(c)) break;
                 Relation r;
-                covered = factor_candidate(w.form, w.reduced, c, ideal.norm, r);
+                covered = factor_candidate(w.form, w.reduced, c, ideal.norm, r, p);
             }
             if (!covered) {
                 throw Error(ErrorCode::kInternalError,
