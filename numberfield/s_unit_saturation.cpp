@@ -35,6 +35,36 @@ class ColumnEchelonModL {
 public:
     ColumnEchelonModL(uint64_t ell, std::size_t rows) : ell_(ell), rows_(rows) {}
     std::size_t rank() const { return pivots_.size(); }
+    // The vectors v with v . c = 0 for every column c kept: the columns in
+    // reduced row echelon form (as rows), then one kernel vector for each
+    // position without a pivot.
+    std::vector<std::vector<uint64_t>> left_kernel() const {
+        std::vector<std::vector<uint64_t>> rows = columns_;
+        std::vector<std::size_t> lead;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            std::size_t p = 0;
+            while (p < rows_ && rows[r][p] == 0) ++p;
+            const uint64_t inv = inverse(rows[r][p]);
+            for (auto& x : rows[r]) x = x * inv % ell_;
+            for (std::size_t s = 0; s < rows.size(); ++s) {
+                const uint64_t t = rows[s][p];
+                if (s == r || t == 0) continue;
+                for (std::size_t i = 0; i < rows_; ++i) rows[s][i] = (rows[s][i] + (ell_ - t) * rows[r][i]) % ell_;
+            }
+            lead.push_back(p);
+        }
+        std::vector<bool> is_lead(rows_, false);
+        for (const std::size_t p : lead) is_lead[p] = true;
+        std::vector<std::vector<uint64_t>> kernel;
+        for (std::size_t free = 0; free < rows_; ++free) {
+            if (is_lead[free]) continue;
+            std::vector<uint64_t> v(rows_, 0);
+            v[free] = 1;
+            for (std::size_t r = 0; r < rows.size(); ++r) v[lead[r]] = (ell_ - rows[r][free]) % ell_;
+            kernel.push_back(std::move(v));
+        }
+        return kernel;
+    }
     void add(std::vector<uint64_t> v) {
         for (std::size_t c = 0; c < columns_.size(); ++c) {
             const uint64_t t = v[pivots_[c]];
@@ -85,11 +115,18 @@ IntegralImage integral_image(const FieldCoordinates& x) {
 bool s_unit_subgroup_saturated_at(const NumberField& K, const std::vector<FieldCoordinates>& elements,
                                   const std::vector<std::vector<mpz_class>>& generators, uint64_t ell,
                                   uint64_t avoid_below) {
+    return s_unit_power_candidates(K, elements, generators, ell, avoid_below).empty();
+}
+
+std::vector<std::vector<uint64_t>> s_unit_power_candidates(const NumberField& K,
+                                                           const std::vector<FieldCoordinates>& elements,
+                                                           const std::vector<std::vector<mpz_class>>& generators,
+                                                           uint64_t ell, uint64_t avoid_below) {
     if (ell < 2 || ell >= (uint64_t(1) << 20) || !is_probable_prime(mpz_class(static_cast<unsigned long>(ell)))) {
         throw Error(ErrorCode::kInvalidArgument, "s_unit_subgroup_saturated_at: l must be a prime below 2^20");
     }
     const std::size_t g = generators.size(), m = elements.size();
-    if (g == 0) return true;
+    if (g == 0) return {};
     std::vector<IntegralImage> images;
     for (const auto& x : elements) images.push_back(integral_image(x));
     std::vector<std::vector<uint64_t>> exponents(g, std::vector<uint64_t>(m));
@@ -125,9 +162,23 @@ bool s_unit_subgroup_saturated_at(const NumberField& K, const std::vector<FieldC
         const uint64_t cofactor = (q - 1) / ell;
         uint64_t z = 1;
         for (uint64_t t = 2; z == 1; ++t) z = saturation_power_mod(F, t, cofactor);
+        // Baby steps z^i, i < s = ceil(sqrt l), and giant steps z^(-s): a
+        // large l (a big prime factor of the class number) then costs
+        // sqrt l per logarithm rather than a table of l entries per prime q.
+        uint64_t baby = 1;
+        while (baby * baby < ell) ++baby;
         std::vector<std::pair<uint64_t, uint64_t>> log_table;
-        for (uint64_t i = 0, y = 1; i < ell; ++i, y = F.mul(y, z)) log_table.emplace_back(y, i);
+        uint64_t y = 1;
+        for (uint64_t i = 0; i < baby; ++i, y = F.mul(y, z)) log_table.emplace_back(y, i);
         std::sort(log_table.begin(), log_table.end());
+        const uint64_t giant = F.inv(y);
+        const auto discrete_log = [&](uint64_t x) {
+            for (uint64_t j = 0; j < baby; ++j, x = F.mul(x, giant)) {
+                const auto it = std::lower_bound(log_table.begin(), log_table.end(), std::make_pair(x, uint64_t(0)));
+                if (it != log_table.end() && it->first == x) return (j * baby + it->second) % ell;
+            }
+            throw Error(ErrorCode::kInternalError, "s_unit_subgroup_saturated_at: power residue not in mu_l");
+        };
         for (const auto& h : linear) {
             if (echelon.rank() == g || tried >= g + kSpareCharacters) break;
             ++tried;
@@ -144,12 +195,7 @@ bool s_unit_subgroup_saturated_at(const NumberField& K, const std::vector<FieldC
                     unit_everywhere = false;
                     break;
                 }
-                const uint64_t y = saturation_power_mod(F, v, cofactor);
-                const auto it = std::lower_bound(log_table.begin(), log_table.end(), std::make_pair(y, uint64_t(0)));
-                if (it == log_table.end() || it->first != y) {
-                    throw Error(ErrorCode::kInternalError, "s_unit_subgroup_saturated_at: power residue not in mu_l");
-                }
-                chi[j] = it->second;
+                chi[j] = discrete_log(saturation_power_mod(F, v, cofactor));
             }
             if (!unit_everywhere) continue;
             std::vector<uint64_t> column(g, 0);
@@ -161,7 +207,8 @@ bool s_unit_subgroup_saturated_at(const NumberField& K, const std::vector<FieldC
             echelon.add(std::move(column));
         }
     }
-    return echelon.rank() == g;
+    if (echelon.rank() == g) return {};
+    return echelon.left_kernel();
 }
 
 }  // namespace tovalix

@@ -27,6 +27,18 @@ bool s_unit_subgroup_saturated_at(const NumberField& K, const std::vector<FieldC
                                   const std::vector<std::vector<mpz_class>>& generators, uint64_t ell,
                                   uint64_t avoid_below);
 
+// The same characters, with what they leave: a basis of the combinations
+// v in F_l^g (entries in [0, l)) on which every character tried vanishes.
+// Empty proves G l-saturated; otherwise prod_i generator_i^(v_i) is, with
+// overwhelming likelihood, an l-th power in K^* (its root, added to G,
+// lowers the index by l), though a character-free combination is only a
+// candidate until its root is found and checked. Same arguments and errors
+// as above.
+std::vector<std::vector<uint64_t>> s_unit_power_candidates(const NumberField& K,
+                                                           const std::vector<FieldCoordinates>& elements,
+                                                           const std::vector<std::vector<mpz_class>>& generators,
+                                                           uint64_t ell, uint64_t avoid_below);
+
 // A lower bound for the regulator of every number field of unit rank >= 1:
 // Friedman (Invent. Math. 98, 1989) shows R >= 0.2052, the least value
 // known, of the totally complex sextic field of discriminant -9747. The

@@ -44,5 +44,58 @@ TEST(SUnitSaturation, FindsPowersAndProvesTheirAbsence) {
     EXPECT_THROW(s_unit_subgroup_saturated_at(K, elements, {{0, 1, 0}}, 4, 2), Error);
 }
 
+TEST(SUnitSaturation, CandidatesAreTheLthPowersOfTheSubgroup) {
+    // Over (-1, u, 2) in Q(2^(1/3)), where -1 and 2 = a^3 are cubes and
+    // (-1)^i u^j 2^k is a square exactly for even i, j, k: each candidate is
+    // a non-trivial combination whose product is an l-th power, and there are
+    // as many as the dimension of the l-th powers modulo G^l.
+    Poly<Rational> f(Rational(0), {"x"});
+    f.add_term(Monomial{3}, Rational(1));
+    f.add_term(Monomial{0}, Rational(-2));
+    const NumberField K(f);
+    const std::vector<FieldCoordinates> elements{{Rational(-1), Rational(0), Rational(0)},
+                                                 {Rational(1), Rational(-1), Rational(0)},
+                                                 {Rational(2), Rational(0), Rational(0)}};
+    struct Case {
+        std::vector<std::vector<long>> generators;  // exponents over (-1, u, 2)
+        uint64_t ell;
+        std::size_t dimension;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{{0, 2, 0}, {1, 0, 0}}, 2, 1, "u^2 is a square, -1 is not"},
+        {{{0, 1, 0}, {0, 0, 1}}, 3, 1, "2 is a cube"},
+        {{{0, 0, 1}, {1, 3, 1}}, 3, 2, "2 and -2 u^3 both cubes"},
+        {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, 2, 0, "-1, u and 2 independent modulo squares"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto found = s_unit_power_candidates(
+            K, elements,
+            [&] {
+                std::vector<std::vector<mpz_class>> g;
+                for (const auto& row : c.generators) g.emplace_back(row.begin(), row.end());
+                return g;
+            }(),
+            c.ell, 2);
+        EXPECT_EQ(found.size(), c.dimension);
+        for (const auto& v : found) {
+            ASSERT_EQ(v.size(), c.generators.size());
+            long e[3] = {0, 0, 0};
+            bool trivial = true;
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                trivial = trivial && v[i] == 0;
+                for (int t = 0; t < 3; ++t) e[t] += static_cast<long>(v[i]) * c.generators[i][t];
+            }
+            EXPECT_FALSE(trivial);
+            EXPECT_EQ(e[1] % static_cast<long>(c.ell), 0) << "u's exponent";
+            if (c.ell == 2) {
+                EXPECT_EQ(e[0] % 2, 0) << "-1's exponent";
+                EXPECT_EQ(e[2] % 2, 0) << "2's exponent";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tovalix
