@@ -46,8 +46,10 @@ constexpr uint64_t kMinFactorBaseNorm = 30;
 // factor base generates, by one element of it whose other prime factors lie
 // in the factor base: far fewer columns for the same proof.
 constexpr uint64_t kCoveredBaseNorm = 500;
-// Candidates tried in one prime ideal above the factor base before giving up.
-constexpr uint64_t kCoverTries = 20000;
+// Candidates tried in one prime ideal above the factor base before giving
+// up: in a field with a root near 0 and the others far out, some primes
+// near the generation bound need several tens of thousands.
+constexpr uint64_t kCoverTries = 100000;
 // The largest generation bound served: beyond it the prime ideals to cover
 // run into many thousands and take longer than a user waits.
 constexpr uint64_t kMaxCoveredNorm = 32000;
@@ -187,44 +189,62 @@ struct Relation {
     std::vector<BigFloat> logs;
 };
 
-// Coefficient vectors c in Z^n with max |c_i| = R and first non-zero entry
-// positive (x and -x give one ideal), R = 1, 2, ...: the small elements of
-// a reduced basis first.
+// Coefficient vectors c in Z^n over a basis of sizes s_i, in shells
+// max_i |c_i| s_i / s_min = R, R = 1, 2, ..., first non-zero entry positive
+// (x and -x give one ideal): the small elements of a reduced basis first.
+// Where one basis vector is a thousand times the others (a field with a root
+// near 0 and others far out) a plain box would spend most of its candidates
+// on multiples of that vector, whose norms are far too large to be smooth.
 class SmallVectorWalk {
 public:
-    explicit SmallVectorWalk(std::size_t n) : n_(n), c_(n, 0) {}
-    // The next vector, false when the count passes the limit.
+    explicit SmallVectorWalk(std::vector<double> sizes) : sizes_(std::move(sizes)), c_(sizes_.size(), 0) {
+        smallest_ = *std::min_element(sizes_.begin(), sizes_.end());
+        set_limits();
+    }
     bool next(std::vector<long>& out) {
+        const std::size_t n = c_.size();
         for (;;) {
-            if (!advance()) return false;
-            long top = 0;
-            std::size_t first = n_;
-            for (std::size_t i = 0; i < n_; ++i) {
-                top = std::max(top, std::labs(c_[i]));
-                if (first == n_ && c_[i] != 0) first = i;
+            if (++count_ > kMaxRelationCandidates) return false;
+            if (!advance()) {
+                ++radius_;
+                set_limits();
+                for (std::size_t i = 0; i < n; ++i) c_[i] = -limits_[i];
             }
-            if (top != radius_ || first == n_ || c_[first] < 0) continue;
+            bool inner = true, any = false;
+            std::size_t first = n;
+            for (std::size_t i = 0; i < n; ++i) {
+                inner = inner && std::labs(c_[i]) <= previous_[i];
+                if (c_[i] != 0 && first == n) first = i;
+                any = any || c_[i] != 0;
+            }
+            if (inner || !any || c_[first] < 0) continue;
             out = c_;
             return true;
         }
     }
 
 private:
+    void set_limits() {
+        previous_ = limits_;
+        limits_.assign(sizes_.size(), 0);
+        for (std::size_t i = 0; i < sizes_.size(); ++i) {
+            limits_[i] = static_cast<long>(static_cast<double>(radius_) * smallest_ / sizes_[i]);
+        }
+        if (previous_.empty()) previous_.assign(sizes_.size(), -1);
+    }
     bool advance() {
-        if (++count_ > kMaxRelationCandidates) return false;
-        for (std::size_t i = 0; i < n_; ++i) {
-            if (c_[i] < radius_) {
+        for (std::size_t i = 0; i < c_.size(); ++i) {
+            if (c_[i] < limits_[i]) {
                 ++c_[i];
                 return true;
             }
-            c_[i] = -radius_;
+            c_[i] = -limits_[i];
         }
-        ++radius_;
-        std::fill(c_.begin(), c_.end(), -radius_);
-        return true;
+        return false;
     }
-    std::size_t n_;
-    std::vector<long> c_;
+    std::vector<double> sizes_;
+    double smallest_ = 1;
+    std::vector<long> c_, limits_, previous_;
     long radius_ = 0;
     uint64_t count_ = 0;
 };
@@ -256,6 +276,21 @@ BasisList reduced_integral_basis(const FieldEmbeddings& E, const BasisList& basi
             for (std::size_t t = 0; t < n; ++t) v[t] += Rational(transform[i][j]) * basis[j][t];
         }
         out.push_back(std::move(v));
+    }
+    return out;
+}
+
+// sqrt(sum_j |sigma_j(b_i)|^2) for each basis element b_i: the sizes that
+// order the small-vector walk over it.
+std::vector<double> embedding_sizes(const FieldEmbeddings& E, const BasisList& basis) {
+    std::vector<double> out;
+    for (const auto& b : basis) {
+        double t = 0;
+        for (std::size_t j = 0; j < E.r1 + E.r2; ++j) {
+            auto [re, im] = embed_element(E, j, b);
+            t += (j < E.r1 ? 1 : 2) * (re * re + im * im).to_double();
+        }
+        out.push_back(std::max(std::sqrt(t), 1e-300));
     }
     return out;
 }
@@ -684,7 +719,7 @@ private:
 // small elements of O_K rarely reach it.
 struct IdealElementWalk {
     IdealElementWalk(const NumberField& K, const FieldEmbeddings& E, const BasisList& ideal)
-        : reduced(reduced_integral_basis(E, ideal)), form(K, E, reduced), walk(ideal.size()) {}
+        : reduced(reduced_integral_basis(E, ideal)), form(K, E, reduced), walk(embedding_sizes(E, reduced)) {}
     BasisList reduced;
     BasisNormForm form;
     SmallVectorWalk walk;
@@ -697,7 +732,8 @@ struct IdealElementWalk {
 // w, fixed once. No ideal basis, Hermite form or MPFR per prime.
 class DegreeOneCover {
 public:
-    DegreeOneCover(const FieldEmbeddings& E, const BasisList& reduced) : n_(reduced.size()), walk_(n_) {
+    DegreeOneCover(const FieldEmbeddings& E, const BasisList& reduced)
+        : n_(reduced.size()), walk_(std::vector<double>(reduced.size(), 1.0)) {
         const BigFloat scale(static_cast<long>(1) << 40, E.precision);
         const auto to_int = [&](const BigFloat& v) {
             mpz_class z;
@@ -754,10 +790,13 @@ public:
         }
         lll_reduce_rows(rows, &basis, 990000, lll_pass_limit());
         reduced_.assign(n_, std::vector<long>(n_));
+        std::vector<double> sizes(n_, 0);
         for (std::size_t i = 0; i < n_; ++i) {
             for (std::size_t k = 0; k < n_; ++k) reduced_[i][k] = basis[i][k].get_si();
+            for (const auto& x : rows[i]) sizes[i] += x.get_d() * x.get_d();
+            sizes[i] = std::max(std::sqrt(sizes[i]), 1.0);
         }
-        walk_ = SmallVectorWalk(n_);
+        walk_ = SmallVectorWalk(std::move(sizes));
     }
 
     // The next candidate's coefficients on w; false when the walk ends.
@@ -821,6 +860,11 @@ struct RelationLattice {
     // remainder as products of the relations (exponents over them): with the
     // units, a basis of the S-units that the relations reach.
     std::vector<std::vector<mpz_class>> hnf_rows;
+    // For each of those rows a column where it has a non-zero entry and
+    // every later row has 0: its +-1 pivot, or its diagonal entry in the
+    // Hermite form. Reducing a vector of valuations row by row there gives
+    // the representative with entries in [0, |entry|) modulo the relations.
+    std::vector<std::size_t> hnf_columns;
 };
 
 // Kernel entries below this many bits leave the logarithms of the units
@@ -841,6 +885,7 @@ RelationLattice solve_relations(const std::vector<Relation>& rels, std::size_t k
     UnitPivotElimination S = eliminate_unit_pivots(exponents, k);
     const std::size_t m2 = S.remainder.size(), k2 = S.remaining_columns.size();
     out.hnf_rows = std::move(S.pivot_combinations);
+    out.hnf_columns = S.pivot_columns;
     // Rows that the elimination cleared are units at once, with short
     // exponents; only the others go to the Hermite form, whose transform
     // grows fast with its size.
@@ -886,6 +931,7 @@ RelationLattice solve_relations(const std::vector<Relation>& rels, std::size_t k
         }
         if (nonzero < k2) {
             out.hnf_rows.clear();
+            out.hnf_columns.clear();
             return out;
         }
         out.full_rank = true;
@@ -902,6 +948,7 @@ RelationLattice solve_relations(const std::vector<Relation>& rels, std::size_t k
             for (std::size_t t = 0; t < m3; ++t) c[t] = rational_to_integer(hnf.U.at(i, t));
             if (i < k2) {
                 out.hnf_rows.push_back(compose(c));
+                out.hnf_columns.push_back(S.remaining_columns[i]);
             } else {
                 dense_kernel.push_back(std::move(c));
             }
@@ -1007,12 +1054,60 @@ struct SaturationCheck {
     Outcome outcome = kTooLarge;
     uint64_t index_bound = 0;
     uint64_t failed_prime = 0;
+    // Where not saturated: G's generators as exponents over the relations'
+    // elements and the root of unity (last), and the combinations of them
+    // (coefficients mod failed_prime) that no character tells from l-th powers.
+    std::vector<std::vector<mpz_class>> generators;
+    std::vector<std::vector<uint64_t>> candidates;
 };
 
 // Beyond this bound on the index the checks of every prime below it cost
 // more than the relations themselves.
 constexpr uint64_t kMaxSaturationBound = 5000;
 
+// G is l-saturated at each of the primes, or the first where it is not,
+// with the candidates for l-th powers there.
+SaturationCheck check_saturation_at_primes(const NumberField& K, const std::vector<Relation>& rels,
+                                           const RelationLattice& L, const RootsOfUnity& roots,
+                                           const std::vector<uint64_t>& primes, uint64_t avoid_below) {
+    SaturationCheck out;
+    std::vector<FieldCoordinates> elements;
+    for (const auto& r : rels) elements.push_back(r.element);
+    elements.push_back(roots.generator);
+    const std::size_t m = elements.size();
+    std::vector<std::vector<mpz_class>> generators;
+    for (const auto* list : {&L.hnf_rows, &L.unit_exponents}) {
+        for (const auto& e : *list) {
+            generators.push_back(e);
+            generators.back().resize(m, 0);
+        }
+    }
+    for (const uint64_t l : primes) {
+        std::vector<std::vector<mpz_class>> with_torsion = generators;
+        if (roots.w % l == 0) {
+            with_torsion.emplace_back(m, 0);
+            with_torsion.back()[m - 1] = 1;
+        }
+        std::vector<std::vector<uint64_t>> candidates =
+            s_unit_power_candidates(K, elements, with_torsion, l, avoid_below);
+        if (!candidates.empty()) {
+            out.outcome = SaturationCheck::kNotSaturated;
+            out.failed_prime = l;
+            out.generators = std::move(with_torsion);
+            out.candidates = std::move(candidates);
+            return out;
+        }
+    }
+    out.outcome = SaturationCheck::kSaturated;
+    return out;
+}
+
+// Whether the S-units that the relations reach are all of them, by
+// saturation. With S the factor base, h' = det of the Hermite form and R' the
+// regulator of the units found, [O_S^* : G] = (h'/h)(R'/R) for the group G
+// generated by the relations and the roots of unity. A prime l dividing that
+// index divides h' (the class part) or is at most R'/R <= R'/kRegulatorLowerBound
+// (the unit part); G being l-saturated for every such l makes the index 1.
 SaturationCheck check_relation_saturation(const NumberField& K, const std::vector<Relation>& rels,
                                           const RelationLattice& L, const RootsOfUnity& roots, std::size_t rank,
                                           uint64_t avoid_below) {
@@ -1041,31 +1136,9 @@ SaturationCheck check_relation_saturation(const NumberField& K, const std::vecto
     }
     std::sort(primes.begin(), primes.end());
     primes.erase(std::unique(primes.begin(), primes.end()), primes.end());
-
-    std::vector<FieldCoordinates> elements;
-    for (const auto& r : rels) elements.push_back(r.element);
-    elements.push_back(roots.generator);
-    const std::size_t m = elements.size();
-    std::vector<std::vector<mpz_class>> generators;
-    for (const auto* list : {&L.hnf_rows, &L.unit_exponents}) {
-        for (const auto& e : *list) {
-            generators.push_back(e);
-            generators.back().resize(m, 0);
-        }
-    }
-    for (const uint64_t l : primes) {
-        std::vector<std::vector<mpz_class>> with_torsion = generators;
-        if (roots.w % l == 0) {
-            with_torsion.emplace_back(m, 0);
-            with_torsion.back()[m - 1] = 1;
-        }
-        if (!s_unit_subgroup_saturated_at(K, elements, with_torsion, l, avoid_below)) {
-            out.outcome = SaturationCheck::kNotSaturated;
-            out.failed_prime = l;
-            return out;
-        }
-    }
-    out.outcome = SaturationCheck::kSaturated;
+    const uint64_t index_bound = out.index_bound;
+    out = check_saturation_at_primes(K, rels, L, roots, primes, avoid_below);
+    out.index_bound = index_bound;
     return out;
 }
 
@@ -1171,6 +1244,258 @@ bool write_out_unit(const NumberField& K, const FieldEmbeddings& E, const BasisL
     }
     const Rational nu = K.norm(out);
     return nu == Rational(1) || nu == Rational(-1);
+}
+
+// Relations taken from the small elements of one principal ideal that the
+// relations place outside their lattice: each leaves it with likelihood
+// 1 - 1/l, so a few make a miss unlikely.
+constexpr std::size_t kRelationsPerIdeal = 4;
+// Roots taken for one field: each lowers the index by a prime, so a few
+// dozen reach any index the relations leave.
+constexpr std::size_t kMaxRootsTaken = 64;
+// The choices of roots tried for one l-th power: a sign at each real place
+// but the first, an l-th root of unity at each complex place.
+constexpr uint64_t kMaxRootChoices = 200000;
+// The largest conjugate, in bits, of a root written out: beyond it the
+// coordinates are too long for a relation of their own. A root of a unit
+// of a field of regulator 10^8 already has conjugates of 10^4 bits.
+constexpr double kMaxRootBits = 65536;
+// The largest valuation of a root at one prime ideal whose ideal power is
+// built to check it.
+constexpr uint64_t kMaxRootValuation = 64;
+
+// An l-th power found by the characters, made ready for its root: beta =
+// prod_i generator_i^(v_i) is a product of the relations' elements and the
+// root of unity with integer exponents. Its valuations are l w, those of
+// gamma = beta^(1/l). gamma times an element of G has valuations w reduced
+// along L's echelon rows to [0, entry): N holds l times the exponents of that
+// element over the relations' elements and the root of unity. False when the
+// valuations are not all divisible by l (beta is no l-th power after all).
+struct LthPowerCandidate {
+    std::vector<mpz_class> N;
+    std::vector<mpz_class> w;
+};
+
+bool reduce_lth_power_candidate(const std::vector<Relation>& rels, const RelationLattice& L, std::size_t k,
+                                const std::vector<std::vector<mpz_class>>& generators, const std::vector<uint64_t>& v,
+                                uint64_t l, LthPowerCandidate& out) {
+    const std::size_t m = rels.size() + 1;
+    const mpz_class ell(static_cast<unsigned long>(l));
+    std::vector<mpz_class>& N = out.N;
+    N.assign(m, 0);
+    for (std::size_t i = 0; i < generators.size(); ++i) {
+        if (v[i] == 0) continue;
+        const mpz_class c(static_cast<unsigned long>(v[i]));
+        for (std::size_t j = 0; j < m; ++j) {
+            if (generators[i][j] != 0) N[j] += c * generators[i][j];
+        }
+    }
+    const auto valuation_of = [&](const std::vector<mpz_class>& e) {
+        std::vector<mpz_class> val(k, 0);
+        for (std::size_t j = 0; j + 1 < m && j < e.size(); ++j) {
+            if (e[j] == 0) continue;
+            for (std::size_t t = 0; t < k; ++t) {
+                if (rels[j].exponents[t] != 0) val[t] += e[j] * rels[j].exponents[t];
+            }
+        }
+        return val;
+    };
+    std::vector<mpz_class>& w = out.w;
+    w = valuation_of(N);
+    for (auto& x : w) {
+        if (!mpz_divisible_p(x.get_mpz_t(), ell.get_mpz_t())) return false;
+        x /= ell;
+    }
+    for (std::size_t i = 0; i < L.hnf_rows.size(); ++i) {
+        const std::size_t c = L.hnf_columns[i];
+        if (w[c] == 0) continue;
+        const std::vector<mpz_class> row = valuation_of(L.hnf_rows[i]);
+        const mpz_class d = row[c];
+        if (d == 0) throw Error(ErrorCode::kInternalError, "number_field_class_group: zero echelon entry");
+        mpz_class q;
+        const mpz_class size = abs(d);
+        mpz_fdiv_q(q.get_mpz_t(), w[c].get_mpz_t(), size.get_mpz_t());
+        if (d < 0) q = -q;
+        if (q == 0) continue;
+        for (std::size_t t = 0; t < k; ++t) w[t] -= q * row[t];
+        for (std::size_t j = 0; j < L.hnf_rows[i].size(); ++j) N[j] -= ell * q * L.hnf_rows[i][j];
+    }
+    for (const auto& x : w) {
+        if (x < 0) throw Error(ErrorCode::kInternalError, "number_field_class_group: negative reduced valuation");
+    }
+    return true;
+}
+
+// gamma of a candidate as a new relation. The logarithms of gamma are
+// reduced by the units found towards those of an element of norm N(I),
+// I = prod P^w, with equal sizes at all places; its conjugates come from
+// N / l in MPFR, up to a sign at each real place and an l-th root of unity
+// at each complex one; each choice is rounded on the integral basis and
+// kept when it lies in every P^w_P with |N| = N(I), which makes its
+// principal ideal exactly I: the relation stands on this check alone,
+// whatever the characters said. False when no choice checks or the root is
+// too large to write out (a unit of a field of huge regulator).
+// Cohen, Advanced Topics in Computational Number Theory, 5.7.
+bool relation_from_lth_power(const Poly<Rational>& f, const NumberField& K, const FieldEmbeddings& E,
+                             const BasisList& order_basis, std::vector<BaseIdeal>& base,
+                             const std::vector<Relation>& rels, const RelationLattice& L, const RootsOfUnity& roots,
+                             LthPowerCandidate candidate, uint64_t l, Relation& out) {
+    const std::size_t n = order_basis.size(), k = base.size(), m = rels.size() + 1;
+    const std::size_t places = E.r1 + E.r2, rank = places - 1;
+    const mpz_class ell(static_cast<unsigned long>(l));
+    std::vector<mpz_class>& N = candidate.N;
+    const std::vector<mpz_class>& w = candidate.w;
+    mpz_class ideal_norm = 1;
+    for (std::size_t t = 0; t < k; ++t) {
+        if (w[t] > kMaxRootValuation) return false;
+        mpz_class pf;
+        mpz_pow_ui(pf.get_mpz_t(), base[t].p.get_mpz_t(), base[t].f);
+        for (unsigned long u = 0; u < w[t].get_ui(); ++u) ideal_norm *= pf;
+    }
+
+    // Logarithms and arguments of the elements at a precision that carries
+    // the exponents' length, taken again when the unit reduction lengthens them.
+    const auto working_precision = [&](std::size_t root_bits) {
+        std::size_t bits = 0;
+        for (const auto& x : N) bits = std::max<std::size_t>(bits, mpz_sizeinbase(x.get_mpz_t(), 2));
+        return E.precision + bits + root_bits + 64 + static_cast<std::size_t>(std::log2(double(m)) + 1);
+    };
+    std::size_t P2 = 0;
+    std::unique_ptr<FieldEmbeddings> E2;
+    std::vector<std::vector<BigFloat>> logs(m), args(m);
+    const auto take_tables = [&](std::size_t root_bits) {
+        P2 = working_precision(root_bits);
+        E2 = std::make_unique<FieldEmbeddings>(field_embeddings(f, n, P2));
+        for (std::size_t j = 0; j < m; ++j) {
+            const FieldCoordinates& x = j + 1 < m ? rels[j].element : roots.generator;
+            logs[j].clear();
+            args[j].clear();
+            for (std::size_t p = 0; p < places; ++p) {
+                auto [re, im] = embed_element(*E2, p, x);
+                logs[j].push_back(log(re * re + im * im) / BigFloat(2L, P2));
+                BigFloat a(0L, P2);
+                mpfr_atan2(a.get(), im.get(), re.get(), MPFR_RNDN);
+                args[j].push_back(std::move(a));
+            }
+        }
+    };
+    take_tables(0);
+    const auto sum_over = [&](const std::vector<std::vector<BigFloat>>& table, std::size_t p) {
+        BigFloat t(0L, P2);
+        for (std::size_t j = 0; j < m; ++j) {
+            if (N[j] != 0) t += BigFloat(Rational(N[j]), P2) * table[j][p];
+        }
+        return t / BigFloat(Rational(ell), P2);
+    };
+    // The units found bring the sizes towards log N(I) / n at every place.
+    if (rank > 0 && L.unit_logs.size() == rank) {
+        const BigFloat mean = log(BigFloat(Rational(ideal_norm), P2)) / BigFloat(static_cast<long>(n), P2);
+        std::vector<std::vector<BigFloat>> a(rank, std::vector<BigFloat>(rank, BigFloat(0L, P2)));
+        std::vector<BigFloat> b;
+        for (std::size_t p = 0; p < rank; ++p) {
+            for (std::size_t u = 0; u < rank; ++u) {
+                a[p][u] = L.unit_logs[u][p];
+                a[p][u].set_precision(P2);
+            }
+            // unit_logs carry 2 log|.| at the complex places
+            BigFloat target = sum_over(logs, p) - mean;
+            if (p >= E.r1) target *= BigFloat(2L, P2);
+            b.push_back(std::move(target));
+        }
+        const std::vector<BigFloat> y = solve_real_system(std::move(a), std::move(b));
+        bool moved = false;
+        for (std::size_t u = 0; u < rank; ++u) {
+            if (!y[u].is_finite()) return false;
+            mpz_class z;
+            mpfr_get_z(z.get_mpz_t(), y[u].get(), MPFR_RNDN);
+            if (z == 0) continue;
+            moved = true;
+            for (std::size_t j = 0; j < L.unit_exponents[u].size(); ++j) N[j] -= ell * z * L.unit_exponents[u][j];
+        }
+        if (moved && working_precision(0) > P2) take_tables(0);
+    }
+    std::vector<BigFloat> size(places, BigFloat(0L, P2)), angle(places, BigFloat(0L, P2));
+    double largest = 0;
+    for (std::size_t p = 0; p < places; ++p) {
+        size[p] = sum_over(logs, p);
+        angle[p] = sum_over(args, p);
+        largest = std::max(largest, size[p].to_double() / std::log(2.0));
+    }
+    if (!(largest < kMaxRootBits)) return false;
+    if (largest > 0) {
+        // coordinates as long as the largest conjugate need that many more bits
+        take_tables(static_cast<std::size_t>(largest) + 1);
+        for (std::size_t p = 0; p < places; ++p) {
+            size[p] = sum_over(logs, p);
+            angle[p] = sum_over(args, p);
+        }
+    }
+    for (auto& x : size) x = exp(x);
+
+    uint64_t choices = 1;
+    for (std::size_t p = 1; p < E.r1; ++p) choices *= 2;
+    for (std::size_t p = E.r1; p < places; ++p) {
+        if (choices > kMaxRootChoices / l) return false;
+        choices *= l;
+    }
+    std::vector<std::vector<BigFloat>> basis_rows;
+    for (std::size_t p = 0; p < places; ++p) {
+        std::vector<BigFloat> row_re, row_im;
+        for (std::size_t i = 0; i < n; ++i) {
+            auto [re, im] = embed_element(*E2, p, order_basis[i]);
+            row_re.push_back(re);
+            row_im.push_back(im);
+        }
+        basis_rows.push_back(std::move(row_re));
+        if (p >= E.r1) basis_rows.push_back(std::move(row_im));
+    }
+    const BigFloat two_pi_over_l = BigFloat::pi(P2) * BigFloat(2L, P2) / BigFloat(Rational(ell), P2);
+    const BigFloat tolerance(std::ldexp(1.0, -20), P2);
+    for (uint64_t choice = 0; choice < choices; ++choice) {
+        check_wall_clock_limit(n * n * 8);
+        uint64_t rest = choice;
+        std::vector<BigFloat> target;
+        for (std::size_t p = 0; p < places; ++p) {
+            if (p < E.r1) {
+                const bool flip = p > 0 && (rest & 1);
+                if (p > 0) rest >>= 1;
+                target.push_back(flip ? -size[p] : size[p]);
+                continue;
+            }
+            const BigFloat t = angle[p] + two_pi_over_l * BigFloat(static_cast<long>(rest % l), P2);
+            rest /= l;
+            target.push_back(size[p] * cos(t));
+            target.push_back(size[p] * sin(t));
+        }
+        const std::vector<BigFloat> c = solve_real_system(basis_rows, std::move(target));
+        FieldCoordinates x = K.zero();
+        bool integral = true;
+        for (std::size_t i = 0; i < n && integral; ++i) {
+            if (!c[i].is_finite()) {
+                integral = false;
+                break;
+            }
+            mpz_class z;
+            mpfr_get_z(z.get_mpz_t(), c[i].get(), MPFR_RNDN);
+            integral = abs(c[i] - BigFloat(Rational(z), P2)) <= tolerance;
+            if (integral && z != 0) x = K.add(x, K.scale(order_basis[i], Rational(z)));
+        }
+        if (!integral || abs(K.norm(x).numerator()) != ideal_norm) continue;
+        bool inside = true;
+        for (std::size_t t = 0; t < k && inside; ++t) {
+            if (w[t] > 0) inside = in_ideal_power(K, base[t], w[t].get_ui(), x, order_basis);
+        }
+        if (!inside) continue;
+        out.exponents.assign(w.begin(), w.end());
+        // Its smallest conjugates come out of coordinates as long as the
+        // largest one: a precision that carries the cancellation between.
+        const FieldEmbeddings E3 = field_embeddings(f, n, E.precision + n * (static_cast<std::size_t>(largest) + 64));
+        out.logs = log_embedding(E3, x);
+        for (auto& y : out.logs) y.set_precision(E.precision);
+        out.element = std::move(x);
+        return true;
+    }
+    return false;
 }
 
 BigFloat class_number_formula(const ClassGroupResult& r, const mpz_class& d, std::size_t P) {
@@ -1292,7 +1617,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
         wide_inverse[i] = inv;
         wide_limit[i] = ~Wide(0) / q;
     }
-    SmallVectorWalk walk(n);
+    SmallVectorWalk walk(embedding_sizes(E, reduced));
     RelationRankModP ranker(k);
     for (const auto& r : rels) ranker.add(r.exponents);
     std::vector<std::unique_ptr<IdealElementWalk>> ideal_walks(k);
@@ -1447,6 +1772,62 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
             }
         }
     }
+    // l-th roots of the characters' candidates join the relations: each
+    // one found lowers the index of G by l, where more small elements would
+    // only rarely reach it.
+    std::size_t roots_taken = 0;
+    const auto add_roots = [&](const SaturationCheck& check, const RelationLattice& L) {
+        // the candidates' exponents index the relations as they stand
+        std::vector<Relation> found;
+        for (const auto& v : check.candidates) {
+            if (roots_taken + found.size() >= kMaxRootsTaken) break;
+            LthPowerCandidate candidate;
+            if (!reduce_lth_power_candidate(rels, L, k, check.generators, v, check.failed_prime, candidate)) continue;
+            Relation r;
+            if (relation_from_lth_power(f, K, E, order.basis, base, rels, L, roots, candidate, check.failed_prime, r)) {
+                found.push_back(std::move(r));
+                continue;
+            }
+            // The root is too large to write out, but where it is no unit
+            // its ideal I = prod P^w is (with overwhelming likelihood)
+            // principal while the relations put it outside their lattice:
+            // small elements of I give relations (x) = I J, and J's
+            // valuations leave the lattice for all but one in l of them.
+            bool unit = true;
+            for (const auto& x : candidate.w) unit = unit && x == 0;
+            if (unit) continue;
+            BasisList ideal;
+            bool too_large = false;
+            for (std::size_t t = 0; t < k && !too_large; ++t) {
+                if (candidate.w[t] == 0) continue;
+                too_large = candidate.w[t] > kMaxRootValuation;
+                if (too_large) break;
+                const std::size_t e = candidate.w[t].get_ui();
+                in_ideal_power(K, base[t], e, K.one(), order.basis);  // builds P^e
+                const BasisList& power = base[t].power_lists[e - 1];
+                ideal = ideal.empty() ? power : ideal_product(K, ideal, power, order.basis);
+            }
+            if (too_large) continue;
+            IdealElementWalk walk(K, E, ideal);
+            std::vector<long> c_ideal;
+            std::size_t taken = 0;
+            for (uint64_t t = 0; t < kCoverTries && taken < kRelationsPerIdeal; ++t) {
+                check_wall_clock_limit(n * n * 8);
+                if (!walk.walk.next(c_ideal)) break;
+                Relation r2;
+                if (!factor_candidate(walk.form, walk.reduced, c_ideal, one, r2, 0)) continue;
+                r2.logs = log_embedding(E, r2.element);
+                found.push_back(std::move(r2));
+                ++taken;
+            }
+        }
+        roots_taken += found.size();
+        for (auto& r : found) {
+            ranker.add(r.exponents);
+            rels.push_back(std::move(r));
+        }
+        return !found.empty();
+    };
     std::vector<long> c;
     std::size_t wanted = k + rank + 10;
     const double sqrt2 = std::sqrt(2.0);
@@ -1518,6 +1899,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
             }
             if (check.outcome == SaturationCheck::kNotSaturated) {
                 failed_at = check.failed_prime;
+                if (add_roots(check, L)) continue;
             } else {
                 // Too large an index bound to check every prime below it: the
                 // Euler product of zeta_K separates h R from its multiples as
@@ -1532,6 +1914,20 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                 if (last_ratio < sqrt2) {
                     return accept(std::string(out.assumes_grh ? "under GRH, " : "") +
                                   "h R agrees with the Euler product of zeta_K to 2^16 (not proved)");
+                }
+                // The index [O_S^* : G] is near the ratio: its primes are
+                // few and small enough to saturate G at each.
+                const double index_bound = last_ratio * sqrt2;
+                if (index_bound <= static_cast<double>(kMaxSaturationBound)) {
+                    std::vector<uint64_t> primes;
+                    for (uint64_t l = 2; static_cast<double>(l) <= index_bound; ++l) {
+                        if (is_probable_prime(mpz_class(static_cast<unsigned long>(l)))) primes.push_back(l);
+                    }
+                    const SaturationCheck small = check_saturation_at_primes(K, rels, L, roots, primes, base_bound);
+                    if (small.outcome == SaturationCheck::kNotSaturated) {
+                        failed_at = small.failed_prime;
+                        if (add_roots(small, L)) continue;
+                    }
                 }
             }
         }

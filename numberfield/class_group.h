@@ -56,12 +56,18 @@ struct ClassGroupResult {
 // for the group G of S-units that the relations generate with the roots of
 // unity, and a prime dividing that index divides h' or is at most
 // R' / kRegulatorLowerBound. G is shown l-saturated at each such prime by
-// power-residue characters (numberfield/s_unit_saturation.h), more relations
-// being sought while one is not; then h and R are proved (certified; under
-// GRH with Bach's bound, as the method text says). Where that index bound
-// passes a few thousand, h' R' is instead checked against the Euler product
-// of zeta_K up to 2^16 within a factor sqrt 2, an answer conditional on the
-// product's unbounded error, and the method text says "not proved". Units
+// power-residue characters (numberfield/s_unit_saturation.h); where they
+// find a product of G's generators that is an l-th power, its root, written
+// out from the conjugates in MPFR and checked exactly to generate the ideal
+// its valuations give, joins the relations (where it is too large to write
+// out and is no unit, relations from the small elements of that ideal do),
+// and more relations are sought only when neither helps; then h and R are
+// proved (certified; under GRH with Bach's bound, as the method text says).
+// Where that index bound passes a few thousand, h' R' is instead checked
+// against the Euler product of zeta_K up to 2^16 within a factor sqrt 2
+// (G being saturated the same way at the primes up to sqrt 2 times their
+// ratio while it is larger), an answer conditional on the product's
+// unbounded error, and the method text says "not proved". Units
 // whose coordinates the working precision cannot fix (a huge regulator) stay
 // products of relations: `units` is then empty, R comes from their
 // logarithms. Error 405 for a factor base beyond kMaxClassGroupFactorBase
