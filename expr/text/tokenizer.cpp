@@ -185,6 +185,18 @@ std::vector<Token> Lexer::tokenize() {
 }
 
 void Lexer::check() {
+    // Only a byte of no class, or a '.' that starts no number, stops the
+    // scan; a text without either (nearly every text) is read in one pass
+    // over its bytes, without making its tokens.
+    bool plain = true;
+    for (std::size_t i = pos_; i < text_.size(); ++i) {
+        const std::uint8_t cls = class_of(text_[i]);
+        if (cls == 0 || cls == kDot) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) return;
     while (next().kind != TokenKind::End) {
     }
 }
