@@ -184,12 +184,17 @@ Expr Parser::parse_term() {
 
 [[gnu::noinline]] Expr Parser::term_tail(Expr left) {
     const bool gather = ctx_.canonicalise() != 0;
-    std::vector<Expr> factors;  // with gather: the factors after `left` not yet multiplied in
-    auto flush = [&] {
-        if (factors.empty()) return;
-        factors.insert(factors.begin(), std::move(left));
-        left = make_mul(ctx_, std::move(factors), SourceSpan{});
+    // With gather: the current left operand followed by the factors not yet
+    // multiplied into it (never empty).
+    std::vector<Expr> factors;
+    if (gather) {
+        factors.reserve(4);
+        factors.push_back(std::move(left));
+    }
+    auto product = [&]() -> Expr {
+        Expr r = factors.size() == 1 ? std::move(factors[0]) : make_mul(ctx_, std::move(factors), SourceSpan{});
         factors.clear();
+        return r;
     };
     auto multiply = [&](Expr right) {
         if (gather) {
@@ -206,18 +211,20 @@ Expr Parser::parse_term() {
             if (k == TokenKind::Star) {
                 multiply(std::move(right));
             } else if (k == TokenKind::Slash) {
-                multiply(right.is_number() ? reciprocal(std::move(right))
+                multiply(right.is_number() ? power_of(std::move(right), minus_one())
                                            : make_pow(ctx_, std::move(right), minus_one(), SourceSpan{}));
+            } else if (gather) {
+                Expr l = product();
+                factors.push_back(
+                    make_function_call(ctx_, std::string(fn::mod), pair(std::move(l), std::move(right)), SourceSpan{}));
             } else {
-                flush();
                 left = make_function_call(ctx_, std::string(fn::mod), pair(std::move(left), std::move(right)),
                                           SourceSpan{});
             }
         } else if (starts_implicit_factor(k)) {
             multiply(parse_unary());
         } else {
-            flush();
-            return left;
+            return gather ? product() : left;
         }
     }
 }
@@ -253,12 +260,7 @@ Expr Parser::parse_power() {
 // built right to left, in the same order as a recursive descent would, without
 // recursing per operator.
 [[gnu::noinline]] Expr Parser::power_tail(Expr base) {
-    std::vector<Expr> operands;
-    std::vector<std::size_t> negations;  // signs in front of operands[i + 1]
-    operands.push_back(std::move(base));
-    TokenKind k = current().kind;
-    while (k == TokenKind::Caret || k == TokenKind::StarStar) {
-        advance();
+    auto read_signs = [this] {
         std::size_t n = 0;
         for (;;) {
             const TokenKind s = current().kind;
@@ -269,14 +271,30 @@ Expr Parser::parse_power() {
             }
             advance();
         }
+        return n;
+    };
+    advance();
+    std::size_t signs = read_signs();
+    Expr exponent = parse_primary();
+    TokenKind k = current().kind;
+    // A single power without signs (x^3, the commonest by far) needs no lists.
+    if (signs == 0 && k != TokenKind::Caret && k != TokenKind::StarStar)
+        return power_of(std::move(base), std::move(exponent));
+    std::vector<Expr> operands;
+    std::vector<std::size_t> negations;  // signs in front of operands[i + 1]
+    operands.push_back(std::move(base));
+    operands.push_back(std::move(exponent));
+    negations.push_back(signs);
+    while (k == TokenKind::Caret || k == TokenKind::StarStar) {
+        advance();
+        negations.push_back(read_signs());
         operands.push_back(parse_primary());
-        negations.push_back(n);
         k = current().kind;
     }
     Expr result = std::move(operands.back());
     for (std::size_t i = operands.size() - 1; i-- > 0;) {
         for (std::size_t n = negations[i]; n > 0; --n) result = negate(std::move(result));
-        result = make_pow(ctx_, std::move(operands[i]), std::move(result), SourceSpan{});
+        result = power_of(std::move(operands[i]), std::move(result));
     }
     return result;
 }
@@ -343,21 +361,24 @@ void Parser::remember_leaf(const Token& tok, const Expr& e) {
     slot.value = e;
 }
 
-// The power a number node raised to -1 gives depends on that node alone, and
-// an entry holds both nodes, so a hit returns what make_pow would.
-[[gnu::noinline]] Expr Parser::reciprocal(Expr n) {
-    constexpr std::size_t kSlots = 256;
-    if (reciprocals_.empty()) {
-        if (++divisions_ < kLeavesBeforeCache) return make_pow(ctx_, std::move(n), minus_one(), SourceSpan{});
-        reciprocals_.resize(kSlots);
+// The power make_pow builds depends on its two nodes alone (the span is
+// always empty here), and an entry holds all three nodes, so a hit returns
+// what make_pow would. A failing make_pow leaves no entry.
+Expr Parser::power_of(Expr base, Expr exponent) {
+    constexpr std::size_t kSlots = 1024;
+    if (powers_.empty()) {
+        if (++powers_built_ < kLeavesBeforeCache) return make_pow(ctx_, std::move(base), std::move(exponent), SourceSpan{});
+        powers_.resize(kSlots);
     }
-    const std::uint64_t h = n.hash();
-    std::pair<Expr, Expr>& slot = reciprocals_[static_cast<std::size_t>(h ^ (h >> 32)) & (kSlots - 1)];
-    if (slot.first.get() == n.get() && slot.second) return slot.second;
-    Expr key = n;
-    Expr r = make_pow(ctx_, std::move(n), minus_one(), SourceSpan{});
-    slot.first = std::move(key);
-    slot.second = r;
+    const std::uint64_t h = base.hash() * 0x9E3779B97F4A7C15ull ^ exponent.hash();
+    PowerEntry& slot = powers_[static_cast<std::size_t>(h ^ (h >> 29)) & (kSlots - 1)];
+    if (slot.base.get() == base.get() && slot.exponent.get() == exponent.get() && slot.power) return slot.power;
+    Expr b = base;
+    Expr x = exponent;
+    Expr r = make_pow(ctx_, std::move(base), std::move(exponent), SourceSpan{});
+    slot.base = std::move(b);
+    slot.exponent = std::move(x);
+    slot.power = r;
     return r;
 }
 

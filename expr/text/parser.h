@@ -79,9 +79,10 @@ private:
     const Expr* cached_leaf(const Token& tok) noexcept;
     void remember_leaf(const Token& tok, const Expr& e);
 
-    // make_pow(n, -1) for a number node n, remembered per node: a long text
-    // divides by the same few literals again and again.
-    Expr reciprocal(Expr n);
+    // make_pow(base, exponent), remembered per pair of nodes: a long text
+    // raises the same few names to the same few powers (and divides by the
+    // same few literals) again and again.
+    Expr power_of(Expr base, Expr exponent);
 
     struct LeafEntry {
         TokenKind kind = TokenKind::End;
@@ -97,8 +98,13 @@ private:
     std::size_t max_depth_ = 0;
     std::size_t leaves_ = 0;             // leaves built, counted until the cache starts
     std::vector<LeafEntry> leaf_cache_;  // direct-mapped by text; empty for short texts
-    std::vector<std::pair<Expr, Expr>> reciprocals_;  // number node -> its reciprocal, direct-mapped
-    std::size_t divisions_ = 0;                        // counted until reciprocals_ starts
+    struct PowerEntry {
+        Expr base;
+        Expr exponent;
+        Expr power;
+    };
+    std::vector<PowerEntry> powers_;  // (base, exponent) -> power, direct-mapped
+    std::size_t powers_built_ = 0;    // counted until powers_ starts
 };
 
 // The one way from expression text to an Expr in `ctx`. Every grammar error
