@@ -158,9 +158,75 @@ private:
     Rational value_;
 };
 
+// A product whose factors need nothing but ordering: at most one number,
+// neither zero nor a power of a number, and factors that are no products
+// and whose bases are pairwise different (distinct hashes), none a power
+// with the exponent 0 or 1. The general road below would fold nothing, combine
+// nothing and keep the number node as it is: the canonical product is the
+// factors in canonical order without the number when it is 1. Most
+// products the parser and the algorithms build (2*x^3*y) are of this shape.
+bool needs_only_ordering(const std::vector<Expr>& operands) {
+    constexpr std::size_t kMaxFactors = 8;
+    const std::size_t n = operands.size();
+    if (n < 2 || n > kMaxFactors) return false;
+    std::uint64_t base_hashes[kMaxFactors];
+    std::size_t bases = 0;
+    bool number_seen = false;
+    for (const Expr& op : operands) {
+        const ExprNode* node = op.get();
+        if (node == nullptr) return false;
+        switch (node->kind) {
+            case ExprKind::Integer:
+                if (number_seen || mpz_sgn(node->payload.integer().get_mpz_t()) == 0) return false;
+                number_seen = true;
+                continue;
+            case ExprKind::Rational:
+                if (number_seen) return false;
+                number_seen = true;
+                continue;
+            case ExprKind::Mul: return false;
+            case ExprKind::Pow: {
+                if (node->operands.size() != 2) return false;
+                const Expr& b = node->operands[0];
+                const Expr& e = node->operands[1];
+                if (b.is_number()) return false;
+                // x^1 and x^0 are rewritten on the general road.
+                if (e.is_integer() && mpz_cmp_ui(e.get()->payload.integer().get_mpz_t(), 1) <= 0 &&
+                    mpz_sgn(e.get()->payload.integer().get_mpz_t()) >= 0)
+                    return false;
+                base_hashes[bases++] = b.hash();
+                break;
+            }
+            case ExprKind::Symbol:
+            case ExprKind::Add:
+            case ExprKind::Function: base_hashes[bases++] = node->hash; break;
+        }
+    }
+    if (bases == 0) return false;
+    for (std::size_t i = 1; i < bases; ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (base_hashes[i] == base_hashes[j]) return false;
+    return true;
+}
+
 }  // namespace
 
 Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan span) {
+    if (needs_only_ordering(operands)) {
+        for (auto it = operands.begin(); it != operands.end(); ++it) {
+            if (it->is_integer() && mpz_cmp_si(it->get()->payload.integer().get_mpz_t(), 1) == 0) {
+                operands.erase(it);
+                break;
+            }
+        }
+        if (operands.size() == 1) return std::move(operands[0]);
+        canonical_order(operands);
+        ExprNode cand;
+        cand.kind = ExprKind::Mul;
+        cand.operands = SmallOperands(std::move(operands));
+        cand.set_span(span);
+        return ctx.intern(std::move(cand));
+    }
     Coefficient c;
     std::vector<Expr> f;
     f.reserve(2 * operands.size());
