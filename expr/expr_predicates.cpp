@@ -1,6 +1,7 @@
 // is_free_of_variable and free_symbol_names by explicit-stack walks (deep expressions cannot overflow the call stack).
 #include "expr/expr_predicates.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -24,18 +25,18 @@ bool is_infinite_factor(const Expr& f) {
 int infinite_term_sign(const Expr& t) {
     if (is_infinite_factor(t)) return 1;
     if (!t.is_mul()) return 0;
-    bool infinite = false, known = true;
+    // Finite terms (nearly all) are told apart before any number is read.
+    const SmallOperands& ops = t.operands();
+    if (std::none_of(ops.begin(), ops.end(), is_infinite_factor)) return 0;
+    bool known = true;
     int sign = 1;
-    for (const Expr& f : t.operands()) {
-        if (is_infinite_factor(f)) {
-            infinite = true;
-        } else if (f.is_number()) {
+    for (const Expr& f : ops) {
+        if (is_infinite_factor(f)) continue;
+        if (f.is_number())
             sign *= expr_numeric_value(f).sign();
-        } else {
+        else
             known = false;
-        }
     }
-    if (!infinite) return 0;
     return known ? sign : 2;
 }
 
