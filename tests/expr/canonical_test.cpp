@@ -174,6 +174,13 @@ TEST_F(CanonicalTest, ProductEdgeCases) {
         {"[3,sqrt2,sqrt2]", mul({n(3), r2, r2}), n(6)},
         {"[2^3 plain, x]", mul({make_pow_node(ctx, n(2), n(3)), x}), mul({n(8), x})},
         {"[2^-2 plain, x]", mul({make_pow_node(ctx, n(2), n(-2)), x}), mul({q(1, 4), x})},
+        // Factors of distinct bases are only ordered: the number goes first
+        // and a 1 goes away, while plain powers with the exponent 0 or 1
+        // still take the road that rewrites them.
+        {"[y,x,1]", mul({y, x, n(1)}), mul({x, y})},
+        {"[y^2,-1,x]", mul({pow(y, n(2)), n(-1), x}), neg(mul({x, pow(y, n(2))}))},
+        {"[x^0 plain, y^z]", mul({make_pow_node(ctx, x, n(0)), pow(y, z)}), pow(y, z)},
+        {"[x^1 plain, y]", mul({make_pow_node(ctx, x, n(1)), y}), mul({x, y})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -367,6 +374,14 @@ TEST_F(RandomExprTest, CanonicalFormsAreUniqueUnderOperandOrder) {
             std::shuffle(ops.begin(), ops.end(), rng);
             ASSERT_EQ(add(ops).get(), s.get());
             ASSERT_EQ(mul(ops).get(), p.get());
+        }
+        // Multiplying the first two factors first takes the road that
+        // combines powers of one base even where ordering alone would do:
+        // both roads give the same node.
+        if (ops.size() >= 3) {
+            std::vector<Expr> split{mul({ops[0], ops[1]})};
+            split.insert(split.end(), ops.begin() + 2, ops.end());
+            ASSERT_EQ(mul(split).get(), p.get());
         }
         // Rebuilding a canonical node from its own operands gives it back.
         if (s.is_add()) {
