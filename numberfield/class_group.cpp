@@ -21,6 +21,7 @@
 #include "numberfield/order_ideals.h"
 #include "numberfield/prime_decomposition.h"
 #include "numberfield/s_unit_saturation.h"
+#include "numberfield/split_mod_p.h"
 #include "numberfield/zeta_euler_product.h"
 #include "numbertheory/arithmetic_functions.h"
 #include "numbertheory/lattice_reduction.h"
@@ -1723,6 +1724,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
     // bound: x in P with (x) = P * (product over the factor base) puts the
     // class of P in the group the factor base generates.
     DegreeOneCover cover(E, reduced);
+    std::vector<int> split_degrees;
     const mpz_class disc_f = K.discriminant().numerator();
     for (unsigned long p = 2; base_bound < out.factor_base_bound && p <= out.factor_base_bound; ++p) {
         if (!is_probable_prime(mpz_class(p))) continue;
@@ -1732,7 +1734,18 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
             const ModularRing F = ModularRing::of_known_prime(p);
             gfp::Coeffs fp;
             for (const auto& coefficient : K.coefficients()) fp.push_back(gfp::residue(F, coefficient.numerator()));
-            for (const auto& g : gfp::factor_square_free_equal_degree(F, fp)) {
+            // Most primes have no root or one: only the product of the linear
+            // factors, where it has several, is split further.
+            std::vector<gfp::Coeffs> factors;
+            gfp::Coeffs linear;
+            if (!split_degrees_mod_p(F, fp, split_degrees, &linear)) {
+                factors = gfp::factor_square_free_equal_degree(F, fp);
+            } else if (gfp::degree(linear) == 1) {
+                factors.push_back(std::move(linear));
+            } else if (gfp::degree(linear) > 1) {
+                factors = gfp::factor_square_free_equal_degree(F, linear);
+            }
+            for (const auto& g : factors) {
                 if (gfp::degree(g) != 1) continue;
                 const uint64_t root = F.sub(0, F.mul(g[0], F.inv(g[1])));
                 const mpz_class norm_p(p);

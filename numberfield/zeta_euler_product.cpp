@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "numberfield/number_field.h"
 #include "numberfield/prime_decomposition.h"
+#include "numberfield/split_mod_p.h"
 #include "poly/factor_gfp.h"
 
 namespace tovalix {
@@ -28,6 +29,7 @@ double euler_product_zeta_residue(const Poly<Rational>& f, uint64_t X) {
     const mpz_class disc = K.discriminant().numerator();
     std::vector<bool> composite(X + 1, false);
     double log_value = 0;
+    std::vector<int> degrees;
     for (uint64_t p = 2; p <= X; ++p) {
         if (composite[p]) continue;
         for (uint64_t q = p * p; q <= X; q += p) composite[q] = true;
@@ -46,9 +48,13 @@ double euler_product_zeta_residue(const Poly<Rational>& f, uint64_t X) {
             for (std::size_t i = 0; i < c.size(); ++i) {
                 g[i] = mpz_fdiv_ui(c[i].numerator().get_mpz_t(), p);
             }
-            for (const auto& [d, product] : gfp::distinct_degree(F, g)) {
-                for (long k = 0; k < gfp::degree(product) / d; ++k) add_ideal(static_cast<uint32_t>(d));
+            if (!split_degrees_mod_p(F, g, degrees)) {
+                degrees.clear();
+                for (const auto& [d, product] : gfp::distinct_degree(F, g)) {
+                    for (long k = 0; k < gfp::degree(product) / d; ++k) degrees.push_back(d);
+                }
             }
+            for (const int d : degrees) add_ideal(static_cast<uint32_t>(d));
         }
         log_value += term;
     }
