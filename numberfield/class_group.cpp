@@ -1846,21 +1846,45 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
     const double sqrt2 = std::sqrt(2.0);
     double last_ratio = 0;
     uint64_t failed_at = 0;
+    const auto ideal_walk = [&](std::size_t j) -> IdealElementWalk& {
+        if (!ideal_walks[j]) ideal_walks[j] = std::make_unique<IdealElementWalk>(K, E, base[j].power_lists.front());
+        return *ideal_walks[j];
+    };
+    // The walk over O_K gives the first relations, the small elements of the
+    // factor base's prime ideals in turn the later ones: N(x) / N(P) stays
+    // there as small as the norms of the first elements of O_K, while the
+    // walk over O_K goes on to ever larger norms, ever fewer of them smooth.
+    bool from_ideals = false;
+    std::size_t next_ideal = 0;
+    uint64_t ideal_candidates = 0;
     for (;;) {
         bool exhausted = false;
         while (rels.size() < wanted) {
             check_wall_clock_limit(n * n * 8);
+            if (from_ideals) {
+                if (ideal_candidates > kMaxRelationCandidates) {
+                    exhausted = true;
+                    break;
+                }
+                IdealElementWalk& w = ideal_walk(next_ideal++ % k);
+                for (std::size_t t = 0; t < kIdealWalkTries; ++t, ++ideal_candidates) {
+                    check_wall_clock_limit(n * n * 8);
+                    if (!w.walk.next(c)) break;
+                    if (try_candidate(w.form, w.reduced, c)) break;
+                }
+                continue;
+            }
             if (!walk.next(c)) {
                 exhausted = true;
                 break;
             }
             try_candidate(norm_form, reduced, c);
         }
+        from_ideals = true;
         // Prime ideals that the relations miss get relations from their own elements.
         for (int pass = 0; pass < 4 && ranker.rank() < k; ++pass) {
             for (const std::size_t j : ranker.free_columns()) {
-                if (!ideal_walks[j]) ideal_walks[j] = std::make_unique<IdealElementWalk>(K, E, base[j].power_lists.front());
-                IdealElementWalk& w = *ideal_walks[j];
+                IdealElementWalk& w = ideal_walk(j);
                 for (std::size_t t = 0; t < kIdealWalkTries && ranker.rank() < k; ++t) {
                     check_wall_clock_limit(n * n * 8);
                     if (!w.walk.next(c)) break;
