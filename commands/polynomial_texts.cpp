@@ -85,9 +85,10 @@ std::string lcm(const std::string& p, const std::string& q) {
 std::string gcd_all(const std::string& p, const std::string& q, const std::string& more) {
     std::vector<std::string> texts{p, q};
     for (std::string& t : split_component_list(more)) texts.push_back(std::move(t));
-    const std::vector<Poly<Rational>> ps = common_polynomials(texts);
-    Poly<Rational> g = ps[0];
-    for (std::size_t k = 1; k < ps.size(); ++k) g = gcd_multivariate(g, ps[k]);
+    // Moved, not copied: a copy of a large operand costs a heap block per term.
+    std::vector<Poly<Rational>> ps = common_polynomials(texts);
+    Poly<Rational> g = std::move(ps[0]);
+    for (std::size_t k = 1; k < ps.size(); ++k) g = gcd_multivariate(std::move(g), std::move(ps[k]));
     return print(g);
 }
 
