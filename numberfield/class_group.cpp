@@ -1855,6 +1855,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
     // there as small as the norms of the first elements of O_K, while the
     // walk over O_K goes on to ever larger norms, ever fewer of them smooth.
     bool from_ideals = false;
+    bool topped_up = false;
     std::size_t next_ideal = 0;
     uint64_t ideal_candidates = 0;
     for (;;) {
@@ -1894,6 +1895,15 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
         }
         if (ranker.rank() < k && !exhausted) {
             wanted = rels.size() + std::max<std::size_t>(10, k / 2);
+            continue;
+        }
+        // A large field (its factor base stops short of the generation bound)
+        // whose first relations reach only a sublattice pays a second
+        // elimination, or l-th roots of units of huge height: a quarter of
+        // k more relations from the prime ideals, cheap there, first.
+        if (!topped_up && !exhausted && base_bound < out.factor_base_bound) {
+            topped_up = true;
+            wanted = rels.size() + std::max<std::size_t>(10, k / 4);
             continue;
         }
         RelationLattice L = solve_relations(rels, k, E);
