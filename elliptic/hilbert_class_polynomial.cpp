@@ -6,6 +6,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "elliptic/modular_values.h"
 #include "numbertheory/quadratic_forms.h"
 
@@ -57,10 +58,16 @@ std::vector<mpz_class> hilbert_class_polynomial(const mpz_class& D) {
     for (const ReducedForm& f : forms) bits += M_PI * root / static_cast<double>(f.a) / M_LN2 + 12.0;
     std::size_t prec = static_cast<std::size_t>(bits);
     for (int attempt = 0; attempt < 4; ++attempt, prec *= 2) {
+        // The roots, the product and the next product hold about 3(h + 1)
+        // complex numbers of prec bits each: past the budget (|D| near 10^10
+        // and beyond) the product could only thrash, and a single j at
+        // millions of bits would not even reach the next deadline check.
+        require_memory(memory_product(forms.size() + 2, 6 * (prec / 8 + 32)), "the Hilbert class polynomial");
         const BigFloat sqrt_n = sqrt(BigFloat(Rational(mpz_class(-D)), prec + 32));
         std::vector<ComplexBigFloat> roots;
         roots.reserve(forms.size());
         for (const ReducedForm& f : forms) {
+            check_wall_clock_limit();
             const BigFloat two_a(2 * static_cast<long>(f.a), prec + 32);
             const ComplexBigFloat tau{BigFloat(static_cast<long>(-f.b), prec + 32) / two_a, sqrt_n / two_a};
             roots.push_back(klein_j_at(tau, prec + 32));

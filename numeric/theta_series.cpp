@@ -73,7 +73,10 @@ ThetaSum theta_sum(const C& v_in, const ThetaNome& nome, std::size_t w) {
 
     for (long n = 0;; ++n) {
         if (n > kMaxSeriesTerms) no_convergence();
-        if ((n & 255) == 255) check_wall_clock_limit();
+        // A term costs a dozen products of w bits: at the precision of a
+        // class polynomial (millions of bits) one term takes longer than
+        // thousands at double precision, so the poll is weighed by w.
+        check_wall_clock_limit(w);
         if (n >= 1) {  // k = 2n: cos(2nv)
             C t = complex_mul(pw, ck);
             track(big34, t);
@@ -181,6 +184,7 @@ ThetaOneDerivatives jacobi_theta1_derivatives_at_zero(const ComplexBigFloat& tau
     long largest = kVeryNegative;
     for (long n = 0;; ++n) {
         if (n > kMaxSeriesTerms) no_convergence();
+        check_wall_clock_limit(w);
         const long odd = 2 * n + 1;
         C t1 = complex_scale(ph, odd);
         C t3 = complex_scale(complex_scale(t1, odd), odd);

@@ -69,6 +69,10 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
         {"taylor", [] { return core::taylor("exp(sin(x))", "x", 3000); }},
         // Hermite reduction and the resultant of the logarithmic part
         {"integrate", [] { return core::integrate("1/(x^1000 + x + 1)", "x"); }},
+        // theta series at the 10^5 bits of a class polynomial's roots
+        {"Hilbert class polynomial", [] { return core::hilbert_class_polynomial_text("-100000003"); }},
+        // the convergents of a period of some 10^7 terms
+        {"real quadratic unit", [] { return core::fundamental_unit("1000000000000003"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
