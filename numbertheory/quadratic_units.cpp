@@ -4,6 +4,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "numbertheory/integer_sqrt.h"
 
 namespace tovalix {
@@ -24,11 +25,15 @@ SqrtContinuedFraction continued_fraction_sqrt(const mpz_class& d) {
     SqrtContinuedFraction cf;
     cf.a0 = integer_sqrt_floor(d);
     mpz_class m = 0, q = 1, a = cf.a0;
+    // The period may be as long as sqrt(d) log d terms, all of them kept:
+    // without a deadline √(10^30) would fill the machine before it ends.
+    MemoryGrowth period_memory("the period of the continued fraction");
     do {
         check_wall_clock_limit(mpz_size(d.get_mpz_t()) + 1);
         m = a * q - m;
         q = (d - m * m) / q;
         a = (cf.a0 + m) / q;
+        period_memory.add(sizeof(mpz_class) + 16 + 8 * mpz_size(a.get_mpz_t()));
         cf.period.push_back(a);
     } while (q != 1);
     return cf;
