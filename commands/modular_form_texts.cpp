@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "base/error.h"
-
 #include "commands/core_texts.h"
 #include "commands/integer_arguments.h"
 #include "commands/list_texts.h"
@@ -56,14 +54,12 @@ std::string riemann_zeta(const std::string& s) {
 
 std::string dirichlet_l(const std::string& s, const std::string& q, const std::string& chi) {
     const Rational point = read_rational_value(s, "s");
-    const std::uint64_t modulus = read_count(q, "q", kMaxLFunctionModulus);
-    if (modulus == 0) throw Error(ErrorCode::kInvalidArgument, "q must be at least 1, not 0");
+    const std::uint64_t modulus = read_count(q, "q", kMaxLFunctionModulus, 1);
     return dirichlet_l_value(point, modulus, read_int64_list(chi), kValueBits).to_string(kPrintedDigits);
 }
 
 std::string dirichlet_characters(const std::string& m) {
-    const std::uint64_t modulus = read_count(m, "m", kMaxCharacterTableModulus);
-    if (modulus == 0) throw Error(ErrorCode::kInvalidArgument, "m must be at least 1, not 0");
+    const std::uint64_t modulus = read_count(m, "m", kMaxCharacterTableModulus, 1);
     std::string out = "[";
     const auto characters = ::tovalix::dirichlet_characters(modulus);
     for (std::size_t c = 0; c < characters.size(); ++c) {
@@ -76,10 +72,8 @@ std::string dirichlet_characters(const std::string& m) {
 
 std::string eisenstein_character(const std::string& k, const std::string& chi_mod, const std::string& chi_idx,
                                  const std::string& n) {
-    const std::uint64_t weight = read_count(k, "k", std::numeric_limits<std::uint32_t>::max());
-    if (weight == 0) throw Error(ErrorCode::kInvalidArgument, "k must be at least 1, not 0");
-    const std::uint64_t modulus = read_count(chi_mod, "chi_mod", kMaxCharacterModulus);
-    if (modulus == 0) throw Error(ErrorCode::kInvalidArgument, "chi_mod must be at least 1, not 0");
+    const std::uint64_t weight = read_count(k, "k", std::numeric_limits<std::uint32_t>::max(), 1);
+    const std::uint64_t modulus = read_count(chi_mod, "chi_mod", kMaxCharacterModulus, 1);
     const std::uint64_t index = read_count(chi_idx, "chi_idx", std::numeric_limits<std::uint64_t>::max());
     const std::uint64_t count = read_count(n, "n", kMaxQExpansionLength - 1);
     std::vector<mpz_class> coefficients =
@@ -97,8 +91,7 @@ std::string modular_forms_dimension(const std::string& k, const std::string& n) 
 }
 
 std::string modular_symbols_t2(const std::string& n) {
-    const std::uint64_t level = read_count(n, "N", kMaxModularSymbolsLevel);
-    if (level == 0) throw Error(ErrorCode::kInvalidArgument, "N must be at least 1, not 0");
+    const std::uint64_t level = read_count(n, "N", kMaxModularSymbolsLevel, 1);
     const ModularSymbolsResult r = modular_symbols_weight2_t2(level);
     std::string out = "dim S_2(Γ_0(" + std::to_string(level) + ")) = " + std::to_string(r.dimension);
     // One form: its eigenvalue. Several: the trace of T_2, never shown as an eigenvalue.

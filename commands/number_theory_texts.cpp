@@ -28,8 +28,8 @@ mpz_class read_integer_from(const std::string& text, const std::string& what, lo
     return v;
 }
 
-std::uint64_t read_count(const std::string& text, const std::string& what, std::uint64_t most) {
-    const mpz_class v = read_integer_from(text, what, 0);
+std::uint64_t read_count(const std::string& text, const std::string& what, std::uint64_t most, long least) {
+    const mpz_class v = read_integer_from(text, what, least);
     if (v > most)
         throw Error(ErrorCode::kResourceLimit,
                     what + " must be at most " + std::to_string(most) + ", not " + v.get_str());

@@ -14,9 +14,9 @@ namespace tovalix::core {
 // An integer argument of any size, at least `least`: Error 100 naming the
 // argument otherwise ("n must be at least 1, not -3").
 mpz_class read_integer_from(const std::string& text, const std::string& what, long least);
-// A count from 0 to `most` (the size a service accepts): Error 100 below 0,
-// Error 300 above `most`, never a count cut to its low bits.
-std::uint64_t read_count(const std::string& text, const std::string& what, std::uint64_t most);
+// A count from `least` to `most` (the size a service accepts): Error 100
+// below `least`, Error 300 above `most`, never a count cut to its low bits.
+std::uint64_t read_count(const std::string& text, const std::string& what, std::uint64_t most, long least = 0);
 
 // "1" when n is a prime, "0" otherwise (every integer below 2 included).
 std::string is_prime(const std::string& n);

@@ -52,6 +52,10 @@ TEST(NumberTheoryTexts, AnswersAndFallbacks) {
         {sym_cyclotomic_polynomial_text("12"), "1 + x^4 - x^2"},
         {sym_cyclotomic_polynomial_text("0"), ""},
         {sym_modular_symbols_t2_text("11"), "dim S_2(Γ_0(11)) = 1\n  eigenvalues a_2 = [-2]"},
+        // PARI: T_2 on S_2(Γ_0(37)) has the eigenvalues -2 and 0; half the
+        // trace was once shown as "eigenvalues a_2 = [-2]".
+        {sym_modular_symbols_t2_text("37"), "dim S_2(Γ_0(37)) = 2\n  trace T_2 = -2"},
+        {sym_modular_symbols_t2_text("-11"), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
