@@ -56,13 +56,17 @@ TEST(AnalyticClassNumber, EqualsFormCountOnEveryDiscriminantToMinusTenThousand) 
 }
 
 TEST(QuadraticL1, ClassNumberFormulaForEveryImaginaryField) {
-    // L(1, χ_D) = 2π h/(w sqrt|D|) for D < 0 fundamental, D >= -1000.
+    // L(1, χ_D), which comes from h counted by forms as 2π h/(w sqrt|D|),
+    // against the character sum -π sum_(a < |D|) χ_D(a) a / |D|^(3/2) of the
+    // primitive χ_D, for every fundamental D < 0 down to -1000.
     const double pi = 3.14159265358979323846;
     for (long D = -3; D >= -1000; --D) {
         if (!is_fundamental_discriminant(mpz_class(D))) continue;
-        const double h = imaginary_class_number(mpz_class(D)).get_d();
-        const double w = static_cast<double>(quadratic_order_unit_count(mpz_class(D)));
-        EXPECT_NEAR(quadratic_l_value_at_one(mpz_class(D), 64).to_double(), 2 * pi * h / (w * std::sqrt(-D)), 1e-12)
+        long S = 0;
+        for (long a = 1; a < -D; ++a) S += mpz_kronecker_si(mpz_class(D).get_mpz_t(), a) * a;
+        const double n = static_cast<double>(-D);
+        EXPECT_NEAR(quadratic_l_value_at_one(mpz_class(D), 64).to_double(), -pi * static_cast<double>(S) / (n * std::sqrt(n)),
+                    1e-12)
             << D;
     }
 }

@@ -14,6 +14,10 @@ foreach(U, D, my(u = quadunit(D), a = real(u), b = imag(u)); write("units.txt", 
 system("rm -f lvalues.txt");
 \p 60
 foreach([-3, -4, -7, -8, -15, -23, -71, -163, -5460, 5, 8, 12, 13, 229, 1001, 4 * 94, 9997], D, if (isfundamental(D), write("lvalues.txt", D, " ", Strprintf("%.40g", lfun(lfuncreate(D), 1)))));
+\\ ... and for orders, D = D0 f^2, the L-value of the Kronecker character (D/.)
+\\ itself, imprimitive, by the digamma sum -sum_a (D/a) psi(a/|D|)/|D| (lfuncreate(D)
+\\ takes the primitive character of D0 instead).
+foreach([-12, -16, -27, -28, -44, -99, -108, -300, 20, 32, 45, 48, 52, 117, 360, 4 * 94 * 9], D, write("lvalues.txt", D, " ", Strprintf("%.40g", -sum(a = 1, abs(D) - 1, kronecker(D, a) * psi(a / abs(D))) / abs(D))));
 \\ ray.txt: D m the ray class number modulo m of the field of fundamental discriminant D < 0 (bnrclassno).
 system("rm -f ray.txt");
 foreach([-3, -4, -7, -8, -11, -15, -20, -23, -47, -84], D, my(bnf = bnfinit(if (D % 2, x^2 - x + (1 - D) / 4, x^2 - D / 4))); for (m = 1, 12, write("ray.txt", D, " ", m, " ", bnrclassno(bnf, m))));
