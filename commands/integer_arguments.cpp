@@ -46,6 +46,13 @@ mpz_class read_list_piece(const std::string& piece) {
     return mpz_class(piece[0] == '+' ? piece.substr(1) : piece, 10);
 }
 
+// The refused argument as a message shows it: an empty text would leave the
+// message ending in "not ".
+std::string refused_text(const std::string& text) {
+    const std::string t = trim_blanks(text);
+    return t.empty() ? "an empty text" : t;
+}
+
 }  // namespace
 
 static_assert(sizeof(long) == sizeof(std::int64_t), "the 64-bit readers use GMP's long conversions");
@@ -79,7 +86,7 @@ std::int64_t read_integer_argument(const std::string& text, const std::string& w
                                    std::int64_t most) {
     mpz_class v;
     if (!parse_integer_text(EngineGroup::lie, text, v))
-        throw Error(ErrorCode::kInvalidArgument, what + " must be an integer, not " + trim_blanks(text));
+        throw Error(ErrorCode::kInvalidArgument, what + " must be an integer, not " + refused_text(text));
     if (v < least)
         throw Error(ErrorCode::kInvalidArgument,
                     what + " must be at least " + std::to_string(least) + ", not " + v.get_str());
@@ -92,7 +99,7 @@ std::int64_t read_integer_argument(const std::string& text, const std::string& w
 mpz_class read_integer_value(const std::string& text, const std::string& what) {
     mpz_class v;
     if (!parse_integer_text(EngineGroup::number_theory, text, v))
-        throw Error(ErrorCode::kInvalidArgument, what + " must be an integer, not " + trim_blanks(text));
+        throw Error(ErrorCode::kInvalidArgument, what + " must be an integer, not " + refused_text(text));
     return v;
 }
 
@@ -106,7 +113,7 @@ Rational read_rational_value(const std::string& text, const std::string& what) {
     } catch (const Error& e) {
         if (e.has_code(ErrorCode::kTimedOut) || e.has_code(ErrorCode::kResourceLimit)) throw;
     }
-    throw Error(ErrorCode::kInvalidArgument, what + " must be a rational number, not " + trimmed);
+    throw Error(ErrorCode::kInvalidArgument, what + " must be a rational number, not " + refused_text(trimmed));
 }
 
 std::vector<mpz_class> read_integer_list(const std::string& text) {
