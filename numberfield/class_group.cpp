@@ -1257,10 +1257,11 @@ constexpr std::size_t kMaxRootsTaken = 64;
 // The choices of roots tried for one l-th power: a sign at each real place
 // but the first, an l-th root of unity at each complex place.
 constexpr uint64_t kMaxRootChoices = 200000;
-// The largest conjugate, in bits, of a root written out: beyond it the
-// coordinates are too long for a relation of their own. A root of a unit
-// of a field of regulator 10^8 already has conjugates of 10^4 bits.
-constexpr double kMaxRootBits = 65536;
+// The largest precision, in bits, at which a root is written out: its
+// smallest conjugates need about n times the bits of its largest one, and
+// the roots of f are certified up to about 10^5 bits. A root of a unit of a
+// cubic field of regulator 10^8 already has conjugates of 10^4 bits.
+constexpr std::size_t kMaxRootPrecision = 65536;
 // The largest valuation of a root at one prime ideal whose ideal power is
 // built to check it.
 constexpr uint64_t kMaxRootValuation = 64;
@@ -1422,7 +1423,10 @@ bool relation_from_lth_power(const Poly<Rational>& f, const NumberField& K, cons
         angle[p] = sum_over(args, p);
         largest = std::max(largest, size[p].to_double() / std::log(2.0));
     }
-    if (!(largest < kMaxRootBits)) return false;
+    if (!(largest < static_cast<double>(kMaxRootPrecision / n)) ||
+        E.precision + n * (static_cast<std::size_t>(std::max(largest, 0.0)) + 64) > kMaxRootPrecision) {
+        return false;
+    }
     if (largest > 0) {
         // coordinates as long as the largest conjugate need that many more bits
         take_tables(static_cast<std::size_t>(largest) + 1);
@@ -1788,7 +1792,8 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
     // l-th roots of the characters' candidates join the relations: each
     // one found lowers the index of G by l, where more small elements would
     // only rarely reach it.
-    std::size_t roots_taken = 0;
+    std::size_t roots_taken = 0, ideal_walks_taken = 0;
+    uint64_t walk_seed = 0x9E3779B97F4A7C15ULL;
     const auto add_roots = [&](const SaturationCheck& check, const RelationLattice& L) {
         // the candidates' exponents index the relations as they stand
         std::vector<Relation> found;
@@ -1804,8 +1809,9 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
             // The root is too large to write out, but where it is no unit
             // its ideal I = prod P^w is (with overwhelming likelihood)
             // principal while the relations put it outside their lattice:
-            // small elements of I give relations (x) = I J, and J's
-            // valuations leave the lattice for all but one in l of them.
+            // small elements of I P_a P_b, for factor-base ideals P_a, P_b
+            // chosen afresh each time, give relations (x) = I P_a P_b J whose
+            // valuations leave the lattice for about all but one in l of them.
             bool unit = true;
             for (const auto& x : candidate.w) unit = unit && x == 0;
             if (unit) continue;
@@ -1821,10 +1827,15 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                 ideal = ideal.empty() ? power : ideal_product(K, ideal, power, order.basis);
             }
             if (too_large) continue;
+            ++ideal_walks_taken;
+            for (std::size_t extra = 0; extra < 2 && ideal_walks_taken > 1; ++extra) {
+                walk_seed = walk_seed * 6364136223846793005ULL + 1442695040888963407ULL;
+                ideal = ideal_product(K, ideal, base[(walk_seed >> 33) % k].power_lists.front(), order.basis);
+            }
             IdealElementWalk walk(K, E, ideal);
             std::vector<long> c_ideal;
             std::size_t taken = 0;
-            for (uint64_t t = 0; t < kCoverTries && taken < kRelationsPerIdeal; ++t) {
+            for (uint64_t t = 0; t < kIdealWalkTries * 25 && taken < kRelationsPerIdeal; ++t) {
                 check_wall_clock_limit(n * n * 8);
                 if (!walk.walk.next(c_ideal)) break;
                 Relation r2;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "numberfield/class_group.h"
@@ -50,6 +51,40 @@ void BM_NumberFieldClassGroup(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(number_field_class_group(f, 128));
 }
 BENCHMARK(BM_NumberFieldClassGroup)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Cubics of that size whose relations reach an S-unit group of index l only:
+// the l-th roots of the products the characters find (or relations from the
+// principal ideal such a product names) close it. PARI's bnfinit(f, 1) on the
+// same machine (ms): x^3 - x^2 - 500009x + 3 123, x^3 + 1000003x + 1 234,
+// x^3 - 2000003x + 11 479, x^3 - x^2 + 800011x + 17 57, x^3 + 2x^2 + 900001x + 1 387.
+struct LargeBenchField {
+    std::vector<long> coefficients;  // constant term first
+    const char* cyc;                 // PARI's bnf.cyc, ascending
+    double regulator;
+};
+
+const LargeBenchField kLargeBenchFields[] = {
+    {{3, -500009, -1, 1}, "4", 78594615.2424965137556},
+    {{1, 1000003, 0, 1}, "2,6924140", 13.8155135579597741141},
+    {{11, -2000003, 0, 1}, "", 835722270.395695182465},
+    {{17, 800011, -1, 1}, "5", 22328682.1751244886189},
+    {{1, 900001, 2, 1}, "2,3919522", 13.7101511534144725016},
+};
+
+void BM_NumberFieldClassGroupLargeCubics(benchmark::State& state) {
+    const LargeBenchField& b = kLargeBenchFields[state.range(0)];
+    const Poly<Rational> f = bench_field_polynomial(BenchField{b.coefficients, b.regulator});
+    const ClassGroupResult r = number_field_class_group(f, 128);
+    std::string cyc;
+    for (const auto& d : r.invariants) cyc += (cyc.empty() ? "" : ",") + d.get_str();
+    const double R = r.regulator.to_double();
+    if (cyc != b.cyc || std::fabs(R - b.regulator) > 1e-12 * b.regulator) {
+        std::fprintf(stderr, "group [%s] regulator %.17g, PARI [%s] %.17g\n", cyc.c_str(), R, b.cyc, b.regulator);
+        std::abort();
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(number_field_class_group(f, 128));
+}
+BENCHMARK(BM_NumberFieldClassGroupLargeCubics)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace tovalix
