@@ -18,6 +18,40 @@ void require_nonsquare_above_one(const mpz_class& d) {
     }
 }
 
+// [[p, p_prev], [q, q_prev]] = prod_(lo <= i < hi) [[a_i, 1], [1, 0]]: the
+// convergents of [a_lo; ..., a_(hi-1)], multiplied by binary splitting so that
+// the large products pair numbers of equal size (GMP's fast multiplication)
+// instead of growing one number a term at a time. Short runs take the
+// recurrence directly. Terms are unsigned machine words or mpz_class.
+struct ConvergentMatrix {
+    mpz_class p, p_prev, q, q_prev;
+};
+
+template <typename Term>
+ConvergentMatrix convergent_product(const std::vector<Term>& a, std::size_t lo, std::size_t hi) {
+    constexpr std::size_t kShortRun = 32;
+    if (hi - lo <= kShortRun) {
+        ConvergentMatrix m{1, 0, 0, 1};
+        mpz_class t;
+        for (std::size_t i = lo; i < hi; ++i) {
+            // [[p, p_prev], [q, q_prev]] [[a, 1], [1, 0]] = [[a p + p_prev, p], [a q + q_prev, q]]
+            t = m.p * a[i] + m.p_prev;
+            m.p_prev.swap(m.p);
+            m.p.swap(t);
+            t = m.q * a[i] + m.q_prev;
+            m.q_prev.swap(m.q);
+            m.q.swap(t);
+        }
+        return m;
+    }
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const ConvergentMatrix l = convergent_product(a, lo, mid);
+    const ConvergentMatrix r = convergent_product(a, mid, hi);
+    check_wall_clock_limit(mpz_size(l.p.get_mpz_t()) + mpz_size(r.p.get_mpz_t()));
+    return {l.p * r.p + l.p_prev * r.q, l.p * r.p_prev + l.p_prev * r.q_prev, l.q * r.p + l.q_prev * r.q,
+            l.q * r.p_prev + l.q_prev * r.q_prev};
+}
+
 }  // namespace
 
 SqrtContinuedFraction continued_fraction_sqrt(const mpz_class& d) {
@@ -26,7 +60,7 @@ SqrtContinuedFraction continued_fraction_sqrt(const mpz_class& d) {
     cf.a0 = integer_sqrt_floor(d);
     mpz_class m = 0, q = 1, a = cf.a0;
     // The period may be as long as sqrt(d) log d terms, all of them kept:
-    // without a deadline √(10^30) would fill the machine before it ends.
+    // without a deadline sqrt(10^30) would fill the machine before it ends.
     MemoryGrowth period_memory("the period of the continued fraction");
     do {
         check_wall_clock_limit(mpz_size(d.get_mpz_t()) + 1);
@@ -47,27 +81,46 @@ QuadraticUnit quadratic_order_fundamental_unit(const mpz_class& D) {
     }
     const mpz_class s = r;  // D mod 2
     const mpz_class root = integer_sqrt_floor(D);
-    // w_k = (P + sqrt D)/Q, starting at w = (s + sqrt D)/2.
-    mpz_class P = s, Q = 2, a;
-    mpz_class p_prev = 1, p = 0, q_prev = 0, q = 1;  // p_(-1), p_(-2) shifted below
-    mpz_class t;
-    for (;;) {
-        check_wall_clock_limit(mpz_size(D.get_mpz_t()) + 1);
-        mpz_fdiv_q(a.get_mpz_t(), mpz_class(P + root).get_mpz_t(), Q.get_mpz_t());
-        t = a * p_prev + p;
-        p = p_prev;
-        p_prev = t;
-        t = a * q_prev + q;
-        q = q_prev;
-        q_prev = t;
-        P = a * Q - P;
-        Q = (D - P * P) / Q;
-        if (Q == 2) break;
+    // The partial quotients of w = (s + sqrt D)/2 up to the complete quotient
+    // w_k = (P + sqrt D)/Q with Q = 2 that closes the period. Only they are
+    // kept: the convergents grow to the size of the unit, and updating them
+    // term by term costs the square of that size (half a minute for D near 4 10^12,
+    // where the unit has a quarter of a million digits).
+    MemoryGrowth quotient_memory("the period of the continued fraction");
+    ConvergentMatrix m;
+    if (mpz_sizeinbase(D.get_mpz_t(), 2) <= 62) {
+        // 0 <= P < sqrt D and 0 < Q < 2 sqrt D + 2 after the first step: P^2,
+        // a Q and D - P^2 stay below 2^62, and the period runs in machine words.
+        std::vector<unsigned long> quotients;
+        const unsigned long d = D.get_ui(), rt = root.get_ui();
+        unsigned long P = s.get_ui(), Q = 2;
+        do {
+            check_wall_clock_limit();
+            const unsigned long a = (P + rt) / Q;
+            quotient_memory.add(2 * sizeof(unsigned long));
+            quotients.push_back(a);
+            P = a * Q - P;
+            Q = (d - P * P) / Q;
+        } while (Q != 2);
+        m = convergent_product(quotients, 0, quotients.size());
+    } else {
+        std::vector<mpz_class> quotients;
+        mpz_class P = s, Q = 2, a;
+        do {
+            check_wall_clock_limit(mpz_size(D.get_mpz_t()) + 1);
+            mpz_fdiv_q(a.get_mpz_t(), mpz_class(P + root).get_mpz_t(), Q.get_mpz_t());
+            quotient_memory.add(sizeof(mpz_class) + 16 + 8 * mpz_size(a.get_mpz_t()));
+            quotients.push_back(a);
+            P = a * Q - P;
+            Q = (D - P * P) / Q;
+        } while (Q != 2);
+        m = convergent_product(quotients, 0, quotients.size());
     }
-    // eps = p - q w' with w' = (s - sqrt D)/2, p/q the last convergent.
+    // p/q, the last convergent, is the first column of the product.
+    // eps = p - q w' with w' = (s - sqrt D)/2.
     QuadraticUnit u;
-    u.x = 2 * p_prev - q_prev * s;
-    u.y = q_prev;
+    u.x = 2 * m.p - m.q * s;
+    u.y = m.q;
     const mpz_class n = (u.x * u.x - D * u.y * u.y) / 4;
     u.norm = n > 0 ? 1 : -1;
     return u;

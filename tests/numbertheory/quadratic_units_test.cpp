@@ -96,5 +96,15 @@ TEST(RealQuadraticUnit, RegulatorOfAHugeUnitIsFinite) {
                 0.881373587019543, 1e-14);
 }
 
+TEST(RealQuadraticUnit, AQuarterMillionDigitsSolvePellAndGiveThePeersRegulator) {
+    // A period of about 10^6 terms: its convergents built one term at a time
+    // once took half a minute. PARI/GP: quadregulator(4 (10^12 + 39)).
+    const mpz_class D = 4 * mpz_class("1000000000039");
+    const QuadraticUnit u = quadratic_order_fundamental_unit(D);
+    EXPECT_EQ(u.x * u.x - D * u.y * u.y, 4 * u.norm);
+    EXPECT_GT(mpz_sizeinbase(u.x.get_mpz_t(), 10), 270000u);
+    EXPECT_NEAR(quadratic_unit_log(u, D, 128).to_double(), 631893.230819844162644, 1e-9);
+}
+
 }  // namespace
 }  // namespace tovalix
