@@ -1622,6 +1622,15 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
         wide_inverse[i] = inv;
         wide_limit[i] = ~Wide(0) / q;
     }
+    // The primes all of whose prime ideals are in the factor base.
+    std::vector<bool> complete_prime(base_primes.size(), false);
+    for (std::size_t i = 0; i < base_primes.size(); ++i) {
+        std::size_t degree = 0;
+        for (const auto& P : base) {
+            if (P.p == base_primes[i]) degree += std::size_t(P.e) * P.f;
+        }
+        complete_prime[i] = degree == n;
+    }
     SmallVectorWalk walk(embedding_sizes(E, reduced));
     RelationRankModP ranker(k);
     for (const auto& r : rels) ranker.add(r.exponents);
@@ -1638,7 +1647,8 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
     // Such a q is prime because it is below base_bound^2.
     static_assert(kMaxCoveredNorm < kCoveredBaseNorm * kCoveredBaseNorm);
     const auto factor_candidate = [&](const BasisNormForm& form, const BasisList& b, const std::vector<long>& c,
-                                      const mpz_class& known_norm, Relation& r, uint64_t large_prime_below) {
+                                      const mpz_class& known_norm, Relation& r, uint64_t large_prime_below,
+                                      bool keep_relation) {
         const auto allowed = [&](auto v) { return v == 1 || (v > base_bound && v < large_prime_below); };
         // Most candidates fail at once: a word norm is tested for smoothness
         // without a single allocation first.
@@ -1690,14 +1700,30 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
             }
             if (N != 1 && !(N.fits_ulong_p() && allowed(N.get_ui()))) return false;
         }
+        // Where every prime ideal above p is in the factor base, their
+        // exponents account for all of p's by themselves: a cover, which
+        // keeps no exponents, needs no look at them; one prime ideal above p
+        // has the exponent of p over its degree.
+        bool look = keep_relation;
+        for (std::size_t i = 0; i < base_primes.size() && !look; ++i) {
+            look = prime_exponent[i] != 0 && !complete_prime[i];
+        }
+        if (!look) return true;
         FieldCoordinates x(n);
         for (std::size_t i = 0; i < n; ++i) {
             if (c[i] == 0) continue;
             for (std::size_t t = 0; t < n; ++t) x[t] += Rational(c[i]) * b[i][t];
         }
-        r.exponents.assign(k, 0);
+        r.exponents.clear();
+        r.exponents.resize(k);
         for (std::size_t i = 0, j0 = 0; i < base_primes.size(); ++i) {
             while (j0 < k && base[j0].p < base_primes[i]) ++j0;
+            if (prime_exponent[i] == 0 || (complete_prime[i] && !keep_relation)) continue;
+            if (complete_prime[i] && (j0 + 1 == k || base[j0 + 1].p != base_primes[i])) {
+                if (prime_exponent[i] % base[j0].f != 0) return false;
+                r.exponents[j0] = prime_exponent[i] / base[j0].f;
+                continue;
+            }
             uint32_t found = 0;
             for (std::size_t j = j0; j < k && base[j].p == base_primes[i]; ++j) {
                 if (prime_exponent[i] == 0) break;
@@ -1718,7 +1744,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
     const mpz_class one = 1;
     const auto try_candidate = [&](const BasisNormForm& form, const BasisList& b, const std::vector<long>& c) {
         Relation r;
-        if (!factor_candidate(form, b, c, one, r, 0)) return false;
+        if (!factor_candidate(form, b, c, one, r, 0, true)) return false;
         r.logs = log_embedding(E, r.element);
         ranker.add(r.exponents);
         rels.push_back(std::move(r));
@@ -1760,7 +1786,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                     check_wall_clock_limit(n * n * 8);
                     if (!cover.next(c)) break;
                     Relation r;
-                    covered = factor_candidate(norm_form, reduced, c, norm_p, r, p);
+                    covered = factor_candidate(norm_form, reduced, c, norm_p, r, p, false);
                 }
                 if (!covered) {
                     throw Error(ErrorCode::kInternalError,
@@ -1779,7 +1805,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                 check_wall_clock_limit(n * n * 8);
                 if (!w.walk.next(c)) break;
                 Relation r;
-                covered = factor_candidate(w.form, w.reduced, c, ideal.norm, r, p);
+                covered = factor_candidate(w.form, w.reduced, c, ideal.norm, r, p, false);
             }
             if (!covered) {
                 throw Error(ErrorCode::kInternalError,
@@ -1839,7 +1865,7 @@ ClassGroupResult number_field_class_group(const Poly<Rational>& f, std::size_t p
                 check_wall_clock_limit(n * n * 8);
                 if (!walk.walk.next(c_ideal)) break;
                 Relation r2;
-                if (!factor_candidate(walk.form, walk.reduced, c_ideal, one, r2, 0)) continue;
+                if (!factor_candidate(walk.form, walk.reduced, c_ideal, one, r2, 0, true)) continue;
                 r2.logs = log_embedding(E, r2.element);
                 found.push_back(std::move(r2));
                 ++taken;
