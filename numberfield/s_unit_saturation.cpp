@@ -2,6 +2,7 @@
 #include "numberfield/s_unit_saturation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/deadline.h"
 #include "base/error.h"
@@ -111,6 +112,20 @@ IntegralImage integral_image(const FieldCoordinates& x) {
 }
 
 }  // namespace
+
+double regulator_lower_bound(uint32_t r1, uint32_t r2, const mpz_class& d) {
+    double bound = kRegulatorLowerBound;
+    const double D = std::fabs(d.get_d());
+    // a little below the exact values, for the rounding of the logarithms
+    constexpr double kSlack = 0.999;
+    if (r1 == 3 && r2 == 0 && D > 4) {
+        const double t = std::log(D / 4);
+        bound = std::max(bound, kSlack * t * t / 16);
+    } else if (r1 == 1 && r2 == 1 && D > 28) {
+        bound = std::max(bound, kSlack * std::log((D - 24) / 4) / 3);
+    }
+    return bound;
+}
 
 bool s_unit_subgroup_saturated_at(const NumberField& K, const std::vector<FieldCoordinates>& elements,
                                   const std::vector<std::vector<mpz_class>>& generators, uint64_t ell,

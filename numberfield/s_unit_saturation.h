@@ -45,4 +45,14 @@ std::vector<std::vector<uint64_t>> s_unit_power_candidates(const NumberField& K,
 // index of a subgroup of the units is at most its regulator divided by this.
 inline constexpr double kRegulatorLowerBound = 0.2;
 
+// A lower bound for the regulator of a field with r1 real places, r2 complex
+// ones and discriminant d: kRegulatorLowerBound, or where the degree is
+// three the larger bounds that grow with |d|: (1/16) log^2(d/4) for totally
+// real cubic fields (Cusick, Lower bounds for regulators, LNM 1068, 1984),
+// (1/3) log((|d| - 24)/4) for complex ones, from Artin's |d| < 4 e^3 + 24
+// for the fundamental unit e > 1. They shrink the index bound R'/R of the
+// units that the relations reach, and with it the primes to check, by
+// orders of magnitude in cubic fields of large discriminant.
+double regulator_lower_bound(uint32_t r1, uint32_t r2, const mpz_class& d);
+
 }  // namespace tovalix

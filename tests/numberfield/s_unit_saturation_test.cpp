@@ -97,5 +97,37 @@ TEST(SUnitSaturation, CandidatesAreTheLthPowersOfTheSubgroup) {
     }
 }
 
+TEST(SUnitSaturation, RegulatorLowerBoundsHoldAndGrowWithTheDiscriminant) {
+    // PARI's regulators (bnfinit(f, 1).reg) of cubic fields, among them
+    // x^3 + 1000003x + 1, whose unit nearly meets Artin's bound.
+    struct Case {
+        uint32_t r1, r2;
+        const char* d;
+        double regulator;
+        const char* field;
+    };
+    const Case cases[] = {
+        {3, 0, "49", 0.525454682122572388, "x^3 - x^2 - 2x + 1"},
+        {3, 0, "81", 0.849287450646192529, "x^3 - 3x - 1"},
+        {1, 1, "-23", 0.281199574322961847, "x^3 - x - 1"},
+        {1, 1, "-108", 1.34737734832938410, "x^3 - 2"},
+        {3, 0, "500027250522003252", 78594615.2424965138, "x^3 - x^2 - 500009x + 3"},
+        {3, 0, "32053239908596", 274369.925210051773, "x^3 - x^2 - 20011x + 29"},
+        {1, 1, "-4000036000108000135", 13.8155135579597741, "x^3 + 1000003x + 1"},
+        {1, 1, "-500630264646791", 514503.458732007907, "x^3 + 50021x + 19"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const double bound = regulator_lower_bound(c.r1, c.r2, mpz_class(c.d));
+        EXPECT_LE(bound, c.regulator);
+        EXPECT_GE(bound, kRegulatorLowerBound);
+        if (abs(mpz_class(c.d)) > 1000000) {
+            EXPECT_GT(bound, 10.0);
+        }
+    }
+    // other signatures keep the general bound
+    EXPECT_EQ(regulator_lower_bound(2, 1, mpz_class("-1000000000000")), kRegulatorLowerBound);
+}
+
 }  // namespace
 }  // namespace tovalix
