@@ -4,8 +4,11 @@
 // and bnfcertify (ms): x^3 - 2 0.66 / 0.79, x^3 - 11 0.76 / 1.2,
 // x^5 - x - 1 2.1 / 3.7, x^6 + x^5 - 5x^4 - 4x^3 + 6x^2 + 3x - 1 80 / 67.
 // x^3 - x^2 - 1000003x + 7 (Bach's bound 20620, R = 7.7 10^8, units kept as
-// products of relations), paired run on a loaded machine: here 356 ms
-// median CPU, PARI bnfinit(f, 1) 46 ms and bnfinit(f) 16 ms.
+// products of relations), three interleaved rounds on a loaded machine
+// (median CPU of 3 repetitions here, bnfinit(f, 1) in a loop of 10 in gp):
+// 101 / 53.9, 145 / 51.7, 152 / 65.4 ms, ratio 1.9 to 2.8; in the same
+// rounds x^3 - 2 at 1.9 to 2.9, x^3 - 11 at 4.3 to 8.2 (0.5 ms in PARI),
+// x^5 - x - 1 at 1.1 to 1.7 and the sextic at 0.09.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
