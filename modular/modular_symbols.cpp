@@ -312,6 +312,7 @@ ModularRun run_modulo(const ModularRing& f, long long level, int k, const Projec
     const Quotient q = quotient_by_relations(f, columns, std::move(relations));
     const std::size_t free = q.free_columns.size();
     // The boundary map on the free symbols, a cusp_count × free matrix.
+    require_memory(memory_product(memory_product(cusp_count, free), sizeof(u64)), "the modular symbols");
     std::vector<std::vector<u64>> boundary(cusp_count, std::vector<u64>(free, 0));
     for (std::size_t j = 0; j < free; ++j) {
         const std::uint32_t col = q.free_columns[j];
@@ -346,8 +347,15 @@ ModularRun run_modulo(const ModularRing& f, long long level, int k, const Projec
     ModularRun run;
     run.cuspidal = free - rank;
     if (run.cuspidal == 0) return run;
-    // Hecke images of the free symbols, in free coordinates.
-    std::vector<std::vector<u64>> image(free, std::vector<u64>(free, 0));
+    // The trace on the kernel: the kernel vector of non-pivot column j is 1 at
+    // j and -R[r][j] at the pivot column of row r, and its coordinate in the
+    // kernel basis is its entry at j; so
+    //   trace = sum_(j non-pivot) (T x_j)_j - sum_r sum_(j non-pivot) R[r][j] (T x_(pivot r))_j.
+    // Each Hecke image is used as soon as it is built: the whole free x free
+    // image matrix held 7 GB at level 10^5.
+    std::vector<u64> image(free, 0);
+    std::vector<std::uint32_t> touched;
+    u64 trace = 0;
     for (std::size_t j = 0; j < free; ++j) {
         const std::uint32_t col = q.free_columns[j];
         const int i = static_cast<int>(col / points);
@@ -360,22 +368,26 @@ ModularRun run_modulo(const ModularRing& f, long long level, int k, const Projec
             const auto coefficients = polynomial_image(f, binom, w, i, g);
             for (int t = 0; t <= w; ++t) {
                 if (!coefficients[t]) continue;
-                for (const auto& [pos, v] : q.expression[column(t, point)])
-                    image[j][pos] = f.add(image[j][pos], f.mul(coefficients[t], v));
+                for (const auto& [pos, v] : q.expression[column(t, point)]) {
+                    if (image[pos] == 0) touched.push_back(pos);
+                    image[pos] = f.add(image[pos], f.mul(coefficients[t], v));
+                }
             }
         }
-    }
-    // The kernel vector of non-pivot column j: 1 at j, -R[r][j] at the pivot
-    // column of row r; its coordinate in the kernel basis is its entry at j.
-    u64 trace = 0;
-    for (std::size_t j = 0; j < free; ++j) {
-        if (pivot_of_column[j] >= 0) continue;
-        u64 entry = image[j][j];
-        for (std::size_t r = 0; r < rank; ++r) {
-            const u64 coefficient = boundary[r][j];
-            if (coefficient) entry = f.sub(entry, f.mul(coefficient, image[pivot_columns[r]][j]));
+        // An entry that cancelled to 0 and was touched again is listed twice.
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+        if (pivot_of_column[j] < 0) {
+            trace = f.add(trace, image[j]);
+        } else {
+            const std::vector<u64>& reduced = boundary[static_cast<std::size_t>(pivot_of_column[j])];
+            for (std::uint32_t pos : touched) {
+                if (pivot_of_column[pos] < 0 && reduced[pos] && image[pos])
+                    trace = f.sub(trace, f.mul(reduced[pos], image[pos]));
+            }
         }
-        trace = f.add(trace, entry);
+        for (std::uint32_t pos : touched) image[pos] = 0;
+        touched.clear();
     }
     run.trace = trace;
     return run;
