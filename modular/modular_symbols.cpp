@@ -152,6 +152,10 @@ struct Quotient {
 };
 
 Quotient quotient_by_relations(const ModularRing& f, std::size_t columns, std::vector<SparseRow> rows) {
+    // The pivots and the expressions fill in as the elimination goes (some
+    // gigabytes near the largest level): weighed as they grow.
+    MemoryGrowth fill("the modular symbols");
+    constexpr std::size_t kEntry = sizeof(SparseRow::value_type);
     std::vector<long long> pivot_row(columns, -1);
     std::vector<SparseRow> pivots;
     for (SparseRow& row : rows) {
@@ -174,6 +178,7 @@ Quotient quotient_by_relations(const ModularRing& f, std::size_t columns, std::v
                 const u64 scale = f.inv(r.front().second);
                 for (auto& e : r) e.second = f.mul(e.second, scale);
                 pivot_row[lead] = static_cast<long long>(pivots.size());
+                fill.add(r.size() * kEntry);
                 pivots.push_back(std::move(r));
                 break;
             }
@@ -210,6 +215,7 @@ Quotient quotient_by_relations(const ModularRing& f, std::size_t columns, std::v
             if (dense[pos]) out.emplace_back(pos, dense[pos]);
             dense[pos] = 0;
         }
+        fill.add(out.size() * kEntry);
         q.expression[c] = std::move(out);
     }
     return q;
