@@ -97,11 +97,9 @@ ExprManager::~ExprManager() {
                 s.slots[j] = nullptr;
             }
         }
-        std::free(s.ctrl);
-        std::free(s.slots);
-        s.ctrl = nullptr;
-        s.slots = nullptr;
+        free_arrays(s);
     }
+    for (std::size_t i = 0; i < kStripes; ++i) std::free(stripes_[i].first_tables);
     for (ExprNode* p : pinned_) {
         NodeHeader* h = node_header(p);
         h->pinned.store(0, std::memory_order_relaxed);
@@ -159,6 +157,49 @@ void ExprManager::insert(Shard& shard, ExprNode* node) {
     }
 }
 
+namespace {
+
+// A stripe's block of first tables: the control bytes of its shards, then
+// their slots, one first-sized table each.
+constexpr std::size_t kShardsPerStripe = ExprManager::kShards / ExprManager::kStripes;
+constexpr std::size_t kFirstCtrlBytes = kShardsPerStripe * ExprManager::kInitialShardCapacity;
+constexpr std::size_t kFirstTablesBytes =
+    kFirstCtrlBytes + kShardsPerStripe * ExprManager::kInitialShardCapacity * sizeof(ExprNode*);
+
+}  // namespace
+
+void ExprManager::first_tables_of(std::size_t shard_index, std::uint8_t*& ctrl, ExprNode**& slots) {
+    // A fresh Context spreads its first few thousand nodes over nearly every
+    // shard: one block per stripe spares it two allocations per shard.
+    Stripe& stripe = stripes_[shard_index & (kStripes - 1)];
+    if (!stripe.first_tables) {
+        void* block = std::aligned_alloc(64, kFirstTablesBytes);
+        if (!block) throw std::bad_alloc();
+        std::memset(block, kEmpty, kFirstCtrlBytes);
+        std::memset(static_cast<char*>(block) + kFirstCtrlBytes, 0, kFirstTablesBytes - kFirstCtrlBytes);
+        stripe.first_tables = block;
+    }
+    const std::size_t k = shard_index / kStripes;
+    auto* base = static_cast<std::uint8_t*>(stripe.first_tables);
+    ctrl = base + k * kInitialShardCapacity;
+    slots = reinterpret_cast<ExprNode**>(base + kFirstCtrlBytes) + k * kInitialShardCapacity;
+}
+
+bool ExprManager::in_first_tables(const Shard& shard) const noexcept {
+    const std::size_t i = static_cast<std::size_t>(&shard - shards_.get());
+    const auto* base = static_cast<const std::uint8_t*>(stripes_[i & (kStripes - 1)].first_tables);
+    return base != nullptr && shard.ctrl >= base && shard.ctrl < base + kFirstCtrlBytes;
+}
+
+void ExprManager::free_arrays(Shard& shard) noexcept {
+    if (!in_first_tables(shard)) {
+        std::free(shard.ctrl);
+        std::free(shard.slots);
+    }
+    shard.ctrl = nullptr;
+    shard.slots = nullptr;
+}
+
 void ExprManager::grow(Shard& shard) {
     // Double when the live entries need it; otherwise rebuild at the same
     // capacity to drop deleted markers.
@@ -169,7 +210,10 @@ void ExprManager::grow(Shard& shard) {
         cap *= 2;
     std::uint8_t* ctrl;
     ExprNode** slots;
-    allocate_arrays(cap, ctrl, slots);
+    if (shard.capacity == 0)
+        first_tables_of(static_cast<std::size_t>(&shard - shards_.get()), ctrl, slots);
+    else
+        allocate_arrays(cap, ctrl, slots);
     Shard fresh;
     fresh.ctrl = ctrl;
     fresh.slots = slots;
@@ -177,8 +221,7 @@ void ExprManager::grow(Shard& shard) {
     fresh.mask = cap - 1;
     for (std::uint32_t j = 0; j < shard.capacity; ++j)
         if (shard.ctrl[j] < 0x80) insert(fresh, shard.slots[j]);
-    std::free(shard.ctrl);
-    std::free(shard.slots);
+    if (shard.ctrl) free_arrays(shard);
     shard = fresh;
 }
 

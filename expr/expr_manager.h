@@ -74,6 +74,9 @@ void intern_nodes(ExprManager& manager, ExprNode* candidates, std::size_t count,
 private:
     struct alignas(64) Stripe {
         RwLock lock;
+        // The first tables of this stripe's shards, made together at its
+        // first insertion (see first_tables_of).
+        void* first_tables = nullptr;
         std::atomic<std::uint64_t> lookups{0};
         std::atomic<std::uint64_t> table_hits{0};
         std::atomic<std::uint64_t> ring_hits{0};
@@ -92,6 +95,12 @@ private:
     ExprNode* create_locked(Shard& shard, ExprNode&& candidate, std::int32_t sequence);
     void insert(Shard& shard, ExprNode* node);
     void grow(Shard& shard);
+    // The first-sized arrays of a shard inside its stripe's block of first
+    // tables (made on demand, under the stripe's lock); whether a shard's
+    // arrays lie there; and their release.
+    void first_tables_of(std::size_t shard_index, std::uint8_t*& ctrl, ExprNode**& slots);
+    bool in_first_tables(const Shard& shard) const noexcept;
+    void free_arrays(Shard& shard) noexcept;
     void maybe_collect();
     std::int32_t next_sequence();
     std::size_t total_entries_locked() const;
