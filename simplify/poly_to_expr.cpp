@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/hash_mix.h"
 #include "base/rational_detail.h"
 #include "expr/builders.h"
 #include "expr/canonical_add.h"
@@ -17,7 +18,7 @@ PolynomialTermBuilder::PolynomialTermBuilder(Context& ctx, std::vector<Expr> ato
       atoms_(std::move(atoms)),
       symbol_atoms_(std::all_of(atoms_.begin(), atoms_.end(), [](const Expr& a) { return a.is_symbol(); })) {}
 
-const Expr& PolynomialTermBuilder::atom_power(std::size_t i, std::uint32_t k) {
+const Expr& PolynomialTermBuilder::make_atom_power(std::size_t i, std::uint32_t k) {
     // Small exponents are looked up by index, as every term asks for one per factor.
     constexpr std::uint32_t kDirect = 256;
     if (k < kDirect) {
@@ -34,12 +35,34 @@ const Expr& PolynomialTermBuilder::atom_power(std::size_t i, std::uint32_t k) {
     return powers_.emplace(key, std::move(p)).first->second;
 }
 
-Expr PolynomialTermBuilder::number(const Rational& c) {
+const Expr& PolynomialTermBuilder::number(const Rational& c) {
     std::int64_t v;
-    if (!c.is_integer() || !rational_detail::small64(c.numerator().get_mpz_t(), v)) return make_number_node(ctx_, c);
-    auto [it, fresh] = numbers_.try_emplace(v);
-    if (fresh) it->second = make_number_node(ctx_, c);
-    return it->second;
+    if (!c.is_integer() || !rational_detail::small64(c.numerator().get_mpz_t(), v)) {
+        other_number_ = make_number_node(ctx_, c);
+        return other_number_;
+    }
+    if (2 * (numbers_used_ + 1) > numbers_.size()) {
+        std::vector<std::pair<std::int64_t, Expr>> old(std::max<std::size_t>(64, 2 * numbers_.size()));
+        old.swap(numbers_);
+        for (auto& e : old) {
+            if (!e.second) continue;
+            std::size_t i = static_cast<std::size_t>(hash_mix64(static_cast<std::uint64_t>(e.first))) &
+                            (numbers_.size() - 1);
+            while (numbers_[i].second) i = (i + 1) & (numbers_.size() - 1);
+            numbers_[i] = std::move(e);
+        }
+    }
+    const std::size_t mask = numbers_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash_mix64(static_cast<std::uint64_t>(v))) & mask;; i = (i + 1) & mask) {
+        auto& e = numbers_[i];
+        if (!e.second) {
+            e.first = v;
+            e.second = make_number_node(ctx_, c);
+            ++numbers_used_;
+            return e.second;
+        }
+        if (e.first == v) return e.second;
+    }
 }
 
 std::vector<Expr> PolynomialTermBuilder::terms(const Poly<Rational>& p) {

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,15 +37,25 @@ public:
     bool symbol_atoms() const noexcept { return symbol_atoms_; }
 
 private:
-    const Expr& atom_power(std::size_t i, std::uint32_t k);
-    Expr number(const Rational& c);
+    // atom_i^k (made on first use); the small exponents by index.
+    const Expr& atom_power(std::size_t i, std::uint32_t k) {
+        if (i < small_powers_.size() && k < small_powers_[i].size() && small_powers_[i][k]) return small_powers_[i][k];
+        return make_atom_power(i, k);
+    }
+    const Expr& make_atom_power(std::size_t i, std::uint32_t k);
+    // The node of a coefficient; the word-sized integers remembered.
+    const Expr& number(const Rational& c);
 
     Context& ctx_;
     std::vector<Expr> atoms_;
     bool symbol_atoms_;
     std::map<std::pair<std::size_t, std::uint32_t>, Expr> powers_;
     std::vector<std::vector<Expr>> small_powers_;
-    std::unordered_map<std::int64_t, Expr> numbers_;
+    // Word-sized integers made so far, open addressing on the value (an
+    // empty handle marks a free entry); and the last number of another kind.
+    std::vector<std::pair<std::int64_t, Expr>> numbers_;
+    std::size_t numbers_used_ = 0;
+    Expr other_number_;
 };
 
 // The sum over the terms of p of coefficient * var_i^e_i ...; 0 for the zero polynomial.
