@@ -174,6 +174,10 @@ Expr Parser::parse_additive() {
 }
 
 Expr Parser::parse_term() {
+    const TokenKind first = current().kind;
+    if (first == TokenKind::Number || first == TokenKind::Identifier) {
+        if (Expr m = monomial_term()) return m;
+    }
     Expr left = parse_unary();
     const TokenKind k = current().kind;
     if (k != TokenKind::Star && k != TokenKind::Slash && k != TokenKind::Percent && !starts_implicit_factor(k)) {
@@ -382,21 +386,28 @@ Expr Parser::power_of(Expr base, Expr exponent) {
     return r;
 }
 
+Expr Parser::number_leaf(const Token& tok) {
+    if (const Expr* hit = cached_leaf(tok)) return *hit;
+    Rational value = read_numeric_literal(tok.text, tok.span);
+    Expr e = value.is_integer() ? make_integer_node(ctx_, value.numerator(), tok.span)
+                                : make_number_node(ctx_, value, tok.span);
+    remember_leaf(tok, e);
+    return e;
+}
+
+Expr Parser::symbol_leaf(const Token& name) {
+    if (const Expr* hit = cached_leaf(name)) return *hit;
+    Expr e = make_named_symbol(name);
+    remember_leaf(name, e);
+    return e;
+}
+
 [[gnu::noinline]] Expr Parser::primary_number() {
     const Token tok = current();
-    Expr e;
-    if (const Expr* hit = cached_leaf(tok)) {
-        e = *hit;
-        advance();
-    } else {
-        // The literal is read before the token is consumed, so an invalid
-        // literal leaves pos on it.
-        Rational value = read_numeric_literal(tok.text, tok.span);
-        advance();
-        e = value.is_integer() ? make_integer_node(ctx_, value.numerator(), tok.span)
-                               : make_number_node(ctx_, value, tok.span);
-        remember_leaf(tok, e);
-    }
+    // The literal is read before the token is consumed, so an invalid
+    // literal leaves pos on it.
+    Expr e = number_leaf(tok);
+    advance();
     if (current().kind == TokenKind::Bang) {
         advance();
         e = factorial_of(std::move(e));
@@ -419,18 +430,111 @@ Expr Parser::power_of(Expr base, Expr exponent) {
         advance();
         return make_call(name, parse_list(TokenKind::RParen, "function call arguments"));
     }
-    Expr e;
-    if (const Expr* hit = cached_leaf(name)) {
-        e = *hit;
-    } else {
-        e = make_named_symbol(name);
-        remember_leaf(name, e);
-    }
+    Expr e = symbol_leaf(name);
     if (current().kind == TokenKind::Bang) {
         advance();
         e = factorial_of(std::move(e));
     }
     return e;
+}
+
+namespace {
+
+bool all_digits(std::string_view s) noexcept {
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// Tokens after which the grammar would go on reading the same term (or the
+// same factor): the monomial reader leaves such a term to the grammar.
+bool continues_term(TokenKind k) noexcept {
+    switch (k) {
+        case TokenKind::Star:
+        case TokenKind::StarStar:
+        case TokenKind::Slash:
+        case TokenKind::Percent:
+        case TokenKind::Caret:
+        case TokenKind::Bang:
+        case TokenKind::Number:
+        case TokenKind::Identifier:
+        case TokenKind::LParen:
+        case TokenKind::LBracket: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+// Reads what parse_unary and term_tail would read for such a term, building
+// the same nodes in the same order through the same caches: the number
+// and the names as leaves, each power through power_of, and the factors
+// gathered into one make_mul (a single factor is the term itself). The
+// shape is checked on a copy of the lexer first, so a term of another shape
+// is left untouched. Deeply nested terms take the grammar, whose checks of
+// the nesting depth and the stack then apply unchanged.
+[[gnu::noinline]] Expr Parser::monomial_term() {
+    constexpr std::size_t kMaxFactors = 8;
+    constexpr std::size_t kShallow = 64;
+    if (!ctx_.canonicalise() || depth_ >= kShallow) return Expr();
+    struct Factor {
+        Token name;
+        Token exponent;
+        bool powered;
+    };
+    Factor factors[kMaxFactors];
+    std::size_t count = 0;
+    Token coefficient;
+    bool has_coefficient = false;
+    Lexer ahead = lexer_;
+    Token tok = current_;
+    std::size_t consumed = 0;
+    // The text was checked when the parser was made: no token fails here.
+    auto step = [&] {
+        tok = ahead.next();
+        ++consumed;
+    };
+    if (tok.kind == TokenKind::Number) {
+        if (!all_digits(tok.text)) return Expr();
+        coefficient = tok;
+        has_coefficient = true;
+        step();
+        if (tok.kind != TokenKind::Star) return Expr();
+        step();
+    }
+    for (;;) {
+        if (tok.kind != TokenKind::Identifier || count == kMaxFactors) return Expr();
+        Factor& f = factors[count++];
+        f.name = tok;
+        f.powered = false;
+        step();
+        if (tok.kind == TokenKind::Caret || tok.kind == TokenKind::StarStar) {
+            step();
+            if (tok.kind != TokenKind::Number || !all_digits(tok.text)) return Expr();
+            f.exponent = tok;
+            f.powered = true;
+            step();
+        }
+        if (tok.kind == TokenKind::Star) {
+            step();
+            continue;
+        }
+        if (continues_term(tok.kind)) return Expr();
+        break;
+    }
+    NestingScope scope(*this);
+    std::vector<Expr> parts;
+    parts.reserve(count + 1);
+    if (has_coefficient) parts.push_back(number_leaf(coefficient));
+    for (std::size_t i = 0; i < count; ++i) {
+        Expr s = symbol_leaf(factors[i].name);
+        parts.push_back(factors[i].powered ? power_of(std::move(s), number_leaf(factors[i].exponent)) : std::move(s));
+    }
+    lexer_ = ahead;
+    current_ = tok;
+    pos_ += consumed;
+    if (parts.size() == 1) return std::move(parts[0]);
+    return make_mul(ctx_, std::move(parts), SourceSpan{});
 }
 
 [[gnu::noinline]] Expr Parser::primary_parenthesized() {

@@ -70,6 +70,15 @@ private:
     std::vector<Expr> parse_list(TokenKind close, const char* context_name);
     Expr make_call(const Token& name, std::vector<Expr>&& args);
     Expr make_named_symbol(const Token& name);
+    // The node of a number token or of a name used as a symbol, through the
+    // leaf cache.
+    Expr number_leaf(const Token& tok);
+    Expr symbol_leaf(const Token& name);
+    // A term of the shape an expanded polynomial prints, [digits *] name
+    // [^ digits] (* name [^ digits])..., read with the tokens looked at once
+    // and no descent per factor; the same node and parser state as the
+    // grammar gives. Empty (nothing consumed) for any other shape.
+    Expr monomial_term();
     Expr factorial_of(Expr e);
     [[noreturn]] void throw_no_primary() const;
 
