@@ -16,6 +16,7 @@
 #include "base/deadline.h"
 #include "base/memory_budget.h"
 #include "base/resource_limits.h"
+#include "base/scratch_mpz.h"
 
 #include "base/thread_pool.h"
 
@@ -197,20 +198,6 @@ void fill_big(ClearedCoeffs& c) {
     for (std::size_t i = 0; i < c.small.size(); ++i) mpz_set_si(c.big[i].get_mpz_t(), c.small[i]);
 }
 
-mpz_class mpz_from_i128(__int128 v) {
-    mpz_class z;
-    if (v >= INT64_MIN && v <= INT64_MAX) {
-        mpz_set_si(z.get_mpz_t(), static_cast<long>(v));
-        return z;
-    }
-    bool neg = v < 0;
-    unsigned __int128 u = neg ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
-    uint64_t words[2] = {static_cast<uint64_t>(u), static_cast<uint64_t>(u >> 64)};
-    mpz_import(z.get_mpz_t(), 2, -1, sizeof(uint64_t), 0, 0, words);
-    if (neg) mpz_neg(z.get_mpz_t(), z.get_mpz_t());
-    return z;
-}
-
 Rational make_coefficient(mpz_class&& num, const mpz_class& denom) {
     if (denom == 1) {
         if (mpz_fits_slong_p(num.get_mpz_t())) return Rational(num.get_si());
@@ -257,24 +244,37 @@ uint32_t inner_index(const Layout& L, const Monomial& m) {
     return static_cast<uint32_t>(x);
 }
 
-Monomial decode(const Layout& L, uint64_t prefix, uint32_t inner) {
-    Monomial m = Monomial::zeros(L.n);
-    uint32_t* e = m.data();
-    for (std::size_t i = 0; i < L.prefix_vars; ++i) {
-        e[i] = static_cast<uint32_t>((prefix >> L.shift[i]) & L.mask[i]);
+// Writes the exponents of result prefix `prefix` and cell `inner` to e[0 ..
+// L.n). A cell index is below kMaxBlockCells, so each division by a range is
+// a multiplication by its reciprocal rounded up to 48 bits (exact for both
+// below 2^16), and none for the first inner variable, which takes what the
+// others leave. The prefix part is written apart: a run of cells of one
+// prefix decodes it once.
+struct CellDecoder {
+    const Layout* L;
+    std::vector<uint64_t> reciprocal;  // ceil(2^48 / range) of each inner variable
+
+    explicit CellDecoder(const Layout& layout) : L(&layout), reciprocal(layout.range.size(), 0) {
+        for (std::size_t j = 0; j < layout.range.size(); ++j) {
+            reciprocal[j] = ((uint64_t(1) << 48) + layout.range[j] - 1) / layout.range[j];
+        }
     }
-    // A cell index is below kMaxBlockCells: 32-bit division, and none for the
-    // first inner variable, which is what the others leave.
-    if (L.n == L.prefix_vars) return m;
-    uint32_t x = inner;
-    for (std::size_t i = L.n - 1; i > L.prefix_vars; --i) {
-        const uint32_t r = static_cast<uint32_t>(L.range[i - L.prefix_vars]);
-        e[i] = x % r;
-        x /= r;
+    void prefix(uint64_t key, uint32_t* e) const {
+        for (std::size_t i = 0; i < L->prefix_vars; ++i) e[i] = static_cast<uint32_t>((key >> L->shift[i]) & L->mask[i]);
     }
-    e[L.prefix_vars] = x;
-    return m;
-}
+    void inner(uint32_t x, uint32_t* e) const {
+        const std::size_t p = L->prefix_vars;
+        if (L->n == p) return;
+        uint64_t rest = x;
+        for (std::size_t i = L->n - 1; i > p; --i) {
+            const uint64_t q = (rest * reciprocal[i - p]) >> 48;
+            e[i] = static_cast<uint32_t>(rest - q * L->range[i - p]);
+            rest = q;
+        }
+        e[p] = static_cast<uint32_t>(rest);
+    }
+};
+static_assert(kMaxBlockCells <= (std::size_t(1) << 16));
 
 // Result exponent bounds; Error 300 when one exceeds 32 bits.
 std::vector<uint64_t> result_bounds(const Poly<Rational>& a, const Poly<Rational>& b) {
@@ -386,51 +386,107 @@ struct BigOut {
     mpz_class value;
 };
 static_assert(sizeof(WordOut) == sizeof(__int128));
-// The word records of one chunk. The bound room_for gives can exceed the
+// Word records are written to segments of kSegmentRecords records (256 KiB)
+// that a product gives back and the next one takes again: a segment keeps its
+// pages, so the records of a product are not written to fresh memory that the
+// kernel maps and clears page by page (on some hypervisors a fault costs tens
+// of microseconds, and the threads of one product fault in turn). A segment
+// is taken as the records come: the bound room_for gives can exceed the
 // terms a chunk yields a hundredfold (a homogeneous product reaches few cells
-// of each block), and every page of a block reserved up front is cleared by
-// the kernel when first written: the buffer grows with what the chunk
-// actually emits, by doubling, checked once per result prefix.
-class WordBuffer {
-public:
-    WordBuffer() = default;
-    WordBuffer(const WordBuffer&) = delete;
-    WordBuffer& operator=(const WordBuffer&) = delete;
-    WordBuffer(WordBuffer&& o) noexcept : data_(o.data_), capacity_(o.capacity_) {
-        o.data_ = nullptr;
-        o.capacity_ = 0;
-    }
-    WordBuffer& operator=(WordBuffer&&) = delete;
-    ~WordBuffer() { release(); }
+// of each block).
+constexpr std::size_t kSegmentRecords = std::size_t(1) << 14;
 
-    WordOut* data() noexcept { return data_; }
-    const WordOut* data() const noexcept { return data_; }
-    // Room for `more` records after the first `used` ones (which are kept).
-    void ensure(std::size_t used, std::size_t more) {
-        if (used + more <= capacity_) return;
-        const std::size_t want = std::max({used + more, 2 * capacity_, std::size_t(256)});
-        WordOut* fresh = alloc_.allocate(want);
-        if (used) std::memcpy(static_cast<void*>(fresh), data_, used * sizeof(WordOut));
-        release();
-        data_ = fresh;
-        capacity_ = want;
+// The segments kept between products: at most kKeptSegments (32 MiB), shared
+// by every thread under a lock taken once per segment.
+class SegmentPool {
+public:
+    static SegmentPool& instance() {
+        // Never destroyed: a product may still run while the program exits.
+        static SegmentPool* const pool = new SegmentPool();
+        return *pool;
     }
-    // Gives the memory back once the records are read.
-    void release() noexcept {
-        if (data_) alloc_.deallocate(data_, capacity_);
-        data_ = nullptr;
-        capacity_ = 0;
+    // A kept segment, or null when none is kept.
+    WordOut* take_kept() noexcept {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (kept_.empty()) return nullptr;
+        WordOut* s = kept_.back();
+        kept_.pop_back();
+        return s;
+    }
+    void give(WordOut* s) noexcept {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            // Reserved in full up front: push_back never reallocates here.
+            if (kept_.size() < kKeptSegments) {
+                kept_.push_back(s);
+                return;
+            }
+        }
+        ::operator delete(s);
     }
 
 private:
-    [[no_unique_address]] TermAllocator<WordOut> alloc_;
-    WordOut* data_ = nullptr;
-    std::size_t capacity_ = 0;
+    static constexpr std::size_t kKeptSegments = 128;
+    SegmentPool() { kept_.reserve(kKeptSegments); }
+    std::mutex mutex_;
+    std::vector<WordOut*> kept_;
+};
+
+// The word records of one chunk, segment after segment.
+class RecordSegments {
+public:
+    RecordSegments() = default;
+    RecordSegments(const RecordSegments&) = delete;
+    RecordSegments& operator=(const RecordSegments&) = delete;
+    ~RecordSegments() { release(); }
+
+    // Room for k (1 or 2) consecutive records: a 128-bit value and its
+    // header stay in one segment.
+    WordOut* room(std::size_t k) {
+        if (static_cast<std::size_t>(end_ - cur_) < k) next_segment();
+        WordOut* p = cur_;
+        cur_ += k;
+        return p;
+    }
+    // Ends writing; the records of segment s are then segment(s)[0 .. used(s)).
+    void finish() noexcept {
+        if (!segments_.empty()) used_.back() = static_cast<std::size_t>(cur_ - segments_.back());
+    }
+    std::size_t count() const noexcept { return segments_.size(); }
+    const WordOut* segment(std::size_t s) const noexcept { return segments_[s]; }
+    std::size_t used(std::size_t s) const noexcept { return used_[s]; }
+    // Gives the segments back once the records are read.
+    void release() noexcept {
+        for (WordOut* seg : segments_) SegmentPool::instance().give(seg);
+        segments_.clear();
+        used_.clear();
+        cur_ = end_ = nullptr;
+    }
+
+private:
+    void next_segment() {
+        finish();
+        segments_.reserve(segments_.size() + 1);
+        used_.reserve(segments_.size() + 1);
+        WordOut* seg = SegmentPool::instance().take_kept();
+        if (!seg) {
+            growth_.add(kSegmentRecords * sizeof(WordOut));
+            seg = static_cast<WordOut*>(::operator new(kSegmentRecords * sizeof(WordOut)));
+        }
+        segments_.push_back(seg);
+        used_.push_back(0);
+        cur_ = seg;
+        end_ = seg + kSegmentRecords;
+    }
+    std::vector<WordOut*> segments_;
+    std::vector<std::size_t> used_;
+    WordOut* cur_ = nullptr;
+    WordOut* end_ = nullptr;
+    MemoryGrowth growth_{"the product's terms"};
 };
 
 struct ChunkOut {
-    WordBuffer words;
-    std::size_t records = 0;
+    RecordSegments words;
     std::size_t word_terms = 0;
     std::vector<BigOut> big;
     std::size_t size() const { return word_terms + big.size(); }
@@ -477,17 +533,18 @@ CellScratch<Acc>& cell_scratch(std::size_t cells) {
 }
 
 inline void emit(ChunkOut& out, std::size_t q, uint32_t idx, int64_t v) {
-    out.words.data()[out.records++] = WordOut{static_cast<uint32_t>(q), idx, v};
+    *out.words.room(1) = WordOut{static_cast<uint32_t>(q), idx, v};
     ++out.word_terms;
 }
 inline void emit(ChunkOut& out, std::size_t q, uint32_t idx, __int128 v) {
     ++out.word_terms;
     if (v > INT64_MIN && v <= INT64_MAX) {
-        out.words.data()[out.records++] = WordOut{static_cast<uint32_t>(q), idx, static_cast<int64_t>(v)};
+        *out.words.room(1) = WordOut{static_cast<uint32_t>(q), idx, static_cast<int64_t>(v)};
         return;
     }
-    out.words.data()[out.records++] = WordOut{static_cast<uint32_t>(q), idx, kWide};
-    std::memcpy(static_cast<void*>(&out.words.data()[out.records++]), &v, sizeof v);
+    WordOut* r = out.words.room(2);
+    r[0] = WordOut{static_cast<uint32_t>(q), idx, kWide};
+    std::memcpy(static_cast<void*>(r + 1), &v, sizeof v);
 }
 
 // Calls row(i, b0, b1) for every row of the group pairs [p0, p1): term i
@@ -525,9 +582,6 @@ void accumulate_small(const BlockJob& job, std::size_t q0, std::size_t q1, Chunk
         const uint64_t span = uint64_t(hi) - lo + 1;
         check_wall_clock_limit(job.work[q] + span);
         const bool dense = span <= 4 * job.work[q] + 64;
-        // A 128-bit value may take a second record.
-        constexpr std::size_t kRecordsPerTerm = std::is_same_v<Acc, int64_t> ? 1 : 2;
-        out.words.ensure(out.records, kRecordsPerTerm * std::min<uint64_t>(span, job.work[q]));
         if (dense) {
             Acc* c = cell.data();
             for_each_row(job, p0, p1, [&](std::size_t i, std::size_t b0, std::size_t b1) {
@@ -600,6 +654,7 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkO
         } else {
             accumulate_small<__int128>(job, q0, q1, out);
         }
+        out.words.finish();
         return;
     }
     // Large coefficients: GMP accumulators, touched cells tracked.
@@ -688,7 +743,7 @@ Rational word_coefficient(int64_t v, const mpz_class& denom) {
 
 Rational small_coefficient(__int128 v, const mpz_class& denom) {
     if (denom == 1 && v >= INT64_MIN && v <= INT64_MAX) return Rational(static_cast<long>(v));
-    return make_coefficient(mpz_from_i128(v), denom);
+    return make_coefficient(mpz_from_int128(v), denom);
 }
 
 // Builds `total` terms in place, chunk c making those in [offset[c],
@@ -783,24 +838,41 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     run_chunks(nchunks, helpers, [&](std::size_t c) { run_block_range(job, cuts[c], cuts[c + 1], pieces[c]); });
     std::vector<std::size_t> offset(nchunks + 1, 0);
     for (std::size_t c = 0; c < nchunks; ++c) offset[c + 1] = offset[c] + pieces[c].size();
-    // Every term is built once, in its final place, by the thread that runs its chunk.
+    // Every term is built once, in its final place, by the thread that runs
+    // its chunk, straight from the exponents and the word: no temporary
+    // monomial or coefficient is made and moved.
     const mpz_class& denom = job.denom;
+    const bool integral = denom == 1;
+    const CellDecoder cells(L);
     out = build_terms_in_place(offset, helpers, [&](std::size_t c, PolyTerm<Rational>*& dst) {
-        for (std::size_t k = 0; k < pieces[c].records; ++k) {
-            const WordOut& o = pieces[c].words.data()[k];
-            const uint64_t key = job.pairs[job.prefix_start[o.prefix]].key;
-            if (o.value == kWide) {
-                __int128 v;
-                std::memcpy(&v, &pieces[c].words.data()[++k], sizeof v);
-                ::new (static_cast<void*>(dst)) PolyTerm<Rational>{decode(L, key, o.idx), small_coefficient(v, denom)};
-            } else {
-                ::new (static_cast<void*>(dst)) PolyTerm<Rational>{decode(L, key, o.idx), word_coefficient(o.value, denom)};
+        std::vector<uint32_t> e(L.n);
+        uint32_t decoded = UINT32_MAX;
+        const RecordSegments& records = pieces[c].words;
+        for (std::size_t s = 0; s < records.count(); ++s) {
+            const WordOut* words = records.segment(s);
+            for (std::size_t k = 0; k < records.used(s); ++k) {
+                const WordOut& o = words[k];
+                if (o.prefix != decoded) {
+                    cells.prefix(job.pairs[job.prefix_start[o.prefix]].key, e.data());
+                    decoded = o.prefix;
+                }
+                cells.inner(o.idx, e.data());
+                if (o.value == kWide) {
+                    __int128 v;
+                    std::memcpy(&v, &words[++k], sizeof v);
+                    ::new (static_cast<void*>(dst)) PolyTerm<Rational>{Monomial(e.data(), L.n), small_coefficient(v, denom)};
+                } else if (integral) {
+                    ::new (static_cast<void*>(dst)) PolyTerm<Rational>{Monomial(e.data(), L.n), Rational(static_cast<long>(o.value))};
+                } else {
+                    ::new (static_cast<void*>(dst)) PolyTerm<Rational>{Monomial(e.data(), L.n), word_coefficient(o.value, denom)};
+                }
+                ++dst;
             }
-            ++dst;
         }
         for (BigOut& o : pieces[c].big) {
-            ::new (static_cast<void*>(dst))
-                PolyTerm<Rational>{decode(L, o.key, o.idx), make_coefficient(std::move(o.value), denom)};
+            cells.prefix(o.key, e.data());
+            cells.inner(o.idx, e.data());
+            ::new (static_cast<void*>(dst)) PolyTerm<Rational>{Monomial(e.data(), L.n), make_coefficient(std::move(o.value), denom)};
             ++dst;
         }
         pieces[c].words.release();
@@ -836,7 +908,7 @@ static_assert(sizeof(CoefficientWord) == sizeof(uint64_t) && alignof(mpz_class) 
 
 CoefficientWord coefficient_word(__int128 v) {
     if (CoefficientWord::fits_inline(v)) return CoefficientWord::inline_value(static_cast<int64_t>(v));
-    return CoefficientWord{reinterpret_cast<uintptr_t>(new mpz_class(mpz_from_i128(v)))};
+    return CoefficientWord{reinterpret_cast<uintptr_t>(new mpz_class(mpz_from_int128(v)))};
 }
 
 CoefficientWord coefficient_word(mpz_class& v) {
@@ -914,16 +986,14 @@ std::vector<Key> pack_keys(const KeyLayout& K, const Poly<Rational>& p) {
     return keys;
 }
 
+// Writes the exponents of a packed key to e[0 .. n).
 template <typename Key>
-Monomial unpack_key(const KeyLayout& K, Key key) {
+void unpack_key(const KeyLayout& K, Key key, uint32_t* e) {
     const std::size_t n = K.shift.size();
-    Monomial m = Monomial::zeros(n);
-    uint32_t* e = m.data();
     for (std::size_t i = 0; i < n; ++i) {
         const uint64_t mask = K.width[i] >= 64 ? ~0ull : ((1ull << K.width[i]) - 1);
         e[i] = static_cast<uint32_t>(static_cast<uint64_t>(key >> K.shift[i]) & mask);
     }
-    return m;
 }
 
 // Open addressing on packed keys. Acc is __int128 when the coefficient bound
@@ -1103,6 +1173,7 @@ TermVec key_range_multiply(const Poly<Rational>& a, const Poly<Rational>& b, con
         fill_big(cb);
     }
     const mpz_class denom = ca.lcm * cb.lcm;
+    const bool integral = denom == 1;
     KeyJob<Key> job;
     job.ka = pack_keys<Key>(K, a);
     job.kb = pack_keys<Key>(K, b);
@@ -1129,8 +1200,15 @@ TermVec key_range_multiply(const Poly<Rational>& a, const Poly<Rational>& b, con
     std::vector<std::size_t> offset(nchunks + 1, 0);
     for (std::size_t c = 0; c < nchunks; ++c) offset[c + 1] = offset[c] + runs[c].terms.size();
     return build_terms_in_place(offset, helpers, [&](std::size_t c, PolyTerm<Rational>*& dst) {
+        const std::size_t n = K.shift.size();
+        std::vector<uint32_t> e(n);
         for (CompactTerm<Key>& t : runs[c].terms) {
-            ::new (static_cast<void*>(dst)) PolyTerm<Rational>{unpack_key(K, t.key), take_coefficient(t.coefficient, denom)};
+            unpack_key(K, t.key, e.data());
+            if (integral && t.coefficient.is_inline()) {
+                ::new (static_cast<void*>(dst)) PolyTerm<Rational>{Monomial(e.data(), n), Rational(static_cast<long>(t.coefficient.small()))};
+            } else {
+                ::new (static_cast<void*>(dst)) PolyTerm<Rational>{Monomial(e.data(), n), take_coefficient(t.coefficient, denom)};
+            }
             ++dst;
         }
         decltype(runs[c].terms)().swap(runs[c].terms);

@@ -185,6 +185,9 @@ TEST(PolyMul, KernelsAgreeWithRowMerge) {
         // Exponents of more than 64 bits together: keys of two words.
         {{"s", "t", "u", "x", "y", "z"}, 130, 60000, 1000, 3, "1"},
         {{"s", "t", "u", "x", "y", "z"}, 130, 60000, 2, 1, "36893488147419103232"},
+        // Sums past 2^63 in 128-bit accumulators (two records a term), more
+        // terms than one segment of records holds on one thread.
+        {{"x", "y", "z"}, 700, 16, 1000, 1, "4503599627370496"},
     };
     for (const Shape& s : shapes) {
         SCOPED_TRACE(std::to_string(s.vars.size()) + " variables, scale " + s.scale);
@@ -199,6 +202,18 @@ TEST(PolyMul, KernelsAgreeWithRowMerge) {
             EXPECT_EQ(a * b, rows);
             // Cut into ranges of the result for several threads, however small.
             EXPECT_EQ(multiply_on_threads(a, b, 4), rows);
+            // An empty or one-term operand, on one thread and on four.
+            const Poly<Rational> zero = a.empty_like();
+            Poly<Rational> one_term = a.empty_like();
+            one_term.terms.push_back(b.terms[b.terms.size() / 2]);
+            for (const Poly<Rational>* c : {&zero, static_cast<const Poly<Rational>*>(&one_term)}) {
+                SCOPED_TRACE(c->terms.size() == 0 ? "empty operand" : "one-term operand");
+                Poly<Rational> c_rows = a.empty_like();
+                c_rows.terms = poly_detail::multiply_rows(*c, a, 0, c->terms.size());
+                EXPECT_EQ(multiply_sequential(*c, a), c_rows);
+                EXPECT_EQ(multiply_on_threads(*c, a, 4), c_rows);
+                EXPECT_EQ(multiply_on_threads(a, *c, 4), c_rows);
+            }
         }
     }
 }
