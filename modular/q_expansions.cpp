@@ -10,6 +10,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
+#include "base/scratch_mpz.h"
 #include "numbertheory/arithmetic_functions.h"
 #include "numbertheory/dirichlet_characters.h"
 #include "numbertheory/integer_factor.h"
@@ -36,15 +37,6 @@ QExpansion scaled_sigma_series(unsigned k, std::uint64_t n, long scale, const ch
     out[0] = 1;
     for (std::uint64_t i = 1; i < count; ++i) out[i] *= scale;
     return out;
-}
-
-mpz_class signed_from_u128(unsigned __int128 v) {
-    const bool negative = (v >> 127) != 0;
-    if (negative) v = ~v + 1;
-    mpz_class out;
-    const std::uint64_t words[2] = {static_cast<std::uint64_t>(v), static_cast<std::uint64_t>(v >> 64)};
-    mpz_import(out.get_mpz_t(), 2, -1, sizeof(std::uint64_t), 0, 0, words);
-    return negative ? mpz_class(-out) : out;
 }
 
 // (exponent, coefficient) of the nonzero terms of η³/q^(1/8) = Σ (-1)^k (2k+1) q^(k(k+1)/2) below `length`.
@@ -76,7 +68,7 @@ std::vector<mpz_class> tau_series_computed(std::uint64_t n) {
         f.swap(g);
     }
     std::vector<mpz_class> tau(n);
-    for (std::uint64_t i = 0; i < n; ++i) tau[i] = signed_from_u128(f[i]);
+    for (std::uint64_t i = 0; i < n; ++i) tau[i] = mpz_from_int128(static_cast<__int128>(f[i]));
     return tau;
 }
 
