@@ -33,7 +33,8 @@ namespace poly_detail {
 // hypervisors a second one; a block of huge pages takes one per 2 MiB.
 inline constexpr std::size_t kLargeBlock = std::size_t(4) << 20;
 void* allocate_large_block(std::size_t bytes);
-void release_large_block(void* p) noexcept;
+// Gives back a block of `bytes` (as asked of allocate_large_block).
+void release_large_block(void* p, std::size_t bytes) noexcept;
 }  // namespace poly_detail
 
 // The allocator of term vectors: std::allocator's for ordinary sizes, large
@@ -60,7 +61,7 @@ struct TermAllocator {
         if (n < poly_detail::kLargeBlock / sizeof(U)) {
             std::allocator<U>().deallocate(p, n);
         } else {
-            poly_detail::release_large_block(p);
+            poly_detail::release_large_block(p, n * sizeof(U));
         }
     }
 

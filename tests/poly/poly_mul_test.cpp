@@ -239,6 +239,29 @@ TEST(PolyMul, HomogeneousProductAgreesWithRowMerge) {
     EXPECT_EQ(big * g, big_rows);
 }
 
+// A large term table freed is kept for the next one (a product freed and
+// built again would otherwise fault in its whole size a second time): built
+// again, the table lands in the same block, also after a smaller table
+// borrowed the block in between. (Sizes far above any other test's, so no
+// other kept block fits.)
+TEST(PolyMul, LargeTermTablesAreReused) {
+    const std::size_t n = (std::size_t(120) << 20) / sizeof(PolyTerm<Rational>);
+    const PolyTerm<Rational>* first = nullptr;
+    {
+        TermVector<Rational> t(n);
+        first = t.data();
+    }
+    {
+        TermVector<Rational> t(n * 3 / 4);
+        EXPECT_EQ(t.data(), first);
+    }
+    {
+        TermVector<Rational> t(n);
+        EXPECT_EQ(t.data(), first);
+        EXPECT_TRUE(t.back().coefficient.is_zero());
+    }
+}
+
 TEST(PolyMul, KaratsubaEqualsProduct) {
     std::mt19937_64 gen(4);
     Poly<Rational> a = random_poly(gen, {"x"}, 120, 200, 1000, 3);
