@@ -6,7 +6,9 @@
 // threads as their argument (compare the three in one run). Each operand pair is built and the
 // product checked (term count, value at a rational point) once, outside the
 // timed loop. The timed region is the product call; freeing the result (and
-// the allocator's deferred work on it) is left out. The counter peak_rss_mb is the process's peak resident memory.
+// the allocator's deferred work on it) is left out; the C heap keeps freed
+// pages as the plug-in has it keep them (keep_freed_heap_pages). The counter
+// peak_rss_mb is the process's peak resident memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/memory_budget.h"
 #include "poly/poly.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_content.h"
@@ -112,6 +115,7 @@ void verify(benchmark::State& state, const Operands& ops, const Poly<Rational>& 
 // Times product() and frees each result outside the timed part.
 template <class Product>
 void time_products(benchmark::State& state, Product product) {
+    keep_freed_heap_pages();
     for (auto _ : state) {
         auto* r = new Poly<Rational>(product());
         benchmark::DoNotOptimize(r->terms.data());
