@@ -220,6 +220,9 @@ Expr expand_and_collect(Context& ctx, const Expr& e, std::size_t term_limit) {
     if (!collected) x = collect_like_terms(ctx, combine_like_factors(ctx, x));
     // Products of radicals such as sqrt(2)^3 are numbers times radicals, which
     // collect with the others: (1 + sqrt(2))^3 is 7 + 5*sqrt(2).
+    // A collected result is made of rational numbers and powers of symbols
+    // only, with no radical left to gather, so the input need not be walked.
+    if (collected) return x;
     if (contains_numeric_radical(e)) x = collect_like_terms(ctx, canonical_numeric_radicals_throughout(ctx, x));
     return x;
 }

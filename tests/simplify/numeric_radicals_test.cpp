@@ -105,6 +105,9 @@ TEST_F(RadicalsTest, ExpansionCollectsRadicals) {
         {"(2^(1/3) + 1)^3", "3 + 3*2^(1/3) + 3*2^(2/3)"},
         {"(sqrt(2) + sqrt(3))^2", "5 + 2*sqrt(6)"},
         {"(x + sqrt(3))^2", "x^2 + 2*sqrt(3)*x + 3"},
+        // Radicals that cancel leave a polynomial in symbols alone.
+        {"(x + sqrt(2))*(x - sqrt(2)) + (y + 1)^2", "x^2 + y^2 + 2*y - 1"},
+        {"(sqrt(2)*x)^2*(y + sqrt(8))", "2*x^2*y + 4*sqrt(2)*x^2"},
     };
     for (const auto& [in, expected] : cases) {
         SCOPED_TRACE(in);
