@@ -395,8 +395,16 @@ private:
             case ExprKind::Integer:
             case ExprKind::Rational:
                 return;
-            case ExprKind::Add:
-            case ExprKind::Mul: {
+            case ExprKind::Mul:
+                // A product of numbers and atom powers (each term of an
+                // expanded sum) is walked again rather than remembered: its
+                // factors are remembered already, and the set costs more.
+                if (std::all_of(e.operands().begin(), e.operands().end(), [&](const Expr& f) {
+                        return f.is_number() || (!f.is_add() && !f.is_mul() && factor_atom(f).is_atom);
+                    }))
+                    return;
+                [[fallthrough]];
+            case ExprKind::Add: {
                 if (!visited_.insert(e.get()).second) return;
                 WalkDepthGuard guard(ctx_.limits().max_depth);
                 for (const Expr& op : e.operands()) collect(op);

@@ -115,7 +115,8 @@ TEST_F(ExpandTest, ResultIsTheCanonicalNodeOfItsTerms) {
 
 // expand_and_collect skips the collection passes only where they change nothing.
 TEST_F(ExpandTest, CollectedExpansionEqualsThePasses) {
-    for (const char* text : {"(1+x+y+z)^5", "(x-y)^3 + (y-x)^3 + 7", "(x+1)^2 - x^2 - 2*x - 1", "sin(x)*(x+1)^2"}) {
+    for (const char* text : {"(1+x+y+z)^5", "(x-y)^3 + (y-x)^3 + 7", "(x+1)^2 - x^2 - 2*x - 1", "sin(x)*(x+1)^2",
+                             "(2*x*y^2 + 1)*(2*x*y^2 - 1)*(x*y^2*sin(x) + 3) + x*y^2*sin(x)"}) {
         SCOPED_TRACE(text);
         Expr e = P(text);
         Expr by_passes = collect_like_terms(ctx, combine_like_factors(ctx, expand(ctx, e, 10000)));
