@@ -101,4 +101,48 @@ struct MonomialOrder {
 // Lex comparison, missing exponents read as 0: negative, zero or positive.
 int lex_compare(const Monomial& a, const Monomial& b) noexcept;
 
+// Lex order of n monomials of one length by a radix sort of their exponents
+// packed into one word, in time linear in n (a comparison sort of a long sum
+// spends most of its time comparing monomials). keys[i] is the packed
+// monomial at(i); on return order is the stable ascending permutation and
+// keys the packed monomials in that order, so equal monomials are equal
+// keys. False, with both left unspecified, when the lengths differ or the
+// exponents need more than 64 bits together.
+template <class At>
+bool lex_order_by_packed_keys(std::size_t n, At&& at, std::vector<std::size_t>& order, std::vector<uint64_t>& keys);
+
+// The radix sort behind it, of keys of key_bits bits.
+bool lex_order_of_packed_keys(std::vector<std::size_t>& order, std::vector<uint64_t>& keys, unsigned key_bits);
+
+template <class At>
+bool lex_order_by_packed_keys(std::size_t n, At&& at, std::vector<std::size_t>& order, std::vector<uint64_t>& keys) {
+    if (n == 0) return false;
+    const std::size_t vars = at(0).count();
+    if (vars == 0 || vars > 64) return false;
+    uint32_t seen[64] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+        const Monomial& m = at(i);
+        if (m.count() != vars) return false;
+        const uint32_t* e = m.data();
+        for (std::size_t j = 0; j < vars; ++j) seen[j] |= e[j];
+    }
+    unsigned width[64];
+    unsigned total = 0;
+    for (std::size_t j = 0; j < vars; ++j) {
+        width[j] = seen[j] == 0 ? 0 : 32 - static_cast<unsigned>(__builtin_clz(seen[j]));
+        total += width[j];
+    }
+    if (total > 64) return false;
+    keys.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint32_t* e = at(i).data();
+        uint64_t k = 0;
+        for (std::size_t j = 0; j < vars; ++j) {
+            if (width[j] != 0) k = (k << width[j]) | e[j];
+        }
+        keys[i] = k;
+    }
+    return lex_order_of_packed_keys(order, keys, total);
+}
+
 }  // namespace tovalix

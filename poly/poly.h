@@ -272,6 +272,9 @@ public:
     // order, the first one's monomial kept. Terms already strictly ascending
     // stay where they are; otherwise an index permutation is sorted and each
     // term moved once, as a term is costly to move.
+    // From this many terms normalize_terms sorts by packed exponents.
+    static constexpr std::size_t kPackedSortFrom = 512;
+
     void normalize_terms() {
         if (terms.size() < 2) {
             if (terms.size() == 1 && RingTraits<T>::is_zero(terms[0].coefficient)) terms.clear();
@@ -286,18 +289,31 @@ public:
             std::erase_if(terms, [](const PolyTerm<T>& t) { return RingTraits<T>::is_zero(t.coefficient); });
             return;
         }
-        std::vector<std::size_t> order(n);
-        for (std::size_t i = 0; i < n; ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [this](std::size_t x, std::size_t y) {
-            return lex_compare(terms[x].monomial, terms[y].monomial) < 0;
-        });
+        std::vector<std::size_t> order;
+        std::vector<uint64_t> keys;
+        // Long sums (a polynomial read from a sum of many terms) sort by
+        // packed exponents in linear time; short ones by comparison.
+        const bool packed =
+            n >= kPackedSortFrom &&
+            lex_order_by_packed_keys(n, [this](std::size_t i) -> const Monomial& { return terms[i].monomial; },
+                                     order, keys);
+        if (!packed) {
+            order.resize(n);
+            for (std::size_t i = 0; i < n; ++i) order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [this](std::size_t x, std::size_t y) {
+                return lex_compare(terms[x].monomial, terms[y].monomial) < 0;
+            });
+        }
+        auto same_monomial = [&](std::size_t i, std::size_t j) {
+            return packed ? keys[i] == keys[j] : terms[order[i]].monomial == terms[order[j]].monomial;
+        };
         TermVector<T> merged;
         merged.reserve(n);
         for (std::size_t i = 0; i < n;) {
             PolyTerm<T>& first = terms[order[i]];
             std::size_t j = i + 1;
             T sum = std::move(first.coefficient);
-            while (j < n && terms[order[j]].monomial == first.monomial) {
+            while (j < n && same_monomial(i, j)) {
                 sum = RingTraits<T>::add(sum, terms[order[j]].coefficient);
                 ++j;
             }

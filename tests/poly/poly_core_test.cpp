@@ -76,16 +76,20 @@ TEST(PolyCore, AddTermKeepsLexOrderMergesAndCancels) {
 
 // normalize_terms against the plain definition: a stable sort of the terms,
 // then equal monomials summed in order and zero sums dropped. The lists mix
-// ascending runs, repeats and cancelling pairs.
+// ascending runs, repeats and cancelling pairs. The last rounds are long
+// lists, sorted by packed exponents: small exponents (many repeats), wide
+// ones that still pack into a word, and wider ones that do not.
 TEST(PolyCore, NormalizeTermsMatchesStableSortAndMerge) {
     const uint64_t seed = 77;
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 gen(seed);
-    std::uniform_int_distribution<uint32_t> ed(0, 3);
     std::uniform_int_distribution<long> cd(-3, 3);
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 210; ++round) {
         Poly<Rational> p(Rational(0), V{"x", "y", "z"});
-        const int n = round % 40;
+        const bool long_list = round >= 200;
+        const int n = long_list ? 512 + (round - 200) * 401 : round % 40;
+        const uint32_t top = !long_list || round < 204 ? 3 : round < 208 ? (1u << 21) - 1 : (1u << 30);
+        std::uniform_int_distribution<uint32_t> ed(0, top);
         for (int k = 0; k < n; ++k) {
             p.terms.push_back(PolyTerm<Rational>{Monomial{ed(gen), ed(gen), ed(gen)}, Rational(cd(gen), 1 + k % 3)});
         }
