@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/memory_budget.h"
 #include "expr/builders.h"
 #include "expr/text/infix_printer.h"
 #include "expr/text/parser.h"
@@ -225,4 +226,14 @@ BENCHMARK(BM_SimplifyTrigRational200)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace tovalix
 
-BENCHMARK_MAIN();
+// The C heap keeps freed pages as the plug-in has it keep them: otherwise a
+// product or a conversion of a megabyte or so gives its pages back on every
+// free and faults them in again on the next run, which no command meets.
+int main(int argc, char** argv) {
+    tovalix::keep_freed_heap_pages();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
