@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/radix_sort.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 
@@ -60,31 +61,12 @@ void insertion_order(Expr* terms, std::size_t n) {
 // passes of 11 bits (no node is visited), and only the few runs of equal keys
 // are then ordered by expr_less.
 void key_order(Expr* terms, std::size_t n) {
-    constexpr unsigned kBits = 11;
-    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
-    std::vector<std::uint32_t> key(n), pos(n), key2(n), pos2(n);
+    std::vector<std::uint32_t> key(n), pos(n);
     for (std::size_t i = 0; i < n; ++i) {
         key[i] = terms[i].get()->sort_key;
         pos[i] = static_cast<std::uint32_t>(i);
     }
-    std::vector<std::uint32_t> count(kBuckets);
-    for (unsigned shift = 0; shift < 32; shift += kBits) {
-        std::fill(count.begin(), count.end(), 0u);
-        for (std::size_t i = 0; i < n; ++i) ++count[(key[i] >> shift) & (kBuckets - 1)];
-        std::uint32_t total = 0;
-        for (std::uint32_t& c : count) {
-            const std::uint32_t here = c;
-            c = total;
-            total += here;
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t at = count[(key[i] >> shift) & (kBuckets - 1)]++;
-            key2[at] = key[i];
-            pos2[at] = pos[i];
-        }
-        key.swap(key2);
-        pos.swap(pos2);
-    }
+    radix_sort_with_positions(key, pos, 32);
     std::vector<Expr> sorted(n);
     for (std::size_t i = 0; i < n; ++i) sorted[i] = std::move(terms[pos[i]]);
     for (std::size_t i = 0; i < n;) {

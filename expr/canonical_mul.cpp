@@ -209,6 +209,18 @@ bool needs_only_ordering(const std::vector<Expr>& operands) {
     return true;
 }
 
+// The product of factors that need nothing more than their canonical order
+// (a single factor is itself).
+Expr ordered_product(Context& ctx, std::vector<Expr>&& factors, SourceSpan span) {
+    if (factors.size() == 1) return std::move(factors[0]);
+    canonical_order(factors);
+    ExprNode cand;
+    cand.kind = ExprKind::Mul;
+    cand.operands = SmallOperands(std::move(factors));
+    cand.set_span(span);
+    return ctx.intern(std::move(cand));
+}
+
 }  // namespace
 
 Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan span) {
@@ -219,13 +231,7 @@ Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
                 break;
             }
         }
-        if (operands.size() == 1) return std::move(operands[0]);
-        canonical_order(operands);
-        ExprNode cand;
-        cand.kind = ExprKind::Mul;
-        cand.operands = SmallOperands(std::move(operands));
-        cand.set_span(span);
-        return ctx.intern(std::move(cand));
+        return ordered_product(ctx, std::move(operands), span);
     }
     Coefficient c;
     std::vector<Expr> f;
@@ -355,13 +361,7 @@ Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
 
     // A product of no factors is its coefficient, which then carries the span.
     if (!c.is_one() || f.empty()) f.push_back(c.node(ctx, f.empty() ? span : SourceSpan{}));
-    if (f.size() == 1) return std::move(f[0]);
-    canonical_order(f);
-    ExprNode cand;
-    cand.kind = ExprKind::Mul;
-    cand.operands = SmallOperands(std::move(f));
-    cand.set_span(span);
-    return ctx.intern(std::move(cand));
+    return ordered_product(ctx, std::move(f), span);
 }
 
 Expr make_pow_canonical(Context& ctx, Expr& base, Expr& exponent, SourceSpan span) {

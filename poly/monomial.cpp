@@ -178,37 +178,6 @@ Monomial operator/(const Monomial& a, const Monomial& b) {
     return r;
 }
 
-bool lex_order_of_packed_keys(std::vector<std::size_t>& order, std::vector<uint64_t>& keys, unsigned key_bits) {
-    // Least significant digit first: each pass is stable, so the last one
-    // leaves equal keys in their given order.
-    constexpr unsigned kDigitBits = 11;
-    constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
-    const std::size_t n = keys.size();
-    order.resize(n);
-    for (std::size_t i = 0; i < n; ++i) order[i] = i;
-    std::vector<uint64_t> other_keys(n);
-    std::vector<std::size_t> other_order(n);
-    std::vector<std::size_t> count(kBuckets);
-    for (unsigned shift = 0; shift < key_bits; shift += kDigitBits) {
-        std::fill(count.begin(), count.end(), 0);
-        for (uint64_t k : keys) ++count[(k >> shift) & (kBuckets - 1)];
-        std::size_t start = 0;
-        for (std::size_t& c : count) {
-            const std::size_t here = c;
-            c = start;
-            start += here;
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t at = count[(keys[i] >> shift) & (kBuckets - 1)]++;
-            other_keys[at] = keys[i];
-            other_order[at] = order[i];
-        }
-        keys.swap(other_keys);
-        order.swap(other_order);
-    }
-    return true;
-}
-
 int lex_compare(const Monomial& a, const Monomial& b) noexcept {
     const std::size_t na = a.count(), nb = b.count();
     const uint32_t* ea = a.data();

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/radix_sort.h"
+
 namespace tovalix {
 
 // Exponent vector of one term: exponent i belongs to variable i of its polynomial.
@@ -111,9 +113,6 @@ int lex_compare(const Monomial& a, const Monomial& b) noexcept;
 template <class At>
 bool lex_order_by_packed_keys(std::size_t n, At&& at, std::vector<std::size_t>& order, std::vector<uint64_t>& keys);
 
-// The radix sort behind it, of keys of key_bits bits.
-bool lex_order_of_packed_keys(std::vector<std::size_t>& order, std::vector<uint64_t>& keys, unsigned key_bits);
-
 template <class At>
 bool lex_order_by_packed_keys(std::size_t n, At&& at, std::vector<std::size_t>& order, std::vector<uint64_t>& keys) {
     if (n == 0) return false;
@@ -142,7 +141,10 @@ bool lex_order_by_packed_keys(std::size_t n, At&& at, std::vector<std::size_t>& 
         }
         keys[i] = k;
     }
-    return lex_order_of_packed_keys(order, keys, total);
+    order.resize(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    radix_sort_with_positions(keys, order, total);
+    return true;
 }
 
 }  // namespace tovalix
