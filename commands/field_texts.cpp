@@ -12,6 +12,7 @@
 #include "commands/integer_arguments.h"
 #include "commands/polynomial_arguments.h"
 #include "engine/engine.h"
+#include "expr/named_constants.h"
 #include "numberfield/finite_field.h"
 #include "numberfield/maximal_order.h"
 #include "numberfield/prime_decomposition.h"
@@ -74,7 +75,9 @@ FiniteFieldSpec finite_field_of(const std::string& text) {
 // The polynomial f of a number-field command, in exactly one variable.
 Poly<Rational> field_polynomial(const std::string& f) {
     const auto p = parse_single_polynomial(EngineGroup::fields_and_ideals, f);
-    if (!p || p->variables.size() != 1) {
+    // pi (what the host makes of the number pi) or e is a constant, not an
+    // indeterminate: read as one, f = pi would define Q and answer for it.
+    if (!p || p->variables.size() != 1 || is_named_constant(p->variables[0])) {
         throw Error(ErrorCode::kInvalidArgument,
                     "'" + f + "' is not a polynomial in one variable with rational coefficients");
     }
