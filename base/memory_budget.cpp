@@ -74,7 +74,7 @@ void require_memory(std::size_t bytes, const char* what) {
     if (bytes <= left) return;
     throw Error(ErrorCode::kResourceLimit, std::string(what) + " needs about " + std::to_string(bytes / kMiB) +
                                                " MB, more than the memory budget of " +
-                                               std::to_string(budget / kMiB) + " MB allows");
+                                               std::to_string(budget / kMiB) + " MB leaves");
 }
 
 void MemoryGrowth::weigh() {

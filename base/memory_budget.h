@@ -18,7 +18,7 @@ std::size_t resident_memory_bytes();
 // Weighs an allocation of about `bytes` (what is about to be built: a term
 // vector, a matrix, a table) against the budget, counting what the process
 // holds already. Error 300 "<what> needs about N MB, more than the memory
-// budget of B MB allows" when it does not fit. Requests under 4 MB return at
+// budget of B MB leaves" when it does not fit. Requests under 4 MB return at
 // once.
 void require_memory(std::size_t bytes, const char* what);
 
