@@ -504,6 +504,7 @@ struct BlockJob {
     std::vector<GroupPair> pairs;            // sorted by key
     std::vector<std::size_t> prefix_start;   // pairs of result prefix q: [prefix_start[q], prefix_start[q+1])
     std::vector<uint64_t> work;              // term products per result prefix
+    std::vector<uint64_t> rows;              // rows (terms of a times a group of b) per result prefix
     std::vector<uint32_t> lo, hi;            // least and greatest cell a result prefix can reach
 };
 
@@ -547,6 +548,13 @@ inline void emit(ChunkOut& out, std::size_t q, uint32_t idx, __int128 v) {
     std::memcpy(static_cast<void*>(r + 1), &v, sizeof v);
 }
 
+// True when the cells of result prefix q are read by scanning its span of
+// cells, which its products fill densely enough; otherwise the touched
+// cells are listed as they are reached.
+inline bool scans_span(const BlockJob& job, std::size_t q) {
+    return uint64_t(job.hi[q]) - job.lo[q] + 1 <= 4 * job.work[q] + 64;
+}
+
 // Calls row(i, b0, b1) for every row of the group pairs [p0, p1): term i
 // of a times b's terms [b0, b1).
 template <typename Row>
@@ -579,10 +587,8 @@ void accumulate_small(const BlockJob& job, std::size_t q0, std::size_t q1, Chunk
     for (std::size_t q = q0; q < q1; ++q) {
         const std::size_t p0 = job.prefix_start[q], p1 = job.prefix_start[q + 1];
         const uint32_t lo = job.lo[q], hi = job.hi[q];
-        const uint64_t span = uint64_t(hi) - lo + 1;
-        check_wall_clock_limit(job.work[q] + span);
-        const bool dense = span <= 4 * job.work[q] + 64;
-        if (dense) {
+        check_wall_clock_limit(job.work[q] + (uint64_t(hi) - lo + 1));
+        if (scans_span(job, q)) {
             Acc* c = cell.data();
             for_each_row(job, p0, p1, [&](std::size_t i, std::size_t b0, std::size_t b1) {
                 const Acc x = xa[i];
@@ -713,6 +719,17 @@ void sort_pairs(std::vector<GroupPair>& pairs) {
     }
 }
 
+// The time of result prefix q in units of a term product, for sharing the
+// prefixes among the threads. Setting up a row costs about 16 products and
+// a scanned cell about 2 (measured on the word kernel); the term products
+// alone leave a prefix with a wide span and few products, as the last
+// prefixes of a sparse product are, at a fraction of its time.
+uint64_t prefix_cost(const BlockJob& job, std::size_t q) {
+    uint64_t cost = job.work[q] + 16 * job.rows[q];
+    if (job.small && scans_span(job, q)) cost += 2 * (uint64_t(job.hi[q]) - job.lo[q] + 1);
+    return cost;
+}
+
 // Splits [0, count) into at most `parts` contiguous ranges of about equal work.
 std::vector<std::size_t> balance(const std::vector<uint64_t>& work, std::size_t parts) {
     uint64_t total = 0;
@@ -782,6 +799,61 @@ TermVec build_terms_in_place(const std::vector<std::size_t>& offset, std::size_t
     return terms;
 }
 
+// Group g of an operand: its term count and the cells of its first and last
+// terms (the least and greatest, as the cells ascend within a group).
+struct GroupSpan {
+    uint32_t terms, lo, hi;
+};
+
+std::vector<GroupSpan> group_spans(const Prepared& P) {
+    std::vector<GroupSpan> g(P.group_key.size());
+    for (std::size_t k = 0; k < g.size(); ++k) {
+        const std::size_t s = P.group_start[k], e = P.group_start[k + 1];
+        g[k] = GroupSpan{static_cast<uint32_t>(e - s), P.inner[s], P.inner[e - 1]};
+    }
+    return g;
+}
+
+// Fills the job's result prefixes from its sorted pairs: where each
+// prefix's pairs start, its term products, rows and reach of cells.
+void summarize_prefixes(const Prepared& A, const Prepared& B, BlockJob& job) {
+    const std::vector<GroupSpan> ga = group_spans(A), gb = group_spans(B);
+    const std::vector<GroupPair>& pairs = job.pairs;
+    std::size_t prefixes = 0;
+    for (std::size_t p = 0; p < pairs.size(); ++p) prefixes += p == 0 || pairs[p].key != pairs[p - 1].key;
+    job.prefix_start.resize(prefixes + 1);
+    job.work.resize(prefixes);
+    job.rows.resize(prefixes);
+    job.lo.resize(prefixes);
+    job.hi.resize(prefixes);
+    std::size_t q = 0;
+    for (std::size_t p = 0; p < pairs.size();) {
+        const uint64_t key = pairs[p].key;
+        job.prefix_start[q] = p;
+        uint64_t work = 0, rows = 0;
+        uint32_t lo = UINT32_MAX, hi = 0;
+        for (; p < pairs.size() && pairs[p].key == key; ++p) {
+            const GroupSpan& x = ga[pairs[p].ga];
+            const GroupSpan& y = gb[pairs[p].gb];
+            work += uint64_t(x.terms) * y.terms;
+            rows += x.terms;
+            lo = std::min(lo, x.lo + y.lo);
+            hi = std::max(hi, x.hi + y.hi);
+        }
+        job.work[q] = work;
+        job.rows[q] = rows;
+        job.lo[q] = lo;
+        job.hi[q] = hi;
+        ++q;
+    }
+    job.prefix_start[q] = pairs.size();
+}
+
+// Chunks of accumulation per thread: claiming a chunk costs a few
+// microseconds, and with 16 a thread the chunk that finishes last ends at most
+// a sixteenth of a thread's share after the others.
+constexpr std::size_t kChunksPerThread = 16;
+
 // Block kernel; false when the operands do not suit it (the caller falls back).
 bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layout& L,
                     std::size_t threads, TermVec& out) {
@@ -814,24 +886,14 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
         for (uint32_t j = 0; j < gb; ++j) job.pairs.push_back(GroupPair{A.group_key[i] + B.group_key[j], i, j});
     }
     sort_pairs(job.pairs);
-    for (std::size_t p = 0; p < job.pairs.size(); ++p) {
-        const GroupPair& gp = job.pairs[p];
-        const std::size_t a0 = A.group_start[gp.ga], a1 = A.group_start[gp.ga + 1];
-        const std::size_t b0 = B.group_start[gp.gb], b1 = B.group_start[gp.gb + 1];
-        if (p == 0 || gp.key != job.pairs[p - 1].key) {
-            job.prefix_start.push_back(p);
-            job.work.push_back(0);
-            job.lo.push_back(UINT32_MAX);
-            job.hi.push_back(0);
-        }
-        job.work.back() += uint64_t(a1 - a0) * (b1 - b0);
-        job.lo.back() = std::min(job.lo.back(), A.inner[a0] + B.inner[b0]);
-        job.hi.back() = std::max(job.hi.back(), A.inner[a1 - 1] + B.inner[b1 - 1]);
-    }
-    job.prefix_start.push_back(job.pairs.size());
+    summarize_prefixes(A, B, job);
 
-    const std::size_t parts = threads > 1 ? threads * 4 : 1;
-    std::vector<std::size_t> cuts = balance(job.work, parts);
+    // Many more chunks than threads, claimed in order, so that the last
+    // chunks to finish end close together.
+    const std::size_t parts = threads > 1 ? threads * kChunksPerThread : 1;
+    std::vector<uint64_t> cost(job.work.size());
+    for (std::size_t q = 0; q < cost.size(); ++q) cost[q] = prefix_cost(job, q);
+    std::vector<std::size_t> cuts = balance(cost, parts);
     const std::size_t nchunks = cuts.size() - 1;
     std::vector<ChunkOut> pieces(nchunks);
     const std::size_t helpers = threads > 1 ? threads - 1 : 0;
