@@ -50,6 +50,13 @@ private:
 // on their own. Called once, at plug-in load; later calls change nothing.
 void keep_freed_heap_pages() noexcept;
 
+// Maps every page of [p, p + bytes) that is not yet mapped, in one call to
+// the kernel, before the caller writes it: on a virtual machine each page
+// fault can cost ten microseconds or more, a batch a fraction of that. The
+// contents stay as they are; where the kernel cannot do it, nothing happens
+// and the pages fault in as they are written.
+void prefault_pages(void* p, std::size_t bytes) noexcept;
+
 // bytes = count * each, saturating instead of overflowing, for the sizes above.
 std::size_t memory_product(std::size_t count, std::size_t each) noexcept;
 

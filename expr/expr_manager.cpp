@@ -8,6 +8,7 @@
 #include <new>
 
 #include "base/error.h"
+#include "base/memory_budget.h"
 
 namespace tovalix {
 
@@ -74,6 +75,14 @@ void allocate_arrays(std::uint32_t capacity, std::uint8_t*& ctrl, ExprNode**& sl
 }
 
 }  // namespace
+
+void* ExprManager::Shard::operator new[](std::size_t bytes) {
+    void* p = ::operator new[](bytes);
+    prefault_pages(p, bytes);
+    return p;
+}
+
+void ExprManager::Shard::operator delete[](void* p) noexcept { ::operator delete[](p); }
 
 ExprManager::ExprManager(std::size_t max_depth)
     : stripes_(new Stripe[kStripes]),
@@ -175,6 +184,9 @@ void ExprManager::first_tables_of(std::size_t shard_index, std::uint8_t*& ctrl, 
     if (!stripe.first_tables) {
         void* block = std::aligned_alloc(64, kFirstTablesBytes);
         if (!block) throw std::bad_alloc();
+        // A fresh Context makes the blocks of most stripes at once: page
+        // faults, not the clearing, were most of its first command's time.
+        prefault_pages(block, kFirstTablesBytes);
         std::memset(block, kEmpty, kFirstCtrlBytes);
         std::memset(static_cast<char*>(block) + kFirstCtrlBytes, 0, kFirstTablesBytes - kFirstCtrlBytes);
         stripe.first_tables = block;

@@ -36,7 +36,7 @@ class ExprManager {
 public:
     static constexpr std::size_t kStripes = 64;
     static constexpr std::size_t kShards = 4096;
-    static constexpr std::size_t kInitialShardCapacity = 32;
+    static constexpr std::size_t kInitialShardCapacity = 16;
     // The greatest node depth any manager accepts; a larger (or zero) limit is
     // lowered to it, so that every recursion over nodes stays bounded.
     static constexpr std::size_t kMaxSupportedDepth = 16384;
@@ -88,6 +88,10 @@ private:
         std::uint32_t mask = 0;
         std::uint32_t count = 0;
         std::uint32_t deleted = 0;
+        // The 4,096 shards of a Context are mapped in one batch (see
+        // prefault_pages) rather than page by page as they are cleared.
+        static void* operator new[](std::size_t bytes);
+        static void operator delete[](void* p) noexcept;
     };
 
     ExprNode* probe(const Shard& shard, const ExprNode& candidate) const;

@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 
@@ -52,6 +53,16 @@ TEST(MemoryBudget, SizesSaturateInsteadOfWrapping) {
     EXPECT_EQ(memory_product(max / 2, 3), max);
     EXPECT_EQ(memory_product(1000, 1000), 1000000u);
     EXPECT_EQ(memory_product(0, max), 0u);
+}
+
+// Prefaulting maps pages and leaves what they hold: a range that starts and
+// ends inside pages, over memory already written, reads back unchanged.
+TEST(MemoryBudget, PrefaultingKeepsTheContents) {
+    std::vector<unsigned char> bytes(5 * 4096 + 123);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7 + 1);
+    prefault_pages(bytes.data() + 17, bytes.size() - 40);
+    prefault_pages(bytes.data(), 0);
+    for (std::size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], static_cast<unsigned char>(i * 7 + 1)) << i;
 }
 
 }  // namespace
