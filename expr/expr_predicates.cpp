@@ -12,12 +12,20 @@ namespace tovalix {
 
 namespace {
 
+// A symbol spelling inf; read from the node, as every term of every sum
+// asks this of each of its factors.
+bool node_names_infinity(const ExprNode* n) {
+    return n != nullptr && n->kind == ExprKind::Symbol && is_infinity_name(n->payload.name());
+}
+
 // inf (in any of its spellings) or a power of it with a positive number exponent.
 bool is_infinite_factor(const Expr& f) {
-    if (names_infinity(f)) return true;
-    if (!f.is_pow()) return false;
-    const Expr& e = f.operand(1);
-    return names_infinity(f.operand(0)) && e.is_number() && expr_numeric_value(e).is_positive();
+    const ExprNode* n = f.get();
+    if (node_names_infinity(n)) return true;
+    if (n == nullptr || n->kind != ExprKind::Pow || n->operands.size() != 2) return false;
+    if (!node_names_infinity(n->operands[0].get())) return false;
+    const Expr& e = n->operands[1];
+    return e.is_number() && expr_numeric_value(e).is_positive();
 }
 
 // 0 for a finite term, +1 or -1 for an infinite one of that sign, 2 for an

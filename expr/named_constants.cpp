@@ -46,6 +46,8 @@ std::optional<NamedConstant> constant_call(std::string_view name) {
 bool is_named_constant(std::string_view name) { return constant_symbol(name).has_value(); }
 
 bool is_infinity_name(std::string_view name) {
+    // Every spelling starts with i or I: other names fail at the first letter.
+    if (name.empty() || (name[0] != 'i' && name[0] != 'I')) return false;
     for (std::string_view n : kInfinityNames) {
         if (n == name) return true;
     }
