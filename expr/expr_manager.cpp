@@ -302,17 +302,31 @@ void complete_candidate(ExprNode& cand, std::size_t max_depth) {
 
 }  // namespace
 
-ExprNode* ExprManager::create_locked(Shard& shard, ExprNode&& cand, std::int32_t sequence) {
-    if ((static_cast<std::uint64_t>(shard.count) + shard.deleted + 1) * 8 > static_cast<std::uint64_t>(shard.capacity) * 7)
-        grow(shard);
+ExprNode* ExprManager::make_node(ExprNode&& cand, std::int32_t sequence) {
     ExprNode* node = arena_.allocate();
     NodeHeader* h = node_header(node);
     h->sequence = sequence;
     new (node) ExprNode(std::move(cand));
     h->release = &NodeArena::release;
     h->release_arg = &arena_;
+    return node;
+}
+
+void ExprManager::enter_locked(Shard& shard, ExprNode* node) {
+    if ((static_cast<std::uint64_t>(shard.count) + shard.deleted + 1) * 8 > static_cast<std::uint64_t>(shard.capacity) * 7)
+        grow(shard);
     insert(shard, node);
-    h->use_count.store(2, std::memory_order_release);  // the table's and the caller's
+    node_header(node)->use_count.store(2, std::memory_order_release);  // the table's and the caller's
+}
+
+ExprNode* ExprManager::create_locked(Shard& shard, ExprNode&& cand, std::int32_t sequence) {
+    ExprNode* node = make_node(std::move(cand), sequence);
+    try {
+        enter_locked(shard, node);
+    } catch (...) {
+        Expr::adopt(node);  // frees it
+        throw;
+    }
     return node;
 }
 
@@ -390,6 +404,25 @@ void intern_nodes(ExprManager& m, ExprNode* cands, std::size_t count, Expr* out)
         return m.shards_[c.hash & (ExprManager::kShards - 1)];
     };
 
+    // Each probe reads a shard's header, then a group of its control bytes
+    // and slots: cache misses one after another, as the shards lie far apart.
+    // Headers are fetched kAhead candidates early, and (once the stripe's
+    // lock is held) the groups kAhead / 2 early, so that the misses overlap.
+    constexpr std::size_t kAhead = 16;
+    auto prefetch_shard = [&](std::size_t k) {
+        if (k < count) __builtin_prefetch(&shard_of(cands[order[k]]));
+    };
+    auto prefetch_group = [&](std::size_t k, std::size_t end) {
+        if (k >= end) return;
+        const ExprNode& c = cands[order[k]];
+        const ExprManager::Shard& sh = shard_of(c);
+        if (sh.capacity == 0) return;
+        const std::uint32_t group = probe_start(c.hash, sh.mask);
+        __builtin_prefetch(sh.ctrl + group);
+        __builtin_prefetch(sh.slots + group);
+    };
+    for (std::size_t k = 0; k < kAhead; ++k) prefetch_shard(k);
+
     // Existing nodes are found under the shared lock, as intern_node does first.
     std::vector<std::uint8_t> found(count, 0);
     std::size_t missing = 0;
@@ -399,7 +432,10 @@ void intern_nodes(ExprManager& m, ExprNode* cands, std::size_t count, Expr* out)
         std::uint64_t hits = 0;
         {
             ReadGuard g(stripe.lock);
+            for (std::size_t k = start[s]; k < start[s] + kAhead / 2; ++k) prefetch_group(k, start[s + 1]);
             for (std::size_t k = start[s]; k < start[s + 1]; ++k) {
+                prefetch_shard(k + kAhead);
+                prefetch_group(k + kAhead / 2, start[s + 1]);
                 const std::uint32_t i = order[k];
                 if (ExprNode* hit = m.probe(shard_of(cands[i]), cands[i])) {
                     out[i] = Expr::share(hit);
@@ -414,14 +450,19 @@ void intern_nodes(ExprManager& m, ExprNode* cands, std::size_t count, Expr* out)
     }
     if (missing == 0) return;
 
-    // Creation numbers follow the candidates' order, as they would one by one.
-    std::vector<std::int32_t> sequence(count, 0);
+    // The missing nodes are made in the candidates' order, before any lock:
+    // their creation numbers follow that order, as they would one by one, and
+    // so do their places in the arena, so that a walk over the results in
+    // that order (the terms of a sum as given) reads memory in order rather
+    // than scattered by lock stripe. Each takes over its candidate; made[i]
+    // holds it until it is entered (or found made meanwhile).
+    std::vector<Expr> made(count);
     for (std::size_t i = 0; i < count; ++i)
-        if (!found[i]) sequence[i] = m.next_sequence();
+        if (!found[i]) made[i] = Expr::adopt(m.make_node(std::move(cands[i]), m.next_sequence()));
 
-    // The rest is created under the exclusive lock, after a second probe: a
+    // They enter the table under the exclusive lock, after a second probe: a
     // node may have come meanwhile from another thread or from an equal
-    // candidate earlier in this batch.
+    // candidate earlier in this batch (the made one is then dropped).
     for (std::size_t s = 0; s < kStripes; ++s) {
         if (start[s] == start[s + 1]) continue;
         ExprManager::Stripe& stripe = m.stripes_[s];
@@ -430,13 +471,15 @@ void intern_nodes(ExprManager& m, ExprNode* cands, std::size_t count, Expr* out)
         for (std::size_t k = start[s]; k < start[s + 1]; ++k) {
             const std::uint32_t i = order[k];
             if (found[i]) continue;
-            ExprManager::Shard& shard = shard_of(cands[i]);
-            if (ExprNode* hit = m.probe(shard, cands[i])) {
+            ExprNode* node = made[i].get();
+            ExprManager::Shard& shard = shard_of(*node);
+            if (ExprNode* hit = m.probe(shard, *node)) {
                 out[i] = Expr::share(hit);
                 ++hits;
                 continue;
             }
-            out[i] = Expr::adopt(m.create_locked(shard, std::move(cands[i]), sequence[i]));
+            m.enter_locked(shard, node);  // the table's reference; made[i]'s goes to out[i]
+            out[i] = Expr::adopt(made[i].detach());
         }
         stripe.table_hits.fetch_add(hits, std::memory_order_relaxed);
     }

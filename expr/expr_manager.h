@@ -97,6 +97,11 @@ private:
     ExprNode* probe(const Shard& shard, const ExprNode& candidate) const;
     // Creates the node of a candidate that the locked shard lacks.
     ExprNode* create_locked(Shard& shard, ExprNode&& candidate, std::int32_t sequence);
+    // The two halves of create_locked: the node of a candidate in a fresh
+    // arena slot, not yet in the table (its use count 1, the caller's; no
+    // lock needed), and its entry into the locked shard, which lacks it.
+    ExprNode* make_node(ExprNode&& candidate, std::int32_t sequence);
+    void enter_locked(Shard& shard, ExprNode* node);
     void insert(Shard& shard, ExprNode* node);
     void grow(Shard& shard);
     // The first-sized arrays of a shard inside its stripe's block of first

@@ -197,9 +197,12 @@ TEST(ExprManagerTest, BatchGivesTheNodesOfOneByOneInterning) {
     factors.insert(factors.end(), fifth.begin(), fifth.end());
     starts.push_back(factors.size());
     const std::vector<Expr> copy = factors;
+    const std::uint64_t releases = ctx.expr_manager().arena().releases();
     std::vector<Expr> batch = make_mul_nodes(ctx, factors, starts);
     ASSERT_EQ(batch.size(), 501u);
     EXPECT_EQ(batch[500].get(), batch[4].get());
+    // The node made for the repeat (and found made) went back to the arena.
+    EXPECT_EQ(ctx.expr_manager().arena().releases(), releases + 1);
     for (std::size_t i = 0; i < 500; ++i) {
         const Expr& p = batch[i];
         ASSERT_TRUE(p.is_mul());
