@@ -223,16 +223,20 @@ Expr ordered_product(Context& ctx, std::vector<Expr>&& factors, SourceSpan span)
 
 }  // namespace
 
-Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan span) {
-    if (needs_only_ordering(operands)) {
-        for (auto it = operands.begin(); it != operands.end(); ++it) {
-            if (it->is_integer() && mpz_cmp_si(it->get()->payload.integer().get_mpz_t(), 1) == 0) {
-                operands.erase(it);
-                break;
-            }
+bool order_plain_product(std::vector<Expr>& factors) {
+    if (!needs_only_ordering(factors)) return false;
+    for (auto it = factors.begin(); it != factors.end(); ++it) {
+        if (it->is_integer() && mpz_cmp_si(it->get()->payload.integer().get_mpz_t(), 1) == 0) {
+            factors.erase(it);
+            break;
         }
-        return ordered_product(ctx, std::move(operands), span);
     }
+    canonical_order(factors);
+    return true;
+}
+
+Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan span) {
+    if (order_plain_product(operands)) return ordered_product(ctx, std::move(operands), span);
     Coefficient c;
     std::vector<Expr> f;
     f.reserve(2 * operands.size());

@@ -8,6 +8,7 @@
 #include "base/resource_limits.h"
 #include "base/stack_guard.h"
 #include "expr/builders.h"
+#include "expr/canonical_mul.h"
 #include "expr/function_names.h"
 #include "expr/text/numeric_literal.h"
 
@@ -158,9 +159,49 @@ Expr Parser::parse_additive() {
     const bool gather = ctx_.canonicalise() != 0;
     std::vector<Expr> terms;
     if (gather) terms.push_back(std::move(left));
+    // The products of monomial terms that need only ordering wait here and
+    // are made together (one batch through the node table, not one visit of
+    // it per term), before anything else could make a product: the products
+    // are made in the order of the terms, as one by one.
+    std::vector<Expr> waiting;
+    std::vector<std::size_t> starts{0};
+    std::vector<std::size_t> waiting_at;  // where each one goes in terms
+    auto make_waiting = [&] {
+        if (waiting_at.empty()) return;
+        std::vector<Expr> made = make_mul_nodes(ctx_, waiting, starts);
+        for (std::size_t j = 0; j < made.size(); ++j) terms[waiting_at[j]] = std::move(made[j]);
+        waiting.clear();
+        starts.resize(1);
+        waiting_at.clear();
+    };
+    std::vector<Expr> parts;
     TokenKind k = current().kind;
     while (k == TokenKind::Plus || k == TokenKind::Minus) {
         advance();
+        const TokenKind first = current().kind;
+        if (gather && k == TokenKind::Plus && (first == TokenKind::Number || first == TokenKind::Identifier) &&
+            monomial_factors(parts)) {
+            if (parts.size() == 1) {
+                terms.push_back(std::move(parts[0]));
+            } else if (order_plain_product(parts)) {
+                if (parts.size() == 1) {
+                    terms.push_back(std::move(parts[0]));
+                } else {
+                    waiting.insert(waiting.end(), std::make_move_iterator(parts.begin()),
+                                   std::make_move_iterator(parts.end()));
+                    starts.push_back(waiting.size());
+                    waiting_at.push_back(terms.size());
+                    terms.emplace_back();
+                }
+            } else {
+                make_waiting();
+                terms.push_back(make_mul(ctx_, std::move(parts), SourceSpan{}));
+            }
+            parts.clear();
+            k = current().kind;
+            continue;
+        }
+        make_waiting();
         Expr right = parse_term();
         if (k == TokenKind::Minus) right = negate(std::move(right));
         if (gather) {
@@ -170,6 +211,7 @@ Expr Parser::parse_additive() {
         }
         k = current().kind;
     }
+    make_waiting();
     return gather ? make_add(ctx_, std::move(terms), SourceSpan{}) : left;
 }
 
@@ -473,10 +515,17 @@ bool continues_term(TokenKind k) noexcept {
 // shape is checked on a copy of the lexer first, so a term of another shape
 // is left untouched. Deeply nested terms take the grammar, whose checks of
 // the nesting depth and the stack then apply unchanged.
-[[gnu::noinline]] Expr Parser::monomial_term() {
+Expr Parser::monomial_term() {
+    std::vector<Expr> parts;
+    if (!monomial_factors(parts)) return Expr();
+    if (parts.size() == 1) return std::move(parts[0]);
+    return make_mul(ctx_, std::move(parts), SourceSpan{});
+}
+
+[[gnu::noinline]] bool Parser::monomial_factors(std::vector<Expr>& parts) {
     constexpr std::size_t kMaxFactors = 8;
     constexpr std::size_t kShallow = 64;
-    if (!ctx_.canonicalise() || depth_ >= kShallow) return Expr();
+    if (!ctx_.canonicalise() || depth_ >= kShallow) return false;
     struct Factor {
         Token name;
         Token exponent;
@@ -495,22 +544,22 @@ bool continues_term(TokenKind k) noexcept {
         ++consumed;
     };
     if (tok.kind == TokenKind::Number) {
-        if (!all_digits(tok.text)) return Expr();
+        if (!all_digits(tok.text)) return false;
         coefficient = tok;
         has_coefficient = true;
         step();
-        if (tok.kind != TokenKind::Star) return Expr();
+        if (tok.kind != TokenKind::Star) return false;
         step();
     }
     for (;;) {
-        if (tok.kind != TokenKind::Identifier || count == kMaxFactors) return Expr();
+        if (tok.kind != TokenKind::Identifier || count == kMaxFactors) return false;
         Factor& f = factors[count++];
         f.name = tok;
         f.powered = false;
         step();
         if (tok.kind == TokenKind::Caret || tok.kind == TokenKind::StarStar) {
             step();
-            if (tok.kind != TokenKind::Number || !all_digits(tok.text)) return Expr();
+            if (tok.kind != TokenKind::Number || !all_digits(tok.text)) return false;
             f.exponent = tok;
             f.powered = true;
             step();
@@ -519,11 +568,11 @@ bool continues_term(TokenKind k) noexcept {
             step();
             continue;
         }
-        if (continues_term(tok.kind)) return Expr();
+        if (continues_term(tok.kind)) return false;
         break;
     }
     NestingScope scope(*this);
-    std::vector<Expr> parts;
+    parts.clear();
     parts.reserve(count + 1);
     if (has_coefficient) parts.push_back(number_leaf(coefficient));
     for (std::size_t i = 0; i < count; ++i) {
@@ -533,8 +582,7 @@ bool continues_term(TokenKind k) noexcept {
     lexer_ = ahead;
     current_ = tok;
     pos_ += consumed;
-    if (parts.size() == 1) return std::move(parts[0]);
-    return make_mul(ctx_, std::move(parts), SourceSpan{});
+    return true;
 }
 
 [[gnu::noinline]] Expr Parser::primary_parenthesized() {

@@ -76,8 +76,10 @@ private:
     Expr symbol_leaf(const Token& name);
     // A term of the shape an expanded polynomial prints, [digits *] name
     // [^ digits] (* name [^ digits])..., read with the tokens looked at once
-    // and no descent per factor; the same node and parser state as the
-    // grammar gives. Empty (nothing consumed) for any other shape.
+    // and no descent per factor: its factors into `parts` (false, nothing
+    // consumed, for any other shape); and the term itself, the same node and
+    // parser state as the grammar gives (empty for another shape).
+    bool monomial_factors(std::vector<Expr>& parts);
     Expr monomial_term();
     Expr factorial_of(Expr e);
     [[noreturn]] void throw_no_primary() const;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,6 +132,41 @@ TEST_F(ParserCanonical, ThreadsParseIntoOneContext) {
     }
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
+// The products of a sum's monomial terms are made together when the sum
+// ends: the sum must be the node of its terms read one at a time, whatever
+// the terms hold (products needing more than ordering, numbers, calls,
+// negated and bracketed terms, a repeated term, a rational coefficient).
+TEST_F(ParserCanonical, SumsOfMonomialsAreTheSumsOfTheirTerms) {
+    const std::vector<std::vector<const char*>> sums = {
+        {"3*x^2*y", "5*w*z^7", "x", "7", "2*y^3*x^2"},
+        {"x*y", "2*x*y", "x*y", "y*x"},
+        {"1*x", "1*x*y", "0*x", "x*x*y", "2*x^0*y", "x^1*z"},
+        {"a*b*c*d*e*f*g*h", "a*b*c*d*e*f*g*h*k", "12345678901234567890*t^3"},
+        {"sin(x)*y", "4*x^2*y", "(a + b)*c", "2*c^3*d", "1/2*x"},
+        {"x", "-3*x^2*y", "x^2*y", "-(2*y)", "inf*x^2"},
+        {"pi*x", "2*x^2*y^3", "x^2*y^3*2"},
+    };
+    for (const auto& terms : sums) {
+        std::string text;
+        std::vector<Expr> each;
+        for (const char* t : terms) {
+            // A term starting with a sign follows as a difference.
+            if (!text.empty()) text += t[0] == '-' ? " " : " + ";
+            text += t;
+            each.push_back(parse_expression(ctx, t));
+        }
+        SCOPED_TRACE(text);
+        EXPECT_EQ(parse_expression(ctx, text).get(), b.add(each).get());
+    }
+    // The new products are numbered in the order of the terms, as one by one.
+    Expr s = parse_expression(ctx, "2*q1*q2 + 3*q3*q4 + q5*q6^2 + 7*q7");
+    ASSERT_EQ(s.operand_count(), 4u);
+    std::vector<std::int32_t> seq;
+    for (const char* t : {"2*q1*q2", "3*q3*q4", "q5*q6^2", "7*q7"})
+        seq.push_back(node_header(parse_expression(ctx, t).get())->sequence);
+    EXPECT_TRUE(std::is_sorted(seq.begin(), seq.end()));
 }
 
 TEST_F(ParserCanonical, SameTextGivesTheSameNode) {
