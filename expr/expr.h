@@ -116,6 +116,14 @@ public:
         retain(node);
         return adopt(node);
     }
+    // Adds `count` references to a node in one step, for as many handles
+    // made by adopt: one atomic increment where share would make `count`.
+    static void add_references(ExprNode* node, std::int32_t count) noexcept {
+        if (node && count > 0) {
+            NodeHeader* h = node_header(node);
+            if (!h->pinned.load(std::memory_order_relaxed)) h->use_count.fetch_add(count, std::memory_order_relaxed);
+        }
+    }
     // Gives up the reference without releasing it.
     ExprNode* detach() noexcept {
         ExprNode* n = node_;

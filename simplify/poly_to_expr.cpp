@@ -20,11 +20,16 @@ PolynomialTermBuilder::PolynomialTermBuilder(Context& ctx, std::vector<Expr> ato
 
 const Expr& PolynomialTermBuilder::make_atom_power(std::size_t i, std::uint32_t k) {
     // Small exponents are looked up by index, as every term asks for one per factor.
-    constexpr std::uint32_t kDirect = 256;
-    if (k < kDirect) {
-        if (small_powers_.size() <= i) small_powers_.resize(atoms_.size());
+    if (k < kDirectPowers) {
+        if (small_powers_.size() <= i) {
+            small_powers_.resize(atoms_.size());
+            power_uses_.resize(atoms_.size());
+        }
         std::vector<Expr>& row = small_powers_[i];
-        if (row.size() <= k) row.resize(k + 1);
+        if (row.size() <= k) {
+            row.resize(k + 1);
+            power_uses_[i].resize(k + 1, 0);
+        }
         if (!row[k]) row[k] = make_pow(ctx_, atoms_[i], make_small_integer(ctx_, static_cast<long>(k)));
         return row[k];
     }
@@ -65,19 +70,48 @@ const Expr& PolynomialTermBuilder::number(const Rational& c) {
     }
 }
 
+void PolynomialTermBuilder::add_counted_uses() noexcept {
+    for (std::size_t i = 0; i < atom_uses_.size(); ++i) {
+        Expr::add_references(atoms_[i].get(), atom_uses_[i]);
+        atom_uses_[i] = 0;
+    }
+    for (std::size_t i = 0; i < power_uses_.size(); ++i) {
+        for (std::size_t k = 0; k < power_uses_[i].size(); ++k) {
+            Expr::add_references(small_powers_[i][k].get(), power_uses_[i][k]);
+            power_uses_[i][k] = 0;
+        }
+    }
+}
+
 std::vector<Expr> PolynomialTermBuilder::terms(const Poly<Rational>& p) {
     std::vector<Expr> out(p.num_terms());
     // The plain products are made together at the end, their factors
-    // gathered in one vector.
+    // gathered in one vector (never reallocated: reserved for the most
+    // factors a term can have).
     std::vector<Expr> factors;
     factors.reserve(p.num_terms() * (atoms_.size() + 1));
+    // Declared after `factors`, so that the counted uses are added before
+    // its handles could be released, on every way out.
+    struct CountedUses {
+        PolynomialTermBuilder& builder;
+        ~CountedUses() { builder.add_counted_uses(); }
+    } counted{*this};
+    atom_uses_.assign(atoms_.size(), 0);
     std::vector<std::size_t> starts{0};
     std::vector<std::size_t> product_at;
+    // One term's factors: a node and where its use is counted (power 0:
+    // nowhere, a handle is shared at once; 1: atom_uses_; k: power_uses_).
+    struct Factor {
+        ExprNode* node;
+        std::uint32_t atom;
+        std::uint32_t power;
+    };
+    std::vector<Factor> term(atoms_.size() + 1);
     const std::size_t nvars = std::min(atoms_.size(), p.variables.size());
     std::size_t k = 0;
     for (const PolyTerm<Rational>& t : p.terms) {
-        const std::size_t first = factors.size();
-        if (!t.coefficient.is_one()) factors.push_back(number(t.coefficient));
+        std::size_t n = 0;
+        if (!t.coefficient.is_one()) term[n++] = Factor{number(t.coefficient).get(), 0, 0};
         const std::uint32_t* ex = t.monomial.data();
         // Powers of distinct symbols with one numeric coefficient: the
         // canonical product is the plain node in canonical order.
@@ -85,32 +119,44 @@ std::vector<Expr> PolynomialTermBuilder::terms(const Poly<Rational>& p) {
         const std::size_t n_ex = std::min(nvars, t.monomial.count());
         for (std::size_t i = 0; i < n_ex; ++i) {
             if (ex[i] == 0) continue;
+            const auto atom = static_cast<std::uint32_t>(i);
             if (ex[i] == 1) {
-                factors.push_back(atoms_[i]);
+                term[n++] = Factor{atoms_[i].get(), atom, 1};
             } else {
                 const Expr& f = atom_power(i, ex[i]);
                 if (!f.is_pow() || f.operand(0).get() != atoms_[i].get()) plain = false;
-                factors.push_back(f);
+                term[n++] = Factor{f.get(), atom, ex[i] < kDirectPowers ? ex[i] : 0};
             }
         }
-        const std::size_t n = factors.size() - first;
         if (n == 0) {
             out[k] = number(t.coefficient);
         } else if (n == 1) {
-            out[k] = std::move(factors.back());
-            factors.pop_back();
+            out[k] = Expr::share(term[0].node);
         } else if (plain) {
+            // Handles without an increment, the uses counted instead (no
+            // allocation from here to the push: nothing can throw between).
+            const std::size_t first = factors.size();
+            for (std::size_t j = 0; j < n; ++j) {
+                const Factor& g = term[j];
+                if (g.power == 0) {
+                    factors.push_back(Expr::share(g.node));
+                    continue;
+                }
+                ++(g.power == 1 ? atom_uses_[g.atom] : power_uses_[g.atom][g.power]);
+                factors.push_back(Expr::adopt(g.node));
+            }
             canonical_order(factors.data() + first, n);
             starts.push_back(factors.size());
             product_at.push_back(k);
         } else {
-            std::vector<Expr> own(std::make_move_iterator(factors.begin() + static_cast<std::ptrdiff_t>(first)),
-                                  std::make_move_iterator(factors.end()));
-            factors.resize(first);
+            std::vector<Expr> own;
+            own.reserve(n);
+            for (std::size_t j = 0; j < n; ++j) own.push_back(Expr::share(term[j].node));
             out[k] = make_mul(ctx_, std::move(own));
         }
         ++k;
     }
+    add_counted_uses();
     std::vector<Expr> made = make_mul_nodes(ctx_, factors, starts);
     for (std::size_t j = 0; j < made.size(); ++j) out[product_at[j]] = std::move(made[j]);
     if (out.empty()) out.push_back(make_small_integer(ctx_, 0));

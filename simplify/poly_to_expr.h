@@ -43,6 +43,11 @@ private:
         return make_atom_power(i, k);
     }
     const Expr& make_atom_power(std::size_t i, std::uint32_t k);
+    // Exponents below this have their powers (and their uses) by index.
+    static constexpr std::uint32_t kDirectPowers = 256;
+    // Adds the uses counted in atom_uses_ and power_uses_ to the use counts
+    // of those nodes, and sets the counts back to zero.
+    void add_counted_uses() noexcept;
     // The node of a coefficient; the word-sized integers remembered.
     const Expr& number(const Rational& c);
 
@@ -51,6 +56,13 @@ private:
     bool symbol_atoms_;
     std::map<std::pair<std::size_t, std::uint32_t>, Expr> powers_;
     std::vector<std::vector<Expr>> small_powers_;
+    // Handles to atoms_[i] and small_powers_[i][k] that the products being
+    // gathered by terms() hold without having added to the use count yet:
+    // a locked increment per factor of every term was half the time of the
+    // loop that gathers the factors.
+    // The builder's own handles keep those nodes alive meanwhile.
+    std::vector<std::int32_t> atom_uses_;
+    std::vector<std::vector<std::int32_t>> power_uses_;
     // Word-sized integers made so far, open addressing on the value (an
     // empty handle marks a free entry); and the last number of another kind.
     std::vector<std::pair<std::int64_t, Expr>> numbers_;

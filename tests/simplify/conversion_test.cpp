@@ -1,8 +1,11 @@
 // Tests of the conversions between expressions and polynomials, and of substitution.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "base/error.h"
 #include "expr/cancel.h"
+#include "expr/expr_manager.h"
 #include "poly/poly_arith.h"
 #include "simplify/canonical_simplify.h"
 #include "poly/poly_mul.h"
@@ -77,6 +80,67 @@ TEST_F(ConversionTest, RoundTripKeepsTheValue) {
     RationalFunction f(*expr_to_univariate_polynomial(ctx, P("x+1"), "x"),
                        *expr_to_univariate_polynomial(ctx, P("x-1"), "x"));
     EXPECT_EQ(S(rational_function_to_expr(ctx, f)), S(P("(x+1)*(x-1)^-1")));
+}
+
+// The terms of a polynomial are built with their factors' references counted
+// and added once per factor node: the sum must be the node the general
+// builders make of its terms, and the factors' use counts must grow by as
+// much as those builders make them grow (none missing, none left over).
+TEST_F(ConversionTest, TermsAreTheGeneralProductsWithExactReferences) {
+    const std::vector<std::string> vars{"w", "x", "y", "z"};
+    auto term = [&](const Rational& c, std::vector<std::uint32_t> e) {
+        return PolyTerm<Rational>{Monomial(e.data(), e.size()), c};
+    };
+    std::vector<Poly<Rational>> polys(3);
+    polys[0].terms = {term(Rational(1), {0, 0, 0, 0}), term(Rational(3), {2, 1, 0, 0}), term(Rational(-5), {2, 0, 0, 7}),
+                      term(Rational(1), {1, 0, 0, 0}), term(Rational(2, 3), {2, 2, 2, 2}),
+                      term(Rational(mpz_class("123456789012345678901234567890")), {0, 300, 1, 0}),
+                      term(Rational(-1), {2, 0, 1, 0}), term(Rational(7), {1, 0, 0, 1})};
+    polys[1].terms = {term(Rational(4), {1, 1, 0, 0})};
+    polys[2] = poly_pow(Poly<Rational>(std::size_t{0}, vars) + Poly<Rational>(std::size_t{2}, vars) +
+                            Poly<Rational>(Rational(1, 2), vars),
+                        6);
+    auto general = [&](const Poly<Rational>& p) {
+        std::vector<Expr> terms;
+        for (const PolyTerm<Rational>& t : p.terms) {
+            std::vector<Expr> f{make_number_node(ctx, t.coefficient)};
+            for (std::size_t v = 0; v < vars.size(); ++v) {
+                const std::uint32_t k = v < t.monomial.count() ? t.monomial.data()[v] : 0;
+                if (k > 0) f.push_back(make_pow(ctx, make_symbol(ctx, vars[v]), make_small_integer(ctx, k)));
+            }
+            terms.push_back(make_mul(ctx, std::move(f)));
+        }
+        return terms.size() == 1 ? terms[0] : make_add(ctx, terms);
+    };
+    auto collect_all = [this] {
+        while (ctx.expr_manager().collect() > 0) {
+        }
+    };
+    const Expr w = make_symbol(ctx, "w");
+    const Expr w2 = make_pow(ctx, w, make_small_integer(ctx, 2));
+    // How much each way of building p raises the use counts of w and w^2
+    // once everything but the result is collected.
+    auto growth = [&](const Poly<Rational>& p, bool fast, Expr& out) {
+        collect_all();
+        const std::int32_t a = node_header(w.get())->use_count.load();
+        const std::int32_t b = node_header(w2.get())->use_count.load();
+        out = fast ? polynomial_to_expr(ctx, p) : general(p);
+        collect_all();
+        return std::make_pair(node_header(w.get())->use_count.load() - a,
+                              node_header(w2.get())->use_count.load() - b);
+    };
+    for (Poly<Rational>& p : polys) {
+        p.variables = vars;
+        p.normalize_terms();
+        Expr e, expected;
+        const auto by_builder = growth(p, true, e);
+        e = Expr();
+        const auto by_general = growth(p, false, expected);
+        SCOPED_TRACE(S(expected));
+        EXPECT_EQ(by_builder, by_general);
+        EXPECT_GT(by_builder.first, 0);
+        EXPECT_EQ(polynomial_to_expr(ctx, p).get(), expected.get());
+    }
 }
 
 TEST_F(ConversionTest, PowersAreCheckedBeforeExpanding) {
