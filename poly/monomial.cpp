@@ -15,15 +15,36 @@ Monomial::Monomial(std::initializer_list<uint32_t> exponents)
 Monomial::Monomial(const std::vector<uint32_t>& exponents)
     : Monomial(exponents.data(), exponents.size()) {}
 
+namespace {
+
+// A heap array has room for at least this many exponents, so that pushing
+// exponents one at a time past the inline ones reallocates rarely.
+constexpr std::size_t kMinHeapCapacity = 12;
+
+void check_exponent_count(std::size_t n) {
+    if (n > std::numeric_limits<uint32_t>::max()) {
+        throw Error(ErrorCode::kResourceLimit, "Monomial: more than 2^32 - 1 exponents");
+    }
+}
+
+}  // namespace
+
+void Monomial::adopt_heap(uint32_t* data, std::size_t count, std::size_t capacity) noexcept {
+    size_ = kOnHeap;
+    heap_ = Heap{data, static_cast<uint32_t>(count), static_cast<uint32_t>(capacity)};
+}
+
 Monomial::Monomial(const uint32_t* exponents, std::size_t n) {
     if (n > kInline) {
-        heap_ = std::make_unique<std::vector<uint32_t>>();
-        heap_->reserve(std::max<std::size_t>(12, n));
-        heap_->assign(exponents, exponents + n);
+        check_exponent_count(n);
+        const std::size_t capacity = std::max(kMinHeapCapacity, n);
+        uint32_t* d = new uint32_t[capacity];
+        std::copy(exponents, exponents + n, d);
+        adopt_heap(d, n, capacity);
     } else {
-        std::copy(exponents, exponents + n, inline_exponents_);
+        std::copy(exponents, exponents + n, inline_);
+        size_ = static_cast<uint8_t>(n);
     }
-    count_ = n;
 }
 
 Monomial Monomial::zeros(std::size_t n) {
@@ -33,28 +54,38 @@ Monomial Monomial::zeros(std::size_t n) {
     return m;
 }
 
-Monomial::Monomial(const Monomial& other)
-    : aux_word(other.aux_word), aux_flag(other.aux_flag), count_(other.count_) {
-    if (other.heap_) heap_ = std::make_unique<std::vector<uint32_t>>(*other.heap_);
-    std::copy(other.inline_exponents_, other.inline_exponents_ + kInline, inline_exponents_);
+Monomial::Monomial(const Monomial& other) : aux_word(other.aux_word), aux_flag(other.aux_flag) {
+    if (other.on_heap()) {
+        const std::size_t n = other.heap_.count;
+        uint32_t* d = new uint32_t[std::max<std::size_t>(n, 1)];
+        std::copy(other.heap_.data, other.heap_.data + n, d);
+        adopt_heap(d, n, std::max<std::size_t>(n, 1));
+    } else {
+        std::copy(other.inline_, other.inline_ + kInline, inline_);
+        size_ = other.size_;
+    }
 }
 
-Monomial::Monomial(Monomial&& other) noexcept
-    : aux_word(other.aux_word), aux_flag(other.aux_flag), count_(other.count_),
-      heap_(std::move(other.heap_)) {
-    std::copy(other.inline_exponents_, other.inline_exponents_ + kInline, inline_exponents_);
-    other.count_ = 0;
-}
+Monomial::Monomial(Monomial&& other) noexcept { *this = std::move(other); }
 
 Monomial& Monomial::operator=(const Monomial& other) {
     if (this == &other) return *this;
-    if (other.heap_) {
-        heap_ = std::make_unique<std::vector<uint32_t>>(*other.heap_);
+    if (other.on_heap()) {
+        const std::size_t n = other.heap_.count;
+        if (on_heap() && heap_.capacity >= n) {
+            std::copy(other.heap_.data, other.heap_.data + n, heap_.data);
+            heap_.count = static_cast<uint32_t>(n);
+        } else {
+            uint32_t* d = new uint32_t[std::max<std::size_t>(n, 1)];
+            std::copy(other.heap_.data, other.heap_.data + n, d);
+            release();
+            adopt_heap(d, n, std::max<std::size_t>(n, 1));
+        }
     } else {
-        heap_.reset();
+        release();
+        std::copy(other.inline_, other.inline_ + kInline, inline_);
+        size_ = other.size_;
     }
-    std::copy(other.inline_exponents_, other.inline_exponents_ + kInline, inline_exponents_);
-    count_ = other.count_;
     aux_word = other.aux_word;
     aux_flag = other.aux_flag;
     return *this;
@@ -62,69 +93,80 @@ Monomial& Monomial::operator=(const Monomial& other) {
 
 Monomial& Monomial::operator=(Monomial&& other) noexcept {
     if (this == &other) return *this;
-    heap_ = std::move(other.heap_);
-    std::copy(other.inline_exponents_, other.inline_exponents_ + kInline, inline_exponents_);
-    count_ = other.count_;
+    release();
+    if (other.on_heap()) {
+        adopt_heap(other.heap_.data, other.heap_.count, other.heap_.capacity);
+        std::fill(other.inline_, other.inline_ + kInline, 0u);
+    } else {
+        std::copy(other.inline_, other.inline_ + kInline, inline_);
+        size_ = other.size_;
+    }
     aux_word = other.aux_word;
     aux_flag = other.aux_flag;
-    other.count_ = 0;
+    other.size_ = 0;
     return *this;
 }
 
 uint32_t Monomial::exponent(std::size_t i) const {
-    if (i >= count_) {
+    if (i >= count()) {
         throw Error(ErrorCode::kInvalidArgument, "Monomial::exponent: index " + std::to_string(i) + " out of range (" +
-                                                     std::to_string(count_) + " exponents)");
+                                                     std::to_string(count()) + " exponents)");
     }
     return data()[i];
 }
 
 void Monomial::set_exponent(std::size_t i, uint32_t e) {
-    if (i >= count_) {
+    if (i >= count()) {
         throw Error(ErrorCode::kInvalidArgument, "Monomial::set_exponent: index " + std::to_string(i) +
-                                                     " out of range (" + std::to_string(count_) + " exponents)");
+                                                     " out of range (" + std::to_string(count()) + " exponents)");
     }
     data()[i] = e;
 }
 
 void Monomial::push_back(uint32_t e) {
-    if (heap_) {
-        heap_->push_back(e);
-    } else if (count_ < kInline) {
-        inline_exponents_[count_] = e;
+    const std::size_t n = count();
+    if (on_heap()) {
+        if (n == heap_.capacity) reserve_heap(std::max<std::size_t>(n + 1, std::min<std::size_t>(2 * n, UINT32_MAX)));
+        heap_.data[n] = e;
+        ++heap_.count;
+    } else if (n < kInline) {
+        inline_[n] = e;
+        ++size_;
     } else {
-        heap_ = std::make_unique<std::vector<uint32_t>>();
-        heap_->reserve(12);
-        heap_->assign(inline_exponents_, inline_exponents_ + count_);
-        heap_->push_back(e);
+        reserve_heap(kMinHeapCapacity);
+        heap_.data[n] = e;
+        ++heap_.count;
     }
-    ++count_;
 }
 
 void Monomial::reserve_heap(std::size_t capacity) {
-    auto v = std::make_unique<std::vector<uint32_t>>();
-    v->reserve(std::max(capacity, count_));
-    v->assign(data(), data() + count_);
-    heap_ = std::move(v);
+    const std::size_t n = count();
+    capacity = std::max<std::size_t>({capacity, n, 1});
+    check_exponent_count(capacity);
+    uint32_t* d = new uint32_t[capacity];
+    std::copy(data(), data() + n, d);
+    release();
+    adopt_heap(d, n, capacity);
 }
 
 void Monomial::extend_to(std::size_t n) {
-    if (n <= count_) return;
-    if (heap_) {
-        heap_->resize(n, 0u);
-    } else if (n <= kInline) {
-        std::fill(inline_exponents_ + count_, inline_exponents_ + n, 0u);
-    } else {
-        reserve_heap(n);
-        heap_->resize(n, 0u);
+    const std::size_t have = count();
+    if (n <= have) return;
+    if (!on_heap() && n <= kInline) {
+        std::fill(inline_ + have, inline_ + n, 0u);
+        size_ = static_cast<uint8_t>(n);
+        return;
     }
-    count_ = n;
+    if (!on_heap() || heap_.capacity < n) reserve_heap(on_heap() ? std::max(n, 2 * have) : n);
+    std::fill(heap_.data + have, heap_.data + n, 0u);
+    heap_.count = static_cast<uint32_t>(n);
 }
 
 uint64_t Monomial::degree64() const noexcept {
     uint64_t s = 0;
     const uint32_t* e = data();
-    for (std::size_t i = 0; i < count_; ++i) s += e[i];
+    const std::size_t n = count();
+    for (std::size_t i = 0; i < n; ++i) s += e[i];
     return s;
 }
 
@@ -137,7 +179,7 @@ uint32_t Monomial::total_degree() const {
 }
 
 bool Monomial::divides(const Monomial& m) const noexcept {
-    std::size_t n = std::max(count_, m.count_);
+    std::size_t n = std::max(count(), m.count());
     for (std::size_t j = 0; j < n; ++j) {
         if (m.exponent_or_zero(j) < exponent_or_zero(j)) return false;
     }
@@ -145,16 +187,16 @@ bool Monomial::divides(const Monomial& m) const noexcept {
 }
 
 bool Monomial::operator==(const Monomial& other) const noexcept {
-    if (count_ != other.count_) return false;
-    return std::equal(data(), data() + count_, other.data());
+    if (count() != other.count()) return false;
+    return std::equal(data(), data() + count(), other.data());
 }
 
 Monomial operator*(const Monomial& a, const Monomial& b) {
     Monomial r(a);
-    r.extend_to(b.count_);
+    r.extend_to(b.count());
     uint32_t* e = r.data();
     const uint32_t* f = b.data();
-    for (std::size_t j = 0; j < b.count_; ++j) {
+    for (std::size_t j = 0; j < b.count(); ++j) {
         uint64_t s = uint64_t(e[j]) + f[j];
         if (s > std::numeric_limits<uint32_t>::max()) {
             throw Error(ErrorCode::kResourceLimit, "Monomial: exponent overflow in product (exponent above 2^32 - 1)");
@@ -166,10 +208,10 @@ Monomial operator*(const Monomial& a, const Monomial& b) {
 
 Monomial operator/(const Monomial& a, const Monomial& b) {
     Monomial r(a);
-    r.extend_to(b.count_);
+    r.extend_to(b.count());
     uint32_t* e = r.data();
     const uint32_t* f = b.data();
-    for (std::size_t j = 0; j < b.count_; ++j) {
+    for (std::size_t j = 0; j < b.count(); ++j) {
         if (e[j] < f[j]) {
             throw Error(ErrorCode::kDomainError, "Monomial: exponent underflow in quotient (divisor does not divide)");
         }

@@ -12,7 +12,10 @@
 namespace tovalix {
 
 // Exponent vector of one term: exponent i belongs to variable i of its polynomial.
-// Up to six exponents live inline; from the seventh on they live in a heap vector.
+// Up to six exponents live inline; from the seventh on they live in a heap
+// array whose pointer, count and capacity take the inline exponents' place,
+// so that a monomial is 32 bytes (a product's terms are written at the
+// speed of memory, and a term of fewer bytes is written sooner).
 class Monomial {
 public:
     static constexpr std::size_t kInline = 6;
@@ -28,25 +31,26 @@ public:
     Monomial(Monomial&& other) noexcept;
     Monomial& operator=(const Monomial& other);
     Monomial& operator=(Monomial&& other) noexcept;
-    ~Monomial() = default;
+    ~Monomial() { release(); }
 
-    std::size_t count() const noexcept { return count_; }
-    bool on_heap() const noexcept { return heap_ != nullptr; }
+    std::size_t count() const noexcept { return on_heap() ? heap_.count : size_; }
+    bool on_heap() const noexcept { return size_ == kOnHeap; }
 
     // Exponent at position i; Error 100 when i is not below count().
     uint32_t exponent(std::size_t i) const;
     // Exponent at position i, 0 at and beyond count() (the reading every order uses).
     uint32_t exponent_or_zero(std::size_t i) const noexcept {
-        return i < count_ ? data()[i] : 0u;
+        return i < count() ? data()[i] : 0u;
     }
     // Sets exponent i; Error 100 when i is not below count().
     void set_exponent(std::size_t i, uint32_t e);
 
-    const uint32_t* data() const noexcept { return heap_ ? heap_->data() : inline_exponents_; }
-    uint32_t* data() noexcept { return heap_ ? heap_->data() : inline_exponents_; }
+    const uint32_t* data() const noexcept { return on_heap() ? heap_.data : inline_; }
+    uint32_t* data() noexcept { return on_heap() ? heap_.data : inline_; }
 
+    // Error 300 past 2^32 - 1 exponents (also for reserve_heap and extend_to).
     void push_back(uint32_t e);
-    // Moves the exponents into a heap vector with room for `capacity` exponents.
+    // Moves the exponents into a heap array with room for `capacity` exponents.
     void reserve_heap(std::size_t capacity);
     // Grows to n exponents with zeros (no change when already n or more).
     void extend_to(std::size_t n);
@@ -73,10 +77,29 @@ public:
     uint8_t aux_flag = 0;
 
 private:
-    std::size_t count_ = 0;
-    std::unique_ptr<std::vector<uint32_t>> heap_;
-    uint32_t inline_exponents_[kInline] = {0, 0, 0, 0, 0, 0};
+    // size_ when the exponents are on the heap.
+    static constexpr uint8_t kOnHeap = 0xff;
+    struct Heap {
+        uint32_t* data;
+        uint32_t count;
+        uint32_t capacity;
+    };
+    // Frees the heap array, if any (the monomial is then left unusable until
+    // its storage is set again).
+    void release() noexcept {
+        if (on_heap()) delete[] heap_.data;
+    }
+    // Takes over `data` (room for `capacity`, the first `count` set) as the storage.
+    void adopt_heap(uint32_t* data, std::size_t count, std::size_t capacity) noexcept;
+
+    // The inline exponent count, or kOnHeap.
+    uint8_t size_ = 0;
+    union {
+        uint32_t inline_[kInline] = {0, 0, 0, 0, 0, 0};
+        Heap heap_;
+    };
 };
+static_assert(sizeof(Monomial) == 32);
 
 enum MonomialOrderKind : int32_t {
     Lex = 0,

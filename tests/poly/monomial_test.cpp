@@ -35,6 +35,67 @@ TEST(Monomial, StorageInlineAndHeap) {
     EXPECT_EQ(grown.exponent(20), 19u);
 }
 
+// The heap array shares its bytes with the inline exponents: every way in
+// and out of the heap (growth, copies and moves in both directions between
+// inline and heap monomials, reserve_heap, extend_to) keeps the exponents
+// and the aux fields, compared with plain vectors.
+TEST(Monomial, InlineAndHeapTransitionsKeepExponentsAndAux) {
+    auto same = [](const Monomial& m, const E& want, int32_t aux) {
+        EXPECT_EQ(m.count(), want.size());
+        EXPECT_EQ(m.on_heap(), want.size() > Monomial::kInline);
+        EXPECT_EQ(E(m.data(), m.data() + m.count()), want);
+        EXPECT_EQ(m.aux_word, aux);
+        EXPECT_EQ(m.aux_flag, static_cast<uint8_t>(aux & 1));
+    };
+    for (std::size_t n : {0u, 1u, 6u, 7u, 12u, 13u, 40u}) {
+        SCOPED_TRACE("exponents " + std::to_string(n));
+        E want;
+        Monomial m;
+        m.aux_word = static_cast<int32_t>(n) + 100;
+        m.aux_flag = static_cast<uint8_t>((n + 100) & 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            want.push_back(static_cast<uint32_t>(3 * i + 1));
+            m.push_back(static_cast<uint32_t>(3 * i + 1));
+        }
+        const int32_t aux = static_cast<int32_t>(n) + 100;
+        same(m, want, aux);
+        same(Monomial(want), want, 0);
+        for (std::size_t other : {0u, 2u, 6u, 7u, 30u}) {
+            E filler(other, 9);
+            Monomial copy(filler), moved(filler);
+            copy = m;
+            same(copy, want, aux);
+            Monomial source = m;
+            moved = std::move(source);
+            same(moved, want, aux);
+            EXPECT_EQ(source.count(), 0u);  // NOLINT: moved-from state is specified
+            source = moved;
+            same(source, want, aux);
+        }
+        Monomial self = m;
+        self = *&self;
+        same(self, want, aux);
+        Monomial moved(std::move(self));
+        same(moved, want, aux);
+        EXPECT_EQ(self.count(), 0u);  // NOLINT: moved-from state is specified
+        self.push_back(5);
+        EXPECT_EQ(self.exponent(0), 5u);
+
+        Monomial reserved = m;
+        reserved.reserve_heap(2);
+        EXPECT_TRUE(reserved.on_heap());
+        EXPECT_EQ(E(reserved.data(), reserved.data() + reserved.count()), want);
+        E longer = want;
+        longer.resize(n + 9, 0);
+        reserved.extend_to(n + 9);
+        EXPECT_EQ(E(reserved.data(), reserved.data() + reserved.count()), longer);
+        Monomial extended = m;
+        extended.extend_to(n + 9);
+        same(extended, longer, aux);
+        EXPECT_EQ(Monomial::zeros(n), Monomial(E(n, 0)));
+    }
+}
+
 TEST(Monomial, OutOfRangeReadsAreCaught) {
     Monomial m{1, 2};
     EXPECT_THROW(m.exponent(2), Error);
