@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -107,6 +108,159 @@ void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::
         if (e) std::rethrow_exception(e);
     }
 }
+
+inline void pause_briefly() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Two stages of chunks sharing one set of helpers. The helpers are submitted
+// while the caller still prepares the first stage, so that they wake during
+// its preparation, and a helper that runs out of chunks of the first stage
+// waits for the second instead of leaving: on some hosts each wake-up of a
+// worker costs tens of microseconds. The thread that ends the first stage's
+// last chunk runs `between`, which returns the second stage's chunk count.
+// As with run_chunks, the caller claims chunks too and run() returns only
+// when every claimed chunk has ended; a helper that starts after the run has
+// closed, or on the caller's own thread (a submission from a pool worker runs
+// at once), leaves without waiting. run() rethrows the first failure of the
+// first stage (in chunk order), else of `between`, else of the second stage.
+class TwoStageRun {
+public:
+    explicit TwoStageRun(std::size_t helpers) : state_(std::make_shared<State>()) {
+        state_->owner = std::this_thread::get_id();
+        start_helpers(state_, helpers);
+    }
+    TwoStageRun(const TwoStageRun&) = delete;
+    TwoStageRun& operator=(const TwoStageRun&) = delete;
+    // Closes a run that was never started (the caller failed or gave up).
+    ~TwoStageRun() {
+        if (state_->stage.load(std::memory_order_acquire) != kClosed) state_->set_stage(kClosed);
+    }
+
+    void run(std::size_t count1, std::function<void(std::size_t)> body1, std::function<std::size_t()> between,
+             std::function<void(std::size_t)> body2) {
+        State& st = *state_;
+        st.count[0] = count1;
+        st.errors[0].resize(count1);
+        st.body[0] = std::move(body1);
+        st.between = std::move(between);
+        st.body[1] = std::move(body2);
+        if (count1 == 0) {
+            st.finish(0);
+        } else {
+            st.set_stage(kFirst);
+        }
+        st.work();
+        st.wait_for(kClosed);
+        for (const std::exception_ptr& e : st.errors[0]) {
+            if (e) std::rethrow_exception(e);
+        }
+        if (st.between_error) std::rethrow_exception(st.between_error);
+        for (const std::exception_ptr& e : st.errors[1]) {
+            if (e) std::rethrow_exception(e);
+        }
+    }
+
+private:
+    enum Stage : int { kPreparing = 0, kFirst = 1, kSecond = 2, kClosed = 3 };
+    // How long a thread without a chunk spins for the next stage before it sleeps.
+    static constexpr std::chrono::microseconds kSpin{200};
+
+    struct State {
+        std::atomic<int> stage{kPreparing};
+        std::thread::id owner;
+        std::size_t count[2] = {0, 0};
+        std::function<void(std::size_t)> body[2];
+        std::function<std::size_t()> between;
+        std::atomic<std::size_t> next[2] = {0, 0};
+        std::atomic<std::size_t> done[2] = {0, 0};
+        std::vector<std::exception_ptr> errors[2];
+        std::exception_ptr between_error;
+        std::mutex mutex;
+        std::condition_variable changed;
+
+        void set_stage(int s) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                stage.store(s, std::memory_order_release);
+            }
+            changed.notify_all();
+        }
+        // Waits until the stage is s or later; returns the stage.
+        int wait_for(int s) {
+            int now = stage.load(std::memory_order_acquire);
+            if (now >= s) return now;
+            const auto until = std::chrono::steady_clock::now() + kSpin;
+            do {
+                for (int k = 0; k < 32; ++k) pause_briefly();
+                now = stage.load(std::memory_order_acquire);
+                if (now >= s) return now;
+            } while (std::chrono::steady_clock::now() < until);
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return stage.load(std::memory_order_acquire) >= s; });
+            return stage.load(std::memory_order_acquire);
+        }
+        void work_stage(int k) {
+            for (;;) {
+                const std::size_t i = next[k].fetch_add(1, std::memory_order_relaxed);
+                if (i >= count[k]) return;
+                try {
+                    body[k](i);
+                } catch (...) {
+                    errors[k][i] = std::current_exception();
+                }
+                if (done[k].fetch_add(1, std::memory_order_acq_rel) + 1 == count[k]) finish(k);
+            }
+        }
+        // Run by the thread that ended stage k's last chunk.
+        void finish(int k) {
+            if (k == 0) {
+                std::size_t n = 0;
+                bool failed = false;
+                for (const std::exception_ptr& e : errors[0]) failed = failed || e != nullptr;
+                if (!failed) {
+                    try {
+                        n = between();
+                        errors[1].resize(n);
+                    } catch (...) {
+                        between_error = std::current_exception();
+                        n = 0;
+                    }
+                }
+                count[1] = n;
+                if (n > 0) {
+                    set_stage(kSecond);
+                    return;
+                }
+            }
+            set_stage(kClosed);
+        }
+        void work() {
+            if (wait_for(kFirst) == kClosed) return;
+            work_stage(0);
+            if (wait_for(kSecond) == kClosed) return;
+            work_stage(1);
+        }
+    };
+
+    // What a helper runs.
+    struct Helper {
+        std::shared_ptr<State> state;
+        void work() {
+            if (std::this_thread::get_id() != state->owner) state->work();
+        }
+    };
+    static void start_helpers(const std::shared_ptr<State>& state, std::size_t helpers) {
+        if (helpers == 0) return;
+        submit_helpers(std::make_shared<Helper>(Helper{state}), helpers);
+    }
+
+    std::shared_ptr<State> state_;
+};
 
 unsigned bits_for(uint64_t v) { return v == 0 ? 0u : static_cast<unsigned>(std::bit_width(v)); }
 
@@ -485,7 +639,7 @@ private:
     MemoryGrowth growth_{"the product's terms"};
 };
 
-struct ChunkOut {
+struct alignas(64) ChunkOut {
     RecordSegments words;
     std::size_t word_terms = 0;
     std::vector<BigOut> big;
@@ -763,12 +917,28 @@ Rational small_coefficient(__int128 v, const mpz_class& denom) {
     return make_coefficient(mpz_from_int128(v), denom);
 }
 
+// Builds chunk c's terms in the unconstructed slots [offset[c], offset[c +
+// 1]) of base through make(c, dst). The slots are fresh pages, each mapped
+// (and cleared) by the first thread to write it, right before the writes
+// that then find it in cache. When make fails part way the remaining slots
+// get zero terms, so that the vector can be destroyed whatever happened, and
+// the failure is rethrown.
+template <typename Make>
+void build_chunk_in_place(PolyTerm<Rational>* base, const std::vector<std::size_t>& offset, std::size_t c,
+                          Make& make) {
+    PolyTerm<Rational>* dst = base + offset[c];
+    PolyTerm<Rational>* const end = base + offset[c + 1];
+    try {
+        make(c, dst);
+    } catch (...) {
+        for (; dst != end; ++dst) ::new (static_cast<void*>(dst)) PolyTerm<Rational>();
+        throw;
+    }
+}
+
 // Builds `total` terms in place, chunk c making those in [offset[c],
-// offset[c + 1]) through make(c, dst) on the thread that runs it. The slots
-// are fresh pages, each mapped (and cleared) by the first thread to write it,
-// right before the writes that then find it in cache. A chunk that fails part
-// way fills its remaining slots with zero terms, so that the vector can be
-// destroyed whatever happened; the first failure is rethrown.
+// offset[c + 1]) through make(c, dst) on the thread that runs it (see
+// build_chunk_in_place); the first failure is rethrown.
 template <typename Make>
 TermVec build_terms_in_place(const std::vector<std::size_t>& offset, std::size_t helpers, Make make) {
     const std::size_t nchunks = offset.size() - 1;
@@ -776,16 +946,8 @@ TermVec build_terms_in_place(const std::vector<std::size_t>& offset, std::size_t
     PolyTerm<Rational>* const base = terms.data();
     std::vector<uint8_t> built(nchunks, 0);
     auto fill = [&](std::size_t c) {
-        PolyTerm<Rational>* dst = base + offset[c];
-        PolyTerm<Rational>* const end = base + offset[c + 1];
-        try {
-            make(c, dst);
-        } catch (...) {
-            for (; dst != end; ++dst) ::new (static_cast<void*>(dst)) PolyTerm<Rational>();
-            built[c] = 1;
-            throw;
-        }
         built[c] = 1;
+        build_chunk_in_place(base, offset, c, make);
     };
     try {
         run_chunks(nchunks, helpers, fill);
@@ -886,6 +1048,9 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
         for (uint32_t j = 0; j < gb; ++j) job.pairs.push_back(GroupPair{A.group_key[i] + B.group_key[j], i, j});
     }
     sort_pairs(job.pairs);
+    // The helpers wake while the rest is prepared.
+    const std::size_t helpers = threads > 1 ? threads - 1 : 0;
+    TwoStageRun stages(helpers);
     summarize_prefixes(A, B, job);
 
     // Many more chunks than threads, claimed in order, so that the last
@@ -896,17 +1061,13 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     std::vector<std::size_t> cuts = balance(cost, parts);
     const std::size_t nchunks = cuts.size() - 1;
     std::vector<ChunkOut> pieces(nchunks);
-    const std::size_t helpers = threads > 1 ? threads - 1 : 0;
-    run_chunks(nchunks, helpers, [&](std::size_t c) { run_block_range(job, cuts[c], cuts[c + 1], pieces[c]); });
-    std::vector<std::size_t> offset(nchunks + 1, 0);
-    for (std::size_t c = 0; c < nchunks; ++c) offset[c + 1] = offset[c] + pieces[c].size();
     // Every term is built once, in its final place, by the thread that runs
     // its chunk, straight from the exponents and the word: no temporary
     // monomial or coefficient is made and moved.
     const mpz_class& denom = job.denom;
     const bool integral = denom == 1;
     const CellDecoder cells(L);
-    out = build_terms_in_place(offset, helpers, [&](std::size_t c, PolyTerm<Rational>*& dst) {
+    auto make = [&](std::size_t c, PolyTerm<Rational>*& dst) {
         std::vector<uint32_t> e(L.n);
         uint32_t decoded = UINT32_MAX;
         const RecordSegments& records = pieces[c].words;
@@ -939,7 +1100,19 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
         }
         pieces[c].words.release();
         std::vector<BigOut>().swap(pieces[c].big);
-    });
+    };
+    // Accumulation, then, once the chunks' term counts are known, the build.
+    std::vector<std::size_t> offset(nchunks + 1, 0);
+    PolyTerm<Rational>* base = nullptr;
+    stages.run(
+        nchunks, [&](std::size_t c) { run_block_range(job, cuts[c], cuts[c + 1], pieces[c]); },
+        [&]() -> std::size_t {
+            for (std::size_t c = 0; c < nchunks; ++c) offset[c + 1] = offset[c] + pieces[c].size();
+            out = unconstructed_terms<Rational>(offset[nchunks]);
+            base = out.data();
+            return nchunks;
+        },
+        [&](std::size_t c) { build_chunk_in_place(base, offset, c, make); });
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <future>
 #include <random>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "base/thread_pool.h"
 #include "poly/poly_mul.h"
@@ -139,6 +140,27 @@ TEST(PolyMul, ParallelProductEqualsSequential) {
     EXPECT_EQ(par.terms.size(), seq.terms.size());
     std::mt19937_64 gen(2);
     expect_product(L.a, L.b, par, gen);
+}
+
+// A product whose deadline has passed stops with Error 304, on one thread
+// and on several (its workers stop too, and nothing waits for them forever);
+// the next product is whole.
+TEST(PolyMul, ProductPastItsDeadlineStopsWithTheError) {
+    Large L;
+    const Poly<Rational> expected = multiply_sequential(L.a, L.b);
+    for (std::size_t threads : {1u, 4u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        set_wall_clock_limit(1);
+        set_wall_clock_deadline_ns_for_testing(0);
+        try {
+            multiply_on_threads(L.a, L.b, threads);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), 304);
+        }
+        set_wall_clock_limit(0);
+        EXPECT_EQ(multiply_on_threads(L.a, L.b, threads), expected);
+    }
 }
 
 TEST(PolyMul, ParallelProductFromInsidePoolTasks) {
