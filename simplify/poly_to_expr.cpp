@@ -40,37 +40,44 @@ const Expr& PolynomialTermBuilder::make_atom_power(std::size_t i, std::uint32_t 
     return powers_.emplace(key, std::move(p)).first->second;
 }
 
-const Expr& PolynomialTermBuilder::number(const Rational& c) {
+const Expr& PolynomialTermBuilder::number(const Rational& c, std::int32_t** uses) {
     std::int64_t v;
     if (!c.is_integer() || !rational_detail::small64(c.numerator().get_mpz_t(), v)) {
         other_number_ = make_number_node(ctx_, c);
+        if (uses) *uses = nullptr;
         return other_number_;
     }
     if (2 * (numbers_used_ + 1) > numbers_.size()) {
-        std::vector<std::pair<std::int64_t, Expr>> old(std::max<std::size_t>(64, 2 * numbers_.size()));
+        std::vector<NumberEntry> old(std::max<std::size_t>(64, 2 * numbers_.size()));
         old.swap(numbers_);
         for (auto& e : old) {
-            if (!e.second) continue;
-            std::size_t i = static_cast<std::size_t>(hash_mix64(static_cast<std::uint64_t>(e.first))) &
+            if (!e.node) continue;
+            std::size_t i = static_cast<std::size_t>(hash_mix64(static_cast<std::uint64_t>(e.value))) &
                             (numbers_.size() - 1);
-            while (numbers_[i].second) i = (i + 1) & (numbers_.size() - 1);
+            while (numbers_[i].node) i = (i + 1) & (numbers_.size() - 1);
             numbers_[i] = std::move(e);
         }
     }
     const std::size_t mask = numbers_.size() - 1;
     for (std::size_t i = static_cast<std::size_t>(hash_mix64(static_cast<std::uint64_t>(v))) & mask;; i = (i + 1) & mask) {
         auto& e = numbers_[i];
-        if (!e.second) {
-            e.first = v;
-            e.second = make_number_node(ctx_, c);
+        if (!e.node) {
+            e.value = v;
+            e.node = make_number_node(ctx_, c);
             ++numbers_used_;
-            return e.second;
+        } else if (e.value != v) {
+            continue;
         }
-        if (e.first == v) return e.second;
+        if (uses) *uses = &e.uses;
+        return e.node;
     }
 }
 
 void PolynomialTermBuilder::add_counted_uses() noexcept {
+    for (NumberEntry& e : numbers_) {
+        Expr::add_references(e.node.get(), e.uses);
+        e.uses = 0;
+    }
     for (std::size_t i = 0; i < atom_uses_.size(); ++i) {
         Expr::add_references(atoms_[i].get(), atom_uses_[i]);
         atom_uses_[i] = 0;
@@ -99,19 +106,22 @@ std::vector<Expr> PolynomialTermBuilder::terms(const Poly<Rational>& p) {
     atom_uses_.assign(atoms_.size(), 0);
     std::vector<std::size_t> starts{0};
     std::vector<std::size_t> product_at;
-    // One term's factors: a node and where its use is counted (power 0:
-    // nowhere, a handle is shared at once; 1: atom_uses_; k: power_uses_).
+    // One term's factors: a node and where its use is counted (null: a
+    // handle is shared at once).
     struct Factor {
         ExprNode* node;
-        std::uint32_t atom;
-        std::uint32_t power;
+        std::int32_t* uses;
     };
     std::vector<Factor> term(atoms_.size() + 1);
     const std::size_t nvars = std::min(atoms_.size(), p.variables.size());
     std::size_t k = 0;
     for (const PolyTerm<Rational>& t : p.terms) {
         std::size_t n = 0;
-        if (!t.coefficient.is_one()) term[n++] = Factor{number(t.coefficient).get(), 0, 0};
+        if (!t.coefficient.is_one()) {
+            std::int32_t* uses = nullptr;
+            ExprNode* c = number(t.coefficient, &uses).get();
+            term[n++] = Factor{c, uses};
+        }
         const std::uint32_t* ex = t.monomial.data();
         // Powers of distinct symbols with one numeric coefficient: the
         // canonical product is the plain node in canonical order.
@@ -119,13 +129,12 @@ std::vector<Expr> PolynomialTermBuilder::terms(const Poly<Rational>& p) {
         const std::size_t n_ex = std::min(nvars, t.monomial.count());
         for (std::size_t i = 0; i < n_ex; ++i) {
             if (ex[i] == 0) continue;
-            const auto atom = static_cast<std::uint32_t>(i);
             if (ex[i] == 1) {
-                term[n++] = Factor{atoms_[i].get(), atom, 1};
+                term[n++] = Factor{atoms_[i].get(), &atom_uses_[i]};
             } else {
                 const Expr& f = atom_power(i, ex[i]);
                 if (!f.is_pow() || f.operand(0).get() != atoms_[i].get()) plain = false;
-                term[n++] = Factor{f.get(), atom, ex[i] < kDirectPowers ? ex[i] : 0};
+                term[n++] = Factor{f.get(), ex[i] < kDirectPowers ? &power_uses_[i][ex[i]] : nullptr};
             }
         }
         if (n == 0) {
@@ -138,11 +147,11 @@ std::vector<Expr> PolynomialTermBuilder::terms(const Poly<Rational>& p) {
             const std::size_t first = factors.size();
             for (std::size_t j = 0; j < n; ++j) {
                 const Factor& g = term[j];
-                if (g.power == 0) {
+                if (!g.uses) {
                     factors.push_back(Expr::share(g.node));
                     continue;
                 }
-                ++(g.power == 1 ? atom_uses_[g.atom] : power_uses_[g.atom][g.power]);
+                ++*g.uses;
                 factors.push_back(Expr::adopt(g.node));
             }
             canonical_order(factors.data() + first, n);

@@ -48,24 +48,31 @@ private:
     // Adds the uses counted in atom_uses_ and power_uses_ to the use counts
     // of those nodes, and sets the counts back to zero.
     void add_counted_uses() noexcept;
-    // The node of a coefficient; the word-sized integers remembered.
-    const Expr& number(const Rational& c);
+    // The node of a coefficient; the word-sized integers remembered, and for
+    // them `uses` (when given) set to their count of uncounted uses, valid
+    // until the next call; null for other numbers.
+    const Expr& number(const Rational& c, std::int32_t** uses = nullptr);
 
     Context& ctx_;
     std::vector<Expr> atoms_;
     bool symbol_atoms_;
     std::map<std::pair<std::size_t, std::uint32_t>, Expr> powers_;
     std::vector<std::vector<Expr>> small_powers_;
-    // Handles to atoms_[i] and small_powers_[i][k] that the products being
-    // gathered by terms() hold without having added to the use count yet:
-    // a locked increment per factor of every term was half the time of the
-    // loop that gathers the factors.
-    // The builder's own handles keep those nodes alive meanwhile.
+    // Handles to atoms_[i], small_powers_[i][k] and the remembered numbers
+    // that the products being gathered by terms() hold without having added
+    // to the use count yet: a locked increment per factor of every term was
+    // half the time of the loop that gathers the factors. The builder's own
+    // handles keep those nodes alive meanwhile.
     std::vector<std::int32_t> atom_uses_;
     std::vector<std::vector<std::int32_t>> power_uses_;
     // Word-sized integers made so far, open addressing on the value (an
     // empty handle marks a free entry); and the last number of another kind.
-    std::vector<std::pair<std::int64_t, Expr>> numbers_;
+    struct NumberEntry {
+        std::int64_t value = 0;
+        Expr node;
+        std::int32_t uses = 0;  // as atom_uses_
+    };
+    std::vector<NumberEntry> numbers_;
     std::size_t numbers_used_ = 0;
     Expr other_number_;
 };

@@ -95,7 +95,8 @@ TEST_F(ConversionTest, TermsAreTheGeneralProductsWithExactReferences) {
     polys[0].terms = {term(Rational(1), {0, 0, 0, 0}), term(Rational(3), {2, 1, 0, 0}), term(Rational(-5), {2, 0, 0, 7}),
                       term(Rational(1), {1, 0, 0, 0}), term(Rational(2, 3), {2, 2, 2, 2}),
                       term(Rational(mpz_class("123456789012345678901234567890")), {0, 300, 1, 0}),
-                      term(Rational(-1), {2, 0, 1, 0}), term(Rational(7), {1, 0, 0, 1})};
+                      term(Rational(-1), {2, 0, 1, 0}), term(Rational(7), {1, 0, 0, 1}),
+                      term(Rational(100), {1, 0, 1, 0}), term(Rational(100), {0, 1, 0, 1})};
     polys[1].terms = {term(Rational(4), {1, 1, 0, 0})};
     polys[2] = poly_pow(Poly<Rational>(std::size_t{0}, vars) + Poly<Rational>(std::size_t{2}, vars) +
                             Poly<Rational>(Rational(1, 2), vars),
@@ -116,30 +117,35 @@ TEST_F(ConversionTest, TermsAreTheGeneralProductsWithExactReferences) {
         while (ctx.expr_manager().collect() > 0) {
         }
     };
+    // An atom, a power and a number (above the small ones, whose nodes are
+    // not counted) that the products use.
     const Expr w = make_symbol(ctx, "w");
-    const Expr w2 = make_pow(ctx, w, make_small_integer(ctx, 2));
-    // How much each way of building p raises the use counts of w and w^2
-    // once everything but the result is collected.
+    const std::vector<Expr> watched{w, make_pow(ctx, w, make_small_integer(ctx, 2)), make_small_integer(ctx, 100)};
+    // How much each way of building p raises their use counts once
+    // everything but the result is collected.
     auto growth = [&](const Poly<Rational>& p, bool fast, Expr& out) {
         collect_all();
-        const std::int32_t a = node_header(w.get())->use_count.load();
-        const std::int32_t b = node_header(w2.get())->use_count.load();
+        std::vector<std::int32_t> counts;
+        for (const Expr& x : watched) counts.push_back(node_header(x.get())->use_count.load());
         out = fast ? polynomial_to_expr(ctx, p) : general(p);
         collect_all();
-        return std::make_pair(node_header(w.get())->use_count.load() - a,
-                              node_header(w2.get())->use_count.load() - b);
+        for (std::size_t i = 0; i < watched.size(); ++i)
+            counts[i] = node_header(watched[i].get())->use_count.load() - counts[i];
+        return counts;
     };
     for (Poly<Rational>& p : polys) {
         p.variables = vars;
         p.normalize_terms();
+        // The general builders first: a count the builder missed would free
+        // a node early once its result is dropped.
         Expr e, expected;
-        const auto by_builder = growth(p, true, e);
-        e = Expr();
         const auto by_general = growth(p, false, expected);
-        SCOPED_TRACE(S(expected));
+        expected = Expr();
+        const auto by_builder = growth(p, true, e);
+        SCOPED_TRACE(S(e));
         EXPECT_EQ(by_builder, by_general);
-        EXPECT_GT(by_builder.first, 0);
-        EXPECT_EQ(polynomial_to_expr(ctx, p).get(), expected.get());
+        EXPECT_GT(by_builder[0], 0);
+        EXPECT_EQ(general(p).get(), e.get());
     }
 }
 
