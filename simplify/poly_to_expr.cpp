@@ -106,61 +106,70 @@ std::vector<Expr> PolynomialTermBuilder::terms(const Poly<Rational>& p) {
     atom_uses_.assign(atoms_.size(), 0);
     std::vector<std::size_t> starts{0};
     std::vector<std::size_t> product_at;
-    // One term's factors: a node and where its use is counted (null: a
-    // handle is shared at once).
-    struct Factor {
-        ExprNode* node;
-        std::int32_t* uses;
-    };
-    std::vector<Factor> term(atoms_.size() + 1);
     const std::size_t nvars = std::min(atoms_.size(), p.variables.size());
+    // Over symbol atoms a factor goes into `factors` as a handle without an
+    // increment, its use counted at once (nothing that can throw comes
+    // between): however terms() is left, the counts added make up for them.
+    auto push = [&factors](ExprNode* node, std::int32_t* uses) {
+        if (uses) {
+            ++*uses;
+            factors.push_back(Expr::adopt(node));
+        } else {
+            factors.push_back(Expr::share(node));
+        }
+    };
     std::size_t k = 0;
     for (const PolyTerm<Rational>& t : p.terms) {
-        std::size_t n = 0;
+        const std::uint32_t* ex = t.monomial.data();
+        const std::size_t n_ex = std::min(nvars, t.monomial.count());
+        if (!symbol_atoms_) {
+            std::vector<Expr> own;
+            if (!t.coefficient.is_one()) own.push_back(number(t.coefficient));
+            for (std::size_t i = 0; i < n_ex; ++i)
+                if (ex[i] != 0) own.push_back(ex[i] == 1 ? atoms_[i] : atom_power(i, ex[i]));
+            if (own.empty()) {
+                out[k] = number(t.coefficient);
+            } else {
+                out[k] = own.size() == 1 ? std::move(own[0]) : make_mul(ctx_, std::move(own));
+            }
+            ++k;
+            continue;
+        }
+        const std::size_t first = factors.size();
         if (!t.coefficient.is_one()) {
             std::int32_t* uses = nullptr;
             ExprNode* c = number(t.coefficient, &uses).get();
-            term[n++] = Factor{c, uses};
+            push(c, uses);
         }
-        const std::uint32_t* ex = t.monomial.data();
         // Powers of distinct symbols with one numeric coefficient: the
         // canonical product is the plain node in canonical order.
-        bool plain = symbol_atoms_;
-        const std::size_t n_ex = std::min(nvars, t.monomial.count());
+        bool plain = true;
         for (std::size_t i = 0; i < n_ex; ++i) {
             if (ex[i] == 0) continue;
             if (ex[i] == 1) {
-                term[n++] = Factor{atoms_[i].get(), &atom_uses_[i]};
+                push(atoms_[i].get(), &atom_uses_[i]);
             } else {
                 const Expr& f = atom_power(i, ex[i]);
                 if (!f.is_pow() || f.operand(0).get() != atoms_[i].get()) plain = false;
-                term[n++] = Factor{f.get(), ex[i] < kDirectPowers ? &power_uses_[i][ex[i]] : nullptr};
+                push(f.get(), ex[i] < kDirectPowers ? &power_uses_[i][ex[i]] : nullptr);
             }
         }
+        const std::size_t n = factors.size() - first;
         if (n == 0) {
             out[k] = number(t.coefficient);
         } else if (n == 1) {
-            out[k] = Expr::share(term[0].node);
+            out[k] = std::move(factors.back());  // its count is added with the others
+            factors.pop_back();
         } else if (plain) {
-            // Handles without an increment, the uses counted instead (no
-            // allocation from here to the push: nothing can throw between).
-            const std::size_t first = factors.size();
-            for (std::size_t j = 0; j < n; ++j) {
-                const Factor& g = term[j];
-                if (!g.uses) {
-                    factors.push_back(Expr::share(g.node));
-                    continue;
-                }
-                ++*g.uses;
-                factors.push_back(Expr::adopt(g.node));
-            }
             canonical_order(factors.data() + first, n);
             starts.push_back(factors.size());
             product_at.push_back(k);
         } else {
-            std::vector<Expr> own;
-            own.reserve(n);
-            for (std::size_t j = 0; j < n; ++j) own.push_back(Expr::share(term[j].node));
+            // The general product may drop handles: the counts go first.
+            add_counted_uses();
+            std::vector<Expr> own(std::make_move_iterator(factors.begin() + static_cast<std::ptrdiff_t>(first)),
+                                  std::make_move_iterator(factors.end()));
+            factors.resize(first);
             out[k] = make_mul(ctx_, std::move(own));
         }
         ++k;
