@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "base/error.h"
 #include "base/memory_budget.h"
@@ -76,6 +78,61 @@ void allocate_arrays(std::uint32_t capacity, std::uint8_t*& ctrl, ExprNode**& sl
 
 }  // namespace
 
+namespace {
+
+// The block of first tables: the control bytes of every shard, then their
+// slots, one first-sized table each.
+constexpr std::size_t kFirstCtrlBytes = ExprManager::kShards * ExprManager::kInitialShardCapacity;
+constexpr std::size_t kFirstTablesBytes =
+    kFirstCtrlBytes + ExprManager::kShards * ExprManager::kInitialShardCapacity * sizeof(ExprNode*);
+
+// Blocks of Contexts that ended, kept for the next ones: a fresh block is
+// mapped page by page, and on a virtual machine a page fault costs ten
+// microseconds or more, so it is mapped in one call to the kernel, which
+// itself costs microseconds, and only once.
+class FirstTablesCache {
+public:
+    static void* take() {
+        {
+            std::lock_guard<std::mutex> hold(mutex());
+            if (!blocks().empty()) {
+                void* block = blocks().back();
+                blocks().pop_back();
+                return block;
+            }
+        }
+        void* block = std::aligned_alloc(64, kFirstTablesBytes);
+        if (!block) throw std::bad_alloc();
+        prefault_pages(block, kFirstTablesBytes);
+        return block;
+    }
+    static void give(void* block) noexcept {
+        try {
+            std::lock_guard<std::mutex> hold(mutex());
+            if (blocks().size() < kKept) {
+                blocks().push_back(block);
+                return;
+            }
+        } catch (...) {
+        }
+        std::free(block);
+    }
+
+private:
+    static constexpr std::size_t kKept = 4;
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    // Never destroyed: Contexts may end during the process's exit.
+    static std::vector<void*>& blocks() {
+        static auto* kept = new std::vector<void*>();
+        return *kept;
+    }
+};
+
+}  // namespace
+
 void* ExprManager::Shard::operator new[](std::size_t bytes) {
     void* p = ::operator new[](bytes);
     prefault_pages(p, bytes);
@@ -108,7 +165,7 @@ ExprManager::~ExprManager() {
         }
         free_arrays(s);
     }
-    for (std::size_t i = 0; i < kStripes; ++i) std::free(stripes_[i].first_tables);
+    if (void* block = first_tables_.load(std::memory_order_acquire)) FirstTablesCache::give(block);
     for (ExprNode* p : pinned_) {
         NodeHeader* h = node_header(p);
         h->pinned.store(0, std::memory_order_relaxed);
@@ -166,40 +223,27 @@ void ExprManager::insert(Shard& shard, ExprNode* node) {
     }
 }
 
-namespace {
-
-// A stripe's block of first tables: the control bytes of its shards, then
-// their slots, one first-sized table each.
-constexpr std::size_t kShardsPerStripe = ExprManager::kShards / ExprManager::kStripes;
-constexpr std::size_t kFirstCtrlBytes = kShardsPerStripe * ExprManager::kInitialShardCapacity;
-constexpr std::size_t kFirstTablesBytes =
-    kFirstCtrlBytes + kShardsPerStripe * ExprManager::kInitialShardCapacity * sizeof(ExprNode*);
-
-}  // namespace
-
 void ExprManager::first_tables_of(std::size_t shard_index, std::uint8_t*& ctrl, ExprNode**& slots) {
     // A fresh Context spreads its first few thousand nodes over nearly every
-    // shard: one block per stripe spares it two allocations per shard.
-    Stripe& stripe = stripes_[shard_index & (kStripes - 1)];
-    if (!stripe.first_tables) {
-        void* block = std::aligned_alloc(64, kFirstTablesBytes);
-        if (!block) throw std::bad_alloc();
-        // A fresh Context makes the blocks of most stripes at once: page
-        // faults, not the clearing, were most of its first command's time.
-        prefault_pages(block, kFirstTablesBytes);
-        std::memset(block, kEmpty, kFirstCtrlBytes);
-        std::memset(static_cast<char*>(block) + kFirstCtrlBytes, 0, kFirstTablesBytes - kFirstCtrlBytes);
-        stripe.first_tables = block;
+    // shard: one block for all of them spares it two allocations per shard.
+    void* block = first_tables_.load(std::memory_order_acquire);
+    if (!block) {
+        void* fresh = FirstTablesCache::take();
+        std::memset(fresh, kEmpty, kFirstCtrlBytes);
+        std::memset(static_cast<char*>(fresh) + kFirstCtrlBytes, 0, kFirstTablesBytes - kFirstCtrlBytes);
+        // Shards of other stripes may take the block at the same time.
+        if (first_tables_.compare_exchange_strong(block, fresh, std::memory_order_acq_rel))
+            block = fresh;
+        else
+            FirstTablesCache::give(fresh);
     }
-    const std::size_t k = shard_index / kStripes;
-    auto* base = static_cast<std::uint8_t*>(stripe.first_tables);
-    ctrl = base + k * kInitialShardCapacity;
-    slots = reinterpret_cast<ExprNode**>(base + kFirstCtrlBytes) + k * kInitialShardCapacity;
+    auto* base = static_cast<std::uint8_t*>(block);
+    ctrl = base + shard_index * kInitialShardCapacity;
+    slots = reinterpret_cast<ExprNode**>(base + kFirstCtrlBytes) + shard_index * kInitialShardCapacity;
 }
 
 bool ExprManager::in_first_tables(const Shard& shard) const noexcept {
-    const std::size_t i = static_cast<std::size_t>(&shard - shards_.get());
-    const auto* base = static_cast<const std::uint8_t*>(stripes_[i & (kStripes - 1)].first_tables);
+    const auto* base = static_cast<const std::uint8_t*>(first_tables_.load(std::memory_order_acquire));
     return base != nullptr && shard.ctrl >= base && shard.ctrl < base + kFirstCtrlBytes;
 }
 

@@ -74,9 +74,6 @@ void intern_nodes(ExprManager& manager, ExprNode* candidates, std::size_t count,
 private:
     struct alignas(64) Stripe {
         RwLock lock;
-        // The first tables of this stripe's shards, made together at its
-        // first insertion (see first_tables_of).
-        void* first_tables = nullptr;
         std::atomic<std::uint64_t> lookups{0};
         std::atomic<std::uint64_t> table_hits{0};
         std::atomic<std::uint64_t> ring_hits{0};
@@ -104,9 +101,9 @@ private:
     void enter_locked(Shard& shard, ExprNode* node);
     void insert(Shard& shard, ExprNode* node);
     void grow(Shard& shard);
-    // The first-sized arrays of a shard inside its stripe's block of first
-    // tables (made on demand, under the stripe's lock); whether a shard's
-    // arrays lie there; and their release.
+    // The first-sized arrays of a shard inside the block of every shard's
+    // first tables (taken at the first insertion into any shard); whether a
+    // shard's arrays lie there; and their release.
     void first_tables_of(std::size_t shard_index, std::uint8_t*& ctrl, ExprNode**& slots);
     bool in_first_tables(const Shard& shard) const noexcept;
     void free_arrays(Shard& shard) noexcept;
@@ -118,6 +115,7 @@ private:
 
     NodeArena arena_;
     std::unique_ptr<Stripe[]> stripes_;
+    std::atomic<void*> first_tables_{nullptr};
     std::unique_ptr<Shard[]> shards_;
     std::uint32_t id_;
     alignas(64) std::atomic<std::int32_t> next_sequence_{1};
