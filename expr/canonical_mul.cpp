@@ -209,11 +209,10 @@ bool needs_only_ordering(const std::vector<Expr>& operands) {
     return true;
 }
 
-// The product of factors that need nothing more than their canonical order
-// (a single factor is itself).
-Expr ordered_product(Context& ctx, std::vector<Expr>&& factors, SourceSpan span) {
+// The product of factors already in their canonical order, with nothing
+// left to fold or combine (a single factor is itself).
+Expr product_node(Context& ctx, std::vector<Expr>&& factors, SourceSpan span) {
     if (factors.size() == 1) return std::move(factors[0]);
-    canonical_order(factors);
     ExprNode cand;
     cand.kind = ExprKind::Mul;
     cand.operands = SmallOperands(std::move(factors));
@@ -236,7 +235,7 @@ bool order_plain_product(std::vector<Expr>& factors) {
 }
 
 Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan span) {
-    if (order_plain_product(operands)) return ordered_product(ctx, std::move(operands), span);
+    if (order_plain_product(operands)) return product_node(ctx, std::move(operands), span);
     Coefficient c;
     std::vector<Expr> f;
     f.reserve(2 * operands.size());
@@ -365,7 +364,8 @@ Expr make_mul_canonical(Context& ctx, std::vector<Expr>&& operands, SourceSpan s
 
     // A product of no factors is its coefficient, which then carries the span.
     if (!c.is_one() || f.empty()) f.push_back(c.node(ctx, f.empty() ? span : SourceSpan{}));
-    return ordered_product(ctx, std::move(f), span);
+    canonical_order(f);
+    return product_node(ctx, std::move(f), span);
 }
 
 Expr make_pow_canonical(Context& ctx, Expr& base, Expr& exponent, SourceSpan span) {
