@@ -12,18 +12,12 @@ namespace tovalix {
 
 namespace {
 
-// A symbol spelling inf; read from the node, as every term of every sum
-// asks this of each of its factors.
-bool node_names_infinity(const ExprNode* n) {
-    return n != nullptr && n->kind == ExprKind::Symbol && is_infinity_name(n->payload.name());
-}
-
 // inf (in any of its spellings) or a power of it with a positive number exponent.
 bool is_infinite_factor(const Expr& f) {
+    if (names_infinity(f)) return true;
     const ExprNode* n = f.get();
-    if (node_names_infinity(n)) return true;
     if (n == nullptr || n->kind != ExprKind::Pow || n->operands.size() != 2) return false;
-    if (!node_names_infinity(n->operands[0].get())) return false;
+    if (!names_infinity(n->operands[0])) return false;
     const Expr& e = n->operands[1];
     return e.is_number() && expr_numeric_value(e).is_positive();
 }
@@ -52,7 +46,11 @@ int infinite_term_sign(const Expr& t) {
 
 bool is_infinity_symbol(const Expr& e) { return e && e.is_symbol() && e.name() == kInfinitySymbolName; }
 
-bool names_infinity(const Expr& e) { return e && e.is_symbol() && is_infinity_name(e.name()); }
+// Read from the node: every term of every sum asks this of each of its factors.
+bool names_infinity(const Expr& e) {
+    const ExprNode* n = e.get();
+    return n != nullptr && n->kind == ExprKind::Symbol && is_infinity_name(n->payload.name());
+}
 
 void check_sum_of_infinities(const Expr* terms, std::size_t n) {
     int seen = 0;
