@@ -2,7 +2,6 @@
 #include "simplify/poly_to_expr.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -141,16 +140,15 @@ std::vector<Expr> PolynomialTermBuilder::terms(const Poly<Rational>& p) {
             ExprNode* c = number(t.coefficient, &uses).get();
             push(c, uses);
         }
-        // Powers of distinct symbols with one numeric coefficient: the
-        // canonical product is the plain node in canonical order.
-        bool plain = true;
+        // Powers of distinct symbols (a symbol to a natural power above 1
+        // is that Pow node) with one numeric coefficient: the canonical
+        // product is the plain node in canonical order.
         for (std::size_t i = 0; i < n_ex; ++i) {
             if (ex[i] == 0) continue;
             if (ex[i] == 1) {
                 push(atoms_[i].get(), &atom_uses_[i]);
             } else {
                 const Expr& f = atom_power(i, ex[i]);
-                if (!f.is_pow() || f.operand(0).get() != atoms_[i].get()) plain = false;
                 push(f.get(), ex[i] < kDirectPowers ? &power_uses_[i][ex[i]] : nullptr);
             }
         }
@@ -160,17 +158,10 @@ std::vector<Expr> PolynomialTermBuilder::terms(const Poly<Rational>& p) {
         } else if (n == 1) {
             out[k] = std::move(factors.back());  // its count is added with the others
             factors.pop_back();
-        } else if (plain) {
+        } else {
             canonical_order(factors.data() + first, n);
             starts.push_back(factors.size());
             product_at.push_back(k);
-        } else {
-            // The general product may drop handles: the counts go first.
-            add_counted_uses();
-            std::vector<Expr> own(std::make_move_iterator(factors.begin() + static_cast<std::ptrdiff_t>(first)),
-                                  std::make_move_iterator(factors.end()));
-            factors.resize(first);
-            out[k] = make_mul(ctx_, std::move(own));
         }
         ++k;
     }
