@@ -179,8 +179,11 @@ Expr Parser::parse_additive() {
     while (k == TokenKind::Plus || k == TokenKind::Minus) {
         advance();
         const TokenKind first = current().kind;
-        if (gather && k == TokenKind::Plus && (first == TokenKind::Number || first == TokenKind::Identifier) &&
-            monomial_factors(parts)) {
+        // A term the monomial reader declines here goes to the grammar
+        // directly: parse_term would look ahead over it a second time.
+        const bool monomial_tried =
+            gather && k == TokenKind::Plus && (first == TokenKind::Number || first == TokenKind::Identifier);
+        if (monomial_tried && monomial_factors(parts)) {
             if (parts.size() == 1) {
                 terms.push_back(std::move(parts[0]));
             } else if (order_plain_product(parts)) {
@@ -202,7 +205,7 @@ Expr Parser::parse_additive() {
             continue;
         }
         make_waiting();
-        Expr right = parse_term();
+        Expr right = monomial_tried ? grammar_term() : parse_term();
         if (k == TokenKind::Minus) right = negate(std::move(right));
         if (gather) {
             terms.push_back(std::move(right));
@@ -220,6 +223,10 @@ Expr Parser::parse_term() {
     if (first == TokenKind::Number || first == TokenKind::Identifier) {
         if (Expr m = monomial_term()) return m;
     }
+    return grammar_term();
+}
+
+Expr Parser::grammar_term() {
     Expr left = parse_unary();
     const TokenKind k = current().kind;
     if (k != TokenKind::Star && k != TokenKind::Slash && k != TokenKind::Percent && !starts_implicit_factor(k)) {
@@ -497,12 +504,8 @@ bool continues_term(TokenKind k) noexcept {
         case TokenKind::Slash:
         case TokenKind::Percent:
         case TokenKind::Caret:
-        case TokenKind::Bang:
-        case TokenKind::Number:
-        case TokenKind::Identifier:
-        case TokenKind::LParen:
-        case TokenKind::LBracket: return true;
-        default: return false;
+        case TokenKind::Bang: return true;
+        default: return starts_implicit_factor(k);
     }
 }
 

@@ -60,6 +60,8 @@ private:
     Expr minus_one();
     Expr negate(Expr e);
     Expr additive_tail(Expr first);
+    // parse_term without the monomial reader: for a term it declined.
+    Expr grammar_term();
     Expr term_tail(Expr first);
     Expr power_tail(Expr base);
     Expr primary_not();
