@@ -13,6 +13,7 @@
 #include <gmpxx.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <memory>
@@ -596,6 +597,28 @@ private:
         return r;
     }
 
+    // About the memory multinomial_power(base, k) takes for `count` terms:
+    // the terms with their coefficients, at most t^k * max|c_i|^k over
+    // max den(c_i)^k, and the table of the coefficients' powers.
+    std::size_t multinomial_bytes(const Poly<Rational>& base, unsigned long k, std::size_t count) const {
+        const std::size_t t = base.num_terms();
+        long double grow = std::ceil(std::log2(static_cast<long double>(t)));  // bits per unit of k
+        long double table = 0;
+        for (const PolyTerm<Rational>& term : base.terms) {
+            const mpz_class& num = term.coefficient.numerator();
+            const mpz_class& den = term.coefficient.denominator();
+            long double bits = 0;
+            if (mpz_cmpabs_ui(num.get_mpz_t(), 1) != 0) bits += mpz_sizeinbase(num.get_mpz_t(), 2);
+            if (den != 1) bits += mpz_sizeinbase(den.get_mpz_t(), 2);
+            grow += bits;
+            table += static_cast<long double>(k) * k / 2 * bits / 8 + static_cast<long double>(k + 1) * sizeof(Rational);
+        }
+        const long double coefficients = static_cast<long double>(count) * (static_cast<long double>(k) * grow / 8 + 16);
+        const long double total = coefficients + table +
+                                  static_cast<long double>(poly_memory_estimate<Rational>(count, names_.size()));
+        return total >= static_cast<long double>(~std::size_t{0}) ? ~std::size_t{0} : static_cast<std::size_t>(total);
+    }
+
     // base^k by the multinomial theorem: one term per composition of k into
     // t parts, with coefficient k!/(k_1!...k_t!) * prod c_i^k_i, merged at the
     // end. Used when the number of compositions fits the limit and the budget;
@@ -607,31 +630,35 @@ private:
         if (count > mpz_class(static_cast<unsigned long>(std::min(limit_, budget_ - spent_)))) return std::nullopt;
         spend(1, count.get_ui() * t);
         const std::size_t nv = names_.size();
+        require_memory(multinomial_bytes(base, k, count.get_ui()), "the expansion of a power");
         // powers[i][j] = c_i^j, exps of term i.
         std::vector<std::vector<Rational>> powers(t);
         for (std::size_t i = 0; i < t; ++i) {
             powers[i].reserve(k + 1);
             powers[i].push_back(Rational(1));
-            for (unsigned long j = 1; j <= k; ++j) powers[i].push_back(powers[i].back() * base.terms[i].coefficient);
+            for (unsigned long j = 1; j <= k; ++j) {
+                check_wall_clock_limit();
+                powers[i].push_back(powers[i].back() * base.terms[i].coefficient);
+            }
         }
-        std::vector<mpz_class> fact(k + 1);
-        fact[0] = 1;
-        for (unsigned long j = 1; j <= k; ++j) fact[j] = fact[j - 1] * j;
         Poly<Rational> r;
         r.variables = names_;
         r.terms.reserve(count.get_ui());
         // Compositions enumerated by an odometer over the term index (parts[t-1]
-        // takes what is left); the integers are reused from term to term.
+        // takes what is left); the integers are reused from term to term. The
+        // multinomial coefficient is the product over j < t-1 of
+        // binomial(k - parts[0] - ... - parts[j-1], parts[j]); prefix[j+1]
+        // holds the product up to j, and when the odometer raises parts[j] by
+        // one, binomial(n, p+1) = binomial(n, p) * (n-p) / (p+1) updates it
+        // exactly (the parts after j restart at 0, whose binomials are 1).
+        // No table of factorials: those would take memory quadratic in k.
         std::vector<unsigned long> parts(t, 0);
         parts[t - 1] = k;
+        std::vector<mpz_class> prefix(t, mpz_class(1));
         std::vector<uint32_t> ex(nv);
-        mpz_class den, q;
         for (;;) {
-            den = 1;
-            for (std::size_t j = 0; j < t; ++j) {
-                if (parts[j] > 1) den *= fact[parts[j]];
-            }
-            mpz_divexact(q.get_mpz_t(), fact[k].get_mpz_t(), den.get_mpz_t());
+            const mpz_class& q = prefix[t - 1];
+            check_wall_clock_limit(mpz_size(q.get_mpz_t()));
             Rational c(q);
             std::fill(ex.begin(), ex.end(), 0u);
             for (std::size_t j = 0; j < t; ++j) {
@@ -655,8 +682,14 @@ private:
                 unsigned long used = 0;
                 for (std::size_t x = 0; x <= j; ++x) used += parts[x];
                 if (used < k) {
+                    const unsigned long n = k - (used - parts[j]);  // what parts[j..] share
+                    mpz_mul_ui(prefix[j + 1].get_mpz_t(), prefix[j + 1].get_mpz_t(), n - parts[j]);
+                    mpz_divexact_ui(prefix[j + 1].get_mpz_t(), prefix[j + 1].get_mpz_t(), parts[j] + 1);
                     ++parts[j];
-                    for (std::size_t x = j + 1; x + 1 < t; ++x) parts[x] = 0;
+                    for (std::size_t x = j + 1; x + 1 < t; ++x) {
+                        parts[x] = 0;
+                        prefix[x + 1] = prefix[j + 1];
+                    }
                     parts[t - 1] = k - used - 1;
                     advanced = true;
                     break;

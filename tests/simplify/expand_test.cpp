@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
@@ -66,6 +68,8 @@ TEST_F(ExpandTest, ExpansionKeepsTheValue) {
         "(x+y)^2*(x+y)^(-1)",
         "(1 + x + x^2)^7 - (1 - x^3)^2",
         "(x*y + x^2 - 3)^4*(y - 1)",
+        "(w - 2*x + y/3 + 5)^9",
+        "(2*x - 3/7)^40",
     };
     for (const char* text : inputs) {
         SCOPED_TRACE(text);
@@ -140,6 +144,32 @@ TEST_F(ExpandTest, TermLimits) {
     expect_limit_error([&] { expand(ctx, P("(1+x)^20000"), 10000); });
     expect_limit_error([&] { expand(ctx, P("(1+x+y)^2000"), 10000); });
     EXPECT_EQ(expand(ctx, P("(1+x)^300"), 10000).operand_count(), 301u);
+}
+
+// A power whose terms fit the count limit is still weighed against the
+// memory budget before any work (its coefficients grow with the exponent), and
+// a long one stops at the command's deadline.
+TEST_F(ExpandTest, LongPowersAreWeighedAndPollTheDeadline) {
+    try {
+        expand(ctx, P("(1+x)^3000000"), 10000000);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 300);
+        EXPECT_EQ(std::string(e.what()).rfind("the expansion of a power needs about ", 0), 0u) << e.what();
+    }
+    set_wall_clock_limit(1);
+    set_wall_clock_deadline_ns_for_testing(0);
+    try {
+        expand(ctx, P("(1+x)^20000"), 100000);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 304);
+    }
+    set_wall_clock_limit(0);
+    // The binomial coefficients of a power too long for a table of factorials.
+    const Expr p = expand(ctx, P("(1+x)^2000"), 100000);
+    ASSERT_EQ(p.operand_count(), 2001u);
+    EXPECT_EQ(S(expand(ctx, P("(1+x)^2000 - (1+x)^1999*(1+x)"), 100000)), "0");
 }
 
 TEST_F(ExpandTest, PlainContextBuildsTermByTerm) {
