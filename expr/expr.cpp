@@ -317,29 +317,57 @@ struct DecimalText {
 
 }  // namespace
 
-std::uint64_t expr_hash(const ExprNode& node) {
+void expr_set_size_depth_hash(ExprNode& node) {
     const SmallOperands& ops = node.operands;
+    std::uint32_t size = 1;
+    std::uint32_t depth = 1;
+    auto count = [&size, &depth](const ExprNode* o) {
+        size = (size + o->size) & kNodeSizeMask;
+        if (o->depth + 1 > depth) depth = o->depth + 1;
+    };
+    // Sums, products and powers hash their operands' hashes alone, so one
+    // pass over the operands gives size, depth and hash together.
     switch (node.kind) {
         case ExprKind::Add:
         case ExprKind::Mul: {
             std::uint64_t h = static_cast<std::uint64_t>(node.kind);
             for (const Expr& op : ops) {
-                std::uint64_t c = op ? op.get()->hash : 0;
+                const ExprNode* o = op.get();
+                std::uint64_t c = 0;
+                if (o) {
+                    count(o);
+                    c = o->hash;
+                }
                 h ^= (h << 6) + (h >> 2) + kGolden + c;
             }
-            return h;
+            node.size = size;
+            node.depth = depth;
+            node.hash = h;
+            return;
         }
         case ExprKind::Pow: {
             std::uint64_t h = 5;
-            for (const Expr& op : ops)
-                if (op) h ^= hash_mix64(op.get()->hash);
-            return h;
+            for (const Expr& op : ops) {
+                if (const ExprNode* o = op.get()) {
+                    count(o);
+                    h ^= hash_mix64(o->hash);
+                }
+            }
+            node.size = size;
+            node.depth = depth;
+            node.hash = h;
+            return;
         }
         case ExprKind::Integer:
         case ExprKind::Rational:
         case ExprKind::Symbol:
         case ExprKind::Function: break;
     }
+    // The hash of a leaf or a call starts from its size.
+    for (const Expr& op : ops)
+        if (const ExprNode* o = op.get()) count(o);
+    node.size = size;
+    node.depth = depth;
     std::uint64_t h = hash_mix64(node.size) ^ (expr_kind_class(node.kind) + 17);
     switch (node.payload.tag()) {
         case PayloadTag::Integer: {
@@ -366,7 +394,7 @@ std::uint64_t expr_hash(const ExprNode& node) {
     }
     for (const Expr& op : ops)
         if (op) h ^= hash_mix64(op.get()->hash);
-    return h;
+    node.hash = h;
 }
 
 std::uint32_t expr_sort_key(ExprKind kind, std::uint64_t hash) noexcept {

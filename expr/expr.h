@@ -320,9 +320,9 @@ struct ExprNode {
 };
 static_assert(sizeof(ExprNode) <= kArenaSlotBytes - kNodeHeaderBytes);
 
-// Structural hash of a candidate whose size is already set (bit-exact,
-// see the definitions in expr.cpp).
-std::uint64_t expr_hash(const ExprNode& node);
+// Sets a candidate's size, depth and structural hash from its kind, payload
+// and operands (the hash bit-exact, see the definitions in expr.cpp).
+void expr_set_size_depth_hash(ExprNode& node);
 
 // Sort key: (kind class << 24) | (hash & 0xFFFFFF).
 std::uint32_t expr_sort_key(ExprKind kind, std::uint64_t hash) noexcept;

@@ -326,22 +326,12 @@ namespace {
 // Fills in what intern_node computes for a candidate: size, depth, hash,
 // sort key and flags. Error 300 when it is deeper than max_depth.
 void complete_candidate(ExprNode& cand, std::size_t max_depth) {
-    std::uint32_t size = 1;
-    std::uint32_t depth = 1;
-    for (const Expr& op : cand.operands) {
-        if (!op) continue;
-        const ExprNode* o = op.get();
-        size = (size + o->size) & kNodeSizeMask;
-        if (o->depth + 1 > depth) depth = o->depth + 1;
-    }
-    cand.size = size;
-    cand.depth = depth;
-    cand.hash = expr_hash(cand);
+    expr_set_size_depth_hash(cand);
     cand.sort_key = expr_sort_key(cand.kind, cand.hash);
     cand.flags = cand.kind == ExprKind::Integer ? (kNodeFlagNumber | kNodeFlagInteger)
                  : cand.kind == ExprKind::Rational ? kNodeFlagNumber
                                                     : 0;
-    if (depth > max_depth) throw Error(ErrorCode::kResourceLimit, "expression exceeds maximum tree depth");
+    if (cand.depth > max_depth) throw Error(ErrorCode::kResourceLimit, "expression exceeds maximum tree depth");
 }
 
 }  // namespace
