@@ -228,9 +228,11 @@ void ExprManager::first_tables_of(std::size_t shard_index, std::uint8_t*& ctrl, 
     // shard: one block for all of them spares it two allocations per shard.
     void* block = first_tables_.load(std::memory_order_acquire);
     if (!block) {
+        // Only the control bytes are cleared: a slot is read only where
+        // its control byte marks it full, so the slots (eight times the
+        // bytes) are left as they are.
         void* fresh = FirstTablesCache::take();
         std::memset(fresh, kEmpty, kFirstCtrlBytes);
-        std::memset(static_cast<char*>(fresh) + kFirstCtrlBytes, 0, kFirstTablesBytes - kFirstCtrlBytes);
         // Shards of other stripes may take the block at the same time.
         if (first_tables_.compare_exchange_strong(block, fresh, std::memory_order_acq_rel))
             block = fresh;
