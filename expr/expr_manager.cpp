@@ -459,8 +459,14 @@ void intern_nodes(ExprManager& m, ExprNode* cands, std::size_t count, Expr* out)
     };
     for (std::size_t k = 0; k < kAhead; ++k) prefetch_shard(k);
 
-    // Existing nodes are found under the shared lock, as intern_node does first.
-    std::vector<std::uint8_t> found(count, 0);
+    // Existing nodes are found under the shared lock, as intern_node does
+    // first. For a candidate not found, the entry count of its shard then:
+    // entries are added only by interning and removed only by a collection
+    // (which advances the epoch), so a shard whose count and epoch are
+    // unchanged when the node is entered still lacks it.
+    constexpr std::uint32_t kFound = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> seen(count, kFound);
+    const std::uint32_t probed_epoch = m.arena_.epoch();
     std::size_t missing = 0;
     for (std::size_t s = 0; s < kStripes; ++s) {
         if (start[s] == start[s + 1]) continue;
@@ -473,10 +479,12 @@ void intern_nodes(ExprManager& m, ExprNode* cands, std::size_t count, Expr* out)
                 prefetch_shard(k + kAhead);
                 prefetch_group(k + kAhead / 2, start[s + 1]);
                 const std::uint32_t i = order[k];
-                if (ExprNode* hit = m.probe(shard_of(cands[i]), cands[i])) {
+                const ExprManager::Shard& shard = shard_of(cands[i]);
+                if (ExprNode* hit = m.probe(shard, cands[i])) {
                     out[i] = Expr::share(hit);
-                    found[i] = 1;
                     ++hits;
+                } else {
+                    seen[i] = shard.count;
                 }
             }
         }
@@ -494,22 +502,25 @@ void intern_nodes(ExprManager& m, ExprNode* cands, std::size_t count, Expr* out)
     // holds it until it is entered (or found made meanwhile).
     std::vector<Expr> made(count);
     for (std::size_t i = 0; i < count; ++i)
-        if (!found[i]) made[i] = Expr::adopt(m.make_node(std::move(cands[i]), m.next_sequence()));
+        if (seen[i] != kFound) made[i] = Expr::adopt(m.make_node(std::move(cands[i]), m.next_sequence()));
 
-    // They enter the table under the exclusive lock, after a second probe: a
-    // node may have come meanwhile from another thread or from an equal
-    // candidate earlier in this batch (the made one is then dropped).
+    // They enter the table under the exclusive lock, after a second probe
+    // where their shard has changed: a node may have come meanwhile from
+    // another thread or from an equal candidate earlier in this batch (the
+    // made one is then dropped).
     for (std::size_t s = 0; s < kStripes; ++s) {
         if (start[s] == start[s + 1]) continue;
         ExprManager::Stripe& stripe = m.stripes_[s];
         std::uint64_t hits = 0;
         WriteGuard g(stripe.lock);
+        const bool same_epoch = m.arena_.epoch() == probed_epoch;
         for (std::size_t k = start[s]; k < start[s + 1]; ++k) {
             const std::uint32_t i = order[k];
-            if (found[i]) continue;
+            if (seen[i] == kFound) continue;
             ExprNode* node = made[i].get();
             ExprManager::Shard& shard = shard_of(*node);
-            if (ExprNode* hit = m.probe(shard, *node)) {
+            const bool unchanged = same_epoch && shard.count == seen[i];
+            if (ExprNode* hit = unchanged ? nullptr : m.probe(shard, *node)) {
                 out[i] = Expr::share(hit);
                 ++hits;
                 continue;
