@@ -534,7 +534,14 @@ Expr Parser::monomial_term() {
         Token exponent;
         bool powered;
     };
-    Factor factors[kMaxFactors];
+    // Filled as the term is read, and left uninitialised before: most terms
+    // have far fewer factors than the room, and zeroing it all was a tenth
+    // of the reader's time.
+    union FactorSlot {
+        FactorSlot() {}
+        Factor f;
+    };
+    FactorSlot factors[kMaxFactors];
     std::size_t count = 0;
     Token coefficient;
     bool has_coefficient = false;
@@ -556,7 +563,7 @@ Expr Parser::monomial_term() {
     }
     for (;;) {
         if (tok.kind != TokenKind::Identifier || count == kMaxFactors) return false;
-        Factor& f = factors[count++];
+        Factor& f = factors[count++].f;
         f.name = tok;
         f.powered = false;
         step();
@@ -579,8 +586,9 @@ Expr Parser::monomial_term() {
     parts.reserve(count + 1);
     if (has_coefficient) parts.push_back(number_leaf(coefficient));
     for (std::size_t i = 0; i < count; ++i) {
-        Expr s = symbol_leaf(factors[i].name);
-        parts.push_back(factors[i].powered ? power_of(std::move(s), number_leaf(factors[i].exponent)) : std::move(s));
+        const Factor& f = factors[i].f;
+        Expr s = symbol_leaf(f.name);
+        parts.push_back(f.powered ? power_of(std::move(s), number_leaf(f.exponent)) : std::move(s));
     }
     lexer_ = ahead;
     current_ = tok;
