@@ -699,6 +699,7 @@ private:
         }
         lex_presort(r.terms, nv);
         r.normalize_terms();
+        check_wall_clock_limit(r.terms.size());
         return r;
     }
 

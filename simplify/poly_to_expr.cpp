@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/deadline.h"
 #include "base/hash_mix.h"
 #include "base/rational_detail.h"
 #include "expr/builders.h"
@@ -119,6 +120,7 @@ std::vector<Expr> PolynomialTermBuilder::terms(const Poly<Rational>& p) {
     };
     std::size_t k = 0;
     for (const PolyTerm<Rational>& t : p.terms) {
+        check_wall_clock_limit();
         const std::uint32_t* ex = t.monomial.data();
         const std::size_t n_ex = std::min(nvars, t.monomial.count());
         if (!symbol_atoms_) {
@@ -167,6 +169,7 @@ std::vector<Expr> PolynomialTermBuilder::terms(const Poly<Rational>& p) {
     }
     add_counted_uses();
     std::vector<Expr> made = make_mul_nodes(ctx_, factors, starts);
+    check_wall_clock_limit(made.size());
     for (std::size_t j = 0; j < made.size(); ++j) out[product_at[j]] = std::move(made[j]);
     if (out.empty()) out.push_back(make_small_integer(ctx_, 0));
     return out;
@@ -176,6 +179,7 @@ Expr PolynomialTermBuilder::sum(std::vector<Expr>&& terms) {
     if (terms.size() == 1) return std::move(terms[0]);
     if (!symbol_atoms_) return make_add(ctx_, std::move(terms));
     canonical_order(terms);
+    check_wall_clock_limit(terms.size());
     return make_add_node(ctx_, std::move(terms));
 }
 
