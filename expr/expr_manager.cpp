@@ -259,19 +259,22 @@ void ExprManager::free_arrays(Shard& shard) noexcept {
 }
 
 void ExprManager::grow(Shard& shard) {
+    // A shard's first insertion (thousands in a fresh Context) only takes
+    // its place in the block of first tables: the fields are set in place,
+    // as there is nothing to move.
+    if (shard.capacity == 0) {
+        first_tables_of(static_cast<std::size_t>(&shard - shards_.get()), shard.ctrl, shard.slots);
+        shard.capacity = kInitialShardCapacity;
+        shard.mask = kInitialShardCapacity - 1;
+        return;
+    }
     // Double when the live entries need it; otherwise rebuild at the same
     // capacity to drop deleted markers.
     std::uint32_t cap = shard.capacity;
-    if (cap == 0)
-        cap = kInitialShardCapacity;
-    else if (static_cast<std::uint64_t>(shard.count) * 8 > static_cast<std::uint64_t>(cap) * 7 / 2)
-        cap *= 2;
+    if (static_cast<std::uint64_t>(shard.count) * 8 > static_cast<std::uint64_t>(cap) * 7 / 2) cap *= 2;
     std::uint8_t* ctrl;
     ExprNode** slots;
-    if (shard.capacity == 0)
-        first_tables_of(static_cast<std::size_t>(&shard - shards_.get()), ctrl, slots);
-    else
-        allocate_arrays(cap, ctrl, slots);
+    allocate_arrays(cap, ctrl, slots);
     Shard fresh;
     fresh.ctrl = ctrl;
     fresh.slots = slots;
