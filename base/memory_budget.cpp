@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -68,12 +69,40 @@ std::size_t resident_memory_bytes() {
     return memory_product(resident, static_cast<std::size_t>(page));
 }
 
+namespace {
+
+std::atomic<MemoryCacheRelease> memory_caches[kMaxMemoryCaches];
+
+// Empties every registered cache; true when one held something.
+bool release_memory_caches() noexcept {
+    bool any = false;
+    for (const auto& cache : memory_caches) {
+        if (const MemoryCacheRelease release = cache.load(std::memory_order_acquire)) any |= release();
+    }
+    return any;
+}
+
+bool fits(std::size_t bytes, std::size_t budget) {
+    const std::size_t held = resident_memory_bytes();
+    return held < budget && bytes <= budget - held;
+}
+
+}  // namespace
+
+void register_memory_cache(MemoryCacheRelease release) {
+    for (auto& cache : memory_caches) {
+        MemoryCacheRelease expected = nullptr;
+        if (cache.compare_exchange_strong(expected, release, std::memory_order_acq_rel) || expected == release) return;
+    }
+    throw Error(ErrorCode::kInvalidArgument, "register_memory_cache: more than " +
+                                                 std::to_string(kMaxMemoryCaches) + " memory caches");
+}
+
 void require_memory(std::size_t bytes, const char* what) {
     if (bytes < kSmallRequest) return;
     const std::size_t budget = memory_budget_bytes();
-    const std::size_t held = resident_memory_bytes();
-    const std::size_t left = held < budget ? budget - held : 0;
-    if (bytes <= left) return;
+    if (fits(bytes, budget)) return;
+    if (release_memory_caches() && fits(bytes, budget)) return;
     throw Error(ErrorCode::kResourceLimit, std::string(what) + " needs about " + std::to_string(bytes / kMiB) +
                                                " MB, more than the memory budget of " +
                                                std::to_string(budget / kMiB) + " MB leaves");

@@ -17,10 +17,23 @@ std::size_t resident_memory_bytes();
 
 // Weighs an allocation of about `bytes` (what is about to be built: a term
 // vector, a matrix, a table) against the budget, counting what the process
-// holds already. Error 300 "<what> needs about N MB, more than the memory
-// budget of B MB leaves" when it does not fit. Requests under 4 MB return at
+// holds already. When it does not fit, the registered memory caches are
+// emptied and it is weighed again: memory held only for reuse never refuses
+// a request. Error 300 "<what> needs about N MB, more than the memory budget
+// of B MB leaves" when it still does not fit. Requests under 4 MB return at
 // once.
 void require_memory(std::size_t bytes, const char* what);
+
+// Frees all that a cache of freed memory holds (blocks kept for the next
+// request of their size); true when it held something. Called from any
+// thread, never with a lock of the caller held.
+using MemoryCacheRelease = bool (*)() noexcept;
+
+// Adds a cache for require_memory to empty before it refuses a request. The
+// area that owns the cache registers it when the cache is made; registering
+// one twice counts once. At most kMaxMemoryCaches; Error 100 past that.
+inline constexpr std::size_t kMaxMemoryCaches = 4;
+void register_memory_cache(MemoryCacheRelease release);
 
 // Weighs a table that grows by many small steps (a node arena, the rows of a
 // reduction), each too small for require_memory to weigh: the steps are

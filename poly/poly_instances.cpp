@@ -9,7 +9,6 @@
 #include <new>
 #include <vector>
 
-#include "base/error.h"
 #include "base/memory_budget.h"
 
 namespace tovalix {
@@ -26,7 +25,9 @@ std::size_t whole_huge_pages(std::size_t bytes) { return (bytes + kHugePage - 1)
 // size a second time, a fault per page (on some hypervisors tens of
 // microseconds each, and the threads of one product fault in turn), several
 // times the cost of writing the terms. At most kKeptBytes stay, the oldest
-// going first; a block serves a request of at least half its size.
+// going first; a block serves a request of at least half its size. The
+// blocks are only a cache: they are freed when a request weighed against the
+// memory budget fits only without them, whoever makes it.
 class KeptBlocks {
 public:
     static KeptBlocks& instance() {
@@ -103,6 +104,7 @@ private:
     KeptBlocks() {
         kept_.reserve(kMaxBlocks);
         lent_.reserve(4 * kMaxBlocks);
+        register_memory_cache([]() noexcept { return instance().drop(); });
     }
     std::mutex mutex_;
     std::vector<Block> kept_;  // oldest first
@@ -117,14 +119,9 @@ void* allocate_large_block(std::size_t bytes) {
     if (void* p = kept.take(rounded)) return p;
     // Every large term vector and product table passes here: weighed before
     // it is taken, it ends in an error naming it rather than in the kernel's
-    // out-of-memory killer. Kept blocks count as held: when the request does
-    // not fit beside them they are freed first.
-    try {
-        require_memory(bytes, "a polynomial's term table");
-    } catch (const Error&) {
-        if (!kept.drop()) throw;
-        require_memory(bytes, "a polynomial's term table");
-    }
+    // out-of-memory killer (the kept blocks freed first when it fits only
+    // without them).
+    require_memory(bytes, "a polynomial's term table");
     void* p = ::operator new(rounded, std::align_val_t(kHugePage));
     // Only advice: without huge pages the block works all the same.
     (void)madvise(p, rounded, MADV_HUGEPAGE);
