@@ -2,6 +2,7 @@
 #include "poly/monomial.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -31,7 +32,9 @@ void check_exponent_count(std::size_t n) {
 
 void Monomial::adopt_heap(uint32_t* data, std::size_t count, std::size_t capacity) noexcept {
     size_ = kOnHeap;
-    heap_ = Heap{data, static_cast<uint32_t>(count), static_cast<uint32_t>(capacity)};
+    std::memcpy(words_, &data, sizeof data);
+    words_[kHeapCount] = static_cast<uint32_t>(count);
+    words_[kHeapCapacity] = static_cast<uint32_t>(capacity);
 }
 
 Monomial::Monomial(const uint32_t* exponents, std::size_t n) {
@@ -42,7 +45,7 @@ Monomial::Monomial(const uint32_t* exponents, std::size_t n) {
         std::copy(exponents, exponents + n, d);
         adopt_heap(d, n, capacity);
     } else {
-        std::copy(exponents, exponents + n, inline_);
+        std::copy(exponents, exponents + n, words_);
         size_ = static_cast<uint8_t>(n);
     }
 }
@@ -56,34 +59,41 @@ Monomial Monomial::zeros(std::size_t n) {
 
 Monomial::Monomial(const Monomial& other) : aux_word(other.aux_word), aux_flag(other.aux_flag) {
     if (other.on_heap()) {
-        const std::size_t n = other.heap_.count;
+        const std::size_t n = other.count();
         uint32_t* d = new uint32_t[std::max<std::size_t>(n, 1)];
-        std::copy(other.heap_.data, other.heap_.data + n, d);
+        std::copy(other.heap_data(), other.heap_data() + n, d);
         adopt_heap(d, n, std::max<std::size_t>(n, 1));
     } else {
-        std::copy(other.inline_, other.inline_ + kInline, inline_);
+        copy_words(other);
         size_ = other.size_;
     }
 }
 
-Monomial::Monomial(Monomial&& other) noexcept { *this = std::move(other); }
+// The words move as they are, a heap array's record with them; the source
+// is left empty, its words cleared when they held that record.
+Monomial::Monomial(Monomial&& other) noexcept
+    : aux_word(other.aux_word), aux_flag(other.aux_flag), size_(other.size_) {
+    copy_words(other);
+    if (other.on_heap()) std::fill(other.words_, other.words_ + kInline, 0u);
+    other.size_ = 0;
+}
 
 Monomial& Monomial::operator=(const Monomial& other) {
     if (this == &other) return *this;
     if (other.on_heap()) {
-        const std::size_t n = other.heap_.count;
-        if (on_heap() && heap_.capacity >= n) {
-            std::copy(other.heap_.data, other.heap_.data + n, heap_.data);
-            heap_.count = static_cast<uint32_t>(n);
+        const std::size_t n = other.count();
+        if (on_heap() && words_[kHeapCapacity] >= n) {
+            std::copy(other.heap_data(), other.heap_data() + n, heap_data());
+            words_[kHeapCount] = static_cast<uint32_t>(n);
         } else {
             uint32_t* d = new uint32_t[std::max<std::size_t>(n, 1)];
-            std::copy(other.heap_.data, other.heap_.data + n, d);
+            std::copy(other.heap_data(), other.heap_data() + n, d);
             release();
             adopt_heap(d, n, std::max<std::size_t>(n, 1));
         }
     } else {
         release();
-        std::copy(other.inline_, other.inline_ + kInline, inline_);
+        copy_words(other);
         size_ = other.size_;
     }
     aux_word = other.aux_word;
@@ -94,13 +104,9 @@ Monomial& Monomial::operator=(const Monomial& other) {
 Monomial& Monomial::operator=(Monomial&& other) noexcept {
     if (this == &other) return *this;
     release();
-    if (other.on_heap()) {
-        adopt_heap(other.heap_.data, other.heap_.count, other.heap_.capacity);
-        std::fill(other.inline_, other.inline_ + kInline, 0u);
-    } else {
-        std::copy(other.inline_, other.inline_ + kInline, inline_);
-        size_ = other.size_;
-    }
+    copy_words(other);
+    size_ = other.size_;
+    if (other.on_heap()) std::fill(other.words_, other.words_ + kInline, 0u);
     aux_word = other.aux_word;
     aux_flag = other.aux_flag;
     other.size_ = 0;
@@ -126,16 +132,16 @@ void Monomial::set_exponent(std::size_t i, uint32_t e) {
 void Monomial::push_back(uint32_t e) {
     const std::size_t n = count();
     if (on_heap()) {
-        if (n == heap_.capacity) reserve_heap(std::max<std::size_t>(n + 1, std::min<std::size_t>(2 * n, UINT32_MAX)));
-        heap_.data[n] = e;
-        ++heap_.count;
+        if (n == words_[kHeapCapacity]) reserve_heap(std::max<std::size_t>(n + 1, std::min<std::size_t>(2 * n, UINT32_MAX)));
+        heap_data()[n] = e;
+        ++words_[kHeapCount];
     } else if (n < kInline) {
-        inline_[n] = e;
+        words_[n] = e;
         ++size_;
     } else {
         reserve_heap(kMinHeapCapacity);
-        heap_.data[n] = e;
-        ++heap_.count;
+        heap_data()[n] = e;
+        ++words_[kHeapCount];
     }
 }
 
@@ -153,13 +159,13 @@ void Monomial::extend_to(std::size_t n) {
     const std::size_t have = count();
     if (n <= have) return;
     if (!on_heap() && n <= kInline) {
-        std::fill(inline_ + have, inline_ + n, 0u);
+        std::fill(words_ + have, words_ + n, 0u);
         size_ = static_cast<uint8_t>(n);
         return;
     }
-    if (!on_heap() || heap_.capacity < n) reserve_heap(on_heap() ? std::max(n, 2 * have) : n);
-    std::fill(heap_.data + have, heap_.data + n, 0u);
-    heap_.count = static_cast<uint32_t>(n);
+    if (!on_heap() || words_[kHeapCapacity] < n) reserve_heap(on_heap() ? std::max(n, 2 * have) : n);
+    std::fill(heap_data() + have, heap_data() + n, 0u);
+    words_[kHeapCount] = static_cast<uint32_t>(n);
 }
 
 uint64_t Monomial::degree64() const noexcept {

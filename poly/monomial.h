@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -33,7 +34,7 @@ public:
     Monomial& operator=(Monomial&& other) noexcept;
     ~Monomial() { release(); }
 
-    std::size_t count() const noexcept { return on_heap() ? heap_.count : size_; }
+    std::size_t count() const noexcept { return on_heap() ? words_[kHeapCount] : size_; }
     bool on_heap() const noexcept { return size_ == kOnHeap; }
 
     // Exponent at position i; Error 100 when i is not below count().
@@ -45,8 +46,8 @@ public:
     // Sets exponent i; Error 100 when i is not below count().
     void set_exponent(std::size_t i, uint32_t e);
 
-    const uint32_t* data() const noexcept { return on_heap() ? heap_.data : inline_; }
-    uint32_t* data() noexcept { return on_heap() ? heap_.data : inline_; }
+    const uint32_t* data() const noexcept { return on_heap() ? heap_data() : words_; }
+    uint32_t* data() noexcept { return on_heap() ? heap_data() : words_; }
 
     // Error 300 past 2^32 - 1 exponents (also for reserve_heap and extend_to).
     void push_back(uint32_t e);
@@ -79,25 +80,36 @@ public:
 private:
     // size_ when the exponents are on the heap.
     static constexpr uint8_t kOnHeap = 0xff;
-    struct Heap {
-        uint32_t* data;
-        uint32_t count;
-        uint32_t capacity;
-    };
+    // On the heap, words_ holds the array's pointer in its first words, then
+    // the exponent count and the array's capacity.
+    static constexpr std::size_t kPointerWords = sizeof(void*) / sizeof(uint32_t);
+    static constexpr std::size_t kHeapCount = kPointerWords;
+    static constexpr std::size_t kHeapCapacity = kPointerWords + 1;
+    static_assert(sizeof(uint32_t*) == kPointerWords * sizeof(uint32_t) && kHeapCapacity < kInline);
+
+    uint32_t* heap_data() const noexcept {
+        uint32_t* p;
+        std::memcpy(&p, words_, sizeof p);
+        return p;
+    }
     // Frees the heap array, if any (the monomial is then left unusable until
     // its storage is set again).
     void release() noexcept {
-        if (on_heap()) delete[] heap_.data;
+        if (on_heap()) delete[] heap_data();
     }
     // Takes over `data` (room for `capacity`, the first `count` set) as the storage.
     void adopt_heap(uint32_t* data, std::size_t count, std::size_t capacity) noexcept;
+    // Copies other's words as they are: its inline exponents, or its heap
+    // array's record, the array then shared until one of the two gives it up.
+    void copy_words(const Monomial& other) noexcept { std::memcpy(words_, other.words_, sizeof words_); }
 
     // The inline exponent count, or kOnHeap.
     uint8_t size_ = 0;
-    union {
-        uint32_t inline_[kInline] = {0, 0, 0, 0, 0, 0};
-        Heap heap_;
-    };
+    // The inline exponents, or the heap array's record. Both are only ever
+    // read and written as these words (the pointer copied in and out as
+    // bytes), so no reading depends on which of them was written last, and
+    // copying a monomial copies the words whatever they hold.
+    alignas(uint32_t*) uint32_t words_[kInline] = {0, 0, 0, 0, 0, 0};
 };
 static_assert(sizeof(Monomial) == 32);
 

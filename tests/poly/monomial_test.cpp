@@ -65,6 +65,11 @@ TEST(Monomial, InlineAndHeapTransitionsKeepExponentsAndAux) {
             Monomial copy(filler), moved(filler);
             copy = m;
             same(copy, want, aux);
+            // The copy has storage of its own: growing it past the inline
+            // exponents or past its heap array leaves m as it was.
+            copy.push_back(77);
+            copy.extend_to(n + 20);
+            same(m, want, aux);
             Monomial source = m;
             moved = std::move(source);
             same(moved, want, aux);
@@ -74,6 +79,9 @@ TEST(Monomial, InlineAndHeapTransitionsKeepExponentsAndAux) {
         }
         Monomial self = m;
         self = *&self;
+        same(self, want, aux);
+        Monomial& alias = self;
+        self = std::move(alias);
         same(self, want, aux);
         Monomial moved(std::move(self));
         same(moved, want, aux);
