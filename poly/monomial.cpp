@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/memory_budget.h"
 
 namespace tovalix {
 
@@ -26,6 +27,14 @@ void check_exponent_count(std::size_t n) {
     if (n > std::numeric_limits<uint32_t>::max()) {
         throw Error(ErrorCode::kResourceLimit, "Monomial: more than 2^32 - 1 exponents");
     }
+}
+
+// Room for `need` exponents when a heap array of `have` grows: at least
+// double, so that growth by one exponent at a time copies each exponent a
+// bounded number of times, but never past what the capacity field holds.
+std::size_t grown_capacity(std::size_t have, std::size_t need) {
+    check_exponent_count(need);
+    return std::max<std::size_t>(need, std::min<std::size_t>(2 * have, std::numeric_limits<uint32_t>::max()));
 }
 
 }  // namespace
@@ -132,7 +141,7 @@ void Monomial::set_exponent(std::size_t i, uint32_t e) {
 void Monomial::push_back(uint32_t e) {
     const std::size_t n = count();
     if (on_heap()) {
-        if (n == words_[kHeapCapacity]) reserve_heap(std::max<std::size_t>(n + 1, std::min<std::size_t>(2 * n, UINT32_MAX)));
+        if (n == words_[kHeapCapacity]) reserve_heap(grown_capacity(n, n + 1));
         heap_data()[n] = e;
         ++words_[kHeapCount];
     } else if (n < kInline) {
@@ -149,6 +158,7 @@ void Monomial::reserve_heap(std::size_t capacity) {
     const std::size_t n = count();
     capacity = std::max<std::size_t>({capacity, n, 1});
     check_exponent_count(capacity);
+    require_memory(memory_product(capacity, sizeof(uint32_t)), "a monomial's exponents");
     uint32_t* d = new uint32_t[capacity];
     std::copy(data(), data() + n, d);
     release();
@@ -163,7 +173,11 @@ void Monomial::extend_to(std::size_t n) {
         size_ = static_cast<uint8_t>(n);
         return;
     }
-    if (!on_heap() || words_[kHeapCapacity] < n) reserve_heap(on_heap() ? std::max(n, 2 * have) : n);
+    if (!on_heap()) {
+        reserve_heap(n);
+    } else if (words_[kHeapCapacity] < n) {
+        reserve_heap(grown_capacity(have, n));
+    }
     std::fill(heap_data() + have, heap_data() + n, 0u);
     words_[kHeapCount] = static_cast<uint32_t>(n);
 }

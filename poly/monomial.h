@@ -53,7 +53,8 @@ public:
     void push_back(uint32_t e);
     // Moves the exponents into a heap array with room for `capacity` exponents.
     void reserve_heap(std::size_t capacity);
-    // Grows to n exponents with zeros (no change when already n or more).
+    // Grows to n exponents with zeros (no change when already n or more); a
+    // heap array at least doubles when it grows, up to 2^32 - 1 exponents.
     void extend_to(std::size_t n);
 
     // Sum of all exponents; Error 300 when it does not fit 32 bits.

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "poly/monomial.h"
 
 namespace tovalix {
@@ -102,6 +103,35 @@ TEST(Monomial, InlineAndHeapTransitionsKeepExponentsAndAux) {
         same(extended, longer, aux);
         EXPECT_EQ(Monomial::zeros(n), Monomial(E(n, 0)));
     }
+}
+
+// The heap array's count and capacity are 32-bit: growth to 2^32 exponents
+// or more is refused with Error 300 before anything is allocated, and a
+// heap array larger than the memory budget allows is refused the same way.
+// The monomial refused keeps its exponents.
+TEST(Monomial, GrowthPastTheCapacityFieldOrTheBudgetIsRefused) {
+    const std::size_t too_many = std::size_t{1} << 32;
+    const std::size_t past_budget = memory_budget_bytes() / sizeof(uint32_t) + 1;
+    for (const E& start : {E{1, 2}, E{1, 2, 3, 4, 5, 6, 7}}) {
+        SCOPED_TRACE("exponents " + std::to_string(start.size()));
+        for (std::size_t n : {too_many, past_budget}) {
+            Monomial m(start);
+            try {
+                m.extend_to(n);
+                ADD_FAILURE() << "extend_to(" << n << ") accepted";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.code(), 300);
+            }
+            try {
+                m.reserve_heap(n);
+                ADD_FAILURE() << "reserve_heap(" << n << ") accepted";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.code(), 300);
+            }
+            EXPECT_EQ(m, Monomial(start));
+        }
+    }
+    EXPECT_THROW(Monomial::zeros(too_many), Error);
 }
 
 TEST(Monomial, OutOfRangeReadsAreCaught) {
