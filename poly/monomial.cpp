@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "base/memory_budget.h"
+#include "base/radix_sort.h"
 
 namespace tovalix {
 
@@ -238,6 +239,10 @@ Monomial operator/(const Monomial& a, const Monomial& b) {
         e[j] -= f[j];
     }
     return r;
+}
+
+void sort_packed_monomial_keys(std::vector<uint64_t>& keys, std::vector<std::size_t>& positions, unsigned key_bits) {
+    radix_sort_with_positions(keys, positions, key_bits);
 }
 
 int lex_compare(const Monomial& a, const Monomial& b) noexcept {

@@ -8,8 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "base/radix_sort.h"
-
 namespace tovalix {
 
 // Exponent vector of one term: exponent i belongs to variable i of its polynomial.
@@ -139,6 +137,11 @@ struct MonomialOrder {
 // Lex comparison, missing exponents read as 0: negative, zero or positive.
 int lex_compare(const Monomial& a, const Monomial& b) noexcept;
 
+// Sorts keys of key_bits bits ascending, each position moving with its key
+// and equal keys keeping their order (a radix sort, linear in their number):
+// the last step of lex_order_by_packed_keys.
+void sort_packed_monomial_keys(std::vector<uint64_t>& keys, std::vector<std::size_t>& positions, unsigned key_bits);
+
 // Lex order of n monomials of one length by a radix sort of their exponents
 // packed into one word, in time linear in n (a comparison sort of a long sum
 // spends most of its time comparing monomials). keys[i] is the packed
@@ -146,9 +149,6 @@ int lex_compare(const Monomial& a, const Monomial& b) noexcept;
 // keys the packed monomials in that order, so equal monomials are equal
 // keys. False, with both left unspecified, when the lengths differ or the
 // exponents need more than 64 bits together.
-template <class At>
-bool lex_order_by_packed_keys(std::size_t n, At&& at, std::vector<std::size_t>& order, std::vector<uint64_t>& keys);
-
 template <class At>
 bool lex_order_by_packed_keys(std::size_t n, At&& at, std::vector<std::size_t>& order, std::vector<uint64_t>& keys) {
     if (n == 0) return false;
@@ -179,7 +179,7 @@ bool lex_order_by_packed_keys(std::size_t n, At&& at, std::vector<std::size_t>& 
     }
     order.resize(n);
     for (std::size_t i = 0; i < n; ++i) order[i] = i;
-    radix_sort_with_positions(keys, order, total);
+    sort_packed_monomial_keys(keys, order, total);
     return true;
 }
 
