@@ -548,38 +548,68 @@ Expr Parser::monomial_term() {
     Lexer ahead = lexer_;
     Token tok = current_;
     std::size_t consumed = 0;
-    // The text was checked when the parser was made: no token fails here.
-    auto step = [&] {
-        tok = ahead.next();
-        ++consumed;
+    // The tokens one by one, for a run whose bytes leave its shape open.
+    auto read_tokens = [&] {
+        // The text was checked when the parser was made: no token fails here.
+        auto step = [&] {
+            tok = ahead.next();
+            ++consumed;
+        };
+        if (tok.kind == TokenKind::Number) {
+            if (!all_digits(tok.text)) return false;
+            coefficient = tok;
+            has_coefficient = true;
+            step();
+            if (tok.kind != TokenKind::Star) return false;
+            step();
+        }
+        for (;;) {
+            if (tok.kind != TokenKind::Identifier || count == kMaxFactors) return false;
+            Factor& f = factors[count++].f;
+            f.name = tok;
+            f.powered = false;
+            step();
+            if (tok.kind == TokenKind::Caret || tok.kind == TokenKind::StarStar) {
+                step();
+                if (tok.kind != TokenKind::Number || !all_digits(tok.text)) return false;
+                f.exponent = tok;
+                f.powered = true;
+                step();
+            }
+            if (tok.kind == TokenKind::Star) {
+                step();
+                continue;
+            }
+            return !continues_term(tok.kind);
+        }
     };
-    if (tok.kind == TokenKind::Number) {
-        if (!all_digits(tok.text)) return false;
-        coefficient = tok;
-        has_coefficient = true;
-        step();
-        if (tok.kind != TokenKind::Star) return false;
-        step();
-    }
-    for (;;) {
-        if (tok.kind != TokenKind::Identifier || count == kMaxFactors) return false;
-        Factor& f = factors[count++].f;
-        f.name = tok;
-        f.powered = false;
-        step();
-        if (tok.kind == TokenKind::Caret || tok.kind == TokenKind::StarStar) {
-            step();
-            if (tok.kind != TokenKind::Number || !all_digits(tok.text)) return false;
-            f.exponent = tok;
-            f.powered = true;
-            step();
-        }
-        if (tok.kind == TokenKind::Star) {
-            step();
-            continue;
-        }
-        if (continues_term(tok.kind)) return false;
-        break;
+    // The run is read from the bytes first, tokens made only for its leaves;
+    // only where the bytes leave its shape open (a newline, a number in
+    // another notation, more names) are all its tokens made and looked at.
+    static_assert(MonomialRun::kMaxNames == kMaxFactors);
+    MonomialRun run;
+    switch (scan_monomial_run(lexer_.text(), current_.span.begin, run)) {
+        case MonomialScan::NoRun: return false;
+        case MonomialScan::Unsure:
+            if (!read_tokens()) return false;
+            break;
+        case MonomialScan::Run:
+            ahead.skip_on_line(run.end);
+            tok = ahead.next();
+            if (continues_term(tok.kind)) return false;
+            consumed = run.tokens;
+            has_coefficient = run.has_coefficient;
+            if (has_coefficient)
+                coefficient = lexer_.token_on_line(TokenKind::Number, run.coefficient.begin, run.coefficient.end);
+            count = run.count;
+            for (std::size_t i = 0; i < count; ++i) {
+                Factor& f = factors[i].f;
+                f.name = lexer_.token_on_line(TokenKind::Identifier, run.names[i].begin, run.names[i].end);
+                f.powered = run.exponents[i].end > run.exponents[i].begin;
+                if (f.powered)
+                    f.exponent = lexer_.token_on_line(TokenKind::Number, run.exponents[i].begin, run.exponents[i].end);
+            }
+            break;
     }
     NestingScope scope(*this);
     parts.clear();

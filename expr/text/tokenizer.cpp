@@ -175,6 +175,78 @@ Token Lexer::next() {
     return Token{TokenKind::End, std::string_view(), SourceSpan{n, n, clamp_int(line_), clamp_int(column_)}};
 }
 
+MonomialScan scan_monomial_run(std::string_view text, std::size_t start, MonomialRun& run) noexcept {
+    const std::size_t n = text.size();
+    const char* const s = text.data();
+    std::size_t p = start;
+    std::size_t tokens = 0;
+    // Spaces before a token; false at a newline.
+    auto skip_spaces = [&]() {
+        while (p < n && (class_of(s[p]) & kSpace)) {
+            if (s[p] == '\n') return false;
+            ++p;
+        }
+        return true;
+    };
+    // Plain digits from p: true with their range, false when the number
+    // token goes on (a fraction or an exponent).
+    auto digits = [&](MonomialRun::Range& r) {
+        r.begin = p;
+        while (p < n && (class_of(s[p]) & kDigit)) ++p;
+        r.end = p;
+        ++tokens;
+        return !(p < n && (s[p] == '.' || ((s[p] == 'e' || s[p] == 'E') && p + 1 < n)));
+    };
+    auto single_star = [&]() { return p < n && s[p] == '*' && !(p + 1 < n && s[p + 1] == '*'); };
+    run.has_coefficient = false;
+    run.count = 0;
+    if (p < n && (class_of(s[p]) & kDigit)) {
+        if (!digits(run.coefficient)) return MonomialScan::Unsure;
+        run.has_coefficient = true;
+        if (!skip_spaces()) return MonomialScan::Unsure;
+        if (!single_star()) return MonomialScan::NoRun;
+        ++p;
+        ++tokens;
+        if (!skip_spaces()) return MonomialScan::Unsure;
+    }
+    for (;;) {
+        if (p >= n || !(class_of(s[p]) & kIdent)) return MonomialScan::NoRun;
+        if (run.count == MonomialRun::kMaxNames) return MonomialScan::Unsure;
+        const std::size_t k = run.count++;
+        MonomialRun::Range& name = run.names[k];
+        name.begin = p;
+        while (p < n && (class_of(s[p]) & (kIdent | kDigit))) ++p;
+        name.end = p;
+        ++tokens;
+        run.exponents[k] = MonomialRun::Range{};
+        std::size_t last = p;  // end of the run so far
+        if (!skip_spaces()) return MonomialScan::Unsure;
+        if (p < n && (s[p] == '^' || (s[p] == '*' && p + 1 < n && s[p + 1] == '*'))) {
+            p += s[p] == '^' ? 1 : 2;
+            ++tokens;
+            if (!skip_spaces()) return MonomialScan::Unsure;
+            if (p >= n || !(class_of(s[p]) & kDigit)) return MonomialScan::NoRun;
+            if (!digits(run.exponents[k])) return MonomialScan::Unsure;
+            last = p;
+            if (!skip_spaces()) return MonomialScan::Unsure;
+        }
+        if (single_star()) {
+            ++p;
+            ++tokens;
+            if (!skip_spaces()) return MonomialScan::Unsure;
+            continue;
+        }
+        run.end = last;
+        run.tokens = tokens;
+        return MonomialScan::Run;
+    }
+}
+
+Token Lexer::token_on_line(TokenKind kind, std::size_t begin, std::size_t end) const noexcept {
+    return Token{kind, text_.substr(begin, end - begin),
+                 SourceSpan{begin, end, clamp_int(line_), clamp_int(column_ + begin - pos_)}};
+}
+
 std::vector<Token> Lexer::tokenize() {
     std::vector<Token> tokens;
     tokens.reserve(text_.size() / 2 + 4);

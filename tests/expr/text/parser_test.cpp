@@ -169,6 +169,51 @@ TEST_F(ParserCanonical, SumsOfMonomialsAreTheSumsOfTheirTerms) {
     EXPECT_TRUE(std::is_sorted(seq.begin(), seq.end()));
 }
 
+// The monomial reader takes its terms from the bytes, and from the tokens
+// where the bytes leave the shape open; below 64 levels of nesting it is
+// off and the grammar reads every term. Each text must give the node the
+// grammar gives it (spaces, tabs and newlines, ** for ^, numbers in other
+// notations, more than eight names, exponents 0 and 1, repeated names,
+// what may follow a term).
+TEST_F(ParserCanonical, MonomialTermsAreTheGrammarsTerms) {
+    const char* texts[] = {
+        "3*x^2*y + 5*w*z^7 + x + 7",
+        "2 * x ^ 3 * y + 4 *\ty^ 2",
+        "2*x**3*y + x ** 2",
+        "x^2^3 + 2*x^3 y + 2*x^3*y! + 3*x*2",
+        "x*y*z*w*a*b*c*d + x*y*z*w*a*b*c*d*e",
+        "2e3*x + 2.5*x + x^2.5 + x^1e2 + 3*x^2E1",
+        "x1_y2^3*_z + x^0*y + x^1*y + 0*x*y + 1*x + x*x*y^2",
+        "x\n*y^2 + 2*x\n^3 + 4*x^2\n*y + x*y\n",
+        "x*(y+1) + x^2(y+1) + 2*x - 3*y^2*z + x*y - 7",
+        "x^3e+1*y",
+        "12345678901234567890*t^3 + 2*inf*x",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const std::string nested = std::string(40, '(') + text + std::string(40, ')');
+        EXPECT_EQ(parse_expression(ctx, text).get(), parse_expression(ctx, nested).get());
+    }
+}
+
+// A leaf read from the bytes keeps its token's span.
+TEST(ParserMonomialSpans, LeavesKeepTheirTokensSpans) {
+    Context ctx{ResourceLimits(), 1};
+    const Expr e = parse_expression(ctx, "q0 + 7*q1^3 +\n 4*q2 * q3^11");
+    auto span = [&](const Expr& leaf) { return std::make_pair(int(leaf.node().span_begin), int(leaf.node().span_end)); };
+    auto find = [&](const char* name) {
+        for (const Expr& t : e.operands())
+            for (const Expr& f : t.is_mul() ? t.operands().to_vector() : std::vector<Expr>{t})
+                if (f.is_pow() && f.operand(0).is_symbol() && f.operand(0).name() == name) return f;
+        return Expr();
+    };
+    const Expr q1 = find("q1");
+    const Expr q3 = find("q3");
+    ASSERT_TRUE(q1 && q3);
+    EXPECT_EQ(span(q1.operand(0)), std::make_pair(7, 9));
+    EXPECT_EQ(span(q3.operand(0)), std::make_pair(22, 24));
+}
+
 TEST_F(ParserCanonical, SameTextGivesTheSameNode) {
     Expr a = parse_expression(ctx, "x + 1");
     Expr c = parse_expression(ctx, "x + 1");
