@@ -39,14 +39,6 @@ thread_local std::size_t t_take_cursor = 0;
 
 std::mutex g_start_mutex;
 
-inline void cpu_relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
 std::size_t online_cpus() {
     int n = get_nprocs();
     return n > 0 ? static_cast<std::size_t>(n) : 0;

@@ -20,6 +20,17 @@
 
 namespace tovalix {
 
+// One step of a loop that spins on a flag another thread sets: a pause
+// instruction where the processor has one, which spares the memory system
+// and the core's sibling, else a yield.
+inline void cpu_relax() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
 struct PoolStats {
     uint64_t tasks_executed;
     uint64_t tasks_stolen;

@@ -35,9 +35,6 @@ const MultiplyTuning& MultiplyTuning::instance() {
 
 namespace {
 
-void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body,
-                std::function<void()> first = {});
-
 unsigned processor_count() {
     unsigned p = std::thread::hardware_concurrency();
     return p < 2 ? 2 : p;
@@ -45,141 +42,149 @@ unsigned processor_count() {
 
 // ---------------------------------------------------------------------------
 // Running chunks on the pool. The calling thread claims chunks too, so the
-// product finishes even when every worker is busy or the caller is itself a
+// work finishes even when every worker is busy or the caller is itself a
 // worker; it returns only after every claimed chunk has finished, and pool
 // tasks that start later find nothing to claim and never touch the operands.
-// The first failure (in chunk order) is rethrown after all chunks ended.
-struct ChunkRun {
-    std::atomic<std::size_t> next{0};
+
+// One stage of chunks: the threads claim the chunk indices in order. The
+// first failure in chunk order is kept, without allocating (a failure may be
+// an allocation's), for the caller to rethrow once every chunk has ended.
+struct ChunkStage {
     std::size_t count = 0;
     std::function<void(std::size_t)> body;
-    std::vector<std::exception_ptr> errors;
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::size_t done = 0;
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::mutex error_mutex;
+    std::size_t error_chunk = SIZE_MAX;
+    std::exception_ptr error;
 
-    void work() {
+    // Claims and runs chunks until none is left; the thread that ends the
+    // last chunk then runs ended(), and sees every chunk's writes.
+    template <typename Ended>
+    void work(Ended&& ended) {
         for (;;) {
-            std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+            const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
             if (i >= count) return;
             try {
                 body(i);
             } catch (...) {
-                errors[i] = std::current_exception();
+                std::lock_guard<std::mutex> lock(error_mutex);
+                if (i < error_chunk) {
+                    error_chunk = i;
+                    error = std::current_exception();
+                }
             }
-            std::lock_guard<std::mutex> lock(mutex);
-            if (++done == count) finished.notify_all();
+            if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == count) ended();
         }
     }
 };
 
-// Submits up to `helpers` tasks running run->work(); a failed submission only
-// means fewer helpers, since the calling thread works through every chunk too.
-template <typename Run>
-void submit_helpers(const std::shared_ptr<Run>& run, std::size_t helpers) {
-    if (helpers == 0) return;
+// Submits up to `helpers` pool tasks, each a copy of `task`; a failed
+// submission only means fewer helpers, since the calling thread works
+// through every chunk too.
+template <typename Task>
+void submit_helpers(std::size_t helpers, const Task& task) {
     try {
         ThreadPool& pool = ThreadPool::instance();
-        for (std::size_t h = 0; h < helpers; ++h) {
-            std::shared_ptr<Run> keep = run;
-            (void)pool.submit([keep]() { keep->work(); });
-        }
+        for (std::size_t h = 0; h < helpers; ++h) (void)pool.submit(task);
     } catch (...) {
     }
 }
 
-// `first`, when given, runs on the calling thread after the helpers are
-// submitted and before it claims chunks of its own; it must not throw.
-void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body,
-                std::function<void()> first) {
+struct ChunkRun {
+    ChunkStage stage;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool ended = false;
+
+    void work() {
+        stage.work([this] {
+            std::lock_guard<std::mutex> lock(mutex);
+            ended = true;
+            finished.notify_all();
+        });
+    }
+};
+
+// Runs body(0 .. count) on the calling thread and up to `helpers` pool
+// workers; rethrows the first failure in chunk order.
+void run_chunks(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> body) {
     if (count == 0) return;
     auto run = std::make_shared<ChunkRun>();
-    run->count = count;
-    run->body = std::move(body);
-    run->errors.resize(count);
-    if (count > 1) submit_helpers(run, std::min(helpers, count - 1));
-    if (first) first();
+    run->stage.count = count;
+    run->stage.body = std::move(body);
+    if (count > 1) submit_helpers(std::min(helpers, count - 1), [keep = run] { keep->work(); });
     run->work();
     {
         std::unique_lock<std::mutex> lock(run->mutex);
-        run->finished.wait(lock, [&] { return run->done == run->count; });
+        run->finished.wait(lock, [&] { return run->ended; });
     }
-    for (std::exception_ptr& e : run->errors) {
-        if (e) std::rethrow_exception(e);
-    }
+    if (run->stage.error) std::rethrow_exception(run->stage.error);
 }
 
-inline void pause_briefly() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
-// Two stages of chunks sharing one set of helpers. The helpers are submitted
-// while the caller still prepares the first stage, so that they wake during
-// its preparation, and a helper that runs out of chunks of the first stage
-// waits for the second instead of leaving: on some hosts each wake-up of a
-// worker costs tens of microseconds. The thread that ends the first stage's
-// last chunk runs `between`, which returns the second stage's chunk count.
-// As with run_chunks, the caller claims chunks too and run() returns only
-// when every claimed chunk has ended; a helper that starts after the run has
-// closed, or on the caller's own thread (a submission from a pool worker runs
-// at once), leaves without waiting. run() rethrows the first failure of the
-// first stage (in chunk order), else of `between`, else of the second stage.
-class TwoStageRun {
+// Stages of chunks run one after another on one set of helpers. The helpers
+// may be submitted while the caller still prepares the first stage, so that
+// they wake during its preparation, and a helper out of chunks of one stage
+// waits for the next instead of leaving: on some hosts each wake-up of a
+// worker costs tens of microseconds. After a stage's last chunk, unless a
+// chunk of it failed, the thread that ended it runs the stage's `then`,
+// which returns the next stage's chunk count (0 ends the run). As with
+// run_chunks, the caller claims chunks too and run() returns only when every
+// claimed chunk has ended; a helper that starts after the run has closed, or
+// on the caller's own thread (a submission from a pool worker runs at once),
+// leaves without waiting. run() rethrows the first failure: in chunk order
+// within the earliest stage that failed, or that stage's `then`.
+class StagedRun {
 public:
-    explicit TwoStageRun(std::size_t helpers) : state_(std::make_shared<State>()) {
+    struct Stage {
+        std::function<void(std::size_t)> body;
+        std::function<std::size_t()> then;  // none for the last stage
+    };
+    static constexpr int kMaxStages = 4;
+
+    explicit StagedRun(std::size_t helpers) : state_(std::make_shared<State>()) {
         state_->owner = std::this_thread::get_id();
-        start_helpers(state_, helpers);
+        if (helpers > 0) submit_helpers(helpers, [keep = state_] { keep->help(); });
     }
-    TwoStageRun(const TwoStageRun&) = delete;
-    TwoStageRun& operator=(const TwoStageRun&) = delete;
+    StagedRun(const StagedRun&) = delete;
+    StagedRun& operator=(const StagedRun&) = delete;
     // Closes a run that was never started (the caller failed or gave up).
-    ~TwoStageRun() {
+    ~StagedRun() {
         if (state_->stage.load(std::memory_order_acquire) != kClosed) state_->set_stage(kClosed);
     }
 
-    void run(std::size_t count1, std::function<void(std::size_t)> body1, std::function<std::size_t()> between,
-             std::function<void(std::size_t)> body2) {
+    // Runs `count` chunks of stages[0], then the later stages as their
+    // counts come; at most kMaxStages stages.
+    void run(std::size_t count, std::vector<Stage> stages) {
         State& st = *state_;
-        st.count[0] = count1;
-        st.errors[0].resize(count1);
-        st.body[0] = std::move(body1);
-        st.between = std::move(between);
-        st.body[1] = std::move(body2);
-        if (count1 == 0) {
-            st.finish(0);
-        } else {
-            st.set_stage(kFirst);
+        st.stages = static_cast<int>(std::min<std::size_t>(stages.size(), kMaxStages));
+        for (int k = 0; k < st.stages; ++k) {
+            st.chunk[k].body = std::move(stages[k].body);
+            st.then[k] = std::move(stages[k].then);
         }
+        st.chunk[0].count = count;
+        st.set_stage(count > 0 && st.stages > 0 ? 0 : kClosed);
         st.work();
         st.wait_for(kClosed);
-        for (const std::exception_ptr& e : st.errors[0]) {
-            if (e) std::rethrow_exception(e);
-        }
-        if (st.between_error) std::rethrow_exception(st.between_error);
-        for (const std::exception_ptr& e : st.errors[1]) {
-            if (e) std::rethrow_exception(e);
+        for (int k = 0; k < st.stages; ++k) {
+            if (st.chunk[k].error) std::rethrow_exception(st.chunk[k].error);
+            if (st.then_error[k]) std::rethrow_exception(st.then_error[k]);
         }
     }
 
 private:
-    enum Stage : int { kPreparing = 0, kFirst = 1, kSecond = 2, kClosed = 3 };
+    static constexpr int kPreparing = -1;
+    static constexpr int kClosed = kMaxStages;
     // How long a thread without a chunk spins for the next stage before it sleeps.
     static constexpr std::chrono::microseconds kSpin{200};
 
     struct State {
         std::atomic<int> stage{kPreparing};
         std::thread::id owner;
-        std::size_t count[2] = {0, 0};
-        std::function<void(std::size_t)> body[2];
-        std::function<std::size_t()> between;
-        std::atomic<std::size_t> next[2] = {0, 0};
-        std::atomic<std::size_t> done[2] = {0, 0};
-        std::vector<std::exception_ptr> errors[2];
-        std::exception_ptr between_error;
+        int stages = 0;
+        ChunkStage chunk[kMaxStages];
+        std::function<std::size_t()> then[kMaxStages];
+        std::exception_ptr then_error[kMaxStages];
         std::mutex mutex;
         std::condition_variable changed;
 
@@ -196,7 +201,7 @@ private:
             if (now >= s) return now;
             const auto until = std::chrono::steady_clock::now() + kSpin;
             do {
-                for (int k = 0; k < 32; ++k) pause_briefly();
+                for (int k = 0; k < 32; ++k) cpu_relax();
                 now = stage.load(std::memory_order_acquire);
                 if (now >= s) return now;
             } while (std::chrono::steady_clock::now() < until);
@@ -204,60 +209,35 @@ private:
             changed.wait(lock, [&] { return stage.load(std::memory_order_acquire) >= s; });
             return stage.load(std::memory_order_acquire);
         }
-        void work_stage(int k) {
-            for (;;) {
-                const std::size_t i = next[k].fetch_add(1, std::memory_order_relaxed);
-                if (i >= count[k]) return;
-                try {
-                    body[k](i);
-                } catch (...) {
-                    errors[k][i] = std::current_exception();
-                }
-                if (done[k].fetch_add(1, std::memory_order_acq_rel) + 1 == count[k]) finish(k);
-            }
-        }
         // Run by the thread that ended stage k's last chunk.
-        void finish(int k) {
-            if (k == 0) {
-                std::size_t n = 0;
-                bool failed = false;
-                for (const std::exception_ptr& e : errors[0]) failed = failed || e != nullptr;
-                if (!failed) {
-                    try {
-                        n = between();
-                        errors[1].resize(n);
-                    } catch (...) {
-                        between_error = std::current_exception();
-                        n = 0;
-                    }
-                }
-                count[1] = n;
-                if (n > 0) {
-                    set_stage(kSecond);
-                    return;
+        void ended(int k) {
+            std::size_t n = 0;
+            if (!chunk[k].error && k + 1 < stages && then[k]) {
+                try {
+                    n = then[k]();
+                } catch (...) {
+                    then_error[k] = std::current_exception();
+                    n = 0;
                 }
             }
-            set_stage(kClosed);
+            if (n > 0) {
+                chunk[k + 1].count = n;
+                set_stage(k + 1);
+            } else {
+                set_stage(kClosed);
+            }
         }
         void work() {
-            if (wait_for(kFirst) == kClosed) return;
-            work_stage(0);
-            if (wait_for(kSecond) == kClosed) return;
-            work_stage(1);
+            for (int k = 0; k < stages; ++k) {
+                if (wait_for(k) == kClosed) return;
+                chunk[k].work([this, k] { ended(k); });
+            }
+        }
+        // What a helper runs.
+        void help() {
+            if (std::this_thread::get_id() != owner) work();
         }
     };
-
-    // What a helper runs.
-    struct Helper {
-        std::shared_ptr<State> state;
-        void work() {
-            if (std::this_thread::get_id() != state->owner) state->work();
-        }
-    };
-    static void start_helpers(const std::shared_ptr<State>& state, std::size_t helpers) {
-        if (helpers == 0) return;
-        submit_helpers(std::make_shared<Helper>(Helper{state}), helpers);
-    }
 
     std::shared_ptr<State> state_;
 };
@@ -1050,7 +1030,7 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     sort_pairs(job.pairs);
     // The helpers wake while the rest is prepared.
     const std::size_t helpers = threads > 1 ? threads - 1 : 0;
-    TwoStageRun stages(helpers);
+    StagedRun stages(helpers);
     summarize_prefixes(A, B, job);
 
     // Many more chunks than threads, claimed in order, so that the last
@@ -1104,15 +1084,15 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     // Accumulation, then, once the chunks' term counts are known, the build.
     std::vector<std::size_t> offset(nchunks + 1, 0);
     PolyTerm<Rational>* base = nullptr;
-    stages.run(
-        nchunks, [&](std::size_t c) { run_block_range(job, cuts[c], cuts[c + 1], pieces[c]); },
-        [&]() -> std::size_t {
-            for (std::size_t c = 0; c < nchunks; ++c) offset[c + 1] = offset[c] + pieces[c].size();
-            out = unconstructed_terms<Rational>(offset[nchunks]);
-            base = out.data();
-            return nchunks;
-        },
-        [&](std::size_t c) { build_chunk_in_place(base, offset, c, make); });
+    stages.run(nchunks,
+               {{[&](std::size_t c) { run_block_range(job, cuts[c], cuts[c + 1], pieces[c]); },
+                 [&]() -> std::size_t {
+                     for (std::size_t c = 0; c < nchunks; ++c) offset[c + 1] = offset[c] + pieces[c].size();
+                     out = unconstructed_terms<Rational>(offset[nchunks]);
+                     base = out.data();
+                     return nchunks;
+                 }},
+                {[&](std::size_t c) { build_chunk_in_place(base, offset, c, make); }, {}}});
     return true;
 }
 
