@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -228,6 +229,8 @@ private:
             }
         }
         void work() {
+            // `stages` is set when the run starts.
+            if (wait_for(0) == kClosed) return;
             for (int k = 0; k < stages; ++k) {
                 if (wait_for(k) == kClosed) return;
                 chunk[k].work([this, k] { ended(k); });
@@ -357,6 +360,11 @@ struct Layout {
     std::size_t prefix_vars = 0;  // variables 0 .. prefix_vars-1 are packed
     std::vector<unsigned> shift;  // shift of each prefix variable in the key
     std::vector<uint64_t> mask;   // field mask of each prefix variable
+    // Weights of the prefix variables: the sum of a prefix's exponents times
+    // them is its rank among the prefixes of the result's box of exponents,
+    // ordered and additive like the keys. Empty when the box holds 2^40
+    // prefixes or more.
+    std::vector<uint64_t> prefix_weight;
     std::vector<uint64_t> radix;  // multiplier of each inner variable
     std::vector<uint64_t> range;  // result exponent bound + 1 of each inner variable
     std::size_t cells = 1;
@@ -468,6 +476,16 @@ bool make_layout(const std::vector<uint64_t>& bound, Layout& L) {
         total += w;
         if (total > 64) return false;
     }
+    L.prefix_weight.assign(L.prefix_vars, 0);
+    uint64_t weight = 1;
+    for (std::size_t i = L.prefix_vars; i-- > 0;) {
+        L.prefix_weight[i] = weight;
+        if (bound[i] + 1 > (uint64_t(1) << 40) / weight) {
+            L.prefix_weight.clear();
+            break;
+        }
+        weight *= bound[i] + 1;
+    }
     return true;
 }
 
@@ -478,6 +496,7 @@ struct Prepared {
     std::vector<uint32_t> inner;
     std::vector<std::size_t> group_start;  // group g spans [group_start[g], group_start[g+1])
     std::vector<uint64_t> group_key;
+    std::vector<uint64_t> group_rank;  // when the layout has prefix weights
 };
 
 Prepared prepare(const Layout& L, const Poly<Rational>& p) {
@@ -491,6 +510,12 @@ Prepared prepare(const Layout& L, const Poly<Rational>& p) {
         if (i == 0 || r.prefix[i] != r.prefix[i - 1]) {
             r.group_start.push_back(i);
             r.group_key.push_back(r.prefix[i]);
+            if (!L.prefix_weight.empty()) {
+                const uint32_t* e = p.terms[i].monomial.data();
+                uint64_t rank = 0;
+                for (std::size_t v = 0; v < L.prefix_vars; ++v) rank += e[v] * L.prefix_weight[v];
+                r.group_rank.push_back(rank);
+            }
         }
     }
     r.group_start.push_back(n);
@@ -626,7 +651,37 @@ struct alignas(64) ChunkOut {
     std::size_t size() const { return word_terms + big.size(); }
 };
 
-struct BlockJob {
+// The result prefixes of a product, or of a slice of its group pairs, in
+// ascending order.
+struct PrefixTable {
+    std::vector<std::size_t> prefix_start;   // pairs of result prefix q: [prefix_start[q], prefix_start[q+1])
+    std::vector<uint64_t> work;              // term products per result prefix
+    std::vector<uint64_t> rows;              // rows (terms of a times a group of b) per result prefix
+    std::vector<uint32_t> lo, hi;            // least and greatest cell a result prefix can reach
+    std::vector<uint64_t> cost;              // time per result prefix (see prefix_cost)
+
+    std::size_t size() const { return work.size(); }
+    // Room for `prefixes` prefixes (prefix_start has one entry more).
+    void resize(std::size_t prefixes) {
+        prefix_start.resize(prefixes + 1);
+        work.resize(prefixes);
+        rows.resize(prefixes);
+        lo.resize(prefixes);
+        hi.resize(prefixes);
+        cost.resize(prefixes);
+    }
+    // Copies the prefixes of t to positions at, at + 1, ...
+    void copy_from(const PrefixTable& t, std::size_t at) {
+        std::copy(t.prefix_start.begin(), t.prefix_start.end() - 1, prefix_start.begin() + at);
+        std::copy(t.work.begin(), t.work.end(), work.begin() + at);
+        std::copy(t.rows.begin(), t.rows.end(), rows.begin() + at);
+        std::copy(t.lo.begin(), t.lo.end(), lo.begin() + at);
+        std::copy(t.hi.begin(), t.hi.end(), hi.begin() + at);
+        std::copy(t.cost.begin(), t.cost.end(), cost.begin() + at);
+    }
+};
+
+struct BlockJob : PrefixTable {
     const Layout* L;
     const Prepared* A;
     const Prepared* B;
@@ -635,11 +690,7 @@ struct BlockJob {
     mpz_class denom;  // product of the two lcms
     bool small = true;
     bool word = false;  // every partial sum fits 63 bits
-    std::vector<GroupPair> pairs;            // sorted by key
-    std::vector<std::size_t> prefix_start;   // pairs of result prefix q: [prefix_start[q], prefix_start[q+1])
-    std::vector<uint64_t> work;              // term products per result prefix
-    std::vector<uint64_t> rows;              // rows (terms of a times a group of b) per result prefix
-    std::vector<uint32_t> lo, hi;            // least and greatest cell a result prefix can reach
+    std::unique_ptr<GroupPair[]> pairs;  // sorted by key
 };
 
 // Accumulator cells of one thread, kept from product to product (at most
@@ -685,8 +736,8 @@ inline void emit(ChunkOut& out, std::size_t q, uint32_t idx, __int128 v) {
 // True when the cells of result prefix q are read by scanning its span of
 // cells, which its products fill densely enough; otherwise the touched
 // cells are listed as they are reached.
-inline bool scans_span(const BlockJob& job, std::size_t q) {
-    return uint64_t(job.hi[q]) - job.lo[q] + 1 <= 4 * job.work[q] + 64;
+inline bool scans_span(const PrefixTable& t, std::size_t q) {
+    return uint64_t(t.hi[q]) - t.lo[q] + 1 <= 4 * t.work[q] + 64;
 }
 
 // Calls row(i, b0, b1) for every row of the group pairs [p0, p1): term i
@@ -834,23 +885,28 @@ void run_block_range(const BlockJob& job, std::size_t q0, std::size_t q1, ChunkO
 // Sorts the group pairs by result prefix. They are many (tens of thousands
 // for operands of a thousand terms) and their keys short, so a radix sort on
 // the bits in use runs in a fraction of a comparison sort's time.
-void sort_pairs(std::vector<GroupPair>& pairs) {
+void sort_pairs(GroupPair* pairs, std::size_t n) {
     uint64_t used = 0;
-    for (const GroupPair& p : pairs) used |= p.key;
+    for (std::size_t i = 0; i < n; ++i) used |= pairs[i].key;
     constexpr unsigned kDigit = 11;
     const unsigned bits = bits_for(used);
-    if (pairs.size() < 1024 || bits > 4 * kDigit) {
-        std::sort(pairs.begin(), pairs.end(), [](const GroupPair& x, const GroupPair& y) { return x.key < y.key; });
+    if (n < 1024 || bits > 4 * kDigit) {
+        std::sort(pairs, pairs + n, [](const GroupPair& x, const GroupPair& y) { return x.key < y.key; });
         return;
     }
-    std::vector<GroupPair> other(pairs.size());
+    std::unique_ptr<GroupPair[]> other = std::make_unique_for_overwrite<GroupPair[]>(n);
+    GroupPair* from = pairs;
+    GroupPair* to = other.get();
+    constexpr uint64_t kMask = (uint64_t(1) << kDigit) - 1;
+    std::size_t start[(std::size_t(1) << kDigit) + 1];
     for (unsigned shift = 0; shift < bits; shift += kDigit) {
-        std::vector<std::size_t> start((std::size_t(1) << kDigit) + 1, 0);
-        for (const GroupPair& p : pairs) ++start[((p.key >> shift) & ((1u << kDigit) - 1)) + 1];
-        for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
-        for (const GroupPair& p : pairs) other[start[(p.key >> shift) & ((1u << kDigit) - 1)]++] = p;
-        pairs.swap(other);
+        std::fill(std::begin(start), std::end(start), std::size_t(0));
+        for (std::size_t i = 0; i < n; ++i) ++start[((from[i].key >> shift) & kMask) + 1];
+        for (std::size_t d = 1; d <= kMask + 1; ++d) start[d] += start[d - 1];
+        for (std::size_t i = 0; i < n; ++i) to[start[(from[i].key >> shift) & kMask]++] = from[i];
+        std::swap(from, to);
     }
+    if (from != pairs) std::copy(from, from + n, pairs);
 }
 
 // The time of result prefix q in units of a term product, for sharing the
@@ -858,9 +914,10 @@ void sort_pairs(std::vector<GroupPair>& pairs) {
 // a scanned cell about 2 (measured on the word kernel); the term products
 // alone leave a prefix with a wide span and few products, as the last
 // prefixes of a sparse product are, at a fraction of its time.
-uint64_t prefix_cost(const BlockJob& job, std::size_t q) {
-    uint64_t cost = job.work[q] + 16 * job.rows[q];
-    if (job.small && scans_span(job, q)) cost += 2 * (uint64_t(job.hi[q]) - job.lo[q] + 1);
+// `small` tells whether the product accumulates in words.
+uint64_t prefix_cost(const PrefixTable& t, std::size_t q, bool small) {
+    uint64_t cost = t.work[q] + 16 * t.rows[q];
+    if (small && scans_span(t, q)) cost += 2 * (uint64_t(t.hi[q]) - t.lo[q] + 1);
     return cost;
 }
 
@@ -956,25 +1013,21 @@ std::vector<GroupSpan> group_spans(const Prepared& P) {
     return g;
 }
 
-// Fills the job's result prefixes from its sorted pairs: where each
-// prefix's pairs start, its term products, rows and reach of cells.
-void summarize_prefixes(const Prepared& A, const Prepared& B, BlockJob& job) {
-    const std::vector<GroupSpan> ga = group_spans(A), gb = group_spans(B);
-    const std::vector<GroupPair>& pairs = job.pairs;
+// Fills t with the result prefixes of the sorted pairs [first, last): where
+// each prefix's pairs start, its term products, rows, reach of cells and
+// time (`small` as for prefix_cost).
+void summarize_prefixes(const std::vector<GroupSpan>& ga, const std::vector<GroupSpan>& gb, const GroupPair* pairs,
+                        std::size_t first, std::size_t last, bool small, PrefixTable& t) {
     std::size_t prefixes = 0;
-    for (std::size_t p = 0; p < pairs.size(); ++p) prefixes += p == 0 || pairs[p].key != pairs[p - 1].key;
-    job.prefix_start.resize(prefixes + 1);
-    job.work.resize(prefixes);
-    job.rows.resize(prefixes);
-    job.lo.resize(prefixes);
-    job.hi.resize(prefixes);
+    for (std::size_t p = first; p < last; ++p) prefixes += p == first || pairs[p].key != pairs[p - 1].key;
+    t.resize(prefixes);
     std::size_t q = 0;
-    for (std::size_t p = 0; p < pairs.size();) {
+    for (std::size_t p = first; p < last;) {
         const uint64_t key = pairs[p].key;
-        job.prefix_start[q] = p;
+        t.prefix_start[q] = p;
         uint64_t work = 0, rows = 0;
         uint32_t lo = UINT32_MAX, hi = 0;
-        for (; p < pairs.size() && pairs[p].key == key; ++p) {
+        for (; p < last && pairs[p].key == key; ++p) {
             const GroupSpan& x = ga[pairs[p].ga];
             const GroupSpan& y = gb[pairs[p].gb];
             work += uint64_t(x.terms) * y.terms;
@@ -982,14 +1035,111 @@ void summarize_prefixes(const Prepared& A, const Prepared& B, BlockJob& job) {
             lo = std::min(lo, x.lo + y.lo);
             hi = std::max(hi, x.hi + y.hi);
         }
-        job.work[q] = work;
-        job.rows[q] = rows;
-        job.lo[q] = lo;
-        job.hi[q] = hi;
+        t.work[q] = work;
+        t.rows[q] = rows;
+        t.lo[q] = lo;
+        t.hi[q] = hi;
+        t.cost[q] = prefix_cost(t, q, small);
         ++q;
     }
-    job.prefix_start[q] = pairs.size();
+    t.prefix_start[q] = last;
 }
+
+// The group pairs cut by result prefix into slices of about equal pair
+// counts, to be made, sorted and summed up on several threads: slice t takes
+// a's group i with b's groups [first[t * ga + i], first[(t + 1) * ga + i]),
+// and its pairs go to [offset[t], offset[t + 1]) of the sorted pairs.
+struct PairSlices {
+    std::vector<uint32_t> first;
+    std::vector<std::size_t> offset;
+};
+
+PairSlices slice_pairs(const Prepared& A, const Prepared& B, std::size_t parts) {
+    const std::vector<uint64_t>& ka = A.group_key;
+    const std::vector<uint64_t>& kb = B.group_key;
+    const std::size_t ga = ka.size(), gb = kb.size();
+    PairSlices S;
+    S.first.assign((parts + 1) * ga, 0);
+    for (std::size_t i = 0; i < ga; ++i) S.first[parts * ga + i] = static_cast<uint32_t>(gb);
+    if (parts > 1) {
+        // The cutting keys are quantiles of the keys of a grid of pairs;
+        // b's keys ascend, so each cut of a group of a is found by bisection.
+        constexpr std::size_t kSide = 32;
+        const std::size_t si = std::min(ga, kSide), sj = std::min(gb, kSide);
+        std::vector<uint64_t> sample;
+        sample.reserve(si * sj);
+        for (std::size_t i = 0; i < si; ++i) {
+            for (std::size_t j = 0; j < sj; ++j) sample.push_back(ka[i * ga / si] + kb[j * gb / sj]);
+        }
+        std::sort(sample.begin(), sample.end());
+        for (std::size_t t = 1; t < parts; ++t) {
+            const uint64_t cut = sample[t * sample.size() / parts];
+            for (std::size_t i = 0; i < ga; ++i) {
+                S.first[t * ga + i] =
+                    cut <= ka[i] ? 0u : static_cast<uint32_t>(std::lower_bound(kb.begin(), kb.end(), cut - ka[i]) - kb.begin());
+            }
+        }
+    }
+    S.offset.assign(parts + 1, 0);
+    for (std::size_t t = 0; t < parts; ++t) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < ga; ++i) n += S.first[(t + 1) * ga + i] - S.first[t * ga + i];
+        S.offset[t + 1] = S.offset[t] + n;
+    }
+    return S;
+}
+
+// Makes the pairs of slice t in their place, sorted by result prefix (pairs
+// of one prefix in the order of their groups). When the ranks of the
+// slice's prefixes span a range not much wider than its pairs are many, the
+// pairs are counted by rank and written straight to their sorted places;
+// otherwise they are made in order and sorted.
+void make_slice(const Prepared& A, const Prepared& B, const PairSlices& S, std::size_t t, GroupPair* pairs) {
+    const std::size_t ga = A.group_key.size();
+    const std::size_t n = S.offset[t + 1] - S.offset[t];
+    const uint32_t* j0 = S.first.data() + t * ga;
+    const uint32_t* j1 = j0 + ga;
+    GroupPair* out = pairs + S.offset[t];
+    if (n > 0 && !A.group_rank.empty()) {
+        const uint64_t* ra = A.group_rank.data();
+        const uint64_t* rb = B.group_rank.data();
+        uint64_t lo = UINT64_MAX, hi = 0;
+        for (std::size_t i = 0; i < ga; ++i) {
+            if (j0[i] == j1[i]) continue;
+            lo = std::min(lo, ra[i] + rb[j0[i]]);
+            hi = std::max(hi, ra[i] + rb[j1[i] - 1]);
+        }
+        if (hi - lo < 8 * uint64_t(n) + 4096) {
+            std::vector<uint32_t> at(hi - lo + 2, 0);
+            for (std::size_t i = 0; i < ga; ++i) {
+                const uint64_t r = ra[i] - lo + 1;
+                for (uint32_t j = j0[i]; j < j1[i]; ++j) ++at[r + rb[j]];
+            }
+            for (std::size_t d = 1; d < at.size(); ++d) at[d] += at[d - 1];
+            for (uint32_t i = 0; i < ga; ++i) {
+                const uint64_t key = A.group_key[i];
+                const uint64_t r = ra[i] - lo;
+                for (uint32_t j = j0[i]; j < j1[i]; ++j) out[at[r + rb[j]]++] = GroupPair{key + B.group_key[j], i, j};
+            }
+            return;
+        }
+    }
+    for (uint32_t i = 0; i < ga; ++i) {
+        const uint64_t key = A.group_key[i];
+        for (uint32_t j = j0[i]; j < j1[i]; ++j) *out++ = GroupPair{key + B.group_key[j], i, j};
+    }
+    sort_pairs(pairs + S.offset[t], n);
+}
+
+// Slices of group pairs are made and summed up on several threads from this
+// many pairs a slice on, two slices a thread at most: a helper that wakes
+// late finds the others' slices done instead of holding up the next stage.
+constexpr std::size_t kPairsPerSlice = 2048;
+constexpr std::size_t kSlicesPerThread = 2;
+// From this many term products on, a product on several threads wakes its
+// helpers before it prepares the operands: it will take at least a
+// millisecond, and it needs every helper.
+constexpr uint64_t kEarlyHelperProducts = uint64_t(1) << 20;
 
 // Chunks of accumulation per thread: claiming a chunk costs a few
 // microseconds, and with 16 a thread the chunk that finishes last ends at most
@@ -999,10 +1149,15 @@ constexpr std::size_t kChunksPerThread = 16;
 // Block kernel; false when the operands do not suit it (the caller falls back).
 bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layout& L,
                     std::size_t threads, TermVec& out) {
+    const uint64_t products = uint64_t(a.terms.size()) * b.terms.size();
+    // A large product's helpers are woken first, so that they wake while the
+    // operands are prepared (in the rare case that the operands then do not
+    // suit this kernel, they find the run closed and leave).
+    std::optional<StagedRun> stages;
+    if (threads > 1 && products >= kEarlyHelperProducts) stages.emplace(threads - 1);
     Prepared A = prepare(L, a);
     Prepared B = prepare(L, b);
     const std::size_t ga = A.group_key.size(), gb = B.group_key.size();
-    const uint64_t products = uint64_t(a.terms.size()) * b.terms.size();
     // Too many tiny groups: the pair list would cost more than hashing.
     if (uint64_t(ga) * gb > (uint64_t(1) << 24) || uint64_t(ga) * gb * 4 > products) return false;
 
@@ -1023,24 +1178,24 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
         fill_big(cb);
     }
 
-    job.pairs.reserve(ga * gb);
-    for (uint32_t i = 0; i < ga; ++i) {
-        for (uint32_t j = 0; j < gb; ++j) job.pairs.push_back(GroupPair{A.group_key[i] + B.group_key[j], i, j});
-    }
-    sort_pairs(job.pairs);
-    // The helpers wake while the rest is prepared.
-    const std::size_t helpers = threads > 1 ? threads - 1 : 0;
-    StagedRun stages(helpers);
-    summarize_prefixes(A, B, job);
+    const std::size_t npairs = ga * gb;
+    job.pairs = std::make_unique_for_overwrite<GroupPair[]>(npairs);
+    const std::vector<GroupSpan> spans_a = group_spans(A), spans_b = group_spans(B);
 
     // Many more chunks than threads, claimed in order, so that the last
-    // chunks to finish end close together.
+    // chunks to finish end close together; cut once the prefixes are known.
     const std::size_t parts = threads > 1 ? threads * kChunksPerThread : 1;
-    std::vector<uint64_t> cost(job.work.size());
-    for (std::size_t q = 0; q < cost.size(); ++q) cost[q] = prefix_cost(job, q);
-    std::vector<std::size_t> cuts = balance(cost, parts);
-    const std::size_t nchunks = cuts.size() - 1;
-    std::vector<ChunkOut> pieces(nchunks);
+    std::vector<std::size_t> cuts;
+    std::size_t nchunks = 0;
+    std::unique_ptr<ChunkOut[]> pieces;
+    std::vector<std::size_t> offset;
+    auto cut_chunks = [&]() -> std::size_t {
+        cuts = balance(job.cost, parts);
+        nchunks = cuts.size() - 1;
+        pieces = std::make_unique<ChunkOut[]>(nchunks);
+        offset.assign(nchunks + 1, 0);
+        return nchunks;
+    };
     // Every term is built once, in its final place, by the thread that runs
     // its chunk, straight from the exponents and the word: no temporary
     // monomial or coefficient is made and moved.
@@ -1082,17 +1237,52 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
         std::vector<BigOut>().swap(pieces[c].big);
     };
     // Accumulation, then, once the chunks' term counts are known, the build.
-    std::vector<std::size_t> offset(nchunks + 1, 0);
+    // Nothing is allocated once `out` holds unconstructed terms.
     PolyTerm<Rational>* base = nullptr;
-    stages.run(nchunks,
-               {{[&](std::size_t c) { run_block_range(job, cuts[c], cuts[c + 1], pieces[c]); },
-                 [&]() -> std::size_t {
-                     for (std::size_t c = 0; c < nchunks; ++c) offset[c + 1] = offset[c] + pieces[c].size();
-                     out = unconstructed_terms<Rational>(offset[nchunks]);
-                     base = out.data();
-                     return nchunks;
-                 }},
-                {[&](std::size_t c) { build_chunk_in_place(base, offset, c, make); }, {}}});
+    const StagedRun::Stage accumulate{[&](std::size_t c) { run_block_range(job, cuts[c], cuts[c + 1], pieces[c]); },
+                                      [&]() -> std::size_t {
+                                          for (std::size_t c = 0; c < nchunks; ++c) {
+                                              offset[c + 1] = offset[c] + pieces[c].size();
+                                          }
+                                          out = unconstructed_terms<Rational>(offset[nchunks]);
+                                          base = out.data();
+                                          return nchunks;
+                                      }};
+    const StagedRun::Stage build{[&](std::size_t c) { build_chunk_in_place(base, offset, c, make); }, {}};
+
+    const std::size_t slices = threads > 1 ? std::min(kSlicesPerThread * threads, npairs / kPairsPerSlice) : 1;
+    if (slices < 2) {
+        // Few pairs: they are sorted and summed up here, and only as many
+        // helpers as there are chunks beside this thread's are woken.
+        const PairSlices whole = slice_pairs(A, B, 1);
+        make_slice(A, B, whole, 0, job.pairs.get());
+        summarize_prefixes(spans_a, spans_b, job.pairs.get(), 0, npairs, job.small, job);
+        cut_chunks();
+        if (!stages) stages.emplace(threads > 1 ? std::min(threads - 1, nchunks - 1) : 0);
+        stages->run(nchunks, {accumulate, build});
+        return true;
+    }
+    // Many pairs: the helpers, woken while the slices are planned, make,
+    // sort and sum up a slice each; the slices' prefixes are then gathered
+    // into the job's table, which is cut into chunks.
+    if (!stages) stages.emplace(threads - 1);
+    const PairSlices sliced = slice_pairs(A, B, slices);
+    std::vector<PrefixTable> tables(slices);
+    std::vector<std::size_t> table_at(slices + 1, 0);
+    const StagedRun::Stage sort_slices{
+        [&](std::size_t t) {
+            make_slice(A, B, sliced, t, job.pairs.get());
+            summarize_prefixes(spans_a, spans_b, job.pairs.get(), sliced.offset[t], sliced.offset[t + 1], job.small,
+                               tables[t]);
+        },
+        [&]() -> std::size_t {
+            for (std::size_t t = 0; t < slices; ++t) table_at[t + 1] = table_at[t] + tables[t].size();
+            job.resize(table_at[slices]);
+            job.prefix_start[table_at[slices]] = npairs;
+            return slices;
+        }};
+    const StagedRun::Stage gather{[&](std::size_t t) { job.copy_from(tables[t], table_at[t]); }, cut_chunks};
+    stages->run(slices, {sort_slices, gather, accumulate, build});
     return true;
 }
 

@@ -261,6 +261,41 @@ TEST(PolyMul, HomogeneousProductAgreesWithRowMerge) {
     EXPECT_EQ(big * g, big_rows);
 }
 
+// Operands with many groups of equal leading exponents: their group pairs
+// are cut into slices by result prefix, made and sorted on several threads.
+// The leading exponents fill a small box (pairs counted into place by the
+// rank of their prefix), scatter over a wide one (radix sort) or span a box
+// too large to rank (comparison sort).
+TEST(PolyMul, ManyGroupPairsAgreeWithRowMerge) {
+    std::mt19937_64 gen(20261215);
+    const V v{"p", "q", "r", "s", "t"};
+    struct Box {
+        uint32_t p, q, r;
+    };
+    for (const Box box : {Box{5, 5, 150}, Box{5, 5, 100000}, Box{200000, 200000, 200000}}) {
+        SCOPED_TRACE("leading exponents below " + std::to_string(box.r));
+        // 150 groups of three terms each; the trailing exponents fill a block.
+        auto make = [&] {
+            Poly<Rational> f(Rational(0), v);
+            for (int g = 0; g < 150; ++g) {
+                const uint32_t p = gen() % (box.p + 1), q = gen() % (box.q + 1), r = gen() % (box.r + 1);
+                for (int k = 0; k < 3; ++k) {
+                    std::vector<uint32_t> e{p, q, r, uint32_t(gen() % 6), uint32_t(gen() % 6)};
+                    f.terms.push_back(PolyTerm<Rational>{Monomial(e), Rational(long(gen() % 2001) - 1000)});
+                }
+            }
+            f.normalize_terms();
+            return f;
+        };
+        const Poly<Rational> a = make(), b = make();
+        Poly<Rational> rows = a.empty_like();
+        rows.terms = poly_detail::multiply_rows(a, b, 0, a.terms.size());
+        EXPECT_EQ(multiply_sequential(a, b), rows);
+        EXPECT_EQ(multiply_on_threads(a, b, 2), rows);
+        EXPECT_EQ(multiply_on_threads(a, b, 4), rows);
+    }
+}
+
 // A large term table freed is kept for the next one (a product freed and
 // built again would otherwise fault in its whole size a second time): built
 // again, the table lands in the same block, also after a smaller table
