@@ -661,14 +661,15 @@ struct PrefixTable {
     std::vector<uint64_t> cost;              // time per result prefix (see prefix_cost)
 
     std::size_t size() const { return work.size(); }
+    // Room for up to `prefixes` prefixes taken ahead, so that resize does not allocate.
+    void reserve(std::size_t prefixes) {
+        prefix_start.reserve(prefixes + 1);
+        for_each_column([prefixes](auto& column) { column.reserve(prefixes); });
+    }
     // Room for `prefixes` prefixes (prefix_start has one entry more).
     void resize(std::size_t prefixes) {
         prefix_start.resize(prefixes + 1);
-        work.resize(prefixes);
-        rows.resize(prefixes);
-        lo.resize(prefixes);
-        hi.resize(prefixes);
-        cost.resize(prefixes);
+        for_each_column([prefixes](auto& column) { column.resize(prefixes); });
     }
     // Copies the prefixes of t to positions at, at + 1, ...
     void copy_from(const PrefixTable& t, std::size_t at) {
@@ -678,6 +679,17 @@ struct PrefixTable {
         std::copy(t.lo.begin(), t.lo.end(), lo.begin() + at);
         std::copy(t.hi.begin(), t.hi.end(), hi.begin() + at);
         std::copy(t.cost.begin(), t.cost.end(), cost.begin() + at);
+    }
+
+private:
+    // Calls f on each column of one entry a prefix.
+    template <typename F>
+    void for_each_column(F&& f) {
+        f(work);
+        f(rows);
+        f(lo);
+        f(hi);
+        f(cost);
     }
 };
 
@@ -921,22 +933,33 @@ uint64_t prefix_cost(const PrefixTable& t, std::size_t q, bool small) {
     return cost;
 }
 
-// Splits [0, count) into at most `parts` contiguous ranges of about equal work.
-std::vector<std::size_t> balance(const std::vector<uint64_t>& work, std::size_t parts) {
+// Splits [0, count) into contiguous ranges (chunks) for `threads` threads
+// that claim them in order. A chunk takes a share of the work still left, so
+// the chunks shrink as the work runs out, down to a least size: the chunk
+// that finishes last then ends soon after the others however the estimates
+// or the threads' speeds differ, while the first chunks are large (few
+// claims, few output buffers).
+std::vector<std::size_t> balance(const std::vector<uint64_t>& work, std::size_t threads) {
+    // A chunk takes 1/(kLeftShare * threads) of the work left, and at least
+    // 1/(kLeastShare * threads) of the whole.
+    constexpr uint64_t kLeftShare = 2, kLeastShare = 64;
     uint64_t total = 0;
     for (uint64_t w : work) total += w;
     std::vector<std::size_t> cuts{0};
-    if (parts <= 1 || work.empty()) {
+    if (threads <= 1 || work.empty()) {
         cuts.push_back(work.size());
         return cuts;
     }
-    uint64_t acc = 0;
-    std::size_t k = 1;
-    for (std::size_t q = 0; q < work.size(); ++q) {
+    const uint64_t least = std::max<uint64_t>(1, total / (kLeastShare * threads));
+    uint64_t left = total, acc = 0;
+    uint64_t target = std::max(least, left / (kLeftShare * threads));
+    for (std::size_t q = 0; q + 1 < work.size(); ++q) {
         acc += work[q];
-        if (k < parts && acc * parts >= total * k && q + 1 < work.size()) {
+        if (acc >= target) {
             cuts.push_back(q + 1);
-            ++k;
+            left -= acc;
+            acc = 0;
+            target = std::max(least, left / (kLeftShare * threads));
         }
     }
     cuts.push_back(work.size());
@@ -1064,7 +1087,7 @@ PairSlices slice_pairs(const Prepared& A, const Prepared& B, std::size_t parts) 
     if (parts > 1) {
         // The cutting keys are quantiles of the keys of a grid of pairs;
         // b's keys ascend, so each cut of a group of a is found by bisection.
-        constexpr std::size_t kSide = 32;
+        constexpr std::size_t kSide = 16;
         const std::size_t si = std::min(ga, kSide), sj = std::min(gb, kSide);
         std::vector<uint64_t> sample;
         sample.reserve(si * sj);
@@ -1110,7 +1133,10 @@ void make_slice(const Prepared& A, const Prepared& B, const PairSlices& S, std::
             hi = std::max(hi, ra[i] + rb[j1[i] - 1]);
         }
         if (hi - lo < 8 * uint64_t(n) + 4096) {
-            std::vector<uint32_t> at(hi - lo + 2, 0);
+            // Kept by the thread from product to product, as fresh pages
+            // cost a fault each.
+            thread_local std::vector<uint32_t> at;
+            at.assign(hi - lo + 2, 0);
             for (std::size_t i = 0; i < ga; ++i) {
                 const uint64_t r = ra[i] - lo + 1;
                 for (uint32_t j = j0[i]; j < j1[i]; ++j) ++at[r + rb[j]];
@@ -1140,11 +1166,6 @@ constexpr std::size_t kSlicesPerThread = 2;
 // helpers before it prepares the operands: it will take at least a
 // millisecond, and it needs every helper.
 constexpr uint64_t kEarlyHelperProducts = uint64_t(1) << 20;
-
-// Chunks of accumulation per thread: claiming a chunk costs a few
-// microseconds, and with 16 a thread the chunk that finishes last ends at most
-// a sixteenth of a thread's share after the others.
-constexpr std::size_t kChunksPerThread = 16;
 
 // Block kernel; false when the operands do not suit it (the caller falls back).
 bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layout& L,
@@ -1184,13 +1205,12 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
 
     // Many more chunks than threads, claimed in order, so that the last
     // chunks to finish end close together; cut once the prefixes are known.
-    const std::size_t parts = threads > 1 ? threads * kChunksPerThread : 1;
     std::vector<std::size_t> cuts;
     std::size_t nchunks = 0;
     std::unique_ptr<ChunkOut[]> pieces;
     std::vector<std::size_t> offset;
     auto cut_chunks = [&]() -> std::size_t {
-        cuts = balance(job.cost, parts);
+        cuts = balance(job.cost, threads);
         nchunks = cuts.size() - 1;
         pieces = std::make_unique<ChunkOut[]>(nchunks);
         offset.assign(nchunks + 1, 0);
@@ -1269,6 +1289,9 @@ bool block_multiply(const Poly<Rational>& a, const Poly<Rational>& b, const Layo
     const PairSlices sliced = slice_pairs(A, B, slices);
     std::vector<PrefixTable> tables(slices);
     std::vector<std::size_t> table_at(slices + 1, 0);
+    // The gathered table is taken here, from this thread's heap, where the
+    // previous product's pages are kept; a helper would take fresh pages.
+    job.reserve(npairs);
     const StagedRun::Stage sort_slices{
         [&](std::size_t t) {
             make_slice(A, B, sliced, t, job.pairs.get());
