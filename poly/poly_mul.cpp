@@ -36,9 +36,14 @@ const MultiplyTuning& MultiplyTuning::instance() {
 
 namespace {
 
+// Read once: the count comes from the system's files at each call, a
+// noticeable cost beside a small product.
 unsigned processor_count() {
-    unsigned p = std::thread::hardware_concurrency();
-    return p < 2 ? 2 : p;
+    static const unsigned count = [] {
+        const unsigned p = std::thread::hardware_concurrency();
+        return p < 2 ? 2u : p;
+    }();
+    return count;
 }
 
 // ---------------------------------------------------------------------------
