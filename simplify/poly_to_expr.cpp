@@ -198,14 +198,19 @@ bool is_normal_form(const Poly<Rational>& p) {
 }  // namespace
 
 Expr polynomial_to_expr(Context& ctx, const Poly<Rational>& p) {
+    if (!is_normal_form(p)) {
+        // Terms out of order, repeated or zero: the terms' builder takes
+        // distinct nonzero monomials (a zero would stand in a product).
+        Poly<Rational> normal = p;
+        normal.normalize_terms();
+        return polynomial_to_expr(ctx, normal);
+    }
     if (p.terms.empty()) return make_small_integer(ctx, 0);
     std::vector<Expr> symbols;
     symbols.reserve(p.variables.size());
     for (const std::string& name : p.variables) symbols.push_back(make_symbol(ctx, name));
     PolynomialTermBuilder builder(ctx, std::move(symbols));
-    std::vector<Expr> terms = builder.terms(p);
-    if (!is_normal_form(p)) return make_add(ctx, std::move(terms));
-    return builder.sum(std::move(terms));
+    return builder.sum(builder.terms(p));
 }
 
 Expr rational_function_to_expr(Context& ctx, const RationalFunction& f) {

@@ -77,6 +77,18 @@ TEST_F(ConversionTest, RoundTripKeepsTheValue) {
     q.variables = {"x", "y"};
     q.terms.push_back(PolyTerm<Rational>{Monomial{2}, Rational(-1)});
     EXPECT_EQ(S(polynomial_to_expr(ctx, q)), "-x^2");
+    // Terms out of order, repeated or zero (a polynomial built term by term)
+    // read as the polynomial they add up to.
+    Poly<Rational> loose;
+    loose.variables = {"x", "y"};
+    loose.terms.push_back(PolyTerm<Rational>{Monomial{1, 1}, Rational(0)});
+    loose.terms.push_back(PolyTerm<Rational>{Monomial{2}, Rational(3)});
+    loose.terms.push_back(PolyTerm<Rational>{Monomial{0, 1}, Rational(1)});
+    loose.terms.push_back(PolyTerm<Rational>{Monomial{2}, Rational(-1)});
+    EXPECT_EQ(S(polynomial_to_expr(ctx, loose)), S(P("2*x^2 + y")));
+    loose.terms[1].coefficient = Rational(1);
+    loose.terms[2].coefficient = Rational(0);
+    EXPECT_EQ(S(polynomial_to_expr(ctx, loose)), "0");
     RationalFunction f(*expr_to_univariate_polynomial(ctx, P("x+1"), "x"),
                        *expr_to_univariate_polynomial(ctx, P("x-1"), "x"));
     EXPECT_EQ(S(rational_function_to_expr(ctx, f)), S(P("(x+1)*(x-1)^-1")));
