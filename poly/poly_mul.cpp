@@ -1122,6 +1122,9 @@ PairSlices slice_pairs(const Prepared& A, const Prepared& B, std::size_t parts) 
 // slice's prefixes span a range not much wider than its pairs are many, the
 // pairs are counted by rank and written straight to their sorted places;
 // otherwise they are made in order and sorted.
+// The most counts by rank a thread keeps between products (4 MB).
+constexpr std::size_t kKeptRankCounts = std::size_t(1) << 20;
+
 void make_slice(const Prepared& A, const Prepared& B, const PairSlices& S, std::size_t t, GroupPair* pairs) {
     const std::size_t ga = A.group_key.size();
     const std::size_t n = S.offset[t + 1] - S.offset[t];
@@ -1152,6 +1155,9 @@ void make_slice(const Prepared& A, const Prepared& B, const PairSlices& S, std::
                 const uint64_t r = ra[i] - lo;
                 for (uint32_t j = j0[i]; j < j1[i]; ++j) out[at[r + rb[j]]++] = GroupPair{key + B.group_key[j], i, j};
             }
+            // Only a small table stays with the thread: one of a huge
+            // product would otherwise be held by every pool thread for good.
+            if (at.capacity() > kKeptRankCounts) std::vector<uint32_t>().swap(at);
             return;
         }
     }
