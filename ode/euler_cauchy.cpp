@@ -8,6 +8,7 @@
 #include "expr/function_names.h"
 #include "ode/answer_form.h"
 #include "ode/coefficient_shapes.h"
+#include "ode/constant_coefficients.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/pipeline.h"
 
@@ -81,11 +82,9 @@ ODEResult solve_ode_euler_cauchy(Context& ctx, const Expr& a, const Expr& b, con
 
 ODEResult solve_ode_second_order_linear(Context& ctx, const Expr& a2, const Expr& a1, const Expr& a0,
                                         const Expr& rhs, const std::string& x) {
+    if (a2.is_number() && a1.is_number() && a0.is_number())
+        return solve_ode_constant_coefficients(ctx, {a0, a1, a2}, rhs, x);
     ODEResult result;
-    if (a2.is_number() && a1.is_number() && a0.is_number()) {
-        result.description = "constant coefficients: not a Cauchy–Euler equation";
-        return result;
-    }
     const Expr X = make_symbol(ctx, x);
     const SimplifyOptions options = ode_simplify_options(true);
     const Expr s1 = simplify_pipeline(ctx, make_mul(ctx, {a1, X}), options);

@@ -43,14 +43,15 @@ EulerCauchySolution euler_cauchy_general_solution(Context& ctx, const Rational& 
 // "and a non-zero a" for the latter). Not checked here.
 ODEResult solve_ode_euler_cauchy(Context& ctx, const Expr& a, const Expr& b, const Expr& c, const std::string& x);
 
-// a2*y'' + a1*y' + a0*y = rhs with coefficients in the proportion
+// a2*y'' + a1*y' + a0*y = rhs. Three numbers go to
+// solve_ode_constant_coefficients({a0, a1, a2}, rhs), whose record is
+// returned as it is. Otherwise coefficients in the proportion
 // k2*x^2 : k1*x : k0 after division by a common power of x (a coefficient 0
 // fits any power): x^2*y'' + x*y' - y = 0 as well as y'' + y'/x + y/x^2 = 0.
 // Answers the homogeneous equation with euler_cauchy_general_solution of
 // k2*m^2 + (k1 - k2)*m + k0 = 0, method empty, descriptions "Cauchy–Euler
 // (real distinct roots)", "Cauchy–Euler (double root)", "Cauchy–Euler
-// (complex roots)". Unsolved, with no solution and the reason, for three
-// numbers ("constant coefficients: not a Cauchy–Euler equation"), any other
+// (complex roots)". Unsolved, with no solution and the reason, for any other
 // shape ("not a Cauchy–Euler equation"), k2 = 0, and a right-hand side other
 // than 0 ("Cauchy–Euler: only the homogeneous equation is solved"). Not
 // checked here: the solver chain checks every answer.

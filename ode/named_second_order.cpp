@@ -144,6 +144,9 @@ std::optional<ODEResult> bessel_power(Context& ctx, const std::vector<Expr>& coe
 
 ODEResult solve_ode_euler_cauchy_bessel(Context& ctx, const std::vector<Expr>& coeffs, const Expr& rhs,
                                         const std::string& x) {
+    // Three numbers are the constant-coefficient step's, later in the chain.
+    if (coeffs[0].is_number() && coeffs[1].is_number() && coeffs[2].is_number())
+        return ode_unsolved("the leading coefficient is not c·x²");
     ODEResult euler = solve_ode_second_order_linear(ctx, coeffs[2], coeffs[1], coeffs[0], rhs, x);
     if (euler.usable()) return euler;
     const std::optional<Rational> c = square_leading(ctx, coeffs[2], x);

@@ -2,11 +2,16 @@
 #include "ode/ode_auto.h"
 
 #include "expr/builders.h"
+#include "expr/function_names.h"
+#include "expr/text/infix_printer.h"
 #include "ode/constant_coefficients.h"
+#include "ode/first_order_equation.h"
 #include "ode/first_order_linear.h"
 #include "ode/kovacic.h"
+#include "ode/method_precheck.h"
 #include "ode/named_second_order.h"
 #include "ode/normal_form.h"
+#include "ode/ode_reader.h"
 #include "ode/omega_polynomial.h"
 #include "ode/polynomial_odes.h"
 #include "ode/ode_verify.h"
@@ -18,28 +23,6 @@
 namespace tovalix {
 
 namespace {
-
-bool all_numbers(const std::vector<Expr>& coeffs, const Expr&) {
-    for (const Expr& c : coeffs)
-        if (!c.is_number()) return false;
-    return true;
-}
-
-bool no_y_term(const std::vector<Expr>& coeffs, const Expr&) {
-    return !coeffs.empty() && coeffs[0].is_number() && expr_numeric_value(coeffs[0]).is_zero();
-}
-
-ODEResult declined(const char* name) {
-    ODEResult r;
-    r.method = name;
-    r.description = std::string(name) + ": not available yet";
-    return r;
-}
-
-template <const char* Name>
-ODEResult not_built(Context&, const std::vector<Expr>&, const Expr&, const std::string&) {
-    return declined(Name);
-}
 
 constexpr char kConstantCoefficients[] = "constant coefficients";
 constexpr char kSeparable[] = "first-order separable";
@@ -65,10 +48,25 @@ ODEResult first_order_linear_step(Context& ctx, const std::vector<Expr>& coeffs,
     return solve_ode_first_order_linear(ctx, make_mul(ctx, {inverse, coeffs[0]}), make_mul(ctx, {inverse, rhs}), x);
 }
 
-// y' = rhs/a1 (the equation has no y term) by separation.
+// y' = F with F = (rhs - a0*y)/a1, reached when the first-order linear
+// solver's answer did not stand: y' = f(x) without a y term is integrated,
+// any other F is separated as g(x)*h(y) where it factors so.
 ODEResult separable_step(Context& ctx, const std::vector<Expr>& coeffs, const Expr& rhs, const std::string& x) {
-    const Expr f = canonical_simplify(ctx, make_div(ctx, rhs, coeffs[1]));
-    return solve_ode_first_order_separable(ctx, make_small_integer(ctx, 0), f, x);
+    FirstOrderEquation eq;
+    eq.x = x;
+    eq.X = make_symbol(ctx, x);
+    eq.Y = make_symbol(ctx, "y");
+    eq.D = make_function_call(ctx, fn::diff, {eq.Y, eq.X});
+    eq.F = canonical_simplify(
+        ctx, make_div(ctx, make_add(ctx, {rhs, make_neg(ctx, make_mul(ctx, {coeffs[0], eq.Y}))}), coeffs[1]));
+    if (!ode_depends_on_y(eq.F, "y")) return solve_ode_first_order_separable(ctx, make_small_integer(ctx, 0), eq.F, x);
+    eq.lhs = eq.D;
+    eq.rhs = eq.F;
+    if (std::optional<ODEResult> r = solve_separable(ctx, eq)) return *r;
+    ODEResult declined;
+    declined.method = kSeparable;
+    declined.description = std::string(kSeparable) + ": y' = " + expr_to_string(eq.F) + " does not separate";
+    return declined;
 }
 
 }  // namespace
@@ -78,9 +76,8 @@ const std::vector<OdeStrategy>& ode_strategies_for_order(std::size_t order) {
     // Constant coefficients of order one are the first-order linear solver's
     // undetermined coefficients (with its constant C).
     static const std::vector<OdeStrategy> first{
-        {"first-order linear", nullptr, first_order_linear_step},
-        // y' = rhs/a1 only when the equation has no y term.
-        {kSeparable, no_y_term, separable_step},
+        {"first-order linear", "first_order_linear", first_order_linear_step},
+        {kSeparable, "first_order_separable", separable_step},
     };
     static const std::vector<OdeStrategy> second{
         {kEulerBessel, nullptr, solve_ode_euler_cauchy_bessel},
@@ -90,14 +87,14 @@ const std::vector<OdeStrategy>& ode_strategies_for_order(std::size_t order) {
         {kAiry, nullptr, solve_ode_airy_bessel_power_hermite},
         {kNormalForm, nullptr, solve_ode_euler_type_potential},
         {kOmegaPolynomial, nullptr, solve_ode_omega_polynomial},
-        {kConstantCoefficients, all_numbers, solve_ode_constant_coefficients},
+        {kConstantCoefficients, "constant_coefficients", solve_ode_constant_coefficients},
         {kKovacic, nullptr, solve_ode_kovacic_step},
-        {kVariation, all_numbers, solve_ode_variation_of_parameters},
+        {kVariation, "variation_of_parameters", solve_ode_variation_of_parameters},
         {kPowerSeries, nullptr, power_series_step},
     };
     static const std::vector<OdeStrategy> higher{
-        {kConstantCoefficients, all_numbers, solve_ode_constant_coefficients},
-        {kVariation, all_numbers, solve_ode_variation_of_parameters},
+        {kConstantCoefficients, "constant_coefficients", solve_ode_constant_coefficients},
+        {kVariation, "variation_of_parameters", solve_ode_variation_of_parameters},
     };
     if (order == 0) return none;
     if (order == 1) return first;
@@ -116,7 +113,8 @@ ODEResult solve_ode_auto(Context& ctx, const std::vector<Expr>& coeffs, const Ex
     const OdeEquation equation = linear_ode_equation(ctx, coeffs, rhs, x, y);
     std::string notes;
     for (const OdeStrategy& step : ode_strategies_for_order(order)) {
-        if (step.applies != nullptr && !step.applies(coeffs, rhs)) continue;
+        // A method whose preconditions fail is skipped without a word.
+        if (step.precheck != nullptr && !ode_method_precheck(step.precheck, ctx, coeffs, rhs, x).empty()) continue;
         ODEResult r = step.solve(ctx, coeffs, rhs, x);
         if (r.usable()) {
             const OdeVerdict verdict = verify_ode_solution(ctx, equation, r.solutions[0], r.implicit, x, y);

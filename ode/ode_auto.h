@@ -10,26 +10,27 @@
 
 namespace tovalix {
 
-// One strategy of the chain. `applies` looks at the coefficients only (nullptr:
-// always); `solve` returns its record, solved or with the reason it declined.
+// One strategy of the chain. `precheck` is its method tag for
+// ode_method_precheck (ode/method_precheck.h), nullptr when it has no
+// preconditions on the coefficients; `solve` returns its record, solved or
+// with the reason it declined.
 struct OdeStrategy {
     const char* name;
-    bool (*applies)(const std::vector<Expr>& coeffs, const Expr& rhs);
+    const char* precheck;
     ODEResult (*solve)(Context& ctx, const std::vector<Expr>& coeffs, const Expr& rhs, const std::string& x);
 };
 
 // The strategies tried for an equation of this order (number of
 // coefficients minus one), in order. Order 1: the first-order linear
-// solver, separation of variables (only for a0 = 0);
+// solver, separation of variables;
 // order 2: the recognisers of named equations, the Euler-type potential
 // and the ω-polynomial search on the normal form, constant coefficients,
 // Kovacic, variation of parameters, power series; order 3 and above:
-// constant coefficients, variation of parameters. A step whose solver is
-// not built declines with
-// "<name>: not available yet".
+// constant coefficients, variation of parameters.
 const std::vector<OdeStrategy>& ode_strategies_for_order(std::size_t order);
 
-// Solves the linear equation by the chain of its order. Every solved record
+// Solves the linear equation by the chain of its order. A step whose method
+// precheck fails is skipped without a note. Every solved record
 // of a step is checked by verify_ode_solution against the whole equation;
 // only a verified answer is returned (method and description of its step).
 // Otherwise `solved` is false, method "unknown", and the description is

@@ -329,8 +329,22 @@ TEST_F(NamedSecondOrder, SecondOrderLinearEntry) {
     const ODEResult r = solve_ode_second_order_linear(ctx, P("1"), P("1/x"), P("1/x^2"), P("0"), "x");
     ASSERT_TRUE(r.usable()) << r.description;
     EXPECT_EQ(r.description, "Cauchy–Euler (complex roots)");
+    expect_general_solution("y'' + y'/x + y/x^2 = 0", r.solutions[0]);
+    // Three numbers are the constant-coefficient solver's, forcing included
+    // (they were once refused).
+    for (const auto& [a2, a1, a0, rhs, equation] : std::vector<std::array<const char*, 5>>{
+             {"1", "3", "2", "0", "y'' + 3*y' + 2*y = 0"},
+             {"1", "0", "1", "x", "y'' + y = x"},
+             {"2", "-4", "4", "exp(x)*sin(x)", "2*y'' - 4*y' + 4*y = exp(x)*sin(x)"},
+             {"1", "-2", "1", "1/3", "y'' - 2*y' + y = 1/3"}}) {
+        SCOPED_TRACE(equation);
+        const ODEResult c = solve_ode_second_order_linear(ctx, P(a2), P(a1), P(a0), P(rhs), "x");
+        ASSERT_TRUE(c.usable()) << c.description;
+        EXPECT_EQ(c.method, "constant coefficients");
+        expect_general_solution(equation, c.solutions[0]);
+    }
     for (const auto& [a2, a1, a0, rhs] : std::vector<std::array<const char*, 4>>{
-             {"x", "1", "1", "0"}, {"1", "0", "sin(x)", "0"}, {"x^2", "x", "-1", "x"}, {"1", "3", "2", "0"}}) {
+             {"x", "1", "1", "0"}, {"1", "0", "sin(x)", "0"}, {"x^2", "x", "-1", "x"}}) {
         SCOPED_TRACE(std::string(a2) + ", " + a1 + ", " + a0 + ", " + rhs);
         const ODEResult u = solve_ode_second_order_linear(ctx, P(a2), P(a1), P(a0), P(rhs), "x");
         EXPECT_FALSE(u.solved);
