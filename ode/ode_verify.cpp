@@ -2,6 +2,7 @@
 #include "ode/ode_verify.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <optional>
@@ -38,22 +39,33 @@ Expr substitute_derivatives(Context& ctx, const Expr& e, const std::string& x, c
 }
 
 // Int(g, x) that survived differentiation stands for an unknown function
-// value: a fresh symbol, which the point check draws at random.
-Expr integrals_as_symbols(Context& ctx, const Expr& e) {
-    std::map<std::string, Expr> names;
-    return rewrite_bottom_up(ctx, e, [&](const Expr& node) -> std::optional<Expr> {
-        if (!node.is_function() || node.name() != fn::Int) return std::nullopt;
-        const std::string key = fn::Int + std::to_string(node.hash());
-        auto it = names.find(key);
-        if (it == names.end())
-            it = names.emplace(key, make_symbol(ctx, "_unknown_integral_" + std::to_string(names.size()))).first;
-        return it->second;
-    });
-}
+// value: a fresh symbol, which the point check draws at random. The symbol
+// is named by the integral itself, the same on both sides of an equation:
+// named by order of appearance, two integrals met in opposite orders on the
+// two sides would swap values and refute a right answer.
+class IntegralNames {
+public:
+    Expr rename(Context& ctx, const Expr& e) {
+        return rewrite_bottom_up(ctx, e, [&](const Expr& node) -> std::optional<Expr> {
+            if (!node.is_function() || node.name() != fn::Int) return std::nullopt;
+            std::vector<std::pair<Expr, Expr>>& same_hash = names_[node.hash()];
+            for (const auto& [integral, symbol] : same_hash)
+                if (integral == node) return symbol;
+            const Expr symbol = make_symbol(ctx, "_unknown_integral_" + std::to_string(count_++));
+            same_hash.emplace_back(node, symbol);
+            return symbol;
+        });
+    }
+
+private:
+    std::map<std::uint64_t, std::vector<std::pair<Expr, Expr>>> names_;
+    std::size_t count_ = 0;
+};
 
 OdeVerdict compare_sides(Context& ctx, const Expr& lhs, const Expr& rhs, const std::string& x) {
-    const Expr l = integrals_as_symbols(ctx, lhs);
-    const Expr r = integrals_as_symbols(ctx, rhs);
+    IntegralNames names;
+    const Expr l = names.rename(ctx, lhs);
+    const Expr r = names.rename(ctx, rhs);
     const Expr domain = make_add(ctx, {l, r});
     switch (check_identity_at_points(ctx, l, r, domain, x, kOdeCheckPrecision)) {
         case PointCheckVerdict::confirmed:

@@ -11,6 +11,7 @@
 #include "ode/answer_form.h"
 #include "ode/constant_coefficients.h"
 #include "simplify/canonical_simplify.h"
+#include "simplify/substitute.h"
 #include "simplify/trig_product_to_sum.h"
 
 namespace tovalix {
@@ -62,7 +63,18 @@ ODEResult solve_ode_variation_of_parameters(Context& ctx, const std::vector<Expr
             wronskian.entries[r * n + k] = d;
         }
     }
-    const Expr W = canonical_simplify(ctx, expr_determinant(ctx, wronskian));
+    // Abel's identity W(x) = W(0)*exp(-(a_(n-1)/a_n)*x): the determinant
+    // itself holds cos^2 + sin^2 and like sums that the integrands would carry
+    // unsimplified.
+    const Expr determinant = canonical_simplify(ctx, expr_determinant(ctx, wronskian));
+    Expr W = determinant;
+    const Expr at_zero = canonical_simplify(ctx, substitute_variable(ctx, determinant, x, make_small_integer(ctx, 0)));
+    if (at_zero.is_number() && !is_zero_number(at_zero)) {
+        const Rational rate = -(*values)[values->size() - 2] / values->back();
+        W = canonical_simplify(
+            ctx, make_mul(ctx, {at_zero, make_function_call(ctx, fn::exp, {make_mul(ctx, {make_number_node(ctx, rate),
+                                                                                      make_symbol(ctx, x)})})}));
+    }
     const Expr g = make_mul(ctx, {make_number_node(ctx, Rational(1) / values->back()), rhs});
     const Expr inverse_W = make_pow(ctx, W, make_small_integer(ctx, -1));
     std::vector<Expr> terms;

@@ -33,6 +33,17 @@ TEST_F(OdeVerify, Verdicts) {
         // Int(g, x) is a function with derivative g, not a free pass.
         {"y' + y = exp(x^2)", "exp(-x)*(Int(exp(x + x^2), x) + C)", false, OdeVerdict::verified},
         {"y' + y = exp(x^2)", "exp(-x)*(Int(exp(x^2), x) + C)", false, OdeVerdict::refuted},
+        // Two different integrals met in opposite orders on the two sides were
+        // once swapped and a right answer refuted; swapping them in the answer
+        // itself is wrong.
+        {"y'' - 2*y' + 2*y = exp(x)*tan(x)",
+         "C1*cos(x)*exp(x) + cos(x)*exp(x)*Int(-cos(x)^-1*sin(x)^2*(cos(x)^2*exp(2*x) + sin(x)^2*exp(2*x))^-1*exp(2*x), x)"
+         " + C2*sin(x)*exp(x) + sin(x)*Int((cos(x)^2*exp(2*x) + sin(x)^2*exp(2*x))^-1*sin(x)*exp(2*x), x)*exp(x)",
+         false, OdeVerdict::verified},
+        {"y'' - 2*y' + 2*y = exp(x)*tan(x)",
+         "C1*cos(x)*exp(x) + sin(x)*exp(x)*Int(-cos(x)^-1*sin(x)^2*(cos(x)^2*exp(2*x) + sin(x)^2*exp(2*x))^-1*exp(2*x), x)"
+         " + C2*sin(x)*exp(x) + cos(x)*Int((cos(x)^2*exp(2*x) + sin(x)^2*exp(2*x))^-1*sin(x)*exp(2*x), x)*exp(x)",
+         false, OdeVerdict::refuted},
         // Real only for x > 0.
         {"x*y' = 1", "log(x) + C", false, OdeVerdict::verified},
         // Implicit answers: (y^2 + 2x) + 2xy y' = 0 has x y^2 + x^2 = C.
