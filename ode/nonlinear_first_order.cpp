@@ -16,12 +16,14 @@
 #include "ode/bernoulli.h"
 #include "ode/clairaut.h"
 #include "ode/exact_first_order.h"
+#include "ode/first_order_linear.h"
 #include "ode/first_order_equation.h"
 #include "ode/homogeneous_first_order.h"
 #include "ode/ode_reader.h"
 #include "ode/ode_verify.h"
 #include "ode/riccati.h"
 #include "ode/separable.h"
+#include "ode/slope_branches.h"
 #include "ode/y_power_split.h"
 #include "simplify/canonical_simplify.h"
 
@@ -85,6 +87,87 @@ ODEResult unsolved(std::string description) {
     return r;
 }
 
+// y' = F (eq.F set): Bernoulli, then the Riccati forms, then separable,
+// homogeneous, exact, Riccati with coefficients in x and Abel; every answer
+// checked against eq.lhs = eq.rhs.
+ODEResult solve_explicit_slope(Context& ctx, FirstOrderEquation& eq, std::string notes) {
+    if (const std::optional<BernoulliForm> b = bernoulli_form(ctx, eq.F)) {
+        ODEResult r = solve_ode_bernoulli(ctx, make_neg(ctx, b->U), b->V, make_small_integer(ctx, b->n), eq.x);
+        if (!r.usable()) return r;
+        const OdeVerdict v = check(ctx, eq, r);
+        if (v == OdeVerdict::verified) return r;
+        return unsolved("Bernoulli: " + verdict_note("Bernoulli substitution", v));
+    }
+
+    static const std::vector<Step> riccati_steps{
+        {"Riccati (constant coefficients)", solve_riccati_constant},
+        {"Riccati (Euler type)", solve_riccati_euler_type},
+    };
+    if (std::optional<ODEResult> r = run_steps(ctx, eq, riccati_steps, notes)) return *r;
+
+    eq.F = split_exponential_of_sum(ctx, eq.F, eq.x);
+    static const std::vector<Step> later_steps{
+        {"separable (A·y²+C)", solve_separable_square_plus_constant},
+        {"separable", solve_separable},
+        {"homogeneous", solve_homogeneous},
+        {"exact", solve_exact},
+        {"Riccati (coefficients in x)", solve_riccati_variable},
+        {"Abel", solve_abel},
+    };
+    if (std::optional<ODEResult> r = run_steps(ctx, eq, later_steps, notes)) return *r;
+    return unsolved("nonlinear first-order ODE unsupported" + notes);
+}
+
+// One branch y' = g of an equation solved for y': a g linear in y by the
+// first-order linear solver, any other by the chain above; the answer is
+// checked against the whole equation, not the branch (y = (x + C)^2 solves
+// y'^2 = 4*y, and y' = 2*sqrt(y) only where x + C > 0).
+ODEResult solve_branch(Context& ctx, FirstOrderEquation eq, const Expr& g, std::string notes) {
+    eq.K = make_small_integer(ctx, 1);
+    eq.L = make_small_integer(ctx, 0);
+    eq.R = g;
+    eq.F = canonical_simplify(ctx, g);
+    if (const std::optional<std::vector<Expr>> c = y_polynomial_coefficients(ctx, eq.F, 1)) {
+        ODEResult r = solve_ode_first_order_linear(ctx, make_neg(ctx, (*c)[1]), (*c)[0], eq.x);
+        if (r.usable()) {
+            const OdeVerdict v = check(ctx, eq, r);
+            if (v == OdeVerdict::verified) return r;
+            notes += "; " + verdict_note("first-order linear", v);
+        }
+    }
+    return solve_explicit_slope(ctx, eq, std::move(notes));
+}
+
+// The equation solved for y' (ode/slope_branches.h) and each branch solved:
+// every solution of every branch, each once; explicit ones written y - Y
+// when another branch answers implicitly. Unsolved, naming the branch, when
+// one branch is not solved: no branch is dropped.
+ODEResult solve_slope_branches(Context& ctx, const FirstOrderEquation& eq, const std::string& notes) {
+    const SlopeBranches branches = solve_for_slope(ctx, make_sub(ctx, eq.lhs, eq.rhs), eq.D);
+    if (branches.slopes.empty()) return unsolved(branches.why);
+    std::vector<ODEResult> answers;
+    for (const Expr& g : branches.slopes) {
+        ODEResult r = solve_branch(ctx, eq, g, notes);
+        if (!r.usable()) return unsolved("the branch y' = " + expr_to_string(g) + " is not solved: " + r.description);
+        answers.push_back(std::move(r));
+    }
+    ODEResult all;
+    all.solved = true;
+    for (const ODEResult& r : answers) all.implicit = all.implicit || r.implicit;
+    for (const ODEResult& r : answers) {
+        for (Expr s : r.solutions) {
+            if (all.implicit && !r.implicit) s = canonical_simplify(ctx, make_sub(ctx, eq.Y, s));
+            bool seen = false;
+            for (const Expr& t : all.solutions) seen = seen || t == s;
+            if (!seen) all.solutions.push_back(s);
+        }
+    }
+    all.method = answers.size() == 1 ? answers[0].method : "solved for y'";
+    all.description = "solved for y': " + std::to_string(answers.size()) + " branch(es)";
+    for (const ODEResult& r : answers) all.description += "; " + r.description;
+    return all;
+}
+
 }  // namespace
 
 ODEResult solve_ode_first_order_nonlinear(Context& ctx, const std::string& ode, const std::string& x) {
@@ -117,36 +200,15 @@ ODEResult solve_ode_first_order_nonlinear(Context& ctx, const std::string& ode, 
     }
 
     split_left_side(ctx, eq);
-    if (is_zero_number(eq.K)) return unsolved("lhs has no y'");
     eq.R = eq.rhs;
+    // y' alone on the right, squared, in a product with itself or inside a
+    // function: the equation is solved for y' first.
+    const bool linear_in_slope = !is_zero_number(eq.K) && !ode_mentions_derivative(eq.K, x, "y") &&
+                                 !ode_mentions_derivative(eq.L, x, "y") && !ode_mentions_derivative(eq.R, x, "y");
+    if (!linear_in_slope) return solve_slope_branches(ctx, eq, notes);
     eq.F = canonical_simplify(ctx, make_mul(ctx, {make_add(ctx, {eq.R, make_neg(ctx, eq.L)}),
                                                   make_pow(ctx, eq.K, make_small_integer(ctx, -1))}));
-
-    if (const std::optional<BernoulliForm> b = bernoulli_form(ctx, eq.F)) {
-        ODEResult r = solve_ode_bernoulli(ctx, make_neg(ctx, b->U), b->V, make_small_integer(ctx, b->n), x);
-        if (!r.usable()) return r;
-        const OdeVerdict v = check(ctx, eq, r);
-        if (v == OdeVerdict::verified) return r;
-        return unsolved("Bernoulli: " + verdict_note("Bernoulli substitution", v));
-    }
-
-    static const std::vector<Step> riccati_steps{
-        {"Riccati (constant coefficients)", solve_riccati_constant},
-        {"Riccati (Euler type)", solve_riccati_euler_type},
-    };
-    if (std::optional<ODEResult> r = run_steps(ctx, eq, riccati_steps, notes)) return *r;
-
-    eq.F = split_exponential_of_sum(ctx, eq.F, x);
-    static const std::vector<Step> later_steps{
-        {"separable (A·y²+C)", solve_separable_square_plus_constant},
-        {"separable", solve_separable},
-        {"homogeneous", solve_homogeneous},
-        {"exact", solve_exact},
-        {"Riccati (coefficients in x)", solve_riccati_variable},
-        {"Abel", solve_abel},
-    };
-    if (std::optional<ODEResult> r = run_steps(ctx, eq, later_steps, notes)) return *r;
-    return unsolved("nonlinear first-order ODE unsupported" + notes);
+    return solve_explicit_slope(ctx, eq, notes);
 }
 
 }  // namespace tovalix

@@ -101,6 +101,14 @@ std::vector<Expr> roots_for_constant(Context& ctx, const Expr& lhs, const std::s
     return out;
 }
 
+// A multiple root of the condition (C^3 = 0), or two roots giving the same
+// particular solution, lists that solution once.
+void add_distinct(std::vector<Expr>& solutions, const Expr& particular) {
+    for (const Expr& s : solutions)
+        if (s == particular) return;
+    solutions.push_back(particular);
+}
+
 ODEResult apply_to_implicit(Context& ctx, const Expr& phi, const std::vector<OdeGeneralCondition>& conditions,
                             const std::vector<std::string>& constants, const std::string& x, const std::string& y) {
     ODEResult result = start();
@@ -122,7 +130,7 @@ ODEResult apply_to_implicit(Context& ctx, const Expr& phi, const std::vector<Ode
         const Expr through = substitute_variable(ctx, substitute_variable(ctx, particular, x, term.point), y,
                                                  conditions[0].value);
         if (verify_ode_identity(ctx, through, make_small_integer(ctx, 0), x) != OdeVerdict::verified) continue;
-        result.solutions.push_back(particular);
+        add_distinct(result.solutions, particular);
     }
     if (result.solutions.empty()) {
         result.description = "the condition could not be solved for " + constants[0];
@@ -238,7 +246,7 @@ ODEResult apply_conditions(Context& ctx, const ODEResult& general, const std::ve
             failure = *why;
             continue;
         }
-        result.solutions.push_back(particular);
+        add_distinct(result.solutions, particular);
     }
     if (result.solutions.empty()) {
         result.description = failure;

@@ -1,6 +1,7 @@
 // One dsolve request: the equation and its conditions read, the solver chains run, the conditions imposed.
 #include "ode/ode_driver.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "base/error.h"
@@ -75,7 +76,29 @@ ODEResult solve_ode(Context& ctx, const std::string& equation, const std::vector
     if (conditions.empty() || !result.usable()) return result;
     // Initial values at 0 of a constant-coefficient equation: the Laplace route first.
     if (std::optional<ODEResult> ivp = solve_ode_laplace_initial_values(ctx, coeffs, rhs, conditions, x)) return *ivp;
-    return apply_conditions(ctx, result, conditions, eq, x, y);
+    if (result.solutions.size() == 1) return apply_conditions(ctx, result, conditions, eq, x, y);
+    // Several general solutions (the branches of an equation solved for y'):
+    // the conditions are imposed on each, and every particular solution kept.
+    ODEResult all;
+    for (const Expr& general : result.solutions) {
+        ODEResult one = result;
+        one.solutions = {general};
+        ODEResult particular = apply_conditions(ctx, one, conditions, eq, x, y);
+        if (!particular.usable()) {
+            if (all.description.empty()) all.description = particular.description;
+            continue;
+        }
+        if (!all.solved) {
+            all.method = particular.method;
+            all.description = particular.description;
+            all.implicit = particular.implicit;
+            all.solved = true;
+        }
+        for (const Expr& s : particular.solutions)
+            if (std::find(all.solutions.begin(), all.solutions.end(), s) == all.solutions.end())
+                all.solutions.push_back(s);
+    }
+    return all;
 }
 
 }  // namespace tovalix

@@ -17,6 +17,7 @@
 #include "ode/riccati.h"
 #include "ode/separable.h"
 #include "ode/y_power_split.h"
+#include "simplify/canonical_simplify.h"
 #include "tests/support/fixture.h"
 #include "tests/support/numeric.h"
 
@@ -116,8 +117,12 @@ TEST_F(NonlinearFirstOrder, RefusalsSayWhy) {
     } cases[] = {
         {"y + 1", "not an equation"},
         {"y' = = x", "nonlinear parse failed"},
-        {"y'^2 = x", "lhs has no y'"},
-        {"y = x", "lhs has no y'"},
+        {"y = x", "the equation has no y'"},
+        {"y' - y' = y", "the equation has no y'"},
+        // The derivative rule for diff was once reached inside these.
+        {"sin(y') = x", "y' stands inside sin(y'): the equation is not solved for y'"},
+        {"y' = sqrt(y')", "y' stands inside sqrt(y'): the equation is not solved for y'"},
+        {"y'^3 + y' = x", "y' enters as a polynomial of degree 3: the equation is not solved for y'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.equation);
@@ -129,6 +134,60 @@ TEST_F(NonlinearFirstOrder, RefusalsSayWhy) {
     const ODEResult r = solve_ode_first_order_nonlinear(ctx, "y' = sin(x*y) + y^5", "x");
     EXPECT_FALSE(r.solved);
     EXPECT_EQ(r.description.rfind("nonlinear first-order ODE unsupported", 0), 0u) << r.description;
+}
+
+// y' squared, in a product with itself or alone on the right (once "lhs has
+// no y'"): the equation is solved for y' and every branch solved; each
+// solution, with its constant random, is put into the equation as written.
+TEST_F(NonlinearFirstOrder, EquationsSolvedForTheSlope) {
+    const struct {
+        const char* equation;
+        const char* residual;  // E(x, y, p) with E = 0 the equation, p = y'
+        std::size_t solutions;
+    } cases[] = {
+        {"y'^2 = 0", "p^2", 1},
+        {"y'^2 = x", "p^2 - x", 2},
+        {"y' * y' = 4*x^2", "p^2 - 4*x^2", 2},
+        {"y^2 = y'", "y^2 - p", 1},
+        {"(y' - 1)*(y' - x) = 0", "(p - 1)*(p - x)", 2},
+        {"y'^2 - (x + y)*y' + x*y = 0", "p^2 - (x + y)*p + x*y", 2},
+        {"y'^2 - x*y' = 0", "p^2 - x*p", 2},
+        {"y'^3 = y", "p^3 - y", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.equation);
+        const ODEResult r = solve_ode_first_order_nonlinear(ctx, c.equation, "x");
+        ASSERT_TRUE(r.usable()) << r.description;
+        ASSERT_FALSE(r.implicit) << r.description;
+        EXPECT_EQ(r.solutions.size(), c.solutions) << r.description;
+        for (const Expr& Y : r.solutions) {
+            SCOPED_TRACE(S(Y));
+            EXPECT_EQ(free_constants_of(Y), std::vector<std::string>{"C"});
+            const Expr E = substitute_variable(ctx, substitute_variable(ctx, P(c.residual), "p", differentiate(ctx, Y, "x")),
+                                               "y", Y);
+            const test_support::Agreement a = test_support::compare_at_random_points(E, make_small_integer(ctx, 0), 40);
+            EXPECT_GE(a.defined, 5) << a;
+            EXPECT_EQ(a.agreed, a.defined) << a;
+        }
+    }
+    // A branch the solvers do not take is named, never dropped.
+    const ODEResult u = solve_ode_first_order_nonlinear(ctx, "y'^2 = sin(x*y) + y^5", "x");
+    EXPECT_FALSE(u.solved);
+    EXPECT_EQ(u.description.rfind("the branch y' = ", 0), 0u) << u.description;
+}
+
+// A multiple root of the condition (C^3 = 0 for y = (x + C)^3) once listed
+// its particular solution three times.
+TEST_F(NonlinearFirstOrder, ConditionWithAMultipleRootGivesOneSolution) {
+    const ODEResult r = solve_ode(ctx, "y' = 3*y^(2/3)", {"y(0) = 0"}, "x", "y");
+    ASSERT_TRUE(r.usable()) << r.description;
+    ASSERT_EQ(r.solutions.size(), 1u) << r.description;
+    const Expr Y = r.solutions[0];
+    const test_support::Agreement a = test_support::compare_at_random_points(
+        differentiate(ctx, Y, "x"), make_mul(ctx, {make_small_integer(ctx, 3), make_pow(ctx, Y, P("2/3"))}), 20);
+    EXPECT_GE(a.defined, 5) << a;
+    EXPECT_EQ(a.agreed, a.defined) << S(Y) << a;
+    EXPECT_TRUE(is_zero_number(canonical_simplify(ctx, substitute_variable(ctx, Y, "x", P("0"))))) << S(Y);
 }
 
 // y*log(y) = x + C was once read as log(y) = x + C, giving y = exp(x + C).

@@ -1,0 +1,182 @@
+// A first-order equation E(x, y, y') = 0 solved for y': the branches y' = g(x, y) where y' enters as a polynomial.
+#include "ode/slope_branches.h"
+
+#include <cstddef>
+#include <optional>
+
+#include "base/error.h"
+#include "expr/builders.h"
+#include "expr/function_names.h"
+#include "expr/terms_factors.h"
+#include "expr/text/infix_printer.h"
+#include "simplify/canonical_simplify.h"
+#include "poly/factor_multivariate.h"
+#include "simplify/collect.h"
+#include "simplify/expr_to_poly.h"
+#include "simplify/poly_to_expr.h"
+#include "simplify/substitute.h"
+
+namespace tovalix {
+
+namespace {
+
+// Past this many terms the expansion of a factor is not read.
+constexpr std::size_t kExpansionTermLimit = 10000;
+constexpr long kMaxSlopeDegree = 64;
+
+bool holds(const Expr& e, const Expr& target) {
+    if (e == target) return true;
+    for (const Expr& op : e.operands())
+        if (holds(op, target)) return true;
+    return false;
+}
+
+// The text of e with the slope shown as y'.
+std::string shown(const Expr& e, const Expr& slope) {
+    std::string text = expr_to_string(e);
+    const std::string d = expr_to_string(slope);
+    for (std::size_t at = text.find(d); at != std::string::npos; at = text.find(d, at + 2)) text.replace(at, d.size(), "y'");
+    return text;
+}
+
+// The innermost node holding the slope that is no sum, product or positive
+// integer power: the place where the polynomial reading stops.
+Expr offending_node(const Expr& e, const Expr& slope) {
+    for (const Expr& op : e.operands())
+        if (holds(op, slope)) {
+            const bool polynomial_node =
+                e.is_add() || e.is_mul() ||
+                (e.is_pow() && e.operand(1).is_number() && expr_numeric_value(e.operand(1)).is_integer() &&
+                 expr_numeric_value(e.operand(1)).is_positive());
+            if (!polynomial_node) return e;
+            return offending_node(op, slope);
+        }
+    return e;
+}
+
+// c_0 .. c_d of f as a polynomial in the slope; the node where it is none.
+std::optional<std::vector<Expr>> slope_coefficients(Context& ctx, const Expr& f, const Expr& slope, Expr& offender) {
+    const Expr expanded = expand_and_collect(ctx, f, kExpansionTermLimit);
+    std::vector<Expr> c;
+    for (const Expr& term : terms_of(expanded)) {
+        long degree = 0;
+        std::vector<Expr> rest;
+        for (const Expr& factor : factors_of(term)) {
+            if (factor == slope) {
+                ++degree;
+            } else if (factor.is_pow() && factor.operand(0) == slope && factor.operand(1).is_number() &&
+                       expr_numeric_value(factor.operand(1)).is_integer() &&
+                       expr_numeric_value(factor.operand(1)).is_positive() &&
+                       expr_numeric_value(factor.operand(1)) <= Rational(kMaxSlopeDegree)) {
+                degree += expr_numeric_value(factor.operand(1)).numerator().get_si();
+            } else if (holds(factor, slope)) {
+                offender = offending_node(factor, slope);
+                if (offender == slope) offender = factor;
+                return std::nullopt;
+            } else {
+                rest.push_back(factor);
+            }
+        }
+        if (degree > kMaxSlopeDegree) {
+            offender = term;
+            return std::nullopt;
+        }
+        if (c.size() <= static_cast<std::size_t>(degree)) c.resize(static_cast<std::size_t>(degree) + 1, make_small_integer(ctx, 0));
+        Expr& slot = c[static_cast<std::size_t>(degree)];
+        slot = make_add(ctx, {slot, make_mul(ctx, std::move(rest))});
+    }
+    for (Expr& k : c) k = canonical_simplify(ctx, k);
+    while (!c.empty() && is_zero_number(c.back())) c.pop_back();
+    return c;
+}
+
+void add_distinct(std::vector<Expr>& out, const Expr& g) {
+    for (const Expr& s : out)
+        if (s == g) return;
+    out.push_back(g);
+}
+
+// The factors of e: its irreducible factors over Q when e is a polynomial
+// in the slope, x, y and other symbols with rational coefficients (so that
+// (y' - 1)*(y' - x), multiplied out, is read as its two branches and a
+// perfect-square discriminant never appears), else the factors of the
+// product as it stands.
+std::vector<Expr> factors_in_slope(Context& ctx, const Expr& e, const Expr& slope) {
+    const std::string name = "__slope";
+    const Expr p = make_symbol(ctx, name);
+    try {
+        const Expr in_p = replace_with_limit(ctx, e, slope, p, kExpansionTermLimit);
+        if (const std::optional<Poly<Rational>> poly = expr_to_polynomial(ctx, in_p)) {
+            std::vector<Expr> out;
+            for (const Poly<Rational>& f : factor_multivariate(*poly))
+                out.push_back(substitute_variable(ctx, polynomial_to_expr(ctx, f), name, slope));
+            return out;
+        }
+    } catch (const Error& err) {
+        // Past the factoriser's limits the product is read as it stands.
+        if (err.named_code() != ErrorCode::kResourceLimit) throw;
+    }
+    return factors_of(e);
+}
+
+}  // namespace
+
+SlopeBranches solve_for_slope(Context& ctx, const Expr& E, const Expr& slope) {
+    SlopeBranches result;
+    const Expr e = canonical_simplify(ctx, E);
+    const Expr minus_one = make_small_integer(ctx, -1);
+    bool any = false;
+    for (Expr factor : factors_in_slope(ctx, e, slope)) {
+        if (!holds(factor, slope)) continue;
+        if (factor.is_pow() && factor.operand(1).is_number() && expr_numeric_value(factor.operand(1)).is_integer() &&
+            expr_numeric_value(factor.operand(1)).is_positive() && holds(factor.operand(0), slope))
+            factor = factor.operand(0);
+        Expr offender;
+        const std::optional<std::vector<Expr>> c = slope_coefficients(ctx, factor, slope, offender);
+        if (!c) {
+            result.slopes.clear();
+            result.why = "y' stands inside " + shown(offender, slope) + ": the equation is not solved for y'";
+            return result;
+        }
+        const std::size_t degree = c->empty() ? 0 : c->size() - 1;
+        if (degree == 0) continue;
+        any = true;
+        const Expr& c0 = (*c)[0];
+        const Expr& cd = (*c)[degree];
+        if (degree == 1) {
+            add_distinct(result.slopes, canonical_simplify(ctx, make_neg(ctx, make_div(ctx, c0, cd))));
+            continue;
+        }
+        bool pure_power = true;
+        for (std::size_t k = 1; k < degree; ++k) pure_power = pure_power && is_zero_number((*c)[k]);
+        if (!pure_power && degree == 2) {
+            const Expr& c1 = (*c)[1];
+            const Expr disc = canonical_simplify(
+                ctx, make_sub(ctx, make_mul(ctx, {c1, c1}), make_mul(ctx, {make_small_integer(ctx, 4), cd, c0})));
+            const Expr twice = make_mul(ctx, {make_small_integer(ctx, 2), cd});
+            if (is_zero_number(disc)) {
+                add_distinct(result.slopes, canonical_simplify(ctx, make_neg(ctx, make_div(ctx, c1, twice))));
+                continue;
+            }
+            const Expr root = make_function_call(ctx, fn::sqrt, {disc});
+            for (const Expr& r : {root, make_mul(ctx, {minus_one, root})})
+                add_distinct(result.slopes,
+                             canonical_simplify(ctx, make_div(ctx, make_sub(ctx, r, c1), twice)));
+            continue;
+        }
+        if (!pure_power) {
+            result.slopes.clear();
+            result.why = "y' enters as a polynomial of degree " + std::to_string(degree) +
+                         ": the equation is not solved for y'";
+            return result;
+        }
+        const Expr power = make_pow(ctx, make_neg(ctx, make_div(ctx, c0, cd)),
+                                    make_number_node(ctx, Rational(1, static_cast<long>(degree))));
+        add_distinct(result.slopes, canonical_simplify(ctx, power));
+        if (degree % 2 == 0) add_distinct(result.slopes, canonical_simplify(ctx, make_mul(ctx, {minus_one, power})));
+    }
+    if (!any) result.why = holds(E, slope) ? "y' cancels out of the equation" : "the equation has no y'";
+    return result;
+}
+
+}  // namespace tovalix
