@@ -25,9 +25,6 @@ struct Monomial1 {
 // x^2, x^(-1) and x^(1/2) all count.
 std::optional<Monomial1> monomial_in(const Expr& t, const std::string& x);
 
-// The numeric factor of monomial_in(t, x), nothing where that has none.
-std::optional<Rational> monomial_coefficient(const Expr& t, const std::string& x);
-
 // The polynomial coefficients c0, c1, ..., of e in x when e converts to a
 // univariate polynomial with rational coefficients of degree at most
 // max_degree; nothing otherwise.

@@ -212,10 +212,6 @@ Expr polynomial_expr(Context& ctx, const std::vector<Rational>& r, const Expr& X
 
 }  // namespace
 
-int characteristic_root_multiplicity(const std::vector<Rational>& coeffs, const Rational& a, const Rational& b) {
-    return static_cast<int>(leading_zero_count(taylor_coefficients_at(coeffs, ComplexQ{a, b})));
-}
-
 std::optional<Expr> particular_integral_undetermined(Context& ctx, const std::vector<Rational>& coeffs,
                                                      const Expr& f, const std::string& x) {
     if (is_zero_number(f)) return make_small_integer(ctx, 0);

@@ -30,8 +30,4 @@ inline constexpr long kMaxTrigForcingPower = 32;
 std::optional<Expr> particular_integral_undetermined(Context& ctx, const std::vector<Rational>& coeffs,
                                                      const Expr& f, const std::string& x);
 
-// The multiplicity of a + i*b as a root of sum coeffs[k]*r^k (0 when it is
-// no root). coeffs must not all be zero.
-int characteristic_root_multiplicity(const std::vector<Rational>& coeffs, const Rational& a, const Rational& b);
-
 }  // namespace tovalix

@@ -55,6 +55,33 @@ protected:
     }
 };
 
+// The homogeneous solution of a list of roots with multiplicities solves the
+// recurrence whose characteristic polynomial is prod (r - root)^m, with one
+// constant per degree; a root 0 gives impulses, a root 1 a polynomial in n.
+TEST_F(DifferenceEquationTest, HomogeneousSolutionOfRootsSolvesItsRecurrence) {
+    const std::vector<std::pair<Rational, int>> roots{
+        {Rational(2), 1}, {Rational(-1, 2), 2}, {Rational(0), 2}, {Rational(1), 3}, {Rational(3, 5), 1}};
+    std::vector<CharacteristicRoot> list;
+    std::vector<Rational> poly{Rational(1)};  // coefficients of r^0, r^1, ...
+    for (const auto& [root, m] : roots) {
+        list.push_back({make_number_node(ctx, root), m});
+        for (int k = 0; k < m; ++k) {
+            std::vector<Rational> next(poly.size() + 1, Rational(0));
+            for (std::size_t i = 0; i < poly.size(); ++i) {
+                next[i + 1] = next[i + 1] + poly[i];
+                next[i] = next[i] - root * poly[i];
+            }
+            poly = std::move(next);
+        }
+    }
+    std::vector<std::string> c;
+    for (const Rational& q : poly) c.push_back(q.to_string());
+    const Expr y = build_homogeneous_solution(ctx, list, "n");
+    SCOPED_TRACE(S(y));
+    EXPECT_EQ(constants(y).size(), poly.size() - 1);
+    expect_recurrence(c, "", y);
+}
+
 TEST_F(DifferenceEquationTest, SolutionsSatisfyTheRecurrence) {
     const struct {
         std::vector<std::string> c;
