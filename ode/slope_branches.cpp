@@ -1,7 +1,9 @@
 // A first-order equation E(x, y, y') = 0 solved for y': the branches y' = g(x, y) where y' enters as a polynomial.
 #include "ode/slope_branches.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <optional>
 
 #include "base/error.h"
@@ -54,10 +56,13 @@ Expr offending_node(const Expr& e, const Expr& slope) {
     return e;
 }
 
-// c_0 .. c_d of f as a polynomial in the slope; the node where it is none.
+// c_0 .. c_d of f*p^s as a polynomial in the slope p, s >= 0 the least
+// shift that clears the negative powers of p (1/y' = x is 1 - x*y' = 0; p =
+// 0, where f is undefined, is then no root); the node where it is none.
 std::optional<std::vector<Expr>> slope_coefficients(Context& ctx, const Expr& f, const Expr& slope, Expr& offender) {
     const Expr expanded = expand_and_collect(ctx, f, kExpansionTermLimit);
-    std::vector<Expr> c;
+    std::vector<std::pair<long, Expr>> terms;
+    long lowest = 0;
     for (const Expr& term : terms_of(expanded)) {
         long degree = 0;
         std::vector<Expr> rest;
@@ -66,8 +71,7 @@ std::optional<std::vector<Expr>> slope_coefficients(Context& ctx, const Expr& f,
                 ++degree;
             } else if (factor.is_pow() && factor.operand(0) == slope && factor.operand(1).is_number() &&
                        expr_numeric_value(factor.operand(1)).is_integer() &&
-                       expr_numeric_value(factor.operand(1)).is_positive() &&
-                       expr_numeric_value(factor.operand(1)) <= Rational(kMaxSlopeDegree)) {
+                       expr_numeric_value(factor.operand(1)).abs() <= Rational(kMaxSlopeDegree)) {
                 degree += expr_numeric_value(factor.operand(1)).numerator().get_si();
             } else if (holds(factor, slope)) {
                 offender = offending_node(factor, slope);
@@ -77,17 +81,44 @@ std::optional<std::vector<Expr>> slope_coefficients(Context& ctx, const Expr& f,
                 rest.push_back(factor);
             }
         }
-        if (degree > kMaxSlopeDegree) {
+        if (degree > kMaxSlopeDegree || degree < -kMaxSlopeDegree) {
             offender = term;
             return std::nullopt;
         }
-        if (c.size() <= static_cast<std::size_t>(degree)) c.resize(static_cast<std::size_t>(degree) + 1, make_small_integer(ctx, 0));
-        Expr& slot = c[static_cast<std::size_t>(degree)];
-        slot = make_add(ctx, {slot, make_mul(ctx, std::move(rest))});
+        lowest = std::min(lowest, degree);
+        terms.emplace_back(degree, make_mul(ctx, std::move(rest)));
+    }
+    std::vector<Expr> c;
+    for (auto& [degree, coefficient] : terms) {
+        const std::size_t k = static_cast<std::size_t>(degree - lowest);
+        if (c.size() <= k) c.resize(k + 1, make_small_integer(ctx, 0));
+        c[k] = make_add(ctx, {c[k], coefficient});
     }
     for (Expr& k : c) k = canonical_simplify(ctx, k);
     while (!c.empty() && is_zero_number(c.back())) c.pop_back();
     return c;
+}
+
+// (v)^(1/d) for a real branch: split over the factors of v when its number
+// factor is positive ((x/y)^(1/2) as x^(1/2)*y^(-1/2), which the separable
+// reading and the integrator take; a power b^e gives b^(e/d)), v as a whole
+// otherwise.
+Expr branch_root(Context& ctx, const Expr& v, long d) {
+    const Expr exponent = make_number_node(ctx, Rational(1, d));
+    const std::vector<Expr> factors = factors_of(v);
+    bool split = v.is_mul();
+    for (const Expr& f : factors)
+        if (f.is_number() && !expr_numeric_value(f).is_positive()) split = false;
+    if (!split) return canonical_simplify(ctx, make_pow(ctx, v, exponent));
+    std::vector<Expr> roots;
+    for (const Expr& f : factors) {
+        if (f.is_pow() && f.operand(1).is_number())
+            roots.push_back(make_pow(ctx, f.operand(0),
+                                     make_number_node(ctx, expr_numeric_value(f.operand(1)) / Rational(d))));
+        else
+            roots.push_back(make_pow(ctx, f, exponent));
+    }
+    return canonical_simplify(ctx, make_mul(ctx, std::move(roots)));
 }
 
 void add_distinct(std::vector<Expr>& out, const Expr& g) {
@@ -170,9 +201,9 @@ SlopeBranches solve_for_slope(Context& ctx, const Expr& E, const Expr& slope) {
                          ": the equation is not solved for y'";
             return result;
         }
-        const Expr power = make_pow(ctx, make_neg(ctx, make_div(ctx, c0, cd)),
-                                    make_number_node(ctx, Rational(1, static_cast<long>(degree))));
-        add_distinct(result.slopes, canonical_simplify(ctx, power));
+        const Expr power =
+            branch_root(ctx, canonical_simplify(ctx, make_neg(ctx, make_div(ctx, c0, cd))), static_cast<long>(degree));
+        add_distinct(result.slopes, power);
         if (degree % 2 == 0) add_distinct(result.slopes, canonical_simplify(ctx, make_mul(ctx, {minus_one, power})));
     }
     if (!any) result.why = holds(E, slope) ? "y' cancels out of the equation" : "the equation has no y'";

@@ -22,13 +22,14 @@ struct SlopeBranches {
 // split into its irreducible factors over Q where it is a polynomial with
 // rational coefficients (in the slope, x, y, ...), else into the factors of
 // the product as it stands; a power f^k (k > 0) counts as f. Each factor
-// that holds the slope, expanded, is read as a polynomial c_0 + ... +
+// that holds the slope, expanded and multiplied by the power of the slope
+// that clears its negative powers, is read as a polynomial c_0 + ... +
 // c_d*p^d in it with coefficients free of it: d = 1 gives -c0/c1; a pure
-// power c_d*p^d + c0 gives (-c0/c_d)^(1/d), with its negative for even d;
+// power c_d*p^d + c0 gives (-c0/c_d)^(1/d) (split over the factors of
+// -c0/c_d when its number factor is positive), with its negative for even d;
 // any other d = 2 gives (-c1 +- sqrt(c1^2 - 4*c2*c0))/(2*c2), one value
 // when the discriminant simplifies to 0. Nothing, with `why`, when the
-// slope stands inside a function or under a power that is no positive
-// integer, a polynomial of degree three or more has other terms, or there
+// slope stands inside a function or under a power that is no integer, a polynomial of degree three or more has other terms, or there
 // is no slope (left). Errors of the builders and the simplifier pass.
 SlopeBranches solve_for_slope(Context& ctx, const Expr& E, const Expr& slope);
 

@@ -153,6 +153,11 @@ TEST_F(NonlinearFirstOrder, EquationsSolvedForTheSlope) {
         {"y'^2 - (x + y)*y' + x*y = 0", "p^2 - (x + y)*p + x*y", 2},
         {"y'^2 - x*y' = 0", "p^2 - x*p", 2},
         {"y'^3 = y", "p^3 - y", 1},
+        {"y'^2 = 4*y", "p^2 - 4*y", 2},
+        {"x*y'^2 = y", "x*p^2 - y", 2},
+        {"y*y'^2 = x", "y*p^2 - x", 2},
+        {"1/y' = x", "1/p - x", 1},
+        {"y' - 1/y' = 0", "p - 1/p", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.equation);
