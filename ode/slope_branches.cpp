@@ -163,7 +163,14 @@ SlopeBranches solve_for_slope(Context& ctx, const Expr& E, const Expr& slope) {
             expr_numeric_value(factor.operand(1)).is_positive() && holds(factor.operand(0), slope))
             factor = factor.operand(0);
         Expr offender;
-        const std::optional<std::vector<Expr>> c = slope_coefficients(ctx, factor, slope, offender);
+        std::optional<std::vector<Expr>> c = slope_coefficients(ctx, factor, slope, offender);
+        // A factor y'^k: the branch y' = 0, and the rest read on its own
+        // (exp(y)*y' = y'^2 without a square root of exp(y)^2).
+        while (c && c->size() > 1 && is_zero_number(c->front())) {
+            add_distinct(result.slopes, make_small_integer(ctx, 0));
+            any = true;
+            c->erase(c->begin());
+        }
         if (!c) {
             result.slopes.clear();
             result.why = "y' stands inside " + shown(offender, slope) + ": the equation is not solved for y'";

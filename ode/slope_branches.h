@@ -24,7 +24,8 @@ struct SlopeBranches {
 // the product as it stands; a power f^k (k > 0) counts as f. Each factor
 // that holds the slope, expanded and multiplied by the power of the slope
 // that clears its negative powers, is read as a polynomial c_0 + ... +
-// c_d*p^d in it with coefficients free of it: d = 1 gives -c0/c1; a pure
+// c_d*p^d in it with coefficients free of it: a factor p^k gives 0 and
+// leaves the rest to read; d = 1 gives -c0/c1; a pure
 // power c_d*p^d + c0 gives (-c0/c_d)^(1/d) (split over the factors of
 // -c0/c_d when its number factor is positive), with its negative for even d;
 // any other d = 2 gives (-c1 +- sqrt(c1^2 - 4*c2*c0))/(2*c2), one value

@@ -158,6 +158,7 @@ TEST_F(NonlinearFirstOrder, EquationsSolvedForTheSlope) {
         {"y*y'^2 = x", "y*p^2 - x", 2},
         {"1/y' = x", "1/p - x", 1},
         {"y' - 1/y' = 0", "p - 1/p", 2},
+        {"y'^3 = x*y'", "p^3 - x*p", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.equation);
