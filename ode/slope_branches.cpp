@@ -24,6 +24,8 @@ namespace {
 
 // Past this many terms the expansion of a factor is not read.
 constexpr std::size_t kExpansionTermLimit = 10000;
+// Past this degree in y' the polynomial is not read: a typed exponent would
+// size the table of coefficients.
 constexpr long kMaxSlopeDegree = 64;
 
 bool holds(const Expr& e, const Expr& target) {
@@ -59,7 +61,7 @@ Expr offending_node(const Expr& e, const Expr& slope) {
 // c_0 .. c_d of f*p^s as a polynomial in the slope p, s >= 0 the least
 // shift that clears the negative powers of p (1/y' = x is 1 - x*y' = 0; p =
 // 0, where f is undefined, is then no root); the node where it is none.
-std::optional<std::vector<Expr>> slope_coefficients(Context& ctx, const Expr& f, const Expr& slope, Expr& offender) {
+std::optional<std::vector<Expr>> slope_coefficients(Context& ctx, const Expr& f, const Expr& slope, std::string& why) {
     const Expr expanded = expand_and_collect(ctx, f, kExpansionTermLimit);
     std::vector<std::pair<long, Expr>> terms;
     long lowest = 0;
@@ -73,16 +75,22 @@ std::optional<std::vector<Expr>> slope_coefficients(Context& ctx, const Expr& f,
                        expr_numeric_value(factor.operand(1)).is_integer() &&
                        expr_numeric_value(factor.operand(1)).abs() <= Rational(kMaxSlopeDegree)) {
                 degree += expr_numeric_value(factor.operand(1)).numerator().get_si();
+            } else if (factor.is_pow() && factor.operand(0) == slope && factor.operand(1).is_number() &&
+                       expr_numeric_value(factor.operand(1)).is_integer()) {
+                why = "y' enters with the power " + expr_numeric_value(factor.operand(1)).to_string() +
+                      ": the equation is not solved for y'";
+                return std::nullopt;
             } else if (holds(factor, slope)) {
-                offender = offending_node(factor, slope);
+                Expr offender = offending_node(factor, slope);
                 if (offender == slope) offender = factor;
+                why = "y' stands inside " + shown(offender, slope) + ": the equation is not solved for y'";
                 return std::nullopt;
             } else {
                 rest.push_back(factor);
             }
         }
         if (degree > kMaxSlopeDegree || degree < -kMaxSlopeDegree) {
-            offender = term;
+            why = "y' enters with the power " + std::to_string(degree) + ": the equation is not solved for y'";
             return std::nullopt;
         }
         lowest = std::min(lowest, degree);
@@ -162,8 +170,8 @@ SlopeBranches solve_for_slope(Context& ctx, const Expr& E, const Expr& slope) {
         if (factor.is_pow() && factor.operand(1).is_number() && expr_numeric_value(factor.operand(1)).is_integer() &&
             expr_numeric_value(factor.operand(1)).is_positive() && holds(factor.operand(0), slope))
             factor = factor.operand(0);
-        Expr offender;
-        std::optional<std::vector<Expr>> c = slope_coefficients(ctx, factor, slope, offender);
+        std::string why;
+        std::optional<std::vector<Expr>> c = slope_coefficients(ctx, factor, slope, why);
         // A factor y'^k: the branch y' = 0, and the rest read on its own
         // (exp(y)*y' = y'^2 without a square root of exp(y)^2).
         while (c && c->size() > 1 && is_zero_number(c->front())) {
@@ -173,7 +181,7 @@ SlopeBranches solve_for_slope(Context& ctx, const Expr& E, const Expr& slope) {
         }
         if (!c) {
             result.slopes.clear();
-            result.why = "y' stands inside " + shown(offender, slope) + ": the equation is not solved for y'";
+            result.why = why;
             return result;
         }
         const std::size_t degree = c->empty() ? 0 : c->size() - 1;

@@ -123,6 +123,7 @@ TEST_F(NonlinearFirstOrder, RefusalsSayWhy) {
         {"sin(y') = x", "y' stands inside sin(y'): the equation is not solved for y'"},
         {"y' = sqrt(y')", "y' stands inside sqrt(y'): the equation is not solved for y'"},
         {"y'^3 + y' = x", "y' enters as a polynomial of degree 3: the equation is not solved for y'"},
+        {"y'^100000 = x", "y' enters with the power 100000: the equation is not solved for y'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.equation);
