@@ -1,7 +1,9 @@
 // The permutation-group commands: group texts, counts and the answers.
 #include "commands/permutation_group_texts.h"
 
+#include <algorithm>
 #include <cctype>
+#include <numeric>
 #include <limits>
 
 #include "base/error.h"
@@ -13,7 +15,9 @@
 #include "groups/group_cohomology.h"
 #include "groups/group_counting.h"
 #include "groups/group_isomorphism.h"
+#include "groups/group_limits.h"
 #include "groups/group_series.h"
+#include "groups/named_group_facts.h"
 #include "groups/named_groups.h"
 #include "groups/subgroup_lattice.h"
 #include "groups/sylow.h"
@@ -42,31 +46,54 @@ std::string truth(bool b) { return b ? "1" : "0"; }
 
 }  // namespace
 
-bool parse_named_group(const std::string& text, PermutationGroup& group) {
+namespace {
+
+// The family letter and degree of a group text, before any rule on the degree.
+bool read_group_name(const std::string& text, NamedGroup& named) {
     if (text.size() < 2) return false;
-    char family = text[0];
-    if (family != 'S' && family != 'A' && family != 'C' && family != 'D') return false;
+    switch (text[0]) {
+        case 'S': named.family = GroupFamily::kSymmetric; break;
+        case 'A': named.family = GroupFamily::kAlternating; break;
+        case 'C': named.family = GroupFamily::kCyclic; break;
+        case 'D': named.family = GroupFamily::kDihedral; break;
+        default: return false;
+    }
     std::size_t i = 1;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     if (i < text.size() && text[i] == '+') ++i;
     uint64_t n = 0;
     std::size_t end = 0;
     if (!read_decimal(text, i, n, end)) return false;
-    switch (family) {
-        case 'S': group = symmetric_group(n); break;
-        case 'A': group = alternating_group(n); break;
-        case 'C': group = cyclic(n, n); break;
-        default: group = dihedral(n); break;
-    }
+    named.degree = n;
     return true;
 }
 
-PermutationGroup read_group_text(const std::string& text) {
-    PermutationGroup g(1, {});
-    if (!parse_named_group(text, g))
+}  // namespace
+
+bool parse_named_group(const std::string& text, PermutationGroup& group) {
+    NamedGroup named;
+    if (!read_group_name(text, named)) return false;
+    group = build_named_group(named);
+    return true;
+}
+
+NamedGroup read_group_text(const std::string& text) {
+    NamedGroup named;
+    if (!read_group_name(text, named))
         throw Error(ErrorCode::kInvalidArgument,
                     "'" + text + "' is not a group text (S, A, C or D and a degree)");
-    return g;
+    require_named_group(named);
+    return named;
+}
+
+PermutationGroup listable_group(const NamedGroup& g, const char* what) {
+    require_element_listing(named_group_order(g), what);
+    return build_named_group(g);
+}
+
+PermutationGroup searchable_group(const NamedGroup& g, const char* what) {
+    require_search_order(named_group_order(g), what);
+    return build_named_group(g);
 }
 
 uint64_t read_count_text(const std::string& text, const char* what) {
@@ -109,9 +136,12 @@ std::string format_group_orders(const std::vector<PermutationGroup>& groups) {
 // The computations behind the commands' text entries and host entries.
 
 std::string named_group(const std::string& kind, const std::string& n) {
-    if (kind != "S" && kind != "A" && kind != "C" && kind != "D")
+    NamedGroup named;
+    if (kind.size() != 1 || !read_group_name(kind + "1", named))
         throw Error(ErrorCode::kInvalidArgument, "'" + kind + "' is not a group family (S, A, C or D)");
-    return kind + std::to_string(read_count_text(n, "n"));
+    named.degree = read_count_text(n, "n");
+    require_named_group(named);
+    return kind + std::to_string(named.degree);
 }
 
 std::string symmetric_group_answer(const std::string& n) { return named_group("S", n); }
@@ -119,10 +149,13 @@ std::string alternating_group_answer(const std::string& n) { return named_group(
 std::string cyclic_group_answer(const std::string& n) { return named_group("C", n); }
 std::string dihedral_group_answer(const std::string& n) { return named_group("D", n); }
 
-std::string order_of_group(const std::string& g) { return format_group_order(read_group_text(g)); }
+// The orders, predicates and series of a named group come from its
+// structure (named_group_facts), checked there against the chain and
+// closure algorithms; those run on groups that fit the element limits only.
+std::string order_of_group(const std::string& g) { return named_group_order(read_group_text(g)).get_str(); }
 
 std::string elements_of_group(const std::string& g) {
-    std::vector<Permutation> e = group_elements(read_group_text(g));
+    std::vector<Permutation> e = group_elements(listable_group(read_group_text(g), "group_elements"));
     std::string s = "[";
     for (std::size_t i = 0; i < e.size(); ++i) {
         if (i) s += ", ";
@@ -131,24 +164,67 @@ std::string elements_of_group(const std::string& g) {
     return s + "]";
 }
 
-std::string group_abelian(const std::string& g) { return truth(group_is_abelian(read_group_text(g))); }
-std::string group_transitive(const std::string& g) { return truth(group_is_transitive(read_group_text(g))); }
-std::string group_solvable(const std::string& g) { return truth(group_is_solvable(read_group_text(g))); }
-std::string group_nilpotent(const std::string& g) { return truth(group_is_nilpotent(read_group_text(g))); }
-std::string group_simple(const std::string& g) { return truth(group_is_simple(read_group_text(g))); }
+std::string group_abelian(const std::string& g) { return truth(named_group_is_abelian(read_group_text(g))); }
+std::string group_transitive(const std::string& g) { return truth(named_group_is_transitive(read_group_text(g))); }
+std::string group_solvable(const std::string& g) { return truth(named_group_is_solvable(read_group_text(g))); }
+std::string group_nilpotent(const std::string& g) { return truth(named_group_is_nilpotent(read_group_text(g))); }
+std::string group_simple(const std::string& g) { return truth(named_group_is_simple(read_group_text(g))); }
 
-std::string center_of_group(const std::string& g) { return format_group_order(group_center(read_group_text(g))); }
+std::string center_of_group(const std::string& g) { return named_group_center_order(read_group_text(g)).get_str(); }
 
 std::string commutator_of_group(const std::string& g) {
-    return format_group_order(commutator_subgroup(read_group_text(g)));
+    return named_group_commutator_order(read_group_text(g)).get_str();
 }
 
+namespace {
+
+std::string format_orders(const std::vector<mpz_class>& orders) {
+    std::string s = "[";
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        if (i) s += ", ";
+        s += orders[i].get_str();
+    }
+    return s + "]";
+}
+
+// The cycle lengths of p, fixed points as cycles of length 1, decreasing.
+std::vector<std::size_t> cycle_type_decreasing(const Permutation& p) {
+    std::vector<std::size_t> parts;
+    std::size_t moved = 0;
+    for (const auto& cycle : p.cycles()) parts.push_back(cycle.size()), moved += cycle.size();
+    parts.resize(parts.size() + p.degree() - moved, 1);
+    std::sort(parts.rbegin(), parts.rend());
+    return parts;
+}
+
+// The class count of a cyclic or dihedral group is known before its order
+// is: C300 is refused for its 300 classes, not listed first.
+void require_character_table_classes(const NamedGroup& g) {
+    const uint64_t classes = named_group_class_count(g);
+    if (classes > kCharacterTableMaxClasses)
+        throw Error(ErrorCode::kResourceLimit, "the group has " + std::to_string(classes) +
+                                                   " conjugacy classes, more than the limit " +
+                                                   std::to_string(kCharacterTableMaxClasses));
+}
+
+}  // namespace
+
 std::string conjugacy_classes_of_group(const std::string& g) {
+    const NamedGroup named = read_group_text(g);
+    std::string s = "[";
+    if (named.family == GroupFamily::kSymmetric) {
+        // By cycle type, without listing the group.
+        std::vector<ClassSummary> classes = symmetric_group_classes(named.degree);
+        for (std::size_t c = 0; c < classes.size(); ++c) {
+            if (c) s += ", ";
+            s += classes[c].size.get_str() + ":" + format_permutation_cycles(classes[c].representative);
+        }
+        return s + "]";
+    }
     // Sizes and representatives only: the member lists are not copied out.
-    PermutationGroup group = read_group_text(g);
+    PermutationGroup group = listable_group(named, "conjugacy_classes");
     ElementTable table(group);
     ClassPartition classes = conjugacy_partition(group, table);
-    std::string s = "[";
     for (std::size_t c = 0; c < classes.members.size(); ++c) {
         if (c) s += ", ";
         s += std::to_string(classes.members[c].size()) + ":" +
@@ -158,7 +234,20 @@ std::string conjugacy_classes_of_group(const std::string& g) {
 }
 
 std::string character_table_of_group(const std::string& g) {
-    CharacterTable table = character_table(read_group_text(g));
+    const NamedGroup named = read_group_text(g);
+    require_character_table_classes(named);
+    PermutationGroup group = listable_group(named, "character_table");
+    CharacterTable table = character_table(group);
+    if (named.family == GroupFamily::kSymmetric) {
+        // The columns in the order ConjugacyClasses gives the classes of S_n:
+        // by cycle type, the partitions in increasing lexicographic order.
+        std::vector<std::vector<std::size_t>> types;
+        for (const ConjugacyClass& c : table.classes) types.push_back(cycle_type_decreasing(c.representative));
+        std::vector<std::size_t> order(types.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return types[a] < types[b]; });
+        table = reorder_character_table(std::move(table), order);
+    }
     std::string s = "classes:[";
     for (std::size_t k = 0; k < table.classes.size(); ++k) {
         if (k) s += ", ";
@@ -191,57 +280,61 @@ int64_t read_cohomology_prime(const std::string& p, const char* command) {
 }  // namespace
 
 std::string cohomology_h1_of_group(const std::string& g, const std::string& p) {
-    PermutationGroup group = read_group_text(g);
+    PermutationGroup group = searchable_group(read_group_text(g), "group_cohomology_h1");
     return std::to_string(group_cohomology_h1(group, read_cohomology_prime(p, "GroupCohomologyH1")));
 }
 
 std::string cohomology_h2_of_group(const std::string& g, const std::string& p) {
-    PermutationGroup group = read_group_text(g);
+    PermutationGroup group = searchable_group(read_group_text(g), "group_cohomology_h2");
     return std::to_string(group_cohomology_h2(group, read_cohomology_prime(p, "GroupCohomologyH2")));
 }
 
-std::string subgroups_of_group(const std::string& g) { return format_group_orders(group_subgroups(read_group_text(g))); }
+std::string subgroups_of_group(const std::string& g) {
+    return format_group_orders(group_subgroups(searchable_group(read_group_text(g), "enumerate_subgroups")));
+}
 
 std::string normal_subgroups_of_group(const std::string& g) {
-    return format_group_orders(normal_subgroups(read_group_text(g)));
+    return format_group_orders(normal_subgroups(searchable_group(read_group_text(g), "normal_subgroups")));
 }
 
 std::string composition_series_of_group(const std::string& g) {
-    return format_group_orders(composition_series(read_group_text(g)));
+    return format_orders(named_group_composition_series_orders(read_group_text(g)));
 }
 
 std::string derived_series_of_group(const std::string& g) {
-    return format_group_orders(derived_series(read_group_text(g)));
+    return format_orders(named_group_derived_series_orders(read_group_text(g)));
 }
 
 std::string automorphisms_of_group(const std::string& g) {
-    // The automorphisms are the group's elements; their number is its order.
-    return std::to_string(automorphism_list(read_group_text(g)).size());
+    return named_group_automorphism_order(read_group_text(g)).get_str();
 }
 
 std::string burnside_of_group(const std::string& g) {
-    return std::to_string(burnside_orbit_count(read_group_text(g)));
+    return std::to_string(named_group_orbit_count(read_group_text(g)));
 }
 
 std::string sylow_of_group(const std::string& g, const std::string& p) {
-    PermutationGroup group = read_group_text(g);
+    const NamedGroup group = read_group_text(g);
     uint64_t prime = read_count_text(p, "p");
     mpz_class q(static_cast<unsigned long>(prime));
     if (prime < 2 || !mpz_probab_prime_p(q.get_mpz_t(), 40))
         throw Error(ErrorCode::kInvalidArgument, std::to_string(prime) + " is not a prime");
     // Every Sylow p-subgroup has the full power of p in |G| (Sylow's theorem).
-    return sylow_order(group, prime).get_str();
+    mpz_class order = named_group_order(group);
+    mpz_class part = 1;
+    while (mpz_divisible_p(order.get_mpz_t(), q.get_mpz_t())) order /= q, part *= q;
+    return part.get_str();
 }
 
 std::string isomorphic_groups(const std::string& g, const std::string& h) {
-    PermutationGroup a = read_group_text(g);
-    PermutationGroup b = read_group_text(h);
-    return truth(is_isomorphic(a, b));
+    const NamedGroup a = read_group_text(g);
+    const NamedGroup b = read_group_text(h);
+    return truth(named_groups_isomorphic(a, b));
 }
 
 std::string polya_of_group(const std::string& g, const std::string& colors) {
-    PermutationGroup group = read_group_text(g);
-    return polya_count(group, read_count_text(colors, "colors")).get_str();
+    const NamedGroup group = read_group_text(g);
+    return named_group_polya_count(group, read_count_text(colors, "colors")).get_str();
 }
 
 }  // namespace tovalix::core

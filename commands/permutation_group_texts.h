@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "groups/named_groups.h"
 #include "groups/permutation_group.h"
 
 namespace tovalix::core {
@@ -19,9 +20,17 @@ namespace tovalix::core {
 // dihedral degree, the degree limit.
 bool parse_named_group(const std::string& text, PermutationGroup& group);
 
-// The group of a group text; Error 100 "'<text>' is not a group text (S, A,
-// C or D and a degree)" when parse_named_group refuses it.
-PermutationGroup read_group_text(const std::string& text);
+// The named group of a group text; Error 100 "'<text>' is not a group text
+// (S, A, C or D and a degree)" when parse_named_group refuses it, and the
+// errors of require_named_group: below the family's least degree (D_n needs
+// n >= 3, the others n >= 1) or beyond the degree limit.
+NamedGroup read_group_text(const std::string& text);
+
+// The group, once its order (known from the family) passes the element
+// limit, or the search limit, of what is to be done with it: a group too
+// large is refused before its chain is built.
+PermutationGroup listable_group(const NamedGroup& g, const char* what);
+PermutationGroup searchable_group(const NamedGroup& g, const char* what);
 
 // A count argument (a degree, a prime, a number of colours): the whole text,
 // blanks and tabs at its ends dropped, must be decimal digits with an

@@ -73,6 +73,18 @@ std::vector<uint64_t> roots_mod_p(const ModularRing& F, const gfp::Coeffs& f) {
 
 uint64_t lcm_u64(uint64_t a, uint64_t b) { return a / std::gcd(a, b) * b; }
 
+// The trivial character first, then by degree (the identity's column
+// first), then lexicographically on the values at the other classes.
+void sort_integer_rows(std::vector<std::vector<mpz_class>>& rows) {
+    auto is_trivial = [](const std::vector<mpz_class>& row) {
+        return std::all_of(row.begin(), row.end(), [](const mpz_class& v) { return v == 1; });
+    };
+    std::sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+        if (is_trivial(a) != is_trivial(b)) return is_trivial(a);
+        return a < b;
+    });
+}
+
 }  // namespace
 
 CharactersModP irreducible_characters_mod_p(const PermutationGroup& group) {
@@ -259,14 +271,20 @@ CharacterTable character_table(const PermutationGroup& group) {
         }
         integral.push_back(std::move(row));
     }
-    auto is_trivial = [](const std::vector<mpz_class>& row) {
-        return std::all_of(row.begin(), row.end(), [](const mpz_class& v) { return v == 1; });
-    };
-    std::sort(integral.begin(), integral.end(), [&](const auto& a, const auto& b) {
-        if (is_trivial(a) != is_trivial(b)) return is_trivial(a);
-        return a < b;  // the degree first, then the values at the other classes
-    });
+    sort_integer_rows(integral);
     return CharacterTable{std::move(chars.classes), std::move(integral)};
+}
+
+CharacterTable reorder_character_table(CharacterTable table, const std::vector<std::size_t>& order) {
+    std::vector<ConjugacyClass> classes;
+    for (std::size_t k : order) classes.push_back(std::move(table.classes.at(k)));
+    for (auto& row : table.rows) {
+        std::vector<mpz_class> moved;
+        for (std::size_t k : order) moved.push_back(row.at(k));
+        row = std::move(moved);
+    }
+    sort_integer_rows(table.rows);
+    return CharacterTable{std::move(classes), std::move(table.rows)};
 }
 
 namespace {

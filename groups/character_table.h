@@ -66,6 +66,12 @@ struct CharacterTable {
 // some character takes a non-rational value.
 CharacterTable character_table(const PermutationGroup& group);
 
+// The table with its columns taken in the order given (column k of the
+// result is column order[k] of the table) and its rows sorted again by the
+// rule above, the trivial character first. `order` is a permutation of the
+// columns that keeps the identity's class first.
+CharacterTable reorder_character_table(CharacterTable table, const std::vector<std::size_t>& order);
+
 struct CyclotomicCharacterTable {
     std::vector<ConjugacyClass> classes;
     std::vector<std::vector<CyclotomicNumber>> rows;

@@ -1,6 +1,8 @@
 // Conjugacy classes of a permutation group and the centraliser of one element.
 #pragma once
 
+#include <gmpxx.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +37,23 @@ ClassPartition conjugacy_partition(const PermutationGroup& group, const ElementT
 // The classes in the order of first appearance in group_elements: the class
 // of the identity first, each with its first element as representative.
 std::vector<ConjugacyClass> conjugacy_classes(const PermutationGroup& group);
+
+// A class by its representative and size, without its members.
+struct ClassSummary {
+    Permutation representative;
+    mpz_class size;
+};
+
+// The classes of the symmetric group on n points, one per cycle type (a
+// partition of n), listed without listing the group: by increasing
+// lexicographic order of the partitions with their parts written
+// decreasing, so the identity's 1^n comes first and the n-cycle's (n) last,
+// as GAP lists the classes of SymmetricGroup(n). The representative of the
+// parts l1 >= l2 >= ... is (0 .. l1-1)(l1 .. l1+l2-1)..., the size
+// n!/prod_k (k^m_k m_k!) for m_k parts equal to k. Error 300 beyond
+// TOVALIX_MAX_GROUP_ELEMENTS classes or when the representatives outgrow the
+// memory budget; polls the wall-clock deadline.
+std::vector<ClassSummary> symmetric_group_classes(std::size_t n);
 
 // The elements commuting with x, in element-list order (the identity first),
 // as the generators of a group of G's degree. Error 102 "Permutation

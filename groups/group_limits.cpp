@@ -21,8 +21,11 @@ namespace {
 void require_order_within(const mpz_class& order, std::size_t limit, const char* what,
                           const char* variable) {
     if (cmp(order, static_cast<unsigned long>(limit)) <= 0) return;
+    // An order of a huge named group is written by its size alone.
+    const std::size_t digits = mpz_sizeinbase(order.get_mpz_t(), 10);
+    const std::string count = digits <= 40 ? order.get_str() : "more than 10^" + std::to_string(digits - 2);
     throw Error(ErrorCode::kResourceLimit,
-                std::string(what) + ": the group has " + order.get_str() +
+                std::string(what) + ": the group has " + count +
                     " elements, more than the limit " + std::to_string(limit) + " (" + variable +
                     ")");
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "groups/root_systems.h"
 
@@ -77,6 +78,7 @@ std::vector<Labels> weyl_orbit(const Labels& dominant, const CartanMatrix& a, st
     std::vector<Labels> orbit{dominant};
     std::unordered_set<Labels, LabelsHash> seen{dominant};
     for (std::size_t k = 0; k < orbit.size(); ++k) {
+        check_wall_clock_limit(n * n);
         for (std::size_t i = 0; i < n; ++i) {
             const long long li = orbit[k][i];
             if (li <= 0) continue;
@@ -145,6 +147,7 @@ LieWeightMultiplicitiesResult lie_weight_multiplicities(const std::string& type,
     std::vector<Dominant> dominant{{labels, std::vector<long long>(n, 0), 0, 1}};
     std::unordered_map<Labels, std::size_t, LabelsHash> index{{labels, 0}};
     for (std::size_t k = 0; k < dominant.size(); ++k) {
+        check_wall_clock_limit(n * roots.labels.size());
         for (std::size_t r = 0; r < roots.labels.size(); ++r) {
             Labels nu = dominant[k].labels;
             bool is_dominant = true;
@@ -173,6 +176,7 @@ LieWeightMultiplicitiesResult lie_weight_multiplicities(const std::string& type,
             const Root& c = roots.coefficients[r];
             Labels nu = mu.labels;
             for (;;) {
+                check_wall_clock_limit(n * n);
                 for (std::size_t j = 0; j < n; ++j) nu[j] += roots.labels[r][j];
                 const auto found = index.find(dominant_conjugate(nu, a));
                 if (found == index.end()) break;  // the alpha-string through mu ends here

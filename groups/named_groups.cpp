@@ -2,9 +2,12 @@
 #include "groups/named_groups.h"
 
 #include <numeric>
+#include <string>
 #include <vector>
 
+#include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "groups/group_limits.h"
 
 namespace tovalix {
@@ -34,9 +37,15 @@ PermutationGroup symmetric_group(std::size_t n) {
 PermutationGroup alternating_group(std::size_t n) {
     if (n <= 2) return trivial_group(n);
     require_permutation_degree(n);
+    // n - 2 generators of n images each: quadratic in the degree.
+    require_memory(memory_product(n - 2, memory_product(n, sizeof(std::size_t)) + 64),
+                   "the generators of the alternating group");
     std::vector<Permutation> gens{Permutation::cycle(n, {0, 1, 2})};
     Permutation t01 = Permutation::transposition(n, 0, 1);
-    for (std::size_t i = 3; i < n; ++i) gens.push_back(t01.compose(Permutation::transposition(n, 2, i)));
+    for (std::size_t i = 3; i < n; ++i) {
+        check_wall_clock_limit(n);
+        gens.push_back(t01.compose(Permutation::transposition(n, 2, i)));
+    }
     return PermutationGroup(n, std::move(gens));
 }
 
@@ -52,6 +61,40 @@ PermutationGroup cyclic(std::size_t degree, std::size_t cycle_len) {
     if (cycle_len > degree) throw Error(ErrorCode::kInvalidArgument, "cyclic: cycle_len exceeds degree");
     require_permutation_degree(degree);
     return PermutationGroup(degree, {Permutation::cycle(degree, first_points(cycle_len))});
+}
+
+char family_letter(GroupFamily family) {
+    switch (family) {
+        case GroupFamily::kSymmetric: return 'S';
+        case GroupFamily::kAlternating: return 'A';
+        case GroupFamily::kCyclic: return 'C';
+        case GroupFamily::kDihedral: return 'D';
+    }
+    return '?';
+}
+
+std::size_t least_named_degree(GroupFamily family) { return family == GroupFamily::kDihedral ? 3 : 1; }
+
+void require_named_group(const NamedGroup& group) {
+    const std::size_t least = least_named_degree(group.family);
+    const char letter = family_letter(group.family);
+    if (group.degree < least)
+        throw Error(ErrorCode::kInvalidArgument, "'" + std::string(1, letter) + std::to_string(group.degree) +
+                                                     "' is no group: " + std::string(1, letter) +
+                                                     "_n needs n >= " + std::to_string(least));
+    require_permutation_degree(group.degree);
+}
+
+PermutationGroup build_named_group(const NamedGroup& group) {
+    require_named_group(group);
+    const std::size_t n = group.degree;
+    switch (group.family) {
+        case GroupFamily::kSymmetric: return symmetric_group(n);
+        case GroupFamily::kAlternating: return alternating_group(n);
+        case GroupFamily::kCyclic: return cyclic(n, n);
+        case GroupFamily::kDihedral: return dihedral(n);
+    }
+    throw Error(ErrorCode::kInternalError, "build_named_group: unknown family");
 }
 
 }  // namespace tovalix

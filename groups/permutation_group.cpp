@@ -104,8 +104,7 @@ struct SchreierSimsChain::Impl {
     std::vector<Images> strong;
     std::vector<Images> strong_inverse;
     std::vector<Level> levels;  // by increasing point
-    std::size_t transversal_entries = 0;
-    std::size_t next_memory_check = 1024;
+    MemoryGrowth growth{"the stabiliser chain's transversals"};
 
     // Where a sift stopped: the index of an existing level whose orbit lacks
     // the image, or the point of a new level to be made (the residue's least
@@ -131,6 +130,7 @@ struct SchreierSimsChain::Impl {
             if (y == L.point) continue;
             std::size_t k = L.position[y];
             if (k == kNotInOrbit) return Drop{false, li, false, 0};
+            check_wall_clock_limit(n);
             images_compose(L.transversal[k], h, tmp);
             h.swap(tmp);
         }
@@ -139,13 +139,12 @@ struct SchreierSimsChain::Impl {
         return Drop{};
     }
 
-    void note_transversal_growth() {
-        ++transversal_entries;
-        if (transversal_entries < next_memory_check) return;
-        next_memory_check *= 2;
-        require_memory(memory_product(next_memory_check, n * sizeof(uint32_t) + 16),
-                       "the stabiliser chain's transversals");
-    }
+    // Every table of the chain is weighed before it grows: a level costs its
+    // n-entry position vector and identity (8n + 4n bytes) before its orbit
+    // has a second point, each orbit point 4n bytes, each strong generator
+    // and its inverse 8n. A chain of large degree outgrows the budget through
+    // its levels alone (the S_n chain holds n levels, 12n² bytes).
+    void note_growth(std::size_t bytes) { growth.add(bytes); }
 
     // Extends the level's orbit by breadth-first search over its generators,
     // starting with the points already there.
@@ -163,7 +162,7 @@ struct SchreierSimsChain::Impl {
         std::size_t y = strong[g][L.orbit[k]];
         if (L.position[y] != kNotInOrbit) return;
         check_wall_clock_limit(n);
-        note_transversal_growth();
+        note_growth(n * sizeof(uint32_t) + 2 * sizeof(std::size_t));
         L.position[y] = L.orbit.size();
         L.orbit.push_back(y);
         images_compose(L.transversal[k], strong_inverse[g], tmp);
@@ -171,6 +170,8 @@ struct SchreierSimsChain::Impl {
     }
 
     Level make_level(std::size_t point) {
+        check_wall_clock_limit(n);
+        note_growth(n * (sizeof(std::size_t) + sizeof(uint32_t)) + sizeof(Level));
         Level L;
         L.point = point;
         L.orbit.push_back(point);
@@ -197,6 +198,7 @@ struct SchreierSimsChain::Impl {
             Level& L = levels[last];
             Images tmp;
             for (std::size_t g = 0; g < strong.size(); ++g) {
+                check_wall_clock_limit(d.point);
                 bool fixes = true;
                 for (std::size_t q = 0; q < d.point && fixes; ++q) fixes = strong[g][q] == q;
                 if (fixes) L.gens.push_back(g);
@@ -206,6 +208,7 @@ struct SchreierSimsChain::Impl {
         } else {
             last = d.level;
         }
+        note_growth(2 * n * sizeof(uint32_t) + 64);
         Images inv;
         images_invert(r, inv);
         strong.push_back(std::move(r));

@@ -1,5 +1,5 @@
 // Benchmarks of conjugacy classes, character tables and cohomology modulo p:
-// S10's classes, the full tables of S8, PSL(2,7) and M11, the integer table
+// the classes of S10 and S12, the full tables of S8, PSL(2,7) and M11, the integer table
 // of S8 as the command prints it, and H² of S4 and of D24. Each answer is
 // checked once before the timed loop.
 #include <benchmark/benchmark.h>
@@ -38,11 +38,21 @@ PermutationGroup m11_group() {
     return cycles_group(11, {{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}, {{3, 7, 11, 8}, {4, 10, 5, 6}}});
 }
 
-void BM_ConjugacyClassesS10(benchmark::State& state) {
-    bench_check(conjugacy_classes(symmetric_group(10)).size() == 42, "S10 has 42 classes");
-    for (auto _ : state) benchmark::DoNotOptimize(core::conjugacy_classes_of_group("S10"));
+// The command's classes of S_n, by cycle type: sizes and representatives,
+// as GAP's List(ConjugacyClasses(SymmetricGroup(n)), c -> [Size(c),
+// Representative(c)]) (bench/groups/gap_pairs.sh times both). Checked: p(n)
+// classes whose sizes sum to n!.
+void BM_ConjugacyClassesSymmetric(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    const std::vector<ClassSummary> classes = symmetric_group_classes(n);
+    mpz_class total = 0, order;
+    for (const ClassSummary& c : classes) total += c.size;
+    mpz_fac_ui(order.get_mpz_t(), n);
+    bench_check(classes.size() == (n == 10 ? 42u : 77u) && total == order, "p(n) classes of total size n!");
+    const std::string text = "S" + std::to_string(n);
+    for (auto _ : state) benchmark::DoNotOptimize(core::conjugacy_classes_of_group(text));
 }
-BENCHMARK(BM_ConjugacyClassesS10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConjugacyClassesSymmetric)->Arg(10)->Arg(12)->Unit(benchmark::kMicrosecond);
 
 void BM_ElementListS10(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(group_element_list(symmetric_group(10)).size());

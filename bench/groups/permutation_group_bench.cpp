@@ -66,8 +66,9 @@ void BM_SubgroupsSymmetric(benchmark::State& state) {
 BENCHMARK(BM_SubgroupsSymmetric)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
 
 void BM_AutomorphismGroupS6(benchmark::State& state) {
-    bench_check(core::automorphisms_of_group("S6") == "1440", "|Aut(S6)| = 1440");
-    for (auto _ : state) benchmark::DoNotOptimize(core::automorphisms_of_group("S6"));
+    PermutationGroup g = symmetric_group(6);
+    bench_check(automorphism_list(g).size() == 1440, "|Aut(S6)| = 1440");
+    for (auto _ : state) benchmark::DoNotOptimize(automorphism_list(g));
 }
 BENCHMARK(BM_AutomorphismGroupS6)->Unit(benchmark::kMillisecond);
 
@@ -77,12 +78,15 @@ void BM_SylowCommandS12(benchmark::State& state) {
 }
 BENCHMARK(BM_SylowCommandS12)->Unit(benchmark::kMillisecond);
 
-void BM_SylowSubgroupS8(benchmark::State& state) {
-    PermutationGroup g = symmetric_group(8);
-    bench_check(group_order(sylow_subgroup(g, 2)) == 128, "Sylow 2-subgroup of S8");
-    for (auto _ : state) benchmark::DoNotOptimize(sylow_subgroup(g, 2));
+// The Sylow 2-subgroup of S_n, as GAP's SylowSubgroup(SymmetricGroup(n), 2)
+// (bench/groups/gap_pairs.sh times both). Checked: 2-part of n!, inside S_n.
+void BM_SylowSubgroupSymmetric(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    PermutationGroup g = symmetric_group(n);
+    bench_check(group_order(sylow_subgroup(g, 2)) == sylow_order(g, 2), "Sylow 2-subgroup of S_n");
+    for (auto _ : state) benchmark::DoNotOptimize(sylow_subgroup(symmetric_group(n), 2));
 }
-BENCHMARK(BM_SylowSubgroupS8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SylowSubgroupSymmetric)->Arg(8)->Arg(10)->Arg(12)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tovalix

@@ -2,6 +2,8 @@
 // printed forms and the answers of the text entry points.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/error.h"
 #include "commands/core_texts.h"
 #include "commands/permutation_group_texts.h"
@@ -35,7 +37,24 @@ TEST(GroupTexts, ReadingGroupTexts) {
         EXPECT_EQ(group_text_error([&] { return core::order_of_group(text); }),
                   "'" + std::string(text) + "' is not a group text (S, A, C or D and a degree)");
     }
-    EXPECT_EQ(group_text_error([] { return core::order_of_group("D2"); }), "dihedral: degree >= 3 required");
+    // One rule for the smallest members, in group texts and constructors
+    // alike: D_n needs n >= 3, the others n >= 1 (C0 once had order 1,
+    // DihedralGroup(1) printed D1 that no command took).
+    const struct {
+        std::function<std::string()> call;
+        const char* error;
+    } least[] = {
+        {[] { return core::order_of_group("D2"); }, "'D2' is no group: D_n needs n >= 3"},
+        {[] { return core::elements_of_group("D1"); }, "'D1' is no group: D_n needs n >= 3"},
+        {[] { return core::order_of_group("C0"); }, "'C0' is no group: C_n needs n >= 1"},
+        {[] { return core::order_of_group("S0"); }, "'S0' is no group: S_n needs n >= 1"},
+        {[] { return core::dihedral_group_answer("1"); }, "'D1' is no group: D_n needs n >= 3"},
+        {[] { return core::cyclic_group_answer("0"); }, "'C0' is no group: C_n needs n >= 1"},
+        {[] { return core::alternating_group_answer("0"); }, "'A0' is no group: A_n needs n >= 1"},
+    };
+    for (const auto& c : least) EXPECT_EQ(group_text_error(c.call), c.error);
+    EXPECT_EQ(core::dihedral_group_answer("3"), "D3");
+    EXPECT_EQ(core::order_of_group("C1"), "1");
     EXPECT_NE(group_text_error([] { return core::order_of_group("S4000000000"); }).find("TOVALIX_MAX_PERMUTATION_DEGREE"),
               std::string::npos);
 }
@@ -94,6 +113,7 @@ TEST(GroupTexts, TextEntryAnswers) {
         {sym_group_polya_text("C4", "2"), "6"},
         {sym_named_group_text("S", "5"), "S5"},
         {sym_named_group_text("S", " 05"), "S5"},
+        // Refused (D_n needs n >= 3): the text entry's fallback is the input.
         {sym_named_group_text("D", "2"), "D2"},
         // No answer: the empty text, never a "0" or "[]" that reads as one.
         {sym_group_order_text("X5"), ""},
