@@ -1,6 +1,7 @@
 // op_* entry points and the 31 elementary functions on sym values.
 #include "host/operators.h"
 
+#include <cctype>
 #include <vector>
 
 #include "host/entry_frame.h"
@@ -17,11 +18,83 @@ std::optional<std::string> operand_to_text(const qvArray* a) {
     return std::nullopt;
 }
 
+namespace {
+
+// How `text` would read beside a + - * / operator without parentheses:
+// `chain` when, outside brackets, it holds only names, numbers and operators
+// of the class of `op` (+ - for a sum, * / for a product) or tighter, at least
+// one of that class past a leading sign; `leading_sign` when it starts with a sign.
+struct BareReading {
+    bool chain = false;
+    bool leading_sign = false;
+};
+
+BareReading bare_reading(const std::string& text, const std::string& op) {
+    BareReading r;
+    const bool additive = op == "+" || op == "-";
+    if (!additive && op != "*" && op != "/") return r;
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return r;
+    r.leading_sign = text[first] == '+' || text[first] == '-';
+    bool same_class = false;
+    int depth = 0;
+    for (std::size_t i = first; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(' || c == '[') {
+            ++depth;
+        } else if (c == ')' || c == ']') {
+            if (--depth < 0) return BareReading{};
+        } else if (depth == 0) {
+            const bool word = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.';
+            if (word || c == ' ' || c == '^') continue;
+            if (c == '*' || c == '/') {
+                if (text.compare(i, 2, "**") == 0) {
+                    ++i;  // a power
+                    continue;
+                }
+                same_class = same_class || !additive;
+                continue;
+            }
+            if (c == '+' || c == '-') {
+                if (i == first) continue;
+                // A product holds no sum (nor a signed exponent, 2^-1 or 1e-5, read the safe way).
+                if (!additive) return BareReading{};
+                same_class = true;
+                continue;
+            }
+            return BareReading{};  // a comparison, a list, a mod, a transpose ...
+        }
+    }
+    r.chain = depth == 0 && same_class;
+    return r;
+}
+
+// An operand in parentheses, unless it is a chain of the operator's own
+// class that groups the same way without them: a + b + c keeps the first sum
+// as written, and a + (b + c) or a * (b * c) are flattened, so a long sum or
+// product typed term by term (e = e + x^k in a loop) stays one chain instead
+// of gaining a level of parentheses per term, which the parser would refuse
+// past its nesting limit. The right operand of - and / always keeps them.
+void append_operand(std::string& text, const std::string& operand, const std::string& op, bool left) {
+    const BareReading r = bare_reading(operand, op);
+    const bool bare = r.chain && (left || ((op == "+" || op == "*") && !r.leading_sign));
+    if (!bare) text += '(';
+    text += operand;
+    if (!bare) text += ')';
+}
+
+}  // namespace
+
 std::string arithmetic_text(const std::string& a, const std::string& b, const std::string& op) {
     // Text such as "(3 mod 5^2)+(4 mod 7^2)" would stand for no value at all:
     // an operation the p-adic numbers cannot do is an error.
     if (sym_is_padic_text(a) || sym_is_padic_text(b)) return core::padic_arithmetic(a, b, op);
-    return "(" + a + ")" + op + "(" + b + ")";
+    std::string text;
+    text.reserve(a.size() + b.size() + op.size() + 4);
+    append_operand(text, a, op, true);
+    text += op;
+    append_operand(text, b, op, false);
+    return text;
 }
 
 std::string concat_piece(const std::string& text) {

@@ -172,5 +172,55 @@ TEST(PAdicText, Recognition) {
     EXPECT_EQ(host::arithmetic_text("3", "4", "+"), "(3)+(4)");
 }
 
+// A chain of one operator class keeps its left operand bare; anything that
+// would group differently without parentheses keeps them.
+TEST_F(Operators, ChainsOfOneOperatorClassStayFlat) {
+    const struct {
+        const char* a;
+        const char* b;
+        const char* op;
+        const char* text;
+    } cases[] = {
+        {"(x)+(1)", "y", "+", "(x)+(1)+(y)"},
+        {"(x)+(1)", "y", "-", "(x)+(1)-(y)"},
+        {"x", "(y)+(1)", "+", "(x)+(y)+(1)"},
+        {"x", "(y)+(1)", "-", "(x)-((y)+(1))"},
+        {"x", "-(y)+(1)", "+", "(x)+(-(y)+(1))"},
+        {"(x)*(y)", "2", "*", "(x)*(y)*(2)"},
+        {"(x)/(y)", "2", "*", "(x)/(y)*(2)"},
+        {"(x)*(y)", "2", "/", "(x)*(y)/(2)"},
+        {"x", "(y)/(2)", "/", "(x)/((y)/(2))"},
+        {"(x)+(y)", "2", "*", "((x)+(y))*(2)"},
+        {"(x)*(y)", "2", "+", "((x)*(y))+(2)"},
+        {"(x)+(y)", "2", "^", "((x)+(y))^(2)"},
+        {"(x)==(y)", "2", "+", "((x)==(y))+(2)"},
+        {"2^-1*x", "y", "*", "(2^-1*x)*(y)"},
+        {"x+y,z", "1", "+", "(x+y,z)+(1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.op + " " + c.b);
+        EXPECT_EQ(host::arithmetic_text(c.a, c.b, c.op), c.text);
+    }
+}
+
+// e = e + x^k, k = 1 ... 2500, as a script types it: one level of
+// parentheses, not one per term, so the sum parses and its derivative at 1 is
+// the sum of 1 ... 2500.
+TEST_F(Operators, ALongSumBuiltTermByTermStaysWithinTheNestingLimit) {
+    qvArray* e = arrays.sym("0");
+    const int terms = 2500;
+    for (int k = 1; k <= terms; ++k) {
+        qvArray* term = arrays.sym("x^" + std::to_string(k));
+        const test::CallResult r = test::call(op_add, {e, term});
+        ASSERT_EQ(r.status, QV_CALL_OK) << r.message;
+        e = arrays.sym(r.text);
+    }
+    const test::CallResult f = test::call(fcn_diff, {e, arrays.sym("x")});
+    ASSERT_EQ(f.status, QV_CALL_OK) << f.message;
+    const test::CallResult at_one = test::call(fcn_subs, {arrays.sym(f.text), arrays.sym("x"), arrays.num(1)});
+    ASSERT_EQ(at_one.status, QV_CALL_OK) << at_one.message;
+    EXPECT_EQ(at_one.text, std::to_string(terms * (terms + 1) / 2));
+}
+
 }  // namespace
 }  // namespace tovalix
