@@ -183,7 +183,11 @@ void fcn_int(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
             }
             // A name, or a list of names ('x, y', [x y], {x, y}) integrated in turn.
             const std::string text = list_argument_text(prhs[i], qvarr_to_string);
-            if (!bounds.empty()) {
+            // int(f, x, a, b): after one variable the last two arguments are the
+            // bounds, names included (int(x, x, a, b) is b^2/2 - a^2/2, not an
+            // integral in x, then a, then b).
+            const bool bound_place = nrhs == 4 && i >= 2 && vars.size() == 1;
+            if (!bounds.empty() || (bound_place && !text.empty())) {
                 // After a bound only the other bound can follow: int(f, x, 0, a).
                 if (qvIsCell(prhs[i])) throw HostMessage{"int: a bound must be a single number or expression"};
                 if (text.empty()) throw HostMessage{"int: a bound must not be empty"};

@@ -247,7 +247,11 @@ private:
             r.method = "known definite integral (special function)";
             return r;
         }
-        // 2. The antiderivative, which the front door has checked.
+        // 2. Between constant bounds, |u| and sign(u) are ±u and ±1 between the zeros of u.
+        if (constant_bounds_ && holds_sign_of_variable(f_)) {
+            if (std::optional<DefiniteIntegralResult> split = split_at_sign_changes(lo, hi)) return *split;
+        }
+        // 3. The antiderivative, which the front door has checked.
         Expr F;
         const BasicIntegrationResult basic = integrate_basic(ctx_, f_, var_);
         if (basic.ok) {
@@ -268,7 +272,7 @@ private:
         }
         r.antiderivative = F;
         const Expr real_F = real_logarithms(ctx_, F);
-        // 3. Singular points, over the range or, between symbolic bounds, over the whole line.
+        // 4. Singular points, over the range or, between symbolic bounds, over the whole line.
         SingularPoints singular;
         if (constant_bounds_) {
             singular = find_singular_points(ctx_, {f_, real_F}, var_, lo, hi);
@@ -281,6 +285,100 @@ private:
             }
         }
         return newton_leibniz(r, real_F, lo, hi, singular);
+    }
+
+    // abs or sign of an argument holding the variable, somewhere in e.
+    bool holds_sign_of_variable(const Expr& e) const {
+        if ((is_call(e, fn::abs) || is_call(e, fn::sign)) && !is_free_of_variable(e.operand(0), var_)) return true;
+        for (const Expr& op : e.operands())
+            if (holds_sign_of_variable(op)) return true;
+        return false;
+    }
+
+    // The integral as the sum of its pieces between the zeros of the
+    // arguments of abs and sign (the singular points of f), each piece with
+    // abs(u) -> ±u and sign(u) -> ±1 by the sign of u inside it. Nothing when
+    // a zero may have been missed or a piece has no finite value: the
+    // integral is then taken whole.
+    std::optional<DefiniteIntegralResult> split_at_sign_changes(const LimitPoint& lo, const LimitPoint& hi) {
+        const SingularPoints singular = find_singular_points(ctx_, {f_}, var_, lo, hi);
+        if (!singular.complete) return std::nullopt;
+        std::vector<LimitPoint> ends{lo};
+        std::vector<Expr> splits;
+        for (const SingularPoint& p : singular.interior) {
+            ends.push_back(LimitPoint::finite(p.point));
+            splits.push_back(p.point);
+        }
+        ends.push_back(hi);
+        std::vector<Expr> values;
+        for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+            const std::optional<BigFloat> inside = interior_point(ends[i], ends[i + 1]);
+            if (!inside) return std::nullopt;
+            const std::optional<Expr> g = without_signs(*inside);
+            if (!g) return std::nullopt;
+            const DefiniteIntegralResult piece =
+                Driver(ctx_, *g, var_).run(bound_expr(ctx_, ends[i]), bound_expr(ctx_, ends[i + 1]));
+            if (!piece.ok || piece.divergent) return std::nullopt;
+            values.push_back(piece.value);
+        }
+        values.push_back(make_small_integer(ctx_, 0));
+        const Expr value = tidy(make_add(ctx_, values));
+        bool settled = false;
+        if (!confirmed(value, lo, hi, splits, settled)) return std::nullopt;
+        DefiniteIntegralResult r;
+        r.ok = true;
+        r.value = value;
+        r.antiderivative = f_;
+        r.method = "Newton-Leibniz, split where the arguments of abs and sign change sign";
+        return r;
+    }
+
+    // A point strictly inside (a, b): the midpoint, or one unit inside an infinite end.
+    std::optional<BigFloat> interior_point(const LimitPoint& a, const LimitPoint& b) {
+        const std::size_t bits = kSingularPointBits;
+        if (a.is_infinite() && b.is_infinite()) return BigFloat(0L, bits);
+        if (a.is_infinite()) {
+            std::optional<BigFloat> v = constant_value(b.value, bits);
+            if (v) *v = *v - BigFloat(1L, bits);
+            return v;
+        }
+        std::optional<BigFloat> u = constant_value(a.value, bits);
+        if (!u) return std::nullopt;
+        if (b.is_infinite()) return *u + BigFloat(1L, bits);
+        const std::optional<BigFloat> v = constant_value(b.value, bits);
+        if (!v) return std::nullopt;
+        BigFloat mid = *u + *v;
+        mpfr_div_2ui(mid.get(), mid.get(), 1, MPFR_RNDN);
+        return mid;
+    }
+
+    // f with abs(u) -> s·u and sign(u) -> s, s the sign of u at `at`
+    // (innermost first); nothing when some u vanishes there or has no real value.
+    std::optional<Expr> without_signs(const BigFloat& at) {
+        bool failed = false;
+        auto keep = [](const Expr&) -> std::optional<Expr> { return std::nullopt; };
+        auto signs = [&](Context& c, const Expr& x) -> std::optional<Expr> {
+            const bool abs = is_call(x, fn::abs), sign = is_call(x, fn::sign);
+            if ((!abs && !sign) || is_free_of_variable(x.operand(0), var_)) return std::nullopt;
+            int s = 0;
+            try {
+                BigFloatValues values;
+                values.emplace(var_, at);
+                const BigFloat v = evaluate_numeric_bigfloat(x.operand(0), values, kSingularPointBits);
+                if (v.is_finite()) s = v.sign();
+            } catch (const Error& e) {
+                rethrow_deadline(e);
+            }
+            if (s == 0) {
+                failed = true;
+                return std::nullopt;
+            }
+            const Expr unit = make_small_integer(c, s);
+            return sign ? unit : make_mul(c, {unit, x.operand(0)});
+        };
+        const Expr g = rewrite_bottom_up(ctx_, f_, keep, signs);
+        if (failed) return std::nullopt;
+        return canonical_simplify(ctx_, g);
     }
 
     DefiniteIntegralResult newton_leibniz(DefiniteIntegralResult r, const Expr& F, const LimitPoint& lo,

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "calculus/differentiate.h"
 #include "calculus/infinity.h"
 #include "integrate/definite_integral.h"
 #include "integrate/definite_matcher.h"
@@ -12,6 +13,8 @@
 #include "integrate/definite_quadrature.h"
 #include "integrate/definite_singular_points.h"
 #include "numeric/numeric_eval.h"
+#include "simplify/canonical_simplify.h"
+#include "simplify/substitute.h"
 #include "tests/integrate/definite_test_support.h"
 #include "tests/integrate/random_rational_functions.h"
 #include "tests/support/fixture.h"
@@ -123,6 +126,64 @@ TEST_F(DefiniteIntegral, DivergentIntegrals) {
                 EXPECT_EQ(S(r.principal_value), S(P(c.verdict)));
             }
         }
+    }
+}
+
+// Two symbolic bounds: the value V(a, b) is F(b) - F(a), so dV/db = f(b) and
+// dV/da = -f(a).
+TEST_F(DefiniteIntegral, TwoSymbolicBoundsGiveTheDifferenceOfTheAntiderivative) {
+    const struct {
+        const char* f;
+        const char* a;
+        const char* b;
+    } cases[] = {
+        {"x", "a", "b"},
+        {"x^2", "a", "b"},
+        {"exp(x) + cos(x)", "a", "b"},
+        {"x^3 - 2*x", "a + 1", "2*b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.f) + " on [" + c.a + ", " + c.b + "]");
+        const DefiniteIntegralResult r = run(c.f, c.a, c.b);
+        ASSERT_TRUE(r.ok) << r.method;
+        for (const char* bound : {"a", "b"}) {
+            const Expr is_upper = make_small_integer(ctx, std::string(bound) == "b" ? 1 : -1);
+            const Expr bound_expr = P(std::string(bound) == "b" ? c.b : c.a);
+            // d/d(bound) of V against ±f(bound expression)·d(bound expression)/d(bound).
+            const Expr expected = make_mul(ctx, {is_upper, substitute_variable(ctx, P(c.f), "x", bound_expr),
+                                                 differentiate(ctx, bound_expr, bound)});
+            const Expr gap = canonical_simplify(ctx, make_sub(ctx, differentiate(ctx, r.value, bound), expected));
+            const BigFloatValues at{{"a", BigFloat(Rational(-3, 7), 128)}, {"b", BigFloat(Rational(11, 5), 128)}};
+            EXPECT_TRUE(agree_to_digits(evaluate_numeric_bigfloat(gap, at, 128), BigFloat(0L, 128), 30))
+                << bound << ": " << S(r.value);
+        }
+    }
+}
+
+// abs and sign between constant bounds: split where their arguments change
+// sign, each value checked by quadrature with the same splits.
+TEST_F(DefiniteIntegral, AbsAndSignAreSplitAtTheSignChangesOfTheirArguments) {
+    const struct {
+        const char* f;
+        const char* a;
+        const char* b;
+        const char* value;
+    } cases[] = {
+        {"abs(x)", "-1", "2", "5/2"},
+        {"x*abs(x - 1)", "0", "3", "29/6"},
+        {"sign(x)*x^2", "-1", "2", "7/3"},
+        {"abs(x^2 - 1)", "-2", "2", "4"},
+        {"abs(sin(x))", "0", "2*Pi", "4"},
+        {"exp(-abs(x))", "-infinity", "infinity", "2"},
+        {"abs(x^2 - 2)", "0", "2", "8/3*sqrt(2) - 4/3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.f) + " on [" + c.a + ", " + c.b + "]");
+        const DefiniteIntegralResult r = run(c.f, c.a, c.b);
+        ASSERT_TRUE(r.ok) << r.method;
+        EXPECT_TRUE(agree_to_digits(evaluate_numeric_bigfloat(r.value, {}, 128),
+                                    evaluate_numeric_bigfloat(P(c.value), {}, 128), 30))
+            << S(r.value);
     }
 }
 
