@@ -30,8 +30,6 @@ constexpr std::size_t kFzeroDigits = 20;
 constexpr std::size_t kFsolveDigits = 16;
 // roots prints this many significant digits per part, every one certified.
 constexpr std::size_t kRootsDigits = 12;
-// vpa with 0 digits prints what 8 bits hold (floor(8 log10 2) + 2).
-constexpr std::size_t kZeroVpaDigits = 4;
 
 // A bound or start value: any constant expression ("pi", "1/3", "-2.5"),
 // evaluated with every bit confirmed.
@@ -63,6 +61,7 @@ std::string failure_text() {
 }
 
 std::string vpa(const std::string& text, unsigned long digits) {
+    if (digits == 0) throw Error(ErrorCode::kInvalidArgument, "the number of digits must be at least 1");
     if (digits > kMaxVpaDigits) {
         throw Error(ErrorCode::kResourceLimit,
                     "the number of digits must be at most " + std::to_string(kMaxVpaDigits));
@@ -72,7 +71,7 @@ std::string vpa(const std::string& text, unsigned long digits) {
     // back as inf, or as 0 with MPFR's underflow flag raised: neither is the
     // number asked for, so both are refused rather than printed.
     mpfr_clear_underflow();
-    const std::string value = evaluate_numeric_text(e, {}, digits == 0 ? kZeroVpaDigits : digits);
+    const std::string value = evaluate_numeric_text(e, {}, digits);
     const bool underflow = mpfr_underflow_p() != 0;
     if (value == "nan") throw Error(ErrorCode::kDomainError, "the value is not a real number");
     const auto out_of_range = [] {

@@ -64,6 +64,10 @@ std::string double_to_sym_str(const qvArray* a) {
     return numbers_to_text(a, finite_number_to_text);
 }
 
+std::string double_to_binary_text(const qvArray* a) {
+    return numbers_to_text(a, binary_number_to_text);
+}
+
 std::string double_to_point_text(const qvArray* a) {
     return numbers_to_text(a, number_to_text);
 }

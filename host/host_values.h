@@ -29,6 +29,10 @@ qvArray* string_to_qvarr(const std::string& text);
 // exact value").
 std::string double_to_sym_str(const qvArray* a);
 
+// The same with binary_number_to_text for each element: the exact binary
+// value of a double no small fraction or multiple of pi explains (vpa).
+std::string double_to_binary_text(const qvArray* a);
+
 // The same for a point or bound: Inf and NaN give the markers "infinity",
 // "-infinity" and "NaN" of number_to_text.
 std::string double_to_point_text(const qvArray* a);

@@ -202,6 +202,16 @@ std::string number_to_text(double value) {
     return shortest_decimal(value);
 }
 
+std::string binary_number_to_text(double value) {
+    if (!std::isfinite(value)) throw host::HostMessage{"sym: Inf and NaN have no exact value"};
+    if (value == std::trunc(value)) return number_to_text(value);
+    if (const std::optional<mpq_class> r = recognise_fraction(value)) return fraction_text(*r);
+    if (const std::optional<mpq_class> r = recognise_pi_multiple(value)) return pi_multiple_text(*r);
+    // Every finite double is m/2^k exactly.
+    const mpq_class exact(value);
+    return exact.get_num().get_str() + "/" + exact.get_den().get_str();
+}
+
 std::string finite_number_to_text(double value) {
     if (!std::isfinite(value)) throw host::HostMessage{"sym: Inf and NaN have no exact value"};
     return number_to_text(value);

@@ -21,6 +21,13 @@ inline constexpr long kMaxRecognisedDenominator = 10000;
 // finite_number_to_text).
 std::string number_to_text(double value);
 
+// A finite double as the value a numeric command computes with: the exact
+// numbers number_to_text recognises (integers, p/q, p*Pi/q) as there, any
+// other double as its exact binary value m/2^k ("6121026514868073/2251799813685248"
+// for the double nearest e), so that no digit is claimed that the double does
+// not hold and none it holds is lost. Inf and NaN are refused as below.
+std::string binary_number_to_text(double value);
+
 // number_to_text for an expression: Inf and NaN have no exact value and are
 // refused with the host message "sym: Inf and NaN have no exact value".
 std::string finite_number_to_text(double value);

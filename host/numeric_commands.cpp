@@ -21,7 +21,7 @@ constexpr unsigned long kDefaultDigits = 32;
 unsigned long read_digits(const qvArray* a) {
     if (has_doubles(a))
         return static_cast<unsigned long>(
-            read_count(a, "vpa", "the number of digits", 0, static_cast<long long>(core::kMaxVpaDigits)));
+            read_count(a, "vpa", "the number of digits", 1, static_cast<long long>(core::kMaxVpaDigits)));
     const std::string text = qvarr_to_string(a);
     const std::string t = trim_blanks(text);
     bool digits_only = !t.empty();
@@ -29,6 +29,7 @@ unsigned long read_digits(const qvArray* a) {
     if (!digits_only) throw HostMessage{"vpa: the number of digits must be a whole number, not '" + t + "'"};
     if (t.size() > 7 || std::stoul(t) > core::kMaxVpaDigits)
         throw HostMessage{"vpa: the number of digits must be at most " + std::to_string(core::kMaxVpaDigits)};
+    if (std::stoul(t) == 0) throw HostMessage{"vpa: the number of digits must be at least 1"};
     return std::stoul(t);
 }
 
@@ -44,7 +45,10 @@ void fcn_vpa(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("vpa", [&] {
         require_args(nrhs, 1, info::fcn_vpa.usage);
         require_at_most("vpa", nrhs, 2, prhs, info::fcn_vpa.usage);
-        const std::string text = expression_arg(prhs[0]);
+        // A host number is a double: its exact binary value is what is printed
+        // to the digits asked (a decimal form would claim zeros it does not
+        // hold); the true value of e needs vpa(sym('exp(1)'), 40).
+        const std::string text = has_doubles(prhs[0]) ? double_to_binary_text(prhs[0]) : expression_arg(prhs[0]);
         const unsigned long digits = nrhs > 1 ? read_digits(prhs[1]) : kDefaultDigits;
         set_result(plhs, string_to_qvarr(core::vpa(text, digits)));
     });
