@@ -3,6 +3,7 @@
 // characters, ζ and Dirichlet L-values.
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,12 @@ std::string riemann_zeta(const std::string& s) {
 std::string dirichlet_l(const std::string& s, const std::string& q, const std::string& chi) {
     const Rational point = read_rational_value(s, "s");
     const std::uint64_t modulus = read_count(q, "q", kMaxLFunctionModulus, 1);
-    return dirichlet_l_value(point, modulus, read_int64_list(chi), kValueBits).to_string(kPrintedDigits);
+    const std::vector<std::int64_t> values = read_int64_list(chi);
+    // The values are read in the order DirichletCharacters prints them, so a row of its table can be pasted.
+    if (const std::optional<std::string> defect = real_character_defect(modulus, values))
+        throw Error(ErrorCode::kInvalidArgument, "'" + chi + "' is no Dirichlet character modulo " + q + ": " +
+                                                     *defect + " (the values are chi(0), chi(1), ..., chi(q-1))");
+    return dirichlet_l_value(point, modulus, values, kValueBits).to_string(kPrintedDigits);
 }
 
 std::string dirichlet_characters(const std::string& m) {

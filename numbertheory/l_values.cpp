@@ -4,6 +4,8 @@
 #include <mpfr.h>
 
 #include <cmath>
+#include <numeric>
+#include <optional>
 #include <string>
 
 #include "base/deadline.h"
@@ -46,7 +48,7 @@ BigFloat l_value_analytic(const Rational& s, std::uint64_t q, const std::vector<
     const bool at_one = s == Rational(1);
     const BigFloat sf = real_of(s, bits + 64);
     for (std::uint64_t a = 1; a <= q; ++a) {
-        if (chi[a - 1] == 0) continue;
+        if (chi[a % q] == 0) continue;
         check_wall_clock_limit_now();
         const BigFloat x(Rational(static_cast<long>(a), static_cast<long>(q)), bits);
         BigFloat term(bits);
@@ -54,7 +56,7 @@ BigFloat l_value_analytic(const Rational& s, std::uint64_t q, const std::vector<
             mpfr_digamma(term.get(), x.get(), MPFR_RNDN);
         else
             term = hurwitz_zeta(sf, x, bits);
-        if (chi[a - 1] > 0)
+        if (chi[a % q] > 0)
             total += term;
         else
             total -= term;
@@ -111,13 +113,46 @@ BigFloat riemann_zeta_bigfloat(const BigFloat& s, std::size_t precision) {
     return zeta(s, precision);
 }
 
+std::optional<std::string> real_character_defect(std::uint64_t q, const std::vector<std::int64_t>& chi) {
+    if (chi.size() != q)
+        return "it needs exactly q = " + std::to_string(q) + " values chi(0) ... chi(" + std::to_string(q - 1) +
+               "), not " + std::to_string(chi.size());
+    const auto value = [&](std::uint64_t r) { return "chi(" + std::to_string(r) + ") = " + std::to_string(chi[r]); };
+    for (std::uint64_t r = 0; r < q; ++r)
+        if (chi[r] < -1 || chi[r] > 1) return value(r) + " is not -1, 0 or 1";
+    if (chi[1 % q] != 1) return value(1 % q) + ", not 1";
+    for (std::uint64_t r = 0; r < q; ++r) {
+        const bool unit = std::gcd(r, q) == 1;
+        if (unit && chi[r] == 0) return value(r) + ", but " + std::to_string(r) + " is prime to " + std::to_string(q);
+        if (!unit && chi[r] != 0)
+            return value(r) + ", but " + std::to_string(r) + " and " + std::to_string(q) + " have a common factor";
+    }
+    // The primes below q that do not divide it generate the units, so
+    // chi(a·p) = chi(a)·chi(p) for them and every unit a makes chi multiplicative.
+    std::vector<bool> composite(q, false);
+    for (std::uint64_t p = 2; p < q; ++p) {
+        if (composite[p]) continue;
+        for (std::uint64_t m = p * p; m < q; m += p) composite[m] = true;
+        if (q % p == 0) continue;
+        check_wall_clock_limit_now();
+        for (std::uint64_t a = 1; a < q; ++a) {
+            if (chi[a] == 0) continue;
+            const std::uint64_t ap = a * p % q;
+            if (chi[ap] != chi[a] * chi[p])
+                return value(ap) + ", but chi(" + std::to_string(a) + ")·chi(" + std::to_string(p) + ") = " +
+                       std::to_string(chi[a] * chi[p]) + ": not multiplicative";
+        }
+    }
+    return std::nullopt;
+}
+
 BigFloat kronecker_l_value_at_one(std::uint64_t q, std::int64_t d, std::size_t precision) {
     if (q == 0 || q > kMaxLFunctionModulus)
         throw Error(ErrorCode::kInvalidArgument, "kronecker_l_value_at_one: q must be from 1 to " +
                                                      std::to_string(kMaxLFunctionModulus));
     std::vector<std::int64_t> chi(q);
     for (std::uint64_t a = 1; a <= q; ++a)
-        chi[a - 1] = mpz_kronecker(mpz_class(static_cast<long>(d)).get_mpz_t(), mpz_class(static_cast<unsigned long>(a)).get_mpz_t());
+        chi[a % q] = mpz_kronecker(mpz_class(static_cast<long>(d)).get_mpz_t(), mpz_class(static_cast<unsigned long>(a)).get_mpz_t());
     return dirichlet_l_value(Rational(1), q, chi, precision);
 }
 
@@ -127,21 +162,13 @@ BigFloat dirichlet_l_value(const Rational& s, std::uint64_t q, const std::vector
     if (q > kMaxLFunctionModulus)
         throw Error(ErrorCode::kResourceLimit, "the modulus " + std::to_string(q) + " is beyond the largest one handled, " +
                                                    std::to_string(kMaxLFunctionModulus));
-    if (chi.size() != q)
-        throw Error(ErrorCode::kInvalidArgument, "the character needs exactly q = " + std::to_string(q) +
-                                                     " values chi(1) ... chi(q), not " + std::to_string(chi.size()));
-    for (std::size_t i = 0; i < chi.size(); ++i)
-        if (chi[i] < -1 || chi[i] > 1)
-            throw Error(ErrorCode::kInvalidArgument, "the character value chi(" + std::to_string(i + 1) + ") = " +
-                                                         std::to_string(chi[i]) + " is not -1, 0 or 1");
+    if (const std::optional<std::string> defect = real_character_defect(q, chi))
+        throw Error(ErrorCode::kInvalidArgument, "the values are no Dirichlet character modulo " + std::to_string(q) +
+                                                     ": " + *defect);
     const long sum = character_sum(chi);
     if (s == Rational(1) && sum != 0)
-        throw Error(ErrorCode::kDomainError, "L(s, chi) has a pole at s = 1: the values sum to " + std::to_string(sum));
-    if (q == 1) {
-        if (chi[0] == 0) return BigFloat(0L, precision);
-        BigFloat z = riemann_zeta_value(s, precision);
-        return chi[0] > 0 ? z : -z;
-    }
+        throw Error(ErrorCode::kDomainError, "L(s, chi) has a pole at s = 1: chi is the principal character");
+    if (q == 1) return riemann_zeta_value(s, precision);
     if (s.is_integer() && s.numerator() <= 0) {
         if (s.numerator() <= -kExactNegativeIntegers)
             throw Error(ErrorCode::kResourceLimit, "L(s, chi) is computed at the integers s > -" +
@@ -151,10 +178,10 @@ BigFloat dirichlet_l_value(const Rational& s, std::uint64_t q, const std::vector
         const unsigned long n = static_cast<unsigned long>(-s.numerator().get_si());
         Rational total(0);
         for (std::uint64_t a = 1; a <= q; ++a) {
-            if (chi[a - 1] == 0) continue;
+            if (chi[a % q] == 0) continue;
             check_wall_clock_limit(n);
             const Rational b = bernoulli_polynomial(n + 1, Rational(static_cast<long>(a), static_cast<long>(q)));
-            total = chi[a - 1] > 0 ? total + b : total - b;
+            total = chi[a % q] > 0 ? total + b : total - b;
         }
         mpz_class qn;
         mpz_ui_pow_ui(qn.get_mpz_t(), q, n);

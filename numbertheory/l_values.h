@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/bigfloat.h"
@@ -27,21 +29,27 @@ BigFloat riemann_zeta_bigfloat(const BigFloat& s, std::size_t precision);
 // nonzero value).
 inline constexpr std::uint64_t kMaxLFunctionModulus = 10000;
 
-// L(s, χ) = Σ_{n >= 1} χ(n) n^(-s) for the q-periodic χ given by chi[a - 1] =
-// χ(a), a = 1 … q, each value -1, 0 or 1, to `precision` bits:
+// Why the q values chi[r] = χ(r), r = 0 … q - 1 (the order in which
+// dirichlet_characters lists a character), are no real Dirichlet character
+// modulo q: a count other than q, a value outside {-1, 0, 1}, χ(1) ≠ 1, a
+// zero at a unit or a nonzero value at a non-unit, or χ(ab) ≠ χ(a)·χ(b);
+// nothing when they are one.
+std::optional<std::string> real_character_defect(std::uint64_t q, const std::vector<std::int64_t>& chi);
+
+// L(s, χ) = Σ_{n >= 1} χ(n) n^(-s) for the real Dirichlet character χ modulo
+// q given by chi[r] = χ(r), r = 0 … q - 1, to `precision` bits:
 //   s ≠ 1: q^(-s)·Σ χ(a) ζ(s, a/q) (Hurwitz); q = 1 is ζ(s) for every s ≠ 1;
-//   s = 1 with Σ χ(a) = 0: -(1/q)·Σ χ(a) ψ(a/q);
+//   s = 1 with χ non-principal: -(1/q)·Σ χ(a) ψ(a/q);
 //   s = -n, n >= 0 an integer: -q^n/(n+1)·Σ χ(a) B_(n+1)(a/q), exact.
 // The sums are formed with guard bits and repeated with more until two
 // agree to `precision` bits, so every printed bit is confirmed.
-// Errors: 100 when chi does not have exactly q entries or holds a value
-// outside {-1, 0, 1}; 200 at the pole (s = 1 with Σ χ(a) ≠ 0); 300 for
-// q > kMaxLFunctionModulus.
+// Errors: 100 when chi is no character (real_character_defect says why);
+// 200 at the pole (s = 1 with χ principal); 300 for q > kMaxLFunctionModulus.
 BigFloat dirichlet_l_value(const Rational& s, std::uint64_t q, const std::vector<std::int64_t>& chi,
                            std::size_t precision);
 
-// L(1, χ_D) for χ_D(a) = (D/a) given on a = 1 … q (q a period of χ_D, such
-// as |D| for a fundamental discriminant): dirichlet_l_value at s = 1.
+// L(1, χ_D) for χ_D(a) = (D/a) given on a = 0 … q - 1 (q a period of χ_D,
+// such as |D| for a fundamental discriminant): dirichlet_l_value at s = 1.
 BigFloat kronecker_l_value_at_one(std::uint64_t q, std::int64_t d, std::size_t precision);
 
 }  // namespace tovalix

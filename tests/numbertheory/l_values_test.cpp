@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "base/error.h"
 #include "numbertheory/arithmetic_functions.h"
+#include "numbertheory/dirichlet_characters.h"
 
 namespace tovalix {
 namespace {
@@ -68,7 +72,7 @@ TEST(RiemannZeta, EvenValuesAreRationalMultiplesOfPiPowers) {
 
 std::vector<std::int64_t> kronecker_values(long d) {
     std::vector<std::int64_t> chi;
-    for (long a = 1; a <= std::labs(d); ++a) chi.push_back(kronecker_symbol(mpz_class(d), mpz_class(a)));
+    for (long a = 0; a < std::labs(d); ++a) chi.push_back(kronecker_symbol(mpz_class(d), mpz_class(a)));
     return chi;
 }
 
@@ -89,7 +93,8 @@ TEST(DirichletL, EqualsPeerForRealCharacters) {
 
 TEST(DirichletL, PiOverFourAndThePrincipalCharacter) {
     const BigFloat quarter_pi = BigFloat::pi(256) / BigFloat(4L, 256);
-    expect_close(dirichlet_l_value(Rational(1), 4, {1, 0, -1, 0}, 256), quarter_pi.to_string(80), 250);
+    // The values are chi(0) ... chi(q-1), as dirichlet_characters lists them.
+    expect_close(dirichlet_l_value(Rational(1), 4, {0, 1, 0, -1}, 256), quarter_pi.to_string(80), 250);
     expect_close(kronecker_l_value_at_one(4, -4, 256), quarter_pi.to_string(80), 250);
     EXPECT_THROW(riemann_zeta_bigfloat(BigFloat(1L, 64), 64), Error);
     // The principal character modulo 1 is ζ itself, never ζ - 1.
@@ -99,11 +104,47 @@ TEST(DirichletL, PiOverFourAndThePrincipalCharacter) {
 TEST(DirichletL, RefusesWhatIsNoCharacterOrAPole) {
     // A principal character has its pole at s = 1.
     EXPECT_THROW(dirichlet_l_value(Rational(1), 1, {1}, 128), Error);
-    EXPECT_THROW(dirichlet_l_value(Rational(1), 3, {1, 1, 0}, 128), Error);
-    // Values outside {-1, 0, 1}, and lists of another length than q.
-    EXPECT_THROW(dirichlet_l_value(Rational(2), 4, {2, 0, -5, 0}, 128), Error);
-    EXPECT_THROW(dirichlet_l_value(Rational(2), 4, {1, 0, -1}, 128), Error);
+    EXPECT_THROW(dirichlet_l_value(Rational(1), 3, {0, 1, 1}, 128), Error);
     EXPECT_THROW(dirichlet_l_value(Rational(2), 0, {}, 128), Error);
+    struct Row {
+        std::uint64_t q;
+        std::vector<std::int64_t> chi;
+        const char* defect;  // a piece of the reason given
+    };
+    const Row rows[] = {
+        {4, {0, 2, 0, -5}, "chi(1) = 2 is not -1, 0 or 1"},
+        {4, {0, 1, 0}, "exactly q = 4 values"},
+        // chi(1..q) in place of chi(0..q-1): the row of chi_4 shifted by one.
+        {4, {1, 0, -1, 0}, "chi(1) = 0, not 1"},
+        {1, {-1}, "chi(0) = -1, not 1"},
+        {6, {0, 1, 0, 0, 0, 0}, "chi(5) = 0, but 5 is prime to 6"},
+        {6, {0, 1, 1, 0, 0, -1}, "common factor"},
+        // chi(4) must be chi(2)^2 = 1 modulo 5.
+        {5, {0, 1, 1, -1, -1}, "not multiplicative"},
+        {5, {0, 1, 0, 1, 1}, "prime to 5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("q = " + std::to_string(row.q));
+        const std::optional<std::string> defect = real_character_defect(row.q, row.chi);
+        ASSERT_TRUE(defect.has_value());
+        EXPECT_NE(defect->find(row.defect), std::string::npos) << *defect;
+        EXPECT_THROW(dirichlet_l_value(Rational(2), row.q, row.chi, 128), Error);
+    }
+    // Every real character that dirichlet_characters lists is accepted as listed.
+    for (std::uint64_t q : {1, 3, 8, 12, 15, 24}) {
+        for (const DirichletCharacter& c : dirichlet_characters(static_cast<std::uint32_t>(q))) {
+            std::vector<std::int64_t> chi;
+            bool real = true;
+            for (std::uint64_t r = 0; r < q; ++r) {
+                const std::complex<double> v = c.value(static_cast<std::uint32_t>(r));
+                real = real && std::abs(v.imag()) < 1e-9;
+                chi.push_back(static_cast<std::int64_t>(std::lround(v.real())));
+            }
+            if (!real) continue;
+            SCOPED_TRACE("a character modulo " + std::to_string(q));
+            EXPECT_FALSE(real_character_defect(q, chi).has_value());
+        }
+    }
 }
 
 }  // namespace
