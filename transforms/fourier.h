@@ -1,4 +1,4 @@
-// The Fourier transform F(w) = ∫₀^∞ f(x)·e^(−i·w·x) dx (the Laplace image at s = i·w) and its inverse.
+// The Fourier transform F(w) = ∫ f(x)·e^(−i·w·x) dx over the whole line, and its inverse.
 #pragma once
 
 #include <string>
@@ -8,26 +8,33 @@
 
 namespace tovalix {
 
-// The transform of f in the variable named x as a function of the symbol
-// named w; the imaginary unit is the plain symbol I. Linear over sums and
-// numeric factors. Exponential polynomials take the one-sided integral, the
-// Laplace image at s = I·w; with rational rates and frequencies it is written
-// as R(w) + I·J(w) with real rational functions R and J (exp(−2·x) gives
-// 2/(w² + 4) − I·w/(w² + 4)). Two inputs take the integral over the whole
-// line instead: the Gaussian exp(−a·x²), a > 0 rational, gives
-// √(π/a)·e^(−w²/(4a)), and the Lorentzian 1/(x² + c), c > 0 rational, gives
-// π·e^(−√c·|w|)/√c. A number alone (no convergent integral), a symbol other
-// than x (an unknown constant or function), exp(a·x²) with a ≥ 0 and every
-// other input is the held call FourierTransform(f, x, w). Error 100 for an
-// empty name.
+// The transform F(w) = ∫ f(x)·e^(−i·w·x) dx over the whole line, with no
+// normalising factor, of f in the variable named x as a function of the
+// symbol named w; the imaginary unit is the plain symbol I and the answer is
+// written R + I·J with R and J free of I. Linear over sums and factors free
+// of x. Known: the Gaussian exp(−a·x²) (√(π/a)·e^(−w²/(4a))), exp(−a·|x|)
+// (2a/(a² + w²)), a > 0 rational; rational functions whose denominators
+// factor over Q into quadratics without real zeros (by partial fractions,
+// in e^(−β|w|), sign(w) and, for a shifted quadratic, cos and sin of w); a
+// constant c (2π·c·δ(w)), exp(I·k·x) (2π·δ(w − k)) and δ(a·x + b); cos(k·x)
+// and sin(k·x) times a known f (shifts by ±k, so cos(k·x) alone is
+// π·(δ(w − k) + δ(w + k))); x^n times a known f without δ ((I·d/dw)^n).
+// Error 200 "no Fourier transform: the integral diverges" for what grows or
+// has a real pole: exp(c·x²) and exp(c·|x|) with c >= 0, exp(a·x) with a
+// real nonzero a alone or times polynomials, sines and cosines, and rational
+// functions with a real pole. Every other term is the held call
+// FourierTransform(term, x, w). Error 100 for an empty name.
 Expr fourier_transform(Context& ctx, const Expr& f, const std::string& x, const std::string& w);
 
-// The inverse of F, a function of the symbol named w, as a function of t
-// (the target name comes first). Linear over sums and factors free of w.
-// c/(w² + a), a > 0 rational, gives c·e^(−√a·|t|)/(2√a), the inverse of the
-// full-line Lorentzian with the factor 1/(2π); 1/(a + I·w), a a number, gives
-// e^(−a·t), the inverse of the one-sided image of e^(−a·x). Everything else
-// is the held call InverseFourierTransform(F, w, t). Error 100 for an empty name.
+// The inverse f(t) = 1/(2π)·∫ F(w)·e^(i·w·t) dw of F, a function of the
+// symbol named w, as a function of t (the target name comes first): the
+// forward transform of F at −t over 2π, so every pair of the forward
+// transform inverts, for all t (1/(1 + I·w) gives e^(−|t|)/2 + sign(t)·e^(−|t|)/2,
+// which is e^(−t) for t > 0 and 0 for t < 0). A term of F is split into
+// real and imaginary parts first when it is a real factor times integer
+// powers of polynomials in w and I. Terms without a rule are the held call
+// InverseFourierTransform(term, w, t); Error 200 as above when the integral
+// diverges. Error 100 for an empty name.
 Expr inverse_fourier_transform(Context& ctx, const Expr& F, const std::string& t, const std::string& w);
 
 }  // namespace tovalix

@@ -1,9 +1,17 @@
-// The Fourier transforms: one-sided images against the defining integral in
-// MPFR, the full-line Gaussian, the mended coefficient faults, the inverses.
+// The Fourier transforms over the whole line: answers against quadrature of the defining integral,
+// Dirac deltas for constants, sines and cosines, divergence refused, and the inverses for every t.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
+#include "base/error.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/rewrite_walk.h"
+#include "integrate/definite_quadrature.h"
+#include "numeric/numeric_eval.h"
+#include "simplify/substitute.h"
 #include "tests/support/fixture.h"
 #include "tests/support/numeric.h"
 #include "tests/transforms/transform_test_support.h"
@@ -12,9 +20,6 @@
 namespace tovalix {
 namespace {
 
-using test_support::agree_closely;
-using test_support::evaluate;
-using test_support::half_line_integral;
 using test_support::holds_call;
 
 class FourierTest : public test_support::ParseFixture {
@@ -22,96 +27,153 @@ protected:
     Expr F(const std::string& f) { return fourier_transform(ctx, P(f), "x", "w"); }
     Expr Finv(const std::string& f) { return inverse_fourier_transform(ctx, P(f), "t", "w"); }
 
-    // ∫₀^∞ f(x)·g(w0·x) dx for g = cos or sin.
-    std::optional<BigFloat> integral_against(const std::string& f, const char* g, const Rational& w0) {
-        const Expr kernel = make_function_call(ctx, g, {make_mul(ctx, {make_number_node(ctx, w0), P("x")})});
-        return half_line_integral(ctx, make_mul(ctx, {P(f), kernel}), "x");
+    // Re and Im of an answer R + I·J at a point of its variable.
+    std::pair<double, double> parts_at(const Expr& e, const std::string& var, double at) {
+        const Expr v = make_number_node(ctx, Rational(at));
+        const Expr real = substitute_variable(ctx, substitute_variable(ctx, e, "I", make_small_integer(ctx, 0)), var, v);
+        const Expr unit = substitute_variable(ctx, substitute_variable(ctx, e, "I", make_small_integer(ctx, 1)), var, v);
+        const double re = evaluate_numeric_bigfloat(real, {}, 64).to_double();
+        return {re, evaluate_numeric_bigfloat(unit, {}, 64).to_double() - re};
     }
 };
 
-// F(w) = ∫₀^∞ f·cos(w·x) dx − I·∫₀^∞ f·sin(w·x) dx for decaying f.
-TEST_F(FourierTest, OneSidedImagesEqualTheDefiningIntegral) {
-    const char* inputs[] = {"exp(-2*x)", "x*exp(-x)", "exp(-x)*sin(3*x)", "exp(-3*x)*cos(x) + 2*exp(-x)",
-                            "x^2*exp(-x/2)*cos(2*x)",
-                            "sqrt(2)*exp(-x)*cos(3*x + 1)"};
-    int compared = 0;
-    for (const char* f : inputs) {
-        const Expr image = F(f);
-        for (const Rational& w0 : {Rational(1, 2), Rational(3, 2)}) {
-            SCOPED_TRACE(std::string(f) + " -> " + S(image) + " at w = " + w0.to_string());
-            const auto real = evaluate(image, {{"w", w0}, {"I", Rational(0)}});
-            const auto with_unit = evaluate(image, {{"w", w0}, {"I", Rational(1)}});
-            const auto c = integral_against(f, "cos", w0);
-            const auto s = integral_against(f, "sin", w0);
-            ASSERT_TRUE(real && with_unit);
-            // The quadrature does not always settle on oscillating integrands:
-            // such points are passed over, and enough must remain.
-            if (!c || !s) continue;
-            ++compared;
-            EXPECT_TRUE(agree_closely(*real, *c)) << real->to_string(25) << " vs " << c->to_string(25);
-            EXPECT_TRUE(agree_closely(*with_unit - *real, -*s)) << s->to_string(25);
-        }
+// ∫ f(x)·e^(−i·w·x) dx by Simpson's rule on [−L, L] (the integrands decay
+// like x^-3 or faster, so the oscillating tail is below the tolerance).
+std::pair<double, double> whole_line_integral(const std::vector<double>& values, double h, double L, double w) {
+    double re = 0, im = 0;
+    const std::size_t n = values.size() - 1;
+    for (std::size_t i = 0; i <= n; ++i) {
+        const double x = -L + static_cast<double>(i) * h;
+        const double weight = (i == 0 || i == n) ? 1 : (i % 2 == 1 ? 4 : 2);
+        re += weight * values[i] * std::cos(w * x);
+        im -= weight * values[i] * std::sin(w * x);
     }
-    EXPECT_GE(compared, 6);
+    return {re * h / 3, im * h / 3};
 }
 
-// The Gaussian is taken over the whole line: 2·∫₀^∞ f·cos(w·x) dx.
-TEST_F(FourierTest, GaussianOverTheWholeLine) {
-    for (const char* f : {"exp(-x^2)", "exp(-2*x^2)", "3*exp(-x^2/4)"}) {
+TEST_F(FourierTest, AnswersEqualTheIntegralOverTheWholeLine) {
+    const char* inputs[] = {"exp(-x^2)",          "3*exp(-x^2/4)",          "exp(-2*abs(x))",
+                            "x*exp(-x^2)",        "cos(3*x)*exp(-x^2)",     "sin(2*x)*exp(-abs(x))",
+                            "1/(x^2 + 1)^2",      "x/(x^2 + 1)^2",          "1/(x^2 + 2*x + 5)^2",
+                            "(x + 3)/(x^2 - x + 1)^2", "x^2*exp(-abs(x))", "x^2/(x^2 + 4)^3"};
+    const double L = 200, h = 1.0 / 64;
+    for (const char* f : inputs) {
         const Expr image = F(f);
         SCOPED_TRACE(std::string(f) + " -> " + S(image));
-        const Rational w0(3, 2);
-        const auto value = evaluate(image, {{"w", w0}});
-        const auto half = integral_against(f, "cos", w0);
-        ASSERT_TRUE(value && half);
-        EXPECT_TRUE(agree_closely(*value, *half + *half));
+        ASSERT_FALSE(holds_call(image, "FourierTransform"));
+        std::vector<double> values;
+        for (double x = -L; x <= L + h / 2; x += h)
+            values.push_back(evaluate_numeric_bigfloat(P(f), {{"x", BigFloat(x, 64)}}, 64).to_double());
+        for (double w : {-2.5, -0.75, 0.5, 1.25, 3.0}) {
+            const auto [re, im] = parts_at(image, "w", w);
+            const auto [qre, qim] = whole_line_integral(values, h, L, w);
+            EXPECT_NEAR(re, qre, 1e-6) << "w = " << w;
+            EXPECT_NEAR(im, qim, 1e-6) << "w = " << w;
+        }
+    }
+}
+
+// Rational functions decaying like 1/x^2 oscillate too slowly for the
+// quadrature above: their value at w = 0 is the plain integral, and the
+// inverse gives them back.
+TEST_F(FourierTest, SlowlyDecayingRationalFunctions) {
+    for (const char* f : {"1/(x^2 + 4)", "(2*x + 1)/(x^2 + x + 1)", "1/(x^2 + 1) + 3/(x^2 + 9)"}) {
+        const Expr image = F(f);
+        SCOPED_TRACE(std::string(f) + " -> " + S(image));
+        const std::optional<BigFloat> q = quadrature_double_exponential(
+            ctx, P(f), "x", LimitPoint::minus_infinity(), LimitPoint::plus_infinity(), {}, 64);
+        ASSERT_TRUE(q.has_value());
+        // At w = 0 the odd part's principal value is 0 and sign(0) = 0.
+        EXPECT_NEAR(parts_at(image, "w", 0).first, q->to_double(), 1e-12);
+        const Expr back = inverse_fourier_transform(ctx, image, "x", "w");
+        const auto agreement = test_support::compare_at_random_points(P(f), back, 6);
+        EXPECT_GT(agreement.defined, 0) << S(back) << agreement;
+        EXPECT_EQ(agreement.agreed, agreement.defined) << S(back) << agreement;
     }
     EXPECT_EQ(S(F("1/(x^2 + 4)")), S(P("1/2*Pi*exp(-2*abs(w))")));
 }
 
-// A coefficient of x that is not free of x, or an argument that is not
-// affine in x, was once taken as the frequency (sin(x + 1) gave
-// (x + 1)/((x + 1)^2 - w^2)); now it is transformed soundly or held.
-TEST_F(FourierTest, ArgumentsMustBeAffineInTheVariable) {
-    const Expr shifted = F("sin(x + 1)");
-    EXPECT_TRUE(is_free_of_variable(shifted, "x")) << S(shifted);
-    EXPECT_EQ(S(shifted), S(F("cos(1)*sin(x) + sin(1)*cos(x)")));
-    // constant coefficients leave no power of I: I^2 would be a plain symbol squared
-    for (const char* f : {"sin(x + 1)", "sqrt(2)*exp(-x)*cos(3*x)", "cos(2*x + 1/2) + pi*exp(-x)"}) {
-        const Expr image = F(f);
-        EXPECT_EQ(S(image).find("I^"), std::string::npos) << f << " -> " << S(image);
+// Constants, sines and cosines have deltas for transforms; what grows at an
+// end or has a real pole has none; unknown shapes stay held.
+TEST_F(FourierTest, DeltasDivergenceAndHeldTerms) {
+    const struct {
+        const char* f;
+        const char* image;
+    } deltas[] = {
+        {"5", "10*Pi*Dirac(w)"},
+        {"cos(2*x)", "Pi*Dirac(w - 2) + Pi*Dirac(w + 2)"},
+        {"sin(x)", "I*(Pi*Dirac(w + 1) - Pi*Dirac(w - 1))"},
+        {"exp(3*I*x)", "2*Pi*Dirac(w - 3)"},
+        {"x^2/(x^2 + 1)", "2*Pi*Dirac(w) - Pi*exp(-abs(w))"},
+    };
+    for (const auto& c : deltas) {
+        const Expr image = F(c.f);
+        SCOPED_TRACE(std::string(c.f) + " -> " + S(image));
+        // Each delta read as a bump e^(-u^2): equal sums of deltas give equal bumps.
+        const auto bumps = [this](const Expr& e) {
+            auto keep = [](const Expr&) -> std::optional<Expr> { return std::nullopt; };
+            auto bump = [](Context& c, const Expr& x) -> std::optional<Expr> {
+                if (!is_call(x, "Dirac")) return std::nullopt;
+                return make_function_call(c, "exp", {make_neg(c, make_pow(c, x.operand(0), make_small_integer(c, 2)))});
+            };
+            return rewrite_bottom_up(ctx, e, keep, bump);
+        };
+        for (double w : {0.3, -1.7, 2.2}) {
+            const auto [re, im] = parts_at(bumps(image), "w", w);
+            const auto [ere, eim] = parts_at(bumps(P(c.image)), "w", w);
+            EXPECT_NEAR(re, ere, 1e-12) << "w = " << w;
+            EXPECT_NEAR(im, eim, 1e-12) << "w = " << w;
+        }
     }
-    for (const char* held : {"sin(x^2)", "sin(y)", "exp(y*x)", "exp(x^2)", "5", "x^(1/2)"}) {
+    for (const char* divergent : {"exp(-x)", "exp(-3*x)", "exp(x^2)", "exp(abs(x))", "1/(x - 1)", "1/(x^2 - 2)",
+                                  "x*exp(2*x)", "sin(x)*exp(-x)"}) {
+        SCOPED_TRACE(divergent);
+        try {
+            const Expr image = F(divergent);
+            ADD_FAILURE() << S(image);
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()).find("no Fourier transform: the integral diverges"), 0u) << e.what();
+        }
+    }
+    for (const char* held : {"sin(x^2)", "exp(y*x)", "x^(1/2)", "1/(x^4 + 1)", "x"}) {
         SCOPED_TRACE(held);
-        const Expr image = F(held);
-        EXPECT_EQ(S(image), "FourierTransform(" + S(P(held)) + ", x, w)");
+        EXPECT_EQ(S(F(held)), "FourierTransform(" + S(P(held)) + ", x, w)");
     }
-    EXPECT_EQ(S(F("sin(x) + 2")), S(make_add(ctx, {F("sin(x)"), P("FourierTransform(2, x, w)")})));
 }
 
-TEST_F(FourierTest, Inverses) {
+// The inverse is right for every t, negative t included: 1/(1 + I·w) is the
+// image of e^(-t) for t > 0 and of 0 for t < 0.
+TEST_F(FourierTest, InversesHoldForEveryT) {
     const struct {
         const char* F;
-        const char* f;
+        double (*f)(double);
     } cases[] = {
-        {"1/(w^2 + 4)", "exp(-2*abs(t))/4"},  // e^(-2t) alone would grow for t < 0
-        {"1/(w^2 + 4/9)", "3/4*exp(-2/3*abs(t))"},
-        {"3/(w^2 + 2)", "3*exp(-sqrt(2)*abs(t))/(2*sqrt(2))"},
-        {"a/(w^2 + 1)", "a*exp(-abs(t))/2"},
-        {"1/(2 + I*w)", "exp(-2*t)"},
-        {"3/(2 + I*w)", "3*exp(-2*t)"},
+        {"1/(1 + I*w)", [](double t) { return t > 0 ? std::exp(-t) : 0.0; }},
+        {"3/(2 + I*w)", [](double t) { return t > 0 ? 3 * std::exp(-2 * t) : 0.0; }},
+        {"1/(w^2 + 4)", [](double t) { return std::exp(-2 * std::fabs(t)) / 4; }},
+        {"2/(1 + w^2)", [](double t) { return std::exp(-std::fabs(t)); }},
+        {"sqrt(Pi)*exp(-w^2/4)", [](double t) { return std::exp(-t * t); }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.F);
         const Expr f = Finv(c.F);
-        const auto agreement = test_support::compare_at_random_points(P(c.f), f, 6);
-        EXPECT_GT(agreement.defined, 0) << S(f) << agreement;
-        EXPECT_EQ(agreement.agreed, agreement.defined) << S(f) << agreement;
+        SCOPED_TRACE(std::string(c.F) + " -> " + S(f));
+        for (double t : {-2.0, -0.5, 0.25, 1.5}) {
+            const auto [re, im] = parts_at(f, "t", t);
+            EXPECT_NEAR(re, c.f(t), 1e-12) << "t = " << t;
+            EXPECT_NEAR(im, 0, 1e-12) << "t = " << t;
+        }
     }
-    for (const char* held : {"5", "1/(w^2 - 4)", "1/(2 + w)", "w/(w^2 + 1)"}) {
-        SCOPED_TRACE(held);
-        EXPECT_TRUE(holds_call(Finv(held), "InverseFourierTransform")) << S(Finv(held));
+    // Forward then inverse gives the input back.
+    for (const char* g : {"exp(-2*abs(x))", "x*exp(-x^2)", "1/(x^2 + 2*x + 5)^2"}) {
+        const Expr back = inverse_fourier_transform(ctx, F(g), "x", "w");
+        SCOPED_TRACE(std::string(g) + " -> " + S(back));
+        for (double x : {-1.5, 0.75, 2.0}) {
+            const auto [re, im] = parts_at(back, "x", x);
+            EXPECT_NEAR(re, evaluate_numeric_bigfloat(P(g), {{"x", BigFloat(x, 64)}}, 64).to_double(), 1e-12);
+            EXPECT_NEAR(im, 0, 1e-12);
+        }
     }
+    EXPECT_TRUE(holds_call(Finv("1/(w^4 + 1)"), "InverseFourierTransform"));
 }
 
 }  // namespace
