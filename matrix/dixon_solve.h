@@ -1,9 +1,13 @@
 // Exact solution of a non-singular rational system by p-adic lifting (Dixon).
 #pragma once
 
+#include <gmpxx.h>
+
+#include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "matrix/modular_elimination.h"
 #include "matrix/rational_matrix.h"
 
 namespace tovalix {
@@ -19,5 +23,19 @@ namespace tovalix {
 // has the wrong length, or A is singular modulo three primes (singular over
 // the rationals, as a rule): the caller solves such systems by elimination.
 std::optional<std::vector<Rational>> solve_nonsingular_dixon(const RationalMatrix& a, const std::vector<Rational>& b);
+
+// The solution of the square integer system s (with its right-hand side) as
+// num / den over one common denominator den > 0, the least one: den is the
+// lcm of the denominators of the entries in lowest terms, so by Cramer's rule
+// it divides det(s.a). Also the prime p of the lifting and det(s.a) mod p,
+// which the elimination that inverts s.a modulo p yields on the way. Nothing
+// when s.a is singular modulo three primes.
+struct DixonSolution {
+    std::vector<mpz_class> num;
+    mpz_class den;
+    uint32_t prime = 0;
+    uint32_t det_mod_prime = 0;
+};
+std::optional<DixonSolution> solve_integer_system_dixon(const IntegerSystem& s);
 
 }  // namespace tovalix

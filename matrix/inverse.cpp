@@ -1,6 +1,8 @@
 // Inverse and rank of rational matrices.
 #include "matrix/inverse.h"
 
+#include <algorithm>
+
 #include "base/deadline.h"
 #include "base/error.h"
 #include "matrix/determinant.h"
@@ -43,11 +45,21 @@ RationalMatrix inverse_gauss_jordan(const RationalMatrix& a) {
 }
 
 std::size_t rank(const RationalMatrix& a) {
+    const IntegerSystem s = integer_system(a, nullptr);
+    const std::size_t m = s.rows, n = s.cols;
+    if (m == 0 || n == 0) return 0;
+    // The rank modulo a prime is at most the rank: a minor that is not zero
+    // modulo p is not zero. So a full rank modulo p is the rank, at the cost
+    // of one elimination on words; only a smaller one needs the exact
+    // elimination below to tell a rank-deficient matrix from a prime that
+    // divides every maximal minor.
+    const HalfWordField F(half_word_prime(0));
+    std::vector<uint64_t> residues(m * n);
+    for (std::size_t k = 0; k < m * n; ++k) residues[k] = mpz_fdiv_ui(s.a[k].get_mpz_t(), F.modulus());
+    if (rank_mod(std::move(residues), m, n, F) == std::min(m, n)) return std::min(m, n);
     // Bareiss's fraction-free elimination on the rows made integral, columns
     // without a pivot skipped: integers only, every division exact, so no
     // fraction grows as in the reduced echelon form.
-    const IntegerSystem s = integer_system(a, nullptr);
-    const std::size_t m = s.rows, n = s.cols;
     std::vector<mpz_class> M = s.a;
     mpz_class prev = 1, t;
     std::size_t r = 0;
@@ -59,6 +71,9 @@ std::size_t rank(const RationalMatrix& a) {
             for (std::size_t j = c; j < n; ++j) std::swap(M[p * n + j], M[r * n + j]);
         const mpz_class v = M[r * n + c];
         for (std::size_t i = r + 1; i < m; ++i) {
+            // A row is n - c products of integers as long as the determinant
+            // so far: late rows take milliseconds each.
+            check_wall_clock_limit_now();
             const mpz_class f = M[i * n + c];
             for (std::size_t j = c + 1; j < n; ++j) {
                 t = v * M[i * n + j] - f * M[r * n + j];
@@ -66,7 +81,6 @@ std::size_t rank(const RationalMatrix& a) {
             }
             M[i * n + c] = 0;
         }
-        check_wall_clock_limit();
         prev = v;
         ++r;
     }

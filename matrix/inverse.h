@@ -15,8 +15,10 @@ RationalMatrix inverse(const RationalMatrix& a);
 // Gauss-Jordan on [A | I]; the same errors.
 RationalMatrix inverse_gauss_jordan(const RationalMatrix& a);
 
-// The rank (the number of pivots of rref(a)), by fraction-free elimination on
-// integers; any shape.
+// The rank (the number of pivots of rref(a)), any shape: the rank modulo a
+// word prime when that is full (min(rows, cols)), which it then is over the
+// rationals; otherwise fraction-free elimination on integers. Polls the
+// wall-clock deadline in every row of either elimination.
 std::size_t rank(const RationalMatrix& a);
 
 }  // namespace tovalix

@@ -72,6 +72,18 @@ ModularMatrix reduce_mod(const IntegerSystem& s, const HalfWordField& F) {
 
 namespace {
 
+// row += f * pivot_row over `length` words, unreduced: the inner loop of
+// every elimination below. GCC at -O2 leaves it scalar; vectorised with
+// AVX2 where the processor has it (chosen once, at load), it runs about
+// seven times as fast, four 32 x 32 -> 64-bit products an instruction.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
+#endif
+void add_multiple_lazy(uint64_t* __restrict row, const uint32_t* __restrict pivot_row, uint32_t f,
+                       std::size_t length) {
+    for (std::size_t j = 0; j < length; ++j) row[j] += static_cast<uint64_t>(f) * pivot_row[j];
+}
+
 // Forward elimination of the n rows of a row-major array of `width` >= n
 // columns, with lazy reduction: row i += (p - a(i,k)/a(k,k)) * row k without
 // reducing, the trailing block reduced every kLazyTerms steps. Afterwards the
@@ -103,22 +115,58 @@ uint32_t forward_eliminate(std::vector<uint64_t>& a, std::size_t n, std::size_t 
         for (std::size_t i = k + 1; i < n; ++i) {
             const uint32_t e = static_cast<uint32_t>(a[i * width + k]);
             if (e == 0) continue;
-            const uint64_t f = p - F.mul(e, inv);
-            uint64_t* __restrict ri = &a[i * width];
-            const uint32_t* __restrict r = rk.data();
-            for (std::size_t j = k + 1; j < width; ++j) ri[j] += f * r[j];
+            const uint32_t f = p - F.mul(e, inv);
+            add_multiple_lazy(&a[i * width + k + 1], rk.data() + k + 1, f, width - k - 1);
         }
         if (++lazy == HalfWordField::kLazyTerms) {
             for (std::size_t i = k + 1; i < n; ++i)
                 for (std::size_t j = k + 1; j < width; ++j) a[i * width + j] = F.reduce(a[i * width + j]);
             lazy = 0;
         }
-        if ((k & 15) == 0) check_wall_clock_limit();
+        check_wall_clock_limit((n - k) * (width - k));
     }
     return d;
 }
 
 }  // namespace
+
+std::size_t rank_mod(std::vector<uint64_t> a, std::size_t rows, std::size_t cols, const HalfWordField& F) {
+    // Forward elimination with the lazy reduction of forward_eliminate; a
+    // column without a pivot is passed over.
+    const uint32_t p = F.modulus();
+    std::vector<uint32_t> rk(cols);
+    unsigned lazy = 0;
+    std::size_t r = 0;
+    for (std::size_t c = 0; c < cols && r < rows; ++c) {
+        std::size_t pivot_row = rows;
+        for (std::size_t i = r; i < rows; ++i) {
+            a[i * cols + c] = F.reduce(a[i * cols + c]);
+            if (pivot_row == rows && a[i * cols + c] != 0) pivot_row = i;
+        }
+        if (pivot_row == rows) continue;
+        if (pivot_row != r)
+            for (std::size_t j = c; j < cols; ++j) std::swap(a[pivot_row * cols + j], a[r * cols + j]);
+        for (std::size_t j = c; j < cols; ++j) {
+            a[r * cols + j] = F.reduce(a[r * cols + j]);
+            rk[j] = static_cast<uint32_t>(a[r * cols + j]);
+        }
+        const uint32_t inv = F.inv(rk[c]);
+        for (std::size_t i = r + 1; i < rows; ++i) {
+            const uint32_t e = static_cast<uint32_t>(a[i * cols + c]);
+            if (e == 0) continue;
+            const uint32_t f = p - F.mul(e, inv);
+            add_multiple_lazy(&a[i * cols + c + 1], rk.data() + c + 1, f, cols - c - 1);
+        }
+        ++r;
+        if (++lazy == HalfWordField::kLazyTerms) {
+            for (std::size_t i = r; i < rows; ++i)
+                for (std::size_t j = c + 1; j < cols; ++j) a[i * cols + j] = F.reduce(a[i * cols + j]);
+            lazy = 0;
+        }
+        check_wall_clock_limit((rows - r) * (cols - c));
+    }
+    return r;
+}
 
 uint32_t determinant_mod(ModularMatrix m, const HalfWordField& F) {
     return forward_eliminate(m.data, m.n, m.n, F);
@@ -200,16 +248,14 @@ std::optional<ModularMatrix> inverse_mod(ModularMatrix m, const HalfWordField& F
             const uint32_t e = F.reduce(a[i * w + k]);
             a[i * w + k] = 0;
             if (e == 0) continue;
-            const uint64_t f = p - e;
-            uint64_t* __restrict ri = &a[i * w];
-            const uint32_t* __restrict r = rk.data();
-            for (std::size_t j = k + 1; j < w; ++j) ri[j] += f * r[j];
+            const uint32_t f = p - e;
+            add_multiple_lazy(&a[i * w + k + 1], rk.data() + k + 1, f, w - k - 1);
         }
         if (++lazy == HalfWordField::kLazyTerms) {
             for (uint64_t& v : a) v = F.reduce(v);
             lazy = 0;
         }
-        if ((k & 15) == 0) check_wall_clock_limit();
+        check_wall_clock_limit(n * (w - k));
     }
     if (det) *det = d;
     ModularMatrix inv;
@@ -309,34 +355,84 @@ void mpz_set_int128(mpz_class& z, __int128 v) {
     if (negative) z = -z;
 }
 
-PadicLifting::PadicLifting(const IntegerSystem& s, const ModularMatrix& C, const HalfWordField& F)
-    : s_(s), C_(C), F_(F), n_(s.rows), small_(s.rows < (std::size_t(1) << 24)), r_(s.b), rp_(s.rows), xi_(s.rows) {
-    for (const mpz_class& v : s.a) {
-        if (mpz_sizeinbase(v.get_mpz_t(), 2) > kSmallLiftEntryBits) small_ = false;
+namespace {
+
+// The products of two runs of residues below 2^28, summed unreduced (at most
+// HalfWordField::kLazyTerms of them fit a word); vectorised as
+// add_multiple_lazy is.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
+#endif
+uint64_t dot_lazy(const uint32_t* __restrict a, const uint32_t* __restrict b, std::size_t length) {
+    uint64_t sum = 0;
+    for (std::size_t j = 0; j < length; ++j) sum += static_cast<uint64_t>(a[j]) * b[j];
+    return sum;
+}
+
+// Sixteen products of a 32-bit integer and a digit below 2^31 stay below
+// 2^63 in absolute value.
+constexpr std::size_t kTinyBlock = 16;
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
+#endif
+__int128 dot_tiny(const int32_t* __restrict a, const int32_t* __restrict x, std::size_t length) {
+    __int128 sum = 0;
+    std::size_t j = 0;
+    for (; j + kTinyBlock <= length; j += kTinyBlock) {
+        int64_t block = 0;
+        for (std::size_t t = 0; t < kTinyBlock; ++t) block += static_cast<int64_t>(a[j + t]) * x[j + t];
+        sum += block;
     }
-    if (small_) {
+    for (; j < length; ++j) sum += static_cast<int64_t>(a[j]) * x[j];
+    return sum;
+}
+
+}  // namespace
+
+PadicLifting::PadicLifting(const IntegerSystem& s, const ModularMatrix& C, const HalfWordField& F)
+    : s_(s), C_(C), F_(F), n_(s.rows), small_(s.rows < (std::size_t(1) << 24)), tiny_(true), r_(s.b), rp_(s.rows),
+      xi_(s.rows) {
+    for (const mpz_class& v : s.a) {
+        const std::size_t bits = mpz_sizeinbase(v.get_mpz_t(), 2);
+        if (bits > kSmallLiftEntryBits) small_ = false;
+        if (bits > 31) tiny_ = false;
+    }
+    tiny_ = tiny_ && small_;
+    if (tiny_) {
+        a_tiny_.resize(n_ * n_);
+        for (std::size_t k = 0; k < n_ * n_; ++k) a_tiny_[k] = static_cast<int32_t>(s.a[k].get_si());
+        xi_words_.resize(n_);
+    } else if (small_) {
         a_small_.resize(n_ * n_);
         for (std::size_t k = 0; k < n_ * n_; ++k) a_small_[k] = s.a[k].get_si();
     }
+    c_words_.resize(n_ * n_);
+    for (std::size_t k = 0; k < n_ * n_; ++k) c_words_[k] = static_cast<uint32_t>(C.data[k]);
+    rp_words_.resize(n_);
 }
 
 const std::vector<uint64_t>& PadicLifting::next_digit() {
     const std::size_t n = n_;
     const uint32_t p = F_.modulus();
-    for (std::size_t i = 0; i < n; ++i) rp_[i] = mpz_fdiv_ui(r_[i].get_mpz_t(), p);
+    for (std::size_t i = 0; i < n; ++i) rp_words_[i] = static_cast<uint32_t>(mpz_fdiv_ui(r_[i].get_mpz_t(), p));
     // x_i = C r mod p, the products summed unreduced in blocks.
     for (std::size_t i = 0; i < n; ++i) {
-        const uint64_t* ci = &C_.data[i * n];
+        const uint32_t* ci = &c_words_[i * n];
         uint64_t acc = 0;
         for (std::size_t j0 = 0; j0 < n; j0 += HalfWordField::kLazyTerms) {
             const std::size_t j1 = std::min(n, j0 + HalfWordField::kLazyTerms);
-            for (std::size_t j = j0; j < j1; ++j) acc += ci[j] * rp_[j];
-            acc = F_.reduce(acc);
+            acc = F_.reduce(acc + dot_lazy(ci + j0, rp_words_.data() + j0, j1 - j0));
         }
         xi_[i] = acc;
     }
+    if (tiny_)
+        for (std::size_t i = 0; i < n; ++i) xi_words_[i] = static_cast<int32_t>(xi_[i]);
     for (std::size_t i = 0; i < n; ++i) {
-        if (small_) {
+        if (tiny_) {
+            mpz_set_int128(t_, dot_tiny(&a_tiny_[i * n], xi_words_.data(), n));
+            r_[i] -= t_;
+        } else if (small_) {
             const int64_t* ai = &a_small_[i * n];
             __int128 sum = 0;
             for (std::size_t j = 0; j < n; ++j) sum += static_cast<__int128>(ai[j]) * static_cast<__int128>(xi_[j]);

@@ -76,6 +76,10 @@ IntegerSystem integer_system(const RationalMatrix& a, const std::vector<Rational
 // The residues of the square integer matrix modulo F's prime.
 ModularMatrix reduce_mod(const IntegerSystem& s, const HalfWordField& F);
 
+// The rank modulo p of the rows x cols row-major matrix a (entries below
+// 2^64, reduced here), by forward elimination. Polls the wall-clock deadline.
+std::size_t rank_mod(std::vector<uint64_t> a, std::size_t rows, std::size_t cols, const HalfWordField& F);
+
 // det(m) mod p by Gaussian elimination (m is consumed).
 uint32_t determinant_mod(ModularMatrix m, const HalfWordField& F);
 // det(m) mod the ring's prime for a square matrix of words (reduced here; m
@@ -128,7 +132,11 @@ private:
     const HalfWordField& F_;
     std::size_t n_;
     bool small_;                    // a fits kSmallLiftEntryBits: a x_i in 128-bit words
+    bool tiny_;                     // a fits 32 bits: a x_i in 64-bit words, summed by blocks
     std::vector<int64_t> a_small_;
+    std::vector<int32_t> a_tiny_;
+    std::vector<uint32_t> c_words_, rp_words_;  // C and r mod p as 32-bit words
+    std::vector<int32_t> xi_words_;
     std::vector<mpz_class> r_;
     std::vector<uint64_t> rp_, xi_;
     mpz_class t_;

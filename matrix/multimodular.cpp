@@ -4,15 +4,40 @@
 
 #include <gmpxx.h>
 
+#include <cstdint>
 #include <optional>
 
 #include "base/chinese_remainder.h"
 #include "base/error.h"
+#include "base/random.h"
 #include "matrix/determinant.h"
+#include "matrix/dixon_solve.h"
 #include "matrix/matrix_norms.h"
 #include "matrix/modular_elimination.h"
 
 namespace tovalix {
+
+namespace {
+
+// Below this many primes' worth of Hadamard bound the determinant is taken
+// modulo every prime the bound asks for; above it a linear solve first finds
+// a large divisor of the determinant. The solve costs about three modular
+// eliminations (the inverse modulo its prime) and n^2 word operations per
+// digit of its lifting, so it pays once the primes it saves outnumber those.
+constexpr std::size_t kDeterminantDivisorMinimumPrimes = 8;
+
+// A right-hand side for the divisor's solve: small entries from the seeded
+// generator, so a run is repeatable. Any b gives a divisor (and so a right
+// answer); for all but a thin set of b it is the largest invariant factor of
+// the matrix, which is nearly all of the determinant for most matrices.
+std::vector<mpz_class> divisor_right_hand_side(std::size_t n) {
+    RandomSource random;
+    std::vector<mpz_class> b(n);
+    for (mpz_class& v : b) v = static_cast<long>(random.uniform(0, 200)) - 100;
+    return b;
+}
+
+}  // namespace
 
 Rational determinant_crt(const RationalMatrix& a) {
     require_square_matrix(a.rows(), a.cols(), "determinant_crt");
@@ -21,13 +46,41 @@ Rational determinant_crt(const RationalMatrix& a) {
     IntegerSystem s = integer_system(a, nullptr);
     const mpz_class bound = integer_hadamard_bound(s.a, n, n, n);
     if (bound == 0) return Rational(0);  // a zero row
+    // det = divisor * q. The divisor is the least common denominator of the
+    // solution of A x = b (by Cramer's rule it divides det A, and the solve
+    // verified its solution in exact integers), so |q| < bound / (2 divisor)
+    // and q is read from its residues once their modulus exceeds
+    // bound / divisor: the answer rests on the Hadamard bound alone, no
+    // probabilistic early termination.
+    mpz_class divisor = 1, q_bound = bound;
     mpz_class X = 0, M = 1;
-    for (std::size_t i = 0; M <= bound; ++i) {
-        const HalfWordField F(half_word_prime(i));
-        crt_extend(X, M, inverse_mod_prime(M, F), determinant_mod(reduce_mod(s, F), F), F);
+    const auto add_residue = [&](uint32_t det_mod_p, const HalfWordField& F) {
+        const uint32_t d = static_cast<uint32_t>(mpz_fdiv_ui(divisor.get_mpz_t(), F.modulus()));
+        if (d == 0) return;  // p divides the divisor: q mod p is not known
+        crt_extend(X, M, inverse_mod_prime(M, F), F.mul(det_mod_p, F.inv(d)), F);
         mpz_mul_ui(M.get_mpz_t(), M.get_mpz_t(), F.modulus());
+    };
+    std::size_t dixon_prime = SIZE_MAX;
+    if (mpz_sizeinbase(bound.get_mpz_t(), 2) > kDeterminantDivisorMinimumPrimes * HalfWordField::kBits) {
+        s.b = divisor_right_hand_side(n);
+        std::optional<DixonSolution> x = solve_integer_system_dixon(s);
+        s.b.clear();
+        if (x) {
+            divisor = std::move(x->den);
+            mpz_cdiv_q(q_bound.get_mpz_t(), bound.get_mpz_t(), divisor.get_mpz_t());
+            const HalfWordField F(x->prime);
+            add_residue(x->det_mod_prime, F);
+            for (std::size_t i = 0; i < 3; ++i)
+                if (half_word_prime(i) == x->prime) dixon_prime = i;
+        }
+    }
+    for (std::size_t i = 0; M <= q_bound; ++i) {
+        if (i == dixon_prime) continue;
+        const HalfWordField F(half_word_prime(i));
+        add_residue(determinant_mod(reduce_mod(s, F), F), F);
     }
     to_symmetric_residue(X, M);
+    X *= divisor;
     return Rational(std::move(X), std::move(s.row_scale));
 }
 

@@ -15,6 +15,7 @@
 #include "matrix/linear_solve.h"
 #include "matrix/matrix_multiply.h"
 #include "matrix/matrix_norms.h"
+#include "matrix/modular_elimination.h"
 #include "matrix/multimodular.h"
 
 namespace tovalix {
@@ -54,6 +55,30 @@ void BM_DeterminantBareiss(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(determinant_bareiss(a));
 }
 BENCHMARK(BM_DeterminantBareiss)->Arg(10)->Arg(12)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The determinant of an n x n integer matrix against FLINT's fmpz_mat_det
+// on the same matrix (mt19937_64 seeded 29100, entries in [-100, 100]; the
+// peer program lives outside the tree). The cost should grow as n^3 times the
+// entries' size. The answer is checked once, untimed, modulo two primes near
+// 2^61 by the elimination over 64-bit words, a separate path from the 28-bit
+// residues and the solve behind the determinant.
+void BM_DeterminantLarge(benchmark::State& state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    std::mt19937_64 gen(kSeed);
+    const RationalMatrix a = random_matrix(n, false, gen);
+    const Rational det = determinant(a);
+    for (uint64_t p : {2305843009213693951ull, 2305843009213693921ull}) {
+        const ModularRing F = ModularRing::of_known_prime(p);
+        std::vector<std::vector<uint64_t>> rows(n, std::vector<uint64_t>(n));
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j) rows[i][j] = mpz_fdiv_ui(a.at(i, j).numerator().get_mpz_t(), p);
+        if (determinant_mod(std::move(rows), F) != mpz_fdiv_ui(det.numerator().get_mpz_t(), p)) fail("determinant");
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(determinant(a));
+    state.counters["bits"] = static_cast<double>(mpz_sizeinbase(det.numerator().get_mpz_t(), 2));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DeterminantLarge)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNCubed);
 
 void BM_Inverse(benchmark::State& state) {
     const std::size_t n = static_cast<std::size_t>(state.range(0));

@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +33,28 @@ std::string sum_of_fractions(int n) {
     std::string s;
     for (int i = 1; i <= n; ++i) s += (i > 1 ? " + 1/(x + " : "1/(x + ") + std::to_string(i) + ")";
     return s;
+}
+
+// A 500 x 500 integer matrix of rank 499 (its last row the sum of the first
+// two): the rank is not full modulo any prime, so it takes the exact
+// elimination, whose late rows take milliseconds each.
+std::string rank_deficient_matrix() {
+    const int n = 500;
+    std::string s = "[";
+    std::vector<long> first(n), second(n);
+    uint64_t x = 88172645463325252ull;
+    for (int i = 0; i < n; ++i) {
+        s += i ? "; " : "";
+        for (int j = 0; j < n; ++j) {
+            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+            long v = static_cast<long>(x % 199) - 99;
+            if (i == 0) first[j] = v;
+            if (i == 1) second[j] = v;
+            if (i == n - 1) v = first[j] + second[j];
+            s += (j ? ", " : "") + std::to_string(v);
+        }
+    }
+    return s + "]";
 }
 
 // CPU seconds the calling thread has used.
@@ -63,6 +86,8 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
          }},
         // fraction-free elimination over many variables
         {"det", [] { return core::det(symbolic_matrix(9)); }},
+        // fraction-free elimination on integers that grow to thousands of bits
+        {"rank", [] { return core::rank(rank_deficient_matrix()); }},
         // a common denominator of many fractions
         {"simplify", [] { return core::simplify(sum_of_fractions(400)); }},
         // recurrences on exact coefficients that grow with the order

@@ -12,6 +12,7 @@
 #include "matrix/linear_solve.h"
 #include "matrix/matrix_multiply.h"
 #include "matrix/matrix_norms.h"
+#include "matrix/modular_elimination.h"
 #include "matrix/multimodular.h"
 #include "matrix_test_util.h"
 
@@ -90,6 +91,69 @@ TEST(ExactDeterminant, ModularAgreesWithBareiss) {
     RationalMatrix singular = random_rational_matrix(gen, 30, 30, 50, 3);
     for (std::size_t j = 0; j < 30; ++j) singular.at(29, j) = singular.at(3, j) - Rational(2) * singular.at(7, j);
     EXPECT_EQ(determinant_crt(singular), Rational(0));
+}
+
+// Matrices whose determinant is far from the divisor a linear solve finds
+// (the largest invariant factor): c * B has det c^n det B but divisor
+// c * s_n(B), so most of the value comes from the residues; the product of
+// two matrices has a Smith form with several non-trivial factors. Checked by
+// det(AB) = det A det B and against Bareiss's elimination.
+TEST(ExactDeterminant, LargeQuotientOverTheSolveDivisor) {
+    const uint64_t seed = 14113;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    const std::size_t n = 40;
+    const RationalMatrix b = random_rational_matrix(gen, n, n, 99, 1);
+    RationalMatrix scaled = b;
+    for (Rational& e : scaled.data()) e = e * Rational(6);
+    Rational six_n(1);
+    for (std::size_t i = 0; i < n; ++i) six_n = six_n * Rational(6);
+    EXPECT_EQ(determinant_crt(scaled), six_n * determinant_bareiss(b));
+    const RationalMatrix c = random_rational_matrix(gen, n, n, 99, 1);
+    EXPECT_EQ(determinant_crt(matrix_multiply(b, c)), determinant_crt(b) * determinant_crt(c));
+    // Singular with large entries: the solve finds no inverse and every residue is 0.
+    RationalMatrix singular = random_rational_matrix(gen, n, n, 1000000, 1);
+    for (std::size_t j = 0; j < n; ++j) singular.at(n - 1, j) = singular.at(0, j) * Rational(3) - singular.at(5, j);
+    EXPECT_EQ(determinant_crt(singular), Rational(0));
+}
+
+// The rank: full rank modulo a word prime settles it; anything less goes to
+// exact elimination, which tells a deficient rank from a prime dividing
+// every maximal minor.
+TEST(ExactRank, ModularAndExact) {
+    const uint64_t seed = 14114;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    RationalMatrix wide = random_rational_matrix(gen, 30, 45, 50, 4);
+    RationalMatrix deficient = random_rational_matrix(gen, 40, 40, 50, 1);
+    for (std::size_t j = 0; j < 40; ++j) {
+        deficient.at(38, j) = deficient.at(0, j) - deficient.at(1, j);
+        deficient.at(39, j) = Rational(2, 3) * deficient.at(2, j) + deficient.at(38, j);
+    }
+    RationalMatrix zero_column = random_rational_matrix(gen, 20, 12, 9, 1);
+    for (std::size_t i = 0; i < 20; ++i) zero_column.at(i, 4) = Rational(0);
+    // Full rank over Q, rank 1 modulo the first prime of the modular test.
+    const long p = static_cast<long>(half_word_prime(0));
+    struct Case {
+        const char* name;
+        RationalMatrix a;
+        std::size_t rank;
+    };
+    const std::vector<Case> cases = {
+        {"empty", RationalMatrix(0, 3), 0},
+        {"zero", RationalMatrix(3, 4), 0},
+        {"30 x 45", wide, 30},
+        {"45 x 30", transpose(wide), 30},
+        {"two dependent rows", deficient, 38},
+        {"a zero column", zero_column, 11},
+        {"singular modulo the prime", rational({{p, 0}, {0, 1}}), 2},
+        {"singular modulo the prime, scaled", rational({{1, 2 * p}, {1, p}}), 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(rank(k.a), k.rank);
+        EXPECT_EQ(rref(k.a).rank, k.rank);
+    }
 }
 
 TEST(ExactDeterminant, MultiplicativeOnRandomMatrices) {
