@@ -178,7 +178,7 @@ public:
     void clear_caches();
 
     std::string save_workspace_json() const { return workspace_.to_json(); }
-    void load_workspace_json(const std::string& json) { workspace_.load_json(json); }
+    WorkspaceJsonLoad load_workspace_json(const std::string& json) { return workspace_.load_json(json); }
 
     static const char* version_string() noexcept;
 
@@ -191,13 +191,17 @@ public:
     static void truncate_session_log();
     // Loads the last non-empty line of the log into the workspace; false when
     // there is none, the file is unusable or the workspace reader rejects it.
-    // The load runs under a wall-clock limit of its own (the process's limit,
-    // 10 s when none is set), not charged to the command that builds the
-    // engine, and under the memory budget; a record that fails leaves the
-    // workspace as it was, is reported once on stderr and is not tried again
-    // by the engines built after it.
+    // The replay, reading included, runs under a wall-clock limit of its own
+    // (the process's limit, 10 s when none is set), not charged to the
+    // command that builds the engine, and under the memory budget: only the
+    // last record is read, found from the end of the file and weighed
+    // against the budget first. A record that fails leaves the workspace as
+    // it was, is reported once on stderr and is not tried again by the
+    // engines built after it. A record cut short loads the variables before
+    // the cut (true), and that it was cut is reported once on stderr.
     bool replay_session_log(const std::string& path);
-    // Why the last replay refused its record ("" when it did not).
+    // Why the last replay refused its record, or loaded it only in part (""
+    // when it did neither).
     const std::string& replay_failure() const noexcept { return replay_failure_; }
 
     // Cache sizes, for tests and diagnostics.

@@ -3,16 +3,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/atomic_file.h"
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "base/resource_limits.h"
 #include "engine/engine.h"
 
@@ -43,11 +46,103 @@ int open_log(const std::string& path, int flags) {
 // builds an engine. The process's own wall-clock limit applies when set.
 constexpr std::uint64_t kReplaySeconds = 10;
 
+// The memory a record takes while it loads, per byte of its text: the text
+// itself, and the values read from it (a matrix entry of a few digits
+// becomes a rational of some 32 bytes, and the table is built beside the
+// workspace's own).
+constexpr std::size_t kLoadedBytesPerRecordByte = 8;
+
+// Where a line of the log lies in the file.
+struct LogSpan {
+    off_t begin = 0;
+    std::size_t length = 0;
+};
+
+// Reads `length` bytes at `offset`, retrying short reads; false on an error
+// or an early end of the file.
+bool pread_all(int fd, char* out, std::size_t length, off_t offset) {
+    while (length > 0) {
+        const ssize_t n = ::pread(fd, out, length, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        out += n;
+        length -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+constexpr std::size_t kLogChunk = 65536;
+
+// The last non-empty line of the file of `size` bytes, scanned backwards
+// from its end (length 0 when there is none, or when the file cannot be
+// read). Text after the last newline is a record whose write was cut short
+// (a full disk, a killed process): it is no line, so the last complete
+// record still loads.
+LogSpan last_complete_line(int fd, off_t size) {
+    // A line longer than this could not be loaded within the memory budget:
+    // it is refused as soon as the scan has passed that much of it.
+    const off_t longest = static_cast<off_t>(memory_budget_bytes() / kLoadedBytesPerRecordByte);
+    std::vector<char> chunk(kLogChunk);
+    off_t line_end = -1;  // the newline that ends the line being scanned
+    off_t pos = size;
+    while (pos > 0) {
+        check_wall_clock_limit_now();
+        if (line_end >= 0 && line_end - pos > longest)
+            throw Error(ErrorCode::kResourceLimit,
+                        "the session log's last record is longer than " +
+                            std::to_string(static_cast<std::size_t>(longest) >> 20) +
+                            " MB: loading it needs more than the memory budget of " +
+                            std::to_string(memory_budget_bytes() >> 20) + " MB");
+        const std::size_t n = static_cast<std::size_t>(std::min<off_t>(pos, static_cast<off_t>(kLogChunk)));
+        pos -= static_cast<off_t>(n);
+        if (!pread_all(fd, chunk.data(), n, pos)) return {};
+        for (std::size_t i = n; i-- > 0;) {
+            if (chunk[i] != '\n') continue;
+            const off_t at = pos + static_cast<off_t>(i);
+            if (line_end > at + 1) return {at + 1, static_cast<std::size_t>(line_end - at - 1)};
+            line_end = at;
+        }
+    }
+    if (line_end > 0) return {0, static_cast<std::size_t>(line_end)};
+    return {};
+}
+
+// The line at `span`, read in chunks under the deadline; "" when the file
+// cannot be read.
+std::string read_span(int fd, const LogSpan& span) {
+    std::string line(span.length, '\0');
+    for (std::size_t done = 0; done < span.length; done += kLogChunk) {
+        check_wall_clock_limit_now();
+        const std::size_t n = std::min(kLogChunk, span.length - done);
+        if (!pread_all(fd, line.data() + done, n, span.begin + static_cast<off_t>(done))) return std::string();
+    }
+    return line;
+}
+
+// What the warning about a cut record says: what was loaded, and that the
+// rest is lost.
+std::string cut_record_reason(const WorkspaceJsonLoad& load) {
+    std::string text = "the record is cut short";
+    if (load.names.empty()) return text + "; no variable was loaded";
+    text += "; loaded before the cut: ";
+    for (std::size_t i = 0; i < load.names.size(); ++i) {
+        if (i == 8) {
+            text += " and " + std::to_string(load.names.size() - 8) + " more";
+            break;
+        }
+        if (i > 0) text += ", ";
+        text += load.names[i];
+    }
+    return text;
+}
+
 // The hash of the last record that failed to load, so the engines built after
 // the first do not each spend the replay's time on it again.
 struct FailedRecord {
     std::mutex mutex;
     bool known = false;
+    bool partial = false;  // loaded in part (a cut record): loaded again, but reported once
     std::size_t hash = 0;
     std::string reason;
 };
@@ -98,67 +193,80 @@ void Engine::truncate_session_log() { truncate_session_log(kSessionLogName); }
 bool Engine::replay_session_log(const std::string& path) {
     const int fd = open_log(path, O_RDONLY);
     if (fd < 0) return false;
-    std::string last, current;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (n == 0) break;
-        for (ssize_t i = 0; i < n; ++i) {
-            if (buffer[i] == '\n') {
-                if (!current.empty()) last.swap(current);
-                current.clear();
-            } else {
-                current += buffer[i];
-            }
-        }
-    }
-    ::close(fd);
-    // Text after the last newline is a record whose write was cut short (a
-    // full disk, a killed process): it is ignored, so the last complete
-    // record still loads.
-    if (last.empty()) return false;
-    const std::size_t hash = std::hash<std::string>{}(last);
-    FailedRecord& failed = failed_record();
+    std::string last, reason;
+    bool loaded = false;
     {
-        std::lock_guard<std::mutex> g(failed.mutex);
-        if (failed.known && failed.hash == hash) {
-            replay_failure_ = failed.reason;
-            return false;
-        }
-    }
-    std::string reason;
-    {
-        // The replay runs under a limit of its own; the command that built
-        // the engine gets its own time back afterwards.
+        // The replay runs under a limit of its own, from before the file is
+        // read (a log of hundreds of megabytes takes seconds to read); the
+        // command that built the engine gets its own time back afterwards.
         WallClockSetAside callers;
         const std::uint64_t limit = ResourceLimits::global().max_wall_clock_seconds;
         set_wall_clock_limit(limit != 0 ? limit : kReplaySeconds);
         try {
-            workspace_.load_json(last);
-            return true;
+            struct stat st;
+            if (::fstat(fd, &st) != 0) {
+                ::close(fd);
+                return false;
+            }
+            // Only the last record counts: it is found from the end of the
+            // file and weighed against the memory budget before it is read,
+            // whatever the size of the records before it.
+            const LogSpan span = last_complete_line(fd, st.st_size);
+            if (span.length != 0) {
+                require_memory(memory_product(span.length, kLoadedBytesPerRecordByte), "the session log's last record");
+                last = read_span(fd, span);
+            }
         } catch (const Error& e) {
             reason = e.what();
         } catch (const std::bad_alloc&) {
             reason = "out of memory";
         }
+        ::close(fd);
+        if (reason.empty() && last.empty()) return false;
+        if (reason.empty()) {
+            const std::size_t hash = std::hash<std::string>{}(last);
+            FailedRecord& failed = failed_record();
+            {
+                std::lock_guard<std::mutex> g(failed.mutex);
+                if (failed.known && failed.hash == hash && !failed.partial) {
+                    replay_failure_ = failed.reason;
+                    return false;
+                }
+            }
+            try {
+                const WorkspaceJsonLoad load = workspace_.load_json(last);
+                if (load.complete) return true;
+                loaded = true;
+                reason = cut_record_reason(load);
+            } catch (const Error& e) {
+                reason = e.what();
+            } catch (const std::bad_alloc&) {
+                reason = "out of memory";
+            }
+        }
     }
     replay_failure_ = reason;
+    // A record refused (or loaded in part) is reported once per record; a
+    // refused one is not tried again by the engines built after the first.
+    const std::size_t hash = std::hash<std::string>{}(last.empty() ? reason : last);
     {
+        FailedRecord& failed = failed_record();
         std::lock_guard<std::mutex> g(failed.mutex);
-        if (failed.known && failed.hash == hash) return false;
+        if (failed.known && failed.hash == hash) return loaded;
         failed.known = true;
+        failed.partial = loaded;
         failed.hash = hash;
         failed.reason = reason;
     }
-    // The engine goes on with an empty workspace; the user learns why the
-    // variables of the last session are missing, once per record.
-    std::fprintf(stderr, "Tovalix WARNING: the session log %s was not loaded: %s\n", path.c_str(), reason.c_str());
+    // The engine goes on with what it could load; the user learns why the
+    // variables of the last session are missing.
+    if (loaded)
+        std::fprintf(stderr, "Tovalix WARNING: the session log %s was loaded only in part: %s\n", path.c_str(),
+                     reason.c_str());
+    else
+        std::fprintf(stderr, "Tovalix WARNING: the session log %s was not loaded: %s\n", path.c_str(), reason.c_str());
     std::fflush(stderr);
-    return false;
+    return loaded;
 }
 
 }  // namespace tovalix

@@ -30,6 +30,16 @@ std::string trim(std::string text);
 // True for a letter or '_' followed by letters, digits and '_' (ASCII).
 bool is_workspace_identifier(const std::string& name);
 
+// What a load of workspace JSON took in: the names of the entries read, in
+// the order of the text, and whether the text ended as written (the closing
+// brace after the entries). A text cut between two entries or after the last
+// value loads the entries before the cut and says so here: it is never taken
+// for the whole table.
+struct WorkspaceJsonLoad {
+    std::vector<std::string> names;
+    bool complete = true;
+};
+
 class Workspace {
 public:
     bool has_variable(const std::string& name) const { return vars_.count(name) != 0; }
@@ -58,8 +68,10 @@ public:
     std::string to_json() const;
     // Replaces the variables by those of the text, all or nothing; Error 101
     // on malformed text or a name that is no identifier, and the errors of the
-    // matrix-expression language for the values.
-    void load_json(const std::string& text);
+    // matrix-expression language for the values. A text that ends before the
+    // closing brace of its entries loads the complete entries before the end
+    // and answers complete = false.
+    WorkspaceJsonLoad load_json(const std::string& text);
 
     // let NAME = EXPR, clear NAME, or an expression; never throws for a bad statement.
     StatementResult execute_statement(const std::string& statement);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "base/resource_limits.h"
 #include "matrix/determinant.h"
@@ -85,6 +86,7 @@ std::size_t read_numbers_to_bracket(Cursor& c, std::vector<Rational>& out) {
     std::size_t count = 0;
     for (;;) {
         c.skip_space();
+        check_wall_clock_limit();  // a literal of millions of entries (a workspace record) reads for seconds
         out.push_back(parse_number(c));  // at the end of the text: "expected rational number"
         if (out.size() > max_literal_entries()) too_large("matrix literal", out.size(), max_literal_entries());
         ++count;

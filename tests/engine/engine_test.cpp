@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "engine/engine.h"
 #include "expr/builders.h"
 #include "expr/services.h"
@@ -277,6 +278,55 @@ TEST_F(EngineTest, SessionLogReplayIgnoresACutLastRecord) {
     write_file(kSessionLogName, cut);  // nothing complete: nothing loads
     Engine alone;
     EXPECT_TRUE(alone.workspace().variables().empty());
+}
+
+// A complete line holding a record cut between two entries loads the
+// entries before the cut, and the engine says that the record was cut and
+// what it loaded (it once loaded them as if they were the whole record).
+TEST_F(EngineTest, SessionLogReplayReportsARecordCutBetweenEntries) {
+    write_file(kSessionLogName, "{\"version\":1,\"variables\":{\"a\":\"1\",\"b\":\"[[1,2]]\",\n");
+    Engine engine;
+    EXPECT_EQ(engine.workspace().variable_names(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(engine.replay_failure(), "the record is cut short; loaded before the cut: a, b");
+    Engine second;  // loads the same part; the warning was given once
+    EXPECT_EQ(second.workspace().variable_names(), (std::vector<std::string>{"a", "b"}));
+}
+
+// Only the last record of the log is read, found from the end of the file:
+// gigabytes of earlier records (a hole of zeros here) cost nothing, and a
+// last record too long for the memory budget is refused once the scan has
+// passed the budget's worth of it, before anything is read into memory.
+TEST_F(EngineTest, SessionLogReplayWeighsTheLastRecordBeforeReadingIt) {
+    const std::string record = "{\"version\":1,\"variables\":{\"a\":\"7\"}}\n";
+    {
+        const int fd = ::open(kSessionLogName, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const off_t hole = off_t(4) << 30;
+        ASSERT_EQ(::pwrite(fd, "\n", 1, hole - 1), 1);
+        ASSERT_EQ(::pwrite(fd, record.data(), record.size(), hole), static_cast<ssize_t>(record.size()));
+        ::close(fd);
+    }
+    auto started = std::chrono::steady_clock::now();
+    {
+        Engine engine;
+        EXPECT_EQ(engine.workspace().variable_names(), (std::vector<std::string>{"a"}));
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 2.0);
+    {
+        // A last line of zeros four times as long as the budget allows.
+        const int fd = ::open(kSessionLogName, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const off_t line = static_cast<off_t>(memory_budget_bytes() / 2);
+        ASSERT_EQ(::pwrite(fd, record.data(), record.size(), 0), static_cast<ssize_t>(record.size()));
+        ASSERT_EQ(::pwrite(fd, "\n", 1, static_cast<off_t>(record.size()) + line), 1);
+        ::close(fd);
+    }
+    started = std::chrono::steady_clock::now();
+    Engine engine;
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 10.0);
+    EXPECT_TRUE(engine.workspace().variables().empty());
+    EXPECT_NE(engine.replay_failure().find("the session log's last record is longer than"), std::string::npos)
+        << engine.replay_failure();
 }
 
 // A short log whose variables square a matrix forty times would take longer

@@ -232,6 +232,35 @@ TEST(WorkspaceJson, LenientLayout) {
     EXPECT_EQ(ws.variables().size(), 1u);
 }
 
+// A text that stops before the brace closing its entries was cut: the
+// entries before the cut load, and the load says it was cut (it once took
+// such a text for the whole table without a word).
+TEST(WorkspaceJson, CutTextsLoadTheirEntriesAndSaySo) {
+    const std::string whole = "{\"version\":1,\"variables\":{\"A\":\"[[1,2],[3,4]]\",\"a\":\"1/2\",\"b\":\"3\"}}";
+    struct Case {
+        std::string json;
+        std::vector<std::string> names;
+        bool complete;
+    } cases[] = {
+        {whole, {"A", "a", "b"}, true},
+        {whole.substr(0, whole.size() - 1), {"A", "a", "b"}, true},  // the closing brace of the object
+        {whole.substr(0, whole.size() - 2), {"A", "a", "b"}, false},
+        {whole.substr(0, whole.find(",\"b\"") + 1), {"A", "a"}, false},
+        {whole.substr(0, whole.find(",\"a\"")), {"A"}, false},
+        {"{\"version\":1,\"variables\":{", {}, false},
+        {"{\"version\":1,\"variables\":{}}", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Workspace ws;
+        const WorkspaceJsonLoad load = ws.load_json(c.json);
+        EXPECT_EQ(load.names, c.names);
+        EXPECT_EQ(load.complete, c.complete);
+        EXPECT_EQ(ws.variable_names().size(), c.names.size());
+        for (const std::string& name : c.names) EXPECT_TRUE(ws.has_variable(name)) << name;
+    }
+}
+
 TEST(WorkspaceJson, MalformedTextsChangeNothing) {
     Workspace ws;
     ws.execute_statement("let keep = 1");
