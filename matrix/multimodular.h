@@ -11,11 +11,16 @@
 namespace tovalix {
 
 // The determinant. Up to 3 x 3 by `determinant`; above that the rows are
-// made integral (the product S of their multipliers divides out at the end),
-// the determinant is taken modulo primes below 2^62 until their product M
-// exceeds the exact Hadamard bound 2 * prod ceil(||row||) (no floating point,
-// so no size is too large), combined by Chinese remaindering and read as the
-// symmetric residue, which the bound makes the determinant itself.
+// made integral (the product S of their multipliers divides out at the end)
+// and the exact Hadamard bound B = 2 * prod ceil(||row||) is taken (no
+// floating point, so no size is too large). When B spans more than a few
+// primes, a linear solve A x = b by p-adic lifting (b small, from the seeded
+// generator) gives the least common denominator d of x, which divides det A
+// by Cramer's rule; otherwise d = 1. Then det / d is taken modulo primes below
+// 2^28 until their product M exceeds B / d, combined by Chinese remaindering
+// and read as the symmetric residue, which the bound makes det / d itself:
+// the answer is certain, never an early-terminated guess. For most matrices
+// d is nearly all of the determinant, so the cost is about that of the solve.
 // Error 200 "determinant_crt requires square matrix".
 Rational determinant_crt(const RationalMatrix& a);
 
