@@ -111,11 +111,17 @@ LogSpan last_complete_line(int fd, off_t size) {
 // The line at `span`, read in chunks under the deadline; "" when the file
 // cannot be read.
 std::string read_span(int fd, const LogSpan& span) {
-    std::string line(span.length, '\0');
+    // Reserved, not filled: the pages of a long record are touched chunk by
+    // chunk as it is read, between two polls of the deadline (faulting in
+    // hundreds of megabytes at once takes seconds on a busy machine).
+    std::string line;
+    line.reserve(span.length);
+    std::vector<char> chunk(kLogChunk);
     for (std::size_t done = 0; done < span.length; done += kLogChunk) {
         check_wall_clock_limit_now();
         const std::size_t n = std::min(kLogChunk, span.length - done);
-        if (!pread_all(fd, line.data() + done, n, span.begin + static_cast<off_t>(done))) return std::string();
+        if (!pread_all(fd, chunk.data(), n, span.begin + static_cast<off_t>(done))) return std::string();
+        line.append(chunk.data(), n);
     }
     return line;
 }
