@@ -17,12 +17,10 @@
 #include "matrix/linear_solve.h"
 #include "matrix/modular_elimination.h"
 
-#ifdef TOVALIX_HAVE_MPI
-// The C interface only: the deprecated C++ bindings need a library of their own.
-#define OMPI_SKIP_MPICXX 1
-#define MPICH_SKIP_MPICXX 1
-#include <mpi.h>
-#endif
+#include <dlfcn.h>
+
+#include "matrix/companion_library.h"
+#include "matrix/mpi_functions.h"
 
 namespace tovalix {
 
@@ -47,29 +45,34 @@ bool started_by_launcher() {
     return false;
 }
 
-void finalize_mpi() {
-    int finalized = 0;
-    MPI_Finalized(&finalized);
-    if (!finalized) MPI_Finalize();
-}
+// The MPI companion's functions, set once by world() when the process uses
+// MPI; null otherwise.
+const MpiFunctions* g_mpi = nullptr;
+
+void finalize_mpi() { g_mpi->finalize(); }
 #endif
 
-// Initialised on first use, once; a process that no launcher started stays a
-// world of one without touching MPI.
+// Initialised on first use, once. A process that no launcher started, and
+// into which its host has not loaded MPI, stays a world of one without
+// loading MPI at all: the companion (and MPI with it) is opened only here.
 const MpiWorld& world() {
     static const MpiWorld w = [] {
         MpiWorld m;
 #ifdef TOVALIX_HAVE_MPI
-        int initialized = 0;
-        MPI_Initialized(&initialized);
-        if (!initialized) {
+        if (!started_by_launcher() && ::dlsym(RTLD_DEFAULT, "MPI_Initialized") == nullptr) return m;
+        auto* entry = reinterpret_cast<TovalixMpiEntry*>(companion_symbol(kMpiCompanion, kMpiEntry));
+        if (entry == nullptr) return m;
+        static MpiFunctions functions{};
+        entry(&functions);
+        if (!functions.initialized()) {
             if (!started_by_launcher()) return m;
-            int provided = 0;
-            if (MPI_Init_thread(nullptr, nullptr, MPI_THREAD_SERIALIZED, &provided) != MPI_SUCCESS) return m;
+            if (!functions.init()) return m;
+            g_mpi = &functions;
             std::atexit(finalize_mpi);
         }
-        MPI_Comm_rank(MPI_COMM_WORLD, &m.rank);
-        MPI_Comm_size(MPI_COMM_WORLD, &m.size);
+        g_mpi = &functions;
+        m.rank = functions.rank();
+        m.size = functions.size();
         m.active = true;
 #endif
         return m;
@@ -95,13 +98,9 @@ bool shape_rejected(const RationalMatrix& a, const std::vector<Rational>& b) {
 
 void broadcast_bytes(std::string& text, int rank) {
     uint64_t length = text.size();
-    MPI_Bcast(&length, 1, MPI_UINT64_T, 0, MPI_COMM_WORLD);
+    g_mpi->broadcast(&length, sizeof length);
     if (rank != 0) text.assign(length, '\0');
-    for (uint64_t done = 0; done < length;) {
-        const int piece = static_cast<int>(std::min<uint64_t>(length - done, INT_MAX / 2));
-        MPI_Bcast(text.data() + done, piece, MPI_CHAR, 0, MPI_COMM_WORLD);
-        done += static_cast<uint64_t>(piece);
-    }
+    g_mpi->broadcast(text.data(), length);
 }
 
 // Integers travel in binary: a signed 64-bit word count (the sign is the
@@ -216,10 +215,10 @@ void integer_system_to_rational(const IntegerSystem& s, RationalMatrix& a, std::
 std::string allgather_bytes(const std::string& mine, int size) {
     int length = static_cast<int>(mine.size());
     std::vector<int> lengths(static_cast<std::size_t>(size)), displs(static_cast<std::size_t>(size), 0);
-    MPI_Allgather(&length, 1, MPI_INT, lengths.data(), 1, MPI_INT, MPI_COMM_WORLD);
+    g_mpi->gather_ints(length, lengths.data());
     for (int r = 1; r < size; ++r) displs[r] = displs[r - 1] + lengths[r - 1];
     std::string all(static_cast<std::size_t>(displs[size - 1] + lengths[size - 1]), '\0');
-    MPI_Allgatherv(mine.data(), length, MPI_CHAR, all.data(), lengths.data(), displs.data(), MPI_CHAR, MPI_COMM_WORLD);
+    g_mpi->gather_bytes(mine.data(), length, all.data(), lengths.data(), displs.data());
     return all;
 }
 
@@ -243,14 +242,12 @@ std::optional<std::vector<Rational>> dixon_over_ranks(const IntegerSystem& s, co
         const HalfWordField F(half_word_prime(prime_index));
         C = inverse_mod(reduce_mod(s, F), F);
     }
-    int found = C ? 1 : 0;
-    MPI_Allreduce(MPI_IN_PLACE, &found, 1, MPI_INT, MPI_LAND, MPI_COMM_WORLD);
-    if (!found) return std::nullopt;
+    if (!g_mpi->all_true(C.has_value())) return std::nullopt;
     const HalfWordField F(half_word_prime(prime_index));
     const uint32_t p = F.modulus();
     std::vector<uint64_t> primes(P);
     const uint64_t mine_p = p;
-    MPI_Allgather(&mine_p, 1, MPI_UINT64_T, primes.data(), 1, MPI_UINT64_T, MPI_COMM_WORLD);
+    g_mpi->gather_words(mine_p, primes.data());
 
     const CramerBounds bounds = cramer_bounds(s);
     const mpz_class& N = bounds.N;
@@ -318,9 +315,8 @@ std::optional<std::vector<Rational>> dixon_over_ranks(const IntegerSystem& s, co
         den = q->denominator();
         pack_rational(mine, *q);
     }
-    int ok = reconstructed ? 1 : 0;
-    MPI_Allreduce(MPI_IN_PLACE, &ok, 1, MPI_INT, MPI_LAND, MPI_COMM_WORLD);
-    if (!ok) return std::nullopt;
+    if (!g_mpi->all_true(reconstructed)) return std::nullopt;
+    bool ok = true;
 
     const std::string all = allgather_bytes(mine, w.size);
     std::vector<Rational> x(n);
@@ -338,8 +334,7 @@ std::optional<std::vector<Rational>> dixon_over_ranks(const IntegerSystem& s, co
         for (std::size_t j = 0; j < n; ++j) mpz_addmul(lhs.get_mpz_t(), s.a[i * n + j].get_mpz_t(), Lx[j].get_mpz_t());
         ok = lhs == L * s.b[i];
     }
-    MPI_Allreduce(MPI_IN_PLACE, &ok, 1, MPI_INT, MPI_LAND, MPI_COMM_WORLD);
-    if (!ok) return std::nullopt;
+    if (!g_mpi->all_true(ok)) return std::nullopt;
     return x;
 }
 

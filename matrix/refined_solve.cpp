@@ -1,11 +1,12 @@
 // Floating-point solve of rational systems with exact iterative refinement.
 #include "matrix/refined_solve.h"
 
-#include <lapacke.h>
-
 #include <cmath>
 #include <functional>
 #include <limits>
+
+#include "matrix/companion_library.h"
+#include "matrix/lapack_lu.h"
 
 namespace tovalix {
 
@@ -74,22 +75,34 @@ std::vector<double> lu_solve_double(const std::vector<std::vector<double>>& rows
     return y;
 }
 
+const LapackLu* lapack_lu() {
+    static const LapackLu* const table = []() -> const LapackLu* {
+        static LapackLu functions{};
+        auto* entry = reinterpret_cast<TovalixLapackEntry*>(companion_symbol(kLapackCompanion, kLapackEntry));
+        if (entry == nullptr) return nullptr;
+        entry(&functions);
+        return &functions;
+    }();
+    return table;
+}
+
 RefinedSolveResult solve_iterative_refinement_lapack(const RationalMatrix& a, const std::vector<Rational>& b) {
     const std::size_t n = a.rows();
     if (a.cols() != n || b.size() != n || n < 8) return {};
-    if (n > static_cast<std::size_t>(std::numeric_limits<lapack_int>::max())) return {};
-    const lapack_int N = static_cast<lapack_int>(n);
+    if (n > static_cast<std::size_t>(std::numeric_limits<int>::max())) return {};
+    const LapackLu* lapack = lapack_lu();
+    if (lapack == nullptr) return {};
+    const int N = static_cast<int>(n);
     std::vector<double> m(n * n), rhs(n);
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j < n; ++j) m[i + j * n] = a.at(i, j).to_double();
         rhs[i] = b[i].to_double();
     }
-    std::vector<lapack_int> pivots(n);
-    if (LAPACKE_dgetrf(LAPACK_COL_MAJOR, N, N, m.data(), N, pivots.data()) != 0) return {};
-    if (LAPACKE_dgetrs(LAPACK_COL_MAJOR, 'N', N, 1, m.data(), N, pivots.data(), rhs.data(), N) != 0) return {};
-    return refine(a, b, rhs, [&](std::vector<double>& d) {
-        return LAPACKE_dgetrs(LAPACK_COL_MAJOR, 'N', N, 1, m.data(), N, pivots.data(), d.data(), N) == 0;
-    });
+    std::vector<int> pivots(n);
+    if (lapack->factor(N, m.data(), N, pivots.data()) != 0) return {};
+    if (lapack->solve(N, m.data(), N, pivots.data(), rhs.data()) != 0) return {};
+    return refine(a, b, rhs,
+                  [&](std::vector<double>& d) { return lapack->solve(N, m.data(), N, pivots.data(), d.data()) == 0; });
 }
 
 RefinedSolveResult solve_iterative_refinement(const RationalMatrix& a, const std::vector<Rational>& b) {

@@ -24,9 +24,10 @@ struct RefinedSolveResult {
 // convergence; Error 300 passes through for an entry too large for a double.
 RefinedSolveResult solve_iterative_refinement(const RationalMatrix& a, const std::vector<Rational>& b);
 
-// The same over LAPACK's dgetrf and dgetrs; the failure result also below
-// 8 x 8, when the size does not fit LAPACK's integer type, or when any
-// LAPACK call reports an error.
+// The same over LAPACK's dgetrf and dgetrs (matrix/lapack_lu.h); the
+// failure result also below 8 x 8, when the size does not fit LAPACK's
+// integer type, when LAPACK cannot be loaded, or when any LAPACK call
+// reports an error.
 RefinedSolveResult solve_iterative_refinement_lapack(const RationalMatrix& a, const std::vector<Rational>& b);
 
 // The triangular solve of the own LU: rows holds U and the multipliers of L,

@@ -9,6 +9,7 @@
 //   exit N                  the expected exit status; ends the case
 // Lines starting with '#' and empty lines are ignored; empty output lines are
 // not compared.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -169,6 +170,29 @@ INSTANTIATE_TEST_SUITE_P(File, HostTranscripts, ::testing::ValuesIn(transcript_f
 }  // namespace
 
 namespace {
+
+// Loading main.so maps neither MPI nor LAPACK/OpenBLAS: they come with the
+// companion libraries on first use, and loading them with every start once
+// cost more than the rest of the plug-in's start. Checked in a child, which
+// loads the plug-in and reads its own memory map.
+TEST(PluginStart, LoadsNeitherMpiNorLapack) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (dlopen(TOVALIX_PLUGIN, RTLD_NOW | RTLD_LOCAL) == nullptr) _exit(2);
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (std::getline(maps, line))
+            for (const char* heavy : {"libmpi", "libopen-pal", "openblas", "liblapack", "libblas", "libgfortran"})
+                if (line.find(heavy) != std::string::npos) _exit(1);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 2) << "main.so did not load";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "main.so brought in MPI or LAPACK at load";
+}
 
 // main.so exports only the plug-in and host entry points, the sym type's
 // callbacks and the text entry points.
