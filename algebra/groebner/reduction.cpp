@@ -186,6 +186,52 @@ Poly<T> normal_form(const Poly<T>& f, const std::vector<Poly<T>>& G) {
 }
 
 template <typename T>
+struct NormalFormReducer<T>::State {
+    using Ring = ExactRing<T>;
+    std::vector<Poly<T>> divisors;  // the nonzero elements of G
+    gb::MonomialLayout L;
+    gb::GroebnerState<typename Ring::Coeffs>* st = nullptr;
+    ~State() { delete st; }
+};
+
+template <typename T>
+NormalFormReducer<T>::NormalFormReducer(const std::vector<Poly<T>>& G) : state_(new State) {
+    for (const Poly<T>& g : G) {
+        if (!g.is_zero()) state_->divisors.push_back(g);
+    }
+    try {
+        if (state_->divisors.empty()) return;  // every polynomial is its own normal form
+        const Poly<T>& g0 = state_->divisors.front();
+        for (const Poly<T>& g : state_->divisors) Poly<T>::require_same_variables(g0, g);
+        using Ring = typename State::Ring;
+        state_->L = gb::layout_of(g0.variables, g0.order_kind, g0.block_size);
+        state_->st = new gb::GroebnerState<typename Ring::Coeffs>(state_->L, Ring::coefficients(state_->divisors));
+        for (const Poly<T>& g : state_->divisors) state_->st->add_divisor(Ring::in(state_->L, state_->st->K, g));
+    } catch (...) {
+        delete state_;
+        throw;
+    }
+}
+
+template <typename T>
+NormalFormReducer<T>::~NormalFormReducer() {
+    delete state_;
+}
+
+template <typename T>
+Poly<T> NormalFormReducer<T>::operator()(const Poly<T>& f) const {
+    if (f.is_zero() || state_->st == nullptr) return f;
+    Poly<T>::require_same_variables(f, state_->divisors.front());
+    const gb::MonomialLayout& from = state_->L;
+    if (f.order_kind != from.order || (f.order_kind == ProductDegRevLex && f.block_size != from.block))
+        return normal_form(f, state_->divisors);  // the divisors are laid out in another order
+    using Ring = typename State::Ring;
+    const gb::MonomialLayout& L = state_->L;
+    const auto& st = *state_->st;
+    return Ring::out(L, st.K, st.normal_form(Ring::in(L, st.K, f), true, SIZE_MAX, false), f);
+}
+
+template <typename T>
 Poly<T> s_polynomial(const Poly<T>& f, const Poly<T>& g) {
     if (f.is_zero()) return g;
     if (g.is_zero()) return f;
@@ -313,6 +359,8 @@ template Poly<Rational> reduce_to_normal_form<Rational>(const Poly<Rational>&, c
                                                         bool*);
 template Poly<Rational> normal_form<Rational>(const Poly<Rational>&, const std::vector<Poly<Rational>>&);
 template Poly<ModularIntRT> normal_form<ModularIntRT>(const Poly<ModularIntRT>&, const std::vector<Poly<ModularIntRT>>&);
+template class NormalFormReducer<Rational>;
+template class NormalFormReducer<ModularIntRT>;
 template Poly<Rational> s_polynomial<Rational>(const Poly<Rational>&, const Poly<Rational>&);
 template bool is_groebner_basis<Rational>(const std::vector<Poly<Rational>>&);
 template std::vector<Poly<Rational>> interreduce<Rational>(std::vector<Poly<Rational>>&);

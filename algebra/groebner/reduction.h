@@ -40,6 +40,25 @@ Poly<T> reduce_to_normal_form(const Poly<T>& f, const std::vector<Poly<T>>& G, b
 template <typename T>
 Poly<T> normal_form(const Poly<T>& f, const std::vector<Poly<T>>& G);
 
+// normal_form modulo one fixed list G for many polynomials: G is brought to
+// the engines' working form once instead of at every call (Rational and
+// ModularIntRT).  The polynomials reduced must share G's variable list.
+template <typename T>
+class NormalFormReducer {
+public:
+    explicit NormalFormReducer(const std::vector<Poly<T>>& G);
+    ~NormalFormReducer();
+    NormalFormReducer(const NormalFormReducer&) = delete;
+    NormalFormReducer& operator=(const NormalFormReducer&) = delete;
+
+    // The same value as normal_form(f, G).
+    Poly<T> operator()(const Poly<T>& f) const;
+
+private:
+    struct State;
+    State* state_;
+};
+
 template <typename T>
 Poly<T> s_polynomial(const Poly<T>& f, const Poly<T>& g);
 
@@ -76,6 +95,8 @@ extern template Poly<Rational> reduce_to_normal_form<Rational>(const Poly<Ration
 extern template Poly<Rational> normal_form<Rational>(const Poly<Rational>&, const std::vector<Poly<Rational>>&);
 extern template Poly<ModularIntRT> normal_form<ModularIntRT>(const Poly<ModularIntRT>&,
                                                              const std::vector<Poly<ModularIntRT>>&);
+extern template class NormalFormReducer<Rational>;
+extern template class NormalFormReducer<ModularIntRT>;
 extern template Poly<Rational> s_polynomial<Rational>(const Poly<Rational>&, const Poly<Rational>&);
 extern template bool is_groebner_basis<Rational>(const std::vector<Poly<Rational>>&);
 extern template std::vector<Poly<Rational>> interreduce<Rational>(std::vector<Poly<Rational>>&);

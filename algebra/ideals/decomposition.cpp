@@ -142,10 +142,12 @@ Poly<Rational> minimal_polynomial(const Ideal& G, const Poly<Rational>& f, const
         std::size_t pivot = 0;
     };
     std::vector<Row> rows;
-    Poly<Rational> power = unit_polynomial(G.front().variables, DegRevLex);
+    const NormalFormReducer<Rational> reduce(G);
+    // every power is kept reduced, so f^k's row is read off it directly
+    Poly<Rational> power = reduce(unit_polynomial(G.front().variables, DegRevLex));
     for (std::size_t k = 0;; ++k) {
         check_wall_clock_limit();
-        const Poly<Rational> nf = normal_form(power, G);
+        const Poly<Rational>& nf = power;
         Row r;
         for (const auto& t : nf.terms) {
             auto it = column.find(t.monomial);
@@ -184,7 +186,7 @@ Poly<Rational> minimal_polynomial(const Ideal& G, const Poly<Rational>& f, const
         }
         r.pivot = pivot;
         rows.push_back(std::move(r));
-        power = normal_form(power * f, G);
+        power = reduce(power * f);
         power.order_kind = DegRevLex;
     }
 }

@@ -10,6 +10,7 @@
 #include "algebra/groebner/buchberger.h"
 #include "algebra/groebner/f4.h"
 #include "algebra/groebner/f5.h"
+#include "algebra/groebner/gb_modp.h"
 #include "base/thread_pool.h"
 #include "algebra/groebner/groebner_basis.h"
 #include "algebra/groebner/reduction.h"
@@ -293,6 +294,42 @@ TEST(Reduction, StepsNormalFormsAndMembership) {
     auto basis = buchberger(Ps({"x^2 + y", "x*y - 1"}, x1)).basis;
     EXPECT_TRUE(ideal_membership(P("(x^2 + y)*(x - 7*y^3) + (x*y - 1)*y", x1), basis));
     EXPECT_FALSE(ideal_membership(P("x + y", x1), basis));
+}
+
+TEST(Reduction, AReducerKeptForManyPolynomialsGivesTheirNormalForms) {
+    // cyclic-4's degrevlex basis over Q and mod 32003; each remainder is
+    // standard (no term divisible by a leading monomial) and differs from
+    // its polynomial by a member of the ideal
+    std::vector<std::string> vars;
+    const auto eqs = testing_gb::cyclic(4, vars);
+    const auto G = groebner_basis(Ps(eqs, vars, DegRevLex));
+    const NormalFormReducer<Rational> reduce(G);
+    const std::vector<std::string> cases = {"x0^5*x1 - 3/7*x2^4", "x3^9 + x0*x1*x2*x3", "2/3", "x1^2*x3^3 - x0", "0"};
+    for (const std::string& c : cases) {
+        SCOPED_TRACE(c);
+        const Poly<Rational> f = P(c, vars, DegRevLex);
+        const Poly<Rational> r = reduce(f);
+        for (const auto& t : r.terms) {
+            for (const auto& g : G) EXPECT_FALSE(leading_monomial(g).divides(t.monomial)) << r.to_string();
+        }
+        Poly<Rational> d = f - r;
+        d.order_kind = DegRevLex;
+        EXPECT_TRUE(ideal_membership(d, G));
+        EXPECT_EQ(r, normal_form(f, G));
+    }
+    const ModularRing field = prime_field_of(mpz_class(32003));
+    std::vector<Poly<ModularIntRT>> Gp;
+    for (const auto& g : G) Gp.push_back(polynomial_mod_p(g, field));
+    const NormalFormReducer<ModularIntRT> reduce_p(Gp);
+    for (const std::string& c : cases) {
+        SCOPED_TRACE(c);
+        const Poly<ModularIntRT> f = polynomial_mod_p(P(c, vars, DegRevLex), field);
+        EXPECT_EQ(reduce_p(f), normal_form(f, Gp));
+    }
+    // nothing to reduce by, and a polynomial over other variables
+    const NormalFormReducer<Rational> none({});
+    EXPECT_EQ(none(P("x0 + 1", vars, DegRevLex)), P("x0 + 1", vars, DegRevLex));
+    EXPECT_THROW(reduce(P("x + 1", {"x"}, DegRevLex)), Error);
 }
 
 TEST(Reduction, InterreduceAndTheBasisTest) {
