@@ -302,7 +302,9 @@ TEST(Reduction, AReducerKeptForManyPolynomialsGivesTheirNormalForms) {
     // its polynomial by a member of the ideal
     std::vector<std::string> vars;
     const auto eqs = testing_gb::cyclic(4, vars);
-    const auto G = groebner_basis(Ps(eqs, vars, DegRevLex));
+    const auto G = buchberger(Ps(eqs, vars, DegRevLex)).basis;
+    ASSERT_FALSE(G.empty());
+    ASSERT_EQ(G.front().order_kind, DegRevLex);
     const NormalFormReducer<Rational> reduce(G);
     const std::vector<std::string> cases = {"x0^5*x1 - 3/7*x2^4", "x3^9 + x0*x1*x2*x3", "2/3", "x1^2*x3^3 - x0", "0"};
     for (const std::string& c : cases) {
