@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 #include "algebra/groebner/gb_modp.h"
 #include "algebra/ideals/ideal_ring.h"
@@ -67,12 +68,96 @@ void rank_level(FrameLevel<T>& level, const std::vector<uint32_t>& rank_below, s
     for (uint32_t i = 0; i < level.elems.size(); ++i) level.by_lead[level.elems[i].comp[0]].push_back(i);
 }
 
+// Each element of a level over Q as a primitive integer vector with the same
+// terms: a reducer works up to a scalar, so it may be scaled freely.
+std::vector<FrameVector<mpz_class>> integral_level(const FrameLevel<Rational>& level) {
+    std::vector<FrameVector<mpz_class>> out;
+    out.reserve(level.elems.size());
+    for (const FrameVector<Rational>& e : level.elems) {
+        mpz_class den = 1;
+        for (const Rational& c : e.coef) mpz_lcm(den.get_mpz_t(), den.get_mpz_t(), c.denominator().get_mpz_t());
+        FrameVector<mpz_class> v;
+        v.comp = e.comp;
+        v.deg = e.deg;
+        v.exps = e.exps;
+        v.coef.resize(e.size());
+        for (std::size_t t = 0; t < e.size(); ++t) {
+            mpz_divexact(v.coef[t].get_mpz_t(), den.get_mpz_t(), e.coef[t].denominator().get_mpz_t());
+            v.coef[t] *= e.coef[t].numerator();
+        }
+        const mpz_class g = integer_content(v);
+        if (g > 1) {
+            for (mpz_class& c : v.coef) mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), g.get_mpz_t());
+        }
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+// The reduction of the S-vector x^q·s_j - (lc s_j / lc s_l)·x^w·s_l to zero
+// over Q, its steps recorded in syz as next_level does over any field, with
+// the vector kept as V / D: V integral (fraction-free steps on the primitive
+// reducers, content taken out now and then), D rational.  The recorded
+// coefficients are the exact ones, only no gcd is taken per term.
+void reduce_to_syzygy_over_integers(const FrameLevel<Rational>& level,
+                                    const std::vector<FrameVector<mpz_class>>& integral, uint32_t j, uint32_t l,
+                                    const uint32_t* q, const uint32_t* w, const TermOrder& below, std::size_t n,
+                                    FrameVector<Rational>& syz) {
+    const FrameVector<mpz_class>& Sj = integral[j];
+    const FrameVector<mpz_class>& Sl = integral[l];
+    mpz_class g, a, b;
+    mpz_gcd(g.get_mpz_t(), Sj.coef[0].get_mpz_t(), Sl.coef[0].get_mpz_t());
+    mpz_divexact(a.get_mpz_t(), Sl.coef[0].get_mpz_t(), g.get_mpz_t());
+    mpz_divexact(b.get_mpz_t(), Sj.coef[0].get_mpz_t(), g.get_mpz_t());
+    // S_j = kappa·s_j with kappa = lc S_j / lc s_j, so v = V / (a·kappa)
+    FrameVector<mpz_class> V, W;
+    combine_integer(a, shifted_vector(Sj, q, n), b, w, Sl, below, n, V);
+    Rational D = Rational(a) * (Rational(Sj.coef[0]) / level.elems[j].coef[0]);
+    ExponentVector u(n);
+    uint64_t steps = 0;
+    while (V.size() != 0) {
+        if ((++steps & 63) == 0) check_wall_clock_limit(V.size());
+        const uint32_t* M = V.at(0, n);
+        uint32_t reducer = UINT32_MAX;
+        for (uint32_t r : level.by_lead[V.comp[0]]) {
+            if (divides_exponents(level.elems[r].at(0, n), M, n)) {
+                reducer = r;
+                break;
+            }
+        }
+        if (reducer == UINT32_MAX) {
+            throw Error(ErrorCode::kInternalError, "free resolution: an S-vector does not reduce to zero");
+        }
+        const FrameVector<mpz_class>& Sr = integral[reducer];
+        const uint32_t* Lr = Sr.at(0, n);
+        for (std::size_t k = 0; k < n; ++k) u[k] = M[k] - Lr[k];
+        // the exact multiple of s_r: lc(v) / lc(s_r)
+        const Rational c = Rational(V.coef[0]) / (D * level.elems[reducer].coef[0]);
+        syz.push(reducer, V.deg[0], M, n, -c);
+        mpz_gcd(g.get_mpz_t(), Sr.coef[0].get_mpz_t(), V.coef[0].get_mpz_t());
+        mpz_divexact(a.get_mpz_t(), Sr.coef[0].get_mpz_t(), g.get_mpz_t());
+        mpz_divexact(b.get_mpz_t(), V.coef[0].get_mpz_t(), g.get_mpz_t());
+        combine_integer(a, V, b, u.data(), Sr, below, n, W);
+        std::swap(V, W);
+        if (a != 1) D *= Rational(a);
+        if ((steps & 3) == 0 && V.size() != 0) {
+            g = integer_content(V);
+            if (g > 1) {
+                for (mpz_class& x : V.coef) mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), g.get_mpz_t());
+                D /= Rational(g);
+            }
+        }
+    }
+}
+
 // The next level: one syzygy per minimal generator of (L_l : L_j) over the
 // elements l led at j's component and ranked below j.
 template <typename T>
 FrameLevel<T> next_level(const FrameLevel<T>& level, const std::vector<uint32_t>& rank_below, std::size_t n) {
     const TermOrder below(n, rank_below);
     FrameLevel<T> out;
+    std::vector<FrameVector<mpz_class>> integral;
+    if constexpr (std::is_same_v<T, Rational>) integral = integral_level(level);
     ExponentVector lcm(n), q(n), w(n);
     for (uint32_t j = 0; j < level.elems.size(); ++j) {
         const FrameVector<T>& sj = level.elems[j];
@@ -113,11 +198,16 @@ FrameLevel<T> next_level(const FrameLevel<T>& level, const std::vector<uint32_t>
                 w[k] = lcm[k] - Ll[k];
             }
             const T a = RingTraits<T>::mul(sj.coef[0], RingTraits<T>::inv(sl.coef[0]));
-            FrameVector<T> v = subtract_multiple(shifted_vector(sj, q.data(), n), a, w.data(), sl, below, n);
             FrameVector<T> syz;
             const uint32_t ldeg = exponent_degree(lcm.data(), n);
             syz.push(j, ldeg, lcm.data(), n, RingTraits<T>::one(RingTraits<T>::context_of(sj.coef[0])));
             syz.push(l, ldeg, lcm.data(), n, RingTraits<T>::neg(a));
+            if constexpr (std::is_same_v<T, Rational>) {
+                reduce_to_syzygy_over_integers(level, integral, j, l, q.data(), w.data(), below, n, syz);
+                out.elems.push_back(sorted_terms(syz, TermOrder(n, level.rank), n));
+                continue;
+            }
+            FrameVector<T> v = subtract_multiple(shifted_vector(sj, q.data(), n), a, w.data(), sl, below, n);
             uint64_t steps = 0;
             while (v.size() != 0) {
                 if ((++steps & 63) == 0) check_wall_clock_limit(v.size());
@@ -226,6 +316,117 @@ void cancel_units(std::vector<SparseMap<T>>& maps, std::vector<std::vector<char>
     }
 }
 
+// Over Q the cancellation runs on columns C / D, C with integer
+// coefficients and D a positive integer: clearing a column against the pivot
+// u at row r is C_j <- U·C_j - C_j[r]·P, D_j <- D_j·U (U the integer of u in
+// P / D_p), so the products need no gcd; the content shared with D_j is taken
+// out once per step.  The values are those of the rational cancellation.
+struct IntegralColumns {
+    std::vector<SparseColumn<Rational>> num;
+    std::vector<mpz_class> den;
+};
+
+IntegralColumns integral_columns(std::vector<SparseColumn<Rational>>& cols) {
+    IntegralColumns out;
+    for (SparseColumn<Rational>& col : cols) {
+        mpz_class d = 1;
+        for (const auto& entry : col) {
+            for (const auto& t : entry.second.terms)
+                mpz_lcm(d.get_mpz_t(), d.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
+        }
+        if (d != 1) {
+            const Rational D(d);
+            for (auto& entry : col) entry.second = scale(entry.second, D);
+        }
+        out.num.push_back(std::move(col));
+        out.den.push_back(std::move(d));
+    }
+    return out;
+}
+
+// The integer coefficients of a column's entries times m, or divided exactly by m.
+void multiply_integers(SparseColumn<Rational>& col, const mpz_class& m) {
+    mpz_class x;
+    for (auto& entry : col) {
+        for (auto& t : entry.second.terms) {
+            mpz_mul(x.get_mpz_t(), t.coefficient.numerator().get_mpz_t(), m.get_mpz_t());
+            t.coefficient = Rational(std::move(x));
+        }
+    }
+}
+
+void divide_integers(SparseColumn<Rational>& col, const mpz_class& m) {
+    mpz_class x;
+    for (auto& entry : col) {
+        for (auto& t : entry.second.terms) {
+            mpz_divexact(x.get_mpz_t(), t.coefficient.numerator().get_mpz_t(), m.get_mpz_t());
+            t.coefficient = Rational(std::move(x));
+        }
+    }
+}
+
+void reduce_column_content(SparseColumn<Rational>& col, mpz_class& den) {
+    mpz_class g = den;
+    for (const auto& entry : col) {
+        for (const auto& t : entry.second.terms) {
+            if (g == 1) return;
+            mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), t.coefficient.numerator().get_mpz_t());
+        }
+    }
+    if (g == 1) return;
+    divide_integers(col, g);
+    mpz_divexact(den.get_mpz_t(), den.get_mpz_t(), g.get_mpz_t());
+}
+
+void cancel_units_over_integers(std::vector<SparseMap<Rational>>& maps, std::vector<std::vector<char>>& alive) {
+    for (std::size_t k = 2; k <= maps.size(); ++k) {
+        IntegralColumns d = integral_columns(maps[k - 1].cols);
+        bool any = true;
+        while (any) {
+            any = false;
+            for (uint32_t c = 0; c < d.num.size(); ++c) {
+                if (!alive[k][c]) continue;
+                for (const auto& [r, p] : d.num[c]) {
+                    if (!alive[k - 1][r] || !is_unit(p)) continue;
+                    any = true;
+                    const uint32_t row = r;
+                    const Rational U = p.terms.front().coefficient;  // an integer
+                    const SparseColumn<Rational> pivot = d.num[c];
+                    for (uint32_t j = 0; j < d.num.size(); ++j) {
+                        if (j == c || !alive[k][j]) continue;
+                        const Poly<Rational>* a = entry_at(d.num[j], row);
+                        if (a == nullptr) continue;
+                        check_wall_clock_limit(d.num[j].size());
+                        const Poly<Rational> f = *a;
+                        SparseColumn<Rational>& col = d.num[j];
+                        if (!U.is_one()) {
+                            // a positive denominator: the sign of U goes to the numerators
+                            mpz_class m = U.numerator();
+                            if (m < 0) m = -m;
+                            multiply_integers(col, m);
+                            d.den[j] *= m;
+                            subtract_column(col, U.is_negative() ? -f : f, pivot);
+                        } else {
+                            subtract_column(col, f, pivot);
+                        }
+                        reduce_column_content(col, d.den[j]);
+                    }
+                    alive[k - 1][row] = 0;
+                    alive[k][c] = 0;
+                    break;
+                }
+            }
+        }
+        for (uint32_t j = 0; j < d.num.size(); ++j) {
+            if (alive[k][j] && d.den[j] != 1) {
+                const Rational inv(mpz_class(1), d.den[j]);
+                for (auto& entry : d.num[j]) entry.second = scale(entry.second, inv);
+            }
+        }
+        maps[k - 1].cols = std::move(d.num);
+    }
+}
+
 template <typename T>
 FreeResolution<T> resolve(const std::vector<Poly<T>>& generators, bool minimise) {
     FreeResolution<T> res;
@@ -303,7 +504,13 @@ FreeResolution<T> resolve(const std::vector<Poly<T>>& generators, bool minimise)
     std::vector<std::vector<char>> alive(levels.size() + 1);
     alive[0] = {1};
     for (std::size_t k = 0; k < levels.size(); ++k) alive[k + 1].assign(levels[k].elems.size(), 1);
-    if (minimise) cancel_units(maps, alive);
+    if (minimise) {
+        if constexpr (std::is_same_v<T, Rational>) {
+            cancel_units_over_integers(maps, alive);
+        } else {
+            cancel_units(maps, alive);
+        }
+    }
 
     // compact: surviving rows and columns renumbered, shifts at every step
     std::vector<int64_t> shift_below = {0};

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <gmpxx.h>
+
 #include "base/error.h"
 #include "poly/ring_traits.h"
 
@@ -126,6 +128,90 @@ FrameVector<T> subtract_multiple(const FrameVector<T>& v, const T& c, const uint
         }
     }
     return out;
+}
+
+// out = a·v - b·x^u·s over the integers, merged in the induced order: the
+// fraction-free step of a reduction over Q, with no gcd taken per term.  The
+// integers already in out are written over, so a reduction that alternates
+// two vectors allocates little.
+inline void combine_integer(const mpz_class& a, const FrameVector<mpz_class>& v, const mpz_class& b, const uint32_t* u,
+                            const FrameVector<mpz_class>& s, const TermOrder& order, std::size_t n,
+                            FrameVector<mpz_class>& out) {
+    out.comp.clear();
+    out.deg.clear();
+    out.exps.clear();
+    out.comp.reserve(v.size() + s.size());
+    out.deg.reserve(v.size() + s.size());
+    out.exps.reserve((v.size() + s.size()) * n);
+    std::size_t k = 0;  // coefficients written
+    auto slot = [&]() -> mpz_class& {
+        if (k == out.coef.size()) out.coef.emplace_back();
+        return out.coef[k];
+    };
+    auto place = [&](uint32_t c, uint32_t d, const uint32_t* e) {
+        out.comp.push_back(c);
+        out.deg.push_back(d);
+        out.exps.insert(out.exps.end(), e, e + n);
+        ++k;
+    };
+    const uint32_t udeg = exponent_degree(u, n);
+    const bool unit_a = a == 1;
+    ExponentVector shifted(n);
+    std::size_t i = 0, j = 0;
+    auto load = [&](std::size_t jj) {
+        const uint32_t* e = s.at(jj, n);
+        for (std::size_t x = 0; x < n; ++x) shifted[x] = e[x] + u[x];
+    };
+    if (j < s.size()) load(j);
+    while (i < v.size() || j < s.size()) {
+        int cmp;
+        if (i == v.size()) {
+            cmp = -1;
+        } else if (j == s.size()) {
+            cmp = 1;
+        } else {
+            cmp = order.compare(v.comp[i], v.deg[i], v.at(i, n), s.comp[j], s.deg[j] + udeg, shifted.data());
+        }
+        if (cmp > 0) {
+            mpz_class& t = slot();
+            if (unit_a) {
+                t = v.coef[i];
+            } else {
+                mpz_mul(t.get_mpz_t(), a.get_mpz_t(), v.coef[i].get_mpz_t());
+            }
+            place(v.comp[i], v.deg[i], v.at(i, n));
+            ++i;
+        } else if (cmp < 0) {
+            mpz_class& t = slot();
+            mpz_mul(t.get_mpz_t(), b.get_mpz_t(), s.coef[j].get_mpz_t());
+            mpz_neg(t.get_mpz_t(), t.get_mpz_t());
+            place(s.comp[j], s.deg[j] + udeg, shifted.data());
+            if (++j < s.size()) load(j);
+        } else {
+            mpz_class& t = slot();
+            if (unit_a) {
+                t = v.coef[i];
+            } else {
+                mpz_mul(t.get_mpz_t(), a.get_mpz_t(), v.coef[i].get_mpz_t());
+            }
+            mpz_submul(t.get_mpz_t(), b.get_mpz_t(), s.coef[j].get_mpz_t());
+            if (sgn(t) != 0) place(v.comp[i], v.deg[i], v.at(i, n));
+            ++i;
+            if (++j < s.size()) load(j);
+        }
+    }
+    out.coef.resize(k);
+}
+
+// The gcd of v's coefficients (positive; 0 for the zero vector), stopping
+// early at 1.
+inline mpz_class integer_content(const FrameVector<mpz_class>& v) {
+    mpz_class g;
+    for (const mpz_class& c : v.coef) {
+        mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), c.get_mpz_t());
+        if (g == 1) break;
+    }
+    return g;
 }
 
 // x^u·s

@@ -1,8 +1,11 @@
 // Minimal free resolutions of the classic cases: the rational normal curve of
 // degree 8 (2 x 2 minors of the Hankel matrix in x0..x8, Betti numbers 1, 28,
 // 112, 210, 224, 140, 48, 7) and the fourth power of the maximal ideal in six
-// variables (126 generators), over Q and GF(32003).  The Betti numbers are
-// checked once, outside the timed loop.
+// variables (126 generators), over Q and GF(32003); the twisted cubic (1, 3,
+// 2) and four quadrics in six variables with small random coefficients (a
+// complete intersection: 1, 4, 6, 4, 1) over Q.  The Betti numbers are
+// checked once, outside the timed loop.  The Singular figures to pair with:
+// mres(I, 0) of the same ideals in ring (0, (a..f), dp).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -75,6 +78,18 @@ std::vector<Poly<ModularIntRT>> mod_p(const std::vector<Poly<Rational>>& I) {
     return out;
 }
 
+std::vector<Poly<Rational>> twisted_cubic() {
+    return testing_gb::Ps({"x0*x2 - x1^2", "x0*x3 - x1*x2", "x1*x3 - x2^2"}, {"x0", "x1", "x2", "x3"}, DegRevLex);
+}
+
+std::vector<Poly<Rational>> four_quadrics() {
+    return testing_gb::Ps({"3*a^2 - 2*a*b + 5*b*c - 7*d^2 + 4*e*f - a*f",
+                           "-4*b^2 + 6*a*c - 3*c*d + 2*e^2 - 5*b*f + 9*f^2",
+                           "7*c^2 - a*e + 8*b*d - 2*c*f + 3*d^2 - 6*e^2",
+                           "-5*a^2 + 2*b*d + 4*c*e - 9*d*f + 6*f^2 - 3*a*b"},
+                          {"a", "b", "c", "d", "e", "f"}, DegRevLex);
+}
+
 const std::vector<std::size_t> kRnc8 = {1, 28, 112, 210, 224, 140, 48, 7};
 const std::vector<std::size_t> kPower4 = {1, 126, 504, 840, 720, 315, 56};
 
@@ -83,6 +98,13 @@ void BM_RationalNormalCurve8_ModP(benchmark::State& state) { run(state, mod_p(ra
 void BM_MaximalIdealPower6_4(benchmark::State& state) { run(state, maximal_ideal_power(6, 4), kPower4); }
 void BM_MaximalIdealPower6_4_ModP(benchmark::State& state) { run(state, mod_p(maximal_ideal_power(6, 4)), kPower4); }
 
+void BM_TwistedCubic(benchmark::State& state) { run(state, twisted_cubic(), {1, 3, 2}); }
+void BM_FourQuadrics6(benchmark::State& state) { run(state, four_quadrics(), {1, 4, 6, 4, 1}); }
+void BM_FourQuadrics6_ModP(benchmark::State& state) { run(state, mod_p(four_quadrics()), {1, 4, 6, 4, 1}); }
+
+BENCHMARK(BM_TwistedCubic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FourQuadrics6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FourQuadrics6_ModP)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RationalNormalCurve8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RationalNormalCurve8_ModP)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaximalIdealPower6_4)->Unit(benchmark::kMillisecond);

@@ -46,6 +46,11 @@ std::vector<PeerCase> peer_cases() {
          {"x^2*y", "y^3*z", "x*z^2*w", "w^3", "x*y*z*w"},
          {{0}, times({{2, 3}, {3, 4}}), times({{2, 5}, {5, 6}, {1, 7}}), times({{3, 7}, {1, 8}})}},
         {{"x", "y", "z", "w"}, {"x*y", "y*z", "z*w", "w*x"}, {{0}, times({{4, 2}}), times({{4, 3}}), {4}}},
+        // three quadrics with fractions: a complete intersection, its basis's
+        // leading coefficients not units of the integers
+        {{"x", "y", "z", "w"},
+         {"x^2 - 3/2*y*z + 5*w^2", "2*x*y + 7/3*z^2 - w*x", "y^2 - 4*x*z + 6/5*z*w"},
+         {{0}, times({{3, 2}}), times({{3, 4}}), {6}}},
     };
 }
 
