@@ -80,13 +80,13 @@ ODEResult start() {
 // solves the equation; else the reason.
 std::optional<std::string> explicit_failure(Context& ctx, const Expr& candidate,
                                             const std::vector<OdeGeneralCondition>& conditions,
-                                            const OdeEquation& equation, const std::string& x, const std::string& y) {
+                                            const OdeEquation* equation, const std::string& x, const std::string& y) {
     for (std::size_t i = 0; i < conditions.size(); ++i) {
         const OdeVerdict v = verify_ode_condition(ctx, conditions[i], candidate, x);
         if (v == OdeVerdict::refuted) return "the solution does not satisfy condition " + std::to_string(i + 1);
         if (v == OdeVerdict::undecided) return "condition " + std::to_string(i + 1) + " could not be checked";
     }
-    if (verify_ode_solution(ctx, equation, candidate, false, x, y) != OdeVerdict::verified)
+    if (equation != nullptr && verify_ode_solution(ctx, *equation, candidate, false, x, y) != OdeVerdict::verified)
         return std::string("the particular solution could not be checked against the equation");
     return std::nullopt;
 }
@@ -180,7 +180,7 @@ bool solve_condition_constants(Context& ctx, const std::vector<std::vector<Expr>
 }
 
 ODEResult apply_conditions(Context& ctx, const ODEResult& general, const std::vector<OdeGeneralCondition>& conditions,
-                           const OdeEquation& equation, const std::string& x, const std::string& y) {
+                           const OdeEquation* equation, const std::string& x, const std::string& y) {
     ODEResult result = start();
     if (!general.usable()) {
         result.description = "condition solver requires a solved general solution";
@@ -256,6 +256,51 @@ ODEResult apply_conditions(Context& ctx, const ODEResult& general, const std::ve
     result.description = affine ? "conditions solved via free-constant linear system"
                                 : "condition solved for the free constant by the equation solver";
     return result;
+}
+
+namespace {
+
+ODEResult apply_tagged(Context& ctx, const ODEResult& general, const std::vector<OdeGeneralCondition>& conditions,
+                       const std::string& x, const char* tag, const char* refusal) {
+    ODEResult result;
+    result.method = tag;
+    if (!general.usable()) {
+        result.description = refusal;
+        return result;
+    }
+    result = apply_conditions(ctx, general, conditions, nullptr, x, "y");
+    result.method = tag;
+    return result;
+}
+
+OdeGeneralCondition numeric_condition(Context& ctx, int order, const Rational& point, const Rational& value) {
+    OdeGeneralCondition c;
+    c.terms.push_back(OdeConditionTerm{order, make_number_node(ctx, point), make_small_integer(ctx, 1)});
+    c.value = make_number_node(ctx, value);
+    return c;
+}
+
+}  // namespace
+
+ODEResult apply_general_conditions(Context& ctx, const ODEResult& general,
+                                   const std::vector<OdeGeneralCondition>& conditions, const std::string& x) {
+    return apply_tagged(ctx, general, conditions, x, "conditions (symbolic)",
+                        "condition solver requires a solved general solution");
+}
+
+ODEResult apply_boundary_conditions(Context& ctx, const ODEResult& general,
+                                    const std::vector<OdeBoundaryCondition>& conditions, const std::string& x) {
+    std::vector<OdeGeneralCondition> list;
+    for (const OdeBoundaryCondition& b : conditions) list.push_back(numeric_condition(ctx, b.order, b.point, b.value));
+    return apply_tagged(ctx, general, list, x, "BVP (boundary conditions)", "BVP requires a solved general solution");
+}
+
+ODEResult apply_initial_conditions(Context& ctx, const ODEResult& general, const std::vector<Rational>& values,
+                                   const std::string& x, const Rational& x0) {
+    std::vector<OdeGeneralCondition> list;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        list.push_back(numeric_condition(ctx, static_cast<int>(i), x0, values[i]));
+    return apply_tagged(ctx, general, list, x, "IVP (initial conditions)", "IVP requires a solved general solution");
 }
 
 }  // namespace tovalix

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/rational.h"
 #include "expr/context.h"
 #include "expr/expr.h"
 #include "ode/ode_reader.h"
@@ -34,8 +35,30 @@ bool solve_condition_constants(Context& ctx, const std::vector<std::vector<Expr>
 // is solved for C. Every answer is checked against each condition (and an
 // explicit one against the equation); one that fails or cannot be checked is
 // not returned. A solution without constants is returned only when every
-// condition holds for it.
+// condition holds for it. Without an equation (nullptr) the answer is
+// checked against the conditions only.
 ODEResult apply_conditions(Context& ctx, const ODEResult& general, const std::vector<OdeGeneralCondition>& conditions,
-                           const OdeEquation& equation, const std::string& x, const std::string& y);
+                           const OdeEquation* equation, const std::string& x, const std::string& y);
+
+// y^(order)(point) = value with numbers for point and value.
+struct OdeBoundaryCondition {
+    int order = 0;
+    Rational point;
+    Rational value;
+};
+
+// apply_conditions on the first solution of a general result (its function
+// named y), without the equation, each with its own method tag: "conditions
+// (symbolic)", "BVP (boundary conditions)" and "IVP (initial conditions)".
+// An unusable general result is refused with "condition solver requires a
+// solved general solution", "BVP requires a solved general solution" and
+// "IVP requires a solved general solution". The initial values are
+// y(x0) = values[0], y'(x0) = values[1], ...
+ODEResult apply_general_conditions(Context& ctx, const ODEResult& general,
+                                   const std::vector<OdeGeneralCondition>& conditions, const std::string& x);
+ODEResult apply_boundary_conditions(Context& ctx, const ODEResult& general,
+                                    const std::vector<OdeBoundaryCondition>& conditions, const std::string& x);
+ODEResult apply_initial_conditions(Context& ctx, const ODEResult& general, const std::vector<Rational>& values,
+                                   const std::string& x, const Rational& x0);
 
 }  // namespace tovalix

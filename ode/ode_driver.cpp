@@ -76,14 +76,14 @@ ODEResult solve_ode(Context& ctx, const std::string& equation, const std::vector
     if (conditions.empty() || !result.usable()) return result;
     // Initial values at 0 of a constant-coefficient equation: the Laplace route first.
     if (std::optional<ODEResult> ivp = solve_ode_laplace_initial_values(ctx, coeffs, rhs, conditions, x)) return *ivp;
-    if (result.solutions.size() == 1) return apply_conditions(ctx, result, conditions, eq, x, y);
+    if (result.solutions.size() == 1) return apply_conditions(ctx, result, conditions, &eq, x, y);
     // Several general solutions (the branches of an equation solved for y'):
     // the conditions are imposed on each, and every particular solution kept.
     ODEResult all;
     for (const Expr& general : result.solutions) {
         ODEResult one = result;
         one.solutions = {general};
-        ODEResult particular = apply_conditions(ctx, one, conditions, eq, x, y);
+        ODEResult particular = apply_conditions(ctx, one, conditions, &eq, x, y);
         if (!particular.usable()) {
             if (all.description.empty()) all.description = particular.description;
             continue;

@@ -1,9 +1,11 @@
 // Conditions on general solutions: the constants solved for and every answer checked against the conditions.
 #include <gtest/gtest.h>
 
+#include "calculus/differentiate.h"
 #include "ode/ode_conditions.h"
 #include "ode/ode_reader.h"
 #include "tests/support/fixture.h"
+#include "simplify/substitute.h"
 #include "tests/support/numeric.h"
 
 namespace tovalix {
@@ -23,7 +25,8 @@ protected:
             EXPECT_TRUE(parse_ode_condition(ctx, t, "y", c)) << t;
             conditions.push_back(c);
         }
-        return apply_conditions(ctx, g, conditions, parse_ode_equation(ctx, equation, "x", "y"), "x", "y");
+        const OdeEquation eq = parse_ode_equation(ctx, equation, "x", "y");
+        return apply_conditions(ctx, g, conditions, &eq, "x", "y");
     }
     void expect_equal(const Expr& a, const char* b) {
         const test_support::Agreement agreement = test_support::compare_at_random_points(a, P(b), 8);
@@ -92,6 +95,52 @@ TEST_F(OdeConditions, PivotsThatAreZeroWithoutSimplifyingToZero) {
     const std::vector<std::vector<Expr>> singular{{P("1"), P("1")}, {P("2"), P("2")}};
     EXPECT_FALSE(solve_condition_constants(ctx, singular, {P("1"), P("2")}, values, message));
     EXPECT_EQ(message, "conditions do not uniquely determine the constants (singular system)");
+}
+
+TEST_F(OdeConditions, WrappersTagTheirAnswersAndMeetTheirConditions) {
+    ODEResult general;
+    general.solved = true;
+    general.solutions = {P("C1*cos(x) + C2*sin(x)")};
+    // Each answer is put back into its conditions.
+    const auto value_at = [&](const Expr& e, int order, const char* point) {
+        Expr d = e;
+        for (int k = 0; k < order; ++k) d = differentiate(ctx, d, "x");
+        return test_support::evaluate_double(substitute_variable(ctx, d, "x", P(point)), {});
+    };
+
+    const ODEResult ivp = apply_initial_conditions(ctx, general, {Rational(1), Rational(2)}, "x", Rational(0));
+    ASSERT_TRUE(ivp.usable()) << ivp.description;
+    EXPECT_EQ(ivp.method, "IVP (initial conditions)");
+    EXPECT_NEAR(value_at(ivp.solutions[0], 0, "0"), 1.0, 1e-12);
+    EXPECT_NEAR(value_at(ivp.solutions[0], 1, "0"), 2.0, 1e-12);
+
+    const ODEResult bvp = apply_boundary_conditions(
+        ctx, general, {OdeBoundaryCondition{0, Rational(0), Rational(1)}, OdeBoundaryCondition{1, Rational(1), Rational(-3, 2)}}, "x");
+    ASSERT_TRUE(bvp.usable()) << bvp.description;
+    EXPECT_EQ(bvp.method, "BVP (boundary conditions)");
+    EXPECT_NEAR(value_at(bvp.solutions[0], 0, "0"), 1.0, 1e-12);
+    EXPECT_NEAR(value_at(bvp.solutions[0], 1, "1"), -1.5, 1e-12);
+
+    OdeGeneralCondition c;
+    ASSERT_TRUE(parse_ode_condition(ctx, "y(a) + y'(a) = b", "y", c));
+    ODEResult one;
+    one.solved = true;
+    one.solutions = {P("C*exp(2*x)")};
+    const ODEResult symbolic = apply_general_conditions(ctx, one, {c}, "x");
+    ASSERT_TRUE(symbolic.usable()) << symbolic.description;
+    EXPECT_EQ(symbolic.method, "conditions (symbolic)");
+    expect_equal(symbolic.solutions[0], "b/3*exp(2*x - 2*a)");
+
+    // Too few values for the constants; an unsolved general result.
+    EXPECT_EQ(apply_initial_conditions(ctx, general, {}, "x", Rational(0)).description,
+              "insufficient conditions: 2 free constant(s) but 0 condition(s) given");
+    const ODEResult none;
+    EXPECT_EQ(apply_general_conditions(ctx, none, {c}, "x").description,
+              "condition solver requires a solved general solution");
+    EXPECT_EQ(apply_boundary_conditions(ctx, none, {}, "x").description, "BVP requires a solved general solution");
+    const ODEResult refused = apply_initial_conditions(ctx, none, {}, "x", Rational(0));
+    EXPECT_EQ(refused.description, "IVP requires a solved general solution");
+    EXPECT_EQ(refused.method, "IVP (initial conditions)");
 }
 
 }  // namespace
