@@ -24,6 +24,12 @@ namespace tovalix::core {
 std::string gcd_all(const std::string& p, const std::string& q, const std::string& more);
 std::string lcm_all(const std::string& p, const std::string& q, const std::string& more);
 
+// The host command dsolve: the equation text and its conditions as a list;
+// the equation text and each condition text may hold further conditions
+// after top-level commas. dsolve(text, var) is the text form.
+std::string dsolve_with_conditions(const std::string& equation, const std::vector<std::string>& conditions,
+                                   const std::string& var);
+
 // The group texts of SymmetricGroup, AlternatingGroup, CyclicGroup and
 // DihedralGroup: named_group with the family letter of each.
 std::string symmetric_group_answer(const std::string& n);

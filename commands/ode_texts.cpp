@@ -14,13 +14,19 @@
 
 namespace tovalix::core {
 
-std::string dsolve(const std::string& text, const std::string& var) {
+std::string dsolve(const std::string& text, const std::string& var) { return dsolve_with_conditions(text, {}, var); }
+
+std::string dsolve_with_conditions(const std::string& equation_text, const std::vector<std::string>& condition_texts,
+                                   const std::string& var) {
     const std::string x = read_variable(var);
-    std::vector<std::string> pieces = split_component_list(text);
-    if (pieces.empty()) throw Error(ErrorCode::kInvalidArgument, "no equation given");
-    const std::string equation = pieces.front();
-    pieces.erase(pieces.begin());
-    const ODEResult r = solve_ode(core_context(), equation, pieces, x, "y");
+    // Conditions written after the equation, in its own text, come first.
+    std::vector<std::string> conditions = split_component_list(equation_text);
+    if (conditions.empty()) throw Error(ErrorCode::kInvalidArgument, "no equation given");
+    const std::string equation = conditions.front();
+    conditions.erase(conditions.begin());
+    for (const std::string& text : condition_texts)
+        for (std::string& piece : split_component_list(text)) conditions.push_back(std::move(piece));
+    const ODEResult r = solve_ode(core_context(), equation, conditions, x, "y");
     if (!r.usable()) throw Error(ErrorCode::kUnsupported, r.description);
     // An implicit answer is the equation Phi == 0; several particular
     // solutions (a condition with more than one root) are all shown.

@@ -58,24 +58,22 @@ std::string list_argument_text(const qvArray* a, std::string (*otherwise)(const 
     return text;
 }
 
-std::string condition_to_text(const qvArray* a, int depth) {
-    if (a == nullptr) return std::string();
+std::vector<std::string> condition_texts(const qvArray* a, int depth) {
+    std::vector<std::string> out;
+    if (a == nullptr) return out;
     if (qvIsCell(a)) {
         if (depth >= kMaxConditionNesting)
             throw HostMessage{"dsolve: conditions are nested too deeply"};
-        std::string joined;
         const std::size_t count = qvGetNumberOfElements(a);
         for (std::size_t i = 0; i < count; ++i) {
-            const std::string piece = condition_to_text(qvGetCellRO(a, i), depth + 1);
-            if (piece.empty()) continue;
-            if (!joined.empty()) joined += ", ";
-            joined += piece;
+            std::vector<std::string> inner = condition_texts(qvGetCellRO(a, i), depth + 1);
+            out.insert(out.end(), inner.begin(), inner.end());
         }
-        return joined;
+        return out;
     }
     bool ok = false;
     const std::string text = sym_argument_to_text(a, ok);
-    if (!ok) return std::string();
+    if (!ok) return out;
     std::string compact;
     for (char c : text)
         if (c != ' ') compact += c;
@@ -83,7 +81,8 @@ std::string condition_to_text(const qvArray* a, int depth) {
     for (std::size_t pos = compact.find("=="); pos != std::string::npos;
          pos = compact.find("==", pos + 1))
         compact.replace(pos, 2, "=");
-    return compact;
+    if (!compact.empty()) out.push_back(compact);
+    return out;
 }
 
 }  // namespace tovalix::host

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "qve/qve.h"
 
@@ -27,10 +28,10 @@ long long read_count(const qvArray* a, const char* command, const char* what, lo
 std::string list_argument_text(const qvArray* a, std::string (*otherwise)(const qvArray*),
                                int depth = 0);
 
-// The text of one condition argument of dsolve: a cell contributes the texts of
-// its elements (nested cells flattened, empty texts skipped) joined by ", ";
-// an expression argument its text without blanks and with "==" written "=";
-// anything else the empty text.  Cells nested deeper than 256 levels are refused.
-std::string condition_to_text(const qvArray* a, int depth = 0);
+// The condition texts of one argument of dsolve, in order: a cell contributes
+// those of its elements (nested cells flattened, empty texts skipped); an
+// expression argument its text without blanks and with "==" written "=";
+// anything else none.  Cells nested deeper than 256 levels are refused.
+std::vector<std::string> condition_texts(const qvArray* a, int depth = 0);
 
 }  // namespace tovalix::host

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "host/argument_readers.h"
 #include "commands/core_texts.h"
@@ -57,22 +58,17 @@ void fcn_char(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 void fcn_dsolve(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("dsolve", [&] {
         require_args(nrhs, 2, info::fcn_dsolve.usage);
-        std::string text = expression_arg(prhs[0]);
+        const std::string equation = expression_arg(prhs[0]);
         const std::string var = qvarr_to_string(prhs[1]);
-        std::string conditions;
+        std::vector<std::string> conditions;
         for (int i = 2; i < nrhs; ++i) {
             // A condition with no text (an empty cell, a value of another
             // kind) would silently pose another problem.
-            const std::string c = condition_to_text(prhs[i]);
-            if (c.empty()) refuse_argument("dsolve", i, prhs[i], info::fcn_dsolve.usage);
-            if (!conditions.empty()) conditions += ", ";
-            conditions += c;
+            const std::vector<std::string> texts = condition_texts(prhs[i]);
+            if (texts.empty()) refuse_argument("dsolve", i, prhs[i], info::fcn_dsolve.usage);
+            conditions.insert(conditions.end(), texts.begin(), texts.end());
         }
-        if (!conditions.empty()) {
-            text += ", ";
-            text += conditions;
-        }
-        set_result(plhs, make_sym_expr(core::dsolve(text, var)));
+        set_result(plhs, make_sym_expr(core::dsolve_with_conditions(equation, conditions, var)));
     });
 }
 

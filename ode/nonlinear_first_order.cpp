@@ -1,16 +1,15 @@
 // The non-linear first-order solver: the equation read into y' = F and the forms tried in a fixed order, every answer checked.
 #include "ode/nonlinear_first_order.h"
 
-#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "base/error.h"
 #include "expr/builders.h"
 #include "expr/function_names.h"
 #include "expr/terms_factors.h"
 #include "expr/text/infix_printer.h"
-#include "expr/text/parser.h"
 #include "ode/abel.h"
 #include "ode/answer_form.h"
 #include "ode/bernoulli.h"
@@ -171,22 +170,21 @@ ODEResult solve_slope_branches(Context& ctx, const FirstOrderEquation& eq, const
 }  // namespace
 
 ODEResult solve_ode_first_order_nonlinear(Context& ctx, const std::string& ode, const std::string& x) {
-    const std::string text = ode_rewrite_d_notation(ode, x, "y");
-    // "==" reads as "=".
-    std::size_t eq_at = text.find("==");
-    std::size_t after = eq_at + 2;
-    if (eq_at == std::string::npos) {
-        eq_at = text.find('=');
-        after = eq_at + 1;
-    }
-    if (eq_at == std::string::npos) return unsolved("not an equation");
-    FirstOrderEquation eq;
+    if (ode.find('=') == std::string::npos) return unsolved("not an equation");
+    OdeEquation equation;
     try {
-        eq.lhs = parse_expression(ctx, text.substr(0, eq_at));
-        eq.rhs = parse_expression(ctx, text.substr(after));
-    } catch (const std::exception&) {
+        equation = parse_ode_equation(ctx, ode, x, "y");
+    } catch (const Error& e) {
+        if (e.code() != static_cast<int>(ErrorCode::kParseError)) throw;
         return unsolved("nonlinear parse failed");
     }
+    return solve_ode_first_order_nonlinear(ctx, equation, x);
+}
+
+ODEResult solve_ode_first_order_nonlinear(Context& ctx, const OdeEquation& equation, const std::string& x) {
+    FirstOrderEquation eq;
+    eq.lhs = equation.lhs;
+    eq.rhs = equation.rhs;
     eq.x = x;
     eq.X = make_symbol(ctx, x);
     eq.Y = make_symbol(ctx, "y");

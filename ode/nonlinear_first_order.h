@@ -4,6 +4,7 @@
 #include <string>
 
 #include "expr/context.h"
+#include "ode/ode_reader.h"
 #include "ode/ode_result.h"
 
 namespace tovalix {
@@ -31,5 +32,9 @@ namespace tovalix {
 // followed by what the forms that answered reported. Errors of the
 // simplifier, the integrator and the builders pass.
 ODEResult solve_ode_first_order_nonlinear(Context& ctx, const std::string& ode, const std::string& x);
+
+// The same for an equation already read (parse_ode_equation), y' written
+// diff(y, x).
+ODEResult solve_ode_first_order_nonlinear(Context& ctx, const OdeEquation& equation, const std::string& x);
 
 }  // namespace tovalix

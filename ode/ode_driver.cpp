@@ -26,7 +26,7 @@ bool is_name(const std::string& s) {
 
 // Equations that are not linear, and first-order linear ones the linear
 // chain left unsolved: the non-linear first-order solver, for y alone.
-ODEResult solve_nonlinear(Context& ctx, const std::string& equation, const std::string& x, const std::string& y,
+ODEResult solve_nonlinear(Context& ctx, const OdeEquation& equation, const std::string& x, const std::string& y,
                           std::size_t order) {
     if (order == 1 && y == "y") return solve_ode_first_order_nonlinear(ctx, equation, x);
     ODEResult r;
@@ -66,12 +66,12 @@ ODEResult solve_ode(Context& ctx, const std::string& equation, const std::vector
     if (ode_extract_coeffs(ctx, E, x, y, coeffs, rhs)) {
         result = solve_ode_auto(ctx, coeffs, rhs, x, y);
         if (!result.usable() && coeffs.size() == 2) {
-            ODEResult nonlinear = solve_nonlinear(ctx, equation, x, y, 1);
+            ODEResult nonlinear = solve_nonlinear(ctx, eq, x, y, 1);
             if (!nonlinear.usable()) nonlinear.description = result.description + "; " + nonlinear.description;
             result = std::move(nonlinear);
         }
     } else {
-        result = solve_nonlinear(ctx, equation, x, y, static_cast<std::size_t>(order));
+        result = solve_nonlinear(ctx, eq, x, y, static_cast<std::size_t>(order));
     }
     if (conditions.empty() || !result.usable()) return result;
     // Initial values at 0 of a constant-coefficient equation: the Laplace route first.

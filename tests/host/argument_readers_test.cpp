@@ -1,5 +1,6 @@
 // Readers of counts and of dsolve's condition arguments.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,28 +20,30 @@ protected:
 TEST_F(ArgumentReaders, Conditions) {
     const struct {
         qvArray* value;
-        const char* text;
+        std::vector<std::string> texts;
     } cases[] = {
-        {arrays.chars("y(0) == 1"), "y(0)=1"},
-        {arrays.sym("y'(0) == 0"), "y'(0)=0"},
-        {arrays.chars("a === b"), "a==b"},
-        {arrays.num(3), "3"},
+        {arrays.chars("y(0) == 1"), {"y(0)=1"}},
+        {arrays.sym("y'(0) == 0"), {"y'(0)=0"}},
+        {arrays.chars("a === b"), {"a==b"}},
+        {arrays.num(3), {"3"}},
         {arrays.cell({arrays.chars("y(0)==1"), arrays.cell({arrays.chars("y'(0) == 2")}),
                       arrays.cell({}), arrays.chars("")}),
-         "y(0)=1, y'(0)=2"},
-        {arrays.cell({arrays.cell({arrays.cell({arrays.num(1)})}), arrays.num(2)}), "1, 2"},
-        {nullptr, ""},
+         {"y(0)=1", "y'(0)=2"}},
+        // A comma inside one condition stays in it.
+        {arrays.chars("y(0) = g(1, 2)"), {"y(0)=g(1,2)"}},
+        {arrays.cell({arrays.cell({arrays.cell({arrays.num(1)})}), arrays.num(2)}), {"1", "2"}},
+        {nullptr, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(host::condition_to_text(c.value), c.text);
+        SCOPED_TRACE(c.texts.empty() ? "" : c.texts[0]);
+        EXPECT_EQ(host::condition_texts(c.value), c.texts);
     }
 }
 
 TEST_F(ArgumentReaders, DeeplyNestedConditionsAreRefused) {
     qvArray* nested = arrays.num(1);
     for (int i = 0; i < 300; ++i) nested = arrays.cell({nested});
-    EXPECT_THROW(host::condition_to_text(nested), host::HostMessage);
+    EXPECT_THROW(host::condition_texts(nested), host::HostMessage);
 }
 
 TEST_F(ArgumentReaders, Counts) {
