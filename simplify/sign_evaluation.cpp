@@ -9,6 +9,7 @@
 #include "poly/poly.h"
 #include "simplify/collect.h"
 #include "simplify/expr_to_poly.h"
+#include "simplify/real_range.h"
 
 namespace tovalix {
 
@@ -89,12 +90,9 @@ SignBound symbol_power_sign(const std::string& name, uint32_t e, const Assumptio
     return {0, false, false};
 }
 
-}  // namespace
-
-std::optional<int> sign_under_assumptions(Context& ctx, const Expr& e, const Assumptions& facts) {
-    if (free_symbol_names(e).empty()) return constant_sign(e, ctx.limits().max_depth).sign;
-    const std::optional<Poly<Rational>> p = expr_to_polynomial(ctx, expand_and_collect(ctx, e, kSignExpandLimit));
-    if (!p) return std::nullopt;
+// The sign of a polynomial from the signs of its terms.
+std::optional<int> polynomial_sign(const Poly<Rational>& poly, const Assumptions& facts) {
+    const Poly<Rational>* const p = &poly;
     if (p->is_zero()) return 0;
     int sum_sign = 0;
     bool strict = false;
@@ -114,6 +112,26 @@ std::optional<int> sign_under_assumptions(Context& ctx, const Expr& e, const Ass
     }
     if (!strict) return std::nullopt;
     return sum_sign;
+}
+
+// The sign of every value in an enclosure of e (real_range), as written and
+// expanded: exp(x) + 1 > 0, -8 - 4*sin(x) < 0, (x^2 + 1)*cosh(y) > 0.
+std::optional<int> range_sign(Context& ctx, const Expr& e, const Expr& expanded, const Assumptions& facts) {
+    for (const Expr* form : {&e, &expanded})
+        if (const std::optional<RealRange> r = real_range(ctx, *form, facts))
+            if (const std::optional<int> s = real_range_sign(*r)) return s;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> sign_under_assumptions(Context& ctx, const Expr& e, const Assumptions& facts) {
+    if (free_symbol_names(e).empty()) return constant_sign(e, ctx.limits().max_depth).sign;
+    const Expr expanded = expand_and_collect(ctx, e, kSignExpandLimit);
+    const std::optional<Poly<Rational>> p = expr_to_polynomial(ctx, expanded);
+    if (!p) return range_sign(ctx, e, expanded, facts);
+    if (const std::optional<int> s = polynomial_sign(*p, facts)) return s;
+    return range_sign(ctx, e, expanded, facts);
 }
 
 }  // namespace tovalix

@@ -43,8 +43,10 @@ ConstantSign constant_sign(const Expr& e, std::size_t max_depth);
 // and its powers: an even power is >= 0 (> 0 for a symbol known nonzero), an
 // odd power has the sign of its symbol when positive, negative or
 // nonnegative is known, else none. A sum whose terms are all >= 0 with one
-// > 0 is positive (likewise negative); the zero polynomial is 0. Symbols are
-// taken as real. Errors: 300 from the expansion past 10000 terms.
+// > 0 is positive (likewise negative); the zero polynomial is 0. Where
+// that decides nothing (or e is no polynomial) the enclosure of e as written
+// and expanded (real_range) may: exp(x) > 0, cosh(x) >= 1, 2 + sin(x) > 0.
+// Symbols are taken as real. Errors: 300 from the expansion past 10000 terms.
 std::optional<int> sign_under_assumptions(Context& ctx, const Expr& e, const Assumptions& facts);
 
 }  // namespace tovalix

@@ -16,6 +16,7 @@
 #include "simplify/collect.h"
 #include "simplify/substitute.h"
 #include "tests/support/fixture.h"
+#include "tests/support/numeric.h"
 
 namespace tovalix {
 namespace {
@@ -54,6 +55,64 @@ TEST_F(Pde, TypeFromTheSignOfTheDiscriminant) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + ", " + c.b + ", " + c.c);
         EXPECT_EQ(classify(c.a, c.b, c.c), c.type);
+    }
+}
+
+// Once "type depends on the region" though D < 0 everywhere: signs of
+// transcendental discriminants come from the bounds of exp, cosh and sin.
+TEST_F(Pde, BoundedTranscendentalDiscriminants) {
+    struct Case {
+        const char* a;
+        const char* b;
+        const char* c;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"exp(x)", "0", "1", "elliptic"},        // -4*exp(x) < 0
+        {"1", "0", "exp(y)", "elliptic"},
+        {"1", "0", "cosh(x)", "elliptic"},       // cosh >= 1
+        {"1", "0", "2 + sin(x)", "elliptic"},    // -12 <= D <= -4
+        {"1", "0", "-1 - cos(x)^2", "hyperbolic"},
+        {"exp(x)", "2*exp(x)", "exp(x)", "parabolic"},
+        {"1", "sinh(x)", "-exp(y)", "hyperbolic"},
+        {"x^2 + exp(y)", "0", "1 + sqrt(x^2 + 1)", "elliptic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + ", " + c.b + ", " + c.c);
+        const std::string type = classify(c.a, c.b, c.c);
+        EXPECT_EQ(type, c.type);
+        // The discriminant has the named sign at points of the plane.
+        const Expr D = minus(make_pow(ctx, P(c.b), make_small_integer(ctx, 2)),
+                             make_mul(ctx, {make_small_integer(ctx, 4), P(c.a), P(c.c)}));
+        for (const char* x : {"-3", "0", "1/2", "5"})
+            for (const char* y : {"-2", "0", "7/3"}) {
+                const double d = test_support::evaluate_double(
+                    substitute_variable(ctx, substitute_variable(ctx, D, "x", P(x)), "y", P(y)), {});
+                const int sign = d > 1e-12 ? 1 : (d < -1e-12 ? -1 : 0);
+                EXPECT_EQ(sign, std::string(c.type) == "hyperbolic" ? 1 : (std::string(c.type) == "elliptic" ? -1 : 0))
+                    << x << ", " << y << ": " << d;
+            }
+    }
+    // Changing sign: sin(x) takes both; an undecided sign is said so.
+    try {
+        (void)classify("sin(x)", "0", "1");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "type depends on the region: -4*sin(x)");
+    }
+    try {
+        (void)classify("1", "0", "x - sin(x) + 1/1000000", Assumptions());
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("type depends on the region", 0), 0u) << e.what();
+    }
+    // (x - 1)^2 + 1 > 0 is neither proved by its terms nor seen to change sign.
+    try {
+        (void)classify("1", "0", "-(x^2 - 2*x + 2)/4");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), static_cast<int>(ErrorCode::kUnsupported));
+        EXPECT_EQ(std::string(e.what()), "the sign of the discriminant 2 + x^2 - 2*x could not be decided");
     }
 }
 
