@@ -1,4 +1,7 @@
 // Host entry points of the numeric ODE commands ode_ivp and ode_bvp: an N x 2 double matrix [x, y].
+#include <mpfr.h>
+
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,9 +50,21 @@ BigFloat number_argument(const char* command, int index, const qvArray* a, const
     return value;
 }
 
-// The N x 2 matrix of the abscissae and the first state component.
-qvArray* points_matrix(const NumericOdeResult& r) {
+std::string short_text(const BigFloat& v) {
+    char buffer[64];
+    mpfr_snprintf(buffer, sizeof buffer, "%.6Rg", v.get());
+    return buffer;
+}
+
+// The N x 2 matrix of the abscissae and the first state component; a value
+// beyond the range of doubles is refused, naming its abscissa, rather than
+// shown as Inf.
+qvArray* points_matrix(const char* command, const NumericOdeResult& r) {
     const std::size_t n = r.abscissae.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::isfinite(r.values[i][0].to_double()) || !std::isfinite(r.abscissae[i].to_double()))
+            throw HostMessage{std::string(command) + ": the value " + short_text(r.values[i][0]) + " at x = " +
+                              short_text(r.abscissae[i]) + " is beyond the range of doubles"};
     qvArray* m = qvCreateDoubleMatrix(n, 2);
     if (m == nullptr) throw HostMessage{"the result matrix could not be created"};
     double* data = qvGetDoublesRW(m);
@@ -87,7 +102,7 @@ void fcn_ode_ivp(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
         const std::size_t steps = steps_argument("ode_ivp", nrhs, 5, prhs, 100);
         const NumericOdeResult r = solve_ivp_rk4(core::core_context(), f, x, "y", x0, y0, x1, steps, kOdePrecision);
         if (!r.solved) throw HostMessage{"ode_ivp: " + r.message};
-        set_result(plhs, points_matrix(r));
+        set_result(plhs, points_matrix("ode_ivp", r));
     });
 }
 
@@ -104,7 +119,7 @@ void fcn_ode_bvp(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
         const NumericOdeResult r = solve_bvp_shooting(core::core_context(), f, x, "y", v[0], v[1], v[2], v[3], v[4],
                                                       v[5], steps, kOdePrecision);
         if (!r.solved) throw HostMessage{"ode_bvp: " + r.message};
-        set_result(plhs, points_matrix(r));
+        set_result(plhs, points_matrix("ode_bvp", r));
     });
 }
 

@@ -50,6 +50,87 @@ std::optional<std::string> refused_name(const std::string& x, const std::vector<
     return std::nullopt;
 }
 
+// An abscissa for a message, as a double would print it.
+std::string abscissa_text(const BigFloat& x) {
+    char buffer[64];
+    mpfr_snprintf(buffer, sizeof buffer, "%.15Rg", x.get());
+    return buffer;
+}
+
+// The step-doubling check: a step of size h is taken when it and two steps
+// of size h/2 agree to kStepTolerance*(1 + |y|) in every component (the
+// difference is about 15/16 of the error of the full step). A step that
+// misses it is halved, each half checked in turn, at most kMaxStepHalvings
+// times: what still misses then is no smooth solution (a pole of the
+// right-hand side, a solution that blows up) and ends the integration.
+constexpr double kStepTolerance = 1e-6;
+constexpr int kMaxStepHalvings = 30;
+
+// The classical Runge-Kutta steps of one integration, with their work space.
+class Stepper {
+public:
+    Stepper(SystemRhs& rhs, std::size_t n, std::size_t precision)
+        : rhs_(rhs), precision_(precision), k1_(n, BigFloat(precision)), k2_(k1_), k3_(k1_), k4_(k1_), t_(k1_),
+          full_(k1_), mid_(k1_), half_(k1_), xm_(precision), xe_(precision), tolerance_(kStepTolerance, precision) {}
+
+    // (x, y) advanced by h, checked as above; the accepted full steps' values.
+    void checked_step(const BigFloat& x, std::vector<BigFloat>& y, const BigFloat& h, int halvings) {
+        check_wall_clock_limit(y.size() * 12);
+        const BigFloat half_h = h / BigFloat(2L, precision_);
+        step(x, y, h, full_);
+        step(x, y, half_h, mid_);
+        const BigFloat xm = x + half_h;
+        step(xm, mid_, half_h, half_);
+        bool met = true;
+        for (std::size_t i = 0; i < y.size() && met; ++i) {
+            if (!full_[i].is_finite() || !half_[i].is_finite())
+                throw std::runtime_error("the solution is not finite beyond x = " + abscissa_text(x));
+            met = abs(half_[i] - full_[i]) <= tolerance_ * (BigFloat(1L, precision_) + abs(half_[i]));
+        }
+        if (met) {
+            for (std::size_t i = 0; i < y.size(); ++i) mpfr_set(y[i].get(), full_[i].get(), MPFR_RNDN);
+            return;
+        }
+        if (halvings == kMaxStepHalvings)
+            throw std::runtime_error("the step at x = " + abscissa_text(x) +
+                                     " cannot meet its error estimate (a singularity of the equation or of its "
+                                     "solution near there)");
+        checked_step(x, y, half_h, halvings + 1);
+        checked_step(xm, y, half_h, halvings + 1);
+    }
+
+private:
+    // One classical step of size h from (x, y) into out.
+    void step(const BigFloat& x, const std::vector<BigFloat>& y, const BigFloat& h, std::vector<BigFloat>& out) {
+        const std::size_t n = y.size();
+        const BigFloat half_h = h / BigFloat(2L, precision_);
+        const BigFloat sixth_h = h / BigFloat(6L, precision_);
+        rhs_(x, y, k1_);
+        mpfr_add(xm_.get(), x.get(), half_h.get(), MPFR_RNDN);
+        for (std::size_t i = 0; i < n; ++i) mpfr_fma(t_[i].get(), k1_[i].get(), half_h.get(), y[i].get(), MPFR_RNDN);
+        rhs_(xm_, t_, k2_);
+        for (std::size_t i = 0; i < n; ++i) mpfr_fma(t_[i].get(), k2_[i].get(), half_h.get(), y[i].get(), MPFR_RNDN);
+        rhs_(xm_, t_, k3_);
+        mpfr_add(xe_.get(), x.get(), h.get(), MPFR_RNDN);
+        for (std::size_t i = 0; i < n; ++i) mpfr_fma(t_[i].get(), k3_[i].get(), h.get(), y[i].get(), MPFR_RNDN);
+        rhs_(xe_, t_, k4_);
+        // out = y + (k1 + 2 k2 + 2 k3 + k4) h/6
+        for (std::size_t i = 0; i < n; ++i) {
+            mpfr_add(t_[i].get(), k2_[i].get(), k3_[i].get(), MPFR_RNDN);
+            mpfr_mul_2ui(t_[i].get(), t_[i].get(), 1, MPFR_RNDN);
+            mpfr_add(t_[i].get(), t_[i].get(), k1_[i].get(), MPFR_RNDN);
+            mpfr_add(t_[i].get(), t_[i].get(), k4_[i].get(), MPFR_RNDN);
+            mpfr_fma(out[i].get(), t_[i].get(), sixth_h.get(), y[i].get(), MPFR_RNDN);
+        }
+    }
+
+    SystemRhs& rhs_;
+    std::size_t precision_;
+    std::vector<BigFloat> k1_, k2_, k3_, k4_, t_, full_, mid_, half_;
+    BigFloat xm_, xe_;
+    BigFloat tolerance_;
+};
+
 // One integration; with `record` every point is kept, else only the last.
 NumericOdeResult integrate(SystemRhs& rhs, const std::vector<std::string>& names, const std::vector<BigFloat>& y0,
                            const BigFloat& x0, const BigFloat& x1, std::size_t steps, std::size_t precision,
@@ -59,8 +140,6 @@ NumericOdeResult integrate(SystemRhs& rhs, const std::vector<std::string>& names
     result.integrations = 1;
     const std::size_t n = y0.size();
     const BigFloat h = (x1 - x0) / BigFloat(static_cast<long>(steps), precision);
-    BigFloat half_h = h / BigFloat(2L, precision);
-    BigFloat sixth_h = h / BigFloat(6L, precision);
     BigFloat x(x0);
     x.ensure_precision(precision);
     std::vector<BigFloat> y = y0;
@@ -71,28 +150,12 @@ NumericOdeResult integrate(SystemRhs& rhs, const std::vector<std::string>& names
     }
     result.abscissae.push_back(x);
     result.values.push_back(y);
-    std::vector<BigFloat> k1(n, BigFloat(precision)), k2 = k1, k3 = k1, k4 = k1, t = k1;
-    BigFloat xm(precision), xe(precision);
+    Stepper stepper(rhs, n, precision);
+    BigFloat xe(precision);
     try {
         for (std::size_t step = 0; step < steps; ++step) {
-            check_wall_clock_limit(n * 4);
-            rhs(x, y, k1);
-            mpfr_add(xm.get(), x.get(), half_h.get(), MPFR_RNDN);
-            for (std::size_t i = 0; i < n; ++i) mpfr_fma(t[i].get(), k1[i].get(), half_h.get(), y[i].get(), MPFR_RNDN);
-            rhs(xm, t, k2);
-            for (std::size_t i = 0; i < n; ++i) mpfr_fma(t[i].get(), k2[i].get(), half_h.get(), y[i].get(), MPFR_RNDN);
-            rhs(xm, t, k3);
             mpfr_add(xe.get(), x.get(), h.get(), MPFR_RNDN);
-            for (std::size_t i = 0; i < n; ++i) mpfr_fma(t[i].get(), k3[i].get(), h.get(), y[i].get(), MPFR_RNDN);
-            rhs(xe, t, k4);
-            // y += (k1 + 2 k2 + 2 k3 + k4) h/6
-            for (std::size_t i = 0; i < n; ++i) {
-                mpfr_add(t[i].get(), k2[i].get(), k3[i].get(), MPFR_RNDN);
-                mpfr_mul_2ui(t[i].get(), t[i].get(), 1, MPFR_RNDN);
-                mpfr_add(t[i].get(), t[i].get(), k1[i].get(), MPFR_RNDN);
-                mpfr_add(t[i].get(), t[i].get(), k4[i].get(), MPFR_RNDN);
-                mpfr_fma(y[i].get(), t[i].get(), sixth_h.get(), y[i].get(), MPFR_RNDN);
-            }
+            stepper.checked_step(x, y, h, 0);
             mpfr_set(x.get(), xe.get(), MPFR_RNDN);
             if (record) {
                 result.abscissae.push_back(x);

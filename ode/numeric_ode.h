@@ -27,9 +27,11 @@ inline constexpr std::size_t kMaxShootingIntegrations = 20000;
 
 // y_i' = f_i(x, y) from x0 to x1 in `steps` equal steps of the classical
 // fourth-order Runge-Kutta method, every operation rounded at `precision`
-// bits (the right-hand sides compiled once into MPFR programs). Message
-// "RK4 integration" on success. Never throws; failures, with the points
-// completed before them:
+// bits (the right-hand sides compiled once into MPFR programs). Each step is
+// checked against two steps of half its size: where they differ by more
+// than 1e-6*(1 + |y|) the step is taken in halves, each checked in turn,
+// down to a 2^-30-th of the step. Message "RK4 integration" on success.
+// Never throws; failures, with the points completed before them:
 //   "numeric system: mismatched sizes or zero steps" (no f, names or y0 of
 //   another length than f, zero steps);
 //   "numeric system: <n> steps exceed the limit of <kMaxOdeSteps>";
@@ -37,7 +39,9 @@ inline constexpr std::size_t kMaxShootingIntegrations = 20000;
 //   variable or state named pi, e, E, ..., which the evaluator reads as
 //   the constant);
 //   "numeric integration failed: " and the reason (an unbound symbol, an
-//   unknown function, a value that is not finite, the wall-clock limit).
+//   unknown function, a right-hand side or a solution that is not finite,
+//   "the step at x = <x> cannot meet its error estimate ..." where the
+//   halving gives out, as at a pole, the wall-clock limit).
 NumericOdeResult rk4_integrate_system(Context& ctx, const std::vector<Expr>& f, const std::string& x,
                                       const std::vector<std::string>& names, const std::vector<BigFloat>& y0,
                                       const BigFloat& x0, const BigFloat& x1, std::size_t steps,

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "numeric/numeric_eval.h"
 #include "ode/numeric_ode.h"
@@ -109,6 +111,50 @@ TEST_F(NumericOde, IntegrationFailuresAreReported) {
         const NumericOdeResult r = rk4_integrate_system(ctx, f, c.x, c.names, y0, zero, one, c.steps, kBits);
         EXPECT_FALSE(r.solved);
         EXPECT_EQ(r.message, c.message);
+    }
+}
+
+// Once a table: the step across the pole of 1/(x - 1/2) jumped from -2.91 to
+// 9.6e73 and went on, and a step of 1e298 for y' = y gave values past any
+// double. A step whose check against two half steps cannot be met even
+// when halved thirty times ends the integration, naming where.
+TEST_F(NumericOde, StepsThatCannotMeetTheirErrorEstimateEndTheIntegration) {
+    const struct {
+        const char* f;
+        const char* y0;
+        const char* x1;
+        std::size_t steps;
+        double near;  // where the integration must stop
+    } cases[] = {
+        {"1/(x - 1/2)", "1", "1", 100, 0.5},  // a pole between grid points
+        {"y^2", "1", "2", 100, 1.0},          // y = 1/(1 - x) blows up at 1
+        {"tan(x)", "0", "3", 50, 1.5707963267948966},
+        {"y", "1", "1e300", 100, 0.0},        // one step of 1e298
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.f);
+        const NumericOdeResult r =
+            solve_ivp_rk4(ctx, P(c.f), "x", "y", value("0"), value(c.y0), value(c.x1), c.steps, kBits);
+        ASSERT_FALSE(r.solved);
+        const std::string prefix = "numeric integration failed: the step at x = ";
+        ASSERT_EQ(r.message.substr(0, prefix.size()), prefix) << r.message;
+        EXPECT_NE(r.message.find("cannot meet its error estimate"), std::string::npos) << r.message;
+        const double at = std::strtod(r.message.c_str() + prefix.size(), nullptr);
+        EXPECT_NEAR(at, c.near, 1e-6 * (1 + std::fabs(c.near))) << r.message;
+        // The points kept end before the failing step.
+        EXPECT_LE(r.abscissae.back().to_double(), c.near + 1e-12);
+    }
+}
+
+TEST_F(NumericOde, StepsThatMissTheirEstimateAreHalved) {
+    // h*lambda = 1/2: a plain first step errs by about 1.5e-4; halved, the
+    // steps meet 1e-6*(1 + |y|) each.
+    const NumericOdeResult r = solve_ivp_rk4(ctx, P("-50*y"), "x", "y", value("0"), value("1"), value("1"), 100, kBits);
+    ASSERT_TRUE(r.solved) << r.message;
+    ASSERT_EQ(r.abscissae.size(), 101u);
+    for (std::size_t i = 0; i <= 100; ++i) {
+        const double exact = std::exp(-50.0 * r.abscissae[i].to_double());
+        EXPECT_NEAR(r.values[i][0].to_double(), exact, 1e-5) << r.abscissae[i].to_double();
     }
 }
 
