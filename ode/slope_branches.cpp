@@ -3,16 +3,16 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <utility>
 #include <optional>
+#include <utility>
 
 #include "base/error.h"
 #include "expr/builders.h"
 #include "expr/function_names.h"
 #include "expr/terms_factors.h"
 #include "expr/text/infix_printer.h"
-#include "simplify/canonical_simplify.h"
 #include "poly/factor_multivariate.h"
+#include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
 #include "simplify/expr_to_poly.h"
 #include "simplify/poly_to_expr.h"
@@ -129,6 +129,41 @@ Expr branch_root(Context& ctx, const Expr& v, long d) {
     return canonical_simplify(ctx, make_mul(ctx, std::move(roots)));
 }
 
+// f = c*exp(g) + r or c*log(g) + r, the slope in g alone: g - log(-r/c) or
+// g - exp(-r/c), whose zeros are those of f (exp and log are one-to-one on
+// the reals); nothing for any other f.
+std::optional<Expr> inverted(Context& ctx, const Expr& f, const Expr& slope) {
+    std::vector<Expr> rest;
+    Expr inner;
+    std::vector<Expr> cofactor;
+    bool is_exp = false;
+    for (const Expr& term : terms_of(f)) {
+        if (!holds(term, slope)) {
+            rest.push_back(term);
+            continue;
+        }
+        if (inner) return std::nullopt;
+        for (const Expr& factor : factors_of(term)) {
+            if (!holds(factor, slope)) {
+                cofactor.push_back(factor);
+                continue;
+            }
+            if (inner || !factor.is_function() || factor.operand_count() != 1 ||
+                (factor.name() != fn::exp && factor.name() != fn::log))
+                return std::nullopt;
+            inner = factor.operand(0);
+            is_exp = factor.name() == fn::exp;
+        }
+    }
+    // c*exp(g) = 0 has no solution.
+    if (!inner || (is_exp && rest.empty())) return std::nullopt;
+    const Expr r = rest.empty() ? make_small_integer(ctx, 0) : make_add(ctx, std::move(rest));
+    const Expr c = cofactor.empty() ? make_small_integer(ctx, 1) : make_mul(ctx, std::move(cofactor));
+    const Expr value = make_neg(ctx, make_div(ctx, r, c));
+    const Expr back = make_function_call(ctx, is_exp ? fn::log : fn::exp, {value});
+    return canonical_simplify(ctx, make_sub(ctx, inner, back));
+}
+
 void add_distinct(std::vector<Expr>& out, const Expr& g) {
     for (const Expr& s : out)
         if (s == g) return;
@@ -170,6 +205,11 @@ SlopeBranches solve_for_slope(Context& ctx, const Expr& E, const Expr& slope) {
         if (factor.is_pow() && factor.operand(1).is_number() && expr_numeric_value(factor.operand(1)).is_integer() &&
             expr_numeric_value(factor.operand(1)).is_positive() && holds(factor.operand(0), slope))
             factor = factor.operand(0);
+        for (int depth = 0; depth < 8; ++depth) {
+            const std::optional<Expr> g = inverted(ctx, factor, slope);
+            if (!g) break;
+            factor = *g;
+        }
         std::string why;
         std::optional<std::vector<Expr>> c = slope_coefficients(ctx, factor, slope, why);
         // A factor y'^k: the branch y' = 0, and the rest read on its own

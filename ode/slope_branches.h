@@ -21,7 +21,9 @@ struct SlopeBranches {
 // E = 0 with the slope written as the node `slope` (diff(y, x)). E is
 // split into its irreducible factors over Q where it is a polynomial with
 // rational coefficients (in the slope, x, y, ...), else into the factors of
-// the product as it stands; a power f^k (k > 0) counts as f. Each factor
+// the product as it stands; a power f^k (k > 0) counts as f, and a factor
+// c*exp(g) + r or c*log(g) + r with the slope in g alone is read as g =
+// log(-r/c) or g = exp(-r/c) (both one-to-one). Each factor
 // that holds the slope, expanded and multiplied by the power of the slope
 // that clears its negative powers, is read as a polynomial c_0 + ... +
 // c_d*p^d in it with coefficients free of it: a factor p^k gives 0 and

@@ -121,6 +121,7 @@ TEST_F(NonlinearFirstOrder, RefusalsSayWhy) {
         {"y' - y' = y", "the equation has no y'"},
         // The derivative rule for diff was once reached inside these.
         {"sin(y') = x", "y' stands inside sin(y'): the equation is not solved for y'"},
+        {"exp(y') + y' = x", "y' stands inside exp(y'): the equation is not solved for y'"},
         {"y' = sqrt(y')", "y' stands inside sqrt(y'): the equation is not solved for y'"},
         {"y'^3 + y' = x", "y' enters as a polynomial of degree 3: the equation is not solved for y'"},
         {"y'^100000 = x", "y' enters with the power 100000: the equation is not solved for y'"},
@@ -160,6 +161,9 @@ TEST_F(NonlinearFirstOrder, EquationsSolvedForTheSlope) {
         {"1/y' = x", "1/p - x", 1},
         {"y' - 1/y' = 0", "p - 1/p", 2},
         {"y'^3 = x*y'", "p^3 - x*p", 3},
+        // exp and log are one-to-one: y' = log(x), y' = exp(x).
+        {"exp(y') = x", "exp(p) - x", 1},
+        {"log(y') = x", "log(p) - x", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.equation);
