@@ -388,11 +388,12 @@ void primary_components_into(const Ideal& I, const std::vector<std::string>& var
     } else {
         for (std::size_t j = 0; j < Z.primes.size(); ++j) {
             // saturating by the other factors leaves the component at the j-th point
-            Ideal Q = c.J;
+            Poly<Rational> others = unit_polynomial(vars, DegRevLex);
             for (std::size_t i = 0; i < Z.primes.size(); ++i) {
-                if (i != j) Q = over(ideal_saturation(Q, Z.factors_at_z[i]), vars);
+                if (i != j) others = others * Z.factors_at_z[i];
             }
-            out.push_back({Q, Z.primes[j]});
+            others.order_kind = DegRevLex;
+            out.push_back({over(ideal_saturation(c.J, others), vars), Z.primes[j]});
         }
     }
     if (!saturates) return;
