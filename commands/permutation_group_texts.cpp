@@ -6,7 +6,9 @@
 #include <numeric>
 #include <limits>
 
+#include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "base/text_trim.h"
 #include "commands/core_texts.h"
 #include "groups/character_table.h"
@@ -155,11 +157,15 @@ std::string dihedral_group_answer(const std::string& n) { return named_group("D"
 std::string order_of_group(const std::string& g) { return named_group_order(read_group_text(g)).get_str(); }
 
 std::string elements_of_group(const std::string& g) {
-    std::vector<Permutation> e = group_elements(listable_group(read_group_text(g), "group_elements"));
+    // Printed from the packed list, one permutation at a time.
+    const PermutationList e = group_element_list(listable_group(read_group_text(g), "group_elements"));
+    // Up to seven characters a point: "(", digits and "," or ")".
+    require_memory(memory_product(e.size(), memory_product(e.degree(), 7) + 4), "the text of the elements");
     std::string s = "[";
     for (std::size_t i = 0; i < e.size(); ++i) {
+        check_wall_clock_limit(e.degree());
         if (i) s += ", ";
-        s += format_permutation_cycles(e[i]);
+        s += format_permutation_cycles(e.at(i));
     }
     return s + "]";
 }
@@ -216,6 +222,7 @@ std::string conjugacy_classes_of_group(const std::string& g) {
         // By cycle type, without listing the group.
         std::vector<ClassSummary> classes = symmetric_group_classes(named.degree);
         for (std::size_t c = 0; c < classes.size(); ++c) {
+            check_wall_clock_limit(named.degree);
             if (c) s += ", ";
             s += classes[c].size.get_str() + ":" + format_permutation_cycles(classes[c].representative);
         }

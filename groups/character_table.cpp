@@ -100,13 +100,19 @@ CharactersModP irreducible_characters_mod_p(const PermutationGroup& group) {
     CharactersModP out;
     std::vector<uint32_t> rep(r);
     std::vector<uint64_t> size(r);
+    // The classes hold every element again, unpacked.
+    require_memory(memory_product(order, memory_product(table.list().degree(), sizeof(std::size_t)) + 48),
+                   "the members of the conjugacy classes");
     for (std::size_t k = 0; k < r; ++k) {
         rep[k] = part.members[k][0];
         size[k] = part.members[k].size();
         ConjugacyClass cls;
         cls.representative = table.element(rep[k]);
         cls.elements.reserve(size[k]);
-        for (uint32_t i : part.members[k]) cls.elements.push_back(table.element(i));
+        for (uint32_t i : part.members[k]) {
+            check_wall_clock_limit(table.list().degree());
+            cls.elements.push_back(table.element(i));
+        }
         cls.size = size[k];
         out.classes.push_back(std::move(cls));
     }

@@ -72,11 +72,16 @@ std::vector<ConjugacyClass> conjugacy_classes(const PermutationGroup& group) {
     ClassPartition part = conjugacy_partition(group, table);
     std::vector<ConjugacyClass> classes;
     classes.reserve(part.members.size());
+    require_memory(memory_product(table.size(), memory_product(group.degree(), sizeof(std::size_t)) + 48),
+                   "the members of the conjugacy classes");
     for (const auto& members : part.members) {
         ConjugacyClass cls;
         cls.representative = table.element(members[0]);
         cls.elements.reserve(members.size());
-        for (uint32_t i : members) cls.elements.push_back(table.element(i));
+        for (uint32_t i : members) {
+            check_wall_clock_limit(group.degree());
+            cls.elements.push_back(table.element(i));
+        }
         cls.size = members.size();
         classes.push_back(std::move(cls));
     }

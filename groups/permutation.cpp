@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "base/hash_mix.h"
 
@@ -218,7 +219,10 @@ Permutation PermutationList::at(std::size_t i) const {
 std::vector<Permutation> PermutationList::to_permutations() const {
     std::vector<Permutation> out;
     out.reserve(count_);
-    for (std::size_t i = 0; i < count_; ++i) out.push_back(at(i));
+    for (std::size_t i = 0; i < count_; ++i) {
+        check_wall_clock_limit(degree_);
+        out.push_back(at(i));
+    }
     return out;
 }
 

@@ -2,7 +2,10 @@
 // printed forms and the answers of the text entry points.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+
+#include <gmpxx.h>
 
 #include "base/error.h"
 #include "commands/core_texts.h"
@@ -129,6 +132,32 @@ TEST(GroupTexts, TextEntryAnswers) {
     };
     for (const Case& c : cases) EXPECT_EQ(c.answer, c.expected);
     EXPECT_EQ(group_text_error([] { return core::sylow_of_group("S4", "4"); }), "4 is not a prime");
+}
+
+// The chain of A100000 once ran out of memory after a minute, and
+// CompositionSeries('A10000') and CharacterTable('D100000') ran for tens of
+// seconds: a named group's answers that its family gives come at once, and
+// a table too large is refused from the family's counts.
+TEST(GroupTexts, LargeDegreesAnswerAtOnce) {
+    const auto start = std::chrono::steady_clock::now();
+    mpz_class f;
+    mpz_fac_ui(f.get_mpz_t(), 50000);
+    EXPECT_EQ(core::order_of_group("A50000"), mpz_class(f / 2).get_str());
+    EXPECT_EQ(core::group_simple("A100000"), "1");
+    EXPECT_EQ(core::group_simple("S100000"), "0");
+    EXPECT_EQ(core::group_solvable("D100000"), "1");
+    EXPECT_EQ(core::center_of_group("D100000"), "2");
+    mpz_fac_ui(f.get_mpz_t(), 10000);
+    EXPECT_EQ(core::composition_series_of_group("A10000"), "[" + mpz_class(f / 2).get_str() + ", 1]");
+    EXPECT_EQ(core::sylow_of_group("S100000", "99991"), "99991");
+    EXPECT_EQ(core::isomorphic_groups("S3", "D3"), "1");
+    try {
+        core::character_table_of_group("D100000");
+        ADD_FAILURE() << "answered";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 300);
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
 }
 
 }  // namespace

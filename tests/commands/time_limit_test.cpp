@@ -16,6 +16,9 @@
 #include "commands/core_engine.h"
 #include "commands/core_texts.h"
 #include "expr/text/infix_printer.h"
+#include "groups/lie_weights.h"
+#include "groups/named_groups.h"
+#include "groups/permutation_group.h"
 #include "simplify/expand.h"
 #include "tests/commands/commands_test_util.h"
 
@@ -126,6 +129,41 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
     }
     // The engines go on after the error.
     EXPECT_EQ(core::factor("x^2 - 1"), "(-1 + x)*(1 + x)");
+}
+
+// The groups: the element-by-element work on the largest groups the element
+// limit admits, a stabiliser chain of large degree and Freudenthal's
+// recursion over E8's dominant weights, each some seconds to minutes without
+// a limit, end with Error 304 a moment after a limit of one second.
+TEST(TimeLimit, GroupFamilyEndsSoonAfterTheLimit) {
+    const std::vector<Case> cases = {
+        {"element list of S10", [] { return core::elements_of_group("S10").substr(0, 100); }},
+        {"character table of S10", [] { return core::character_table_of_group("S10"); }},
+        {"classes of A10", [] { return core::conjugacy_classes_of_group("A10"); }},
+        {"stabiliser chain of S2000", [] { return group_order(symmetric_group(2000)).get_str().substr(0, 100); }},
+        {"E8 weights", [] { return std::to_string(lie_weight_multiplicities("E8", {1, 1, 1, 1, 1, 1, 1, 1}).dimension); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        Disarm disarm;
+        set_wall_clock_limit(1);
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = thread_cpu_seconds();
+        try {
+            const std::string answer = c.call();
+            rethrow_if_wall_clock_expired();
+            ADD_FAILURE() << "answered within the limit: " << answer.substr(0, 200);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), 304) << e.what();
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpu = thread_cpu_seconds() - cpu_start;
+        // As above: the wall clock only where the machine leaves the thread a core.
+        EXPECT_LT(seconds, 60.0);
+        if (seconds >= 2.0) {
+            EXPECT_LT(cpu, 2.0) << seconds << " s on the wall clock";
+        }
+    }
 }
 
 }  // namespace
