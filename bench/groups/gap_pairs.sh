@@ -2,7 +2,8 @@
 # Times the classes of S_n and the Sylow 2-subgroups of S_n here and in GAP
 # (run as a black box, `gap -q`), the two interleaved round by round on the
 # same computation, and prints the median of each side over the rounds, their
-# ratio and the load average. Usage: bench/groups/gap_pairs.sh [build-dir] [rounds]
+# ratio and the load average; both sides are CPU time (GAP's Runtime()).
+# Usage: bench/groups/gap_pairs.sh [build-dir] [rounds]
 set -euo pipefail
 build=${1:-build}
 rounds=${2:-5}
@@ -39,7 +40,7 @@ for ((r = 0; r < rounds; ++r)); do
       awk -F, '/^"BM_ConjugacyClassesSymmetric\/|^"BM_SylowSubgroupSymmetric\// {
         split($1, a, "/"); gsub(/"/, "", a[2]);
         kind = a[1] ~ /Classes/ ? "classes" : "sylow";
-        t = $4; if ($6 == "\"ns\"" || $6 == "ns") t /= 1000; if ($6 ~ /ms/) t *= 1000;
+        t = $4; if ($5 ~ /ns/) t /= 1000; if ($5 ~ /ms/) t *= 1000;
         print kind "/" a[2], t }')
   while read -r name value; do gaps[$name]+="$value "; done < <(gap -q "$gap_script")
 done

@@ -80,6 +80,8 @@ BENCHMARK(BM_SylowCommandS12)->Unit(benchmark::kMillisecond);
 
 // The Sylow 2-subgroup of S_n, as GAP's SylowSubgroup(SymmetricGroup(n), 2)
 // (bench/groups/gap_pairs.sh times both). Checked: 2-part of n!, inside S_n.
+// Five interleaved rounds, load 20 on 8 cores, medians here / GAP: S8 15 / 68
+// us (0.22), S10 24 / 60 us (0.40), S12 41 / 69 us (0.60).
 void BM_SylowSubgroupSymmetric(benchmark::State& state) {
     const std::size_t n = static_cast<std::size_t>(state.range(0));
     PermutationGroup g = symmetric_group(n);
