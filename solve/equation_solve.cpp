@@ -195,8 +195,27 @@ std::optional<double> constant_value(const Expr& c) {
 // which g^n is real) and powers a^g of a number a > 0, a != 1 (g =
 // log(c)/log(a), c > 0). Nothing where h does not take the value c (or may take
 // it elsewhere than on these branches): the caller then scans.
+// With `principal` the periodic and bounded heads are undone on their
+// principal branches only (principal_branch_values).
+std::optional<std::vector<Expr>> principal_branch_values(Context& ctx, const std::string& head, const Expr& c,
+                                                         double cv) {
+    const auto call = [&](const char* f, const Expr& a) { return make_function_call(ctx, f, {a}); };
+    const double half_pi = std::acos(0.0);
+    if (head == fn::sin && std::fabs(cv) <= 1)
+        return std::vector<Expr>{call(fn::asin, c), make_sub(ctx, make_pi(ctx), call(fn::asin, c))};
+    if (head == fn::cos && std::fabs(cv) <= 1) return std::vector<Expr>{call(fn::acos, c), make_neg(ctx, call(fn::acos, c))};
+    if (head == fn::tan) return std::vector<Expr>{call(fn::atan, c)};
+    if (head == fn::atan && std::fabs(cv) < half_pi) return std::vector<Expr>{call(fn::tan, c)};
+    if (head == fn::asin && std::fabs(cv) <= half_pi) return std::vector<Expr>{call(fn::sin, c)};
+    if (head == fn::acos && cv >= 0 && cv <= 2 * half_pi) return std::vector<Expr>{call(fn::cos, c)};
+    if (head == fn::sinh) return std::vector<Expr>{call(fn::asinh, c)};
+    if (head == fn::tanh && std::fabs(cv) < 1) return std::vector<Expr>{call(fn::atanh, c)};
+    if (head == fn::cosh && cv >= 1) return std::vector<Expr>{call(fn::acosh, c), make_neg(ctx, call(fn::acosh, c))};
+    return std::nullopt;
+}
+
 std::optional<std::vector<Expr>> inverse_values(Context& ctx, const Expr& t, const Expr& c, const std::string& var,
-                                                Expr& g) {
+                                                Expr& g, bool principal) {
     const std::optional<double> cv = constant_value(c);
     if (!cv) return std::nullopt;
     if (t.is_function() && t.operand_count() == 1) {
@@ -204,6 +223,7 @@ std::optional<std::vector<Expr>> inverse_values(Context& ctx, const Expr& t, con
         if (t.name() == fn::log) return std::vector<Expr>{make_function_call(ctx, fn::exp, {c})};
         if (t.name() == fn::exp && *cv > 0) return std::vector<Expr>{make_function_call(ctx, fn::log, {c})};
         if (t.name() == fn::sqrt && *cv >= 0) return std::vector<Expr>{make_pow(ctx, c, make_small_integer(ctx, 2))};
+        if (principal) return principal_branch_values(ctx, t.name(), c, *cv);
         return std::nullopt;
     }
     if (!t.is_pow()) return std::nullopt;
@@ -243,13 +263,39 @@ std::optional<std::vector<Expr>> inverse_values(Context& ctx, const Expr& t, con
 // to the other side until one invertible head holds var; its inverse gives
 // equations g = v, solved in turn. False when f has no such shape, or when
 // any of these equations is left without an answer (the scan then decides).
-SolveResult solve_sides(Context& ctx, const std::pair<Expr, Expr>& sides, const std::string& var, int inversions);
+SolveResult solve_sides(Context& ctx, const std::pair<Expr, Expr>& sides, const std::string& var, int inversions,
+                        bool principal);
 
-bool solve_by_inversion(Context& ctx, const Expr& f, const std::string& var, SolveResult& out, int inversions) {
+// sin(u)*cos(u)^-1 among the factors of a product as tan(u), the one head
+// the inversion can undo.
+Expr tangent_form(Context& ctx, const Expr& t) {
+    if (!t.is_mul()) return t;
+    const auto& ops = t.operands();
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const Expr& s = ops[i];
+        if (!s.is_function() || s.name() != fn::sin || s.operand_count() != 1) continue;
+        for (std::size_t j = 0; j < ops.size(); ++j) {
+            const Expr& p = ops[j];
+            if (j == i || !p.is_pow() || !is_number_equal(p.operand(1), Rational(-1))) continue;
+            const Expr& c = p.operand(0);
+            if (!c.is_function() || c.name() != fn::cos || c.operand_count() != 1 || !(c.operand(0) == s.operand(0)))
+                continue;
+            std::vector<Expr> rest{make_function_call(ctx, fn::tan, {s.operand(0)})};
+            for (std::size_t k = 0; k < ops.size(); ++k)
+                if (k != i && k != j) rest.push_back(ops[k]);
+            return rest.size() == 1 ? rest[0] : make_mul(ctx, rest);
+        }
+    }
+    return t;
+}
+
+bool solve_by_inversion(Context& ctx, const Expr& f, const std::string& var, SolveResult& out, int inversions,
+                        bool principal) {
     if (inversions >= kMaxInversions) return false;
     Expr t = f;
     Expr c = make_small_integer(ctx, 0);
     for (;;) {
+        if (principal) t = tangent_form(ctx, t);
         if (!t.is_add() && !t.is_mul()) break;
         std::vector<Expr> with, without;
         for (const Expr& op : t.operands()) (is_free_of_variable(op, var) ? without : with).push_back(op);
@@ -273,12 +319,12 @@ bool solve_by_inversion(Context& ctx, const Expr& f, const std::string& var, Sol
         return true;
     }
     Expr g;
-    const std::optional<std::vector<Expr>> values = inverse_values(ctx, t, c, var, g);
+    const std::optional<std::vector<Expr>> values = inverse_values(ctx, t, c, var, g, principal);
     if (!values) return false;
     SolveResult all;
     all.status = 3;
     for (const Expr& v : *values) {
-        SolveResult r = solve_sides(ctx, {g, canonical_simplify(ctx, v)}, var, inversions + 1);
+        SolveResult r = solve_sides(ctx, {g, canonical_simplify(ctx, v)}, var, inversions + 1, principal);
         if (r.status == 0 || r.status == 2) return false;
         if (r.status == 3) continue;
         all.status = 1;
@@ -386,12 +432,13 @@ void numeric_scan(const Expr& f, const std::string& var, SolveResult& out) {
     out.method = "numeric roots (fzero), non-polynomial equation";
 }
 
-SolveResult solve_sides(Context& ctx, const std::pair<Expr, Expr>& sides, const std::string& var, int inversions) {
+SolveResult solve_sides(Context& ctx, const std::pair<Expr, Expr>& sides, const std::string& var, int inversions,
+                        bool principal) {
     SolveResult out;
     if (take_polynomial_answer(ctx, solve_polynomial_equation(ctx, sides, var), var, out)) return out;
     const Expr f = canonical_simplify(ctx, difference(ctx, sides));
     if (solve_rational_equation(ctx, f, var, out)) return out;
-    if (solve_by_inversion(ctx, f, var, out, inversions)) return out;
+    if (solve_by_inversion(ctx, f, var, out, inversions, principal)) return out;
     numeric_scan(f, var, out);
     return out;
 }
@@ -418,7 +465,12 @@ SolveResult solve_single_equation(Context& ctx, const std::string& equation, con
 }
 
 SolveResult solve_single_equation_sides(Context& ctx, const std::pair<Expr, Expr>& sides, const std::string& var) {
-    return solve_sides(ctx, sides, var, 0);
+    return solve_sides(ctx, sides, var, 0, false);
+}
+
+SolveResult solve_equation_principal_branches(Context& ctx, const std::pair<Expr, Expr>& sides,
+                                              const std::string& var) {
+    return solve_sides(ctx, sides, var, 0, true);
 }
 
 }  // namespace tovalix

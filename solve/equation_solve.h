@@ -73,4 +73,15 @@ SolveResult solve_single_equation(Context& ctx, const std::string& equation, con
 // The same for an equation already split into its sides.
 SolveResult solve_single_equation_sides(Context& ctx, const std::pair<Expr, Expr>& sides, const std::string& var);
 
+// The same, with the inversion also undoing the periodic and bounded heads
+// on their principal branches only: sin(g) = c (|c| <= 1) gives asin(c) and
+// pi - asin(c), cos(g) = c gives acos(c) and -acos(c), tan(g) = c (also
+// written sin(g)*cos(g)^-1) atan(c), atan(g) = c (|c| < pi/2) tan(c),
+// asin, acos, sinh, tanh and cosh (both signs of acosh) likewise. The
+// values are one per branch, not all (g + k*pi, g + 2*k*pi are left out):
+// for a caller that needs some solution and checks each one, such as the
+// free constant of an ODE condition.
+SolveResult solve_equation_principal_branches(Context& ctx, const std::pair<Expr, Expr>& sides,
+                                              const std::string& var);
+
 }  // namespace tovalix

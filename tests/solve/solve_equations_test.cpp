@@ -23,6 +23,7 @@
 #include "solve/polynomial_solve.h"
 #include "solve/system_solve.h"
 #include "tests/support/fixture.h"
+#include "tests/support/numeric.h"
 #include "tests/solve/solve_precision.h"
 #include "tests/support/text_files.h"
 
@@ -187,6 +188,33 @@ TEST_F(Solving, SingleEquationsOutcomes) {
             EXPECT_LE(lo * hi, 0.0) << got[i];
         }
     }
+}
+
+TEST_F(Solving, PrincipalBranchesOfPeriodicHeads) {
+    const struct {
+        const char* lhs;
+        const char* rhs;
+        std::size_t count;  // one value per branch
+    } cases[] = {
+        {"sin(C)", "1/2", 2},
+        {"cos(2*C + 1)", "-1/3", 2},
+        {"sin(C)*cos(C)^-1", "1", 1},  // tan written as canonical_simplify leaves it
+        {"3*tan(C - 1) + 2", "0", 1},
+        {"atan(C)", "1", 1},
+        {"cosh(C)", "2", 2},
+        {"sin(C)", "2", 0},  // no real value: none given
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lhs) + " = " + c.rhs);
+        const SolveResult r = solve_equation_principal_branches(ctx, {P(c.lhs), P(c.rhs)}, "C");
+        ASSERT_EQ(r.solutions.size(), c.count) << r.method;
+        for (const std::vector<Expr>& row : r.solutions) {
+            const Expr back = make_sub(ctx, substitute_variable(ctx, P(c.lhs), "C", row[0]), P(c.rhs));
+            EXPECT_NEAR(test_support::evaluate_double(back, {}), 0.0, 1e-12) << S(row[0]);
+        }
+    }
+    // solve itself still lists the roots in [-10, 10], not one per branch.
+    EXPECT_GT(solve_single_equation_sides(ctx, {P("sin(C)"), P("1/2")}, "C").numeric_solutions.size(), 2u);
 }
 
 TEST_F(Solving, InequalitiesAreNoEquations) {
