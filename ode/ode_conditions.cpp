@@ -8,12 +8,14 @@
 #include "calculus/differentiate.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
+#include "expr/function_names.h"
 #include "expr/named_constants.h"
 #include "numeric/numeric_eval.h"
 #include "ode/answer_form.h"
 #include "ode/ode_verify.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/pipeline.h"
+#include "simplify/sign_evaluation.h"
 #include "simplify/substitute.h"
 #include "solve/equation_solve.h"
 
@@ -23,6 +25,9 @@ namespace {
 
 constexpr std::size_t kPivotPrecision = 256;
 constexpr char kSingular[] = "conditions do not uniquely determine the constants (singular system)";
+constexpr char kContradictory[] = "the conditions contradict each other: no solution satisfies them (singular system)";
+constexpr char kUndecided[] =
+    "conditions do not uniquely determine the constants, or contradict each other (singular system)";
 
 Expr full_simplify(Context& ctx, const Expr& e) {
     SimplifyOptions options;
@@ -91,9 +96,11 @@ std::optional<std::string> explicit_failure(Context& ctx, const Expr& candidate,
     return std::nullopt;
 }
 
-// The values of one constant from a single equation lhs = 0 that is not affine in it.
+// The values of one constant from a single equation lhs = 0 that is not
+// affine in it: one per branch of the inverse functions (tan(C) = 1 gives
+// C = pi/4 alone), since every value is checked and one is enough.
 std::vector<Expr> roots_for_constant(Context& ctx, const Expr& lhs, const std::string& name) {
-    const SolveResult s = solve_single_equation_sides(ctx, {lhs, make_small_integer(ctx, 0)}, name);
+    const SolveResult s = solve_equation_principal_branches(ctx, {lhs, make_small_integer(ctx, 0)}, name);
     std::vector<Expr> out;
     if (s.status != 1) return out;
     for (const std::vector<Expr>& row : s.solutions)
@@ -109,8 +116,36 @@ void add_distinct(std::vector<Expr>& solutions, const Expr& particular) {
     solutions.push_back(particular);
 }
 
-ODEResult apply_to_implicit(Context& ctx, const Expr& phi, const std::vector<OdeGeneralCondition>& conditions,
-                            const std::vector<std::string>& constants, const std::string& x, const std::string& y) {
+// Phi with log(u) written log(-u) wherever u is negative at (x0, y0): an
+// integral of u'/u is log|u|, so either form is a first integral, and only
+// the one real at the point can pass through it with a real constant
+// (log(-1 + y) at y = 1/2 would ask for C = -i*pi).
+Expr real_logarithms_at(Context& ctx, const Expr& phi, const std::string& x, const Expr& x0, const std::string& y,
+                        const Expr& y0) {
+    if (phi.is_function() && phi.name() == fn::log && phi.operand_count() == 1) {
+        const Expr u = phi.operand(0);
+        const Expr at = canonical_simplify(ctx, substitute_variable(ctx, substitute_variable(ctx, u, x, x0), y, y0));
+        if (free_symbol_names(at).empty() && constant_sign(at, ctx.limits().max_depth).sign == std::optional<int>(-1))
+            return make_function_call(ctx, fn::log, {make_neg(ctx, u)});
+        return phi;
+    }
+    if (phi.operand_count() == 0) return phi;
+    std::vector<Expr> ops;
+    bool changed = false;
+    for (const Expr& op : phi.operands()) {
+        ops.push_back(real_logarithms_at(ctx, op, x, x0, y, y0));
+        changed = changed || !(ops.back() == op);
+    }
+    if (!changed) return phi;
+    if (phi.is_add()) return make_add(ctx, ops);
+    if (phi.is_mul()) return make_mul(ctx, ops);
+    if (phi.is_pow()) return make_pow(ctx, ops[0], ops[1]);
+    return make_function_call(ctx, phi.name(), ops);
+}
+
+ODEResult apply_to_implicit(Context& ctx, const Expr& general_phi, const std::vector<OdeGeneralCondition>& conditions,
+                            const std::vector<std::string>& constants, const OdeEquation* equation,
+                            const std::string& x, const std::string& y) {
     ODEResult result = start();
     if (constants.size() != conditions.size()) {
         result.description = count_message(constants.size(), conditions.size());
@@ -122,6 +157,11 @@ ODEResult apply_to_implicit(Context& ctx, const Expr& phi, const std::vector<Ode
         return result;
     }
     const OdeConditionTerm& term = conditions[0].terms[0];
+    // The rewritten family is kept only when it still solves the equation.
+    Expr phi = real_logarithms_at(ctx, general_phi, x, term.point, y, conditions[0].value);
+    if (!(phi == general_phi) &&
+        (equation == nullptr || verify_ode_solution(ctx, *equation, phi, true, x, y) != OdeVerdict::verified))
+        phi = general_phi;
     const Expr at_point = full_simplify(
         ctx, substitute_variable(ctx, substitute_variable(ctx, phi, x, term.point), y, conditions[0].value));
     std::vector<Expr> candidates = roots_for_constant(ctx, at_point, constants[0]);
@@ -133,7 +173,8 @@ ODEResult apply_to_implicit(Context& ctx, const Expr& phi, const std::vector<Ode
         add_distinct(result.solutions, particular);
     }
     if (result.solutions.empty()) {
-        result.description = "the condition could not be solved for " + constants[0];
+        result.description = candidates.empty() ? "the condition could not be solved for " + constants[0]
+                                                : "no value of " + constants[0] + " found satisfies the condition";
         return result;
     }
     result.solved = true;
@@ -154,26 +195,43 @@ bool solve_condition_constants(Context& ctx, const std::vector<std::vector<Expr>
         v[i] = settled(ctx, b[i]);
     }
     const Expr minus_one = make_small_integer(ctx, -1);
+    // Gauss-Jordan to reduced row echelon form: a column without a pivot
+    // leaves its row for the next column.
+    std::size_t row = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        std::size_t r = k;
+        std::size_t r = row;
         while (r < n && classify_pivot(M[r][k]) != PivotKind::nonzero) ++r;
-        if (r == n) {
-            message = kSingular;
-            return false;
-        }
-        std::swap(M[k], M[r]);
-        std::swap(v[k], v[r]);
-        const Expr inv = make_pow(ctx, M[k][k], minus_one);
-        for (std::size_t j = k; j < n; ++j) M[k][j] = settled(ctx, make_mul(ctx, {M[k][j], inv}));
-        v[k] = settled(ctx, make_mul(ctx, {v[k], inv}));
+        if (r == n) continue;
+        std::swap(M[row], M[r]);
+        std::swap(v[row], v[r]);
+        const Expr inv = make_pow(ctx, M[row][k], minus_one);
+        for (std::size_t j = k; j < n; ++j) M[row][j] = settled(ctx, make_mul(ctx, {M[row][j], inv}));
+        v[row] = settled(ctx, make_mul(ctx, {v[row], inv}));
         for (std::size_t i = 0; i < n; ++i) {
-            if (i == k) continue;
+            if (i == row) continue;
             const Expr f = M[i][k];
             if (is_zero_number(f)) continue;
             for (std::size_t j = k; j < n; ++j)
-                M[i][j] = settled(ctx, make_add(ctx, {M[i][j], make_mul(ctx, {minus_one, f, M[k][j]})}));
-            v[i] = settled(ctx, make_add(ctx, {v[i], make_mul(ctx, {minus_one, f, v[k]})}));
+                M[i][j] = settled(ctx, make_add(ctx, {M[i][j], make_mul(ctx, {minus_one, f, M[row][j]})}));
+            v[i] = settled(ctx, make_add(ctx, {v[i], make_mul(ctx, {minus_one, f, v[row]})}));
         }
+        ++row;
+    }
+    if (row < n) {
+        // The rows left read 0 = v[i]: a non-zero v[i] leaves no solution,
+        // all zero leave a free constant.
+        bool contradiction = false, undecided = false;
+        for (std::size_t i = row; i < n; ++i) {
+            if (has_free_symbols(v[i])) {
+                undecided = undecided || !is_zero_number(v[i]);
+                continue;
+            }
+            const PivotKind kind = classify_pivot(v[i]);
+            if (kind == PivotKind::nonzero) contradiction = true;
+            if (kind == PivotKind::unknown) undecided = true;
+        }
+        message = contradiction ? kContradictory : (undecided ? kUndecided : kSingular);
+        return false;
     }
     values = std::move(v);
     return true;
@@ -188,7 +246,7 @@ ODEResult apply_conditions(Context& ctx, const ODEResult& general, const std::ve
     }
     const Expr& solution = general.solutions[0];
     const std::vector<std::string> constants = free_constants_of(solution);
-    if (general.implicit) return apply_to_implicit(ctx, solution, conditions, constants, x, y);
+    if (general.implicit) return apply_to_implicit(ctx, solution, conditions, constants, equation, x, y);
 
     if (constants.empty()) {
         if (const std::optional<std::string> failure = explicit_failure(ctx, solution, conditions, equation, x, y)) {

@@ -17,9 +17,14 @@ namespace tovalix {
 // exactly; an entry free of symbols (sin(1) - sin(1)*cos(0)) is decided in
 // MPFR, where a value confirmed as 0 is zero and an entry that cannot be
 // evaluated is passed over; an entry holding symbols counts as non-zero (its
-// answer holds wherever it is). False with `message` "conditions do not
-// uniquely determine the constants (singular system)" when no pivot is left
-// in a column. Errors of the simplifier pass.
+// answer holds wherever it is). When a column has no pivot the system is
+// singular and the answer false, `message` saying which way: "the
+// conditions contradict each other: no solution satisfies them (singular
+// system)" when a left-over row reads 0 = nonzero, "conditions do not
+// uniquely determine the constants (singular system)" when every one reads
+// 0 = 0, and "conditions do not uniquely determine the constants, or
+// contradict each other (singular system)" when a symbol leaves it open.
+// Errors of the simplifier pass.
 bool solve_condition_constants(Context& ctx, const std::vector<std::vector<Expr>>& A, const std::vector<Expr>& b,
                                std::vector<Expr>& values, std::string& message);
 

@@ -4,7 +4,10 @@
 #include "calculus/differentiate.h"
 #include "ode/ode_conditions.h"
 #include "ode/ode_reader.h"
+#include "ode/ode_verify.h"
 #include "tests/support/fixture.h"
+#include "expr/builders.h"
+#include "simplify/canonical_simplify.h"
 #include "simplify/substitute.h"
 #include "tests/support/numeric.h"
 
@@ -68,9 +71,61 @@ TEST_F(OdeConditions, AnswersThatViolateTheirConditionsAreRefused) {
     EXPECT_EQ(apply("y'' = 0", "C1 + C2*x", {"y(0) = 1"}).description,
               "insufficient conditions: 2 free constant(s) but 1 condition(s) given");
     EXPECT_EQ(apply("y'' = 0", "C1 + C2*x", {"y(0) = 1", "y(0) = 2"}).description,
+              "the conditions contradict each other: no solution satisfies them (singular system)");
+    EXPECT_EQ(apply("y'' = 0", "C1 + C2*x", {"y(0) = 1", "2*y(0) = 2"}).description,
               "conditions do not uniquely determine the constants (singular system)");
+    // sin vanishes at 0 and pi: y(pi) = 1 cannot be met, y(pi) = 0 by every C2.
+    EXPECT_EQ(apply("y'' + y = 0", "C1*cos(x) + C2*sin(x)", {"y(0) = 0", "y(pi) = 1"}).description,
+              "the conditions contradict each other: no solution satisfies them (singular system)");
+    EXPECT_EQ(apply("y'' + y = 0", "C1*cos(x) + C2*sin(x)", {"y(0) = 0", "y(pi) = 0"}).description,
+              "conditions do not uniquely determine the constants (singular system)");
+    EXPECT_EQ(apply("y'' = 0", "C1 + C2*x", {"y(0) = a", "y(0) = b"}).description,
+              "conditions do not uniquely determine the constants, or contradict each other (singular system)");
     // No constant makes 1/(C - x) vanish at 0.
     EXPECT_FALSE(apply("y' = y^2", "1/(C - x)", {"y(0) = 0"}).usable());
+}
+
+// Once "the condition could not be solved for C": the constant sits inside
+// tan (written sin/cos) or an implicit answer holds log(y - 1) at y < 1.
+TEST_F(OdeConditions, ConditionsSolvedThroughInverseFunctions) {
+    const struct {
+        const char* equation;
+        const char* general;
+        bool implicit;
+        const char* condition;
+        const char* expected;  // an explicit particular solution, or nothing for an implicit one
+    } cases[] = {
+        {"y' = y^2 + 1", "cos(C + x)^-1*sin(C + x)", false, "y(0) = 0", "tan(x)"},
+        {"-(x^2 + 1)*y' + y^2 + 1 = 0", "cos(C + atan(x))^-1*sin(C + atan(x))", false, "y(0) = 1",
+         "tan(atan(x) + pi/4)"},
+        {"y' = 2*x*(1 + y^2)", "cos(C + x^2)^-1*sin(C + x^2)", false, "y(0) = 1", "tan(x^2 + pi/4)"},
+        {"y' = y*(1 - y)", "-x - C - log(-1 + y) + log(y)", true, "y(0) = 1/2", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.general);
+        const ODEResult r = apply(c.equation, c.general, {c.condition}, c.implicit);
+        ASSERT_TRUE(r.usable()) << r.description;
+        if (c.expected != nullptr) expect_equal(r.solutions[0], c.expected);
+        // Every answer passes through the point and solves the equation.
+        OdeGeneralCondition cond;
+        ASSERT_TRUE(parse_ode_condition(ctx, c.condition, "y", cond));
+        const OdeEquation eq = parse_ode_equation(ctx, c.equation, "x", "y");
+        for (const Expr& s : r.solutions) {
+            SCOPED_TRACE(S(s));
+            if (r.implicit) {
+                // Phi(x, y) = 0 through the point, its slope -Phi_x/Phi_y that of y' = y*(1 - y).
+                EXPECT_EQ(S(canonical_simplify(
+                              ctx, substitute_variable(ctx, substitute_variable(ctx, s, "x", P("0")), "y", P("1/2")))),
+                          "0");
+                const Expr slope = make_mul(ctx, {make_small_integer(ctx, -1), differentiate(ctx, s, "x"),
+                                                  make_pow(ctx, differentiate(ctx, s, "y"), make_small_integer(ctx, -1))});
+                expect_equal(slope, "y*(1 - y)");
+            } else {
+                EXPECT_EQ(verify_ode_solution(ctx, eq, s, false, "x", "y"), OdeVerdict::verified);
+                EXPECT_EQ(verify_ode_condition(ctx, cond, s, "x"), OdeVerdict::verified);
+            }
+        }
+    }
 }
 
 TEST_F(OdeConditions, ImplicitAnswersSolveForTheConstant) {
