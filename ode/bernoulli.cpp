@@ -3,16 +3,23 @@
 
 #include <vector>
 
+#include "base/error.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "expr/terms_factors.h"
 #include "ode/first_order_linear.h"
 #include "ode/y_power_split.h"
 #include "simplify/canonical_simplify.h"
+#include "simplify/collect.h"
 
 namespace tovalix {
 
-std::optional<BernoulliForm> bernoulli_form(Context& ctx, const Expr& F) {
+namespace {
+
+// Term limit of the expansion that shows y*(1 - y) as y - y^2.
+constexpr std::size_t kBernoulliExpandLimit = 1000;
+
+std::optional<BernoulliForm> bernoulli_terms(Context& ctx, const Expr& F) {
     const std::vector<Expr> terms = terms_of(F);
     Expr U = make_small_integer(ctx, 0), V = make_small_integer(ctx, 0);
     bool linear = false;
@@ -32,6 +39,23 @@ std::optional<BernoulliForm> bernoulli_form(Context& ctx, const Expr& F) {
     }
     if (n < 2 || !linear || is_zero_number(U) || is_zero_number(V)) return std::nullopt;
     return BernoulliForm{U, V, n};
+}
+
+}  // namespace
+
+std::optional<BernoulliForm> bernoulli_form(Context& ctx, const Expr& F) {
+    if (std::optional<BernoulliForm> form = bernoulli_terms(ctx, F)) return form;
+    // y*(1 - y) is y - y^2 multiplied out; an F too large to multiply out
+    // is no Bernoulli form that the terms show.
+    Expr expanded;
+    try {
+        expanded = canonical_simplify(ctx, expand_and_collect(ctx, F, kBernoulliExpandLimit));
+    } catch (const Error& e) {
+        if (!e.has_code(ErrorCode::kResourceLimit)) throw;
+        return std::nullopt;
+    }
+    if (expanded == F) return std::nullopt;
+    return bernoulli_terms(ctx, expanded);
 }
 
 ODEResult solve_ode_bernoulli(Context& ctx, const Expr& P, const Expr& Q, const Expr& n, const std::string& var) {

@@ -12,7 +12,8 @@ namespace tovalix {
 
 // y' = F read as y' = U*y + V*y^n: every term of F holds y as a single
 // factor y or y^k (k >= 1), the linear terms sum to U (not 0), the others
-// share one exponent n >= 2 and sum to V (not 0). Nothing otherwise.
+// share one exponent n >= 2 and sum to V (not 0), as F is written or
+// multiplied out (y*(1 - y)). Nothing otherwise.
 struct BernoulliForm {
     Expr U;
     Expr V;
