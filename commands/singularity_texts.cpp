@@ -97,7 +97,8 @@ std::string line_bundle_cohomology_text(const std::string& n, const std::string&
 }
 
 std::string curve_cohomology_text(const std::string& f) {
-    return count_list_text(curve_cohomology(read_plane_curve(f)));
+    // an affine curve in two variables or a projective one by a ternary form
+    return count_list_text(curve_cohomology(read_polynomial(f)));
 }
 
 std::string hypersurface_cohomology_text(const std::string& f) {
