@@ -95,6 +95,13 @@ std::size_t sparse_row_rank(std::vector<std::vector<std::pair<uint32_t, T>>> row
     return pivots.size();
 }
 
+// An exponent vector as "[a, b, c]" for a message.
+std::string key_text(const std::vector<uint32_t>& e) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < e.size(); ++i) out += (i ? ", " : "") + std::to_string(e[i]);
+    return out + "]";
+}
+
 // Most K-dimensions the middle module of a Koszul complex over R/(g) may have.
 constexpr std::size_t kMaxKoszulSpace = 400000;
 
@@ -175,6 +182,57 @@ std::optional<std::vector<Poly<T>>> zero_dimensional_basis(const std::vector<Pol
 }
 
 }  // namespace
+
+template <typename T>
+std::size_t koszul_complex_rank(const std::vector<Monomial>& basis, const std::vector<Poly<T>>& groebner_basis,
+                                const std::vector<std::vector<Poly<T>>>& vectors, std::size_t rows) {
+    if (vectors.empty() || basis.empty() || rows == 0) return 0;
+    // exponents without trailing zeros: monomials of different lengths that
+    // are equal are one key
+    auto key = [](const Monomial& m) {
+        std::size_t len = m.count();
+        while (len > 0 && m.exponent_or_zero(len - 1) == 0) --len;
+        return std::vector<uint32_t>(m.data(), m.data() + len);
+    };
+    std::map<std::vector<uint32_t>, uint32_t> index;
+    for (std::size_t b = 0; b < basis.size(); ++b) index.emplace(key(basis[b]), static_cast<uint32_t>(b));
+    const std::size_t N = basis.size();
+    if (rows > (std::size_t{1} << 31) / N)
+        throw Error(ErrorCode::kInvalidArgument, "koszul_complex_rank: " + std::to_string(rows) + " components of " +
+                                                     std::to_string(N) + " coordinates each are too many");
+    // one sparse row per vector (the rank of the transpose is the same)
+    std::vector<std::vector<std::pair<uint32_t, T>>> matrix;
+    matrix.reserve(vectors.size());
+    for (const std::vector<Poly<T>>& v : vectors) {
+        std::vector<std::pair<uint32_t, T>> row;
+        for (std::size_t j = 0; j < std::min(rows, v.size()); ++j) {
+            check_wall_clock_limit();
+            if (v[j].is_zero()) continue;
+            if (!groebner_basis.empty() && v[j].variables != groebner_basis.front().variables)
+                throw Error(ErrorCode::kInvalidArgument,
+                            "koszul_complex_rank: a component is not over the Groebner basis' variables");
+            const Poly<T> r = groebner_basis.empty() ? v[j] : normal_form(v[j], groebner_basis);
+            for (const PolyTerm<T>& t : r.terms) {
+                const auto at = index.find(key(t.monomial));
+                if (at == index.end())
+                    throw Error(ErrorCode::kInvalidArgument,
+                                "koszul_complex_rank: a normal form has the monomial " + key_text(key(t.monomial)) +
+                                    " outside the basis");
+                row.emplace_back(static_cast<uint32_t>(j * N + at->second), t.coefficient);
+            }
+        }
+        std::sort(row.begin(), row.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        matrix.push_back(std::move(row));
+    }
+    return sparse_row_rank(std::move(matrix));
+}
+
+template std::size_t koszul_complex_rank<Rational>(const std::vector<Monomial>&, const std::vector<Poly<Rational>>&,
+                                                   const std::vector<std::vector<Poly<Rational>>>&, std::size_t);
+template std::size_t koszul_complex_rank<ModularIntRT>(const std::vector<Monomial>&,
+                                                       const std::vector<Poly<ModularIntRT>>&,
+                                                       const std::vector<std::vector<Poly<ModularIntRT>>>&,
+                                                       std::size_t);
 
 template <typename T>
 std::vector<uint64_t> koszul_homology(const std::vector<Poly<T>>& generators) {
