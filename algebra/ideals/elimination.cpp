@@ -2,8 +2,11 @@
 #include "algebra/ideals/elimination.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "algebra/groebner/groebner_basis.h"
+#include "algebra/ideals/dimension.h"
+#include "base/error.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
 
@@ -80,6 +83,62 @@ bool radical_membership(const Poly<Rational>& f, const Ideal& I) {
     last.order_kind = DegRevLex;
     gens.push_back(std::move(last));
     return contains_unit(ideal_basis(gens));
+}
+
+ShapeForm zero_dimensional_shape_form(const Ideal& G, std::size_t nvars) {
+    ShapeForm out;
+    const std::vector<std::string> vars = ideal_variables({&G});
+    const std::size_t n = vars.size();
+    if (nvars < n)
+        throw Error(ErrorCode::kInvalidArgument, "zero_dimensional_shape_form: the generators have " +
+                                                     std::to_string(n) + " variables, more than " +
+                                                     std::to_string(nvars));
+    if (n == 0 || nvars > n) return out;  // no variable, or free ones: not zero-dimensional
+    // lex with x_0 last, the smallest: its basis eliminates all but x_0
+    const std::vector<std::string> rev(vars.rbegin(), vars.rend());
+    const Ideal B = ideal_basis(ideal_over(G, rev, Lex), Lex);
+    if (B.size() != n || contains_unit(B) || !is_zero_dimensional(B)) return out;
+    const std::size_t last = n - 1;  // x_0's position in rev
+    const std::vector<std::string> t = {"t"};
+    // p as a polynomial in t, every term free of all but x_0 (else nothing)
+    auto in_t = [&](const Poly<Rational>& p) -> std::optional<Poly<Rational>> {
+        Poly<Rational> q(Rational(0), t);
+        for (const auto& term : p.terms) {
+            for (std::size_t i = 0; i < last; ++i)
+                if (term.monomial.exponent_or_zero(i) != 0) return std::nullopt;
+            q.add_term(Monomial({term.monomial.exponent_or_zero(last)}), Rational(term.coefficient));
+        }
+        return q;
+    };
+    std::optional<Poly<Rational>> m;
+    std::vector<std::optional<Poly<Rational>>> h(n);
+    for (const Poly<Rational>& b : B) {
+        const Monomial lm = leading_monomial(b);
+        std::size_t k = 0;
+        while (k < last && lm.exponent_or_zero(k) == 0) ++k;
+        if (k == last) {
+            m = in_t(b);
+            continue;
+        }
+        // x_g - h_g(x_0): its leading monomial x_g alone, coefficient 1 (reduced)
+        if (lm.total_degree() != 1) return out;
+        Poly<Rational> rest = b;
+        rest.terms.erase(std::remove_if(rest.terms.begin(), rest.terms.end(),
+                                        [&](const auto& term) { return term.monomial.exponent_or_zero(k) != 0; }),
+                         rest.terms.end());
+        const auto r = in_t(rest);
+        if (!r) return out;
+        h[last - k] = scale(*r, Rational(-1));
+    }
+    if (!m) return out;
+    for (std::size_t g = 1; g < n; ++g)
+        if (!h[g]) return out;
+    out.eliminant = make_monic(*m);
+    out.unit = Poly<Rational>(Rational(1), t);
+    out.coordinates = {out.unit, Poly<Rational>(std::size_t{0}, t)};
+    for (std::size_t g = 1; g < n; ++g) out.coordinates.push_back(*h[g]);
+    out.found = true;
+    return out;
 }
 
 }  // namespace tovalix

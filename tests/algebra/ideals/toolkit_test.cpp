@@ -8,6 +8,7 @@
 #include "algebra/ideals/quotient.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
+#include "base/error.h"
 #include "tests/algebra/ideals/ideal_test_util.h"
 
 namespace tovalix {
@@ -167,6 +168,94 @@ TEST(IdealToolkit, DimensionByIndependentSets) {
         const bool has_j = std::find(U.begin(), U.end(), std::size_t(i + 1)) != U.end();
         EXPECT_NE(has_i, has_j);
     }
+}
+
+// The value of a polynomial in one variable at a.
+mpq_class value_at(const Poly<Rational>& p, const mpq_class& a) {
+    mpq_class sum = 0;
+    for (const auto& t : p.terms) {
+        mpq_class power = 1;
+        for (uint32_t e = 0; e < t.monomial.exponent_or_zero(0); ++e) power *= a;
+        sum += mpq_class(t.coefficient.numerator(), t.coefficient.denominator()) * power;
+    }
+    return sum;
+}
+
+// p(t) with t := the variable at index 0 of vars.
+Poly<Rational> at_first_variable(const Poly<Rational>& p, const std::vector<std::string>& vars) {
+    Poly<Rational> q(Rational(0), vars);
+    for (const auto& t : p.terms) {
+        Monomial m = Monomial::zeros(vars.size());
+        m.set_exponent(0, t.monomial.exponent_or_zero(0));
+        q.add_term(std::move(m), Rational(t.coefficient));
+    }
+    q.order_kind = DegRevLex;
+    return q;
+}
+
+// The shape form of the ideal of finitely many rational points: the
+// eliminant vanishes at each point's first coordinate, the coordinates give
+// the others there, and the form generates the ideal again; points that
+// share a first coordinate have no shape form in these coordinates.
+TEST(IdealToolkit, ShapeFormOfPoints) {
+    const std::vector<std::string> v = {"x", "y", "z"};
+    const std::vector<std::vector<std::vector<long>>> cases = {
+        {{1, 2, 3}},
+        {{1, 2, 0}, {-1, 0, 5}},
+        {{0, 0, 0}, {1, 1, 1}, {2, 4, 8}, {-3, 9, -27}},
+        {{1, 7, -2}, {2, 7, -2}, {3, -7, 2}, {5, 0, 0}, {-4, 1, 1}},
+        // a repeated first coordinate
+        {{0, 0, 0}, {0, 1, 0}},
+        {{1, 2, 3}, {2, 2, 3}, {1, 5, 3}},
+    };
+    for (const auto& points : cases) {
+        std::vector<Ideal> maximal;
+        bool separated = true;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            Ideal m;
+            for (std::size_t k = 0; k < v.size(); ++k)
+                m.push_back(P(v[k] + " - (" + std::to_string(points[i][k]) + ")", v, DegRevLex));
+            maximal.push_back(m);
+            for (std::size_t j = 0; j < i; ++j) separated = separated && points[j][0] != points[i][0];
+        }
+        const Ideal I = ideal_intersection_all(maximal);
+        SCOPED_TRACE(show(I));
+        const ShapeForm S = zero_dimensional_shape_form(I, v.size());
+        ASSERT_EQ(S.found, separated);
+        if (!separated) continue;
+        ASSERT_EQ(S.coordinates.size(), v.size() + 1);
+        EXPECT_EQ(total_degree(S.eliminant), points.size());
+        for (const auto& p : points) {
+            const mpq_class a = p[0];
+            EXPECT_EQ(value_at(S.eliminant, a), 0);
+            EXPECT_EQ(value_at(S.coordinates[1], a), a);
+            for (std::size_t k = 0; k < v.size(); ++k)
+                EXPECT_EQ(value_at(S.coordinates[k + 1], a) / value_at(S.unit, a), p[k]) << k;
+        }
+        Ideal form = {at_first_variable(S.eliminant, v)};
+        for (std::size_t k = 1; k < v.size(); ++k)
+            form.push_back(Poly<Rational>(k, v) - at_first_variable(S.coordinates[k + 1], v));
+        EXPECT_TRUE(ideals_equal(form, I)) << show(form);
+    }
+}
+
+TEST(IdealToolkit, ShapeFormNeedsAZeroDimensionalIdealInShapePosition) {
+    const std::vector<std::string> v = {"x", "y"};
+    // a double point along the line y = x: curvilinear, so in shape position
+    const ShapeForm S = zero_dimensional_shape_form(ideal_of({"x^2", "y - x"}, v), 2);
+    ASSERT_TRUE(S.found);
+    EXPECT_TRUE((S.eliminant - P("t^2", {"t"})).is_zero()) << S.eliminant.to_string();
+    EXPECT_TRUE((S.coordinates[2] - P("t", {"t"})).is_zero()) << S.coordinates[2].to_string();
+    for (const auto& gens : std::vector<std::vector<std::string>>{{"x^2", "x*y", "y^2"}, {"x*y"}, {"1"}, {}}) {
+        SCOPED_TRACE(testing::PrintToString(gens));
+        const ShapeForm F = zero_dimensional_shape_form(ideal_of(gens, v), 2);
+        EXPECT_FALSE(F.found);
+        EXPECT_TRUE(F.eliminant.is_zero());
+        EXPECT_TRUE(F.coordinates.empty());
+    }
+    // a variable more than the generators have is free
+    EXPECT_FALSE(zero_dimensional_shape_form(ideal_of({"x^2 - 1", "y"}, v), 3).found);
+    EXPECT_THROW(zero_dimensional_shape_form(ideal_of({"x^2 - 1", "y"}, v), 1), Error);
 }
 
 }  // namespace
