@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "algebra/groebner/groebner_basis.h"
 #include "algebra/groebner/reduction.h"
@@ -11,6 +13,7 @@
 #include "algebra/ideals/hilbert.h"
 #include "algebra/ideals/quotient.h"
 #include "base/deadline.h"
+#include "base/memory_budget.h"
 #include "base/error.h"
 #include "poly/factor_univariate.h"
 #include "poly/multivariate_division.h"
@@ -143,6 +146,7 @@ Poly<Rational> minimal_polynomial(const Ideal& G, const Poly<Rational>& f, const
     };
     std::vector<Row> rows;
     const NormalFormReducer<Rational> reduce(G);
+    MemoryGrowth growth("the minimal polynomial's rows");
     // every power is kept reduced, so f^k's row is read off it directly
     Poly<Rational> power = reduce(unit_polynomial(G.front().variables, DegRevLex));
     for (std::size_t k = 0;; ++k) {
@@ -164,6 +168,7 @@ Poly<Rational> minimal_polynomial(const Ideal& G, const Poly<Rational>& f, const
         r.combo.assign(k + 1, 0);
         r.combo[k] = 1;
         for (const Row& e : rows) {
+            check_wall_clock_limit(e.v.size() + e.combo.size());
             if (e.pivot >= r.v.size() || sgn(r.v[e.pivot]) == 0) continue;
             const mpq_class factor = r.v[e.pivot] / e.v[e.pivot];
             if (r.v.size() < e.v.size()) r.v.resize(e.v.size(), 0);
@@ -185,6 +190,7 @@ Poly<Rational> minimal_polynomial(const Ideal& G, const Poly<Rational>& f, const
             return primitive_part(m);
         }
         r.pivot = pivot;
+        growth.add((r.v.size() + r.combo.size()) * sizeof(mpq_class));
         rows.push_back(std::move(r));
         power = reduce(power * f);
         power.order_kind = DegRevLex;
@@ -413,6 +419,10 @@ void primary_components_into(const Ideal& I, const std::vector<std::string>& var
 
 }  // namespace
 
+namespace {
+bool is_primary_to(const Ideal& Q, const Ideal& P, const std::vector<std::string>& vars);
+}  // namespace
+
 std::vector<Ideal> minimal_primes(const Ideal& I) {
     const std::vector<std::string> vars = ideal_variables({&I});
     std::vector<Ideal> all;
@@ -479,6 +489,10 @@ std::vector<PrimaryComponent> primary_decomposition(const Ideal& I) {
     }
     if (!primaries.empty() && !ideal_contains(G, ideal_intersection_all(primaries)))
         throw Error(ErrorCode::kInternalError, "primary decomposition: the components do not intersect to the ideal");
+    for (const PrimaryComponent& c : merged) {
+        if (!is_primary_to(c.primary, over(c.prime, vars), vars))
+            throw Error(ErrorCode::kInternalError, "primary decomposition: a component is not primary to its prime");
+    }
     return merged;
 }
 
@@ -498,6 +512,286 @@ std::vector<Ideal> equidimensional_decomposition(const Ideal& I) {
     std::vector<Ideal> out;
     for (auto& [d, list] : by_dimension) out.push_back(over(ideal_intersection_all(list), vars));
     return out;
+}
+
+namespace {
+
+// Whether Q (a reduced basis over vars, neither zero nor the unit ideal) has
+// no embedded component: Q : h^oo = Q for the h of its extension over Q(U),
+// U a largest independent set.  Q : h^oo is the contraction of Q·Q(U)[X],
+// whose radical is maximal when Q has one minimal prime: its primary
+// component of that prime.
+bool has_no_embedded_component(const Ideal& Q, const std::vector<std::string>& vars) {
+    const Split s = split_of(Q, vars);
+    const Extension ext = extension_of(Q, s);
+    if (is_constant_polynomial(ext.h)) return true;
+    return ideal_contains(Q, over(ideal_saturation(Q, ext.h), vars));
+}
+
+// Whether Q (a reduced basis over vars) is primary to the prime P (over vars):
+// Q ⊆ P ⊆ rad Q and no embedded component.
+bool is_primary_to(const Ideal& Q, const Ideal& P, const std::vector<std::string>& vars) {
+    if (Q.empty()) return P.empty();
+    if (contains_unit(Q) || !ideal_contains(P, Q)) return false;
+    for (const Poly<Rational>& p : P) {
+        if (!radical_membership(over_one(p, vars), Q)) return false;
+    }
+    return has_no_embedded_component(Q, vars);
+}
+
+// The number of irreducible factors of p counted with multiplicity (constants
+// not counted); nothing known when the factoriser gives up.
+std::optional<std::size_t> irreducible_factor_count(const Poly<Rational>& p) {
+    try {
+        std::size_t count = 0;
+        for (const Poly<Rational>& f : factor_polynomial(p)) count += is_constant_polynomial(f) ? 0 : 1;
+        return count;
+    } catch (const Error& e) {
+        if (e.named_code() == ErrorCode::kTimedOut) throw;
+        return std::nullopt;
+    }
+}
+
+// G = (G : t^oo) ∩ (G + (t^s)), s the first exponent with G : t^s = G : t^oo,
+// when t separates: t outside G, G : t^oo neither G nor the unit ideal (t is
+// a zero divisor and not nilpotent modulo G).  Both parts strictly contain G.
+std::optional<std::pair<Ideal, Ideal>> split_along(const Ideal& G, const Poly<Rational>& t,
+                                                   const std::vector<std::string>& vars) {
+    const Poly<Rational> u = over_one(t, vars);
+    if (is_constant_polynomial(u) || ideal_contains(G, {u})) return std::nullopt;
+    const Ideal S = over(ideal_saturation(G, u), vars);
+    if (contains_unit(S) || ideal_contains(G, S)) return std::nullopt;
+    Ideal Q = G;
+    Poly<Rational> ts = unit_polynomial(vars, DegRevLex);
+    while (!ideal_contains(Q, S)) {
+        check_wall_clock_limit_now();
+        Q = over(ideal_quotient(Q, u), vars);
+        ts = ts * u;
+        ts.order_kind = DegRevLex;
+    }
+    Ideal H = G;
+    H.push_back(ts);
+    return std::make_pair(S, ideal_basis(H));
+}
+
+// Appends the ideals of `from` that are not already in `to`.
+void append_new(std::vector<Ideal>& to, std::vector<Ideal> from) {
+    for (Ideal& I : from) {
+        if (std::none_of(to.begin(), to.end(), [&](const Ideal& J) { return ideals_equal(I, J); }))
+            to.push_back(std::move(I));
+    }
+}
+
+using Candidates = std::vector<Poly<Rational>> (*)(const Ideal& G, const std::vector<std::string>& vars);
+
+// G (a reduced basis over vars, not the unit ideal) as primary ideals:
+// G itself when primary, else split along the first candidate that
+// separates, both parts in turn.  Nothing when no candidate separates or
+// past `depth_limit` nested splits.
+std::optional<std::vector<Ideal>> decompose_along(const Ideal& G, const std::vector<std::string>& vars,
+                                                  Candidates candidates, int depth, int depth_limit) {
+    check_wall_clock_limit_now();
+    if (depth >= depth_limit) return std::nullopt;
+    if (is_primary(G)) return std::vector<Ideal>{G};
+    for (const Poly<Rational>& t : candidates(G, vars)) {
+        const auto parts = split_along(G, t, vars);
+        if (!parts) continue;
+        auto left = decompose_along(parts->first, vars, candidates, depth + 1, depth_limit);
+        if (!left) return std::nullopt;
+        auto right = decompose_along(parts->second, vars, candidates, depth + 1, depth_limit);
+        if (!right) return std::nullopt;
+        append_new(*left, std::move(*right));
+        return left;
+    }
+    return std::nullopt;
+}
+
+// The first non-constant generator of P outside Q, or nothing.
+std::optional<Poly<Rational>> generator_outside(const Ideal& P, const Ideal& Q) {
+    for (const Poly<Rational>& p : P) {
+        if (!is_constant_polynomial(p) && !ideal_contains(Q, {p})) return p;
+    }
+    return std::nullopt;
+}
+
+// For minimal primes P_1, ..., P_r (r >= 2): h_k, a product of one element of
+// each other prime outside P_k, lies in every P_j but P_k, so it separates
+// the components of P_k from the others.  For one minimal prime P: the
+// product of the leading coefficients over Q(U), outside P (P meets Q[U]
+// only in 0), whose saturation is the P-primary component.
+std::vector<Poly<Rational>> separators(const Ideal& G, const std::vector<std::string>& vars) {
+    const std::vector<Ideal> M = minimal_primes(G);
+    std::vector<Poly<Rational>> out;
+    if (M.size() >= 2) {
+        for (std::size_t k = 0; k < M.size(); ++k) {
+            Poly<Rational> h = unit_polynomial(vars, DegRevLex);
+            for (std::size_t j = 0; j < M.size(); ++j) {
+                if (j == k) continue;
+                const auto g = generator_outside(M[j], M[k]);
+                if (!g) return out;
+                h = h * over_one(*g, vars);
+                h.order_kind = DegRevLex;
+            }
+            out.push_back(std::move(h));
+        }
+        return out;
+    }
+    const Extension ext = extension_of(G, split_of(G, vars));
+    if (!is_constant_polynomial(ext.h)) out.push_back(ext.h);
+    return out;
+}
+
+// The pieces of the radical split along zero divisors: for each piece, the
+// generators of the other pieces outside it (each vanishes on the other
+// pieces and not on this one); then the variables (an embedded component at
+// a coordinate hyperplane is cut off by its variable), then the candidates of
+// test_polynomials.
+std::vector<Poly<Rational>> prime_splitting_candidates(const Ideal& G, const std::vector<std::string>& vars) {
+    std::vector<Poly<Rational>> out;
+    std::vector<Ideal> pieces;
+    for (Ideal& p : split_by_zero_divisors(ideal_radical(G))) {
+        const Ideal B = ideal_basis(over(p, vars));
+        if (!contains_unit(B)) append_new(pieces, {B});
+    }
+    if (pieces.size() >= 2) {
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            for (std::size_t j = 0; j < pieces.size(); ++j) {
+                if (j == k) continue;
+                if (const auto g = generator_outside(pieces[j], pieces[k])) out.push_back(*g);
+            }
+        }
+    }
+    for (const Poly<Rational>& t : test_polynomials(G)) out.push_back(over_one(t, vars));
+    return out;
+}
+
+std::vector<Ideal> verified_decomposition(const Ideal& I, Candidates candidates, int depth, int depth_limit) {
+    const std::vector<std::string> vars = ideal_variables({&I});
+    const Ideal G = ideal_basis(over(I, vars));
+    if (G.empty()) return {G};
+    if (contains_unit(G)) return {};
+    const auto found = decompose_along(G, vars, candidates, depth, depth_limit);
+    if (!found || !is_primary_decomposition(G, *found)) return {};
+    return *found;
+}
+
+}  // namespace
+
+std::vector<Poly<Rational>> test_polynomials(const Ideal& I) {
+    const std::vector<std::string> vars = ideal_variables({&I});
+    const std::size_t n = vars.size();
+    std::vector<Poly<Rational>> x, out;
+    for (std::size_t i = 0; i < n; ++i) {
+        x.emplace_back(i, vars);
+        x.back().order_kind = DegRevLex;
+    }
+    out = x;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j) {
+            out.push_back(x[i] - x[j]);
+            out.push_back(x[i] + x[j]);
+            out[out.size() - 2].order_kind = out.back().order_kind = DegRevLex;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// is_prime_ideal on a reduced basis G over vars (neither zero nor the unit
+// ideal); `minimal` gets the minimal primes when the complete test ran.
+bool prime_basis(const Ideal& G, const std::vector<std::string>& vars, std::vector<Ideal>* minimal) {
+    if (std::all_of(G.begin(), G.end(), [](const Poly<Rational>& g) { return g.num_terms() == 1; })) {
+        return std::all_of(G.begin(), G.end(), [](const Poly<Rational>& g) { return total_degree(g) == 1; });
+    }
+    for (const Poly<Rational>& g : G) {
+        const auto count = irreducible_factor_count(g);
+        if (count && *count > 1) return false;
+    }
+    for (const Poly<Rational>& t : test_polynomials(G)) {
+        check_wall_clock_limit_now();
+        if (ideal_contains(G, {t})) continue;
+        if (!ideal_contains(G, over(ideal_quotient(G, t), vars))) return false;
+    }
+    std::vector<Ideal> M = minimal_primes(G);
+    const bool prime = M.size() == 1 && ideal_contains(G, over(M.front(), vars));
+    if (minimal) *minimal = std::move(M);
+    return prime;
+}
+
+}  // namespace
+
+bool is_prime_ideal(const Ideal& P) {
+    const std::vector<std::string> vars = ideal_variables({&P});
+    const Ideal G = ideal_basis(over(P, vars));
+    if (G.empty()) return true;
+    if (contains_unit(G)) return false;
+    return prime_basis(G, vars, nullptr);
+}
+
+std::vector<Ideal> split_by_zero_divisors(const Ideal& P, int depth) {
+    const std::vector<std::string> vars = ideal_variables({&P});
+    const Ideal G = ideal_basis(over(P, vars));
+    if (depth > kMaxZeroDivisorSplitDepth || G.empty() || contains_unit(G)) return {G};
+    std::vector<Ideal> minimal;
+    if (prime_basis(G, vars, &minimal)) return {G};
+    // The factors of a reducible element are zero divisors; then the
+    // candidates; last the generators of the minimal primes outside G, one
+    // of which always splits (an element of some minimal primes but not all
+    // is a zero divisor, and one of a single minimal prime is nilpotent).
+    std::vector<Poly<Rational>> L;
+    for (const Poly<Rational>& g : G) {
+        const auto count = irreducible_factor_count(g);
+        if (!count || *count < 2) continue;
+        for (const Poly<Rational>& f : distinct_factors(g)) L.push_back(over_one(f, vars));
+    }
+    for (const Poly<Rational>& t : test_polynomials(G)) L.push_back(t);
+    for (const Ideal& M : minimal) {
+        for (const Poly<Rational>& p : M) L.push_back(over_one(p, vars));
+    }
+    for (const Poly<Rational>& t : L) {
+        check_wall_clock_limit_now();
+        if (is_constant_polynomial(t) || ideal_contains(G, {t})) continue;
+        const Ideal W = over(ideal_quotient(G, t), vars);
+        if (ideal_contains(G, W)) continue;
+        Ideal B = G;
+        B.push_back(t);
+        std::vector<Ideal> out = split_by_zero_divisors(W, depth + 1);
+        for (Ideal& piece : split_by_zero_divisors(B, depth + 1)) out.push_back(std::move(piece));
+        return out;
+    }
+    return {G};
+}
+
+bool intersection_equals(const Ideal& G, const std::vector<Ideal>& list) {
+    return ideals_equal(G, ideal_intersection_all(list));
+}
+
+bool is_primary(const Ideal& Q) {
+    const std::vector<std::string> vars = ideal_variables({&Q});
+    const Ideal G = ideal_basis(over(Q, vars));
+    if (G.empty()) return true;
+    if (contains_unit(G)) return false;
+    if (minimal_primes(G).size() != 1) return false;
+    return has_no_embedded_component(G, vars);
+}
+
+bool is_primary_decomposition(const Ideal& G, const std::vector<Ideal>& list) {
+    if (!intersection_equals(G, list)) return false;
+    return std::all_of(list.begin(), list.end(), [](const Ideal& Q) { return is_primary(Q); });
+}
+
+std::vector<Ideal> decompose_by_separators(const Ideal& G, int depth) {
+    return verified_decomposition(G, separators, depth, kMaxSeparatorDepth);
+}
+
+std::vector<Ideal> decompose_by_prime_splitting(const Ideal& G, std::size_t nvars) {
+    const std::vector<std::string> vars = ideal_variables({&G});
+    if (nvars < vars.size())
+        throw Error(ErrorCode::kInvalidArgument, "decompose_by_prime_splitting: " + std::to_string(vars.size()) +
+                                                     " variables, more than the " + std::to_string(nvars) +
+                                                     " counted");
+    return verified_decomposition(G, prime_splitting_candidates, 0, kMaxDecompositionDepth);
 }
 
 }  // namespace tovalix

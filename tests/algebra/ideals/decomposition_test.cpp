@@ -4,10 +4,13 @@
 // single prime as its radical; counts as another system reports them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "algebra/ideals/decomposition.h"
 #include "algebra/ideals/dimension.h"
 #include "algebra/ideals/elimination.h"
 #include "algebra/ideals/quotient.h"
+#include "base/error.h"
 #include "tests/algebra/ideals/ideal_test_util.h"
 
 namespace tovalix {
@@ -151,6 +154,177 @@ TEST(IdealDecomposition, EquidimensionalPartsByDimension) {
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_TRUE(ideals_equal(parts[0], ideal_of({"z"}, v)));
     EXPECT_TRUE(ideals_equal(parts[1], ideal_of({"x", "y"}, v)));
+}
+
+TEST(PrimeTests, CandidatesAreTheVariablesThenDifferencesAndSums) {
+    const std::vector<std::string> v = {"x", "y", "z"};
+    const std::vector<Poly<Rational>> t = test_polynomials(ideal_of({"x*y", "z"}, v));
+    const std::vector<std::string> expected = {"x", "y", "z", "x - y", "x + y", "x - z", "x + z", "y - z", "y + z"};
+    ASSERT_EQ(t.size(), expected.size());
+    for (std::size_t k = 0; k < t.size(); ++k) EXPECT_TRUE((t[k] - testing_gb::P(expected[k], v)).is_zero()) << k;
+    EXPECT_TRUE(test_polynomials({}).empty());
+}
+
+// A prime test agrees with the decomposition: P is prime exactly when it is
+// its own single minimal prime (radical, one component).
+TEST(PrimeTests, AgreeWithTheMinimalPrimes) {
+    const std::vector<std::string> v = {"x", "y", "z", "w"};
+    struct Case {
+        std::vector<std::string> ideal;
+        bool prime;
+    };
+    const std::vector<Case> cases = {
+        {{}, true},
+        {{"x", "y"}, true},
+        {{"x^2"}, false},
+        {{"x*y"}, false},
+        {{"x^2 - 1"}, false},
+        {{"1"}, false},
+        {{"x^2 + y^2"}, true},
+        {{"x^2 + y^2 + z^2 + w^2"}, true},
+        {{"x^2 - 2", "y^2 - 3"}, true},
+        // no candidate x, y, x ± y is a zero divisor: y = ±2x are two points
+        // over Q(√2), found by the complete test
+        {{"x^2 - 2", "y^2 - 8"}, false},
+        // the twisted cubic, and a curve that is the union of two
+        {{"x*z - y^2", "y*w - z^2", "x*w - y*z"}, true},
+        {{"x*z - y^2", "x^3 - y*z"}, false},
+        {{"x - y^2", "z - y^3", "w - x*z"}, true},
+    };
+    for (const Case& c : cases) {
+        const Ideal I = ideal_of(c.ideal, v);
+        SCOPED_TRACE(show(I));
+        EXPECT_EQ(is_prime_ideal(I), c.prime);
+        if (contains_unit(ideal_basis(I)) || I.empty()) continue;
+        const std::vector<Ideal> M = minimal_primes(I);
+        EXPECT_EQ(c.prime, M.size() == 1 && ideals_equal(M.front(), I));
+    }
+}
+
+// The pieces cut V(P) into parts: each is a prime containing P, their
+// intersection lies in the radical of P, so every minimal prime of P is one
+// of them; a prime is one piece, and past the depth limit P comes back whole.
+TEST(PrimeTests, SplittingByZeroDivisorsCoversTheVariety) {
+    const std::vector<std::string> v = {"x", "y", "z"};
+    const std::vector<std::vector<std::string>> cases = {
+        {"x*y"}, {"x*y", "x*z"}, {"x^2 - 2", "y^2 - 8"}, {"x*z - y^2", "x^3 - y*z"},
+        {"x", "y"}, {"x^3 - x"}, {"x^2", "x*y"}, {"x*y*z", "x + y + z"},
+    };
+    for (const auto& c : cases) {
+        const Ideal I = ideal_of(c, v);
+        SCOPED_TRACE(show(I));
+        const std::vector<Ideal> pieces = split_by_zero_divisors(I);
+        for (const Ideal& p : pieces) {
+            EXPECT_TRUE(contained(I, p)) << show(p);
+            EXPECT_TRUE(is_prime_ideal(p)) << show(p);
+        }
+        for (const Poly<Rational>& g : ideal_intersection_all(pieces))
+            EXPECT_TRUE(radical_membership(g, I)) << g.to_string();
+        for (const Ideal& m : minimal_primes(I)) {
+            EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(), [&](const Ideal& p) { return ideals_equal(p, m); }))
+                << show(m);
+        }
+        if (is_prime_ideal(I)) {
+            EXPECT_EQ(pieces.size(), 1u);
+        }
+    }
+    const Ideal I = ideal_of({"x*y"}, v);
+    const std::vector<Ideal> whole = split_by_zero_divisors(I, kMaxZeroDivisorSplitDepth + 1);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_TRUE(ideals_equal(whole.front(), I));
+}
+
+TEST(PrimaryTests, PrimaryIdeals) {
+    const std::vector<std::string> v = {"x", "y", "z"};
+    struct Case {
+        std::vector<std::string> ideal;
+        bool primary;
+    };
+    const std::vector<Case> cases = {
+        // primary to (x, y): x^17 lies in it, however high the power
+        {{"x^17", "y"}, true},
+        {{"x^2", "y"}, true},
+        {{"x^2", "x*y"}, false},
+        {{"(x - 1)^2"}, true},
+        {{"(x - 1)^2*(x + 1)"}, false},
+        {{"x^2 - 2", "y^2 - 2"}, false},
+        {{"x^2", "x*y", "y^2"}, true},
+        {{"x^2", "x*y", "x*z"}, false},
+        // (x, y)-primary, not a power of its prime
+        {{"x^2", "y^2", "x*y*z"}, false},
+        {{"x^2", "y^2", "x*y - x*z"}, false},
+        {{"x*z - y^2", "y*z - x^3"}, false},
+        {{}, true},
+        {{"1"}, false},
+    };
+    for (const Case& c : cases) {
+        const Ideal I = ideal_of(c.ideal, v);
+        SCOPED_TRACE(show(I));
+        EXPECT_EQ(is_primary(I), c.primary);
+        if (I.empty() || contains_unit(ideal_basis(I))) continue;
+        // by definition: one associated prime, so every zero divisor is nilpotent
+        const std::vector<PrimaryComponent> dec = primary_decomposition(I);
+        EXPECT_EQ(c.primary, dec.size() == 1);
+    }
+}
+
+// Both strategies give verified decompositions: each component is primary with
+// a prime radical, they intersect to the ideal, and every minimal prime is
+// among their radicals.
+TEST(PrimaryStrategies, DecompositionsAreVerified) {
+    const std::vector<std::string> v = {"x", "y", "z"};
+    const std::vector<std::vector<std::string>> cases = {
+        {"x^2", "x*y"},
+        {"x*y", "x*z"},
+        {"x^2", "x*y", "x*z"},
+        {"x^2*y", "x*y^2"},
+        {"x^2 - 2", "y^2 - 2"},
+        {"(x - 1)^2*(x + 1)"},
+        {"x*z - y^2", "x^3 - y*z"},
+        {"x^17", "y"},
+        {"x^2", "y^2", "x*y*z"},
+    };
+    for (const auto& c : cases) {
+        const Ideal I = ideal_of(c, v);
+        SCOPED_TRACE(show(I));
+        const std::vector<Ideal> minimal = minimal_primes(I);
+        for (int strategy = 0; strategy < 2; ++strategy) {
+            SCOPED_TRACE(strategy == 0 ? "separators" : "prime splitting");
+            const std::vector<Ideal> dec =
+                strategy == 0 ? decompose_by_separators(I) : decompose_by_prime_splitting(I, v.size());
+            ASSERT_FALSE(dec.empty());
+            EXPECT_TRUE(ideals_equal(ideal_intersection_all(dec), I));
+            EXPECT_TRUE(is_primary_decomposition(I, dec));
+            std::vector<Ideal> radicals;
+            for (const Ideal& q : dec) {
+                const Ideal r = ideal_radical(q);
+                EXPECT_TRUE(is_prime_ideal(r)) << show(q);
+                radicals.push_back(r);
+            }
+            for (const Ideal& p : minimal) {
+                EXPECT_TRUE(std::any_of(radicals.begin(), radicals.end(),
+                                        [&](const Ideal& r) { return ideals_equal(r, p); }))
+                    << show(p);
+            }
+        }
+    }
+    EXPECT_TRUE(decompose_by_separators(ideal_of({"x^2", "x*y"}, v), kMaxSeparatorDepth).empty());
+    EXPECT_TRUE(decompose_by_separators(ideal_of({"1"}, v)).empty());
+    EXPECT_THROW(decompose_by_prime_splitting(ideal_of({"x*y"}, v), 1), Error);
+}
+
+TEST(PrimaryTests, IntersectionsAndDecompositionsAreChecked) {
+    const std::vector<std::string> v = {"x", "y"};
+    const Ideal I = ideal_of({"x^2", "x*y"}, v);
+    EXPECT_TRUE(intersection_equals(I, {ideal_of({"x"}, v), ideal_of({"x^2", "y"}, v)}));
+    EXPECT_TRUE(is_primary_decomposition(I, {ideal_of({"x"}, v), ideal_of({"x^2", "y"}, v)}));
+    // the same intersection from a component that is not primary
+    EXPECT_TRUE(intersection_equals(I, {ideal_of({"x^2", "x*y"}, v)}));
+    EXPECT_FALSE(is_primary_decomposition(I, {ideal_of({"x^2", "x*y"}, v)}));
+    EXPECT_FALSE(intersection_equals(I, {ideal_of({"x"}, v)}));
+    // the empty intersection is the whole ring
+    EXPECT_FALSE(intersection_equals(I, {}));
+    EXPECT_TRUE(intersection_equals(ideal_of({"1"}, v), {}));
 }
 
 }  // namespace
