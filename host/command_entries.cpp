@@ -29,6 +29,8 @@ std::string read_argument(const ArgKind& kind, int i, int nrhs, const qvArray** 
         return present ? qvarr_to_string(prhs[i]) : std::string(kind.fallback);
     case ArgKind::Reading::variables:
         return present ? list_argument_text(prhs[i], qvarr_to_string) : std::string();
+    case ArgKind::Reading::ideal:
+    case ArgKind::Reading::host_ideal:
     case ArgKind::Reading::expressions:
         return list_argument_text(present ? prhs[i] : nullptr, expression_arg);
     case ArgKind::Reading::more_expressions: {

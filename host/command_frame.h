@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "host/argument_readers.h"
 #include "host/entry_frame.h"
 #include "host/host_values.h"
 #include "qve/qve.h"
@@ -26,6 +27,8 @@ struct ArgKind {
         nonempty_name_or,  // as name_or, and `fallback` also for an empty text
         variables,   // a variable list: as name, and a cell as the list of its elements
         expressions,  // an expression list: as expression, and a cell as the list of its elements
+        ideal,       // an ideal's generators: as expressions; a host number is refused
+        host_ideal,  // as ideal, but a host number declines the call
         more_expressions,  // this and every later argument (none or more), each an expression, as one list
         integer,     // an expression whose simplified form is exactly an integer from `least` to `most`
         any_integer,  // an expression whose simplified form is exactly an integer, of any size
@@ -45,6 +48,14 @@ inline constexpr ArgKind expr{ArgKind::Reading::expression};
 inline constexpr ArgKind name{ArgKind::Reading::name};
 inline constexpr ArgKind vars{ArgKind::Reading::variables};
 inline constexpr ArgKind exprs{ArgKind::Reading::expressions};
+// The generators of an ideal, read as exprs.  A host number (a double array,
+// not text or sym) is refused with the usage message: 3 typed for the ideal
+// (3) is far more often a slip than the unit ideal ('3' and sym(3) say it).
+inline constexpr ArgKind ideal{ArgKind::Reading::ideal};
+// The same for a command whose name is also a host function (hilb, the
+// Hilbert matrix): a host number declines the call, so that the host's own
+// function serves it.
+inline constexpr ArgKind host_ideal{ArgKind::Reading::host_ideal};
 inline constexpr ArgKind more_exprs{ArgKind::Reading::more_expressions};
 constexpr ArgKind name_or(const char* fallback) { return {ArgKind::Reading::name_or, fallback}; }
 constexpr ArgKind nonempty_name_or(const char* fallback) {
@@ -117,8 +128,14 @@ void run_command(const CommandFrame<N>& frame, qvArray** plhs, int nrhs,
         if (!reads_all_arguments(frame))
             require_at_most(frame.command, nrhs, static_cast<int>(N), prhs, frame.usage);
         std::array<std::string, N> texts;
-        for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t i = 0; i < N; ++i) {
+            if (static_cast<int>(i) < nrhs && has_doubles(prhs[i])) {
+                if (frame.args[i].reading == ArgKind::Reading::host_ideal) throw DeclineCall{};
+                if (frame.args[i].reading == ArgKind::Reading::ideal)
+                    refuse_argument(frame.command, static_cast<int>(i), prhs[i], frame.usage);
+            }
             texts[i] = read_argument(frame.args[i], static_cast<int>(i), nrhs, prhs);
+        }
         const std::string answer = std::apply(Compute, texts);
         switch (frame.result) {
         case ResultKind::sym:

@@ -84,7 +84,7 @@ TEST(CommandTableGolden, RowsOverloadsAndUsageMessagesAreUnchanged) {
     std::size_t distinct_rows = 0;
     for (qvFunction fn : ids.order())
         if (ids.name(fn).rfind("overload:", 0) != 0) ++distinct_rows;
-    EXPECT_EQ(distinct_rows, 191u);
+    EXPECT_EQ(distinct_rows, 192u);
 
     for (qvFunction fn : ids.order()) {
         test::Arrays arrays;

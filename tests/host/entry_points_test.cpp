@@ -67,8 +67,8 @@ TEST_F(EntryPoints, NumbersGiveAnAnswerOrAReportedError) {
             } else if (r.status == QV_CALL_ERROR) {
                 EXPECT_FALSE(r.message.empty());
             } else {
-                // Only overloads of the host's own functions decline numbers.
-                EXPECT_TRUE(fn == fcn_char) << count;
+                // Only the host's own functions decline numbers (hilb: the Hilbert matrix).
+                EXPECT_TRUE(fn == fcn_char || fn == fcn_hilb) << count;
             }
         }
     }

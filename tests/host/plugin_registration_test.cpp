@@ -128,7 +128,7 @@ TEST(CommandTable, RowsAndTerminator) {
     EXPECT_EQ(table[rows].function, nullptr);
     EXPECT_EQ(table[rows].help, nullptr);
     EXPECT_EQ(names.size(), 215u);
-    EXPECT_EQ(entries.size(), 191u);
+    EXPECT_EQ(entries.size(), 192u);
 }
 
 TEST(CommandTable, RowsByName) {

@@ -224,8 +224,8 @@ TEST(PluginExports, OnlyTheEntryPoints) {
         EXPECT_TRUE(plugin || host_entry || callback || text_function) << name;
         if (host_entry) ++entry_points;
     }
-    // 191 table entry points, char, isprime, nchoosek, 14 operators, 31 functions.
-    EXPECT_EQ(entry_points, 191 + 3 + 14 + 31);
+    // 192 table entry points, char, isprime, nchoosek, 14 operators, 31 functions.
+    EXPECT_EQ(entry_points, 192 + 3 + 14 + 31);
 }
 
 }  // namespace
