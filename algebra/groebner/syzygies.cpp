@@ -71,7 +71,7 @@ CofactorDivision<T> divide_with_cofactors(const Poly<T>& f, const std::vector<Po
     // Head-first division: the leading term either goes to the remainder or is
     // eliminated, so the division always ends.
     while (!p.is_zero()) {
-        check_wall_clock_limit();
+        check_wall_clock_limit(p.num_terms());
         const Monomial lt = leading_monomial(p);
         const T lc = leading_coefficient(p);
         std::size_t k = divisors.size();
@@ -153,10 +153,13 @@ std::vector<std::vector<Poly<T>>> syzygies(const std::vector<Poly<T>>& F) {
     for (std::size_t i = 0; i < G.size(); ++i) {
         for (std::size_t j = i + 1; j < G.size(); ++j) pairs.emplace_back(i, j);
     }
+    // the leading monomials of G, each found once (the pair choice reads them all)
+    std::vector<Monomial> lead;
+    for (const Poly<T>& g : G) lead.push_back(leading_monomial(g));
     const std::size_t cap = ResourceLimits::global().max_groebner_pairs;
     std::size_t taken = 0;
     while (!pairs.empty()) {
-        check_wall_clock_limit();
+        check_wall_clock_limit(pairs.size());
         if (++taken > cap) throw Error(ErrorCode::kMaxPairsExceeded, "syzygies: MAX_PAIRS limit reached");
         // The normal strategy: the pair of least lcm degree first.  Taking
         // the newest pair instead lets high-degree S-polynomials breed
@@ -164,8 +167,7 @@ std::vector<std::vector<Poly<T>>> syzygies(const std::vector<Poly<T>>& F) {
         std::size_t best = 0;
         uint32_t best_degree = UINT32_MAX;
         for (std::size_t k = 0; k < pairs.size(); ++k) {
-            const uint32_t deg =
-                monomial_lcm(leading_monomial(G[pairs[k].first]), leading_monomial(G[pairs[k].second])).total_degree();
+            const uint32_t deg = monomial_lcm(lead[pairs[k].first], lead[pairs[k].second]).total_degree();
             if (deg < best_degree) {
                 best_degree = deg;
                 best = k;
@@ -174,7 +176,8 @@ std::vector<std::vector<Poly<T>>> syzygies(const std::vector<Poly<T>>& F) {
         std::swap(pairs[best], pairs.back());
         const auto [i, j] = pairs.back();
         pairs.pop_back();
-        const Monomial li = leading_monomial(G[i]), lj = leading_monomial(G[j]);
+        const Monomial& li = lead[i];
+        const Monomial& lj = lead[j];
         if (monomial_lcm(li, lj) == li * lj) continue;  // reduces to zero: nothing new
         Monomial qi, qj;
         T ci, cj;
@@ -185,10 +188,13 @@ std::vector<std::vector<Poly<T>>> syzygies(const std::vector<Poly<T>>& F) {
         for (std::size_t t = 0; t < m; ++t) {
             row[t] = term_times(K[i][t], qi, ci) - term_times(K[j][t], qj, cj);
             for (std::size_t k = 0; k < G.size(); ++k) {
-                if (!d.cofactors[k].is_zero() && !K[k][t].is_zero()) row[t] = row[t] - d.cofactors[k] * K[k][t];
+                if (d.cofactors[k].is_zero() || K[k][t].is_zero()) continue;
+                check_wall_clock_limit(d.cofactors[k].num_terms() * K[k][t].num_terms());
+                row[t] = row[t] - d.cofactors[k] * K[k][t];
             }
         }
         const std::size_t n = G.size();
+        lead.push_back(leading_monomial(d.remainder));
         G.push_back(d.remainder);
         K.push_back(std::move(row));
         for (std::size_t k = 0; k < n; ++k) pairs.emplace_back(k, n);
@@ -199,7 +205,9 @@ std::vector<std::vector<Poly<T>>> syzygies(const std::vector<Poly<T>>& F) {
         for (std::size_t w = 0; w < G.size(); ++w) {
             if (s[w].is_zero()) continue;
             for (std::size_t i = 0; i < m; ++i) {
-                if (!K[w][i].is_zero()) row[i] = row[i] + s[w] * K[w][i];
+                if (K[w][i].is_zero()) continue;
+                check_wall_clock_limit(s[w].num_terms() * K[w][i].num_terms());
+                row[i] = row[i] + s[w] * K[w][i];
             }
         }
         result.push_back(std::move(row));
@@ -212,7 +220,9 @@ std::vector<std::vector<Poly<T>>> syzygies(const std::vector<Poly<T>>& F) {
         for (std::size_t t = 0; t < G.size(); ++t) {
             if (d.cofactors[t].is_zero()) continue;
             for (std::size_t i = 0; i < m; ++i) {
-                if (!K[t][i].is_zero()) row[i] = row[i] - d.cofactors[t] * K[t][i];
+                if (K[t][i].is_zero()) continue;
+                check_wall_clock_limit(d.cofactors[t].num_terms() * K[t][i].num_terms());
+                row[i] = row[i] - d.cofactors[t] * K[t][i];
             }
         }
         result.push_back(std::move(row));

@@ -266,10 +266,12 @@ void subtract_column(SparseColumn<T>& col, const Poly<T>& f, const SparseColumn<
         if (j == pivot_col.size() || (i < col.size() && col[i].first < pivot_col[j].first)) {
             out.push_back(std::move(col[i++]));
         } else if (i == col.size() || pivot_col[j].first < col[i].first) {
+            check_wall_clock_limit(f.num_terms() * pivot_col[j].second.num_terms());
             Poly<T> p = f * pivot_col[j].second;
             out.emplace_back(pivot_col[j].first, -p);
             ++j;
         } else {
+            check_wall_clock_limit(f.num_terms() * pivot_col[j].second.num_terms());
             Poly<T> p = col[i].second - f * pivot_col[j].second;
             if (!p.is_zero()) out.emplace_back(col[i].first, std::move(p));
             ++i;

@@ -99,6 +99,16 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
         {"integrate", [] { return core::integrate("1/(x^1000 + x + 1)", "x"); }},
         // theta series at the 10^5 bits of a class polynomial's roots
         {"Hilbert class polynomial", [] { return core::hilbert_class_polynomial_text("-100000003"); }},
+        // the radical of the singular locus (x^1000, y) (the minimal
+        // polynomial of x over a quotient of dimension 1000), then syzygies
+        {"normalization", [] { return core::normalization_text("y^2 - x^1001"); }},
+        // the resolution of cyclic-5 over Q[a..e]/(a), cancelling its units
+        {"Tor",
+         [] {
+             return core::tor_text("a+b+c+d+e, a*b+b*c+c*d+d*e+e*a, a*b*c+b*c*d+c*d*e+d*e*a+e*a*b, "
+                                   "a*b*c*d+b*c*d*e+c*d*e*a+d*e*a*b+e*a*b*c, a*b*c*d*e-1",
+                                   "a", "1");
+         }},
         // the convergents of a period of some 10^7 terms
         {"real quadratic unit", [] { return core::fundamental_unit("1000000000000003"); }},
     };
