@@ -116,7 +116,8 @@ void reduce_to_syzygy_over_integers(const FrameLevel<Rational>& level,
     ExponentVector u(n);
     uint64_t steps = 0;
     while (V.size() != 0) {
-        if ((++steps & 63) == 0) check_wall_clock_limit(V.size());
+        ++steps;
+        check_wall_clock_limit(V.size());
         const uint32_t* M = V.at(0, n);
         uint32_t reducer = UINT32_MAX;
         for (uint32_t r : level.by_lead[V.comp[0]]) {
@@ -208,9 +209,8 @@ FrameLevel<T> next_level(const FrameLevel<T>& level, const std::vector<uint32_t>
                 continue;
             }
             FrameVector<T> v = subtract_multiple(shifted_vector(sj, q.data(), n), a, w.data(), sl, below, n);
-            uint64_t steps = 0;
             while (v.size() != 0) {
-                if ((++steps & 63) == 0) check_wall_clock_limit(v.size());
+                check_wall_clock_limit(v.size());
                 const uint32_t* M = v.at(0, n);
                 uint32_t reducer = UINT32_MAX;
                 for (uint32_t r : level.by_lead[v.comp[0]]) {

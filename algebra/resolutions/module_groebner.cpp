@@ -58,9 +58,9 @@ public:
     FrameVector<T> reduce(FrameVector<T> v) const {
         FrameVector<T> rest;
         ExponentVector u(n_);
-        uint64_t steps = 0;
         while (v.size() != 0) {
-            if ((++steps & 63) == 0) check_wall_clock_limit(v.size());
+            // every step costs about v's length in exact operations
+            check_wall_clock_limit(v.size());
             const uint32_t* M = v.at(0, n_);
             const FrameVector<T>* reducer = nullptr;
             for (uint32_t r : by_lead_[v.comp[0]]) {
