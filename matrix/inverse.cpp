@@ -2,6 +2,8 @@
 #include "matrix/inverse.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "base/deadline.h"
 #include "base/error.h"
@@ -44,22 +46,63 @@ RationalMatrix inverse_gauss_jordan(const RationalMatrix& a) {
     return inv;
 }
 
-std::size_t rank(const RationalMatrix& a) {
-    const IntegerSystem s = integer_system(a, nullptr);
-    const std::size_t m = s.rows, n = s.cols;
-    if (m == 0 || n == 0) return 0;
-    // The rank modulo a prime is at most the rank: a minor that is not zero
-    // modulo p is not zero. So a full rank modulo p is the rank, at the cost
-    // of one elimination on words; only a smaller one needs the exact
-    // elimination below to tell a rank-deficient matrix from a prime that
-    // divides every maximal minor.
-    const HalfWordField F(half_word_prime(0));
+namespace {
+
+// Below this many entries the exact elimination is cheaper than the primes
+// the modular rank may need to prove a deficient rank.
+constexpr std::size_t kModularRankMinimumEntries = 144;
+
+// The ceiling of the Euclidean length of every row, largest first.
+std::vector<mpz_class> row_norms_descending(const IntegerSystem& s) {
+    std::vector<mpz_class> norms(s.rows);
+    mpz_class sum, rem;
+    for (std::size_t i = 0; i < s.rows; ++i) {
+        sum = 0;
+        for (std::size_t j = 0; j < s.cols; ++j) {
+            const mpz_class& v = s.a[i * s.cols + j];
+            mpz_addmul(sum.get_mpz_t(), v.get_mpz_t(), v.get_mpz_t());
+        }
+        mpz_sqrtrem(norms[i].get_mpz_t(), rem.get_mpz_t(), sum.get_mpz_t());
+        if (rem != 0) norms[i] += 1;
+    }
+    std::sort(norms.begin(), norms.end(), [](const mpz_class& x, const mpz_class& y) { return x > y; });
+    return norms;
+}
+
+// The rank by elimination modulo word primes. Each rank modulo p is at most
+// the rank (a minor that is not zero modulo p is not zero), so the largest
+// one seen, r, is a lower bound, and the rank once it is full. Were the rank
+// above r, some (r+1) x (r+1) minor would be a non-zero integer divisible by
+// every prime tried (modulo each, all such minors vanish), so at least their
+// product; by Hadamard's inequality it is at most the product of the r + 1
+// longest rows. Once the primes' product exceeds that bound the rank is r:
+// a proof, not a guess. Polls the deadline in every elimination.
+std::size_t rank_multimodular(const IntegerSystem& s) {
+    const std::size_t m = s.rows, n = s.cols, full = std::min(m, n);
+    const std::vector<mpz_class> norms = row_norms_descending(s);
     std::vector<uint64_t> residues(m * n);
-    for (std::size_t k = 0; k < m * n; ++k) residues[k] = mpz_fdiv_ui(s.a[k].get_mpz_t(), F.modulus());
-    if (rank_mod(std::move(residues), m, n, F) == std::min(m, n)) return std::min(m, n);
-    // Bareiss's fraction-free elimination on the rows made integral, columns
-    // without a pivot skipped: integers only, every division exact, so no
-    // fraction grows as in the reduced echelon form.
+    std::size_t best = 0, bound_rank = SIZE_MAX;
+    mpz_class product = 1, bound;
+    for (std::size_t i = 0;; ++i) {
+        const HalfWordField F(half_word_prime(i));
+        for (std::size_t k = 0; k < m * n; ++k) residues[k] = mpz_fdiv_ui(s.a[k].get_mpz_t(), F.modulus());
+        best = std::max(best, rank_mod(residues, m, n, F));
+        if (best == full) return best;
+        mpz_mul_ui(product.get_mpz_t(), product.get_mpz_t(), F.modulus());
+        if (bound_rank != best) {
+            bound = 1;
+            for (std::size_t k = 0; k <= best; ++k) bound *= norms[k];
+            bound_rank = best;
+        }
+        if (product > bound) return best;
+    }
+}
+
+// Bareiss's fraction-free elimination on the rows made integral, columns
+// without a pivot skipped: integers only, every division exact, so no
+// fraction grows as in the reduced echelon form.
+std::size_t rank_fraction_free(const IntegerSystem& s) {
+    const std::size_t m = s.rows, n = s.cols;
     std::vector<mpz_class> M = s.a;
     mpz_class prev = 1, t;
     std::size_t r = 0;
@@ -85,6 +128,15 @@ std::size_t rank(const RationalMatrix& a) {
         ++r;
     }
     return r;
+}
+
+}  // namespace
+
+std::size_t rank(const RationalMatrix& a) {
+    const IntegerSystem s = integer_system(a, nullptr);
+    if (s.rows == 0 || s.cols == 0) return 0;
+    if (s.rows * s.cols < kModularRankMinimumEntries) return rank_fraction_free(s);
+    return rank_multimodular(s);
 }
 
 }  // namespace tovalix

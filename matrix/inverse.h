@@ -15,10 +15,12 @@ RationalMatrix inverse(const RationalMatrix& a);
 // Gauss-Jordan on [A | I]; the same errors.
 RationalMatrix inverse_gauss_jordan(const RationalMatrix& a);
 
-// The rank (the number of pivots of rref(a)), any shape: the rank modulo a
-// word prime when that is full (min(rows, cols)), which it then is over the
-// rationals; otherwise fraction-free elimination on integers. Polls the
-// wall-clock deadline in every row of either elimination.
+// The rank (the number of pivots of rref(a)), any shape. Small matrices by
+// fraction-free elimination on integers; the others by elimination modulo
+// word primes until the rank is full modulo one of them, or the primes'
+// product exceeds the Hadamard bound of the minors one size above the
+// largest rank seen, which proves that rank. Polls the wall-clock deadline
+// in every row of either elimination.
 std::size_t rank(const RationalMatrix& a);
 
 }  // namespace tovalix

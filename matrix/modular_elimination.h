@@ -76,8 +76,8 @@ IntegerSystem integer_system(const RationalMatrix& a, const std::vector<Rational
 // The residues of the square integer matrix modulo F's prime.
 ModularMatrix reduce_mod(const IntegerSystem& s, const HalfWordField& F);
 
-// The rank modulo p of the rows x cols row-major matrix a (entries below
-// 2^64, reduced here), by forward elimination. Polls the wall-clock deadline.
+// The rank modulo p of the rows x cols row-major matrix a (residues in
+// [0, p)), by forward elimination. Polls the wall-clock deadline.
 std::size_t rank_mod(std::vector<uint64_t> a, std::size_t rows, std::size_t cols, const HalfWordField& F);
 
 // det(m) mod p by Gaussian elimination (m is consumed).

@@ -39,8 +39,9 @@ std::string sum_of_fractions(int n) {
 }
 
 // A 500 x 500 integer matrix of rank 499 (its last row the sum of the first
-// two): the rank is not full modulo any prime, so it takes the exact
-// elimination, whose late rows take milliseconds each.
+// two), entries of 20 bits: the rank is not full modulo any prime, so it is
+// proved by some 450 eliminations modulo primes (and took minutes by
+// fraction-free elimination).
 std::string rank_deficient_matrix() {
     const int n = 500;
     std::string s = "[";
@@ -50,7 +51,7 @@ std::string rank_deficient_matrix() {
         s += i ? "; " : "";
         for (int j = 0; j < n; ++j) {
             x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-            long v = static_cast<long>(x % 199) - 99;
+            long v = static_cast<long>(x % 1999999) - 999999;
             if (i == 0) first[j] = v;
             if (i == 1) second[j] = v;
             if (i == n - 1) v = first[j] + second[j];
@@ -89,7 +90,7 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
          }},
         // fraction-free elimination over many variables
         {"det", [] { return core::det(symbolic_matrix(9)); }},
-        // fraction-free elimination on integers that grow to thousands of bits
+        // a deficient rank proved modulo hundreds of primes
         {"rank", [] { return core::rank(rank_deficient_matrix()); }},
         // a common denominator of many fractions
         {"simplify", [] { return core::simplify(sum_of_fractions(400)); }},

@@ -117,9 +117,10 @@ TEST(ExactDeterminant, LargeQuotientOverTheSolveDivisor) {
     EXPECT_EQ(determinant_crt(singular), Rational(0));
 }
 
-// The rank: full rank modulo a word prime settles it; anything less goes to
-// exact elimination, which tells a deficient rank from a prime dividing
-// every maximal minor.
+// The rank: full rank modulo a word prime settles it; a deficient one is
+// proved by primes whose product passes the Hadamard bound of the minors one
+// size larger (small matrices go to exact elimination), so a prime dividing
+// every maximal minor is never taken for a deficient rank.
 TEST(ExactRank, ModularAndExact) {
     const uint64_t seed = 14114;
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -134,6 +135,9 @@ TEST(ExactRank, ModularAndExact) {
     for (std::size_t i = 0; i < 20; ++i) zero_column.at(i, 4) = Rational(0);
     // Full rank over Q, rank 1 modulo the first prime of the modular test.
     const long p = static_cast<long>(half_word_prime(0));
+    // Full rank, but not modulo the first prime: the second one settles it.
+    RationalMatrix diagonal_p = identity_matrix(13);
+    diagonal_p.at(6, 6) = Rational(p);
     struct Case {
         const char* name;
         RationalMatrix a;
@@ -148,6 +152,12 @@ TEST(ExactRank, ModularAndExact) {
         {"a zero column", zero_column, 11},
         {"singular modulo the prime", rational({{p, 0}, {0, 1}}), 2},
         {"singular modulo the prime, scaled", rational({{1, 2 * p}, {1, p}}), 2},
+        {"13 x 13, singular modulo the first prime", diagonal_p, 13},
+        {"13 x 13 of rank 12 with an entry p", [&] {
+             RationalMatrix d = diagonal_p;
+             d.at(12, 12) = Rational(0);
+             return d;
+         }(), 12},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
