@@ -66,26 +66,40 @@ std::string abscissa_text(const BigFloat& x) {
 constexpr double kStepTolerance = 1e-6;
 constexpr int kMaxStepHalvings = 30;
 
-// The classical Runge-Kutta steps of one integration, with their work space.
+// The classical Runge-Kutta steps of one integration, with their work space
+// (every number of a step lives here, so that a step allocates nothing).
 class Stepper {
 public:
     Stepper(SystemRhs& rhs, std::size_t n, std::size_t precision)
-        : rhs_(rhs), precision_(precision), k1_(n, BigFloat(precision)), k2_(k1_), k3_(k1_), k4_(k1_), t_(k1_),
-          full_(k1_), mid_(k1_), half_(k1_), xm_(precision), xe_(precision), tolerance_(kStepTolerance, precision) {}
+        : rhs_(rhs), k1_(n, BigFloat(precision)), k2_(k1_), k3_(k1_), k4_(k1_), t_(k1_), full_(k1_), mid_(k1_),
+          half_(k1_), xm_(precision), xe_(precision), step_half_(precision), step_sixth_(precision),
+          diff_(precision), bound_(precision), tolerance_(kStepTolerance, precision) {
+        for (int i = 0; i <= kMaxStepHalvings; ++i) {
+            halves_.emplace_back(precision);
+            mids_.emplace_back(precision);
+        }
+    }
 
     // (x, y) advanced by h, checked as above; the accepted full steps' values.
     void checked_step(const BigFloat& x, std::vector<BigFloat>& y, const BigFloat& h, int halvings) {
         check_wall_clock_limit(y.size() * 12);
-        const BigFloat half_h = h / BigFloat(2L, precision_);
+        BigFloat& half_h = halves_[static_cast<std::size_t>(halvings)];
+        BigFloat& xm = mids_[static_cast<std::size_t>(halvings)];
+        mpfr_div_2ui(half_h.get(), h.get(), 1, MPFR_RNDN);
+        mpfr_add(xm.get(), x.get(), half_h.get(), MPFR_RNDN);
         step(x, y, h, full_);
         step(x, y, half_h, mid_);
-        const BigFloat xm = x + half_h;
         step(xm, mid_, half_h, half_);
         bool met = true;
         for (std::size_t i = 0; i < y.size() && met; ++i) {
             if (!full_[i].is_finite() || !half_[i].is_finite())
                 throw std::runtime_error("the solution is not finite beyond x = " + abscissa_text(x));
-            met = abs(half_[i] - full_[i]) <= tolerance_ * (BigFloat(1L, precision_) + abs(half_[i]));
+            mpfr_sub(diff_.get(), half_[i].get(), full_[i].get(), MPFR_RNDN);
+            mpfr_abs(diff_.get(), diff_.get(), MPFR_RNDN);
+            mpfr_abs(bound_.get(), half_[i].get(), MPFR_RNDN);
+            mpfr_add_ui(bound_.get(), bound_.get(), 1, MPFR_RNDN);
+            mpfr_mul(bound_.get(), bound_.get(), tolerance_.get(), MPFR_RNDN);
+            met = mpfr_lessequal_p(diff_.get(), bound_.get()) != 0;
         }
         if (met) {
             for (std::size_t i = 0; i < y.size(); ++i) mpfr_set(y[i].get(), full_[i].get(), MPFR_RNDN);
@@ -103,13 +117,15 @@ private:
     // One classical step of size h from (x, y) into out.
     void step(const BigFloat& x, const std::vector<BigFloat>& y, const BigFloat& h, std::vector<BigFloat>& out) {
         const std::size_t n = y.size();
-        const BigFloat half_h = h / BigFloat(2L, precision_);
-        const BigFloat sixth_h = h / BigFloat(6L, precision_);
+        mpfr_div_2ui(step_half_.get(), h.get(), 1, MPFR_RNDN);
+        mpfr_div_ui(step_sixth_.get(), h.get(), 6, MPFR_RNDN);
         rhs_(x, y, k1_);
-        mpfr_add(xm_.get(), x.get(), half_h.get(), MPFR_RNDN);
-        for (std::size_t i = 0; i < n; ++i) mpfr_fma(t_[i].get(), k1_[i].get(), half_h.get(), y[i].get(), MPFR_RNDN);
+        mpfr_add(xm_.get(), x.get(), step_half_.get(), MPFR_RNDN);
+        for (std::size_t i = 0; i < n; ++i)
+            mpfr_fma(t_[i].get(), k1_[i].get(), step_half_.get(), y[i].get(), MPFR_RNDN);
         rhs_(xm_, t_, k2_);
-        for (std::size_t i = 0; i < n; ++i) mpfr_fma(t_[i].get(), k2_[i].get(), half_h.get(), y[i].get(), MPFR_RNDN);
+        for (std::size_t i = 0; i < n; ++i)
+            mpfr_fma(t_[i].get(), k2_[i].get(), step_half_.get(), y[i].get(), MPFR_RNDN);
         rhs_(xm_, t_, k3_);
         mpfr_add(xe_.get(), x.get(), h.get(), MPFR_RNDN);
         for (std::size_t i = 0; i < n; ++i) mpfr_fma(t_[i].get(), k3_[i].get(), h.get(), y[i].get(), MPFR_RNDN);
@@ -120,15 +136,15 @@ private:
             mpfr_mul_2ui(t_[i].get(), t_[i].get(), 1, MPFR_RNDN);
             mpfr_add(t_[i].get(), t_[i].get(), k1_[i].get(), MPFR_RNDN);
             mpfr_add(t_[i].get(), t_[i].get(), k4_[i].get(), MPFR_RNDN);
-            mpfr_fma(out[i].get(), t_[i].get(), sixth_h.get(), y[i].get(), MPFR_RNDN);
+            mpfr_fma(out[i].get(), t_[i].get(), step_sixth_.get(), y[i].get(), MPFR_RNDN);
         }
     }
 
     SystemRhs& rhs_;
-    std::size_t precision_;
     std::vector<BigFloat> k1_, k2_, k3_, k4_, t_, full_, mid_, half_;
-    BigFloat xm_, xe_;
+    BigFloat xm_, xe_, step_half_, step_sixth_, diff_, bound_;
     BigFloat tolerance_;
+    std::vector<BigFloat> halves_, mids_;  // the half step and midpoint at each depth of halving
 };
 
 // One integration; with `record` every point is kept, else only the last.
