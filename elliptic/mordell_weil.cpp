@@ -104,7 +104,7 @@ std::vector<long double> solve_height_system(const HeightMatrix& h, const std::v
 bool rational_residue(const Rational& r, std::uint64_t l, std::uint64_t& out) {
     const std::uint64_t den = modp::residue_of(r.denominator(), l);
     if (den == 0) return false;
-    out = modp::mulmod(modp::residue_of(r.numerator(), l), modp::invmod(den, l), l);
+    out = mulmod_u64(modp::residue_of(r.numerator(), l), invmod_u64(den, l), l);
     return true;
 }
 
@@ -119,18 +119,18 @@ struct EchelonModP {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const std::uint64_t f = v[pivots[i]];
             if (f == 0) continue;
-            for (std::size_t c = 0; c < v.size(); ++c) v[c] = submod(v[c], mulmod(f, rows[i][c], p), p);
+            for (std::size_t c = 0; c < v.size(); ++c) v[c] = submod_u64(v[c], mulmod_u64(f, rows[i][c], p), p);
         }
         const auto nz = std::find_if(v.begin(), v.end(), [](std::uint64_t c) { return c != 0; });
         if (nz == v.end()) return;
         const std::size_t col = static_cast<std::size_t>(nz - v.begin());
-        const std::uint64_t inv = invmod(*nz, p);
-        for (auto& c : v) c = mulmod(c, inv, p);
+        const std::uint64_t inv = invmod_u64(*nz, p);
+        for (auto& c : v) c = mulmod_u64(c, inv, p);
         // Keep the rows reduced at the new pivot so later insertions need one pass.
         for (auto& r : rows) {
             const std::uint64_t f = r[col];
             if (f == 0) continue;
-            for (std::size_t c = 0; c < v.size(); ++c) r[c] = submod(r[c], mulmod(f, v[c], p), p);
+            for (std::size_t c = 0; c < v.size(); ++c) r[c] = submod_u64(r[c], mulmod_u64(f, v[c], p), p);
         }
         rows.push_back(std::move(v));
         pivots.push_back(col);

@@ -21,11 +21,6 @@ namespace {
 
 using modp::u64;
 using modp::u128;
-using modp::mulmod;
-using modp::addmod;
-using modp::submod;
-using modp::powmod;
-using modp::invmod;
 using modp::residue_of;
 
 // The distinct primes of a word: small ones by division, the rest split by
@@ -99,12 +94,12 @@ u64 multiple_in_interval(const ShortCurveModP& c, const PointModP& P, u64 lo, u6
 PointModP point_from(const ShortCurveModP& c, u64& next_x) {
     for (;; ++next_x) {
         const u64 x = next_x % c.p;
-        const u64 f = addmod(addmod(mulmod(mulmod(x, x, c.p), x, c.p), mulmod(c.A, x, c.p), c.p), c.B, c.p);
+        const u64 f = addmod_u64(addmod_u64(mulmod_u64(mulmod_u64(x, x, c.p), x, c.p), mulmod_u64(c.A, x, c.p), c.p), c.B, c.p);
         if (f == 0) {
             ++next_x;
             return PointModP{x, 0, false};
         }
-        if (powmod(f, (c.p - 1) / 2, c.p) != 1) continue;
+        if (powmod_u64(f, (c.p - 1) / 2, c.p) != 1) continue;
         const auto root = sqrt_mod_prime(mpz_class(static_cast<unsigned long>(f)), mpz_class(static_cast<unsigned long>(c.p)));
         ++next_x;
         return PointModP{x, root->get_ui(), false};
@@ -151,9 +146,9 @@ mpz_class point_count_bsgs(const WeierstrassCurve& e, std::uint64_t p) {
     ShortCurveModP curve{p, residue_of(-27 * weierstrass_c4(e).numerator(), p),
                          residue_of(-54 * weierstrass_c6(e).numerator(), p)};
     u64 d = 2;
-    while (powmod(d % p, (p - 1) / 2, p) != p - 1) ++d;
-    const u64 d2 = mulmod(d, d, p);
-    ShortCurveModP twist{p, mulmod(curve.A, d2, p), mulmod(curve.B, mulmod(d2, d, p), p)};
+    while (powmod_u64(d % p, (p - 1) / 2, p) != p - 1) ++d;
+    const u64 d2 = mulmod_u64(d, d, p);
+    ShortCurveModP twist{p, mulmod_u64(curve.A, d2, p), mulmod_u64(curve.B, mulmod_u64(d2, d, p), p)};
     const u64 w = 2 * isqrt_u64(p) + 1;  // |a_p| <= 2 sqrt(p) < w
     const u64 lo = p + 1 - w, hi = p + 1 + w;
     u64 L = 1, LT = 1, next_x = 0, next_xt = 0;

@@ -295,13 +295,6 @@ CharacterTable reorder_character_table(CharacterTable table, const std::vector<s
 
 namespace {
 
-uint64_t power_mod_p(const ModularRing& F, uint64_t base, uint64_t e) {
-    uint64_t r = 1;
-    for (; e; e >>= 1, base = F.mul(base, base))
-        if (e & 1) r = F.mul(r, base);
-    return r;
-}
-
 // An element of multiplicative order exactly n in F_p, n | p - 1.
 uint64_t root_of_unity_mod_p(const ModularRing& F, uint64_t n) {
     const uint64_t p = F.modulus();
@@ -314,8 +307,8 @@ uint64_t root_of_unity_mod_p(const ModularRing& F, uint64_t n) {
         }
     }
     for (uint64_t g = 2; g < p; ++g) {
-        const uint64_t w = power_mod_p(F, g, (p - 1) / n);
-        if (std::all_of(primes.begin(), primes.end(), [&](uint64_t q) { return power_mod_p(F, w, n / q) != 1; }))
+        const uint64_t w = F.pow(g, (p - 1) / n);
+        if (std::all_of(primes.begin(), primes.end(), [&](uint64_t q) { return F.pow(w, n / q) != 1; }))
             return w;
     }
     return 1;  // n = 1
@@ -361,7 +354,7 @@ CyclotomicCharacterTable character_table_cyclotomic(const PermutationGroup& grou
             uint64_t total = 0;
             for (uint64_t j = 0; j < o; ++j) {
                 // ω_o^(-j) with ω_o = ω^step
-                const uint64_t w = power_mod_p(F, omega, (N - (j * step) % N) % N);
+                const uint64_t w = F.pow(omega, (N - (j * step) % N) % N);
                 uint64_t m = 0, wt = 1;
                 for (uint64_t t = 0; t < o; ++t, wt = F.mul(wt, w)) m = F.add(m, F.mul(chi[pw[t]], wt));
                 m = F.mul(m, o_inverse);

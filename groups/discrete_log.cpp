@@ -5,14 +5,11 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/word_mod.h"
 
 namespace tovalix {
 
 namespace {
-
-std::uint64_t mul_mod(std::uint64_t a, std::uint64_t b, std::uint64_t p) {
-    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(a) * b % p);
-}
 
 // The baby steps: residue -> least exponent, open addressing over a power of
 // two at most half full (a node-based map spends most of the time allocating).
@@ -77,7 +74,7 @@ std::optional<mpz_class> discrete_log_bsgs(const mpz_class& g, const mpz_class& 
     std::uint64_t v = 1 % n;
     for (std::uint64_t j = 0; j < m; ++j) {
         baby.insert(v, j);  // keeps the smallest exponent of each residue
-        v = mul_mod(v, base, n);
+        v = mulmod_u64(v, base, n);
     }
     mpz_class step;
     mpz_powm_ui(step.get_mpz_t(), inverse.get_mpz_t(), m, p.get_mpz_t());
@@ -86,7 +83,7 @@ std::optional<mpz_class> discrete_log_bsgs(const mpz_class& g, const mpz_class& 
     for (std::uint64_t i = 0; i <= m; ++i) {
         if (const std::optional<std::uint64_t> j = baby.find(gamma))
             return mpz_class(static_cast<unsigned long>(i)) * m + *j;
-        gamma = mul_mod(gamma, giant, n);
+        gamma = mulmod_u64(gamma, giant, n);
     }
     return std::nullopt;
 }

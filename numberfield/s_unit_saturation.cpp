@@ -6,6 +6,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/word_mod.h"
 #include "numbertheory/primality.h"
 #include "poly/factor_gfp.h"
 #include "poly/gfp_poly.h"
@@ -19,16 +20,6 @@ namespace {
 // saturated group reaches full rank after a handful more, since each new
 // character is a uniform vector of F_l^g by Chebotarev.
 constexpr std::size_t kSpareCharacters = 40;
-
-uint64_t saturation_power_mod(const ModularRing& F, uint64_t b, uint64_t e) {
-    uint64_t r = 1;
-    while (e > 0) {
-        if (e & 1) r = F.mul(r, b);
-        e >>= 1;
-        if (e > 0) b = F.mul(b, b);
-    }
-    return r;
-}
 
 // The columns seen so far, kept reduced: column c has a 1 at pivots[c] and 0
 // at every earlier pivot row.
@@ -82,16 +73,7 @@ public:
     }
 
 private:
-    uint64_t inverse(uint64_t a) const {
-        // l is prime: a^(l-2).
-        uint64_t r = 1, b = a, e = ell_ - 2;
-        while (e > 0) {
-            if (e & 1) r = r * b % ell_;
-            b = b * b % ell_;
-            e >>= 1;
-        }
-        return r;
-    }
+    uint64_t inverse(uint64_t a) const { return invmod_u64(a, ell_); }
     uint64_t ell_;
     std::size_t rows_;
     std::vector<std::vector<uint64_t>> columns_;
@@ -176,7 +158,7 @@ std::vector<std::vector<uint64_t>> s_unit_power_candidates(const NumberField& K,
         // A primitive l-th root of unity z, and the powers of z for the discrete log.
         const uint64_t cofactor = (q - 1) / ell;
         uint64_t z = 1;
-        for (uint64_t t = 2; z == 1; ++t) z = saturation_power_mod(F, t, cofactor);
+        for (uint64_t t = 2; z == 1; ++t) z = F.pow(t, cofactor);
         // Baby steps z^i, i < s = ceil(sqrt l), and giant steps z^(-s): a
         // large l (a big prime factor of the class number) then costs
         // sqrt l per logarithm rather than a table of l entries per prime q.
@@ -210,7 +192,7 @@ std::vector<std::vector<uint64_t>> s_unit_power_candidates(const NumberField& K,
                     unit_everywhere = false;
                     break;
                 }
-                chi[j] = discrete_log(saturation_power_mod(F, v, cofactor));
+                chi[j] = discrete_log(F.pow(v, cofactor));
             }
             if (!unit_everywhere) continue;
             std::vector<uint64_t> column(g, 0);

@@ -9,20 +9,11 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
+#include "base/word_mod.h"
 #include "numbertheory/integer_factor.h"
 
 namespace tovalix {
 namespace {
-
-std::uint64_t power_mod(std::uint64_t base, std::uint64_t e, std::uint64_t m) {
-    unsigned __int128 result = 1 % m, b = base % m;
-    while (e > 0) {
-        if (e & 1) result = result * b % m;
-        b = b * b % m;
-        e >>= 1;
-    }
-    return static_cast<std::uint64_t>(result);
-}
 
 // The characters modulo one prime power m = p^e: every unit r gets its
 // discrete-log data, from which character `position` takes its exponent
@@ -82,7 +73,7 @@ LocalGroup local_group(std::uint64_t p, int e) {
         if (root % p == 0) continue;
         bool primitive = true;
         for (std::uint64_t l : primes_of_phi)
-            if (power_mod(root, g.count / l, g.m) == 1) primitive = false;
+            if (powmod_u64(root, g.count / l, g.m) == 1) primitive = false;
         if (primitive) break;
     }
     g.index.assign(g.m, 0);

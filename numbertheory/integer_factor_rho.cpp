@@ -5,14 +5,11 @@
 #include <numeric>
 
 #include "base/deadline.h"
+#include "base/word_mod.h"
 
 namespace tovalix {
 
 namespace {
-
-uint64_t mulmod(uint64_t a, uint64_t b, uint64_t n) noexcept {
-    return static_cast<uint64_t>(static_cast<unsigned __int128>(a) * b % n);
-}
 
 uint64_t absdiff(uint64_t a, uint64_t b) noexcept { return a > b ? a - b : b - a; }
 
@@ -25,7 +22,7 @@ uint64_t pollard_brent_split_u64(uint64_t n) {
     if (n % 2 == 0) return 2;
     for (uint64_t c = 1;; ++c) {
         uint64_t y = 2, x = 2, ys = 2, q = 1, g = 1;
-        auto f = [&](uint64_t v) { return (mulmod(v, v, n) + c) % n; };
+        auto f = [&](uint64_t v) { return (mulmod_u64(v, v, n) + c) % n; };
         for (uint64_t r = 1; g == 1; r <<= 1) {
             x = y;
             for (uint64_t i = 0; i < r; ++i) y = f(y);
@@ -34,7 +31,7 @@ uint64_t pollard_brent_split_u64(uint64_t n) {
                 const uint64_t steps = std::min(kBatch, r - k);
                 for (uint64_t i = 0; i < steps; ++i) {
                     y = f(y);
-                    q = mulmod(q, absdiff(x, y), n);
+                    q = mulmod_u64(q, absdiff(x, y), n);
                 }
                 g = std::gcd(q, n);
             }

@@ -1,6 +1,8 @@
 // Tonelli-Shanks square roots modulo a prime.
 #include "numbertheory/modular_sqrt.h"
 
+#include "base/word_mod.h"
+
 namespace tovalix {
 
 std::optional<mpz_class> sqrt_mod_prime(const mpz_class& a, const mpz_class& p) {
@@ -47,16 +49,7 @@ std::optional<mpz_class> sqrt_mod_prime(const mpz_class& a, const mpz_class& p) 
     return other < r ? other : r;
 }
 
-uint32_t pow_mod_u32(uint64_t b, uint64_t e, uint32_t m) {
-    uint64_t r = 1 % m;
-    b %= m;
-    while (e) {
-        if (e & 1) r = r * b % m;
-        b = b * b % m;
-        e >>= 1;
-    }
-    return static_cast<uint32_t>(r);
-}
+uint32_t pow_mod_u32(uint64_t b, uint64_t e, uint32_t m) { return static_cast<uint32_t>(powmod_u64(b, e, m)); }
 
 uint32_t sqrt_mod_prime_u32(uint32_t a, uint32_t p) {
     if (p % 4 == 3) return pow_mod_u32(a, (p + 1) / 4, p);

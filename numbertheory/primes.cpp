@@ -7,27 +7,9 @@
 
 #include "base/error.h"
 #include "base/scratch_mpz.h"
+#include "base/word_mod.h"
 
 namespace tovalix {
-
-namespace {
-
-uint64_t mulmod_u64(uint64_t a, uint64_t b, uint64_t n) noexcept {
-    return static_cast<uint64_t>(static_cast<unsigned __int128>(a) * b % n);
-}
-
-uint64_t powmod_u64(uint64_t a, uint64_t e, uint64_t n) noexcept {
-    uint64_t r = 1 % n;
-    a %= n;
-    while (e) {
-        if (e & 1) r = mulmod_u64(r, a, n);
-        a = mulmod_u64(a, a, n);
-        e >>= 1;
-    }
-    return r;
-}
-
-}  // namespace
 
 bool is_prime_u64_deterministic(uint64_t n) noexcept {
     if (n < 2) return false;

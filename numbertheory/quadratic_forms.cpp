@@ -9,6 +9,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/word_mod.h"
 #include "numbertheory/arithmetic_functions.h"
 #include "numbertheory/integer_factor.h"
 #include "numbertheory/integer_sqrt.h"
@@ -172,15 +173,9 @@ int64_t mod_i64(__int128 x, int64_t m) {
     return static_cast<int64_t>(r);
 }
 
-// a^-1 mod m for gcd(a, m) = 1, 0 <= a < m, by the extended Euclid in words.
+// a^-1 mod m for gcd(a, m) = 1, 0 <= a < m.
 int64_t inverse_mod_i64(int64_t a, int64_t m) {
-    int64_t r0 = m, r1 = a, t0 = 0, t1 = 1;
-    while (r1 != 0) {
-        const int64_t q = r0 / r1;
-        r0 = std::exchange(r1, r0 - q * r1);
-        t0 = std::exchange(t1, t0 - q * t1);
-    }
-    return t0 < 0 ? t0 + m : t0;
+    return static_cast<int64_t>(invmod_u64(static_cast<uint64_t>(a), static_cast<uint64_t>(m)));
 }
 
 int64_t gcd_i64(int64_t a, int64_t b) {

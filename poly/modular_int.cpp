@@ -110,25 +110,6 @@ InverseCache& inverse_cache() {
     return cache;
 }
 
-// The inverse of a in [1, p) modulo the prime p below 2^63 by the extended
-// Euclidean algorithm: the one word-sized inverse behind ModularRing and
-// ModularIntRT.
-uint64_t inverse_euclid(uint64_t a, uint64_t p) noexcept {
-    // Invariants: t * a == r and new_t * a == new_r (mod p); |t| stays below p.
-    int64_t t = 0, new_t = 1;
-    uint64_t r = p, new_r = a;
-    while (new_r != 0) {
-        const uint64_t q = r / new_r;
-        const int64_t nt = t - static_cast<int64_t>(q) * new_t;
-        t = new_t;
-        new_t = nt;
-        const uint64_t nr = r - q * new_r;
-        r = new_r;
-        new_r = nr;
-    }
-    return t < 0 ? static_cast<uint64_t>(t + static_cast<int64_t>(p)) : static_cast<uint64_t>(t);
-}
-
 // Shared steps of mod_inverse_prime and ModularIntRT::inv, for a prime p and any a.
 int64_t inverse_steps(int64_t a, int64_t p) {
     if (p <= 37) {
@@ -148,7 +129,7 @@ int64_t inverse_steps(int64_t a, int64_t p) {
         result = 1;
     } else {
         int64_t x = reduce_mod(a, p);
-        result = x == 0 ? 0 : static_cast<int64_t>(inverse_euclid(static_cast<uint64_t>(x), static_cast<uint64_t>(p)));
+        result = x == 0 ? 0 : static_cast<int64_t>(invmod_u64(static_cast<uint64_t>(x), static_cast<uint64_t>(p)));
     }
     if (cacheable) inverse_cache().insert(key, p, result);
     return result;
@@ -183,8 +164,6 @@ ModularRing ModularRing::of_known_prime(uint64_t p) noexcept {
     r.set(p);
     return r;
 }
-
-uint64_t ModularRing::inv(uint64_t a) const noexcept { return a == 0 ? 0 : inverse_euclid(a, p_); }
 
 void require_prime_modulus(int64_t p, const char* where) {
     if (p >= 2 && tl_checked.contains(p)) return;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "base/word_mod.h"
+
 namespace tovalix {
 
 // Checks that p is a prime of at least 2 (deterministic for every 64-bit value)
@@ -17,8 +19,7 @@ int64_t mod_inverse_prime(int64_t a, int64_t p);
 
 // (a * b) mod m for 0 <= a, b < m, formed in 128 bits.
 inline int64_t mul_mod(int64_t a, int64_t b, int64_t m) noexcept {
-    return static_cast<int64_t>(static_cast<unsigned __int128>(static_cast<uint64_t>(a)) *
-                                static_cast<uint64_t>(b) % static_cast<uint64_t>(m));
+    return static_cast<int64_t>(mulmod_u64(static_cast<uint64_t>(a), static_cast<uint64_t>(b), static_cast<uint64_t>(m)));
 }
 // (a + b) mod m for 0 <= a, b < m, without signed overflow.
 inline int64_t add_mod(int64_t a, int64_t b, int64_t m) noexcept {
@@ -84,9 +85,19 @@ public:
     }
     uint64_t sub(uint64_t a, uint64_t b) const noexcept { return a >= b ? a - b : a - b + p_; }
     uint64_t neg(uint64_t a) const noexcept { return a == 0 ? 0 : p_ - a; }
+    // b^e by binary powering (b^0 = 1).
+    uint64_t pow(uint64_t b, uint64_t e) const noexcept {
+        uint64_t r = 1;
+        while (e != 0) {
+            if (e & 1) r = mul(r, b);
+            e >>= 1;
+            if (e != 0) b = mul(b, b);
+        }
+        return r;
+    }
     // The inverse of a by the extended Euclidean algorithm (p is a prime, so
     // no test is needed); 0 for a = 0.
-    uint64_t inv(uint64_t a) const noexcept;
+    uint64_t inv(uint64_t a) const noexcept { return invmod_u64(a, p_); }
 
     friend bool operator==(const ModularRing& a, const ModularRing& b) noexcept { return a.p_ == b.p_; }
 

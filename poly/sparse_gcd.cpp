@@ -107,16 +107,6 @@ private:
     uint32_t degree_ = 0;
 };
 
-uint64_t power_of(const ModularRing& ring, uint64_t b, std::size_t e) {
-    uint64_t r = 1;
-    while (e != 0) {
-        if (e & 1) r = ring.mul(r, b);
-        b = ring.mul(b, b);
-        e >>= 1;
-    }
-    return r;
-}
-
 // Solves the rows (unknowns then right-hand side) by elimination; nothing
 // unless the rank is `unknowns` and every further row is consistent.
 std::optional<std::vector<uint64_t>> solve_rows(const ModularRing& ring, std::vector<std::vector<uint64_t>> rows,
@@ -262,7 +252,7 @@ Attempt interpolate_at_random_point(const ModularRing& ring, const SMP& A, const
         if (!c) return {Outcome::kUnlucky, {}};
         // The last point was not used by the solution: it must agree.
         uint64_t check = 0;
-        for (std::size_t i = 0; i < sn; ++i) check = ring.add(check, ring.mul((*c)[i], power_of(ring, b[i], n)));
+        for (std::size_t i = 0; i < sn; ++i) check = ring.add(check, ring.mul((*c)[i], ring.pow(b[i], n)));
         if (check != values[n - 1]) return {Outcome::kWrongForm, {}};
         std::copy(c->begin(), c->end(), coeffs.begin() + s0);
     }

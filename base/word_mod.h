@@ -1,0 +1,62 @@
+// Word-size modular arithmetic: residues in [0, m) of one 64-bit word, their
+// product through a 128-bit intermediate, powers and inverses. The one home of
+// these operations for primality, rho, discrete logarithms, point counting,
+// characters and the prime fields (poly/modular_int.h builds its reciprocal
+// reduction on top for repeated work modulo one prime).
+#pragma once
+
+#include <cstdint>
+
+namespace tovalix {
+
+// (a * b) mod m for any a, b and m >= 1, formed in 128 bits.
+inline uint64_t mulmod_u64(uint64_t a, uint64_t b, uint64_t m) noexcept {
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(a) * b % m);
+}
+
+// (a + b) mod m and (a - b) mod m for residues 0 <= a, b < m, without overflow.
+inline uint64_t addmod_u64(uint64_t a, uint64_t b, uint64_t m) noexcept { return a >= m - b ? a - (m - b) : a + b; }
+inline uint64_t submod_u64(uint64_t a, uint64_t b, uint64_t m) noexcept { return a >= b ? a - b : a + (m - b); }
+
+// a^e mod m by binary powering, for any a and m >= 1 (0^0 = 1 mod m).
+inline uint64_t powmod_u64(uint64_t a, uint64_t e, uint64_t m) noexcept {
+    uint64_t r = 1 % m;
+    a %= m;
+    if (m <= UINT32_MAX) {
+        // Products of two residues fit one word: no 128-bit division.
+        while (e) {
+            if (e & 1) r = r * a % m;
+            a = a * a % m;
+            e >>= 1;
+        }
+        return r;
+    }
+    while (e) {
+        if (e & 1) r = mulmod_u64(r, a, m);
+        a = mulmod_u64(a, a, m);
+        e >>= 1;
+    }
+    return r;
+}
+
+// The inverse of a modulo m >= 2 in [0, m) by the extended Euclidean
+// algorithm, or 0 when gcd(a, m) != 1 (a = 0 included). m may be any word:
+// the cofactors stay below m in absolute value, so 128-bit signed arithmetic
+// cannot overflow.
+inline uint64_t invmod_u64(uint64_t a, uint64_t m) noexcept {
+    __int128 t = 0, new_t = 1;
+    uint64_t r = m, new_r = a % m;
+    while (new_r != 0) {
+        const uint64_t q = r / new_r;
+        const __int128 nt = t - static_cast<__int128>(q) * new_t;
+        t = new_t;
+        new_t = nt;
+        const uint64_t nr = r - q * new_r;
+        r = new_r;
+        new_r = nr;
+    }
+    if (r != 1) return 0;
+    return static_cast<uint64_t>(t < 0 ? t + m : t);
+}
+
+}  // namespace tovalix
