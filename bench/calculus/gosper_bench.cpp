@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "calculus/summation_recurrence.h"
-#include "engine/engine.h"
+#include "tests/support/library_services.h"
 #include "expr/context.h"
 #include "expr/text/parser.h"
 
@@ -57,7 +57,7 @@ constexpr TextbookSum kTextbookSums[] = {
 bool gosper_summable(const SummationRecurrence& r) { return r.success && r.order == 0; }
 
 void BM_TextbookSums(benchmark::State& state) {
-    register_library_services();
+    testing::register_layer_services();
     Context ctx;
     std::vector<Expr> terms;
     for (const TextbookSum& s : kTextbookSums) terms.push_back(parse_expression(ctx, s.term));

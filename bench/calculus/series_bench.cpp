@@ -7,7 +7,7 @@
 
 #include "calculus/series_expand.h"
 #include "calculus/series_multivariate.h"
-#include "engine/engine.h"
+#include "tests/support/library_services.h"
 #include "expr/builders.h"
 #include "expr/context.h"
 #include "expr/text/parser.h"
@@ -41,7 +41,7 @@ void time_without_caches(benchmark::State& state, Context& ctx, Expand expand) {
 }
 
 void run(benchmark::State& state, const char* text) {
-    register_library_services();
+    testing::register_layer_services();
     Context ctx;
     const Expr f = parse_expression(ctx, text);
     const unsigned n = static_cast<unsigned>(state.range(0));
@@ -65,7 +65,7 @@ BENCHMARK(BM_TanByOrder)->RangeMultiplier(2)->Range(8, 128)->Unit(benchmark::kMi
 
 // A symbolic parameter: coefficients that are polynomials in a.
 void BM_SymbolicCoefficients(benchmark::State& state) {
-    register_library_services();
+    testing::register_layer_services();
     Context ctx;
     const Expr f = parse_expression(ctx, "exp(a*sin(x))");
     const unsigned n = static_cast<unsigned>(state.range(0));
@@ -75,7 +75,7 @@ BENCHMARK(BM_SymbolicCoefficients)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // Two variables to total order 6, each partial derivative taken once.
 void BM_Multivariate(benchmark::State& state) {
-    register_library_services();
+    testing::register_layer_services();
     Context ctx;
     const Expr f = parse_expression(ctx, "exp(x)*cos(y) + log(1 + x + y^2)");
     const unsigned n = static_cast<unsigned>(state.range(0));

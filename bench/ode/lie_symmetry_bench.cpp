@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "tests/support/library_services.h"
 #include "expr/context.h"
 #include "expr/text/parser.h"
 #include "ode/lie_symmetry.h"
@@ -28,7 +28,7 @@ constexpr SymmetryCase kSecondOrder[] = {
 
 template <typename Finder, std::size_t N>
 void run_symmetry_cases(benchmark::State& state, const SymmetryCase (&cases)[N], Finder finder) {
-    register_library_services();
+    testing::register_layer_services();
     Context ctx;
     std::vector<Expr> rhs;
     for (const SymmetryCase& c : cases) rhs.push_back(parse_expression(ctx, c.f));

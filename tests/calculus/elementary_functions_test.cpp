@@ -13,14 +13,16 @@
 #include <vector>
 
 #include "base/error.h"
-#include "engine/engine.h"
+#include "calculus/differentiate.h"
 #include "expr/text/c_printer.h"
 #include "expr/text/infix_printer.h"
 #include "expr/text/latex_png.h"
 #include "expr/text/latex_printer.h"
 #include "numeric/numeric_eval.h"
+#include "simplify/special/sweep.h"
 #include "tests/calculus/mpfr_eval.h"
 #include "tests/support/c_program.h"
+#include "tests/support/library_services.h"
 
 
 namespace tovalix {
@@ -53,7 +55,15 @@ const Row kHostFunctions[] = {
 
 class ElementaryFunctions : public ::testing::Test {
 protected:
-    Engine engine;
+    // The parser, simplifier and numeric services of the library, on a context of the test's own.
+    struct Layers : testing::ServicesContext {
+        Expr simplify(const std::string& text) { return simplify_full(ctx, parse(text), nullptr); }
+        Expr differentiate(const std::string& text, const std::string& x) {
+            return differentiate_mixed(ctx, parse(text), {x});
+        }
+    };
+    ElementaryFunctions() { testing::register_layer_services(); }
+    Layers engine;
 };
 
 TEST_F(ElementaryFunctions, ParseSimplifyDiffEvaluateLatexAndC) {

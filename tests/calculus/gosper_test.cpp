@@ -9,7 +9,7 @@
 #include "calculus/gosper.h"
 #include "calculus/summation_recurrence.h"
 #include "calculus/term_ratio.h"
-#include "engine/engine.h"
+#include "tests/support/library_services.h"
 #include "expr/builders.h"
 #include "poly/multivariate_gcd.h"
 #include "poly/poly_arith.h"
@@ -63,7 +63,7 @@ std::optional<Rational> exact_term_value(const Expr& e, const std::string& k, lo
 
 class Gosper : public test_support::ParseFixture {
 protected:
-    void SetUp() override { register_library_services(); }
+    void SetUp() override { testing::register_layer_services(); }
 
     RationalFunction ratio_of(const std::string& term) {
         TermRatio r = hypergeometric_term_ratio(ctx, P(term), "k");
@@ -277,19 +277,6 @@ TEST_F(Gosper, ConstantSummandCoefficientUsesWholeTerms) {
         EXPECT_EQ(exact_term_value(r.coefficients[1], "n", n0)->to_string(), expected.to_string()) << n0;
     }
     EXPECT_FALSE(constant_summand_recurrence(ctx, P("k*n"), "n", "k").success);
-}
-
-TEST_F(Gosper, EngineMemberPassesTheRecordOn) {
-    Engine& engine = default_engine();
-    const SummationRecurrence r = engine.gosper_sum("1/(k*(k+3))", "n", "k");
-    EXPECT_TRUE(r.success);
-    EXPECT_EQ(r.order, 0u);
-    ASSERT_EQ(r.coefficients.size(), 1u);
-    EXPECT_EQ(S(r.coefficients[0]), "1");
-    EXPECT_TRUE(verify_sum_closed_form(engine.context(), engine.parse("1/(k*(k+3))"),
-                                       engine.parse("-1/(3*n) - 1/(3*(n+1)) - 1/(3*(n+2))"), "n", "k"));
-    EXPECT_THROW((void)engine.gosper_sum("1/(k*", "n", "k"), Error);
-    EXPECT_THROW((void)engine.gosper_sum("k", "n", ""), Error);
 }
 
 }  // namespace

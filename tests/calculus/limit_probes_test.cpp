@@ -7,20 +7,19 @@
 
 #include "calculus/limit_matchers.h"
 #include "calculus/limit_probes.h"
-#include "engine/engine.h"
 #include "expr/builders.h"
 #include "expr/text/infix_printer.h"
 #include "simplify/canonical_simplify.h"
-#include "tests/calculus/engine_support.h"
+#include "tests/support/library_services.h"
 #include "tests/calculus/mpfr_eval.h"
 
 namespace tovalix {
 namespace {
 
-using testing::engine;
+using testing::library;
 
-Context& ctx() { return engine().context(); }
-Expr parse(const std::string& t) { return engine().parse(t); }
+Context& ctx() { return library().context(); }
+Expr parse(const std::string& t) { return library().parse(t); }
 
 TEST(LimitProbes, DivergenceSignFollowsTheDominantTerm) {
     const std::vector<std::pair<const char*, int>> cases = {

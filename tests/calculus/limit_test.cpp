@@ -13,34 +13,32 @@
 #include "base/error.h"
 #include "calculus/infinity.h"
 #include "calculus/limit.h"
-#include "engine/engine.h"
-#include "engine/json_serialize.h"
 #include "expr/builders.h"
 #include "expr/text/infix_printer.h"
-#include "tests/calculus/engine_support.h"
+#include "tests/support/library_services.h"
 #include "tests/calculus/mpfr_eval.h"
 
 namespace tovalix {
 namespace {
 
-using testing::engine;
+using testing::library;
 using testing::evaluate;
 using testing::Mp;
 using testing::Point;
 
 // The point text as the engine reads it.
 Expr point_expr(const std::string& text) {
-    Context& ctx = engine().context();
+    Context& ctx = library().context();
     if (const std::optional<int> s = infinity_text_sign(text)) return make_signed_infinity(ctx, *s > 0);
-    return engine().parse(text);
+    return library().parse(text);
 }
 
 Expr limit_of(const std::string& f, const std::string& point) {
-    return compute_limit(engine().context(), engine().parse(f), "x", point_expr(point));
+    return compute_limit(library().context(), library().parse(f), "x", point_expr(point));
 }
 
 Expr one_sided_limit_of(const std::string& f, const std::string& point, LimitSide side) {
-    return compute_one_sided_limit(engine().context(), engine().parse(f), "x", point_expr(point), side);
+    return compute_one_sided_limit(library().context(), library().parse(f), "x", point_expr(point), side);
 }
 
 // The symbols of the test expressions besides x: the constants and a = 7/10.
@@ -71,11 +69,11 @@ Mp value_near(const Case& c) {
     } else if (point == "-inf") {
         at = Mp(-c.sample);
     } else {
-        at = evaluate(engine().parse(point), p);
+        at = evaluate(library().parse(point), p);
         mpfr_add_d(at.get(), at.get(), c.sample, MPFR_RNDN);
     }
     p["x"] = at;
-    return evaluate(engine().parse(c.f), p);
+    return evaluate(library().parse(c.f), p);
 }
 
 // A sample at a negative distance checks the limit from the left.
@@ -105,7 +103,7 @@ void check_known(const Case& c, std::optional<LimitSide> side = std::nullopt) {
     }
     EXPECT_FALSE(infinity_sign(answer)) << "returned " << text;
     const Mp got = evaluate(answer, constants());
-    const Mp want = evaluate(engine().parse(expected), constants());
+    const Mp want = evaluate(library().parse(expected), constants());
     EXPECT_TRUE(testing::close_enough(got, want, 1e-40)) << "returned " << text << " instead of " << expected;
     EXPECT_TRUE(testing::close_enough(near, want, 1e-6))
         << "f near the point is " << near.to_string() << ", the answer " << text;
@@ -272,7 +270,7 @@ TEST(Limit, UndecidedLimitsFail) {
 }
 
 TEST(Limit, InfinityIsAMarkerNotANumber) {
-    Context& ctx = engine().context();
+    Context& ctx = library().context();
     EXPECT_EQ(expr_to_string(limit_of("x", "1000001")), "1000001");
     EXPECT_EQ(expr_to_string(limit_of("x", "-1000001")), "-1000001");
     EXPECT_EQ(infinity_sign(limit_of("x", "Inf")), std::optional<int>(1));
@@ -291,15 +289,6 @@ TEST(Limit, InfinityIsAMarkerNotANumber) {
     EXPECT_EQ(expr_to_string(limit_of("y", "a")), "y");
 }
 
-TEST(Limit, EngineServiceAndJsonReply) {
-    EXPECT_EQ(expr_to_string(engine().limit("sin(x)/x", "x", "0")), "1");
-    EXPECT_EQ(infinity_sign(engine().limit("x^3", "x", "-inf")), std::optional<int>(-1));
-    EXPECT_EQ(engine().limit_json("(x^2 - 1)/(x - 1)", "x", "1"),
-              "{\"result\":" + serialize_expr_json(make_small_integer(engine().context(), 2)) + "}");
-    EXPECT_THROW(engine().limit("x", "x", "NaN"), Error);
-    EXPECT_THROW(engine().limit_json("sin(x)", "x", "inf"), Error);
-}
-
 TEST(Limit, TracesGoToStandardErrorWhenAsked) {
     setenv("TOVALIX_DEBUG_LIM", "1", 1);
     ::testing::internal::CaptureStderr();
@@ -316,11 +305,11 @@ TEST(Limit, TracesGoToStandardErrorWhenAsked) {
 }
 
 TEST(Limit, InfinityPowersReduceToLimits) {
-    Context& ctx = engine().context();
+    Context& ctx = library().context();
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"inf^2", "inf"}, {"inf^(1/2)", "inf"}, {"inf^-1", "0"}, {"y*inf^(-3/2)", "0"}, {"inf^a", "inf^a"}};
     for (const auto& [in, out] : cases)
-        EXPECT_EQ(expr_to_string(rewrite_infinity_powers(ctx, engine().parse(in))), out) << in;
+        EXPECT_EQ(expr_to_string(rewrite_infinity_powers(ctx, library().parse(in))), out) << in;
 }
 
 TEST(Limit, NestingIsBoundedAndRestored) {

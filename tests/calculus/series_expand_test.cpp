@@ -8,7 +8,7 @@
 #include "base/error.h"
 #include "calculus/differentiate.h"
 #include "calculus/series_expand.h"
-#include "engine/engine.h"
+#include "tests/support/library_services.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "simplify/canonical_simplify.h"
@@ -26,7 +26,7 @@ using testing::Point;
 
 class SeriesExpand : public test_support::ParseFixture {
 protected:
-    void SetUp() override { register_library_services(); }
+    void SetUp() override { testing::register_layer_services(); }
 
     Expr series(const std::string& f, const Rational& a, unsigned n) { return series_expand(ctx, P(f), "x", a, n); }
 

@@ -9,7 +9,7 @@
 #include "base/error.h"
 #include "calculus/series_expand.h"
 #include "calculus/series_multivariate.h"
-#include "engine/engine.h"
+#include "tests/support/library_services.h"
 #include "expr/builders.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
@@ -24,7 +24,7 @@ using testing::Mp;
 
 class SeriesMultivariate : public test_support::ParseFixture {
 protected:
-    void SetUp() override { register_library_services(); }
+    void SetUp() override { testing::register_layer_services(); }
 
     // Zero when a and b are equal polynomials (after expansion).
     std::string difference(const Expr& a, const Expr& b) {

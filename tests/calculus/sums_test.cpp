@@ -7,7 +7,7 @@
 
 #include "calculus/sums_finite.h"
 #include "calculus/sums_infinite.h"
-#include "engine/engine.h"
+#include "tests/support/library_services.h"
 #include "expr/builders.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/substitute.h"
@@ -22,7 +22,7 @@ using testing::Mp;
 
 class Sums : public test_support::ParseFixture {
 protected:
-    void SetUp() override { register_library_services(); }
+    void SetUp() override { testing::register_layer_services(); }
 };
 
 TEST_F(Sums, ConvergentSeriesMatchTheirPartialSums) {

@@ -9,7 +9,7 @@
 #include "base/error.h"
 #include "base/random.h"
 #include "calculus/differentiate.h"
-#include "engine/engine.h"
+#include "tests/support/library_services.h"
 #include "expr/builders.h"
 #include "ode/lie_symmetry.h"
 #include "simplify/canonical_simplify.h"
@@ -22,7 +22,7 @@ namespace {
 
 class LieSymmetry : public test_support::ParseFixture {
 protected:
-    void SetUp() override { register_library_services(); }
+    void SetUp() override { testing::register_layer_services(); }
 
     Expr d(const Expr& e, const char* v) { return differentiate(ctx, e, v); }
     Expr add(std::vector<Expr> t) { return make_add(ctx, std::move(t)); }
@@ -129,13 +129,6 @@ TEST_F(LieSymmetry, FirstOrderMessagesAndRefusals) {
     EXPECT_THROW((void)lie_symmetries_ode1(ctx, P("eta*u"), "x", "u"), Error);
     EXPECT_THROW((void)lie_symmetries_ode1(ctx, P("u"), "u", "u"), Error);
     EXPECT_THROW((void)lie_symmetries_ode1(ctx, P("mystery(u)"), "x", "u"), Error);
-}
-
-TEST_F(LieSymmetry, EngineHandsTheRecordOn) {
-    Engine& engine = default_engine();
-    const LieSymmetryResult r = engine.lie_symmetries_ode1("u/x", "x", "u");
-    EXPECT_EQ(pairs(r), (Gens{{"0", "u"}, {"0", "x"}, {"u", "0"}, {"x", "0"}}));
-    EXPECT_THROW((void)engine.lie_symmetries_ode1("u/(", "x", "u"), Error);
 }
 
 TEST_F(LieSymmetry, SecondOrderGeneratorsAreSymmetries) {

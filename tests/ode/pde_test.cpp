@@ -6,7 +6,7 @@
 
 #include "base/error.h"
 #include "calculus/differentiate.h"
-#include "engine/engine.h"
+#include "tests/support/library_services.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
 #include "ode/pde_classify.h"
@@ -23,7 +23,7 @@ namespace {
 
 class Pde : public test_support::ParseFixture {
 protected:
-    void SetUp() override { register_library_services(); }
+    void SetUp() override { testing::register_layer_services(); }
 
     Expr normal(const Expr& e) { return canonical_simplify(ctx, expand_and_collect(ctx, canonical_simplify(ctx, e), 10000)); }
     void expect_zero(const Expr& e, const char* what) {
@@ -153,16 +153,6 @@ TEST_F(Pde, AssumptionsDecideTheSign) {
     EXPECT_EQ(classify("k*y^2 + k", "0", "1", facts), "elliptic");
 }
 
-TEST_F(Pde, EngineMemberReadsItsAssumptions) {
-    Engine& engine = default_engine();
-    EXPECT_EQ(engine.classify_pde("1", "0", "-1", "x", "y"), "hyperbolic");
-    EXPECT_THROW((void)engine.classify_pde("k", "0", "1", "x", "y"), Error);
-    engine.assume("k", AssumptionKind::positive);
-    EXPECT_EQ(engine.classify_pde("k", "0", "1", "x", "y"), "elliptic");
-    engine.clear_assumptions();
-    EXPECT_THROW((void)engine.classify_pde("1", "0", "1/(", "x", "y"), Error);
-}
-
 TEST_F(Pde, DalembertSolvesTheWaveEquationAndItsData) {
     struct Case {
         const char* f;
@@ -239,13 +229,6 @@ TEST_F(Pde, CharacteristicSolutionsSatisfyTheirEquation) {
     EXPECT_FALSE(variable.solution);
     EXPECT_EQ(variable.description, "Non-constant quasilinear PDE: requires symbolic ODE integration");
     EXPECT_THROW((void)solve_quasilinear_pde(ctx, P("1"), P("1"), P("0"), "x", "y", ""), Error);
-}
-
-TEST_F(Pde, FourierPlaceholderAboveFourTerms) {
-    std::vector<Expr> terms(4, P("x"));
-    EXPECT_FALSE(fourier_series_placeholder(ctx, Expr(), terms));
-    terms.push_back(P("y"));
-    EXPECT_EQ(S(fourier_series_placeholder(ctx, Expr(), terms)), "_FourierSeries");
 }
 
 }  // namespace

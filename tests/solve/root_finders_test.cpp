@@ -10,7 +10,7 @@
 #include "expr/text/parser.h"
 #include "solve/brent.h"
 #include "solve/newton.h"
-#include "numeric/numeric_evaluation.h"
+#include "numeric/numeric_eval.h"
 #include "tests/solve/solve_precision.h"
 
 namespace tovalix {
