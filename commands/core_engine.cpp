@@ -13,14 +13,6 @@ namespace tovalix::core {
 
 namespace {
 
-// The text functions also run without the plug-in (which registers the
-// library's services when it is loaded): the first use registers them here.
-Engine& engine_of(EngineGroup group) {
-    static const bool registered = (register_library_services(), true);
-    (void)registered;
-    return engine_for(group);
-}
-
 template <class Step>
 Expr reporting_parse_errors(Context& ctx, const std::string& text, Step&& step) {
     try {
@@ -61,14 +53,12 @@ Expr reporting_parse_errors(Context& ctx, const std::string& text, Step&& step) 
     throw Error(ErrorCode::kParseError, "parse error at column " + std::to_string(span.column) + ": " + message, span);
 }
 
-Engine& core_engine() { return engine_of(EngineGroup::core); }
-
 Context& core_context() {
-    return engine_of(EngineGroup::core).context();
+    return default_engine().context();
 }
 
 Expr core_parse(const std::string& text) {
-    Engine& engine = engine_of(EngineGroup::core);
+    Engine& engine = default_engine();
     return reporting_parse_errors(engine.context(), text, [&] { return engine.parse(text); });
 }
 
@@ -76,10 +66,10 @@ Expr core_simplify(const std::string& text) {
     return on_core_text(text, [&](Engine& engine) { return engine.simplify(text); });
 }
 
-Context& group_context(EngineGroup group) { return engine_of(group).context(); }
+Context& group_context(EngineGroup group) { return engine_for(group).context(); }
 
 Expr group_simplify(EngineGroup group, const std::string& text) {
-    Engine& engine = engine_of(group);
+    Engine& engine = engine_for(group);
     return reporting_parse_errors(engine.context(), text, [&] { return engine.simplify(text); });
 }
 

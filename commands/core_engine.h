@@ -11,6 +11,7 @@
 namespace tovalix {
 class Engine;
 enum class EngineGroup;
+Engine& default_engine();  // engine/engine.h
 }
 
 namespace tovalix::core {
@@ -18,10 +19,6 @@ namespace tovalix::core {
 // The Context of the core commands: the default engine's.  Every Expr of a
 // core command lives in it.
 Context& core_context();
-
-// The default engine itself, for the commands that call its operations
-// (diff, int, limit, taylor), with the library's services registered.
-Engine& core_engine();
 
 // The text parsed in core_context(); a syntax error throws Error 101.
 Expr core_parse(const std::string& text);
@@ -34,8 +31,8 @@ Expr core_parse(const std::string& text);
 // engine parses a text once, under its cache key): a syntax error in the text
 // is reported as core_parse reports it.
 template <class Step>
-auto on_core_text(const std::string& text, Step&& step) -> decltype(step(core_engine())) {
-    Engine& engine = core_engine();
+auto on_core_text(const std::string& text, Step&& step) -> decltype(step(default_engine())) {
+    Engine& engine = default_engine();
     try {
         return step(engine);
     } catch (const Error& e) {

@@ -61,7 +61,7 @@ std::string integrate_in(const std::string& f, const std::vector<std::string>& v
     // The engine parses the text once; each further integral goes on from the
     // expression of the one before.
     Expr result = on_core_text(f, [&](Engine& engine) { return engine.integrate(f, vars.front()); });
-    for (std::size_t i = 1; i < vars.size(); ++i) result = core_engine().integrate(result, vars[i]);
+    for (std::size_t i = 1; i < vars.size(); ++i) result = default_engine().integrate(result, vars[i]);
     return expr_to_string(result);
 }
 

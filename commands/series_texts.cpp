@@ -26,7 +26,7 @@ namespace {
 
 std::string expand_about(const std::string& e, const std::string& var, const Rational& point, unsigned order) {
     try {
-        return expr_to_string(core_engine().taylor(e, read_variable(var), order, point));
+        return expr_to_string(default_engine().taylor(e, read_variable(var), order, point));
     } catch (const Error& err) {
         rethrow_without_prefix(err);
     }

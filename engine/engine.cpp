@@ -158,6 +158,10 @@ Engine& group_engine() {
 }  // namespace
 
 Engine& engine_for(EngineGroup group) {
+    // The text functions also run without the plug-in (which registers the
+    // library's services when it is loaded): the first engine registers them.
+    static const bool registered = (register_library_services(), true);
+    (void)registered;
     switch (group) {
         case EngineGroup::core: return group_engine<EngineGroup::core>();
         case EngineGroup::number_theory: return group_engine<EngineGroup::number_theory>();

@@ -235,8 +235,11 @@ enum class EngineGroup {
     lie,                  // Lie algebras and the remaining number-theory commands
 };
 
+// The engine of a group of commands, built on first use; the first call
+// registers the library's services (register_library_services), so the text
+// functions work without the plug-in's start.
 Engine& engine_for(EngineGroup group);
-// The engine of the core text commands.
+// The engine of the core text commands: engine_for(EngineGroup::core).
 Engine& default_engine();
 
 // Fills the service registry (expr/services.h) with the parser, the canonical

@@ -148,7 +148,7 @@ TEST(CoreTexts, MixedDerivativesAndMatricesAgreeWithFiniteDifferences) {
 // The engine's JSON replies hold the answers of the text commands: read
 // back, each expression prints as the command prints its answer.
 TEST(CoreTexts, JsonRepliesHoldTheTextCommandsAnswers) {
-    Engine& engine = core::core_engine();
+    Engine& engine = default_engine();
     const auto back = [&](const std::string& json) {
         return expr_to_string(test_support::expr_from_json(engine.context(), test_support::read_json(json)));
     };

@@ -51,10 +51,10 @@ TEST(SeriesTexts, FailuresAnswerTheInputOrAClearError) {
 }
 
 TEST(SeriesTexts, JsonReplyCarriesTheSeriesAndTheOrder) {
-    const std::string json = core::core_engine().taylor_json("exp(x)", "x", 0);
+    const std::string json = default_engine().taylor_json("exp(x)", "x", 0);
     EXPECT_EQ(json.rfind("{\"series\":", 0), 0u) << json;
     EXPECT_NE(json.find(",\"order\":0}"), std::string::npos) << json;
-    const std::string two = core::core_engine().taylor_json("exp(x)", "x", 2);
+    const std::string two = default_engine().taylor_json("exp(x)", "x", 2);
     EXPECT_NE(two.find("\"O\""), std::string::npos) << two;
 }
 
