@@ -14,7 +14,6 @@
 #include "numeric/numeric_eval.h"
 #include "solve/brent.h"
 #include "solve/newton.h"
-#include "numeric/numeric_evaluation.h"
 #include "poly/polynomial_roots.h"
 #include "simplify/expr_to_poly.h"
 

@@ -1,7 +1,10 @@
 // Numeric evaluation of expressions: correctly rounded doubles and MPFR values of a chosen precision.
 #pragma once
 
+#include <mpfr.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +71,21 @@ double evaluate_numeric(const Expr& e, const NumericValues& values);
 
 // e to `precision` bits (at least 2; Error 300 above BigFloat::kMaxPrecision).
 BigFloat evaluate_numeric_bigfloat(const Expr& e, const BigFloatValues& values, std::size_t precision);
+
+// The same evaluation under the name the solvers, limits, the assumption
+// filter and vpa call it by, with the symbol values as `bindings`.
+using BigFloatBindings = BigFloatValues;
+BigFloat evaluate_bigfloat(const Expr& e, const BigFloatBindings& bindings, std::size_t precision);
+
+// pi to `precision` bits, correctly rounded (MPFR's constant).
+BigFloat bigfloat_pi(std::size_t precision);
+
+// x^n correctly rounded to `precision` bits; every n works, the most negative
+// included. 0^n for n < 0 is +inf (MPFR's convention, sign of zero kept).
+BigFloat bigfloat_pow_int(const BigFloat& x, std::int64_t n, std::size_t precision);
+
+// f(x) rounded to nearest, at the precision of x.
+BigFloat bigfloat_apply_unary(const BigFloat& x, int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t));
 
 // e as positional decimal text with `digits` significant digits (at least 1),
 // every one of them correct: both ends of the value's error bound must print

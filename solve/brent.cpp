@@ -4,7 +4,7 @@
 #include <mpfr.h>
 
 #include "base/deadline.h"
-#include "numeric/numeric_evaluation.h"
+#include "numeric/numeric_eval.h"
 
 namespace tovalix {
 

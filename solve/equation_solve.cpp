@@ -18,7 +18,7 @@
 #include "expr/function_names.h"
 #include "expr/named_constants.h"
 #include "expr/text/parser.h"
-#include "numeric/numeric_evaluation.h"
+#include "numeric/numeric_eval.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_division.h"
 #include "poly/poly_gcd.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/deadline.h"
-#include "numeric/numeric_evaluation.h"
+#include "numeric/numeric_eval.h"
 
 namespace tovalix {
 

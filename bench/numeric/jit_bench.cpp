@@ -11,7 +11,7 @@
 #include "expr/text/parser.h"
 #include "numeric/jit_compile.h"
 #include "numeric/jit_evaluate.h"
-#include "numeric/numeric_evaluation.h"
+#include "numeric/numeric_eval.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "expr/builders.h"
 #include "expr/context.h"
 #include "expr/text/parser.h"
-#include "numeric/numeric_evaluation.h"
+#include "numeric/numeric_eval.h"
 
 namespace tovalix {
 namespace {
