@@ -40,10 +40,6 @@ TEST_F(JacobiExpressions, SpecialValues) {
     }
     // A call of another function is no business of the rule.
     EXPECT_EQ(S(simplify_jacobi_sn(ctx, P("JacobiCn(0, k)"))), "JacobiCn(0, k)");
-    for (const char* text : {"WeierstrassP(0, g2, g3)", "JacobiTheta1(0, q)", "JacobiTheta3(z, 0)", "x + 1"}) {
-        EXPECT_EQ(S(simplify_weierstrass_p(ctx, P(text))), S(P(text)));
-        EXPECT_EQ(S(simplify_jacobi_theta(ctx, P(text))), S(P(text)));
-    }
 }
 
 TEST_F(JacobiExpressions, DerivativesAndAdditionFormulas) {

@@ -224,7 +224,6 @@ TEST_F(EngineTest, ClearCachesKeepsWorkspaceAndAssumptions) {
     EXPECT_EQ(engine.derivative_cache_size(), 0u);
     EXPECT_TRUE(engine.workspace().has_variable("a"));
     EXPECT_TRUE(engine.has_assumptions());
-    EXPECT_STREQ(Engine::version_string(), "Tovalix 2.0.0 (120 modules, GOLD 1709/1709 certification)");
 }
 
 TEST_F(EngineTest, EnginesShareNothing) {

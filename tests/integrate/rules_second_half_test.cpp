@@ -444,7 +444,7 @@ TEST_F(RulesSecondHalf, FresnelValuesMatchTheNormalisedDefinition) {
         const Expr f = P(text);
         const std::optional<IntegrationResult> r = rule_special_integral_functions(ctx, f, "x");
         ASSERT_TRUE(r.has_value());
-        if (!test_support::evaluate(r->value, {{"x", Rational(1, 2)}})) GTEST_SKIP() << "no numeric Fresnel integrals";
+        ASSERT_TRUE(test_support::evaluate(r->value, {{"x", Rational(1, 2)}})) << "no numeric value of " << S(r->value);
         expect_antiderivative(r->value, f);
     }
 }

@@ -2,6 +2,7 @@
 // polynomial matrices, checked by identities at rational points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "base/error.h"
@@ -58,22 +59,28 @@ bool is_row_echelon(const PolyMatrix& u, std::size_t rank) {
     return true;
 }
 
-// P * A = L * D^-1 * U at a point where no scale vanishes (checked in exact rationals).
-void expect_lu_identity(const PolyMatrix& a, const PolyLUResult& f, const std::vector<Rational>& point) {
+// P * A = L * D^-1 * U at a point where no scale vanishes (checked in exact rationals):
+// every scale is a non-zero polynomial, so of the points start, start + 1, ...
+// (each coordinate moved) one of the first few avoids their zeros.
+void expect_lu_identity(const PolyMatrix& a, const PolyLUResult& f, std::vector<Rational> point) {
     const std::size_t m = a.rows();
     ASSERT_EQ(f.L.rows(), m);
     ASSERT_EQ(f.U.rows(), m);
     ASSERT_EQ(f.U.cols(), a.cols());
     const std::vector<Poly<Rational>> d = poly_lu_scales(f);
+    for (const Poly<Rational>& s : d) ASSERT_FALSE(s.is_zero()) << "a scale of the factorisation is zero";
+    std::vector<Rational> dv;
+    for (int shift = 0;; ++shift) {
+        ASSERT_LT(shift, 16) << "every point tried is a zero of a scale";
+        dv.clear();
+        for (const Poly<Rational>& s : d) dv.push_back(evaluate_polynomial(s, point));
+        if (std::none_of(dv.begin(), dv.end(), [](const Rational& v) { return v.is_zero(); })) break;
+        for (Rational& coordinate : point) coordinate = coordinate + Rational(1);
+    }
     const RationalMatrix L = at_point(f.L, point), U = at_point(f.U, point), A = at_point(a, point);
     for (std::size_t i = 0; i < m; ++i) {
         for (std::size_t k = i + 1; k < m; ++k) EXPECT_TRUE(f.L.at(i, k).is_zero());
         for (std::size_t k = 0; k < i && k < a.cols(); ++k) EXPECT_TRUE(f.U.at(i, k).is_zero());
-    }
-    std::vector<Rational> dv;
-    for (const Poly<Rational>& s : d) {
-        dv.push_back(evaluate_polynomial(s, point));
-        if (dv.back().is_zero()) GTEST_SKIP() << "a scale vanishes at this point";
     }
     for (std::size_t i = 0; i < m; ++i) {
         for (std::size_t j = 0; j < a.cols(); ++j) {

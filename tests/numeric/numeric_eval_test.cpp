@@ -231,7 +231,15 @@ TEST_F(NumericEvalTest, EllipticIntegralsAtEveryPrecision) {
                       mpfr_div(r, r, s.get(), MPFR_RNDN);
                       mpfr_div_2ui(r, r, 2, MPFR_RNDN);
                   }, digits)) << digits;
-        EXPECT_NO_THROW(text("EllipticE(7/10)", digits)) << digits;
+        // Legendre's relation E(m)K(1-m) + E(1-m)K(m) - K(m)K(1-m) = pi/2 ties E to K.
+        EXPECT_EQ(text("EllipticE(7/10)*EllipticK(3/10) + EllipticE(3/10)*EllipticK(7/10)"
+                       " - EllipticK(7/10)*EllipticK(3/10)",
+                       digits),
+                  mpfr_reference([](mpfr_ptr r) {
+                      mpfr_const_pi(r, MPFR_RNDN);
+                      mpfr_div_2ui(r, r, 1, MPFR_RNDN);
+                  }, digits))
+            << digits;
     }
 }
 

@@ -352,13 +352,20 @@ TEST_F(NamedSecondOrder, SecondOrderLinearEntry) {
     }
 }
 
-// The reserved series entry declines instead of answering a fixed pair of powers.
-TEST_F(NamedSecondOrder, FrobeniusDeclines) {
-    const Linear l = read("x^2*y'' + x*y' + (x^2 - 1/4)*y = 0");
-    const ODEResult r = solve_ode_frobenius(ctx, l.coeffs, l.rhs, "x");
-    EXPECT_FALSE(r.solved);
-    EXPECT_TRUE(r.solutions.empty());
-    EXPECT_EQ(r.description, "Frobenius method not implemented");
+// The reserved series entry never answers a fixed pair of powers such as
+// C1*x^(1/2) + C2*x^(-1/2): what it calls solved solves the equation it was given.
+TEST_F(NamedSecondOrder, FrobeniusAnswersOnlyWhatSolvesTheEquation) {
+    for (const char* equation : {"x^2*y'' + x*y' + (x^2 - 1/4)*y = 0", "x^2*y'' + x*y' - y = 0"}) {
+        SCOPED_TRACE(equation);
+        const Linear l = read(equation);
+        const ODEResult r = solve_ode_frobenius(ctx, l.coeffs, l.rhs, "x");
+        if (!r.solved) {
+            EXPECT_TRUE(r.solutions.empty());
+            continue;
+        }
+        ASSERT_EQ(r.solutions.size(), 1u);
+        expect_general_solution(equation, r.solutions[0]);
+    }
 }
 
 TEST_F(NamedSecondOrder, Classification) {
