@@ -1,6 +1,6 @@
 # ctest labels of the test cases: every case is `known` (checked against known
 # answers) or `random` (an identity checked on random inputs from a fixed seed);
-# cases that take more than about two seconds are also `slow`.
+# cases that take four seconds or more in a full parallel run are also `slow`.
 #   ctest -L random        only the random-identity cases
 #   ctest -LE slow         everything but the slow cases
 # A new case is `known` unless it is listed below.  This file is read by ctest
@@ -81,14 +81,156 @@ set(TOVALIX_RANDOM_TESTS
   ColumnOrdering.SymbolicFillCountEqualsSimulation
   MatrixMarket.RoundTripsAreIdentical
   DistributedSolve.EveryPathAgreesWithTheSerialSolve
+  ArithmeticFunctions.KroneckerOnSixtyFourBitEdges
+  Berlekamp.AgreesWithTheEqualDegreeSplitting
+  BigFloatFunctions.GammaAtRationalsWithinOneUlp
+  CanonicalTest.OversizedNumericPowersFail
+  Charpoly.CayleyHamiltonTraceAndDeterminant
+  Charpoly.Large50x50AgreesWithDeterminants
+  Charpoly.ModularPathEqualsPowerSums
+  Charpoly.ResiduesSatisfyCayleyHamiltonModP
+  ClassNumberSieve.EqualsFormCountOnLargeDiscriminants
+  ColumnOrdering.GreedyEqualsExplicitFill
+  ConstantCoefficients.RandomEquationsFromChosenRoots
+  CubicIntegerRoots.AgreeWithAScan
+  CurveIsomorphism.RandomChangesOfCoordinates
+  DefiniteForms.AfterTheChainRandomParametersAgreeWithQuadrature
+  EigText.SymbolicEigenvaluesSumToTraceAndMultiplyToDeterminant
+  EigenIsolation.RandomSymmetricMatrix
+  Eigenvalues.RandomIntegerMatrices
+  FactorBivariateInterpolation.SplitsMultiplyBackIntoIrreducibles
+  FactorGfp.RandomProductsMultiplyBackIntoIrreducibles
+  FactorMultivariate.ExtraneousImageFactorsAreRecombined
+  FactorMultivariate.KnownProductsMultiplyBackIntoIrreducibleFactors
+  FactorMultivariate.LargeCoefficientsNeedSeveralPrimes
+  FactorMultivariate.ShiftedPowersSplitCompletely
+  FactorMultivariate.SurplusVariablesKeepTheirList
+  FactorQuadratic.RandomLinearProductsAlwaysSplit
+  FactorQuadratic.TableOfBothStrategies
+  FactorRational.GeneratedProductsOfKnownIrreducibles
+  FiniteField.FieldAxiomsOnRandomElements
+  Fixture.SymbolicClosedFormsAtRandomPoints
+  Gcd.ModularAgreesWithEuclidOnRandomOperands
+  GfpPoly.DenseArithmeticSatisfiesItsIdentities
+  GfpPoly.LongProductsAndPowersAgreeWithTheirDefinitions
+  IntCoeffs.ProductsAndDivisionsModuloBigIntegers
+  IntegerEchelon.RandomMatrices
+  IntegerPivotElimination.KeepsTheGroupAndTheKernelOfSparseRelations
+  IntegerSmithForm.OrderIsTheDeterminantAndDivisibilityHolds
+  Jacobi.RandomSymmetricMatrices
+  JacobiElliptic.PythagoreanIdentitiesAtRandomPoints
+  Jit.DoubleEvaluationAgreesWithTheMpfrEvaluator
+  Jit.ExactEvaluationAgreesWithExactArithmetic
+  LLL.FloatingStageKeepsTheLatticeAndReducesIt
+  LLL.GramVariantFollowsTheRows
+  LLL.RandomBasesAreReduced
+  LinearSystems.RandomSimilarBlockMatrices
+  LinearSystems.RandomSimilarDiagonalMatrices
+  MatrixMultiply.EveryMethodGivesTheProduct
+  MatrixNorms.HadamardBoundCoversTheDeterminant
+  ModularElimination.ChineseRemainderingRebuildsIntegers
+  ModularElimination.ReducedEchelonSpansTheRows
+  ModularFunctions.TransformationLawsAtRandomPoints
+  ModularRing.ReductionAndInverseAgreeWithGmp
+  ModularValues.DiscriminantIdentitiesAtRandomPoints
+  MultimodularSolve.EdgeCases
+  MultivariateGcd.RandomPlantedFactors
+  MultivariateGcd.SparseAndDenseAgree
+  NamedSecondOrder.RandomEulerCauchyEquations
+  NumberField.IdentitiesOnRandomElements
+  NumberText.FractionsAndMultiplesOfPiAreRecognised
+  NumericSvd.RandomMatricesReconstruct
+  OrderIdeals.HermiteFormIsCanonical
+  PAdic.IdentitiesOnRandomNumbers
+  PartialFractionExpansion.RecombinesToTheQuotient
+  PassesTest.SweepReportsDivisionByZero
+  PolyCore.NormalizeTermsMatchesStableSortAndMerge
+  PolyDeterminant.AgreesWithSpecialisations
+  PolyMatrix.ElementaryOperations
+  PolyMul.KernelsAgreeWithRowMerge
+  PolyMul.ManyGroupPairsAgreeWithRowMerge
+  PolynomialRoots.RandomPolynomialsSatisfyVietaAndChangeSign
+  PseudoDivision.Identity
+  RandomSource.TheSeedDeterminesEveryDraw
+  RandomSource.UniformStaysInItsRange
+  RationalArith.DivisionByZeroIsError201
+  RationalIntegration.RandomSplittingDenominatorsAllIntegrate
+  RationalWordBoundary.ArithmeticAgreesWithMpq
+  RationalWordBoundary.MixedRandomSequencesAgreeWithMpq
+  ReductionVariants.TransformsAreComposed
+  Resultant.ProductOverRoots
+  ResultantInVariable.AgreesWithSpecialisations
+  SmithForm.RandomMatrices
+  SparseGcdFromForm.RecoversTheGcd
+  SparseGcdFromForm.RefusesWrongForms
+  SparseLU.LevelSchedules
+  SparseSolve.LargeSquareSystemsThroughLU
+  SquareFree.AgreesWithMussersSchemeAndMultipliesBack
+  StabiliserChain.MembershipOfRandomProductsAndOutsiders
+  Sturm.IsolationOfRandomPolynomials
+  SubresultantChain.LastEntryIsAGcd
+  TransposedVandermonde.SolvesAndRefusesCoincidentPoints
+  Weierstrass.DifferentialEquationAndAdditionTheoremsAtRandomPoints
+  Weierstrass.LatticeInvariantsMatchPari
 )
 
 set(TOVALIX_SLOW_TESTS
-  DefiniteForms.OscillatoryValuesAgreeWithTheSeriesOfPeriods
   CoreTexts.DeepNestingIsAnsweredNotCrashed
   CoreTexts.LatexPng
+  DeepNesting.CommandsAnswerOrRefuseOnAOneMegabyteStack
+  DefiniteForms.OscillatoryValuesAgreeWithTheSeriesOfPeriods
+  DistributedSolveMpi.Processes2
+  DistributedSolveMpi.Processes4
+  EngineTest.SessionLogReplayIsBoundedInTimeAndMemory
   EntryPoints.NumbersGiveAnAnswerOrAReportedError
   ExprManagerTest.DefaultDepthChainOf4096
+  File/HostTranscripts.SessionsDisplayExactly/arguments
+  File/HostTranscripts.SessionsDisplayExactly/basics
+  File/HostTranscripts.SessionsDisplayExactly/calculus
+  File/HostTranscripts.SessionsDisplayExactly/commands
+  File/HostTranscripts.SessionsDisplayExactly/definite_integrals
+  File/HostTranscripts.SessionsDisplayExactly/door
+  File/HostTranscripts.SessionsDisplayExactly/eigenvalues
+  File/HostTranscripts.SessionsDisplayExactly/elliptic_curves
+  File/HostTranscripts.SessionsDisplayExactly/elliptic_functions
+  File/HostTranscripts.SessionsDisplayExactly/elliptic_isogenies
+  File/HostTranscripts.SessionsDisplayExactly/errors
+  File/HostTranscripts.SessionsDisplayExactly/factor
+  File/HostTranscripts.SessionsDisplayExactly/factor_multivariate
+  File/HostTranscripts.SessionsDisplayExactly/galois_groups
+  File/HostTranscripts.SessionsDisplayExactly/groebner
+  File/HostTranscripts.SessionsDisplayExactly/groebner_fields
+  File/HostTranscripts.SessionsDisplayExactly/group_characters
+  File/HostTranscripts.SessionsDisplayExactly/ideals
+  File/HostTranscripts.SessionsDisplayExactly/integer_factor
+  File/HostTranscripts.SessionsDisplayExactly/integrate
+  File/HostTranscripts.SessionsDisplayExactly/integrate_rules
+  File/HostTranscripts.SessionsDisplayExactly/integrate_rules_first_half
+  File/HostTranscripts.SessionsDisplayExactly/integrate_stages
+  File/HostTranscripts.SessionsDisplayExactly/lie_algebras
+  File/HostTranscripts.SessionsDisplayExactly/limits
+  File/HostTranscripts.SessionsDisplayExactly/matrices
+  File/HostTranscripts.SessionsDisplayExactly/modular_forms
+  File/HostTranscripts.SessionsDisplayExactly/number_fields
+  File/HostTranscripts.SessionsDisplayExactly/number_theory
+  File/HostTranscripts.SessionsDisplayExactly/numbers
+  File/HostTranscripts.SessionsDisplayExactly/numerics
+  File/HostTranscripts.SessionsDisplayExactly/ode
+  File/HostTranscripts.SessionsDisplayExactly/ode_constant_coefficients
+  File/HostTranscripts.SessionsDisplayExactly/ode_kovacic
+  File/HostTranscripts.SessionsDisplayExactly/ode_named
+  File/HostTranscripts.SessionsDisplayExactly/ode_nonlinear
+  File/HostTranscripts.SessionsDisplayExactly/padic
+  File/HostTranscripts.SessionsDisplayExactly/permutation_groups
+  File/HostTranscripts.SessionsDisplayExactly/polynomials
+  File/HostTranscripts.SessionsDisplayExactly/quadratic_fields
+  File/HostTranscripts.SessionsDisplayExactly/resolutions
+  File/HostTranscripts.SessionsDisplayExactly/series
+  File/HostTranscripts.SessionsDisplayExactly/singularities
+  File/HostTranscripts.SessionsDisplayExactly/solve
+  File/HostTranscripts.SessionsDisplayExactly/time_and_memory
+  File/HostTranscripts.SessionsDisplayExactly/transforms
+  GroebnerBasis.FixedStrategiesGiveBuchbergersBasis
   LatexPng.HostilePathsAreOnlyFileNames
   LatexPng.RejectedFormulaLeavesNothingBehind
   LatexPng.RendersAFormula
@@ -97,13 +239,17 @@ set(TOVALIX_SLOW_TESTS
   LongScripts.LongRunsInsideOnePatternConvert
   LongScripts.ManyUnclosedConstructsStayUnchanged
   LongScripts.TenMegabyteScriptsConvertBlockByBlock
+  NamedSecondOrder.GeneralSolutionsSolveTheirEquations
   NumericEvalTest.AgreesWithMpfrFunctionsToTheLastDigit
   NumericEvalTest.SeriesAreSummedToConvergence
   PluginExports.OnlyTheEntryPoints
   PolyMul.ParallelProductEqualsSequential
+  Printers.SharedLevelsEndAtTheDeadline
   QvhostRobustness.BadInputIsReportedNotFatal
+  RiemannZeta.EqualsPeerToAThousandDigits
   SpecialPassTest.BesselOfIntegerOrderInDoubles
   TextEntryPoints.FallbacksNeverThrow
+  TimeLimit.EveryFamilyEndsSoonAfterTheLimit
 )
 
 # Labels the given ctest names (the cases of one test executable).
