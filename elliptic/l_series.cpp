@@ -114,17 +114,4 @@ BigFloat elliptic_l_value_at_one(const GlobalReduction& g, std::size_t precision
     return out;
 }
 
-BigFloat elliptic_l_series_partial_sum(const GlobalReduction& g, const BigFloat& s, std::uint64_t count,
-                                       std::size_t precision) {
-    const std::size_t prec = precision == 0 ? BigFloat::kDefaultPrecision : precision;
-    const auto a = elliptic_an_coefficients(g, count);
-    BigFloat sum(0L, prec);
-    for (std::uint64_t n = 1; n <= count; ++n) {
-        if (a[n] == 0) continue;
-        const BigFloat nn(static_cast<long>(n), prec);
-        sum += BigFloat(static_cast<long>(a[n]), prec) / exp(s * log(nn));
-    }
-    return sum;
-}
-
 }  // namespace tovalix

@@ -30,8 +30,4 @@ int elliptic_root_number(const GlobalReduction& g);
 // conductor needs more than 10^8 terms.
 BigFloat elliptic_l_value_at_one(const GlobalReduction& g, std::size_t precision);
 
-// sum_{n <= count} a_n n^-s in `precision` bits (0: 256).
-BigFloat elliptic_l_series_partial_sum(const GlobalReduction& g, const BigFloat& s, std::uint64_t count,
-                                       std::size_t precision);
-
 }  // namespace tovalix

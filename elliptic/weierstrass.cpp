@@ -299,11 +299,6 @@ C of_lattice(Which which, const C& z, const PeriodLattice& lattice, std::size_t 
     return complex_zero(p);
 }
 
-C by_lattice(Which which, const C& z, const PeriodLattice& lattice, std::size_t precision) {
-    require_finite_c(z, which_name(which));
-    return of_lattice(which, z, lattice, elliptic_precision(precision));
-}
-
 C degenerate_value(Which which, const C& z, const C& g2, const C& g3, std::size_t p) {
     const std::size_t w = p + kWeierstrassGuardBits;
     const Degenerate d = degenerate_of(g2, g3, w);
@@ -429,21 +424,6 @@ PeriodLattice lattice_from_invariants(const ComplexBigFloat& g2, const ComplexBi
         if (invariants_match(lattice_invariants(u, v, 96), g2, g3)) return period_lattice(u, v, p);
     }
     throw Error(ErrorCode::kConvergenceFailure, "lattice_from_invariants: no period basis reproduces g2 and g3");
-}
-
-ComplexBigFloat weierstrass_p_lattice(const ComplexBigFloat& z, const PeriodLattice& lattice, std::size_t precision) {
-    return by_lattice(Which::p, z, lattice, precision);
-}
-ComplexBigFloat weierstrass_p_prime_lattice(const ComplexBigFloat& z, const PeriodLattice& lattice,
-                                            std::size_t precision) {
-    return by_lattice(Which::p_prime, z, lattice, precision);
-}
-ComplexBigFloat weierstrass_zeta_lattice(const ComplexBigFloat& z, const PeriodLattice& lattice, std::size_t precision) {
-    return by_lattice(Which::zeta, z, lattice, precision);
-}
-ComplexBigFloat weierstrass_sigma_lattice(const ComplexBigFloat& z, const PeriodLattice& lattice,
-                                          std::size_t precision) {
-    return by_lattice(Which::sigma, z, lattice, precision);
 }
 
 ComplexBigFloat weierstrass_p(const ComplexBigFloat& z, const ComplexBigFloat& g2, const ComplexBigFloat& g3,

@@ -36,21 +36,15 @@ PeriodLattice lattice_from_invariants(const ComplexBigFloat& g2, const ComplexBi
 std::pair<ComplexBigFloat, ComplexBigFloat> lattice_invariants(const ComplexBigFloat& w1, const ComplexBigFloat& w2,
                                                                std::size_t precision);
 
-// ℘(z), ℘'(z), ζ(z) and σ(z) of the lattice, to `precision` bits (0 means
-// 256), for every z: z is reduced modulo the lattice, ℘ and ℘' are periodic,
+// The functions below are computed on the lattice of their invariants, to
+// `precision` bits (0 means 256), for every z: z is reduced modulo the lattice, ℘ and ℘' are periodic,
 // and ζ and σ pick up their quasi-periodic factors exactly, with
 //   ℘(z) = e1 + (π/w1)^2 (θ3 θ4 θ2(v)/θ1(v))^2, e1 = π^2 (θ2^4 + 2θ4^4)/(3 w1^2),
 //   ζ(z) = 2η1 z/w1 + (π/w1) θ1'(v)/θ1(v), σ(z) = (w1/π) e^(η1 z^2/w1) θ1(v)/θ1'(0),
 // v = πz/w1, η1 = -π^2 θ1'''(0)/(6 w1 θ1'(0)), thetas of nome e^(iπτ).
 // ℘, ℘' and ζ at a lattice point are Error 201 ("... pole at z=0" at 0,
 // "... pole at a lattice point" elsewhere); σ there is 0.
-ComplexBigFloat weierstrass_p_lattice(const ComplexBigFloat& z, const PeriodLattice& lattice, std::size_t precision);
-ComplexBigFloat weierstrass_p_prime_lattice(const ComplexBigFloat& z, const PeriodLattice& lattice,
-                                            std::size_t precision);
-ComplexBigFloat weierstrass_zeta_lattice(const ComplexBigFloat& z, const PeriodLattice& lattice, std::size_t precision);
-ComplexBigFloat weierstrass_sigma_lattice(const ComplexBigFloat& z, const PeriodLattice& lattice,
-                                          std::size_t precision);
-
+//
 // ℘(z; g2, g3), ℘'(z; g2, g3), ζ(z; g2, g3) and σ(z; g2, g3) of the lattice
 // of the invariants. When g2^3 = 27 g3^2 the lattice degenerates and the
 // functions are their limits: with a = -3g3/(2g2) (the double root of

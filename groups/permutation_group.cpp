@@ -310,12 +310,6 @@ std::vector<std::size_t> SchreierSimsChain::base() const {
     return b;
 }
 
-std::vector<std::size_t> SchreierSimsChain::orbit_lengths() const {
-    std::vector<std::size_t> b;
-    for (const auto& L : impl_->levels) b.push_back(L.orbit.size());
-    return b;
-}
-
 std::vector<Permutation> SchreierSimsChain::strong_generators() const {
     std::vector<Permutation> out;
     out.reserve(impl_->strong.size());

@@ -75,9 +75,8 @@ public:
     // False for a permutation of another degree.
     bool contains(const Permutation& x) const;
     mpz_class order() const;
-    // The base points and orbit lengths, level by level.
+    // The base points, level by level.
     std::vector<std::size_t> base() const;
-    std::vector<std::size_t> orbit_lengths() const;
     // The strong generators, each once, in the order they were found.
     std::vector<Permutation> strong_generators() const;
     StabiliserChain to_chain() const;

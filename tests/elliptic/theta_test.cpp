@@ -49,6 +49,13 @@ TEST(Theta, ValuesAtZeroAndTheModulusOfTheNome) {
     // The nome of that modulus is the nome again, to the full precision.
     EXPECT_GE(bits_of_agreement(elliptic_nome(k, p), q), static_cast<double>(p) - 8);
     EXPECT_TRUE(jacobi_theta1(BigFloat(p), q, p).is_zero());
+    // Jacobi's identity θ3(0)^4 = θ2(0)^4 + θ4(0)^4, with θ2 by the function of z,
+    // and θ2(z + π) = -θ2(z) at a point off zero.
+    const BigFloat zero(p), t2 = jacobi_theta2(zero, q, p), t3 = jacobi_theta3(zero, q, p), t4 = jacobi_theta4(zero, q, p);
+    const BigFloat lhs = t3 * t3 * t3 * t3, rhs = t2 * t2 * t2 * t2 + t4 * t4 * t4 * t4;
+    EXPECT_GE(bits_of_agreement(lhs, rhs), static_cast<double>(p) - 8);
+    const BigFloat z("0.7", p), pi = BigFloat::pi(p);
+    EXPECT_GE(bits_of_agreement(jacobi_theta2(z + pi, q, p), -jacobi_theta2(z, q, p)), static_cast<double>(p) - 8);
 }
 
 TEST(Theta, NomeOfModulusMatchesPari) {

@@ -39,6 +39,23 @@ TEST(MatrixGroup, MembersAreCountedByTheOrderAndClosed) {
     }
 }
 
+// Over F_3 exactly |GL(2, 3)| = 48 of the 81 matrices are invertible, and of
+// the groups only SL is special linear (its members all have determinant 1).
+TEST(MatrixGroup, InvertibleMatricesAreTheGeneralLinearGroup) {
+    const MatrixGroup GL = MatrixGroup::general_linear(2, 3), SL = MatrixGroup::special_linear(2, 3);
+    int invertible = 0;
+    for (std::uint64_t e = 0; e < 81; ++e) {
+        const ModMatrix X = {{e % 3, e / 3 % 3}, {e / 9 % 3, e / 27}};
+        EXPECT_EQ(GL.is_invertible(X), GL.contains(X));
+        invertible += GL.is_invertible(X);
+    }
+    EXPECT_EQ(invertible, 48);
+    EXPECT_EQ(mpz_class(invertible), GL.order());
+    EXPECT_TRUE(SL.is_special_linear());
+    EXPECT_FALSE(GL.is_special_linear() || MatrixGroup::symplectic(1, 3).is_special_linear());
+    for (const ModMatrix& X : SL.elements()) EXPECT_EQ(SL.determinant(X), 1u);
+}
+
 TEST(MatrixGroup, FormsAndWordSizedPrimes) {
     // Sp(4, 3): the form [[0, I], [-I, 0]]
     const MatrixGroup Sp = MatrixGroup::symplectic(2, 3);

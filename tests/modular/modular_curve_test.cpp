@@ -40,6 +40,7 @@ TEST(ModularCurve, DimensionsEqualPeerTable) {
         const auto dims = modular_forms_dimensions(static_cast<std::uint64_t>(k), n);
         EXPECT_EQ(dims.first, m);
         EXPECT_EQ(dims.second, s);
+        EXPECT_EQ(modular_forms_dimension_gamma0(static_cast<std::uint64_t>(k), n), m);
         EXPECT_EQ(cusp_forms_dimension_gamma1(static_cast<std::uint64_t>(k), n), s1);
         ++rows;
     }

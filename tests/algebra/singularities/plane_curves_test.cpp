@@ -56,6 +56,24 @@ TEST(PlaneCurves, SingularPointsAreEveryRationalCommonRoot) {
     EXPECT_EQ(points, 4u);
 }
 
+// Smooth: f and its partials have no common zero over the algebraic closure.
+// The singular ones have a point where all vanish (the origin of a cone or a
+// cusp, the irrational nodes of the last curve above); the Fermat cubic and
+// quadric and a line are smooth; a constant is, the zero polynomial is not.
+TEST(PlaneCurves, SmoothHypersurfacesHaveNoCommonZeroOfTheirPartials) {
+    const std::vector<std::string> kXYZ = {"x", "y", "z"};
+    const struct {
+        const char* f;
+        bool smooth;
+    } cases[] = {{"x^3 + y^3 + z^3 - 1", true}, {"x^2 + y^2 + z^2 - 1", true}, {"x + 2*y - z", true},
+                 {"5", true},                   {"x^2 + y^2 - z^2", false},     {"y^2 - x^3", false},
+                 {"(x^2 - 2)^2 + (y^2 - 3)^2*x", false}, {"0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.f);
+        EXPECT_EQ(is_smooth_hypersurface(P(c.f, kXYZ)), c.smooth);
+    }
+}
+
 TEST(PlaneCurves, BlowUpMultiplicities) {
     struct Case {
         const char* f;
