@@ -270,7 +270,12 @@ std::string character_table_of_group(const std::string& g) {
         }
         s += "]";
     }
-    return s + "]";
+    s += "]";
+    // The search finds the integer-valued characters only: a partial table says so.
+    if (table.rows.size() < table.classes.size())
+        s += " (" + std::to_string(table.rows.size()) + " of " + std::to_string(table.classes.size()) +
+             " characters: the integer-valued ones)";
+    return s;
 }
 
 namespace {
