@@ -228,4 +228,47 @@ TEST(PluginExports, OnlyTheEntryPoints) {
     EXPECT_EQ(entry_points, 192 + 3 + 14 + 31);
 }
 
+// The README's section on what the system does not do: each line ends with an
+// example typed in qvhost and the start of its answer, `statements` → `answer`.
+// A limit that is lifted, or an example whose answer drifts, fails here, so the
+// section cannot go on promising a limit that is gone.
+struct Limit {
+    std::string line, statements, answer;
+};
+
+std::vector<Limit> readme_limits() {
+    std::ifstream in(TOVALIX_README);
+    std::vector<Limit> limits;
+    std::string line;
+    bool inside = false;
+    const std::string arrow = "` \u2192 `";
+    while (std::getline(in, line)) {
+        if (line.rfind("## ", 0) == 0) inside = line == "## What tovalix does not do";
+        if (!inside || line.rfind("- ", 0) != 0) continue;
+        const std::size_t mid = line.rfind(arrow);
+        const std::size_t open = mid == std::string::npos ? mid : line.rfind(": `", mid);
+        if (mid == std::string::npos || open == std::string::npos || line.back() != '`') {
+            limits.push_back({line, "", ""});
+            continue;
+        }
+        limits.push_back({line, line.substr(open + 3, mid - open - 3),
+                          line.substr(mid + arrow.size(), line.size() - 1 - mid - arrow.size())});
+    }
+    return limits;
+}
+
+TEST(ReadmeLimits, EachExampleStillAnswersSo) {
+    const std::vector<Limit> limits = readme_limits();
+    ASSERT_GE(limits.size(), 5u) << "the README's section \"What tovalix does not do\" was not found";
+    for (const Limit& l : limits) {
+        SCOPED_TRACE(l.line);
+        ASSERT_FALSE(l.statements.empty()) << "a limit without its example: end the line with `statements` \u2192 `answer`";
+        const SessionOutput run = run_qvhost(l.statements, {});
+        const std::vector<std::string> lines = non_empty_lines(run.out + run.err);
+        const bool found = std::any_of(lines.begin(), lines.end(),
+                                       [&](const std::string& shown) { return shown.rfind(l.answer, 0) == 0; });
+        EXPECT_TRUE(found) << "answered:\n" << run.out << run.err;
+    }
+}
+
 }  // namespace
