@@ -7,7 +7,7 @@
 #include "base/random.h"
 #include "expr/builders.h"
 #include "expr/function_names.h"
-#include "numeric/numeric_evaluation.h"
+#include "numeric/numeric_eval.h"
 #include "poly/factor_univariate.h"
 #include "simplify/closed_form_roots.h"
 #include "simplify/substitute.h"
