@@ -22,7 +22,7 @@ TEST(NumericTexts, PrintedDigitsAreConfirmed) {
         // cancellation: a fixed precision would print 0 here
         {sym_vpa_text("sqrt(10^40 + 1) - 10^20", 5), "0.0000000000000000000050000"},
         {sym_vpa_text("exp(1)", 40), "2.718281828459045235360287471352662497757"},
-        {sym_vpa_text("pi", 0), "3.142"},
+        {sym_vpa_text("pi", 0), "error: the number of digits must be at least 1"},
         {sym_vpa_text("2^40", 3), "1100000000000"},
         {sym_vpa_text("sin(pi)", 10), "0"},
         {sym_vpa_text("0", 10), "0"},
