@@ -36,7 +36,11 @@ struct ClassGroupResult {
 };
 
 // Cl(K), the units of O_K and R(K) for K = Q[x]/(f), f monic, integral and
-// irreducible (Error 100 otherwise, naming the reason).
+// irreducible (Error 100 otherwise, naming the reason). Where O_K cannot be
+// computed (its discriminant cannot be factored) the answer is Error 100 too,
+// never one from Z[x]/(f) alone: exponents read off the norms of elements of
+// Z[a] are valuations only at primes prime to the index, so such relations
+// give neither Cl(K) nor the Picard group of Z[a].
 //
 // The factor base holds the prime ideals of O_K of norm up to Minkowski's
 // bound (4/pi)^r2 n!/n^n sqrt|d_K|, which generate Cl(K) unconditionally, or

@@ -175,15 +175,6 @@ Poly<NumberFieldElement> univariate_gcd_euclidean(Poly<NumberFieldElement> a, Po
     return from_dense(gcd_dense(to_dense(a, K), to_dense(b, K), K), vars, K);
 }
 
-std::pair<Poly<NumberFieldElement>, Poly<NumberFieldElement>> divide_over_field(const Poly<NumberFieldElement>& a,
-                                                                                const Poly<NumberFieldElement>& b) {
-    if (b.is_zero()) throw Error(ErrorCode::kDivisionByZero, "division by the zero polynomial over a number field");
-    const NumberFieldPtr K = field_of(b);
-    DenseK q, r;
-    divmod_dense(to_dense(a, K), to_dense(b, K), &q, &r, K);
-    return {from_dense(q, a.variables, K), from_dense(r, a.variables, K)};
-}
-
 std::vector<std::pair<Poly<NumberFieldElement>, int>> factor_over_number_field_with_multiplicities(
     const Poly<NumberFieldElement>& P) {
     if (P.is_zero()) return {};

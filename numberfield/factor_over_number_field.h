@@ -16,10 +16,6 @@ Poly<NumberFieldElement> taylor_shift(const Poly<NumberFieldElement>& P, const N
 // zero when both are zero.
 Poly<NumberFieldElement> univariate_gcd_euclidean(Poly<NumberFieldElement> a, Poly<NumberFieldElement> b);
 
-// a = q b + r with deg r < deg b over K; Error 201 for b = 0.
-std::pair<Poly<NumberFieldElement>, Poly<NumberFieldElement>> divide_over_field(const Poly<NumberFieldElement>& a,
-                                                                                const Poly<NumberFieldElement>& b);
-
 // The monic irreducible factors of P over K with their multiplicities; the
 // product of factor^multiplicity times the leading coefficient of P is P.
 // Trager's method: the square-free parts of P are shifted, x -> x - s a for

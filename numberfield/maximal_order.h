@@ -15,14 +15,7 @@ namespace tovalix {
 struct MaximalOrderResult {
     BasisList basis;        // integral basis in power-basis coordinates; empty when not ok
     mpz_class index = 0;    // [O_K : Z[a]]; 0 when not ok
-    mpz_class discriminant = 0;  // The p-radical of the order with table T ({x : x^(p^j) = 0 mod p} for
-// p^j >= n), as kernel vectors in order coordinates of that power of
-// Frobenius; `one` the coordinates of 1. Round 2 enlarges the order by its
-// multipliers, and the prime ideals above an index divisor split O_K/pO_K
-// modulo it.
-std::vector<ResidueVector> p_radical_mod_p(const MultiplicationTable& T, const ResidueVector& one, const mpz_class& p);
-
-// d_K; 0 when not ok
+    mpz_class discriminant = 0;  // d_K; 0 when not ok
     bool ok = false;
     std::string message;    // why not ok
 };

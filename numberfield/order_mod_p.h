@@ -39,7 +39,6 @@ class SubspaceModP {
 public:
     SubspaceModP(std::size_t n, mpz_class p) : n_(n), p_(std::move(p)) {}
     std::size_t dimension() const noexcept { return rows_.size(); }
-    std::size_t ambient() const noexcept { return n_; }
     const std::vector<ResidueVector>& basis() const noexcept { return rows_; }
     // v reduced by the basis (zero exactly for members).
     ResidueVector reduce(ResidueVector v) const;

@@ -160,12 +160,6 @@ bool DirichletCharacter::is_real() const {
     return true;
 }
 
-std::uint64_t dirichlet_character_count(std::uint64_t q) {
-    std::uint64_t count = 1;
-    for (const LocalGroup& g : local_groups(q)) count *= g.count;
-    return count;
-}
-
 DirichletCharacter dirichlet_character(std::uint64_t q, std::uint64_t index) {
     require_modulus(q, kMaxCharacterModulus, "dirichlet_character");
     require_memory(memory_product(q, 2 * sizeof(std::int64_t)), "the character table");

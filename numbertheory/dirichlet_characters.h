@@ -33,9 +33,6 @@ inline constexpr std::uint64_t kMaxCharacterTableModulus = 3000;
 // The largest modulus of a single character (its table holds q values).
 inline constexpr std::uint64_t kMaxCharacterModulus = 10000000;
 
-// The number of characters modulo q, φ(q).
-std::uint64_t dirichlet_character_count(std::uint64_t q);
-
 // Character number `index` (0 <= index < φ(q)) modulo q >= 1. The list is the
 // product of the characters modulo the prime powers p^e of q (the smallest
 // prime's position varying fastest); modulo p^e (p odd) character c sends the

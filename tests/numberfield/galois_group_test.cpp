@@ -91,5 +91,29 @@ TEST(GaloisGroup, OrbitsOverTheStemField) {
     EXPECT_EQ(factor_degrees_mod_p(upoly({12, -5, 0, 0, 0, 1}), 3), (std::vector<unsigned>{1, 2, 2}));
 }
 
+// disc(prod (x - r_i)) = prod_(i<j) (r_i - r_j)^2 is a square; x^3 - 2
+// (-108), x^2 - 2 (8) and x^2 + 1 (-4) have none; the cyclic cubic
+// x^3 - 3x + 1 has discriminant 81.
+TEST(GaloisGroup, DiscriminantSquareAgainstItsRoots) {
+    const std::vector<std::vector<long>> root_sets = {{1, 2}, {-3, 0, 5}, {1, 4, 9, 16}, {2, 2, 7}};
+    for (const auto& roots : root_sets) {
+        std::vector<Rational> f{1};
+        for (long r : roots) {
+            std::vector<Rational> g(f.size() + 1);
+            for (std::size_t i = 0; i < f.size(); ++i) {
+                g[i] -= f[i] * Rational(r);
+                g[i + 1] += f[i];
+            }
+            f = std::move(g);
+        }
+        SCOPED_TRACE(upoly(f).to_string());
+        EXPECT_TRUE(discriminant_is_square(upoly(f)));
+    }
+    EXPECT_TRUE(discriminant_is_square(upoly({1, -3, 0, 1})));
+    EXPECT_FALSE(discriminant_is_square(upoly({-2, 0, 0, 1})));
+    EXPECT_FALSE(discriminant_is_square(upoly({-2, 0, 1})));
+    EXPECT_FALSE(discriminant_is_square(upoly({1, 0, 1})));
+}
+
 }  // namespace
 }  // namespace tovalix

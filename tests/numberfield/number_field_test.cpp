@@ -128,6 +128,9 @@ TEST(NumberFieldElement, ArithmeticTextAndFieldChecks) {
     EXPECT_EQ(NumberFieldElement(FieldCoordinates{5, 1, 1}, C).to_string(), "5 + a + a^2");
     EXPECT_EQ(NumberFieldElement({1, 0, Rational(-3, 2)}, C).to_string(), "1 + -3/2*a^2");
     EXPECT_TRUE((a * a.inv()).is_one());
+    EXPECT_TRUE(a.is_nonzero() && !NumberFieldElement(K).is_nonzero());
+    EXPECT_TRUE(RingTraits<NumberFieldElement>::is_nonzero(a * a + NumberFieldElement(Rational(2), K)));
+    EXPECT_EQ(a.field_ptr(), K.get());
     EXPECT_THROW(NumberFieldElement(K).inv(), Error);
     EXPECT_THROW(NumberFieldElement(std::vector<Rational>{1}, nullptr), Error);
     // the same polynomial built twice is the same field; another field is refused

@@ -124,6 +124,14 @@ TEST(PAdic, ArithmeticAndValuation) {
     EXPECT_EQ(padic_of(5, 4, "0").valuation(), 4u);
     EXPECT_EQ(PAdicNumber::from_rational(mpz_class(5), 3, Rational(1, 3)).to_string(), "42 mod 5^3");
     EXPECT_EQ(PAdicNumber::from_rational(mpz_class(5), 3, Rational(1, 2)).to_string(), "63 mod 5^3");
+    // n and its residue differ by a multiple of p^N, whatever the sign of n
+    for (const char* n : {"0", "7", "-1", "-126", "123456789012345678901234567890"}) {
+        SCOPED_TRACE(n);
+        const PAdicNumber x = PAdicNumber::from_integer(mpz_class(5), 4, mpz_class(n));
+        const mpz_class difference = mpz_class(n) - x.value();
+        EXPECT_EQ(mpz_divisible_p(difference.get_mpz_t(), mpz_class(625).get_mpz_t()), 1);
+        EXPECT_TRUE(x.value() >= 0 && x.value() < 625);
+    }
 }
 
 TEST(PAdic, Refusals) {

@@ -78,6 +78,15 @@ TEST(ArithmeticFunctions, IdentitiesOnSmallIntegers) {
         EXPECT_EQ(mu_sum, n == 1 ? 1 : 0);
         EXPECT_EQ(divisor_sigma(2, mpz_class(n)), sigma2);
     }
+    // σ5 against the sum of the fifth powers of the divisors
+    for (std::uint64_t n : {1u, 2u, 12u, 97u, 360u, 1001u}) {
+        SCOPED_TRACE(n);
+        mpz_class sigma5 = 0;
+        for (std::uint64_t d = 1; d <= n; ++d) {
+            if (n % d == 0) sigma5 += mpz_class(static_cast<unsigned long>(d * d)) * (d * d) * d;
+        }
+        EXPECT_EQ(divisor_sigma5(n), sigma5);
+    }
 }
 
 TEST(ArithmeticFunctions, MultiplicativeBeyondSixtyFourBits) {
