@@ -19,6 +19,19 @@ namespace tovalix::core {
     std::string computation parameters;
 #include "commands/command_list.inc"
 
+// An answer with a warning for the user beside it (empty for none): a value
+// that rests on a condition it cannot prove, such as a hypothesis.
+struct AnswerWithWarning {
+    std::string text;
+    std::string warning;
+};
+
+// NumberFieldRegulator and DedekindZetaResidue: the 16-digit value of the
+// text function of the same name and, where it rests on a condition (GRH, an
+// unproved check), that condition as the warning.
+AnswerWithWarning number_field_regulator_answer(const std::string& f);
+AnswerWithWarning dedekind_zeta_residue_answer(const std::string& f);
+
 // gcd and lcm of p, q and every polynomial of the list `more` (possibly
 // empty), over all their symbols: the host commands read all their arguments.
 std::string gcd_all(const std::string& p, const std::string& q, const std::string& more);

@@ -113,14 +113,14 @@ Poly<Rational> read_number_field_text(const std::string& K) {
 }  // namespace
 
 std::string finite_field(const std::string& p, const std::string& k) {
-    return "GF(" + trim_blanks(p) + "," + trim_blanks(k) + ")";
+    const std::string text = "GF(" + trim_blanks(p) + "," + trim_blanks(k) + ")";
+    finite_field_of(text);
+    return text;
 }
 
-std::string field_characteristic(const std::string& F) {
-    return std::to_string(parse_finite_field_text(F).p);
-}
+std::string field_characteristic(const std::string& F) { return std::to_string(finite_field_of(F).p); }
 
-std::string field_degree(const std::string& F) { return std::to_string(parse_finite_field_text(F).k); }
+std::string field_degree(const std::string& F) { return std::to_string(finite_field_of(F).k); }
 
 std::string field_order(const std::string& F) {
     const FiniteFieldSpec s = finite_field_of(F);
@@ -204,12 +204,18 @@ std::string prime_ideal_decomposition(const std::string& K, const std::string& p
     return text + "]";
 }
 
-std::string number_field_regulator_text(const std::string& f) {
-    return number_field_regulator(field_polynomial(f), 256).to_string(16);
+AnswerWithWarning number_field_regulator_answer(const std::string& f) {
+    const FieldInvariantValue r = number_field_regulator_value(field_polynomial(f), 256);
+    return {r.value.to_string(16), r.condition.empty() ? std::string() : "the regulator " + r.condition};
 }
 
-std::string dedekind_zeta_residue_text(const std::string& f) {
-    return dedekind_zeta_residue(field_polynomial(f), 256).to_string(16);
+AnswerWithWarning dedekind_zeta_residue_answer(const std::string& f) {
+    const FieldInvariantValue r = dedekind_zeta_residue_value(field_polynomial(f), 256);
+    return {r.value.to_string(16), r.condition.empty() ? std::string() : "the residue " + r.condition};
 }
+
+std::string number_field_regulator_text(const std::string& f) { return number_field_regulator_answer(f).text; }
+
+std::string dedekind_zeta_residue_text(const std::string& f) { return dedekind_zeta_residue_answer(f).text; }
 
 }  // namespace tovalix::core

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "base/error.h"
 #include "commands/core_engine.h"
@@ -36,6 +38,22 @@ std::optional<Rational> padic_argument_value(const std::string& text) {
     }
 }
 
+// Runs a p-adic operation on the argument shown as `argument`: its errors
+// name that argument instead of the class that raised them, whose name means
+// nothing to the user ("x = 7 mod 5^3: p-adic log requires x ≡ 1 (mod p)").
+template <class Operation>
+auto naming_argument(const std::string& argument, Operation&& operation) {
+    try {
+        return std::forward<Operation>(operation)();
+    } catch (const Error& e) {
+        std::string message = e.what();
+        for (const std::string prefix : {"PAdicNumber::from_rational: ", "PAdicNumber: "}) {
+            if (message.compare(0, prefix.size(), prefix) == 0) message.erase(0, prefix.size());
+        }
+        throw Error(e.named_code(), argument + ": " + message);
+    }
+}
+
 mpz_class read_padic_prime(const std::string& text) {
     const std::optional<Rational> v = padic_argument_value(text);
     if (!v || v->denominator() != 1)
@@ -48,14 +66,14 @@ std::uint64_t read_padic_precision(const std::string& text) {
     if (!v || v->denominator() != 1 || v->numerator() < 1)
         throw Error(ErrorCode::kInvalidArgument, "the precision must be a whole number from 1 up, not " + text);
     if (v->numerator() > kMaxPAdicModulusBits)
-        throw Error(ErrorCode::kResourceLimit, "PAdicNumber: precision too large: p^N exceeds 2^20 bits");
+        throw Error(ErrorCode::kResourceLimit, "the precision " + text + " is too large: p^N exceeds 2^20 bits");
     return v->numerator().get_ui();
 }
 
 PAdicNumber read_padic_operand(const std::string& text) {
     const ParsedPAdicText r = parse_padic_text(text);
     if (!r.ok) throw Error(ErrorCode::kInvalidArgument, "'" + text + "' is not a p-adic number (value mod p^N)");
-    return PAdicNumber(r.p, r.precision, r.value);
+    return naming_argument("x = " + text, [&] { return PAdicNumber(r.p, r.precision, r.value); });
 }
 
 std::string padic_two_operand_text(const std::string& a, const std::string& b, const char* op) {
@@ -107,10 +125,12 @@ std::string padic_arithmetic(const std::string& a, const std::string& b, const s
         throw Error(ErrorCode::kUnsupported, "p-adic numbers have no operator " + op + " (only + - * /)");
     const PAdicNumber x = read_padic_operand(a);
     const PAdicNumber y = read_padic_operand(b);
-    if (op == "+") return (x + y).to_string();
-    if (op == "-") return (x - y).to_string();
-    if (op == "*") return (x * y).to_string();
-    return (x / y).to_string();
+    return naming_argument("(" + a + ") " + op + " (" + b + ")", [&] {
+        if (op == "+") return (x + y).to_string();
+        if (op == "-") return (x - y).to_string();
+        if (op == "*") return (x * y).to_string();
+        return (x / y).to_string();
+    });
 }
 
 std::string padic_field(const std::string& p, const std::string& r) {
@@ -118,7 +138,8 @@ std::string padic_field(const std::string& p, const std::string& r) {
     // here and not at its first use.
     mpz_class prime = read_padic_prime(p);
     const std::uint64_t precision = read_padic_precision(r);
-    const PAdicNumber zero(std::move(prime), precision, mpz_class(0));
+    const PAdicNumber zero = naming_argument("p = " + p + ", N = " + r,
+                                             [&] { return PAdicNumber(std::move(prime), precision, mpz_class(0)); });
     return "pAdicField(" + zero.prime().get_str() + ", " + std::to_string(zero.precision()) + ")";
 }
 
@@ -127,12 +148,27 @@ std::string padic_from_int(const std::string& p, const std::string& n, const std
     const std::uint64_t precision = read_padic_precision(n);
     const std::optional<Rational> v = padic_argument_value(x);
     if (!v) throw Error(ErrorCode::kInvalidArgument, "x must be a rational number, not " + x);
+    naming_argument("p = " + p + ", N = " + n, [&] { return PAdicNumber(prime, precision, mpz_class(0)); });
+    if (mpz_divisible_p(v->denominator().get_mpz_t(), prime.get_mpz_t())) {
+        throw Error(ErrorCode::kDivisionByZero, "x = " + v->to_string() + " is no " + prime.get_str() +
+                                                    "-adic integer: its denominator is divisible by p = " +
+                                                    prime.get_str());
+    }
     return PAdicNumber::from_rational(std::move(prime), precision, *v).to_string();
 }
 
-std::string padic_log(const std::string& x) { return read_padic_operand(x).log().to_string(); }
-std::string padic_exp(const std::string& x) { return read_padic_operand(x).exp().to_string(); }
-std::string padic_sqrt(const std::string& x) { return read_padic_operand(x).sqrt().to_string(); }
+std::string padic_log(const std::string& x) {
+    const PAdicNumber a = read_padic_operand(x);
+    return naming_argument("x = " + x, [&] { return a.log().to_string(); });
+}
+std::string padic_exp(const std::string& x) {
+    const PAdicNumber a = read_padic_operand(x);
+    return naming_argument("x = " + x, [&] { return a.exp().to_string(); });
+}
+std::string padic_sqrt(const std::string& x) {
+    const PAdicNumber a = read_padic_operand(x);
+    return naming_argument("x = " + x, [&] { return a.sqrt().to_string(); });
+}
 std::string padic_valuation(const std::string& x) { return std::to_string(read_padic_operand(x).valuation()); }
 
 }  // namespace core

@@ -39,8 +39,12 @@ std::string unit_count(const std::string& D) {
 }
 
 std::string fundamental_unit(const std::string& d) {
-    const auto [x, y] = real_quadratic_fundamental_unit(read_integer_value(d, "d"));
-    return "(" + x.get_str() + ", " + y.get_str() + ")";
+    // As an expression in sqrt of the squarefree part, so that (1 + sqrt(5))/2
+    // and 1 + sqrt(2) cannot be taken one for the other.
+    const RealQuadraticFieldUnit u = real_quadratic_field_unit(read_integer_value(d, "d"));
+    const std::string root = "sqrt(" + u.d0.get_str() + ")";
+    const std::string sum = u.x.get_str() + " + " + (u.y == 1 ? root : u.y.get_str() + "*" + root);
+    return u.denominator == 2 ? "(" + sum + ")/2" : sum;
 }
 
 std::string continued_fraction(const std::string& d) {

@@ -8,8 +8,10 @@
 #include <limits>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
+#include "commands/core_texts.h"
 #include "engine/engine.h"
 #include "host/argument_readers.h"
 #include "host/entry_frame.h"
@@ -118,7 +120,11 @@ constexpr bool reads_all_arguments(const CommandFrame<N>& frame) {
     return N > 0 && frame.args[N - 1].reading == ArgKind::Reading::more_expressions;
 }
 
-// Runs a command through the common frame: Compute takes the N argument texts.
+inline const std::string& answer_text(const std::string& answer) { return answer; }
+inline const std::string& answer_text(const core::AnswerWithWarning& answer) { return answer.text; }
+
+// Runs a command through the common frame: Compute takes the N argument texts
+// and answers a text, or a text with a warning shown beside it.
 // An argument past the N readings is refused with a usage error naming it.
 template <auto Compute, std::size_t N>
 void run_command(const CommandFrame<N>& frame, qvArray** plhs, int nrhs,
@@ -136,17 +142,21 @@ void run_command(const CommandFrame<N>& frame, qvArray** plhs, int nrhs,
             }
             texts[i] = read_argument(frame.args[i], static_cast<int>(i), nrhs, prhs);
         }
-        const std::string answer = std::apply(Compute, texts);
+        const auto result = std::apply(Compute, texts);
+        const std::string& answer = answer_text(result);
         switch (frame.result) {
         case ResultKind::sym:
             set_result(plhs, make_sym_expr(answer));
-            return;
+            break;
         case ResultKind::chars:
             set_result(plhs, string_to_qvarr(answer));
-            return;
+            break;
         case ResultKind::number:
             set_result(plhs, number_result(answer));
-            return;
+            break;
+        }
+        if constexpr (std::is_same_v<decltype(result), const core::AnswerWithWarning>) {
+            report_warning(frame.command, result.warning);
         }
     });
 }

@@ -1,6 +1,8 @@
 // Argument checks and failure reports shared by the host entry points.
 #include "host/entry_frame.h"
 
+#include <cstdio>
+
 #include "host/argument_readers.h"
 #include "host/host_values.h"
 
@@ -88,6 +90,12 @@ std::string without_routine_name(const std::string& message) {
 }
 
 }  // namespace
+
+void report_warning(const char* command, const std::string& text) noexcept {
+    if (text.empty()) return;
+    std::fprintf(stderr, "Warning: %s: %s\n", command, text.c_str());
+    std::fflush(stderr);
+}
 
 void report_failure(const char* command, const std::exception* cause) noexcept {
     // Composing the message may itself run out of memory: fall back to fixed texts.

@@ -42,6 +42,11 @@ std::string expression_arg(const qvArray* a);
 // null value (the host refused to create it) is reported as an error.
 void set_result(qvArray** plhs, qvArray* value);
 
+// Shows a warning beside a command's answer, on standard error as
+// "Warning: <command>: <text>" (the host has no channel of its own for one);
+// an empty text shows nothing. Never throws.
+void report_warning(const char* command, const std::string& text) noexcept;
+
 // Reports a failure through the host; never throws.
 void report_failure(const char* command, const std::exception* cause) noexcept;
 

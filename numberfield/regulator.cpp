@@ -2,6 +2,7 @@
 #include "numberfield/regulator.h"
 
 #include <string>
+#include <utility>
 
 #include "base/error.h"
 #include "numberfield/class_group.h"
@@ -33,22 +34,51 @@ mpz_class quadratic_field_discriminant(const Poly<Rational>& f) {
     return r.discriminant;
 }
 
+// What the class group's h and R rest on, for the user; empty when proved.
+std::string class_group_condition(const ClassGroupResult& g) {
+    if (!g.certified) {
+        std::string text = "is not proved: h R was only checked against the Euler product of zeta_K to 2^16";
+        if (g.assumes_grh) text += ", and the class group assumes the generalised Riemann hypothesis";
+        return text;
+    }
+    if (g.assumes_grh) {
+        return "assumes the generalised Riemann hypothesis (the class group from the prime ideals of norm up to "
+               "Bach's bound " +
+               std::to_string(g.factor_base_bound) + ")";
+    }
+    return std::string();
+}
+
 }  // namespace
 
-BigFloat number_field_regulator(const Poly<Rational>& f, std::size_t precision) {
+FieldInvariantValue number_field_regulator_value(const Poly<Rational>& f, std::size_t precision) {
     const uint32_t n = checked_field_degree(f, "number_field_regulator");
-    if (n < 2) return BigFloat(1L, precision);
-    if (n > 2) return number_field_class_group(f, precision).regulator;
+    if (n > 2) {
+        ClassGroupResult g = number_field_class_group(f, precision);
+        return {std::move(g.regulator), class_group_condition(g)};
+    }
+    if (n < 2) return {BigFloat(1L, precision), std::string()};
     const mpz_class d = quadratic_field_discriminant(f);
-    if (d < 0) return BigFloat(1L, precision);
-    return quadratic_unit_log(quadratic_order_fundamental_unit(d), d, precision);
+    if (d < 0) return {BigFloat(1L, precision), std::string()};
+    return {quadratic_unit_log(quadratic_order_fundamental_unit(d), d, precision), std::string()};
+}
+
+BigFloat number_field_regulator(const Poly<Rational>& f, std::size_t precision) {
+    return number_field_regulator_value(f, precision).value;
+}
+
+FieldInvariantValue dedekind_zeta_residue_value(const Poly<Rational>& f, std::size_t precision) {
+    const uint32_t n = checked_field_degree(f, "dedekind_zeta_residue");
+    if (n > 2) {
+        ClassGroupResult g = number_field_class_group(f, precision);
+        return {std::move(g.residue), class_group_condition(g)};
+    }
+    if (n < 2) return {BigFloat(1L, precision), std::string()};
+    return {quadratic_l_value_at_one(quadratic_field_discriminant(f), precision), std::string()};
 }
 
 BigFloat dedekind_zeta_residue(const Poly<Rational>& f, std::size_t precision) {
-    const uint32_t n = checked_field_degree(f, "dedekind_zeta_residue");
-    if (n < 2) return BigFloat(1L, precision);
-    if (n > 2) return number_field_class_group(f, precision).residue;
-    return quadratic_l_value_at_one(quadratic_field_discriminant(f), precision);
+    return dedekind_zeta_residue_value(f, precision).value;
 }
 
 }  // namespace tovalix

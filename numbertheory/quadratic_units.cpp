@@ -5,6 +5,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
+#include "numbertheory/integer_factor.h"
 #include "numbertheory/integer_sqrt.h"
 
 namespace tovalix {
@@ -12,9 +13,9 @@ namespace tovalix {
 namespace {
 
 void require_nonsquare_above_one(const mpz_class& d) {
-    if (d <= 1) throw Error(ErrorCode::kInvalidArgument, "continued_fraction_sqrt: d > 1 required");
+    if (d <= 1) throw Error(ErrorCode::kInvalidArgument, "d > 1 required");
     if (mpz_perfect_square_p(d.get_mpz_t())) {
-        throw Error(ErrorCode::kDomainError, "continued_fraction_sqrt: non-square-free d");
+        throw Error(ErrorCode::kDomainError, "d = " + d.get_str() + " is a perfect square: its square root is rational");
     }
 }
 
@@ -126,15 +127,30 @@ QuadraticUnit quadratic_order_fundamental_unit(const mpz_class& D) {
     return u;
 }
 
-std::pair<mpz_class, mpz_class> real_quadratic_fundamental_unit(const mpz_class& d) {
+RealQuadraticFieldUnit real_quadratic_field_unit(const mpz_class& d) {
     require_nonsquare_above_one(d);
-    if (mpz_fdiv_ui(d.get_mpz_t(), 4) == 1) {
-        const QuadraticUnit u = quadratic_order_fundamental_unit(d);
-        return {u.x, u.y};
+    RealQuadraticFieldUnit out;
+    out.d0 = 1;
+    for (const auto& [p, e] : factor_integer(d)) {
+        if (e % 2 == 1) out.d0 *= p;
     }
-    // D = 4d: (x + y sqrt(4d))/2 = x/2 + y sqrt(d), and x is even there.
-    const QuadraticUnit u = quadratic_order_fundamental_unit(4 * d);
-    return {u.x / 2, u.y};
+    // d_K = d0 (d0 = 1 mod 4) or 4 d0, and eps = (x + y sqrt(d_K))/2.
+    const bool one_mod_four = mpz_fdiv_ui(out.d0.get_mpz_t(), 4) == 1;
+    const QuadraticUnit u = quadratic_order_fundamental_unit(one_mod_four ? out.d0 : 4 * out.d0);
+    out.norm = u.norm;
+    if (!one_mod_four) {
+        // (x + y sqrt(4 d0))/2 = x/2 + y sqrt(d0), and x is even there.
+        out.x = u.x / 2;
+        out.y = u.y;
+    } else if (mpz_even_p(u.x.get_mpz_t())) {
+        out.x = u.x / 2;
+        out.y = u.y / 2;
+    } else {
+        out.x = u.x;
+        out.y = u.y;
+        out.denominator = 2;
+    }
+    return out;
 }
 
 BigFloat quadratic_unit_log(const QuadraticUnit& unit, const mpz_class& D, std::size_t precision) {

@@ -19,9 +19,8 @@ struct SqrtContinuedFraction {
 };
 
 // The periodic expansion of sqrt(d) for an integer d > 1 that is no perfect
-// square. Error 100 "continued_fraction_sqrt: d > 1 required" for d <= 1,
-// Error 200 "continued_fraction_sqrt: non-square-free d" for a perfect square
-// (its root is rational). The period has length O(sqrt(d) log d); the loop
+// square. Error 100 "d > 1 required" for d <= 1, Error 200 "d = 4 is a
+// perfect square: its square root is rational" for a perfect square. The period has length O(sqrt(d) log d); the loop
 // polls the wall-clock deadline instead of stopping at a term count, so an
 // answer is always a whole period.
 SqrtContinuedFraction continued_fraction_sqrt(const mpz_class& d);
@@ -40,12 +39,21 @@ struct QuadraticUnit {
 };
 QuadraticUnit quadratic_order_fundamental_unit(const mpz_class& D);
 
-// The fundamental unit of Z[sqrt(d)] (d = 0, 2, 3 mod 4) or of
-// Z[(1 + sqrt(d))/2] (d = 1 mod 4), d > 1 no perfect square, as the pair
-// (x, y): x + y sqrt(d) for d = 0, 2, 3 mod 4 and (x + y sqrt(d))/2 for
-// d = 1 mod 4 (17 gives (8, 2), the unit 4 + sqrt(17)). Errors as
-// continued_fraction_sqrt: d <= 1 and perfect squares are refused.
-std::pair<mpz_class, mpz_class> real_quadratic_fundamental_unit(const mpz_class& d);
+// The fundamental unit eps = (x + y sqrt(d0)) / denominator > 1 of the real
+// quadratic field Q(sqrt(d)), d0 the squarefree part of d (Q(sqrt 12) is
+// Q(sqrt 3), whose unit is 2 + sqrt 3, not the (2 + sqrt 3)^2 of Z[sqrt 12]);
+// the denominator is 2 only where x and y are odd (d0 = 1 mod 4), else 1, and
+// norm = x^2 - d0 y^2 over denominator^2. d0 comes from the factorisation of
+// d (factor_integer, with its errors). Errors as continued_fraction_sqrt:
+// d <= 1 and perfect squares are refused.
+struct RealQuadraticFieldUnit {
+    mpz_class d0;
+    mpz_class x;
+    mpz_class y;
+    int denominator = 1;
+    int norm = 1;
+};
+RealQuadraticFieldUnit real_quadratic_field_unit(const mpz_class& d);
 
 // log((x + y sqrt(D))/2) at `precision` bits: the regulator of the order of
 // discriminant D from its fundamental unit, exact in MPFR however large the

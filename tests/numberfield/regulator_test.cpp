@@ -77,5 +77,24 @@ TEST(NumberFieldRegulator, RefusesWhatIsNoFieldAndAnswersHigherDegrees) {
     EXPECT_EQ(dedekind_zeta_residue(x - two, 64).to_double(), 1.0);
 }
 
+// A value that rests on GRH or on the Euler product says so; one proved by
+// Minkowski's bound and saturation says nothing. Both values of a field come
+// from the same class group: kappa = 2^r1 (2 pi)^r2 h R / (w sqrt|d|), here
+// r1 = 1, r2 = 1, w = 2 and h = 1 for x^3 - 2 (d = -108).
+TEST(NumberFieldRegulator, SaysWhatItRestsOn) {
+    const Poly<Rational> x(std::size_t{0}, {"x"});
+    const Poly<Rational> two(Rational(2), {"x"});
+    const FieldInvariantValue R = number_field_regulator_value(x * x * x - two, 128);
+    const FieldInvariantValue kappa = dedekind_zeta_residue_value(x * x * x - two, 128);
+    EXPECT_TRUE(R.condition.empty()) << R.condition;
+    EXPECT_TRUE(kappa.condition.empty()) << kappa.condition;
+    EXPECT_NEAR(kappa.value.to_double(), 2 * 2 * M_PI * R.value.to_double() / (2 * std::sqrt(108.0)), 1e-14);
+    Poly<Rational> large = x * x * x;
+    large.add_term(Monomial{1}, Rational(50021));
+    large.add_term(Monomial{0}, Rational(19));
+    const FieldInvariantValue conditional = number_field_regulator_value(large, 128);
+    EXPECT_NE(conditional.condition.find("Riemann hypothesis"), std::string::npos) << conditional.condition;
+}
+
 }  // namespace
 }  // namespace tovalix

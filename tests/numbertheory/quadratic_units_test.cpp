@@ -42,30 +42,46 @@ TEST(ContinuedFractionSqrt, RefusesSmallAndSquareD) {
     for (long d : {1L, 0L, -5L, 4L, 9L, 16L}) {
         SCOPED_TRACE(d);
         EXPECT_THROW(continued_fraction_sqrt(mpz_class(d)), Error);
-        EXPECT_THROW(real_quadratic_fundamental_unit(mpz_class(d)), Error);
+        EXPECT_THROW(real_quadratic_field_unit(mpz_class(d)), Error);
     }
     // d = 1 mod 4 squares and negatives once searched without end.
     for (long d : {9L, 25L, -7L, -3L}) {
         SCOPED_TRACE(d);
-        EXPECT_THROW(real_quadratic_fundamental_unit(mpz_class(d)), Error);
+        EXPECT_THROW(real_quadratic_field_unit(mpz_class(d)), Error);
     }
 }
 
-TEST(RealQuadraticUnit, SmallFields) {
+// The unit of the field Q(sqrt d), of the squarefree part d0 of d (8 and 12
+// once gave the units (1 + sqrt 2)^2 and (2 + sqrt 3)^2 of Z[sqrt d]): its
+// norm is +-1, and no unit (a + b sqrt d0)/2 of O_K with 0 < b < its b
+// exists (d0 b^2 -+ 4 is then no square), so it is the smallest above 1.
+TEST(RealQuadraticUnit, SmallFieldsHaveMinimalUnitsOfNormOne) {
     struct Case {
-        long d, x, y;
+        long d, d0, x, y;
+        int denominator;
     };
-    for (const Case& c : {Case{2, 1, 1}, Case{3, 2, 1}, Case{6, 5, 2}, Case{7, 8, 3}, Case{8, 3, 1}, Case{12, 7, 2},
-                          Case{19, 170, 39}, Case{5, 1, 1}, Case{13, 3, 1}, Case{17, 8, 2}, Case{21, 5, 1},
-                          Case{29, 5, 1}, Case{61, 39, 5}}) {
+    for (const Case& c : {Case{2, 2, 1, 1, 1}, Case{3, 3, 2, 1, 1}, Case{6, 6, 5, 2, 1}, Case{7, 7, 8, 3, 1},
+                          Case{8, 2, 1, 1, 1}, Case{12, 3, 2, 1, 1}, Case{19, 19, 170, 39, 1}, Case{5, 5, 1, 1, 2},
+                          Case{13, 13, 3, 1, 2}, Case{17, 17, 4, 1, 1}, Case{21, 21, 5, 1, 2}, Case{45, 5, 1, 1, 2},
+                          Case{29, 29, 5, 1, 2}, Case{61, 61, 39, 5, 2}, Case{94, 94, 2143295, 221064, 1},
+                          Case{300, 3, 2, 1, 1}}) {
         SCOPED_TRACE(c.d);
-        const auto [x, y] = real_quadratic_fundamental_unit(mpz_class(c.d));
-        EXPECT_EQ(x, c.x);
-        EXPECT_EQ(y, c.y);
+        const RealQuadraticFieldUnit u = real_quadratic_field_unit(mpz_class(c.d));
+        EXPECT_EQ(u.d0, c.d0);
+        EXPECT_EQ(u.x, c.x);
+        EXPECT_EQ(u.y, c.y);
+        EXPECT_EQ(u.denominator, c.denominator);
+        const mpz_class n = u.x * u.x - u.d0 * u.y * u.y;
+        EXPECT_EQ(n, u.norm * u.denominator * u.denominator);
+        // in halves: eps = (a + b sqrt d0)/2 with b = 2y / denominator
+        const mpz_class b = 2 * u.y / u.denominator;
+        for (mpz_class t = 1; t < b; ++t) {
+            for (int sign : {-4, 4}) {
+                const mpz_class s = u.d0 * t * t + sign;
+                EXPECT_FALSE(s >= 0 && mpz_perfect_square_p(s.get_mpz_t())) << "a smaller unit with b = " << t;
+            }
+        }
     }
-    const auto [x, y] = real_quadratic_fundamental_unit(mpz_class(94));
-    EXPECT_EQ(x, 2143295);
-    EXPECT_EQ(y, 221064);
 }
 
 TEST(RealQuadraticUnit, EqualsPeerAndSolvesPell) {
