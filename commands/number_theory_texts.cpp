@@ -5,7 +5,9 @@
 #include <limits>
 #include <optional>
 
+#include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "commands/core_engine.h"
 #include "expr/text/infix_printer.h"
 #include "numberfield/cyclotomic.h"
@@ -79,8 +81,16 @@ std::string factor_integer_text(const std::string& n) {
 
 std::string coefficients_to_polynomial_text(const std::vector<mpz_class>& coefficients) {
     if (coefficients.empty()) return "0";
+    // Each term becomes a polynomial term, an expression node and its text:
+    // some hundreds of bytes beside its digits, weighed before any is built
+    // (Phi_9699690 has 1658881 terms).
+    std::size_t digits = 0;
+    for (const mpz_class& c : coefficients) digits += mpz_sizeinbase(c.get_mpz_t(), 10);
+    constexpr std::size_t kBytesPerTerm = 400;
+    require_memory(memory_product(coefficients.size(), kBytesPerTerm) + 3 * digits, "the polynomial's terms");
     Poly<Rational> p(Rational(0), std::vector<std::string>{"x"});
     for (std::size_t i = 0; i < coefficients.size(); ++i) {
+        if (i % 4096 == 0) check_wall_clock_limit(4096);
         if (coefficients[i] == 0) continue;
         Monomial m = Monomial::zeros(1);
         m.set_exponent(0, static_cast<std::uint32_t>(i));

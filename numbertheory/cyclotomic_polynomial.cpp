@@ -21,14 +21,18 @@ struct Word {
 };
 struct Overflow {};
 
-inline void add_to(Word& a, const Word& b) {
-    if (__builtin_add_overflow(a.v, b.v, &a.v)) throw Overflow{};
+// target = minuend - target, in place: no temporary per coefficient (a GMP
+// copy allocates, and a step touches millions of coefficients).
+inline void subtract_from(Word& target, const Word& minuend) {
+    if (__builtin_sub_overflow(minuend.v, target.v, &target.v)) throw Overflow{};
 }
-inline void sub_from(Word& a, const Word& b) {
-    if (__builtin_sub_overflow(a.v, b.v, &a.v)) throw Overflow{};
+inline void negate(Word& target) {
+    if (__builtin_sub_overflow(__int128{0}, target.v, &target.v)) throw Overflow{};
 }
-inline void add_to(mpz_class& a, const mpz_class& b) { a += b; }
-inline void sub_from(mpz_class& a, const mpz_class& b) { a -= b; }
+inline void subtract_from(mpz_class& target, const mpz_class& minuend) {
+    mpz_sub(target.get_mpz_t(), minuend.get_mpz_t(), target.get_mpz_t());
+}
+inline void negate(mpz_class& target) { mpz_neg(target.get_mpz_t(), target.get_mpz_t()); }
 
 // a·(x^d - 1), in place: c_i = a_(i-d) - a_i from the top down.
 template <class T>
@@ -36,9 +40,13 @@ void times_binomial(std::vector<T>& a, std::uint64_t d) {
     const std::size_t old = a.size();
     a.resize(old + d);
     for (std::size_t i = a.size(); i-- > 0;) {
-        T value = i >= d ? a[i - d] : T{};
-        if (i < old) sub_from(value, a[i]);
-        a[i] = std::move(value);
+        if (i >= old) {
+            a[i] = a[i - d];  // a new slot: only d of them
+        } else if (i >= d) {
+            subtract_from(a[i], a[i - d]);
+        } else {
+            negate(a[i]);
+        }
     }
 }
 
@@ -48,9 +56,11 @@ void over_binomial(std::vector<T>& a, std::uint64_t d) {
     if (a.size() <= d) throw Error(ErrorCode::kInternalError, "cyclotomic_polynomial: inexact division");
     const std::size_t size = a.size() - d;
     for (std::size_t i = 0; i < size; ++i) {
-        T value = i >= d ? a[i - d] : T{};
-        sub_from(value, a[i]);
-        a[i] = std::move(value);
+        if (i >= d) {
+            subtract_from(a[i], a[i - d]);
+        } else {
+            negate(a[i]);
+        }
     }
     a.resize(size);
 }

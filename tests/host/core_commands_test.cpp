@@ -94,17 +94,17 @@ TEST_F(CoreCommands, PAdicCommandsAnswerOrReport) {
         {fcn_padic, {arrays.num(7), arrays.num(10), arrays.num(5)}, "5 mod 7^10", ""},
         {fcn_padic, {arrays.sym("pAdicField(7, 10)"), arrays.num(5)}, "5 mod 7^10", ""},
         {fcn_padic, {arrays.num(5), arrays.num(3), arrays.sym("1/3")}, "42 mod 5^3", ""},
-        {fcn_padic, {arrays.num(10), arrays.num(3), arrays.num(1)}, "", "padic: PAdicNumber: p must be prime, not 10"},
+        {fcn_padic, {arrays.num(10), arrays.num(3), arrays.num(1)}, "", "padic: p = 10, N = 3: p must be prime, not 10"},
         {fcn_padic, {arrays.num(5), arrays.num(-3), arrays.num(1)}, "",
          "padic: the precision must be a whole number from 1 up, not -3"},
         {fcn_padic, {arrays.num(5), arrays.num(3), arrays.sym("1/5")}, "",
-         "padic: PAdicNumber::from_rational: denominator divisible by p"},
+         "padic: x = 1/5 is no 5-adic integer: its denominator is divisible by p = 5"},
         {fcn_padic_log, {arrays.sym("6 mod 5^3")}, "55 mod 5^3", ""},
-        {fcn_padic_log, {arrays.sym("2 mod 5^3")}, "", "Log: p-adic log requires x ≡ 1 (mod p)"},
+        {fcn_padic_log, {arrays.sym("2 mod 5^3")}, "", "Log: x = 2 mod 5^3: p-adic log requires x ≡ 1 (mod p)"},
         {fcn_padic_exp, {arrays.sym("x")}, "", "Exp: 'x' is not a p-adic number (value mod p^N)"},
         {fcn_padic_sqrt, {arrays.sym("9 mod 2^5")}, "3 mod 2^4", ""},
         {fcn_padic_valuation, {arrays.sym("x")}, "", "Valuation: 'x' is not a p-adic number (value mod p^N)"},
-        {fcn_padic_field, {arrays.num(10), arrays.num(3)}, "", "pAdicField: PAdicNumber: p must be prime, not 10"},
+        {fcn_padic_field, {arrays.num(10), arrays.num(3)}, "", "pAdicField: p = 10, N = 3: p must be prime, not 10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + c.message);
