@@ -3,6 +3,10 @@
 // as answers (the text entry points answer the empty text).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "base/error.h"
 #include "commands/core_texts.h"
 #include "commands/text_entry_points.h"
@@ -31,13 +35,16 @@ TEST(FieldTexts, FieldTextsAreReadStrictly) {
         EXPECT_EQ(sym_field_order_text(text), "");
         EXPECT_EQ(sym_field_primitive_element_text(text), "");
     }
-    // a composite p is read, but makes no field
-    EXPECT_EQ(core::field_characteristic("GF(6,2)"), "6");
-    try {
-        (void)core::field_order("GF(6,2)");
-        ADD_FAILURE() << "GF(6,2) has an order";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("6 is not a prime"), std::string::npos) << e.what();
+    // a composite p makes no field: GF(4,1) once had characteristic 4
+    for (const auto& read : std::vector<std::function<std::string()>>{
+             [] { return core::field_order("GF(6,2)"); }, [] { return core::field_characteristic("GF(6,2)"); },
+             [] { return core::field_degree("GF(6,2)"); }, [] { return core::finite_field("6", "2"); }}) {
+        try {
+            (void)read();
+            ADD_FAILURE() << "GF(6,2) answered as a field";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("6 is not a prime"), std::string::npos) << e.what();
+        }
     }
     EXPECT_THROW(core::field_primitive_element("GF(4,1)"), Error);
 }

@@ -112,6 +112,10 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
          }},
         // the convergents of a period of some 10^7 terms
         {"real quadratic unit", [] { return core::fundamental_unit("1000000000000003"); }},
+        // the squarefree part of a 200-digit d, then a period beyond any table
+        {"real quadratic unit of a huge d", [] { return core::fundamental_unit("1" + std::string(197, '0') + "3"); }},
+        // a cyclotomic polynomial of 1658881 terms, built and written out
+        {"cyclotomic polynomial", [] { return core::cyclotomic_polynomial("9699690"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
