@@ -430,10 +430,15 @@ namespace {
 // d_k = n sum_{i<=k} (n+i-1)! 4^i / ((n-i)! (2i)!), with the truncation error
 // below 3 (3 + sqrt 8)^-n / (Gamma(s) |1 - 2^(1-s)|). At high precision this
 // is many times faster than MPFR's general zeta, whose Euler-Maclaurin sum
-// spends most of its time dividing. The digits are settled by mpfr_can_round
-// against the bound of truncation and rounding, with more bits when they are
-// not (rare), so the result is correctly rounded like MPFR's. Empty when the
-// argument is outside the range or the precision is beyond the cache budget.
+// spends most of its time dividing. The sum is taken in one pass as
+// S1 - d_n S2 with S1 = sum (-1)^k d_k (k+1)^-s and S2 = sum (-1)^k (k+1)^-s,
+// both of size about d_n, so no d_k is stored: at s = 1/2 the memory is a
+// few numbers of the working precision, whatever the precision. The digits
+// are settled by mpfr_can_round against the bound of truncation and
+// rounding, with more bits when they are not (rare), so the result is
+// correctly rounded like MPFR's. Empty when the argument is outside the
+// range, or (s != 1/2, whose powers are kept in a table) the precision is
+// beyond the table's budget.
 std::optional<BigFloat> zeta_borwein(const BigFloat& s, std::size_t precision) {
     if (!mpfr_number_p(s.get()) || mpfr_cmp_d(s.get(), 0.5) < 0 || mpfr_cmp_ui(s.get(), 1) == 0) return std::nullopt;
     const double sd = mpfr_get_d(s.get(), MPFR_RNDN);
@@ -442,9 +447,11 @@ std::optional<BigFloat> zeta_borwein(const BigFloat& s, std::size_t precision) {
         // |1 - 2^(1-s)| is about |s - 1| log 2 near the pole: its bits are lost.
         const double near_pole = -std::log2(std::fabs(1 - std::exp2(1 - sd)));
         const std::size_t lost = static_cast<std::size_t>(std::max(0.0, std::ceil(near_pole))) + 8;
-        const std::size_t w = precision + extra + lost;
+        // The rounding errors of the n terms grow like n^2 (below).
+        const std::size_t guard = static_cast<std::size_t>(2 * std::log2(static_cast<double>(precision) + 64)) + 8;
+        const std::size_t w = precision + extra + lost + guard;
         const long n = static_cast<long>(std::ceil(static_cast<double>(w + 4) / std::log2(3 + std::sqrt(8.0)))) + 2;
-        if (static_cast<double>(n) * static_cast<double>(w) > 4e8) return std::nullopt;  // ~50 MB of powers
+        if (!half && static_cast<double>(n) * static_cast<double>(w) > 8e8) return std::nullopt;  // ~100 MB of powers
         // (k+1)^-s for k < n, multiplicatively from the primes unless s = 1/2.
         std::vector<BigFloat> power;
         std::vector<long> least_factor;
@@ -468,33 +475,47 @@ std::optional<BigFloat> zeta_borwein(const BigFloat& s, std::size_t precision) {
                 power.push_back(std::move(v));
             }
         }
-        // d_0 .. d_n in floating point: term_i / term_(i-1) = 4 (n+i-1)(n-i+1) / ((2i-1) 2i).
-        std::vector<BigFloat> d;
-        d.reserve(static_cast<std::size_t>(n) + 1);
-        BigFloat term(1L, w), partial(1L, w);
-        d.push_back(partial);
-        for (long i = 1; i <= n; ++i) {
+        // d_k in floating point: term_i / term_(i-1) = 4 (n+i-1)(n-i+1) / ((2i-1) 2i).
+        BigFloat term(1L, w), d(1L, w), s1(0L, w), s2(0L, w), a(w), da(w);
+        for (long k = 0; k < n; ++k) {
+            if (k > 0) {
+                const long i = k;
+                mpfr_mul_ui(term.get(), term.get(), static_cast<unsigned long>(4 * (n + i - 1)), MPFR_RNDN);
+                mpfr_mul_ui(term.get(), term.get(), static_cast<unsigned long>(n - i + 1), MPFR_RNDN);
+                mpfr_div_ui(term.get(), term.get(), static_cast<unsigned long>(2 * i - 1), MPFR_RNDN);
+                mpfr_div_ui(term.get(), term.get(), static_cast<unsigned long>(2 * i), MPFR_RNDN);
+                mpfr_add(d.get(), d.get(), term.get(), MPFR_RNDN);
+            }
+            if ((k & 255) == 0) check_wall_clock_limit(w);
+            if (half) {
+                mpfr_set_ui(a.get(), static_cast<unsigned long>(k + 1), MPFR_RNDN);
+                mpfr_rec_sqrt(a.get(), a.get(), MPFR_RNDN);
+            } else {
+                mpfr_set(a.get(), power[static_cast<std::size_t>(k + 1)].get(), MPFR_RNDN);
+            }
+            mpfr_mul(da.get(), d.get(), a.get(), MPFR_RNDN);
+            if (k % 2) {
+                mpfr_sub(s1.get(), s1.get(), da.get(), MPFR_RNDN);
+                mpfr_sub(s2.get(), s2.get(), a.get(), MPFR_RNDN);
+            } else {
+                mpfr_add(s1.get(), s1.get(), da.get(), MPFR_RNDN);
+                mpfr_add(s2.get(), s2.get(), a.get(), MPFR_RNDN);
+            }
+        }
+        // d_n, the last partial sum.
+        {
+            const long i = n;
             mpfr_mul_ui(term.get(), term.get(), static_cast<unsigned long>(4 * (n + i - 1)), MPFR_RNDN);
             mpfr_mul_ui(term.get(), term.get(), static_cast<unsigned long>(n - i + 1), MPFR_RNDN);
             mpfr_div_ui(term.get(), term.get(), static_cast<unsigned long>(2 * i - 1), MPFR_RNDN);
             mpfr_div_ui(term.get(), term.get(), static_cast<unsigned long>(2 * i), MPFR_RNDN);
-            mpfr_add(partial.get(), partial.get(), term.get(), MPFR_RNDN);
-            d.push_back(partial);
+            mpfr_add(d.get(), d.get(), term.get(), MPFR_RNDN);
         }
-        const BigFloat& dn = d[static_cast<std::size_t>(n)];
-        BigFloat sum(0L, w), diff(w), root(w);
-        for (long k = 0; k < n; ++k) {
-            mpfr_sub(diff.get(), d[static_cast<std::size_t>(k)].get(), dn.get(), MPFR_RNDN);
-            if (half) {
-                mpfr_set_ui(root.get(), static_cast<unsigned long>(k + 1), MPFR_RNDN);
-                mpfr_rec_sqrt(root.get(), root.get(), MPFR_RNDN);
-                mpfr_mul(diff.get(), diff.get(), root.get(), MPFR_RNDN);
-            } else {
-                mpfr_mul(diff.get(), diff.get(), power[static_cast<std::size_t>(k + 1)].get(), MPFR_RNDN);
-            }
-            if (k % 2) mpfr_sub(sum.get(), sum.get(), diff.get(), MPFR_RNDN);
-            else mpfr_add(sum.get(), sum.get(), diff.get(), MPFR_RNDN);
-        }
+        const BigFloat& dn = d;
+        // sum_{k<n} (-1)^k (d_k - d_n) a_k = S1 - d_n S2
+        BigFloat sum(w);
+        mpfr_mul(sum.get(), dn.get(), s2.get(), MPFR_RNDN);
+        mpfr_sub(sum.get(), s1.get(), sum.get(), MPFR_RNDN);
         BigFloat factor(w), one_minus_s(w);
         mpfr_ui_sub(one_minus_s.get(), 1, s.get(), MPFR_RNDN);
         mpfr_ui_pow(factor.get(), 2, one_minus_s.get(), MPFR_RNDN);
@@ -503,10 +524,14 @@ std::optional<BigFloat> zeta_borwein(const BigFloat& s, std::size_t precision) {
         mpfr_div(sum.get(), sum.get(), factor.get(), MPFR_RNDN);
         mpfr_neg(sum.get(), sum.get(), MPFR_RNDN);
         // |zeta(s)| >= 1/2 for s > 0, so absolute errors of the sum relative
-        // to d_n turn into relative errors after losing the near-pole bits:
-        // about 8 roundings per term and the truncation, each below 2^-w.
+        // to d_n turn into relative errors after losing the near-pole bits.
+        // d_k carries the roundings of the 5k operations before it (relative
+        // error below 5n 2^-w), each of the n products and 2n additions adds
+        // a rounding of a number below n d_n: in all below 16 n^2 2^-w d_n,
+        // besides the truncation.
+        const double nn = static_cast<double>(n);
         const long err = static_cast<long>(w) - static_cast<long>(lost) -
-                         static_cast<long>(std::ceil(std::log2(8.0 * static_cast<double>(n) + 16))) - 2;
+                         static_cast<long>(std::ceil(std::log2(16.0 * nn * nn + 16))) - 2;
         if (err > static_cast<long>(precision) &&
             mpfr_can_round(sum.get(), err, MPFR_RNDN, MPFR_RNDZ, static_cast<mpfr_prec_t>(precision + 1))) {
             BigFloat r(precision);
