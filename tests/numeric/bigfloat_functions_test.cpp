@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <utility>
@@ -120,6 +121,24 @@ TEST(BigFloatFunctions, ZetaAtRealsIsCorrectlyRoundedAtHighPrecision) {
             EXPECT_EQ(zeta(arg, bits), ref) << s << " at " << bits << " bits";
         }
     }
+}
+
+// Past 10,000 digits zeta(1/2) once outgrew the table budget of Borwein's
+// series and fell to MPFR's general zeta (minutes): it stays on the series,
+// and the value agrees with the one to 64 more bits.
+TEST(BigFloatFunctions, ZetaOfOneHalfAtTenThousandDigits) {
+    const std::size_t bits = 33300;
+    BigFloat half(bits + 64);
+    mpfr_set_d(half.get(), 0.5, MPFR_RNDN);
+    const auto start = std::chrono::steady_clock::now();
+    const BigFloat z = zeta(half, bits);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    const BigFloat finer = zeta(half, bits + 64);
+    BigFloat rounded(bits);
+    mpfr_set(rounded.get(), finer.get(), MPFR_RNDN);
+    EXPECT_EQ(z, rounded);
+    // The first digits: zeta(1/2) = -1.4603545088095868128894991525152980125...
+    EXPECT_EQ(z.to_string(20).substr(0, 20), BigFloat(std::string("-1.4603545088095868128894991525152980125"), 200).to_string(20).substr(0, 20));
 }
 
 // |a - b| below 2^-bits relative to b.
