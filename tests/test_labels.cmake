@@ -179,8 +179,6 @@ set(TOVALIX_SLOW_TESTS
   CoreTexts.LatexPng
   DeepNesting.CommandsAnswerOrRefuseOnAOneMegabyteStack
   DefiniteForms.OscillatoryValuesAgreeWithTheSeriesOfPeriods
-  DistributedSolveMpi.Processes2
-  DistributedSolveMpi.Processes4
   EngineTest.SessionLogReplayIsBoundedInTimeAndMemory
   EntryPoints.NumbersGiveAnAnswerOrAReportedError
   ExprManagerTest.DefaultDepthChainOf4096
@@ -255,9 +253,12 @@ set(TOVALIX_SLOW_TESTS
 # Labels the given ctest names (the cases of one test executable).
 function(tovalix_apply_test_labels)
   foreach(test IN LISTS ARGN)
+    # A parameterised case is listed under its name and its parameter
+    # ("File/Suite.Case/name  # GetParam() = ..."); the lists hold the name.
+    string(REGEX REPLACE "  # GetParam\\(\\).*$" "" name "${test}")
     # list(FIND) rather than IN_LIST: ctest reads this file without the project's policies.
-    list(FIND TOVALIX_RANDOM_TESTS ${test} random)
-    list(FIND TOVALIX_SLOW_TESTS ${test} slow)
+    list(FIND TOVALIX_RANDOM_TESTS ${name} random)
+    list(FIND TOVALIX_SLOW_TESTS ${name} slow)
     if(random GREATER -1)
       set(labels random)
     else()
