@@ -3,6 +3,7 @@
 #include "numbertheory/partitions.h"
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <fstream>
 #include <string>
@@ -57,11 +58,15 @@ TEST(PartitionNumber, RefusesIndicesBeyondTheLimitBeforeWorking) {
 
 TEST(PartitionNumber, TwoThreadsAgree) {
     std::vector<mpz_class> a(50), b(50);
+    // MPFR keeps its constants per thread: a thread that ends frees them, as
+    // MPFR asks of every thread it ran in.
     std::thread t1([&] {
         for (int i = 0; i < 50; ++i) a[i] = partition_number(1900 + 7 * i);
+        mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
     });
     std::thread t2([&] {
         for (int i = 0; i < 50; ++i) b[i] = partition_number(1900 + 7 * i);
+        mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
     });
     t1.join();
     t2.join();
