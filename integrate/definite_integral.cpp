@@ -295,6 +295,19 @@ private:
         return false;
     }
 
+    // lo, the interior singular points in order, hi; the interior points
+    // also as expressions in `splits`, where quadrature divides the interval.
+    static std::vector<LimitPoint> interval_ends(const LimitPoint& lo, const LimitPoint& hi,
+                                                 const SingularPoints& singular, std::vector<Expr>& splits) {
+        std::vector<LimitPoint> ends{lo};
+        for (const SingularPoint& p : singular.interior) {
+            ends.push_back(LimitPoint::finite(p.point));
+            splits.push_back(p.point);
+        }
+        ends.push_back(hi);
+        return ends;
+    }
+
     // The integral as the sum of its pieces between the zeros of the
     // arguments of abs and sign (the singular points of f), each piece with
     // abs(u) -> ±u and sign(u) -> ±1 by the sign of u inside it. Nothing when
@@ -303,13 +316,8 @@ private:
     std::optional<DefiniteIntegralResult> split_at_sign_changes(const LimitPoint& lo, const LimitPoint& hi) {
         const SingularPoints singular = find_singular_points(ctx_, {f_}, var_, lo, hi);
         if (!singular.complete) return std::nullopt;
-        std::vector<LimitPoint> ends{lo};
         std::vector<Expr> splits;
-        for (const SingularPoint& p : singular.interior) {
-            ends.push_back(LimitPoint::finite(p.point));
-            splits.push_back(p.point);
-        }
-        ends.push_back(hi);
+        const std::vector<LimitPoint> ends = interval_ends(lo, hi, singular, splits);
         std::vector<Expr> values;
         for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
             const std::optional<BigFloat> inside = interior_point(ends[i], ends[i + 1]);
@@ -383,13 +391,8 @@ private:
 
     DefiniteIntegralResult newton_leibniz(DefiniteIntegralResult r, const Expr& F, const LimitPoint& lo,
                                           const LimitPoint& hi, const SingularPoints& singular) {
-        std::vector<LimitPoint> ends{lo};
         std::vector<Expr> splits;
-        for (const SingularPoint& p : singular.interior) {
-            ends.push_back(LimitPoint::finite(p.point));
-            splits.push_back(p.point);
-        }
-        ends.push_back(hi);
+        const std::vector<LimitPoint> ends = interval_ends(lo, hi, singular, splits);
         bool used_limits = !splits.empty() || singular.at_lower || singular.at_upper;
         std::vector<Expr> finite_parts;
         int divergence = 0;          // +1 / -1: every divergent piece goes that way so far
