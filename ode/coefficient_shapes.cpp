@@ -40,6 +40,11 @@ std::optional<Monomial1> monomial_in(const Expr& t, const std::string& x) {
     return m;
 }
 
+std::optional<Rational> monomial_coefficient(const Expr& t, const std::string& x) {
+    if (std::optional<Monomial1> m = monomial_in(t, x)) return m->coefficient;
+    return std::nullopt;
+}
+
 std::optional<std::vector<Rational>> polynomial_coefficients(Context& ctx, const Expr& e, const std::string& x,
                                                              unsigned max_degree) {
     const std::optional<Poly<Rational>> p = expr_to_univariate_polynomial(ctx, e, x);

@@ -25,6 +25,12 @@ struct Monomial1 {
 // x^2, x^(-1) and x^(1/2) all count.
 std::optional<Monomial1> monomial_in(const Expr& t, const std::string& x);
 
+// The numeric factor of t as monomial_in reads it (5 -> 5, 3*x^2 -> 3,
+// -x -> -1, x^(-2) -> 1), the exponents left unexamined beyond being numbers;
+// nothing where t is not such a monomial (3*y, sin(x), x + 1). For callers
+// that need the factor without the degree.
+std::optional<Rational> monomial_coefficient(const Expr& t, const std::string& x);
+
 // The polynomial coefficients c0, c1, ..., of e in x when e converts to a
 // univariate polynomial with rational coefficients of degree at most
 // max_degree; nothing otherwise.
