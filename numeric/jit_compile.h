@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,26 @@ struct JitCompiler {
 
 // One cached program. The root expression is kept (with the manager that
 // owns its nodes) so that a hash hit is confirmed by comparing expressions:
-// two expressions with equal hashes never share a program.
+// two expressions with equal hashes never share a program. The root's nodes
+// live in the manager's arena, so the root is always let go first: members
+// are destroyed in reverse order (root before manager), and the assignment
+// releases the old root before it drops the old manager (a defaulted one
+// assigns in declaration order and would free the arena under the root).
 struct JitCacheEntry {
+    JitCacheEntry(std::uint64_t k, std::shared_ptr<ExprManager> m, Expr r, JitProgram p)
+        : key(k), manager(std::move(m)), root(std::move(r)), program(std::move(p)) {}
+    JitCacheEntry(JitCacheEntry&&) noexcept = default;
+    JitCacheEntry& operator=(JitCacheEntry&& other) noexcept {
+        root = std::move(other.root);
+        manager = std::move(other.manager);
+        key = other.key;
+        program = std::move(other.program);
+        return *this;
+    }
+    JitCacheEntry(const JitCacheEntry&) = delete;
+    JitCacheEntry& operator=(const JitCacheEntry&) = delete;
+    ~JitCacheEntry() = default;
+
     std::uint64_t key = 0;
     std::shared_ptr<ExprManager> manager;
     Expr root;
