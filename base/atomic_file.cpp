@@ -47,8 +47,39 @@ std::string reason(int e) { return std::strerror(e); }
 
 }  // namespace
 
+std::string non_regular_file_kind(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    switch (st.st_mode & S_IFMT) {
+        case S_IFREG:
+        case S_IFLNK:
+            return {};
+        case S_IFIFO:
+            return "a FIFO";
+        case S_IFCHR:
+            return "a character device";
+        case S_IFBLK:
+            return "a block device";
+        case S_IFSOCK:
+            return "a socket";
+        case S_IFDIR:
+            return "a directory";
+        default:
+            return "not a regular file";
+    }
+}
+
+std::string refuse_non_regular_target(const std::string& path) {
+    const std::string kind = non_regular_file_kind(path);
+    if (kind.empty()) return {};
+    return "'" + path + "' is " + kind + ", not a regular file";
+}
+
 std::string replace_file(const std::string& path, std::string_view bytes, mode_t mode) {
     if (path.empty()) return "empty path";
+    // A FIFO or a device node at the path would be swapped for a plain file
+    // by the rename: such a path is refused, before anything is written.
+    if (std::string refusal = refuse_non_regular_target(path); !refusal.empty()) return refusal;
     const std::size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -75,6 +106,9 @@ std::string replace_file(const std::string& path, std::string_view bytes, mode_t
     const int fd = tmp.fd;
     tmp.fd = -1;
     if (::close(fd) != 0) return reason(errno);
+    // Asked again just before the rename: something may have been put there
+    // while the bytes were written.
+    if (std::string refusal = refuse_non_regular_target(path); !refusal.empty()) return refusal;
     // rename replaces a symbolic link at the path itself; it never writes through one.
     if (::rename(tmp.name.c_str(), path.c_str()) != 0) return reason(errno);
     tmp.committed = true;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/atomic_file.h"
+#include "base/error.h"
 #include "expr/text/latex_printer.h"
 
 extern char** environ;
@@ -168,11 +169,20 @@ bool run_program(const std::vector<std::string>& args, const PrivateDir& dir, co
     return ::fstatat(dir.fd(), expected_output, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
 
+// A FIFO, a device node, a socket or a directory at the path is no place for
+// a picture, and a rename would swap it for a plain file: Error 100, and the
+// path is left as it is. Asked before the rendering and again before the move.
+void refuse_special_target(const std::string& png_path) {
+    const std::string refusal = refuse_non_regular_target(png_path);
+    if (!refusal.empty()) throw Error(ErrorCode::kInvalidArgument, refusal + "; it is left as it is");
+}
+
 // Moves the rendered file to the caller's path. Across file systems the
 // bytes go through a temporary file beside the target and a rename, so a
 // link planted at the path is replaced rather than written through, and a
 // failed write (a full disk) leaves the old file.
 bool deliver(const PrivateDir& dir, const std::string& png_path) {
+    refuse_special_target(png_path);
     if (::renameat(dir.fd(), kPngName, AT_FDCWD, png_path.c_str()) == 0) return true;
     if (errno != EXDEV) return false;
     Fd in(::openat(dir.fd(), kPngName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -203,6 +213,7 @@ std::string latex_temp_directory() {
 
 bool render_latex_png(const std::string& latex, const std::string& png_path, int dpi) {
     if (png_path.empty()) return false;
+    refuse_special_target(png_path);
     if (dpi < kLatexPngMinDpi || dpi > kLatexPngMaxDpi) return false;
 
     const std::string parent = latex_temp_directory();

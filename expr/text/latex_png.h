@@ -19,6 +19,9 @@ bool expr_to_latex_png(const Expr& e, const std::string& png_path, int dpi);
 // png_path; true when the file was written. False, and nothing written at
 // png_path, for an empty path, a resolution outside the accepted range, a
 // missing or failing latex or dvipng, or a file that cannot be written.
+// Error 100 when something other than a regular file or a symbolic link
+// stands at png_path (a FIFO, a device node, a socket, a directory): it is
+// left untouched.
 // Both programs run without a shell, from an argument vector, in a private
 // directory (mode 0700) that is removed afterwards; latex runs with
 // -no-shell-escape, and each program is stopped after 60 seconds.

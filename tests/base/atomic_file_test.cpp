@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -33,7 +34,10 @@ protected:
         dir_ = templ;
     }
     void TearDown() override {
-        for (const std::string& name : directory_entries(dir_)) ::unlink((dir_ + "/" + name).c_str());
+        for (const std::string& name : directory_entries(dir_)) {
+            const std::string path = dir_ + "/" + name;
+            if (::unlink(path.c_str()) != 0) ::rmdir(path.c_str());
+        }
         ::rmdir(dir_.c_str());
     }
     std::string dir_;
@@ -64,6 +68,61 @@ TEST_F(ReplaceFile, ASymbolicLinkIsReplacedNotFollowed) {
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(read_file(link), "image");
+}
+
+// What stands at the path decides: a regular file and a link (dangling or
+// not) are replaced by the new file; a FIFO, a directory or a device node
+// (made only where the test runs as root) is refused by name and left as it
+// was, with no temporary file left behind.
+TEST_F(ReplaceFile, OnlyRegularFilesAndLinksAreReplaced) {
+    const struct {
+        const char* kind;
+        bool replaced;
+        const char* refusal;  // what the answer names
+    } cases[] = {
+        {"regular file", true, ""},
+        {"dangling link", true, ""},
+        {"FIFO", false, "is a FIFO, not a regular file"},
+        {"directory", false, "is a directory, not a regular file"},
+        {"character device", false, "is a character device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string path = dir_ + "/target";
+        const std::string kind = c.kind;
+        mode_t type = S_IFREG;
+        if (kind == "regular file") {
+            write_plain(path, "old");
+        } else if (kind == "dangling link") {
+            ASSERT_EQ(::symlink("nowhere", path.c_str()), 0);
+        } else if (kind == "FIFO") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            type = S_IFIFO;
+        } else if (kind == "directory") {
+            ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+            type = S_IFDIR;
+        } else {
+            // The null device's numbers: harmless should it ever be written.
+            if (::geteuid() != 0 || ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) continue;
+            type = S_IFCHR;
+        }
+        const std::string answer = replace_file(path, "new");
+        struct stat st;
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        if (c.replaced) {
+            EXPECT_EQ(answer, "");
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(read_file(path), "new");
+        } else {
+            EXPECT_EQ(answer, "'" + path + "' " + c.refusal);
+            EXPECT_EQ(st.st_mode & S_IFMT, type);
+            if (type == S_IFCHR) {
+                EXPECT_EQ(st.st_rdev, makedev(1, 3));
+            }
+        }
+        EXPECT_EQ(directory_entries(dir_), std::vector<std::string>{"target"});
+        if (::unlink(path.c_str()) != 0) ::rmdir(path.c_str());
+    }
 }
 
 // A write that fails part way (here the file size limit stands in for a full

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "expr/text/parser.h"
 #include "tests/support/text_files.h"
 
@@ -100,6 +101,25 @@ TEST_F(LatexPng, RefusesWithoutSideEffects) {
     EXPECT_TRUE(directory_entries(tmp_).empty());
     EnvOverride missing("TMPDIR", (root_ + "/missing").c_str());
     EXPECT_FALSE(render_latex_png("x", out_ + "/f.png", 200));
+}
+
+// A FIFO at the path (a device node alike) is refused with an error before
+// anything is rendered, and stays a FIFO; nothing is left in the temporary
+// directory.
+TEST_F(LatexPng, AFifoAtThePathIsRefusedAndLeftAlone) {
+    const std::string path = out_ + "/fifo";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    try {
+        render_latex_png("x^{2}", path, 200);
+        ADD_FAILURE() << "a FIFO was accepted";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 100);
+        EXPECT_NE(std::string(e.what()).find("is a FIFO, not a regular file"), std::string::npos) << e.what();
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(directory_entries(tmp_).empty());
 }
 
 TEST_F(LatexPng, TemporaryDirectoryFromTheEnvironment) {
