@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The sanitizer job: builds with AddressSanitizer and UndefinedBehaviorSanitizer
-# in its own build directory, runs the whole test suite there, then builds the
+# in its own build directory, runs the whole test suite there (each case in a
+# process of its own, as ctest does, then each test executable whole, once, in
+# one process, so that what one case leaves behind in the process's state
+# meets the cases after it), then builds the
 # fuzz targets with clang and runs each for a fixed number of inputs from its
 # seed corpus (fuzz/corpus/<target>/). Slow (a full instrumented build); not
 # part of the regular test run.
@@ -28,6 +31,19 @@ cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVALIX_SA
 cmake --build "$SAN_DIR" -j "$JOBS"
 echo "== test suite under the sanitizers"
 (cd "$SAN_DIR" && ctest --output-on-failure -j "$JOBS" --timeout 1800)
+echo "== each test executable whole, in one process"
+SAN_ABS=$(cd "$SAN_DIR" && pwd)
+status=0
+while IFS= read -r exe; do
+  name=$(basename "$exe")
+  echo "-- $name"
+  # In its own folder, as ctest runs its cases.
+  if ! (cd "$(dirname "$exe")" && timeout 7200 "$exe" --gtest_brief=1 >"$SAN_ABS/$name.whole.log" 2>&1); then
+    echo "FAILED: $name run whole (see $SAN_ABS/$name.whole.log)" >&2
+    tail -40 "$SAN_ABS/$name.whole.log" >&2
+    status=1
+  fi
+done < <(find "$SAN_ABS/tests" -type f -executable -name '*_test' | sort)
 
 if ! command -v clang++ >/dev/null; then
   echo "clang++ is not installed: the fuzz targets are skipped (apt-get install clang)" >&2
@@ -38,7 +54,6 @@ CC=clang CXX=clang++ cmake -S . -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWi
       -DTOVALIX_FUZZ=ON -DTOVALIX_SANITIZE=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
       -DTOVALIX_BUILD_TESTS=OFF -DTOVALIX_BUILD_BENCH=OFF >/dev/null
 cmake --build "$FUZZ_DIR" -j "$JOBS"
-status=0
 for target in "$FUZZ_DIR"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
