@@ -6,7 +6,9 @@
 #     file first ("../engine/engine.h" counts as engine), then from the root;
 #   - an area's CMakeLists.txt links a library of an area listed after it, or
 #     of an area that none of its files includes (a link kept after its use
-#     went away).
+#     went away);
+#   - a test or benchmark of an area (tests/<area>/, bench/<area>/) links a
+#     library of an area listed after it.
 #   cmake -DSOURCE_DIR=<repo> "-DAREAS=base;expr;..." -P include_layers.cmake
 cmake_policy(SET CMP0057 NEW)
 if(NOT SOURCE_DIR OR NOT AREAS)
@@ -107,6 +109,32 @@ foreach(area IN LISTS AREAS)
         elseif(NOT target IN_LIST used_by_${area})
           string(APPEND violations "\n  ${list}: ${owner} links ${lib}, but no file of ${area} includes ${target}")
         endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+
+# The tests and benchmarks of an area link its libraries and those below it,
+# never one above: tovalix_add_test(... LIBS ...), tovalix_add_bench(... LIBS ...)
+# and target_link_libraries in tests/<area>/ and bench/<area>/.
+foreach(area IN LISTS AREAS)
+  foreach(root "tests/" "bench/")
+    file(GLOB_RECURSE lists RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${root}${area}/CMakeLists.txt)
+    foreach(list IN LISTS lists)
+      file(READ ${SOURCE_DIR}/${list} text)
+      string(REGEX MATCHALL "(tovalix_add_test|tovalix_add_bench|target_link_libraries)\\([^)]*\\)" links "${text}")
+      foreach(link IN LISTS links)
+        string(REGEX REPLACE "^[a-z_]+\\([ \t\n]*([A-Za-z0-9_]+).*" "\\1" owner "${link}")
+        string(REGEX MATCHALL "tovalix_[a-z_]+" libs "${link}")
+        foreach(lib IN LISTS libs)
+          if(NOT DEFINED area_of_${lib})
+            continue()
+          endif()
+          set(target ${area_of_${lib}})
+          if(rank_of_${target} GREATER rank_of_${area})
+            string(APPEND violations "\n  ${list}: ${owner} links ${lib} of ${target}, listed after ${area}")
+          endif()
+        endforeach()
       endforeach()
     endforeach()
   endforeach()
