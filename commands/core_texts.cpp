@@ -1,8 +1,6 @@
-// The throwing core computations whose algorithms are not built yet (they
-// answer "not available yet"), and the textual substitution that stands in for
-// subs when it fails.  The built ones live in calculus_texts.cpp, transform_texts.cpp,
-// simplify_texts.cpp, substitution_texts.cpp, latex_texts.cpp, code_texts.cpp,
-// coefficient_texts.cpp and matrix_texts.cpp.
+// The textual substitution that stands in for subs when it fails. The
+// computations of the commands live in the other *_texts.cpp files of this
+// folder (calculus_texts.cpp, transform_texts.cpp, simplify_texts.cpp, ...).
 #include "commands/core_texts.h"
 
 #include <cctype>
@@ -10,8 +8,6 @@
 #include "base/error.h"
 
 namespace tovalix::core {
-
-void not_available() { throw Error(ErrorCode::kNotImplemented, "not available yet"); }
 
 namespace {
 

@@ -13,8 +13,7 @@
 
 namespace tovalix::core {
 
-// Each function throws Error on failure; commands whose algorithms are not
-// built yet throw Error 405 "not available yet".
+// Each function throws Error on failure.
 #define TOVALIX_TEXT(text_function, computation, fallback, parameters, arguments) \
     std::string computation parameters;
 #include "commands/command_list.inc"
@@ -118,9 +117,5 @@ std::string solve_failure_text();
 // The most digits vpa prints (about 3.3 million bits, far inside MPFR's
 // precision range and still seconds of work).
 inline constexpr unsigned long kMaxVpaDigits = 1000000;
-
-// The computation exists but its algorithms are not built yet: Error 405
-// "not available yet", reported by a host entry point as "<command>: not available yet".
-[[noreturn]] void not_available();
 
 }  // namespace tovalix::core

@@ -98,23 +98,6 @@ qvArray* number_result(const std::string& answer) {
     return qvCreateDoubleScalar(value);
 }
 
-void pending_command(const char* command, int least, const char* usage, qvArray** plhs, int nrhs,
-                     const qvArray** prhs) noexcept {
-    (void)plhs;
-    run_entry(command, [&] {
-        require_args(nrhs, least, usage);
-        // All arguments are converted before any failure is acted on.
-        bool all_ok = true;
-        for (int i = 0; i < least; ++i) {
-            bool ok = false;
-            sym_argument_to_text(prhs[i], ok);
-            all_ok = all_ok && ok;
-        }
-        if (!all_ok) throw DeclineCall{};
-        core::not_available();
-    });
-}
-
 }  // namespace tovalix::host
 
 #define TOVALIX_COMMAND(entry, name, reach, least, kinds, result, computation, help, usage)   \
@@ -123,10 +106,6 @@ void pending_command(const char* command, int least, const char* usage, qvArray*
         static constexpr auto frame = tovalix::host::make_frame(                                \
             name, usage, least, tovalix::host::ResultKind::result, TOVALIX_UNPARENTHESISE kinds); \
         tovalix::host::run_command<&tovalix::core::computation>(frame, plhs, nrhs, prhs);       \
-    }
-#define TOVALIX_PENDING_COMMAND(entry, name, reach, least, help, usage)                 \
-    extern "C" void entry(int, qvArray** plhs, int nrhs, const qvArray** prhs) {       \
-        tovalix::host::pending_command(name, least, usage, plhs, nrhs, prhs);          \
     }
 #define TOVALIX_UNPARENTHESISE(...) __VA_ARGS__
 #include "commands/command_list.inc"

@@ -161,12 +161,6 @@ void run_command(const CommandFrame<N>& frame, qvArray** plhs, int nrhs,
     });
 }
 
-// Checks the argument count (usage message), converts the first `least`
-// arguments as expressions (declining the call for other kinds) and answers
-// "<command>: not available yet" through the host.
-void pending_command(const char* command, int least, const char* usage, qvArray** plhs, int nrhs,
-                     const qvArray** prhs) noexcept;
-
 // The name and usage message of a command with a frame of its own.
 struct CommandInfo {
     const char* name;

@@ -15,8 +15,6 @@ namespace {
 #define TOVALIX_COMMAND(entry, name, reach, least, kinds, result, computation, help, usage) \
     TOVALIX_ROW_##reach(entry, name, help)
 #define TOVALIX_CUSTOM_COMMAND(entry, name, reach, help, usage) TOVALIX_ROW_##reach(entry, name, help)
-#define TOVALIX_PENDING_COMMAND(entry, name, reach, least, help, usage) \
-    TOVALIX_ROW_##reach(entry, name, help)
 #define TOVALIX_ALIAS(entry, name, reach, help) TOVALIX_ROW_##reach(entry, name, help)
 constexpr qvFunctionEntry kTable[] = {
 #include "commands/command_list.inc"

@@ -14,7 +14,6 @@ extern "C" {
 #define TOVALIX_COMMAND(entry, name, reach, least, kinds, result, computation, help, usage) \
     TOVALIX_ENTRY_POINT(entry)
 #define TOVALIX_CUSTOM_COMMAND(entry, name, reach, help, usage) TOVALIX_ENTRY_POINT(entry)
-#define TOVALIX_PENDING_COMMAND(entry, name, reach, least, help, usage) TOVALIX_ENTRY_POINT(entry)
 #define TOVALIX_ELEMENTARY(name) TOVALIX_ENTRY_POINT(fcn_##name)
 #include "commands/command_list.inc"
 

@@ -45,9 +45,11 @@ void fcn_vpa(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     run_entry("vpa", [&] {
         require_args(nrhs, 1, info::fcn_vpa.usage);
         require_at_most("vpa", nrhs, 2, prhs, info::fcn_vpa.usage);
-        // A host number is a double: its exact binary value is what is printed
-        // to the digits asked (a decimal form would claim zeros it does not
-        // hold); the true value of e needs vpa(sym('exp(1)'), 40).
+        // A host number is a double: one that a short fraction or a multiple
+        // of pi explains is read as that number, as sym reads it (0.1, 1/3,
+        // pi/2); any other by its exact binary value, printed to the digits
+        // asked (a decimal form would claim zeros it does not hold). The true
+        // value of e needs vpa(sym('exp(1)'), 40).
         const std::string text = has_doubles(prhs[0]) ? double_to_binary_text(prhs[0]) : expression_arg(prhs[0]);
         const unsigned long digits = nrhs > 1 ? read_digits(prhs[1]) : kDefaultDigits;
         set_result(plhs, string_to_qvarr(core::vpa(text, digits)));

@@ -48,8 +48,6 @@ struct Overload {
 #define TOVALIX_COMMAND(entry, name, reach, least, kinds, result, computation, help, usage) \
     TOVALIX_OVERLOAD_##reach(entry, name)
 #define TOVALIX_CUSTOM_COMMAND(entry, name, reach, help, usage) TOVALIX_OVERLOAD_##reach(entry, name)
-#define TOVALIX_PENDING_COMMAND(entry, name, reach, least, help, usage) \
-    TOVALIX_OVERLOAD_##reach(entry, name)
 #define TOVALIX_ALIAS(entry, name, reach, help) TOVALIX_OVERLOAD_##reach(entry, name)
 #define TOVALIX_ELEMENTARY(name) {#name, fcn_##name},
 constexpr Overload kOverloads[] = {

@@ -163,7 +163,7 @@ std::vector<Poly<Rational>> factor_univariate_impl(const Poly<Rational>& f) {
     if (is_constant_polynomial(f)) return {f};
     const std::vector<std::size_t> used = occurring_variables(f);
     if (used.size() > 1) {
-        throw Error(ErrorCode::kNotImplemented, "factor: multivariate factorisation not available yet");
+        throw Error(ErrorCode::kInvalidArgument, "factor_univariate: more than one variable occurs");
     }
     if (f.variables.size() != 1) {
         const std::vector<std::string> one{f.variables[used.front()]};

@@ -1,8 +1,8 @@
 // Standard bases in the local ring.  Checked by the dimensions of local
 // algebras that singularity theory knows: the standard monomials of the
 // Jacobian ideal's basis number the Milnor number (A_k, D_k, E_6-E_8 and the
-// peer values 10, 20, 27 of three non-simple germs); by the Part's small
-// examples; and by the weak normal form of every generator and S-pair being 0.
+// peer values 10, 20, 27 of three non-simple germs); by small examples
+// worked by hand; and by the weak normal form of every generator and S-pair being 0.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -28,7 +28,7 @@ TEST_F(CoreCommands, UsageMessages) {
     } cases[] = {
         {fcn_diff, {}, "diff: usage: diff(f, x) / diff(f, x, n) / diff(f, x, y, ...)"},
         {fcn_diff, {f}, "diff: usage: diff(f, x) / diff(f, x, n) / diff(f, x, y, ...)"},
-        {fcn_int, {f}, "int: usage: int(f, x) / int(f, x, a, b) / int(f, x, y, ...)"},
+        {fcn_int, {f}, "int: usage: int(f, x) / int(f, x, a, b) / int(f, 'x, y, ...')"},
         {fcn_limit, {f, arrays.chars("x")}, "limit: usage: limit(f, x, a)"},
         {fcn_factor_over, {f, arrays.chars("x")},
          "factor_over: usage: factor_over(poly, var, d) —— 在 Q(√d) 上分解"},

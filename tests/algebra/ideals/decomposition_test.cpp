@@ -250,7 +250,8 @@ TEST(PrimaryTests, PrimaryIdeals) {
         {{"x^2 - 2", "y^2 - 2"}, false},
         {{"x^2", "x*y", "y^2"}, true},
         {{"x^2", "x*y", "x*z"}, false},
-        // (x, y)-primary, not a power of its prime
+        // radical (x, y), yet not primary: an embedded component at (x, y, z)
+        // (z, or y - z, is a zero divisor that is not nilpotent)
         {{"x^2", "y^2", "x*y*z"}, false},
         {{"x^2", "y^2", "x*y - x*z"}, false},
         {{"x*z - y^2", "y*z - x^3"}, false},
