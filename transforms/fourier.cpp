@@ -148,7 +148,7 @@ private:
             if (!is_zero_number(affine->offset)) s.re = mul(call(fn::exp, affine->offset), s.re);
             return s;
         }
-        if (is_transform_constant(affine->slope)) diverges();
+        if (nonzero_real_constant(affine->slope)) diverges();
         return std::nullopt;
     }
 
@@ -188,6 +188,13 @@ private:
     bool positive_or_zero_constant(const Expr& c) {
         const std::optional<BigFloat> v = constant_value(c);
         return v && v->sign() >= 0;
+    }
+    // A slope a with e^(a·x) growing at one end: a constant with a real
+    // value that is not 0. A constant such as sqrt(−1) or log(−1) has no real
+    // value, and e^(a·x) may then be bounded, so it proves no divergence.
+    bool nonzero_real_constant(const Expr& c) {
+        const std::optional<BigFloat> v = constant_value(c);
+        return v && v->sign() != 0;
     }
 
     // |x|^n·e^(−a|x|), and sign(x) times it, a > 0 a constant: with
@@ -365,7 +372,7 @@ private:
         for (const Expr& p : factors) {
             if (is_call(p, fn::exp)) {
                 const std::optional<AffineForm> a = affine_in_variable(ctx_, p.operand(0), x_);
-                if (a && !is_zero_number(a->slope) && is_transform_constant(a->slope)) {
+                if (a && nonzero_real_constant(a->slope)) {
                     growing = true;
                     continue;
                 }

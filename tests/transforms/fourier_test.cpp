@@ -185,7 +185,7 @@ TEST_F(FourierTest, DeltasDivergenceAndHeldTerms) {
         }
     }
     for (const char* divergent : {"exp(-x)", "exp(-3*x)", "exp(x^2)", "exp(abs(x))", "x*exp(2*x)",
-                                  "sin(x)*exp(-x)"}) {
+                                  "sin(x)*exp(-x)", "exp(-Pi*x)"}) {
         SCOPED_TRACE(divergent);
         try {
             const Expr image = F(divergent);
@@ -194,8 +194,10 @@ TEST_F(FourierTest, DeltasDivergenceAndHeldTerms) {
             EXPECT_EQ(std::string(e.what()).find("no Fourier transform: the integral diverges"), 0u) << e.what();
         }
     }
-    // Repeated and irrational real poles have no rule (they once were called divergent).
-    for (const char* held : {"sin(x^2)", "exp(y*x)", "x^(1/2)", "1/(x^4 + 1)", "x", "1/(x - 1)^2", "1/(x^2 - 2)"}) {
+    // Repeated and irrational real poles, and e^(a·x) with a constant a of no
+    // real value (bounded for sqrt(-1)), have no rule: they once were called divergent.
+    for (const char* held : {"sin(x^2)", "exp(y*x)", "x^(1/2)", "1/(x^4 + 1)", "x", "1/(x - 1)^2", "1/(x^2 - 2)",
+                             "exp(sqrt(-1)*x)", "x*exp(log(-1)*x)"}) {
         SCOPED_TRACE(held);
         EXPECT_EQ(S(F(held)), "FourierTransform(" + S(P(held)) + ", x, w)");
     }
