@@ -148,7 +148,7 @@ private:
             if (!is_zero_number(affine->offset)) s.re = mul(call(fn::exp, affine->offset), s.re);
             return s;
         }
-        if (is_transform_constant(affine->slope)) diverges();
+        if (nonzero_real_constant(affine->slope)) diverges();
         return std::nullopt;
     }
 
@@ -188,6 +188,13 @@ private:
     bool positive_or_zero_constant(const Expr& c) {
         const std::optional<BigFloat> v = constant_value(c);
         return v && v->sign() >= 0;
+    }
+    // A slope a with e^(a·x) growing at one end: a constant with a real
+    // value that is not 0. A constant such as sqrt(−1) or log(−1) has no real
+    // value, and e^(a·x) may then be bounded, so it proves no divergence.
+    bool nonzero_real_constant(const Expr& c) {
+        const std::optional<BigFloat> v = constant_value(c);
+        return v && v->sign() != 0;
     }
 
     // |x|^n·e^(−a|x|), and sign(x) times it, a > 0 a constant: with
@@ -365,7 +372,7 @@ private:
         for (const Expr& p : factors) {
             if (is_call(p, fn::exp)) {
                 const std::optional<AffineForm> a = affine_in_variable(ctx_, p.operand(0), x_);
-                if (a && !is_zero_number(a->slope) && is_transform_constant(a->slope)) {
+                if (a && nonzero_real_constant(a->slope)) {
                     growing = true;
                     continue;
                 }
@@ -378,8 +385,11 @@ private:
     }
 
     // N/D by partial fractions: the polynomial part (its constant only: 2π·c·δ(w)),
-    // and (A·x + B)/q^k over irreducible quadratics q without real zeros; a real
-    // pole makes the integral diverge; other factors have no rule.
+    // (A·x + B)/q^k over irreducible quadratics q without real zeros, and a simple
+    // rational pole A/(x − r) as a principal value, −I·π·A·sign(w)·e^(−I·r·w), the
+    // reading under which 1 has 2π·δ(w) and sin(x)/x, whose pole cancels, has the
+    // transform π·(sign(w + 1) − sign(w − 1))/2; repeated and irrational real poles
+    // have no rule.
     std::optional<Spectrum> rational(const RationalFunction& r) {
         const PartialFractionExpansion pf = partial_fraction_expansion(r.numerator(), r.denominator());
         if (univariate_degree(pf.polynomial_part) > 0) return std::nullopt;
@@ -391,17 +401,31 @@ private:
         }
         for (const SimpleFraction& part : pf.fractions) {
             const unsigned degree = univariate_degree(part.factor);
-            if (degree == 1) diverges();
             const Rational q2 = univariate_coefficient(part.factor, 2);
             const Rational q1 = univariate_coefficient(part.factor, 1), q0 = univariate_coefficient(part.factor, 0);
-            if (degree == 2 && !(q1 * q1 - Rational(4) * q2 * q0 < Rational(0))) diverges();
-            if (degree != 2) return std::nullopt;
+            if (degree == 1) {
+                if (part.power != 1) return std::nullopt;
+                const Spectrum s = simple_pole(univariate_coefficient(part.numerator, 0) / q1, -q0 / q1);
+                re.push_back(s.re);
+                im.push_back(s.im);
+                continue;
+            }
+            if (degree != 2 || !(q1 * q1 - Rational(4) * q2 * q0 < Rational(0))) return std::nullopt;
             const std::optional<Spectrum> s = quadratic_power(part, q2, q1 / q2, q0 / q2);
             if (!s) return std::nullopt;
             re.push_back(s->re);
             im.push_back(s->im);
         }
         return Spectrum{make_add(ctx_, re), make_add(ctx_, im)};
+    }
+
+    // c/(x − r) as a principal value: −I·π·c·sign(w)·(cos(r·w) − I·sin(r·w)).
+    Spectrum simple_pole(const Rational& c, const Rational& r) {
+        const Expr amplitude = make_mul(ctx_, {num(-c), pi(), call(fn::sign, W_)});
+        if (r.is_zero()) return Spectrum{zero(), amplitude};
+        const Expr angle = mul(num(r < Rational(0) ? -r : r), W_);
+        const Expr sn = r < Rational(0) ? neg(call(fn::sin, angle)) : call(fn::sin, angle);
+        return Spectrum{mul(amplitude, sn), mul(amplitude, call(fn::cos, angle))};
     }
 
     // (A·x + B)/(q2·(x² + b·x + c))^k = (A·u + C)/(q2^k·(u² + β²)^k) with u = x - α,

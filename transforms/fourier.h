@@ -14,15 +14,20 @@ namespace tovalix {
 // written R + I·J with R and J free of I. Linear over sums and factors free
 // of x. Known: the Gaussian exp(−a·x²) (√(π/a)·e^(−w²/(4a))), exp(−a·|x|)
 // (2a/(a² + w²)), a > 0 rational; rational functions whose denominators
-// factor over Q into quadratics without real zeros (by partial fractions,
-// in e^(−β|w|), sign(w) and, for a shifted quadratic, cos and sin of w); a
-// constant c (2π·c·δ(w)), exp(I·k·x) (2π·δ(w − k)) and δ(a·x + b); cos(k·x)
-// and sin(k·x) times a known f (shifts by ±k, so cos(k·x) alone is
-// π·(δ(w − k) + δ(w + k))); x^n times a known f without δ ((I·d/dw)^n).
-// Error 200 "no Fourier transform: the integral diverges" for what grows or
-// has a real pole: exp(c·x²) and exp(c·|x|) with c >= 0, exp(a·x) with a
-// real nonzero a alone or times polynomials, sines and cosines, and rational
-// functions with a real pole. Every other term is the held call
+// factor over Q into quadratics without real zeros and simple linear
+// factors (by partial fractions, in e^(−β|w|), sign(w) and, for a shifted
+// factor, cos and sin of w; a pole c/(x − r) is read as a principal value,
+// −I·π·c·sign(w)·e^(−I·r·w), as 1 is read as 2π·δ(w)); a constant c
+// (2π·c·δ(w)), exp(I·k·x) (2π·δ(w − k)) and δ(a·x + b); cos(k·x) and
+// sin(k·x) times a known f (shifts by ±k, so cos(k·x) alone is
+// π·(δ(w − k) + δ(w + k)) and sin(k·x)/x, k > 0, is
+// π/2·(sign(w + k) − sign(w − k)): π for |w| < k, π/2 at |w| = k, 0 beyond);
+// x^n times a known f without δ ((I·d/dw)^n).
+// Error 200 "no Fourier transform: the integral diverges" only for what
+// grows exponentially at an end, so that the integral diverges for every w:
+// exp(c·x²) and exp(c·|x|) with c > 0, exp(a·x) with a real nonzero a alone
+// or times polynomials, sines and cosines. Every other term, a repeated or
+// irrational real pole among them, is the held call
 // FourierTransform(term, x, w). Error 100 for an empty name.
 Expr fourier_transform(Context& ctx, const Expr& f, const std::string& x, const std::string& w);
 

@@ -1,5 +1,6 @@
 // The Fourier transforms over the whole line: answers against quadrature of the defining integral,
-// Dirac deltas for constants, sines and cosines, divergence refused, and the inverses for every t.
+// Dirac deltas for constants, sines and cosines, sin(k·x)/x and principal values, divergence refused, and
+// the inverses for every t.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,8 +94,66 @@ TEST_F(FourierTest, SlowlyDecayingRationalFunctions) {
     EXPECT_EQ(S(F("1/(x^2 + 4)")), S(P("1/2*Pi*exp(-2*abs(w))")));
 }
 
-// Constants, sines and cosines have deltas for transforms; what grows at an
-// end or has a real pole has none; unknown shapes stay held.
+// sin(k·x)/x converges only as an improper integral (fourier('sin(t)/t') once
+// said it diverged): its transform is the box π·[|w| < k], π/2 at |w| = k.
+// Damped by e^(−u²/1600) about its centre u = 0 it decays fast enough for the
+// quadrature above, and its transform is the box smoothed by a Gaussian of
+// width 0.05: the box itself to 1e-12 at 0.25 or more from a jump, and the
+// midpoint at the jumps, the Gaussian being even.
+TEST_F(FourierTest, SincIsABoxWithMidpointsAtTheJumps) {
+    const struct {
+        const char* f;
+        const char* u;
+        double height, k, shift;  // height·[|w| < k]·e^(−I·shift·w)
+    } cases[] = {
+        {"sin(x)/x", "x", M_PI, 1, 0},
+        {"sin(2*x)/x", "x", M_PI, 2, 0},
+        {"3*sin(-2*x)/x", "x", -3 * M_PI, 2, 0},
+        {"sin(2*x - 2)/(x - 1)", "x - 1", M_PI, 2, 1},
+    };
+    const double L = 200, h = 1.0 / 64;
+    for (const auto& c : cases) {
+        const Expr image = F(c.f);
+        SCOPED_TRACE(std::string(c.f) + " -> " + S(image));
+        ASSERT_FALSE(holds_call(image, "FourierTransform"));
+        const Expr damped = P(std::string("(") + c.f + ")*exp(-(" + c.u + ")^2/1600)");
+        std::vector<double> values;
+        for (double x = -L; x <= L + h / 2; x += h) {
+            // The removable singularity is read just beside it.
+            BigFloat v = evaluate_numeric_bigfloat(damped, {{"x", BigFloat(x, 64)}}, 64);
+            if (!v.is_finite()) v = evaluate_numeric_bigfloat(damped, {{"x", BigFloat(x + 1e-9, 64)}}, 64);
+            values.push_back(v.to_double());
+        }
+        for (double w : {-3.0, -c.k, -0.5, 0.0, 0.75, c.k, 2.75}) {
+            const double box = std::fabs(w) < c.k ? 1 : std::fabs(w) == c.k ? 0.5 : 0;
+            const auto [re, im] = parts_at(image, "w", w);
+            EXPECT_NEAR(re, c.height * box * std::cos(c.shift * w), 1e-12) << "w = " << w;
+            EXPECT_NEAR(im, -c.height * box * std::sin(c.shift * w), 1e-12) << "w = " << w;
+            const auto [qre, qim] = whole_line_integral(values, h, L, w);
+            EXPECT_NEAR(re, qre, 1e-6) << "w = " << w;
+            EXPECT_NEAR(im, qim, 1e-6) << "w = " << w;
+        }
+    }
+    // The pole alone is read as a principal value:
+    // PV ∫ e^(−i·w·x)·c/(x − r) dx = −i·π·c·sign(w)·e^(−i·r·w).
+    const struct {
+        const char* f;
+        double c, r;
+    } poles[] = {{"1/x", 1, 0}, {"2/(x - 1)", 2, 1}, {"1/(3*x + 1)", 1.0 / 3, -1.0 / 3}};
+    for (const auto& p : poles) {
+        const Expr image = F(p.f);
+        SCOPED_TRACE(std::string(p.f) + " -> " + S(image));
+        for (double w : {-1.5, 0.0, 0.5, 2.0}) {
+            const double sg = w > 0 ? 1 : w < 0 ? -1 : 0;
+            const auto [re, im] = parts_at(image, "w", w);
+            EXPECT_NEAR(re, -M_PI * p.c * sg * std::sin(p.r * w), 1e-12) << "w = " << w;
+            EXPECT_NEAR(im, -M_PI * p.c * sg * std::cos(p.r * w), 1e-12) << "w = " << w;
+        }
+    }
+}
+
+// Constants, sines and cosines have deltas for transforms; what grows
+// exponentially at an end has none; unknown shapes stay held.
 TEST_F(FourierTest, DeltasDivergenceAndHeldTerms) {
     const struct {
         const char* f;
@@ -125,8 +184,8 @@ TEST_F(FourierTest, DeltasDivergenceAndHeldTerms) {
             EXPECT_NEAR(im, eim, 1e-12) << "w = " << w;
         }
     }
-    for (const char* divergent : {"exp(-x)", "exp(-3*x)", "exp(x^2)", "exp(abs(x))", "1/(x - 1)", "1/(x^2 - 2)",
-                                  "x*exp(2*x)", "sin(x)*exp(-x)"}) {
+    for (const char* divergent : {"exp(-x)", "exp(-3*x)", "exp(x^2)", "exp(abs(x))", "x*exp(2*x)",
+                                  "sin(x)*exp(-x)", "exp(-Pi*x)"}) {
         SCOPED_TRACE(divergent);
         try {
             const Expr image = F(divergent);
@@ -135,7 +194,10 @@ TEST_F(FourierTest, DeltasDivergenceAndHeldTerms) {
             EXPECT_EQ(std::string(e.what()).find("no Fourier transform: the integral diverges"), 0u) << e.what();
         }
     }
-    for (const char* held : {"sin(x^2)", "exp(y*x)", "x^(1/2)", "1/(x^4 + 1)", "x"}) {
+    // Repeated and irrational real poles, and e^(a·x) with a constant a of no
+    // real value (bounded for sqrt(-1)), have no rule: they once were called divergent.
+    for (const char* held : {"sin(x^2)", "exp(y*x)", "x^(1/2)", "1/(x^4 + 1)", "x", "1/(x - 1)^2", "1/(x^2 - 2)",
+                             "exp(sqrt(-1)*x)", "x*exp(log(-1)*x)"}) {
         SCOPED_TRACE(held);
         EXPECT_EQ(S(F(held)), "FourierTransform(" + S(P(held)) + ", x, w)");
     }
