@@ -180,12 +180,15 @@ std::vector<mpz_class> named_group_composition_series_orders(const NamedGroup& g
 }
 
 uint64_t named_group_orbit_count(const NamedGroup& g) {
+    if (g.degree == 0) return 0;
     return g.family == F::kAlternating && g.degree == 2 ? 2 : 1;
 }
 
 mpz_class named_group_polya_count(const NamedGroup& g, uint64_t k) {
     const uint64_t n = g.degree;
     const mpz_class colours(static_cast<unsigned long>(k));
+    // No points: the one empty colouring, even with no colours.
+    if (n == 0) return 1;
     // The multisets of n colours: C(n + k - 1, n).
     const mpz_class multisets_top = colours + static_cast<unsigned long>(n) - 1;
     switch (g.family) {

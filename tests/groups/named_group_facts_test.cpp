@@ -29,7 +29,7 @@ std::string group_label(const NamedGroup& g) { return family_letter(g.family) + 
 
 std::vector<NamedGroup> named_groups_up_to(std::size_t sa, std::size_t cd) {
     std::vector<NamedGroup> out;
-    for (std::size_t n = 1; n <= sa; ++n) out.push_back({F::kSymmetric, n}), out.push_back({F::kAlternating, n});
+    for (std::size_t n = 0; n <= sa; ++n) out.push_back({F::kSymmetric, n}), out.push_back({F::kAlternating, n});
     for (std::size_t n = 1; n <= cd; ++n) out.push_back({F::kCyclic, n});
     for (std::size_t n = 3; n <= cd; ++n) out.push_back({F::kDihedral, n});
     return out;
@@ -96,18 +96,34 @@ TEST(NamedGroupFacts, LargeDegrees) {
     EXPECT_EQ(named_group_class_count({F::kDihedral, 100000}), 50003u);
 }
 
-TEST(NamedGroupFacts, LeastDegreesAreRefused) {
-    for (const NamedGroup& g : {NamedGroup{F::kCyclic, 0}, NamedGroup{F::kSymmetric, 0}, NamedGroup{F::kAlternating, 0},
-                                NamedGroup{F::kDihedral, 1}, NamedGroup{F::kDihedral, 2}}) {
-        SCOPED_TRACE(group_label(g));
+// S0 and A0 are the trivial group on no points (the facts above check them
+// against the algorithms); C0 is no cyclic group, and D1, D2 are not built
+// as groups on 1 and 2 points.
+TEST(NamedGroupFacts, LeastDegrees) {
+    const struct {
+        NamedGroup group;
+        const char* error;
+    } refused[] = {
+        {{F::kCyclic, 0}, "'C0': C_n needs n >= 1"},
+        {{F::kDihedral, 0}, "'D0': D_n is built here for n >= 3"},
+        {{F::kDihedral, 1}, "'D1': D_n is built here for n >= 3"},
+        {{F::kDihedral, 2}, "'D2': D_n is built here for n >= 3"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(group_label(c.group));
         try {
-            build_named_group(g);
+            build_named_group(c.group);
             ADD_FAILURE() << "built";
         } catch (const Error& e) {
             EXPECT_EQ(e.code(), 100);
-            EXPECT_EQ(std::string(e.what()), "'" + group_label(g) + "' is no group: " + std::string(1, family_letter(g.family)) +
-                                                 "_n needs n >= " + std::to_string(least_named_degree(g.family)));
+            EXPECT_EQ(std::string(e.what()), c.error);
         }
+    }
+    for (const NamedGroup& g : {NamedGroup{F::kSymmetric, 0}, NamedGroup{F::kAlternating, 0}}) {
+        SCOPED_TRACE(group_label(g));
+        const PermutationGroup built = build_named_group(g);
+        EXPECT_EQ(built.degree(), 0u);
+        EXPECT_EQ(group_order(built), 1);
     }
     EXPECT_NO_THROW(build_named_group({F::kDihedral, 3}));
     EXPECT_NO_THROW(build_named_group({F::kCyclic, 1}));
@@ -124,7 +140,7 @@ std::vector<std::size_t> partition_of(const Permutation& p) {
 }
 
 TEST(SymmetricGroupClasses, CycleTypesAgainstConjugation) {
-    for (std::size_t n = 1; n <= 8; ++n) {
+    for (std::size_t n = 0; n <= 8; ++n) {
         SCOPED_TRACE(n);
         std::vector<ClassSummary> fast = symmetric_group_classes(n);
         std::vector<ConjugacyClass> slow = conjugacy_classes(symmetric_group(n));
