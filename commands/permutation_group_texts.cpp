@@ -342,10 +342,7 @@ std::string sylow_of_group(const std::string& g, const std::string& p) {
     if (prime < 2 || !mpz_probab_prime_p(q.get_mpz_t(), 40))
         throw Error(ErrorCode::kInvalidArgument, std::to_string(prime) + " is not a prime");
     // Every Sylow p-subgroup has the full power of p in |G| (Sylow's theorem).
-    mpz_class order = named_group_order(group);
-    mpz_class part = 1;
-    while (mpz_divisible_p(order.get_mpz_t(), q.get_mpz_t())) order /= q, part *= q;
-    return part.get_str();
+    return named_group_sylow_order(group, prime).get_str();
 }
 
 std::string isomorphic_groups(const std::string& g, const std::string& h) {

@@ -46,6 +46,13 @@ std::vector<mpz_class> named_group_derived_series_orders(const NamedGroup& g);
 // step; S_n and A_n pass through A_n (and the Klein four-group for n = 4).
 std::vector<mpz_class> named_group_composition_series_orders(const NamedGroup& g);
 
+// The order of the Sylow p-subgroups (sylow_order) for a prime p: p to the
+// power v_p(|G|), by Legendre's v_p(n!) = floor(n/p) + floor(n/p^2) + ...
+// for S_n (one less for p = 2 in A_n, n >= 2), v_p(n) for C_n and v_p(2n)
+// for D_n; |G| is never divided by p, which for S100000 and p = 2 meant
+// 99994 divisions of a number of 1.5 million bits.
+mpz_class named_group_sylow_order(const NamedGroup& g, uint64_t p);
+
 // The number of orbits on the points (burnside_orbit_count): 0 for S0 and
 // A0, 2 for A2, else 1.
 uint64_t named_group_orbit_count(const NamedGroup& g);

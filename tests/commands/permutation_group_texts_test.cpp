@@ -197,6 +197,18 @@ TEST(GroupTexts, LargeDegreesAnswerAtOnce) {
     mpz_fac_ui(f.get_mpz_t(), 10000);
     EXPECT_EQ(core::composition_series_of_group("A10000"), "[" + mpz_class(f / 2).get_str() + ", 1]");
     EXPECT_EQ(core::sylow_of_group("S100000", "99991"), "99991");
+    // Sylow('S100000', 2) divided 100000! by 2 99994 times (9 s past a 5 s
+    // limit): the power of p in n! is (n - the digit sum of n in base p)/(p - 1).
+    for (unsigned long p : {2ul, 3ul, 317ul}) {
+        SCOPED_TRACE(p);
+        unsigned long digit_sum = 0;
+        for (unsigned long m = 100000; m > 0; m /= p) digit_sum += m % p;
+        mpz_class power;
+        mpz_ui_pow_ui(power.get_mpz_t(), p, (100000 - digit_sum) / (p - 1));
+        EXPECT_EQ(core::sylow_of_group("S100000", std::to_string(p)), power.get_str());
+        if (p == 2) power /= 2;
+        EXPECT_EQ(core::sylow_of_group("A100000", std::to_string(p)), power.get_str());
+    }
     EXPECT_EQ(core::isomorphic_groups("S3", "D3"), "1");
     try {
         core::character_table_of_group("D100000");

@@ -55,6 +55,7 @@ TEST(NamedGroupFacts, OrdersPredicatesAndClosuresAgreeWithTheAlgorithms) {
         EXPECT_EQ(named_group_derived_series_orders(named), chain_orders(derived_series(g)));
         EXPECT_EQ(named_group_orbit_count(named), burnside_orbit_count(g));
         for (uint64_t k : {0, 1, 2, 3, 5}) EXPECT_EQ(named_group_polya_count(named, k), polya_count(g, k)) << k;
+        for (uint64_t p : {2, 3, 5, 7}) EXPECT_EQ(named_group_sylow_order(named, p), sylow_order(g, p)) << p;
         if (named.family == F::kCyclic || named.family == F::kDihedral) {
             EXPECT_EQ(named_group_class_count(named), conjugacy_classes(g).size());
         }
