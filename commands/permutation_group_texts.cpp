@@ -50,22 +50,32 @@ std::string truth(bool b) { return b ? "1" : "0"; }
 
 namespace {
 
-// The family letter and degree of a group text, before any rule on the degree.
-bool read_group_name(const std::string& text, NamedGroup& named) {
-    if (text.size() < 2) return false;
-    switch (text[0]) {
-        case 'S': named.family = GroupFamily::kSymmetric; break;
-        case 'A': named.family = GroupFamily::kAlternating; break;
-        case 'C': named.family = GroupFamily::kCyclic; break;
-        case 'D': named.family = GroupFamily::kDihedral; break;
+// The family a capital letter names; false for any other character.
+bool family_of_letter(char letter, GroupFamily& family) {
+    switch (letter) {
+        case 'S': family = GroupFamily::kSymmetric; return true;
+        case 'A': family = GroupFamily::kAlternating; return true;
+        case 'C': family = GroupFamily::kCyclic; return true;
+        case 'D': family = GroupFamily::kDihedral; return true;
         default: return false;
     }
-    std::size_t i = 1;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i < text.size() && text[i] == '+') ++i;
+}
+
+// The one reader of group texts: the family letter and degree, before any
+// rule on the degree. Nothing may follow the digits: 'S1e5', 'D3.5' and
+// 'S5+1' once read as S1, D3 and S5, a typo turned into a wrong answer.
+bool read_group_name(const std::string& text, NamedGroup& named) {
+    const std::string t = trim_blanks(text);
+    if (t.size() < 2 || !family_of_letter(t[0], named.family)) return false;
+    if (!std::all_of(t.begin() + 1, t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return false;
     uint64_t n = 0;
     std::size_t end = 0;
-    if (!read_decimal(text, i, n, end)) return false;
+    if (!read_decimal(t, 1, n, end)) {
+        // Only a degree beyond 64 bits fails here: far beyond the degree limit.
+        const std::size_t first = t.find_first_not_of('0', 1);
+        refuse_permutation_degree(t.substr(first));
+    }
     named.degree = n;
     return true;
 }
@@ -83,7 +93,7 @@ NamedGroup read_group_text(const std::string& text) {
     NamedGroup named;
     if (!read_group_name(text, named))
         throw Error(ErrorCode::kInvalidArgument,
-                    "'" + text + "' is not a group text (S, A, C or D and a degree)");
+                    "'" + text + "' is not a group text: S, A, C or D followed by the degree's digits");
     require_named_group(named);
     return named;
 }
@@ -139,7 +149,7 @@ std::string format_group_orders(const std::vector<PermutationGroup>& groups) {
 
 std::string named_group(const std::string& kind, const std::string& n) {
     NamedGroup named;
-    if (kind.size() != 1 || !read_group_name(kind + "1", named))
+    if (kind.size() != 1 || !family_of_letter(kind[0], named.family))
         throw Error(ErrorCode::kInvalidArgument, "'" + kind + "' is not a group family (S, A, C or D)");
     named.degree = read_count_text(n, "n");
     require_named_group(named);
@@ -332,10 +342,7 @@ std::string sylow_of_group(const std::string& g, const std::string& p) {
     if (prime < 2 || !mpz_probab_prime_p(q.get_mpz_t(), 40))
         throw Error(ErrorCode::kInvalidArgument, std::to_string(prime) + " is not a prime");
     // Every Sylow p-subgroup has the full power of p in |G| (Sylow's theorem).
-    mpz_class order = named_group_order(group);
-    mpz_class part = 1;
-    while (mpz_divisible_p(order.get_mpz_t(), q.get_mpz_t())) order /= q, part *= q;
-    return part.get_str();
+    return named_group_sylow_order(group, prime).get_str();
 }
 
 std::string isomorphic_groups(const std::string& g, const std::string& h) {

@@ -12,18 +12,19 @@
 
 namespace tovalix::core {
 
-// A group text: one of the capital letters S, A, C, D, then the degree:
-// blanks, an optional "+", decimal digits (leading zeros allowed), and
-// anything after the digits ignored, so 'S05', 'S+5', 'S 5' and 'S5abc' all
-// name S5. False (and `group` unchanged) for anything else, a minus sign or
-// a degree beyond 64 bits included. The builders' errors pass through: the
-// dihedral degree, the degree limit.
+// A group text: one of the capital letters S, A, C, D, then the degree in
+// decimal digits (leading zeros allowed) and nothing else; blanks and tabs
+// at the ends are dropped. 'S05' and ' S5 ' name S5; 'S1e5', 'D3.5', 'S5+1',
+// 'S 5', 'S+5' and 'S-1' are no group texts. False (and `group` unchanged)
+// for those. The builders' errors pass through: the family's least degree,
+// the degree limit (a degree beyond 64 bits included).
 bool parse_named_group(const std::string& text, PermutationGroup& group);
 
-// The named group of a group text; Error 100 "'<text>' is not a group text
-// (S, A, C or D and a degree)" when parse_named_group refuses it, and the
-// errors of require_named_group: below the family's least degree (D_n needs
-// n >= 3, the others n >= 1) or beyond the degree limit.
+// The named group of a group text; Error 100 "'<text>' is not a group text:
+// S, A, C or D followed by the degree's digits" when parse_named_group
+// refuses it, and the errors of require_named_group: below the family's
+// least degree (C_n needs n >= 1, D_n is built for n >= 3) or beyond the
+// degree limit.
 NamedGroup read_group_text(const std::string& text);
 
 // The group, once its order (known from the family) passes the element

@@ -14,12 +14,6 @@ std::size_t ElementTable::index_of(const Permutation& p) const {
     return i == PermutationList::kNotFound ? kNotInOrbit : i;
 }
 
-std::size_t ElementTable::index_of_images(const std::size_t* images, std::size_t n) const {
-    if (n != list_.degree()) return kNotInOrbit;
-    const std::size_t i = list_.find(images);
-    return i == PermutationList::kNotFound ? kNotInOrbit : i;
-}
-
 const std::vector<uint32_t>& ElementTable::column(std::size_t b) {
     // The columns are made on first use, so a table that multiplies little
     // costs no vector per element.

@@ -24,8 +24,6 @@ public:
     Permutation element(std::size_t i) const { return list_.at(i); }
     // kNotInOrbit when p is no element.
     std::size_t index_of(const Permutation& p) const;
-    // The same for the permutation with these images (as many as the degree).
-    std::size_t index_of_images(const std::size_t* images, std::size_t n) const;
     // Index of element(a)·element(b).
     std::size_t product(std::size_t a, std::size_t b) { return column(b)[a]; }
     // a -> index of element(a)·element(b), for every a.

@@ -9,11 +9,15 @@
 namespace tovalix {
 
 void require_permutation_degree(std::size_t degree) {
-    std::size_t limit = ResourceLimits::global().max_permutation_degree;
-    if (degree > limit)
-        throw Error(ErrorCode::kResourceLimit,
-                    "permutation degree " + std::to_string(degree) + " exceeds the limit " +
-                        std::to_string(limit) + " (TOVALIX_MAX_PERMUTATION_DEGREE)");
+    if (degree > ResourceLimits::global().max_permutation_degree) refuse_permutation_degree(std::to_string(degree));
+}
+
+void refuse_permutation_degree(const std::string& digits) {
+    const std::string degree = digits.size() <= 40 ? digits : "of " + std::to_string(digits.size()) + " digits";
+    throw Error(ErrorCode::kResourceLimit,
+                "permutation degree " + degree + " exceeds the limit " +
+                    std::to_string(ResourceLimits::global().max_permutation_degree) +
+                    " (TOVALIX_MAX_PERMUTATION_DEGREE)");
 }
 
 namespace {

@@ -179,13 +179,38 @@ std::vector<mpz_class> named_group_composition_series_orders(const NamedGroup& g
     return out;
 }
 
+mpz_class named_group_sylow_order(const NamedGroup& g, uint64_t p) {
+    if (p < 2) return 1;
+    const uint64_t n = g.degree;
+    // v_p(m), taken as 0 for m = 0 (no C0, D0 reaches here).
+    auto valuation = [p](uint64_t m) {
+        uint64_t e = 0;
+        for (; m > 0 && m % p == 0; m /= p) ++e;
+        return e;
+    };
+    uint64_t e = 0;
+    switch (g.family) {
+        case F::kSymmetric:
+        case F::kAlternating:
+            for (uint64_t m = n / p; m > 0; m /= p) e += m;
+            if (g.family == F::kAlternating && p == 2 && n >= 2) --e;
+            break;
+        case F::kCyclic: e = valuation(n); break;
+        case F::kDihedral: e = valuation(n) + (p == 2 ? 1 : 0); break;
+    }
+    return power(p, e);
+}
+
 uint64_t named_group_orbit_count(const NamedGroup& g) {
+    if (g.degree == 0) return 0;
     return g.family == F::kAlternating && g.degree == 2 ? 2 : 1;
 }
 
 mpz_class named_group_polya_count(const NamedGroup& g, uint64_t k) {
     const uint64_t n = g.degree;
     const mpz_class colours(static_cast<unsigned long>(k));
+    // No points: the one empty colouring, even with no colours.
+    if (n == 0) return 1;
     // The multisets of n colours: C(n + k - 1, n).
     const mpz_class multisets_top = colours + static_cast<unsigned long>(n) - 1;
     switch (g.family) {

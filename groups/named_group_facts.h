@@ -21,7 +21,8 @@ mpz_class named_group_order(const NamedGroup& g);
 
 // S_n for n <= 2, A_n for n <= 3, every C_n.
 bool named_group_is_abelian(const NamedGroup& g);
-// One orbit on the points: all but A2 (the identity on two points).
+// One orbit on the points: all but A2 (the identity on two points) and S0,
+// A0, which act on no points and so have no orbit.
 bool named_group_is_transitive(const NamedGroup& g);
 // S_n and A_n for n <= 4, every C_n and D_n.
 bool named_group_is_solvable(const NamedGroup& g);
@@ -45,12 +46,21 @@ std::vector<mpz_class> named_group_derived_series_orders(const NamedGroup& g);
 // step; S_n and A_n pass through A_n (and the Klein four-group for n = 4).
 std::vector<mpz_class> named_group_composition_series_orders(const NamedGroup& g);
 
-// The number of orbits on the points (burnside_orbit_count): 2 for A2, else 1.
+// The order of the Sylow p-subgroups (sylow_order) for a prime p: p to the
+// power v_p(|G|), by Legendre's v_p(n!) = floor(n/p) + floor(n/p^2) + ...
+// for S_n (one less for p = 2 in A_n, n >= 2), v_p(n) for C_n and v_p(2n)
+// for D_n; |G| is never divided by p, which for S100000 and p = 2 meant
+// 99994 divisions of a number of 1.5 million bits.
+mpz_class named_group_sylow_order(const NamedGroup& g, uint64_t p);
+
+// The number of orbits on the points (burnside_orbit_count): 0 for S0 and
+// A0, 2 for A2, else 1.
 uint64_t named_group_orbit_count(const NamedGroup& g);
 // The number of colourings of the n points with k colours up to the group
 // (polya_count): multisets for S_n, those plus the colourings with n distinct
 // colours for A_n (their stabiliser in S_n is trivial, so the S_n-orbit
-// splits in two), necklaces for C_n and bracelets for D_n.
+// splits in two), necklaces for C_n and bracelets for D_n; 1 for S0 and A0
+// (the empty colouring).
 mpz_class named_group_polya_count(const NamedGroup& g, uint64_t k);
 // |Aut(G)|: S_n for S_n and A_n (n >= 4), but twice that for n = 6; φ(n)
 // for C_n, n·φ(n) for D_n.

@@ -73,15 +73,25 @@ char family_letter(GroupFamily family) {
     return '?';
 }
 
-std::size_t least_named_degree(GroupFamily family) { return family == GroupFamily::kDihedral ? 3 : 1; }
+std::size_t least_named_degree(GroupFamily family) {
+    switch (family) {
+        case GroupFamily::kSymmetric:
+        case GroupFamily::kAlternating: return 0;
+        case GroupFamily::kCyclic: return 1;
+        case GroupFamily::kDihedral: return 3;
+    }
+    return 0;
+}
 
 void require_named_group(const NamedGroup& group) {
     const std::size_t least = least_named_degree(group.family);
-    const char letter = family_letter(group.family);
-    if (group.degree < least)
-        throw Error(ErrorCode::kInvalidArgument, "'" + std::string(1, letter) + std::to_string(group.degree) +
-                                                     "' is no group: " + std::string(1, letter) +
-                                                     "_n needs n >= " + std::to_string(least));
+    if (group.degree < least) {
+        const std::string letter(1, family_letter(group.family));
+        // D_1 and D_2 are groups (of orders 2 and 4), just not built here.
+        const std::string rule = group.family == GroupFamily::kDihedral ? "_n is built here for n >= " : "_n needs n >= ";
+        throw Error(ErrorCode::kInvalidArgument, "'" + letter + std::to_string(group.degree) + "': " + letter + rule +
+                                                     std::to_string(least));
+    }
     require_permutation_degree(group.degree);
 }
 

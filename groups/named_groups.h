@@ -34,14 +34,16 @@ struct NamedGroup {
 // 'S', 'A', 'C' or 'D'.
 char family_letter(GroupFamily family);
 
-// The least degree of each family: 3 for the dihedral groups, whose order 2n
-// needs n >= 3 points to act on faithfully (there is no D1 of order 2 on one
-// point, no D2 of order 4 on two), and 1 for the others: C0 would be no
-// finite group, and S0, A0 only repeat the trivial S1, A1.
+// The least degree a group text of each family names: 0 for S_n and A_n
+// (S0 and A0 are the trivial group, on no points), 1 for C_n (the cyclic
+// group of order n needs n >= 1) and 3 for D_n: the dihedral group of order
+// 2n is built here acting on the n corners of the n-gon, which needs n >= 3
+// (D_1 and D_2, of orders 2 and 4, have no faithful action on 1 or 2 points).
 std::size_t least_named_degree(GroupFamily family);
 
-// Error 100 "'<text>' is no group: <F>_n needs n >= <least>" below the least
-// degree; Error 300 beyond the permutation-degree limit.
+// Error 100 "'<F><n>': C_n needs n >= 1" or "'<F><n>': D_n is built here for
+// n >= 3" below the least degree; Error 300 beyond the permutation-degree
+// limit.
 void require_named_group(const NamedGroup& group);
 
 // The group with the generators of its builder above, after

@@ -90,14 +90,15 @@ std::vector<Permutation> natural_sylow_generators(const PermutationGroup& group,
     return {};
 }
 
-// The largest power of p dividing the order.
-mpz_class p_part(mpz_class order, uint64_t p) {
-    mpz_class q = 1;
-    mpz_class pp(static_cast<unsigned long>(p));
-    while (mpz_divisible_p(order.get_mpz_t(), pp.get_mpz_t())) {
-        order /= pp;
-        q *= pp;
-    }
+// The largest power of p dividing the order. GMP's mpz_remove divides by
+// p, p^2, p^4, ... rather than by p once per factor, which on the order of a
+// large symmetric group meant tens of thousands of divisions of a huge number.
+mpz_class p_part(const mpz_class& order, uint64_t p) {
+    const mpz_class pp(static_cast<unsigned long>(p));
+    mpz_class rest;
+    const mp_bitcnt_t e = mpz_remove(rest.get_mpz_t(), order.get_mpz_t(), pp.get_mpz_t());
+    mpz_class q;
+    mpz_ui_pow_ui(q.get_mpz_t(), static_cast<unsigned long>(p), e);
     return q;
 }
 

@@ -2,6 +2,7 @@
 // printed forms and the answers of the text entry points.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <functional>
 
@@ -24,42 +25,88 @@ std::string group_text_error(const std::function<std::string()>& f) {
     }
 }
 
+// A group text is the letter and the degree's digits, nothing after: the
+// trailing characters of 'S1e5', 'D3.5' and 'S5+1' were once ignored, so
+// that Order gave 1, 6 and 120 for them. S0 and A0 are the trivial group; C0
+// and D1, D2 are refused with the rule that they break.
 TEST(GroupTexts, ReadingGroupTexts) {
-    for (const char* text : {"S5", "S05", "S+5", "S 5", "S5abc"}) {
-        SCOPED_TRACE(text);
+    const std::string no_text = "' is not a group text: S, A, C or D followed by the degree's digits";
+    const struct {
+        const char* text;
+        std::string order;  // Order's answer, or its error
+    } cases[] = {
+        {"S5", "120"},
+        {"S05", "120"},
+        {" S5 ", "120"},
+        {"\tA4\t", "12"},
+        {"C6", "6"},
+        {"D4", "8"},
+        {"S0", "1"},
+        {"A0", "1"},
+        {"S1", "1"},
+        {"C1", "1"},
+        {"D3", "6"},
+        {"S1e5", "'S1e5" + no_text},
+        {"D3.5", "'D3.5" + no_text},
+        {"S5+1", "'S5+1" + no_text},
+        {"S3e9", "'S3e9" + no_text},
+        {"S5abc", "'S5abc" + no_text},
+        {"S 5", "'S 5" + no_text},
+        {"S+5", "'S+5" + no_text},
+        {"S-1", "'S-1" + no_text},
+        {"S-", "'S-" + no_text},
+        {"s5", "'s5" + no_text},
+        {"Q5", "'Q5" + no_text},
+        {"Sx", "'Sx" + no_text},
+        {"S", "'S" + no_text},
+        {"5", "'5" + no_text},
+        {"", "'" + no_text},
+        {"D2", "'D2': D_n is built here for n >= 3"},
+        {"D1", "'D1': D_n is built here for n >= 3"},
+        {"D0", "'D0': D_n is built here for n >= 3"},
+        {"C0", "'C0': C_n needs n >= 1"},
+        {"S100001", "permutation degree 100001 exceeds the limit 100000 (TOVALIX_MAX_PERMUTATION_DEGREE)"},
+        {"C100000000000000000000",
+         "permutation degree 100000000000000000000 exceeds the limit 100000 (TOVALIX_MAX_PERMUTATION_DEGREE)"},
+        {"S000000000000000000000000000000000000004", "24"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string order = group_text_error([&] { return core::order_of_group(c.text); });
+        const bool answered = std::isdigit(static_cast<unsigned char>(c.order[0]));
+        EXPECT_EQ(order, answered ? "no error: " + c.order : c.order);
+        // The library reader agrees: the group where Order answers, false
+        // (the group untouched) where the text is none, the builders'
+        // errors passed on.
         PermutationGroup g(1, {});
-        ASSERT_TRUE(core::parse_named_group(text, g));
-        EXPECT_EQ(g.degree(), 5u);
-        EXPECT_EQ(core::format_group_order(g), "120");
+        const std::string read =
+            group_text_error([&] { return core::parse_named_group(c.text, g) ? core::format_group_order(g) : "false"; });
+        if (answered) {
+            EXPECT_EQ(read, "no error: " + c.order);
+        } else {
+            EXPECT_EQ(read, c.order.find(no_text) != std::string::npos ? "no error: false" : c.order);
+            EXPECT_EQ(g.degree(), 1u);
+        }
     }
-    // A minus sign no longer wraps to 2^64 - 1, and a degree beyond 64 bits is no degree.
-    for (const char* text : {"s5", "S", "5", "", "Sx", "S-", "Q5", "S-1", "S99999999999999999999"}) {
-        SCOPED_TRACE(text);
-        PermutationGroup g(1, {});
-        EXPECT_FALSE(core::parse_named_group(text, g));
-        EXPECT_EQ(group_text_error([&] { return core::order_of_group(text); }),
-                  "'" + std::string(text) + "' is not a group text (S, A, C or D and a degree)");
-    }
-    // One rule for the smallest members, in group texts and constructors
-    // alike: D_n needs n >= 3, the others n >= 1 (C0 once had order 1,
-    // DihedralGroup(1) printed D1 that no command took).
+    // Elements and the others read the same way.
+    EXPECT_EQ(group_text_error([] { return core::elements_of_group("S3e9"); }), "'S3e9" + no_text);
+    EXPECT_EQ(core::elements_of_group("S0"), "[()]");
+    EXPECT_EQ(core::sylow_of_group("A0", "2"), "1");
+    // The constructors keep the same least degrees.
     const struct {
         std::function<std::string()> call;
-        const char* error;
-    } least[] = {
-        {[] { return core::order_of_group("D2"); }, "'D2' is no group: D_n needs n >= 3"},
-        {[] { return core::elements_of_group("D1"); }, "'D1' is no group: D_n needs n >= 3"},
-        {[] { return core::order_of_group("C0"); }, "'C0' is no group: C_n needs n >= 1"},
-        {[] { return core::order_of_group("S0"); }, "'S0' is no group: S_n needs n >= 1"},
-        {[] { return core::dihedral_group_answer("1"); }, "'D1' is no group: D_n needs n >= 3"},
-        {[] { return core::cyclic_group_answer("0"); }, "'C0' is no group: C_n needs n >= 1"},
-        {[] { return core::alternating_group_answer("0"); }, "'A0' is no group: A_n needs n >= 1"},
+        const char* answer;
+    } constructors[] = {
+        {[] { return core::symmetric_group_answer("0"); }, "S0"},
+        {[] { return core::alternating_group_answer("0"); }, "A0"},
+        {[] { return core::dihedral_group_answer("3"); }, "D3"},
+        {[] { return core::dihedral_group_answer("1"); }, "'D1': D_n is built here for n >= 3"},
+        {[] { return core::cyclic_group_answer("0"); }, "'C0': C_n needs n >= 1"},
     };
-    for (const auto& c : least) EXPECT_EQ(group_text_error(c.call), c.error);
-    EXPECT_EQ(core::dihedral_group_answer("3"), "D3");
-    EXPECT_EQ(core::order_of_group("C1"), "1");
-    EXPECT_NE(group_text_error([] { return core::order_of_group("S4000000000"); }).find("TOVALIX_MAX_PERMUTATION_DEGREE"),
-              std::string::npos);
+    for (const auto& c : constructors) {
+        const std::string answer = group_text_error(c.call);
+        EXPECT_EQ(answer, c.answer[0] == '\'' ? std::string(c.answer) : "no error: " + std::string(c.answer));
+    }
 }
 
 // Counts were read by stoull: '-1' wrapped, '2.5' read 2 and '5/2' read 5.
@@ -150,6 +197,18 @@ TEST(GroupTexts, LargeDegreesAnswerAtOnce) {
     mpz_fac_ui(f.get_mpz_t(), 10000);
     EXPECT_EQ(core::composition_series_of_group("A10000"), "[" + mpz_class(f / 2).get_str() + ", 1]");
     EXPECT_EQ(core::sylow_of_group("S100000", "99991"), "99991");
+    // Sylow('S100000', 2) divided 100000! by 2 99994 times (9 s past a 5 s
+    // limit): the power of p in n! is (n - the digit sum of n in base p)/(p - 1).
+    for (unsigned long p : {2ul, 3ul, 317ul}) {
+        SCOPED_TRACE(p);
+        unsigned long digit_sum = 0;
+        for (unsigned long m = 100000; m > 0; m /= p) digit_sum += m % p;
+        mpz_class power;
+        mpz_ui_pow_ui(power.get_mpz_t(), p, (100000 - digit_sum) / (p - 1));
+        EXPECT_EQ(core::sylow_of_group("S100000", std::to_string(p)), power.get_str());
+        if (p == 2) power /= 2;
+        EXPECT_EQ(core::sylow_of_group("A100000", std::to_string(p)), power.get_str());
+    }
     EXPECT_EQ(core::isomorphic_groups("S3", "D3"), "1");
     try {
         core::character_table_of_group("D100000");

@@ -29,7 +29,7 @@ std::string group_label(const NamedGroup& g) { return family_letter(g.family) + 
 
 std::vector<NamedGroup> named_groups_up_to(std::size_t sa, std::size_t cd) {
     std::vector<NamedGroup> out;
-    for (std::size_t n = 1; n <= sa; ++n) out.push_back({F::kSymmetric, n}), out.push_back({F::kAlternating, n});
+    for (std::size_t n = 0; n <= sa; ++n) out.push_back({F::kSymmetric, n}), out.push_back({F::kAlternating, n});
     for (std::size_t n = 1; n <= cd; ++n) out.push_back({F::kCyclic, n});
     for (std::size_t n = 3; n <= cd; ++n) out.push_back({F::kDihedral, n});
     return out;
@@ -55,6 +55,7 @@ TEST(NamedGroupFacts, OrdersPredicatesAndClosuresAgreeWithTheAlgorithms) {
         EXPECT_EQ(named_group_derived_series_orders(named), chain_orders(derived_series(g)));
         EXPECT_EQ(named_group_orbit_count(named), burnside_orbit_count(g));
         for (uint64_t k : {0, 1, 2, 3, 5}) EXPECT_EQ(named_group_polya_count(named, k), polya_count(g, k)) << k;
+        for (uint64_t p : {2, 3, 5, 7}) EXPECT_EQ(named_group_sylow_order(named, p), sylow_order(g, p)) << p;
         if (named.family == F::kCyclic || named.family == F::kDihedral) {
             EXPECT_EQ(named_group_class_count(named), conjugacy_classes(g).size());
         }
@@ -96,18 +97,34 @@ TEST(NamedGroupFacts, LargeDegrees) {
     EXPECT_EQ(named_group_class_count({F::kDihedral, 100000}), 50003u);
 }
 
-TEST(NamedGroupFacts, LeastDegreesAreRefused) {
-    for (const NamedGroup& g : {NamedGroup{F::kCyclic, 0}, NamedGroup{F::kSymmetric, 0}, NamedGroup{F::kAlternating, 0},
-                                NamedGroup{F::kDihedral, 1}, NamedGroup{F::kDihedral, 2}}) {
-        SCOPED_TRACE(group_label(g));
+// S0 and A0 are the trivial group on no points (the facts above check them
+// against the algorithms); C0 is no cyclic group, and D1, D2 are not built
+// as groups on 1 and 2 points.
+TEST(NamedGroupFacts, LeastDegrees) {
+    const struct {
+        NamedGroup group;
+        const char* error;
+    } refused[] = {
+        {{F::kCyclic, 0}, "'C0': C_n needs n >= 1"},
+        {{F::kDihedral, 0}, "'D0': D_n is built here for n >= 3"},
+        {{F::kDihedral, 1}, "'D1': D_n is built here for n >= 3"},
+        {{F::kDihedral, 2}, "'D2': D_n is built here for n >= 3"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(group_label(c.group));
         try {
-            build_named_group(g);
+            build_named_group(c.group);
             ADD_FAILURE() << "built";
         } catch (const Error& e) {
             EXPECT_EQ(e.code(), 100);
-            EXPECT_EQ(std::string(e.what()), "'" + group_label(g) + "' is no group: " + std::string(1, family_letter(g.family)) +
-                                                 "_n needs n >= " + std::to_string(least_named_degree(g.family)));
+            EXPECT_EQ(std::string(e.what()), c.error);
         }
+    }
+    for (const NamedGroup& g : {NamedGroup{F::kSymmetric, 0}, NamedGroup{F::kAlternating, 0}}) {
+        SCOPED_TRACE(group_label(g));
+        const PermutationGroup built = build_named_group(g);
+        EXPECT_EQ(built.degree(), 0u);
+        EXPECT_EQ(group_order(built), 1);
     }
     EXPECT_NO_THROW(build_named_group({F::kDihedral, 3}));
     EXPECT_NO_THROW(build_named_group({F::kCyclic, 1}));
@@ -124,7 +141,7 @@ std::vector<std::size_t> partition_of(const Permutation& p) {
 }
 
 TEST(SymmetricGroupClasses, CycleTypesAgainstConjugation) {
-    for (std::size_t n = 1; n <= 8; ++n) {
+    for (std::size_t n = 0; n <= 8; ++n) {
         SCOPED_TRACE(n);
         std::vector<ClassSummary> fast = symmetric_group_classes(n);
         std::vector<ConjugacyClass> slow = conjugacy_classes(symmetric_group(n));
