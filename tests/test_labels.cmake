@@ -1,6 +1,10 @@
 # ctest labels of the test cases: every case is `known` (checked against known
-# answers) or `random` (an identity checked on random inputs from a fixed seed);
-# cases that take four seconds or more in a full parallel run are also `slow`.
+# answers) or `random` (it draws from a seeded generator: random inputs, or
+# random points at which an identity or an expected value is checked); cases
+# that take four seconds or more in a full parallel run are also `slow`. A
+# probabilistic oracle that only confirms a listed answer (the strong-prime
+# test to 40 fixed-seed bases behind the factorisation tables) leaves a case
+# `known`.
 #   ctest -L random        only the random-identity cases
 #   ctest -LE slow         everything but the slow cases
 # A new case is `known` unless it is listed below.  This file is read by ctest
@@ -172,6 +176,68 @@ set(TOVALIX_RANDOM_TESTS
   TransposedVandermonde.SolvesAndRefusesCoincidentPoints
   Weierstrass.DifferentialEquationAndAdditionTheoremsAtRandomPoints
   Weierstrass.LatticeInvariantsMatchPari
+  WordMod.AgreesWithGmpOnRandomWords
+  RationalFromDouble.RecoversSmallFractionsAndStaysWithinItsError
+  GroebnerIntegers.StrongBases
+  ExactDeterminant.LargeQuotientOverTheSolveDivisor
+  ExactRank.ModularAndExact
+  PolyMul.ProductPastItsDeadlineStopsWithTheError
+  PolyMul.ParallelProductFromInsidePoolTasks
+  # Fixed inputs whose answers are checked at random points.
+  ConstantCoefficients.GeneralSolutionsSolveTheirEquation
+  ConstantCoefficients.ParticularPartsAreTheTrialSolutions
+  Kovacic.EquationsWithExponentialSolutions
+  Kovacic.OmegaWithLinearTermAndShiftedPole
+  Kovacic.BasisOfCheckedIndependentSolutions
+  Kovacic.EquationsBuiltFromOmega
+  Kovacic.ConstantNormalForms
+  Kovacic.RefusedEquations
+  LaplaceIvpTest.SolvesInitialValueProblems
+  LieSymmetry.FirstOrderGeneratorsAreSymmetries
+  LieSymmetry.SecondOrderGeneratorsAreSymmetries
+  LinearSystems.GeneralSolutionsSolveTheSystem
+  LinearSystems.ShownForms
+  MethodPrecheck.ChainAnswersSolveTheirEquations
+  NamedSecondOrder.GeneralSolutionsSolveTheirEquations
+  NamedSecondOrder.ConditionsFixBothConstants
+  NamedSecondOrder.EulerCauchyEntryWithNumericCoefficients
+  NamedSecondOrder.SecondOrderLinearEntry
+  NamedSecondOrder.FrobeniusAnswersOnlyWhatSolvesTheEquation
+  NonlinearFirstOrder.TextbookEquationsAreSolvedAndCheck
+  NonlinearFirstOrder.ClairautGivesTheFamilyOfLines
+  NonlinearFirstOrder.EquationsSolvedForTheSlope
+  NonlinearFirstOrder.ConditionWithAMultipleRootGivesOneSolution
+  NonlinearFirstOrder.IsolationRefusesFactorsItDoesNotRead
+  NonlinearFirstOrder.EulerTypeRiccatiReadsOnlyRationalCoefficients
+  NonlinearFirstOrder.ExactEquationsNeverGetAPartialPotential
+  NonlinearFirstOrder.RiccatiWithAKnownSolutionChecksIt
+  NonlinearFirstOrder.BernoulliSolver
+  NonlinearFirstOrder.LibraryEntries
+  NonlinearFirstOrder.ConditionsOnExplicitAndImplicitAnswers
+  OdeConditions.ParticularSolutions
+  OdeConditions.ConditionsSolvedThroughInverseFunctions
+  OdeConditions.ImplicitAnswersSolveForTheConstant
+  OdeConditions.WrappersTagTheirAnswersAndMeetTheirConditions
+  OdeSolve.FirstOrderLinearGeneralSolutionsSolveTheirEquation
+  OdeSolve.ConditionsFixTheConstant
+  OdeSolve.UnmatchedForcingGoesToTheIntegratingFactor
+  VariationOfParameters.AnswersSolveTheirEquation
+  PassesTest.DoubleAnglesOfTheVariableOnly
+  SpecialPassTest.Gamma
+  SpecialPassTest.ErfZetaSteps
+  SpecialPassTest.Bessel
+  SpecialPassTest.Hypergeometric
+  SpecialPassTest.HypergeometricTransformationsReachConvergence
+  SpecialPassTest.Legendre
+  SpecialPassTest.OrthogonalPolynomials
+  SpecialPassTest.EllipticAndSequences
+  SpecialPassTest.BetaPolygammaPolylogAiry
+  DifferenceEquationTest.HomogeneousSolutionOfRootsSolvesItsRecurrence
+  DifferenceEquationTest.SolutionsSatisfyTheRecurrence
+  DifferenceEquationTest.PeriodicForm
+  FourierTest.SlowlyDecayingRationalFunctions
+  LaplaceTest.InverseOfTheImageIsTheFunction
+  LaplaceTest.InversesOfKnownShapes
 )
 
 set(TOVALIX_SLOW_TESTS
