@@ -64,7 +64,6 @@ set(TOVALIX_RANDOM_TESTS
   PolyMul.HugeExponentsAndCoefficients
   PolyMul.KaratsubaEqualsProduct
   PolyMul.ParallelProductEqualsSequential
-  PolyMul.PowersMatchRepeatedProducts
   PolyMul.RandomProductsAgreeWithEvaluation
   PolyMul.SmallEdgeCases
   IntegerFactor.RandomProductsMultiplyBack
@@ -73,7 +72,6 @@ set(TOVALIX_RANDOM_TESTS
   RandomExprTest.CanonicalFormsAreUniqueUnderOperandOrder
   RationalArith.AgreesWithMpqOnRandomValues
   RationalFunctionTest.ArithmeticAgreesWithEvaluation
-  RoundTrip.BuiltPowers
   RoundTrip.RandomExpressions
   TextScan.CachedScannersAnswerLikeAFreshScan
   WorkspaceJson.RoundTripOverRandomWorkspaces
@@ -88,7 +86,6 @@ set(TOVALIX_RANDOM_TESTS
   ArithmeticFunctions.KroneckerOnSixtyFourBitEdges
   Berlekamp.AgreesWithTheEqualDegreeSplitting
   BigFloatFunctions.GammaAtRationalsWithinOneUlp
-  CanonicalTest.OversizedNumericPowersFail
   Charpoly.CayleyHamiltonTraceAndDeterminant
   Charpoly.Large50x50AgreesWithDeterminants
   Charpoly.ModularPathEqualsPowerSums
@@ -147,7 +144,6 @@ set(TOVALIX_RANDOM_TESTS
   OrderIdeals.HermiteFormIsCanonical
   PAdic.IdentitiesOnRandomNumbers
   PartialFractionExpansion.RecombinesToTheQuotient
-  PassesTest.SweepReportsDivisionByZero
   PolyCore.NormalizeTermsMatchesStableSortAndMerge
   PolyDeterminant.AgreesWithSpecialisations
   PolyMatrix.ElementaryOperations
@@ -157,9 +153,7 @@ set(TOVALIX_RANDOM_TESTS
   PseudoDivision.Identity
   RandomSource.TheSeedDeterminesEveryDraw
   RandomSource.UniformStaysInItsRange
-  RationalArith.DivisionByZeroIsError201
   RationalIntegration.RandomSplittingDenominatorsAllIntegrate
-  RationalWordBoundary.ArithmeticAgreesWithMpq
   RationalWordBoundary.MixedRandomSequencesAgreeWithMpq
   ReductionVariants.TransformsAreComposed
   Resultant.ProductOverRoots
@@ -175,7 +169,6 @@ set(TOVALIX_RANDOM_TESTS
   SubresultantChain.LastEntryIsAGcd
   TransposedVandermonde.SolvesAndRefusesCoincidentPoints
   Weierstrass.DifferentialEquationAndAdditionTheoremsAtRandomPoints
-  Weierstrass.LatticeInvariantsMatchPari
   WordMod.AgreesWithGmpOnRandomWords
   RationalFromDouble.RecoversSmallFractionsAndStaysWithinItsError
   GroebnerIntegers.StrongBases
