@@ -1,8 +1,24 @@
 // Word-size modular arithmetic: residues in [0, m) of one 64-bit word, their
 // product through a 128-bit intermediate, powers and inverses. The one home of
 // these operations for primality, rho, discrete logarithms, point counting,
-// characters and the prime fields (poly/modular_int.h builds its reciprocal
-// reduction on top for repeated work modulo one prime).
+// characters, modular symbols, the quadratic sieve and the prime fields.
+//
+// The named exceptions are kernels for repeated work modulo one prime, where a
+// reciprocal computed once replaces the 128-bit division of mulmod_u64 in
+// every product; they take their inverses from invmod_u64 all the same:
+//   - poly/modular_int.h, ModularRing: GF(p) for p < 2^63 by a precomputed
+//     reciprocal (Moeller-Granlund), the context of every polynomial kernel
+//     modulo p;
+//   - poly/poly_gcd.cpp, Montgomery: the remainder sequence sums three
+//     products and reduces once, with the factor 2^-64 absorbed as a unit;
+//   - matrix/modular_elimination.h, HalfWordField: primes below 2^28, whose
+//     products are summed unreduced and reduced by floor(2^64 / p);
+//   - matrix/charpoly.cpp, mul_shoup: a fixed multiplier with its Shoup
+//     quotient estimate.
+// Dot products summed exactly in two or three words before one reduction
+// (gfp_poly, hensel_multivariate, multivariate_gcd, split_mod_p, the F4 rows)
+// are a different kernel again, and moduli below 2^32 may multiply in one
+// word (Tonelli-Shanks in modular_sqrt, the sieve positions of SIQS).
 #pragma once
 
 #include <cstdint>
@@ -39,8 +55,9 @@ inline uint64_t powmod_u64(uint64_t a, uint64_t e, uint64_t m) noexcept {
     return r;
 }
 
-// The inverse of a modulo m >= 2 in [0, m) by the extended Euclidean
-// algorithm, or 0 when gcd(a, m) != 1 (a = 0 included). m may be any word:
+// The inverse of a modulo m >= 1 in [0, m) by the extended Euclidean
+// algorithm (0 modulo 1), or 0 when gcd(a, m) != 1 (a = 0 included). m may be
+// any word:
 // the cofactors stay below m in absolute value, so 128-bit signed arithmetic
 // cannot overflow.
 inline uint64_t invmod_u64(uint64_t a, uint64_t m) noexcept {

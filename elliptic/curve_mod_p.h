@@ -13,7 +13,6 @@ namespace tovalix {
 namespace modp {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
 
 // a mod p in 0..p-1.
 inline u64 residue_of(const mpz_class& a, u64 p) {

@@ -20,7 +20,6 @@ namespace tovalix {
 namespace {
 
 using modp::u64;
-using modp::u128;
 using modp::residue_of;
 
 // The distinct primes of a word: small ones by division, the rest split by

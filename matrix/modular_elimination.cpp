@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/deadline.h"
+#include "base/word_mod.h"
 #include "numbertheory/primes.h"
 
 namespace tovalix {
@@ -37,17 +38,7 @@ IntegerSystem integer_system(const RationalMatrix& a, const std::vector<Rational
     return s;
 }
 
-uint32_t HalfWordField::inv(uint32_t a) const noexcept {
-    int64_t r0 = p_, r1 = a, t0 = 0, t1 = 1;
-    while (r1 != 0) {
-        const int64_t q = r0 / r1;
-        std::swap(r0, r1);
-        r1 -= q * r0;
-        std::swap(t0, t1);
-        t1 -= q * t0;
-    }
-    return static_cast<uint32_t>(t0 < 0 ? t0 + p_ : t0);
-}
+uint32_t HalfWordField::inv(uint32_t a) const noexcept { return static_cast<uint32_t>(invmod_u64(a, p_)); }
 
 uint32_t half_word_prime(std::size_t index) {
     static std::mutex lock;

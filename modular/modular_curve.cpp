@@ -7,6 +7,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/rational.h"
+#include "base/word_mod.h"
 #include "numbertheory/arithmetic_functions.h"
 #include "numbertheory/integer_factor.h"
 
@@ -178,8 +179,8 @@ mpz_class cusp_forms_dimension_quadratic_character(std::uint64_t k, const mpz_cl
     long sum4 = 0, sum3 = 0;
     for (std::uint64_t x = 0; x < level; ++x) {
         check_wall_clock_limit();
-        const unsigned __int128 xx = static_cast<unsigned __int128>(x) * x;
-        const bool root4 = (xx + 1) % level == 0, root3 = (xx + x + 1) % level == 0;
+        const std::uint64_t xx1 = addmod_u64(mulmod_u64(x, x, level), 1 % level, level);
+        const bool root4 = xx1 == 0, root3 = addmod_u64(xx1, x, level) == 0;
         if (!root4 && !root3) continue;
         const int chi = kronecker_symbol(d, mpz_class(static_cast<unsigned long>(x)));
         if (root4) sum4 += chi;

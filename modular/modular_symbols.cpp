@@ -13,6 +13,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
+#include "base/word_mod.h"
 #include "matrix/modular_elimination.h"
 #include "modular/modular_curve.h"
 #include "numbertheory/primes.h"
@@ -26,17 +27,6 @@ using u64 = std::uint64_t;
 long long mod_floor(long long a, long long n) {
     const long long r = a % n;
     return r < 0 ? r + n : r;
-}
-
-// Inverse of a modulo m (gcd(a, m) = 1, m >= 1); 0 for m = 1.
-long long inverse_mod(long long a, long long m) {
-    long long old_r = mod_floor(a, m), r = m, old_s = 1, s = 0;
-    while (r != 0) {
-        const long long q = old_r / r;
-        std::tie(old_r, r) = std::make_pair(r, old_r - q * r);
-        std::tie(old_s, s) = std::make_pair(s, old_s - q * s);
-    }
-    return m == 1 ? 0 : mod_floor(old_s, m);
 }
 
 // P¹(Z/NZ): each class (c : d) by its canonical pair (g, v) with g = gcd(c, N)
@@ -79,15 +69,17 @@ private:
         const long long g = std::gcd(c, n_);
         if (g == n_) return {0, 1};
         const long long m = n_ / g;
-        // s·c ≡ g (mod N) with s a unit modulo N.
-        long long s = inverse_mod(c / g, m);
+        // s·c ≡ g (mod N) with s a unit modulo N: the inverse of c/g modulo m,
+        // lifted to a unit modulo N.
+        long long s = static_cast<long long>(invmod_u64(static_cast<u64>(c / g), static_cast<u64>(m)));
         while (std::gcd(s, n_) != 1) s += m;
-        const long long v = static_cast<long long>(static_cast<__int128>(s) * d % n_);
+        const u64 n = static_cast<u64>(n_);
+        const u64 v = mulmod_u64(static_cast<u64>(s), static_cast<u64>(d), n);
         // The pairs of the class starting with g: (g, t·v), t ≡ 1 (mod N/g) a unit.
-        long long best = v;
+        u64 best = v;
         for (long long t = 1 + m; t < n_; t += m)
-            if (std::gcd(t, n_) == 1) best = std::min<long long>(best, static_cast<long long>(static_cast<__int128>(t) * v % n_));
-        return {g, best};
+            if (std::gcd(t, n_) == 1) best = std::min(best, mulmod_u64(static_cast<u64>(t), v, n));
+        return {g, static_cast<long long>(best)};
     }
     u64 key(long long c, long long d) const { return static_cast<u64>(c) * static_cast<u64>(n_) + static_cast<u64>(d); }
 

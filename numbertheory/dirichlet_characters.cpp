@@ -28,12 +28,12 @@ struct LocalGroup {
 
     // The exponent of character `position` at the unit r, over `denominator`.
     std::uint64_t exponent(std::uint64_t position, std::uint64_t r) const {
-        if (p != 2) return static_cast<std::uint64_t>(static_cast<unsigned __int128>(position) * index[r] % denominator);
+        if (p != 2) return mulmod_u64(position, index[r], denominator);
         if (m <= 2) return 0;
         if (m == 4) return position == 1 && r == 3 ? 1 : 0;
         const std::uint64_t n = m / 4;  // 5 has order n; denominator is n
         const std::uint64_t c = position / 2, s = position % 2;
-        const std::uint64_t from_five = static_cast<std::uint64_t>(static_cast<unsigned __int128>(c) * index[r] % n);
+        const std::uint64_t from_five = mulmod_u64(c, index[r], n);
         return (from_five + (s && sign[r] ? n / 2 : 0)) % n;
     }
 };
@@ -80,7 +80,7 @@ LocalGroup local_group(std::uint64_t p, int e) {
     std::uint64_t r = 1;
     for (std::uint64_t k = 0; k < g.count; ++k) {
         g.index[r] = k;
-        r = static_cast<std::uint64_t>(static_cast<unsigned __int128>(r) * root % g.m);
+        r = mulmod_u64(r, root, g.m);
     }
     return g;
 }

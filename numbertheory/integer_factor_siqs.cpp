@@ -15,6 +15,7 @@
 
 #include "base/deadline.h"
 #include "base/random.h"
+#include "base/word_mod.h"
 #include "numbertheory/modular_sqrt.h"
 
 namespace tovalix {
@@ -43,7 +44,8 @@ constexpr uint32_t kSmallPrimeCutoff = 40;
 // large primes.
 constexpr uint64_t kLargePrimeMultiplier = 128;
 
-uint32_t inverse_mod(uint64_t a, uint32_t p) { return pow_mod_u32(a % p, p - 2, p); }
+// a^-1 mod the odd prime p (0 when p divides a).
+uint32_t inverse_mod(uint64_t a, uint32_t p) { return static_cast<uint32_t>(invmod_u64(a, p)); }
 
 std::vector<uint32_t> small_primes(uint32_t limit) {
     std::vector<bool> composite(limit + 1, false);

@@ -218,9 +218,9 @@ public:
             }
         } else {
             // p divides D: few prime powers of a reach this, so try every residue.
-            const int64_t Dm = mod_i64(D_, pk);
-            for (int64_t x = 0; x < pk; ++x) {
-                if (mod_i64(static_cast<__int128>(x) * x, pk) == Dm) roots.push_back(x);
+            const uint64_t m = static_cast<uint64_t>(pk), Dm = static_cast<uint64_t>(mod_i64(D_, pk));
+            for (uint64_t x = 0; x < m; ++x) {
+                if (mulmod_u64(x, x, m) == Dm) roots.push_back(static_cast<int64_t>(x));
             }
         }
         return cache_.emplace(pk, std::move(roots)).first->second;
@@ -229,12 +229,12 @@ public:
     const std::vector<int64_t>& two(int e) {
         auto it = two_cache_.find(e);
         if (it != two_cache_.end()) return it->second;
-        const int64_t modulus = int64_t(1) << (e + 1);
-        const int64_t target = int64_t(1) << (e + 2);
-        const int64_t Dm = mod_i64(D_, target);
+        const uint64_t modulus = uint64_t(1) << (e + 1);
+        const uint64_t target = uint64_t(1) << (e + 2);
+        const uint64_t Dm = static_cast<uint64_t>(mod_i64(D_, static_cast<int64_t>(target)));
         std::vector<int64_t> roots;
-        for (int64_t x = 0; x < modulus; ++x) {
-            if (mod_i64(static_cast<__int128>(x) * x, target) == Dm) roots.push_back(x);
+        for (uint64_t x = 0; x < modulus; ++x) {
+            if (mulmod_u64(x, x, target) == Dm) roots.push_back(static_cast<int64_t>(x));
         }
         return two_cache_.emplace(e, std::move(roots)).first->second;
     }

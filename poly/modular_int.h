@@ -12,8 +12,8 @@ namespace tovalix {
 // Recently accepted moduli are remembered per thread, so repeated checks are cheap.
 void require_prime_modulus(int64_t p, const char* where);
 
-// a^(p-2) mod p for a prime p, that is the inverse of a modulo p in [0, p),
-// 0 when p divides a. Error 200 when p is not a prime. Small primes use a
+// The inverse of a modulo a prime p in [0, p) (by invmod_u64), 0 when p
+// divides a. Error 200 when p is not a prime. Small primes use a
 // table; other pairs below 2^31 go through a per-thread cache of 1024 slots.
 int64_t mod_inverse_prime(int64_t a, int64_t p);
 
@@ -23,9 +23,7 @@ inline int64_t mul_mod(int64_t a, int64_t b, int64_t m) noexcept {
 }
 // (a + b) mod m for 0 <= a, b < m, without signed overflow.
 inline int64_t add_mod(int64_t a, int64_t b, int64_t m) noexcept {
-    uint64_t s = static_cast<uint64_t>(a) + static_cast<uint64_t>(b);
-    if (s >= static_cast<uint64_t>(m)) s -= static_cast<uint64_t>(m);
-    return static_cast<int64_t>(s);
+    return static_cast<int64_t>(addmod_u64(static_cast<uint64_t>(a), static_cast<uint64_t>(b), static_cast<uint64_t>(m)));
 }
 // x mod m taken in [0, m).
 inline int64_t reduce_mod(int64_t x, int64_t m) noexcept {

@@ -1,6 +1,10 @@
 # ctest labels of the test cases: every case is `known` (checked against known
-# answers) or `random` (an identity checked on random inputs from a fixed seed);
-# cases that take four seconds or more in a full parallel run are also `slow`.
+# answers) or `random` (it draws from a seeded generator: random inputs, or
+# random points at which an identity or an expected value is checked); cases
+# that take four seconds or more in a full parallel run are also `slow`. A
+# probabilistic oracle that only confirms a listed answer (the strong-prime
+# test to 40 fixed-seed bases behind the factorisation tables) leaves a case
+# `known`.
 #   ctest -L random        only the random-identity cases
 #   ctest -LE slow         everything but the slow cases
 # A new case is `known` unless it is listed below.  This file is read by ctest
@@ -60,7 +64,6 @@ set(TOVALIX_RANDOM_TESTS
   PolyMul.HugeExponentsAndCoefficients
   PolyMul.KaratsubaEqualsProduct
   PolyMul.ParallelProductEqualsSequential
-  PolyMul.PowersMatchRepeatedProducts
   PolyMul.RandomProductsAgreeWithEvaluation
   PolyMul.SmallEdgeCases
   IntegerFactor.RandomProductsMultiplyBack
@@ -69,7 +72,6 @@ set(TOVALIX_RANDOM_TESTS
   RandomExprTest.CanonicalFormsAreUniqueUnderOperandOrder
   RationalArith.AgreesWithMpqOnRandomValues
   RationalFunctionTest.ArithmeticAgreesWithEvaluation
-  RoundTrip.BuiltPowers
   RoundTrip.RandomExpressions
   TextScan.CachedScannersAnswerLikeAFreshScan
   WorkspaceJson.RoundTripOverRandomWorkspaces
@@ -84,7 +86,6 @@ set(TOVALIX_RANDOM_TESTS
   ArithmeticFunctions.KroneckerOnSixtyFourBitEdges
   Berlekamp.AgreesWithTheEqualDegreeSplitting
   BigFloatFunctions.GammaAtRationalsWithinOneUlp
-  CanonicalTest.OversizedNumericPowersFail
   Charpoly.CayleyHamiltonTraceAndDeterminant
   Charpoly.Large50x50AgreesWithDeterminants
   Charpoly.ModularPathEqualsPowerSums
@@ -143,7 +144,6 @@ set(TOVALIX_RANDOM_TESTS
   OrderIdeals.HermiteFormIsCanonical
   PAdic.IdentitiesOnRandomNumbers
   PartialFractionExpansion.RecombinesToTheQuotient
-  PassesTest.SweepReportsDivisionByZero
   PolyCore.NormalizeTermsMatchesStableSortAndMerge
   PolyDeterminant.AgreesWithSpecialisations
   PolyMatrix.ElementaryOperations
@@ -153,9 +153,7 @@ set(TOVALIX_RANDOM_TESTS
   PseudoDivision.Identity
   RandomSource.TheSeedDeterminesEveryDraw
   RandomSource.UniformStaysInItsRange
-  RationalArith.DivisionByZeroIsError201
   RationalIntegration.RandomSplittingDenominatorsAllIntegrate
-  RationalWordBoundary.ArithmeticAgreesWithMpq
   RationalWordBoundary.MixedRandomSequencesAgreeWithMpq
   ReductionVariants.TransformsAreComposed
   Resultant.ProductOverRoots
@@ -171,7 +169,68 @@ set(TOVALIX_RANDOM_TESTS
   SubresultantChain.LastEntryIsAGcd
   TransposedVandermonde.SolvesAndRefusesCoincidentPoints
   Weierstrass.DifferentialEquationAndAdditionTheoremsAtRandomPoints
-  Weierstrass.LatticeInvariantsMatchPari
+  WordMod.AgreesWithGmpOnRandomWords
+  RationalFromDouble.RecoversSmallFractionsAndStaysWithinItsError
+  GroebnerIntegers.StrongBases
+  ExactDeterminant.LargeQuotientOverTheSolveDivisor
+  ExactRank.ModularAndExact
+  PolyMul.ProductPastItsDeadlineStopsWithTheError
+  PolyMul.ParallelProductFromInsidePoolTasks
+  # Fixed inputs whose answers are checked at random points.
+  ConstantCoefficients.GeneralSolutionsSolveTheirEquation
+  ConstantCoefficients.ParticularPartsAreTheTrialSolutions
+  Kovacic.EquationsWithExponentialSolutions
+  Kovacic.OmegaWithLinearTermAndShiftedPole
+  Kovacic.BasisOfCheckedIndependentSolutions
+  Kovacic.EquationsBuiltFromOmega
+  Kovacic.ConstantNormalForms
+  Kovacic.RefusedEquations
+  LaplaceIvpTest.SolvesInitialValueProblems
+  LieSymmetry.FirstOrderGeneratorsAreSymmetries
+  LieSymmetry.SecondOrderGeneratorsAreSymmetries
+  LinearSystems.GeneralSolutionsSolveTheSystem
+  LinearSystems.ShownForms
+  MethodPrecheck.ChainAnswersSolveTheirEquations
+  NamedSecondOrder.GeneralSolutionsSolveTheirEquations
+  NamedSecondOrder.ConditionsFixBothConstants
+  NamedSecondOrder.EulerCauchyEntryWithNumericCoefficients
+  NamedSecondOrder.SecondOrderLinearEntry
+  NamedSecondOrder.FrobeniusAnswersOnlyWhatSolvesTheEquation
+  NonlinearFirstOrder.TextbookEquationsAreSolvedAndCheck
+  NonlinearFirstOrder.ClairautGivesTheFamilyOfLines
+  NonlinearFirstOrder.EquationsSolvedForTheSlope
+  NonlinearFirstOrder.ConditionWithAMultipleRootGivesOneSolution
+  NonlinearFirstOrder.IsolationRefusesFactorsItDoesNotRead
+  NonlinearFirstOrder.EulerTypeRiccatiReadsOnlyRationalCoefficients
+  NonlinearFirstOrder.ExactEquationsNeverGetAPartialPotential
+  NonlinearFirstOrder.RiccatiWithAKnownSolutionChecksIt
+  NonlinearFirstOrder.BernoulliSolver
+  NonlinearFirstOrder.LibraryEntries
+  NonlinearFirstOrder.ConditionsOnExplicitAndImplicitAnswers
+  OdeConditions.ParticularSolutions
+  OdeConditions.ConditionsSolvedThroughInverseFunctions
+  OdeConditions.ImplicitAnswersSolveForTheConstant
+  OdeConditions.WrappersTagTheirAnswersAndMeetTheirConditions
+  OdeSolve.FirstOrderLinearGeneralSolutionsSolveTheirEquation
+  OdeSolve.ConditionsFixTheConstant
+  OdeSolve.UnmatchedForcingGoesToTheIntegratingFactor
+  VariationOfParameters.AnswersSolveTheirEquation
+  PassesTest.DoubleAnglesOfTheVariableOnly
+  SpecialPassTest.Gamma
+  SpecialPassTest.ErfZetaSteps
+  SpecialPassTest.Bessel
+  SpecialPassTest.Hypergeometric
+  SpecialPassTest.HypergeometricTransformationsReachConvergence
+  SpecialPassTest.Legendre
+  SpecialPassTest.OrthogonalPolynomials
+  SpecialPassTest.EllipticAndSequences
+  SpecialPassTest.BetaPolygammaPolylogAiry
+  DifferenceEquationTest.HomogeneousSolutionOfRootsSolvesItsRecurrence
+  DifferenceEquationTest.SolutionsSatisfyTheRecurrence
+  DifferenceEquationTest.PeriodicForm
+  FourierTest.SlowlyDecayingRationalFunctions
+  LaplaceTest.InverseOfTheImageIsTheFunction
+  LaplaceTest.InversesOfKnownShapes
 )
 
 set(TOVALIX_SLOW_TESTS
