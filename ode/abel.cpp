@@ -40,7 +40,8 @@ ODEResult solve_ode_abel(Context& ctx, const Expr& f0, const Expr& f1, const Exp
         const ODEResult b = solve_ode_bernoulli(ctx, make_mul(ctx, {integer(ctx, -1), h1}), h3, integer(ctx, 3), var);
         if (b.usable()) {
             out.solved = true;
-            out.solutions = {simplified(ctx, make_add(ctx, {b.solutions[0], make_neg(ctx, s)}))};
+            for (const Expr& w : b.solutions)
+                out.solutions.push_back(simplified(ctx, make_add(ctx, {w, make_neg(ctx, s)})));
             out.description = "Abel (h₀=0) → Bernoulli n=3";
             return out;
         }

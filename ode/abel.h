@@ -13,7 +13,8 @@ namespace tovalix {
 
 // The shift y = u - s, s = f2/(3*f3), gives u' = h3*u^3 + h1*u + h0. Two
 // subclasses are solved: h0 = 0, a Bernoulli equation of exponent 3 ("Abel
-// (h₀=0) → Bernoulli n=3", y = w - s explicitly), and h1 = 0 with numbers
+// (h₀=0) → Bernoulli n=3", y = w - s for each of the two branches w of
+// the Bernoulli answer), and h1 = 0 with numbers
 // h0, h3, separable ("Abel (h₁=0) → separable", the implicit
 // Int(du/(h3*u^3 + h0)) - x - C = 0 written in y through u = y + s).
 // Method "Abel reduction" in every outcome; unsolved with an empty

@@ -8,6 +8,7 @@
 #include "expr/expr_predicates.h"
 #include "expr/terms_factors.h"
 #include "ode/first_order_linear.h"
+#include "ode/isolate_variable.h"
 #include "ode/y_power_split.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/collect.h"
@@ -77,8 +78,10 @@ ODEResult solve_ode_bernoulli(Context& ctx, const Expr& P, const Expr& Q, const 
         r.description = "Bernoulli: failed to solve transformed linear ODE for u";
         return r;
     }
+    // y^(1-n) = u solved for y: both signs where 1 - n is even.
     r.solved = true;
-    r.solutions = {canonical_simplify(ctx, make_pow(ctx, linear.solutions[0], make_number_node(ctx, Rational(1) / k)))};
+    for (const Expr& y : isolate_power(ctx, make_small_integer(ctx, 1), K, linear.solutions[0]))
+        r.solutions.push_back(canonical_simplify(ctx, y));
     r.description = "Bernoulli ODE solved via u = y^(1-n) substitution";
     return r;
 }

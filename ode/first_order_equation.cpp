@@ -64,4 +64,12 @@ ODEResult first_order_answer(const Expr& answer, std::string description, bool i
     return r;
 }
 
+ODEResult first_order_answers(std::vector<Expr> answers, std::string description) {
+    ODEResult r;
+    r.solved = true;
+    r.solutions = std::move(answers);
+    r.description = std::move(description);
+    return r;
+}
+
 }  // namespace tovalix

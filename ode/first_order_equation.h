@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "expr/context.h"
 #include "expr/expr.h"
@@ -31,5 +32,9 @@ bool vanishes_identically(Context& ctx, const Expr& e, const std::string& x);
 // A solved record with the one solution `answer` and the description; the
 // answer is Phi(x, y, C) = 0 when implicit.
 ODEResult first_order_answer(const Expr& answer, std::string description, bool implicit = false);
+
+// A solved explicit record with every branch of a relation solved for y
+// (not empty), in order, and the description.
+ODEResult first_order_answers(std::vector<Expr> answers, std::string description);
 
 }  // namespace tovalix

@@ -1,6 +1,9 @@
 // Homogeneous first-order equations y' = F(x, y) with F(t*x, t*y) = F(x, y), separable in u = y/x.
 #include "ode/homogeneous_first_order.h"
 
+#include <utility>
+#include <vector>
+
 #include "base/error.h"
 #include "expr/builders.h"
 #include "expr/expr_predicates.h"
@@ -10,7 +13,7 @@
 #include "integrate/integration_service.h"
 #include "ode/answer_form.h"
 #include "ode/first_order_linear.h"
-#include "ode/separable.h"
+#include "ode/isolate_variable.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/pipeline.h"
 #include "simplify/poly_to_expr.h"
@@ -61,8 +64,11 @@ std::optional<ODEResult> solve_homogeneous(Context& ctx, const FirstOrderEquatio
     if (!I) return std::nullopt;
     const Expr R = make_add(ctx, {integral_or_unevaluated(ctx, make_pow(ctx, eq.X, make_small_integer(ctx, -1)), eq.x),
                                   make_symbol(ctx, "C")});
-    if (std::optional<Expr> w = isolate_variable(ctx, *I, R, "u"))
-        return first_order_answer(canonical_simplify(ctx, make_mul(ctx, {*w, eq.X})), "homogeneous ODE (u = y/x)");
+    if (const std::vector<Expr> w = isolate_variable(ctx, *I, R, "u"); !w.empty()) {
+        std::vector<Expr> answers;
+        for (const Expr& u : w) answers.push_back(canonical_simplify(ctx, make_mul(ctx, {u, eq.X})));
+        return first_order_answers(std::move(answers), "homogeneous ODE (u = y/x)");
+    }
     const Expr in_y = substitute_variable(ctx, *I, "u", make_div(ctx, eq.Y, eq.X));
     return first_order_answer(canonical_simplify(ctx, make_add(ctx, {in_y, make_neg(ctx, R)})),
                               "homogeneous ODE (u = y/x)", true);

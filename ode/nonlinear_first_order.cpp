@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -51,16 +52,28 @@ void split_left_side(Context& ctx, FirstOrderEquation& eq) {
     }
 }
 
-// The answer's verdict against the equation as read, the answer put into
+// The answer's verdict against the equation as read, each solution put into
 // the form in which it is shown first, so that what is checked is what is
-// returned.
+// returned. The solutions are the branches of one relation solved for y
+// (both signs of a square root): one that fails or cannot be checked is
+// dropped, and the answer holds when one is left; the verdict of the first
+// otherwise.
 OdeVerdict check(Context& ctx, const FirstOrderEquation& eq, ODEResult& r) {
-    // Multiplied out where that reads shorter (tan(4*(x + C)) stays, rather
-    // than becoming sin/cos of 4*C + 4*x).
-    const Expr shown = ode_answer_form(ctx, r.solutions[0]);
-    const Expr plain = canonical_simplify(ctx, r.solutions[0]);
-    r.solutions[0] = expr_to_string(shown).size() <= expr_to_string(plain).size() ? shown : plain;
-    return verify_ode_solution(ctx, OdeEquation{eq.lhs, eq.rhs}, r.solutions[0], r.implicit, eq.x, "y");
+    std::vector<Expr> kept;
+    OdeVerdict first = OdeVerdict::verified;
+    for (std::size_t i = 0; i < r.solutions.size(); ++i) {
+        // Multiplied out where that reads shorter (tan(4*(x + C)) stays,
+        // rather than becoming sin/cos of 4*C + 4*x).
+        const Expr shown = ode_answer_form(ctx, r.solutions[i]);
+        const Expr plain = canonical_simplify(ctx, r.solutions[i]);
+        const Expr s = expr_to_string(shown).size() <= expr_to_string(plain).size() ? shown : plain;
+        const OdeVerdict v = verify_ode_solution(ctx, OdeEquation{eq.lhs, eq.rhs}, s, r.implicit, eq.x, "y");
+        if (i == 0) first = v;
+        if (v == OdeVerdict::verified) kept.push_back(s);
+    }
+    if (kept.empty()) return first;
+    r.solutions = std::move(kept);
+    return OdeVerdict::verified;
 }
 
 std::string verdict_note(const char* name, OdeVerdict v) {

@@ -57,6 +57,13 @@ std::string abscissa_text(const BigFloat& x) {
     return buffer;
 }
 
+// A step length for a message, to six digits.
+std::string step_text(const BigFloat& h) {
+    char buffer[64];
+    mpfr_snprintf(buffer, sizeof buffer, "%.6Rg", h.get());
+    return buffer;
+}
+
 // The step-doubling check: a step of size h is taken when it and two steps
 // of size h/2 agree to kStepTolerance*(1 + |y|) in every component (the
 // difference is about 15/16 of the error of the full step). A step that
@@ -105,10 +112,15 @@ public:
             for (std::size_t i = 0; i < y.size(); ++i) mpfr_set(y[i].get(), full_[i].get(), MPFR_RNDN);
             return;
         }
+        // The shortest step tried goes into the message, as it points to the
+        // cause: 9e-12 next to a pole, 9e288 on [0, 1e300] in 100 steps.
+        // Nothing here tells an overflow of the solution from steps too long
+        // to follow it: y' = y and y' = -y (which decays) fail alike there.
         if (halvings == kMaxStepHalvings)
             throw std::runtime_error("the step at x = " + abscissa_text(x) +
-                                     " cannot meet its error estimate (a singularity of the equation or of its "
-                                     "solution near there)");
+                                     " cannot meet its error estimate even as short as " + step_text(h) +
+                                     " (a singularity of the equation or of its solution near there, or steps too "
+                                     "long to follow the solution)");
         checked_step(x, y, half_h, halvings + 1);
         checked_step(xm, y, half_h, halvings + 1);
     }

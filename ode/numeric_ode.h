@@ -40,8 +40,9 @@ inline constexpr std::size_t kMaxShootingIntegrations = 20000;
 //   the constant);
 //   "numeric integration failed: " and the reason (an unbound symbol, an
 //   unknown function, a right-hand side or a solution that is not finite,
-//   "the step at x = <x> cannot meet its error estimate ..." where the
-//   halving gives out, as at a pole, the wall-clock limit).
+//   "the step at x = <x> cannot meet its error estimate even as short as
+//   <h> ..." where the halving gives out, as at a pole or on steps far too
+//   long, the wall-clock limit).
 NumericOdeResult rk4_integrate_system(Context& ctx, const std::vector<Expr>& f, const std::string& x,
                                       const std::vector<std::string>& names, const std::vector<BigFloat>& y0,
                                       const BigFloat& x0, const BigFloat& x1, std::size_t steps,

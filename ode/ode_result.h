@@ -10,7 +10,9 @@ namespace tovalix {
 
 // What a closed-form ODE solver, the driver and the condition solver return.
 // Usable only when `solved` is set and `solutions` is not empty; the first
-// solution is the answer. A general solution carries its free constants as
+// solution is the answer, and further ones are its other branches (both
+// signs of a root solved for y, each branch of an equation solved for y'),
+// answers as well. A general solution carries its free constants as
 // the symbols C, C1, C2, ...
 struct ODEResult {
     bool solved = false;

@@ -1,4 +1,5 @@
-// Separable first-order equations y' = g(x)*h(y): the separated relation solved for y where it can be, else implicit.
+// Separable first-order equations y' = g(x)*h(y): the separated relation solved for y where it can be
+// (ode/isolate_variable.h, every branch), else implicit.
 #include "ode/separable.h"
 
 #include <utility>
@@ -11,11 +12,11 @@
 #include "integrate/integration_service.h"
 #include "ode/answer_form.h"
 #include "ode/first_order_linear.h"
+#include "ode/isolate_variable.h"
 #include "ode/y_power_split.h"
 #include "simplify/canonical_simplify.h"
 #include "simplify/pipeline.h"
 #include "simplify/substitute.h"
-#include "solve/polynomial_solve.h"
 
 namespace tovalix {
 
@@ -25,27 +26,6 @@ constexpr const char* kSeparableY = "y";
 
 bool holds(const Expr& e, const std::string& v) { return !is_free_of_variable(e, v); }
 
-std::optional<Expr> first_root(Context& ctx, const Expr& lhs, const Expr& rhs, const std::string& v) {
-    const PolySolveResult r = solve_polynomial_equation(ctx, {lhs, rhs}, v);
-    if (r.solved && !r.roots.empty()) return r.roots.front();
-    return std::nullopt;
-}
-
-// The last factor of a product that is a number (1 when none).
-Expr last_number_factor(Context& ctx, const Expr& product) {
-    Expr k = make_small_integer(ctx, 1);
-    for (const Expr& f : product.operands())
-        if (f.is_number()) k = f;
-    return k;
-}
-
-// Whether every factor of the product other than `kept` and numbers is free of v.
-bool others_free_of(const Expr& product, const Expr& kept, const std::string& v) {
-    for (const Expr& f : product.operands())
-        if (!(f == kept) && !f.is_number() && holds(f, v)) return false;
-    return true;
-}
-
 // The implicit answer I(y) - R(x) = 0 of a separated relation.
 ODEResult implicit_relation(Context& ctx, const Expr& I, const Expr& R, std::string description) {
     return first_order_answer(canonical_simplify(ctx, make_add(ctx, {I, make_neg(ctx, R)})), std::move(description),
@@ -53,82 +33,6 @@ ODEResult implicit_relation(Context& ctx, const Expr& I, const Expr& R, std::str
 }
 
 }  // namespace
-
-std::optional<Expr> isolate_power(Context& ctx, const Expr& k, const Expr& e, const Expr& R) {
-    if (is_zero_number(e)) return std::nullopt;
-    return make_pow(ctx, make_mul(ctx, {make_pow(ctx, k, make_small_integer(ctx, -1)), R}),
-                    make_pow(ctx, e, make_small_integer(ctx, -1)));
-}
-
-std::optional<Expr> isolate_log_argument(Context& ctx, const std::string& v, const Expr& a, const Expr& R) {
-    const Expr E = make_function_call(ctx, fn::exp, {R});
-    if (a.is_pow() && a.operand_count() == 2 && a.operand(1).is_number() &&
-        expr_numeric_value(a.operand(1)) == Rational(1, 2))
-        return first_root(ctx, a.operand(0), make_pow(ctx, E, make_small_integer(ctx, 2)), v);
-    if (is_call(a, fn::sqrt)) return first_root(ctx, a.operand(0), make_pow(ctx, E, make_small_integer(ctx, 2)), v);
-    return first_root(ctx, a, E, v);
-}
-
-std::optional<Expr> isolate_variable(Context& ctx, const Expr& L, const Expr& R, const std::string& v) {
-    // 1. log(a) = R.
-    if (is_call(L, fn::log)) return isolate_log_argument(ctx, v, L.operand(0), R);
-    // 2. atan(a) = R.
-    if (is_call(L, fn::atan)) {
-        const Expr T = make_function_call(ctx, fn::tan, {R});
-        if (is_the_variable(L.operand(0), v)) return T;
-        return first_root(ctx, L.operand(0), T, v);
-    }
-    // 3. c*log(a) = R, no other factor holding v.
-    if (L.is_mul()) {
-        Expr g;
-        for (const Expr& f : L.operands())
-            if (is_call(f, fn::log)) g = f;
-        const Expr k = last_number_factor(ctx, L);
-        if (g && !expr_numeric_value(k).is_zero()) {
-            if (!others_free_of(L, g, v)) return std::nullopt;
-            return isolate_log_argument(ctx, v, g.operand(0), make_mul(ctx, {make_pow(ctx, k, make_small_integer(ctx, -1)), R}));
-        }
-    }
-    // 4. A sum of c_i*log(a_i) is log(prod a_i^c_i).
-    if (L.is_add()) {
-        Expr P = make_small_integer(ctx, 1);
-        bool all_logs = true;
-        for (const Expr& t : L.operands()) {
-            if (is_call(t, fn::log)) {
-                P = make_mul(ctx, {P, t.operand(0)});
-                continue;
-            }
-            Expr g;
-            if (t.is_mul())
-                for (const Expr& f : t.operands())
-                    if (is_call(f, fn::log)) g = f;
-            bool has_number = false;
-            if (t.is_mul())
-                for (const Expr& f : t.operands()) has_number = has_number || f.is_number();
-            if (!g || !has_number) {
-                all_logs = false;
-                break;
-            }
-            if (!others_free_of(t, g, v)) return std::nullopt;
-            P = make_mul(ctx, {P, make_pow(ctx, g.operand(0), last_number_factor(ctx, t))});
-        }
-        if (all_logs) return isolate_log_argument(ctx, v, P, R);
-    }
-    // 5. v^e = R.
-    if (L.is_pow() && L.operand_count() == 2 && is_the_variable(L.operand(0), v))
-        return isolate_power(ctx, make_small_integer(ctx, 1), L.operand(1), R);
-    // 6. k*v^e = R, no other factor holding v.
-    if (L.is_mul()) {
-        Expr power;
-        for (const Expr& f : L.operands())
-            if (f.is_pow() && f.operand_count() == 2 && is_the_variable(f.operand(0), v)) power = f;
-        if (power) {
-            if (!others_free_of(L, power, v)) return std::nullopt;
-            return isolate_power(ctx, last_number_factor(ctx, L), power.operand(1), R);
-        }
-    }
-    return std::nullopt;
-}
 
 Expr split_exponential_of_sum(Context& ctx, const Expr& F, const std::string& x) {
     if (!is_call(F, fn::exp) || !F.operand(0).is_add()) return F;
@@ -174,7 +78,8 @@ std::optional<ODEResult> solve_separable_square_plus_constant(Context& ctx, cons
     const std::optional<Expr> G = integrate_checked(ctx, integrand, kSeparableY);
     if (!G) return std::nullopt;
     const Expr R = make_add(ctx, {integral_or_unevaluated(ctx, A, eq.x), make_symbol(ctx, "C")});
-    if (std::optional<Expr> w = isolate_variable(ctx, *G, R, kSeparableY)) return first_order_answer(*w, "separable ODE (A·y²+C)");
+    if (std::vector<Expr> w = isolate_variable(ctx, *G, R, kSeparableY); !w.empty())
+        return first_order_answers(std::move(w), "separable ODE (A·y²+C)");
     return implicit_relation(ctx, *G, R, "separable ODE (A·y²+C, implicit)");
 }
 
@@ -194,7 +99,8 @@ std::optional<ODEResult> solve_separable(Context& ctx, const FirstOrderEquation&
     const std::optional<Expr> I = integrate_checked(ctx, Hi, kSeparableY);
     if (!I) return std::nullopt;
     const Expr R = make_add(ctx, {integral_or_unevaluated(ctx, make_mul(ctx, std::move(G)), eq.x), make_symbol(ctx, "C")});
-    if (std::optional<Expr> w = isolate_variable(ctx, *I, R, kSeparableY)) return first_order_answer(*w, "separable ODE (explicit)");
+    if (std::vector<Expr> w = isolate_variable(ctx, *I, R, kSeparableY); !w.empty())
+        return first_order_answers(std::move(w), "separable ODE (explicit)");
     return implicit_relation(ctx, *I, R, "separable ODE (implicit)");
 }
 

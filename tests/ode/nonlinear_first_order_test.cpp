@@ -11,6 +11,7 @@
 #include "ode/exact_first_order.h"
 #include "ode/first_order_equation.h"
 #include "ode/homogeneous_first_order.h"
+#include "ode/isolate_variable.h"
 #include "ode/nonlinear_first_order.h"
 #include "ode/ode_driver.h"
 #include "ode/ode_verify.h"
@@ -26,17 +27,20 @@ namespace {
 
 class NonlinearFirstOrder : public test_support::ParseFixture {
 protected:
-    // Whether the answer of y' = F solves it: y = Y with Y' = F(x, Y), or
-    // Phi = 0 with Phi_x + Phi_y*F = 0, at random points, the constant C
+    // Whether every solution of y' = F solves it: y = Y with Y' = F(x, Y),
+    // or Phi = 0 with Phi_x + Phi_y*F = 0, at random points, the constant C
     // drawn at random too.
     void expect_solves(const ODEResult& r, const std::string& F) {
         ASSERT_TRUE(r.usable()) << r.description;
-        const Expr answer = r.solutions[0];
+        for (const Expr& answer : r.solutions) expect_solves(answer, r.implicit, F);
+    }
+
+    void expect_solves(const Expr& answer, bool implicit, const std::string& F) {
         SCOPED_TRACE(S(answer));
         EXPECT_EQ(free_constants_of(answer), std::vector<std::string>{"C"});
         const Expr f = P(F);
         test_support::Agreement a;
-        if (r.implicit) {
+        if (implicit) {
             const Expr phi_y = differentiate(ctx, answer, "y");
             ASSERT_FALSE(phi_y.is_number() && expr_numeric_value(phi_y).is_zero());
             const Expr residual = make_add(ctx, {differentiate(ctx, answer, "x"), make_mul(ctx, {phi_y, f})});
@@ -154,7 +158,8 @@ TEST_F(NonlinearFirstOrder, EquationsSolvedForTheSlope) {
         {"(y' - 1)*(y' - x) = 0", "(p - 1)*(p - x)", 2},
         {"y'^2 - (x + y)*y' + x*y = 0", "p^2 - (x + y)*p + x*y", 2},
         {"y'^2 - x*y' = 0", "p^2 - x*p", 2},
-        {"y'^3 = y", "p^3 - y", 1},
+        // 3/2*y^(2/3) = x + C: y = ±(2/3*(x + C))^(3/2).
+        {"y'^3 = y", "p^3 - y", 2},
         {"y'^2 = 4*y", "p^2 - 4*y", 2},
         {"x*y'^2 = y", "x*p^2 - y", 2},
         {"y*y'^2 = x", "y*p^2 - x", 2},
@@ -204,13 +209,41 @@ TEST_F(NonlinearFirstOrder, ConditionWithAMultipleRootGivesOneSolution) {
 // y*log(y) = x + C was once read as log(y) = x + C, giving y = exp(x + C).
 TEST_F(NonlinearFirstOrder, IsolationRefusesFactorsItDoesNotRead) {
     const Expr R = P("x + C");
-    EXPECT_FALSE(isolate_variable(ctx, P("y*log(y)"), R, "y").has_value());
-    EXPECT_FALSE(isolate_variable(ctx, P("y*y^(1/2)*exp(y)"), R, "y").has_value());
-    const std::optional<Expr> w = isolate_variable(ctx, P("-y^(-1)"), R, "y");
-    ASSERT_TRUE(w.has_value());
-    const test_support::Agreement a = test_support::compare_at_random_points(*w, P("-1/(x + C)"), 8);
-    EXPECT_EQ(a.agreed, a.defined) << S(*w);
-    EXPECT_EQ(S(*isolate_variable(ctx, P("atan(y)"), R, "y")), "tan(C + x)");
+    EXPECT_TRUE(isolate_variable(ctx, P("y*log(y)"), R, "y").empty());
+    EXPECT_TRUE(isolate_variable(ctx, P("y*y^(1/2)*exp(y)"), R, "y").empty());
+    const std::vector<Expr> w = isolate_variable(ctx, P("-y^(-1)"), R, "y");
+    ASSERT_EQ(w.size(), 1u);
+    const test_support::Agreement a = test_support::compare_at_random_points(w[0], P("-1/(x + C)"), 8);
+    EXPECT_EQ(a.agreed, a.defined) << S(w[0]);
+    const std::vector<Expr> t = isolate_variable(ctx, P("atan(y)"), R, "y");
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(S(t[0]), "tan(C + x)");
+}
+
+// An even root has two signs: each branch, put back, meets L(y) = R.
+TEST_F(NonlinearFirstOrder, IsolationKeepsBothSignsOfAnEvenRoot) {
+    const Expr R = P("x + C");
+    const struct {
+        const char* L;
+        std::size_t branches;
+    } cases[] = {
+        {"y^2/2", 2}, {"-3*y^(-2)", 2}, {"y^4", 2}, {"y^3", 1}, {"2*y^6", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.L);
+        const std::vector<Expr> w = isolate_variable(ctx, P(c.L), R, "y");
+        ASSERT_EQ(w.size(), c.branches);
+        for (const Expr& y : w) {
+            SCOPED_TRACE(S(y));
+            const test_support::Agreement a =
+                test_support::compare_at_random_points(substitute_variable(ctx, P(c.L), "y", y), R, 40);
+            EXPECT_GE(a.defined, 4) << a;
+            EXPECT_EQ(a.agreed, a.defined) << a;
+        }
+        if (c.branches == 2) {
+            EXPECT_FALSE(w[0] == w[1]);
+        }
+    }
 }
 
 // The grid {1, 2, 3}^2 once decided: (x - 1)(x - 2)(x - 3) counted as zero.
@@ -311,6 +344,65 @@ TEST_F(NonlinearFirstOrder, ConditionsOnExplicitAndImplicitAnswers) {
     // exp(y) = exp(x) + e - 1.
     const Expr at = substitute_variable(ctx, substitute_variable(ctx, i.solutions[0], "x", P("0")), "y", P("1"));
     EXPECT_TRUE(vanishes_identically(ctx, at, "x")) << S(i.solutions[0]);
+}
+
+// y^2 = x^2 + 2*C was once solved for y as the principal root alone, so
+// y(0) = -1 asked for sqrt(2*C) = -1 and was refused. Every branch is an
+// answer; a condition keeps the ones that meet it, each put back into the
+// equation and the condition.
+TEST_F(NonlinearFirstOrder, EvenRootsGiveBothBranchesAndConditionsPickOne) {
+    const struct {
+        const char* equation;
+        const char* F;          // y' = F
+        const char* condition;  // y(x0) = y0, or empty
+        const char* x0;
+        const char* y0;
+        std::size_t solutions;
+        const char* expected;  // the one particular solution, or empty
+    } cases[] = {
+        {"y' = x/y", "x/y", "", "", "", 2, ""},
+        {"y' = x/y", "x/y", "y(0) = 1", "0", "1", 1, "sqrt(x^2 + 1)"},
+        {"y' = x/y", "x/y", "y(0) = -1", "0", "-1", 1, "-sqrt(x^2 + 1)"},
+        {"y' = -x/y", "-x/y", "y(0) = -3", "0", "-3", 1, "-sqrt(9 - x^2)"},
+        // Both branches y = ±x^2/sqrt(2) pass through the origin.
+        {"y' = x^3/y", "x^3/y", "y(0) = 0", "0", "0", 2, ""},
+        // Bernoulli n = 3: y^-2 = 1/2 - x + C*exp(-2*x).
+        {"y' = y + x*y^3", "y + x*y^3", "", "", "", 2, ""},
+        {"y' = y + x*y^3", "y + x*y^3", "y(0) = -1", "0", "-1", 1, "-(1/2 - x + exp(-2*x)/2)^(-1/2)"},
+        // Homogeneous: (y/x)^2 = 2*log(x) + 2*C.
+        {"y' = y/x + x/y", "y/x + x/y", "y(1) = -2", "1", "-2", 1, "-x*sqrt(2*log(x) + 4)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.equation) + ", " + c.condition);
+        std::vector<std::string> conditions;
+        if (*c.condition != '\0') conditions.push_back(c.condition);
+        const ODEResult r = solve_ode(ctx, c.equation, conditions, "x", "y");
+        ASSERT_TRUE(r.usable()) << r.description;
+        ASSERT_FALSE(r.implicit) << r.description;
+        ASSERT_EQ(r.solutions.size(), c.solutions) << r.description;
+        if (c.solutions == 2) {
+            EXPECT_FALSE(r.solutions[0] == r.solutions[1]);
+        }
+        for (const Expr& Y : r.solutions) {
+            SCOPED_TRACE(S(Y));
+            const test_support::Agreement a = test_support::compare_at_random_points(
+                differentiate(ctx, Y, "x"), substitute_variable(ctx, P(c.F), "y", Y), 40);
+            EXPECT_GE(a.defined, 5) << a;
+            EXPECT_EQ(a.agreed, a.defined) << a;
+            if (*c.condition == '\0') {
+                EXPECT_EQ(free_constants_of(Y), std::vector<std::string>{"C"});
+                continue;
+            }
+            EXPECT_TRUE(free_constants_of(Y).empty());
+            const Expr at = canonical_simplify(ctx, make_sub(ctx, substitute_variable(ctx, Y, "x", P(c.x0)), P(c.y0)));
+            EXPECT_TRUE(is_zero_number(at)) << S(at);
+            if (*c.expected != '\0') {
+                const test_support::Agreement e = test_support::compare_at_random_points(Y, P(c.expected), 16);
+                EXPECT_GE(e.defined, 4) << e;
+                EXPECT_EQ(e.agreed, e.defined) << e;
+            }
+        }
+    }
 }
 
 TEST_F(NonlinearFirstOrder, TermSplits) {

@@ -117,7 +117,8 @@ TEST_F(NumericOde, IntegrationFailuresAreReported) {
 // Once a table: the step across the pole of 1/(x - 1/2) jumped from -2.91 to
 // 9.6e73 and went on, and a step of 1e298 for y' = y gave values past any
 // double. A step whose check against two half steps cannot be met even
-// when halved thirty times ends the integration, naming where.
+// when halved thirty times ends the integration, naming where and how short
+// the step became (a step of 9e288 once stood blamed on a singularity alone).
 TEST_F(NumericOde, StepsThatCannotMeetTheirErrorEstimateEndTheIntegration) {
     const struct {
         const char* f;
@@ -130,6 +131,7 @@ TEST_F(NumericOde, StepsThatCannotMeetTheirErrorEstimateEndTheIntegration) {
         {"y^2", "1", "2", 100, 1.0},          // y = 1/(1 - x) blows up at 1
         {"tan(x)", "0", "3", 50, 1.5707963267948966},
         {"y", "1", "1e300", 100, 0.0},        // one step of 1e298
+        {"-y", "1", "1e300", 100, 0.0},       // the same, though y = exp(-x) decays
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.f);
@@ -141,6 +143,12 @@ TEST_F(NumericOde, StepsThatCannotMeetTheirErrorEstimateEndTheIntegration) {
         EXPECT_NE(r.message.find("cannot meet its error estimate"), std::string::npos) << r.message;
         const double at = std::strtod(r.message.c_str() + prefix.size(), nullptr);
         EXPECT_NEAR(at, c.near, 1e-6 * (1 + std::fabs(c.near))) << r.message;
+        // The shortest step tried: the grid step halved thirty times.
+        const std::string shortest = "even as short as ";
+        const std::size_t s = r.message.find(shortest);
+        ASSERT_NE(s, std::string::npos) << r.message;
+        const double h = std::strtod(r.message.c_str() + s + shortest.size(), nullptr);
+        EXPECT_NEAR(h, std::strtod(c.x1, nullptr) / c.steps / 1073741824.0, 1e-5 * h) << r.message;
         // The points kept end before the failing step.
         EXPECT_LE(r.abscissae.back().to_double(), c.near + 1e-12);
     }

@@ -1,0 +1,34 @@
+// A separated relation L(v) = R solved for v: every branch, both signs where an even root is taken.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "expr/context.h"
+#include "expr/expr.h"
+
+namespace tovalix {
+
+// The values w of the symbol v with L(w) = R; empty when L has no shape
+// read here. The shapes of L read: log(a) (a = exp(R) solved for v as a
+// polynomial equation), atan(v) (tan(R)), c*log(a), a sum of c_i*log(a_i),
+// v^e and c*v^e (isolate_power). Any other factor of a product that holds v
+// gives no answer: y*log(y) = R is not log(y) = R. Every branch of the
+// relation is listed, the first the principal one, so that a condition can
+// pick the one it meets; the caller checks each.
+std::vector<Expr> isolate_variable(Context& ctx, const Expr& L, const Expr& R, const std::string& v);
+
+// k*v^e = R: the principal root (R/k)^(1/e), followed by its negative when
+// e is a number with an even numerator (v^2 = R has v = -R^(1/2) as well;
+// for e = p/q with q > 1 the negative holds where the odd root is read as
+// the real one); empty for e = 0.
+std::vector<Expr> isolate_power(Context& ctx, const Expr& k, const Expr& e, const Expr& R);
+
+// log(a) = R, that is a = exp(R) (b = exp(R)^2 for a = b^(1/2) or sqrt(b)),
+// solved for v by the polynomial solver: both roots of a quadratic (the two
+// signs of its square root), the first root of any other degree (the
+// others of a cubic or beyond may be complex); empty when the solver gives
+// none.
+std::vector<Expr> isolate_log_argument(Context& ctx, const std::string& v, const Expr& a, const Expr& R);
+
+}  // namespace tovalix
