@@ -2,6 +2,7 @@
 #include "ode/numeric_ode.h"
 
 #include <exception>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -72,13 +73,21 @@ std::string step_text(const BigFloat& h) {
 // right-hand side, a solution that blows up) and ends the integration.
 constexpr double kStepTolerance = 1e-6;
 constexpr int kMaxStepHalvings = 30;
+// Each halving adds one step; one integration adds at most this many in all
+// (some 6 s of work at 256 bits, as much as 100000 asked steps): past it the
+// steps asked are far too long for the solution, and the binary tree of
+// halvings would otherwise run for hours (y' = sin(x) over [0, 1e10] in 100
+// steps).
+constexpr std::size_t kMaxAddedSteps = 100000;
 
 // The classical Runge-Kutta steps of one integration, with their work space
 // (every number of a step lives here, so that a step allocates nothing).
 class Stepper {
 public:
-    Stepper(SystemRhs& rhs, std::size_t n, std::size_t precision)
-        : rhs_(rhs), k1_(n, BigFloat(precision)), k2_(k1_), k3_(k1_), k4_(k1_), t_(k1_), full_(k1_), mid_(k1_),
+    // bound_to_doubles: an accepted value beyond the largest double ends the
+    // integration (its points are handed back as doubles).
+    Stepper(SystemRhs& rhs, std::size_t n, std::size_t precision, bool bound_to_doubles)
+        : bound_to_doubles_(bound_to_doubles), rhs_(rhs), k1_(n, BigFloat(precision)), k2_(k1_), k3_(k1_), k4_(k1_), t_(k1_), full_(k1_), mid_(k1_),
           half_(k1_), xm_(precision), xe_(precision), step_half_(precision), step_sixth_(precision),
           diff_(precision), bound_(precision), tolerance_(kStepTolerance, precision) {
         for (int i = 0; i <= kMaxStepHalvings; ++i) {
@@ -109,7 +118,13 @@ public:
             met = mpfr_lessequal_p(diff_.get(), bound_.get()) != 0;
         }
         if (met) {
-            for (std::size_t i = 0; i < y.size(); ++i) mpfr_set(y[i].get(), full_[i].get(), MPFR_RNDN);
+            for (std::size_t i = 0; i < y.size(); ++i) {
+                mpfr_set(y[i].get(), full_[i].get(), MPFR_RNDN);
+                if (bound_to_doubles_ && mpfr_cmpabs(y[i].get(), largest_double_.get()) > 0)
+                    throw std::runtime_error("the solution overflows: it passes the largest double (about "
+                                             "1.8e308) beyond x = " +
+                                             abscissa_text(x));
+            }
             return;
         }
         // The shortest step tried goes into the message, as it points to the
@@ -121,6 +136,12 @@ public:
                                      " cannot meet its error estimate even as short as " + step_text(h) +
                                      " (a singularity of the equation or of its solution near there, or steps too "
                                      "long to follow the solution)");
+        if (added_steps_ == kMaxAddedSteps)
+            throw std::runtime_error("the steps near x = " + abscissa_text(x) + " would need more than " +
+                                     std::to_string(kMaxAddedSteps) +
+                                     " halvings in all to meet their error estimate (the steps are far too long "
+                                     "for the solution; ask for more steps or a shorter interval)");
+        ++added_steps_;
         checked_step(x, y, half_h, halvings + 1);
         checked_step(xm, y, half_h, halvings + 1);
     }
@@ -152,6 +173,9 @@ private:
         }
     }
 
+    const bool bound_to_doubles_;
+    const BigFloat largest_double_{std::numeric_limits<double>::max(), 64};
+    std::size_t added_steps_ = 0;
     SystemRhs& rhs_;
     std::vector<BigFloat> k1_, k2_, k3_, k4_, t_, full_, mid_, half_;
     BigFloat xm_, xe_, step_half_, step_sixth_, diff_, bound_;
@@ -162,7 +186,7 @@ private:
 // One integration; with `record` every point is kept, else only the last.
 NumericOdeResult integrate(SystemRhs& rhs, const std::vector<std::string>& names, const std::vector<BigFloat>& y0,
                            const BigFloat& x0, const BigFloat& x1, std::size_t steps, std::size_t precision,
-                           bool record) {
+                           bool record, bool bound_to_doubles) {
     NumericOdeResult result;
     result.names = names;
     result.integrations = 1;
@@ -178,7 +202,7 @@ NumericOdeResult integrate(SystemRhs& rhs, const std::vector<std::string>& names
     }
     result.abscissae.push_back(x);
     result.values.push_back(y);
-    Stepper stepper(rhs, n, precision);
+    Stepper stepper(rhs, n, precision, bound_to_doubles);
     BigFloat xe(precision);
     try {
         for (std::size_t step = 0; step < steps; ++step) {
@@ -229,7 +253,7 @@ NumericOdeResult rk4_integrate_system(Context&, const std::vector<Expr>& f, cons
     }
     try {
         SystemRhs rhs(f, x, names, precision);
-        return integrate(rhs, names, y0, x0, x1, steps, precision, true);
+        return integrate(rhs, names, y0, x0, x1, steps, precision, true, true);
     } catch (const std::exception& e) {
         result.message = std::string(kFailed) + e.what();
         return result;
@@ -271,7 +295,7 @@ NumericOdeResult solve_bvp_shooting(Context& ctx, const Expr& f, const std::stri
         std::optional<NumericOdeResult> failure;
         auto residual = [&](const BigFloat& s) -> std::optional<BigFloat> {
             ++integrations;
-            NumericOdeResult run = integrate(rhs, names, {alpha, s}, a, b, steps, precision, false);
+            NumericOdeResult run = integrate(rhs, names, {alpha, s}, a, b, steps, precision, false, false);
             if (!run.solved) {
                 failure = std::move(run);
                 return std::nullopt;
@@ -340,7 +364,7 @@ NumericOdeResult solve_bvp_shooting(Context& ctx, const Expr& f, const std::stri
             }
             slope = mid;
         }
-        NumericOdeResult final_run = integrate(rhs, names, {alpha, *slope}, a, b, steps, precision, true);
+        NumericOdeResult final_run = integrate(rhs, names, {alpha, *slope}, a, b, steps, precision, true, false);
         ++integrations;
         if (!final_run.solved) return fail(final_run.message);
         const BigFloat miss = abs(final_run.values.back()[0] - beta);

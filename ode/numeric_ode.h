@@ -30,7 +30,8 @@ inline constexpr std::size_t kMaxShootingIntegrations = 20000;
 // bits (the right-hand sides compiled once into MPFR programs). Each step is
 // checked against two steps of half its size: where they differ by more
 // than 1e-6*(1 + |y|) the step is taken in halves, each checked in turn,
-// down to a 2^-30-th of the step. Message "RK4 integration" on success.
+// down to a 2^-30-th of the step, adding at most 100000 steps in all to one
+// integration. Message "RK4 integration" on success.
 // Never throws; failures, with the points completed before them:
 //   "numeric system: mismatched sizes or zero steps" (no f, names or y0 of
 //   another length than f, zero steps);
@@ -42,7 +43,9 @@ inline constexpr std::size_t kMaxShootingIntegrations = 20000;
 //   unknown function, a right-hand side or a solution that is not finite,
 //   "the step at x = <x> cannot meet its error estimate even as short as
 //   <h> ..." where the halving gives out, as at a pole or on steps far too
-//   long, the wall-clock limit).
+//   long, "the steps near x = <x> would need more than 100000 halvings in
+//   all ..." where the steps asked are far too long for the solution, "the solution overflows: it passes the largest double ..."
+//   (the points are handed back as doubles), the wall-clock limit).
 NumericOdeResult rk4_integrate_system(Context& ctx, const std::vector<Expr>& f, const std::string& x,
                                       const std::vector<std::string>& names, const std::vector<BigFloat>& y0,
                                       const BigFloat& x0, const BigFloat& x1, std::size_t steps,

@@ -154,6 +154,40 @@ TEST_F(NumericOde, StepsThatCannotMeetTheirErrorEstimateEndTheIntegration) {
     }
 }
 
+// Two ends that once ran for hours without a wall-clock limit: y' = y over
+// [0, 1e10] grew past every double from x = 709.78 on (its points are
+// doubles to the host), and halving steps of 1e8 for y' = -y added steps
+// without end. The first names the overflow where e^x passes the largest
+// double; the second stops after 100000 added steps.
+TEST_F(NumericOde, OverflowAndEndlessHalvingEndTheIntegration) {
+    const struct {
+        const char* f;
+        const char* message;
+        double near;  // where the integration stops (NaN: anywhere)
+    } cases[] = {
+        {"y", "numeric integration failed: the solution overflows: it passes the largest double (about 1.8e308) "
+              "beyond x = ",
+         709.782712893384},
+        {"-y", "numeric integration failed: the steps near x = ", std::nan("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.f);
+        const NumericOdeResult r =
+            solve_ivp_rk4(ctx, P(c.f), "x", "y", value("0"), value("1"), value("1e10"), 100, kBits);
+        ASSERT_FALSE(r.solved);
+        const std::string prefix = c.message;
+        ASSERT_EQ(r.message.substr(0, prefix.size()), prefix) << r.message;
+        const double at = std::strtod(r.message.c_str() + prefix.size(), nullptr);
+        if (!std::isnan(c.near)) {
+            // Within one accepted step of where e^x = 1.8e308.
+            EXPECT_LE(at, c.near);
+            EXPECT_GT(at, c.near - 1);
+        } else {
+            EXPECT_NE(r.message.find("would need more than 100000 halvings"), std::string::npos) << r.message;
+        }
+    }
+}
+
 TEST_F(NumericOde, StepsThatMissTheirEstimateAreHalved) {
     // h*lambda = 1/2: a plain first step errs by about 1.5e-4; halved, the
     // steps meet 1e-6*(1 + |y|) each.
