@@ -190,7 +190,8 @@ std::string character_value_text(const DirichletCharacter& chi, std::uint64_t a)
     out << v.real();
     if (v.imag() != 0) {
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "+%fi", v.imag());
+        // One sign between the parts: 0-1.000000i, not 0+-1.000000i.
+        std::snprintf(buffer, sizeof buffer, "%+fi", v.imag());
         out << buffer;
     }
     return out.str();

@@ -48,8 +48,8 @@ DirichletCharacter dirichlet_character(std::uint64_t q, std::uint64_t index);
 std::vector<DirichletCharacter> dirichlet_characters(std::uint64_t q);
 
 // One value as the character table prints it: the real part as printf's %g,
-// then "+", the imaginary part as %f and "i" when it is not zero ("1", "-1",
-// "0+1.000000i", "0.5+-0.866025i").
+// then the imaginary part with its sign as %+f and "i" when it is not zero
+// ("1", "-1", "0+1.000000i", "0.5-0.866025i").
 std::string character_value_text(const DirichletCharacter& chi, std::uint64_t a);
 
 }  // namespace tovalix

@@ -49,7 +49,7 @@ TEST(DirichletCharacters, ValuesPrintWithoutRoundingNoise) {
     const DirichletCharacter chi = dirichlet_character(5, 1);
     EXPECT_EQ(character_value_text(chi, 2), "0+1.000000i");
     EXPECT_EQ(character_value_text(chi, 4), "-1");
-    EXPECT_EQ(character_value_text(chi, 3), "0+-1.000000i");
+    EXPECT_EQ(character_value_text(chi, 3), "0-1.000000i");
     EXPECT_EQ(character_value_text(chi, 5), "0");
     EXPECT_EQ(character_value_text(dirichlet_character(7, 1), 3), "0.5+0.866025i");
     EXPECT_FALSE(chi.is_real());
