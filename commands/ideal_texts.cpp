@@ -14,7 +14,9 @@
 #include "algebra/ideals/hilbert.h"
 #include "algebra/ideals/ideal_ring.h"
 #include "algebra/ideals/quotient.h"
+#include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "commands/core_texts.h"
 #include "commands/polynomial_arguments.h"
 #include "engine/engine.h"
@@ -49,6 +51,9 @@ std::string ideal_list_text(const std::vector<Ideal>& list) {
 }
 
 std::string truth_digit(bool b) { return b ? "1" : "0"; }
+
+// A zero coefficient in a printed list, "0, ", with the host's copy of it.
+constexpr std::size_t kBytesPerPrintedZero = 2 * 3;
 
 }  // namespace
 
@@ -98,9 +103,29 @@ std::string ideal_intersection_text(const std::string& first, const std::string&
 std::string hilbert_rational_text(const std::string& ideal) {
     const Ideal I = read_ideal(ideal);
     const RationalHilbertSeries s = hilbert_series_rational(I, variable_count(I));
-    std::string out = "[";
-    for (std::size_t k = 0; k < s.numerator.size(); ++k) out += (k ? ", " : "") + std::to_string(s.numerator[k]);
-    return out + "] / (1-t)^" + std::to_string(s.denominator_exponent);
+    // Every coefficient up to the numerator's degree is printed, zeros too:
+    // the text, not the computation, is as long as the largest generator
+    // degree, so it is weighed before it is written.
+    const uint64_t degree = s.numerator.empty() ? 0 : s.numerator.back().first;
+    const std::size_t length = memory_product(degree + 1, kBytesPerPrintedZero / 2) +
+                               memory_product(s.numerator.size(), 24) + 32;
+    require_memory(memory_product(length, 2), "the Hilbert series numerator's text");
+    std::string out;
+    out.reserve(length);  // no doubling on the way
+    out += "[";
+    if (s.numerator.empty()) out += "0";
+    std::size_t next = 0;
+    for (uint64_t k = 0; !s.numerator.empty() && k <= degree; ++k) {
+        if ((k & 0xffff) == 0) check_wall_clock_limit(0x10000);
+        if (k) out += ", ";
+        if (s.numerator[next].first == k) {
+            out += std::to_string(s.numerator[next++].second);
+        } else {
+            out += '0';
+        }
+    }
+    out += "] / (1-t)^" + std::to_string(s.denominator_exponent);
+    return out;
 }
 
 std::string ideal_degree_text(const std::string& ideal) {

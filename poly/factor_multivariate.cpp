@@ -790,6 +790,7 @@ std::vector<Poly<Rational>> factor_multivariate(const Poly<Rational>& f) {
     std::vector<Poly<Rational>> out;
     Rational lc = lex_lc(f);
     for (const auto& [h, text] : keyed) {
+        require_repeated_factor_memory(h.factor, static_cast<uint64_t>(h.multiplicity));
         for (int j = 0; j < h.multiplicity; ++j) {
             out.push_back(h.factor);
             lc = lc / lex_lc(h.factor);

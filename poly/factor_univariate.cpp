@@ -5,6 +5,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "poly/factor_binomial.h"
 #include "poly/factor_low_degree.h"
 #include "poly/factor_multivariate.h"
@@ -177,6 +178,7 @@ std::vector<Poly<Rational>> factor_univariate_impl(const Poly<Rational>& f) {
     for (const auto& [part, k] : square_free_factorization(f)) {
         for (const IntCoeffs& g : factor_primitive_square_free(to_dense(part))) {
             const Poly<Rational> h = univariate_from_integers(g, f.variables);
+            require_repeated_factor_memory(h, static_cast<uint64_t>(k));
             for (int j = 0; j < k; ++j) out.push_back(h);
         }
     }
@@ -288,6 +290,13 @@ std::vector<Poly<Rational>> factor_univariate_zassenhaus(const Poly<Rational>& f
     const Rational c = leading_coefficient(f) / leading_coefficient(product);
     if (!c.is_one()) out.emplace_back(c, f.variables);
     return out;
+}
+
+void require_repeated_factor_memory(const Poly<Rational>& factor, uint64_t copies) {
+    const std::size_t per_variable = sizeof(std::string) + sizeof(uint32_t) * (factor.terms.size() + 1);
+    const std::size_t per_copy = sizeof(Poly<Rational>) + memory_product(factor.variables.size(), per_variable) +
+                                 memory_product(factor.terms.size(), sizeof(PolyTerm<Rational>));
+    require_memory(memory_product(static_cast<std::size_t>(copies), per_copy), "the list of repeated factors");
 }
 
 std::vector<Poly<Rational>> factor_polynomial(const Poly<Rational>& f) {

@@ -2,6 +2,7 @@
 // factorisation of polynomials in one variable.
 #pragma once
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,11 @@ std::vector<Poly<Rational>> factor_univariate_zassenhaus(const Poly<Rational>& f
 // The factor order: smaller total degree first, equal degrees by the byte
 // order of their texts (a text that is a prefix of the other first).
 bool poly_degree_text_less(const Poly<Rational>& a, const Poly<Rational>& b);
+
+// Weighs a factor list that repeats `factor` `copies` times against the
+// memory budget (Error 300): the list of x^k holds k entries, whatever the
+// work of finding x was.
+void require_repeated_factor_memory(const Poly<Rational>& factor, uint64_t copies);
 
 // Any polynomial: the univariate factoriser when at most one variable occurs,
 // factor_multivariate (poly/factor_multivariate.h) for two or more.

@@ -9,30 +9,52 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "algebra/ideals/ideal_ring.h"
 
 namespace tovalix {
 
+// A polynomial in t with integer coefficients, kept sparse: its nonzero
+// terms by ascending exponent (the zero polynomial has none).  The numerator
+// of a monomial ideal with generators of degree about D has few terms but
+// degree about D, so no operation here builds a table indexed by the degree.
+struct NumeratorTerm {
+    uint64_t exponent = 0;
+    mpz_class coefficient;
+    bool operator==(const NumeratorTerm& o) const { return exponent == o.exponent && coefficient == o.coefficient; }
+};
+using SparseNumerator = std::vector<NumeratorTerm>;
+
 // The numerator N(t) of the Hilbert series N(t)/(1-t)^n of R/M, M the monomial
-// ideal of the exponent vectors (n entries each), ascending powers of t,
+// ideal of the exponent vectors (n entries each), sparse (no terms for the
+// unit ideal, the single term 1 for the zero ideal).  Bigatti's pivot
+// recursion (Bigatti, "Computation of Hilbert-Poincare series", J. Pure Appl.
+// Algebra 119 (1997)): N(M) = N(M + (x^e)) + t^e·N(M : x^e) for the variable x
+// shared by most generators and e the median of its exponents among them,
+// down to ideals of pairwise coprime generators, whose numerator is the
+// product of (1 - t^deg).  No subsets are enumerated; the deadline is polled
+// and every merge of two numerators weighed against the memory budget
+// (Error 300, 304).
+SparseNumerator hilbert_numerator_sparse(std::vector<std::vector<uint32_t>> monomials, std::size_t n);
+
+// The same numerator as a dense coefficient list, ascending powers of t,
 // trailing zeros removed ([0] for the unit ideal, [1] for the zero ideal).
-// Bigatti's pivot recursion (Bigatti, "Computation of Hilbert-Poincare series",
-// J. Pure Appl. Algebra 119 (1997)): N(M) = N(M + (x)) + t·N(M : x) for a
-// variable x of a generator that is no pure power, down to ideals of pairwise
-// coprime generators, whose numerator is the product of (1 - t^deg).  No
-// subsets are enumerated; the deadline is polled.
+// The list is weighed against the memory budget first (Error 300): its
+// length is the degree of N, about the largest generator degree.
 std::vector<mpz_class> hilbert_numerator(std::vector<std::vector<uint32_t>> monomials, std::size_t n);
 
-// The numerator N(t) of the Hilbert series N(t)/(1-t)^nvars of R/I, R in
-// nvars variables (at least the number of I's variables, else Error 100),
-// read off the leading monomials of I's reduced degrevlex basis; ascending
-// powers of t, exact.  Engine errors propagate.
-std::vector<mpz_class> hilbert_numerator_of_ideal(const Ideal& I, std::size_t nvars);
+// The sparse numerator N(t) of the Hilbert series N(t)/(1-t)^nvars of R/I, R
+// in nvars variables (at least the number of I's variables, else Error 100),
+// read off the leading monomials of I's reduced degrevlex basis; exact.
+// Engine errors propagate.
+SparseNumerator hilbert_numerator_of_ideal(const Ideal& I, std::size_t nvars);
 
 struct RationalHilbertSeries {
-    std::vector<int64_t> numerator;     // coefficient of t^k at index k; at least one entry
+    // the nonzero coefficients of the numerator: (power of t, coefficient),
+    // ascending powers; empty for the unit ideal
+    std::vector<std::pair<uint64_t, int64_t>> numerator;
     uint64_t denominator_exponent = 0;  // n
 };
 
@@ -53,6 +75,10 @@ struct HilbertInvariants {
     long dimension = -1;
     mpz_class degree = 0;
 };
+// Read off the sparse numerator without expanding it: (1-t)^r divides N
+// exactly when the r-th derivatives N^(j)(1)/j! = sum_k c_k binom(k, j) vanish
+// for j < r, and then Q(1) = (-1)^r sum_k c_k binom(k, r).
+HilbertInvariants hilbert_invariants(const SparseNumerator& numerator, std::size_t n);
 HilbertInvariants hilbert_invariants(const std::vector<mpz_class>& numerator, std::size_t n);
 
 // The degree of R/I (Error 300 past 64 bits).

@@ -1,39 +1,40 @@
 // Hilbert polynomial, multiplicity and function values from the rational form.
 #include "algebra/ideals/hilbert_polynomial.h"
 
+#include <algorithm>
+#include <climits>
+#include <limits>
+#include <string>
+
 #include "algebra/ideals/hilbert.h"
+#include "base/deadline.h"
 #include "base/error.h"
 
 namespace tovalix {
 
 namespace {
 
-// The coefficients of N(t), index = power of t.
-std::vector<mpz_class> numerator_coefficients(const HilbertSeriesResult& s) {
-    std::vector<mpz_class> c;
+// The terms of N(t), sparse, ascending powers of t.
+SparseNumerator numerator_terms(const HilbertSeriesResult& s) {
+    SparseNumerator c;
     for (const PolyTerm<Rational>& term : s.numerator.terms) {
-        const uint32_t e = term.monomial.exponent_or_zero(0);
         if (!term.coefficient.is_integer())
             throw Error(ErrorCode::kInvalidArgument, "Hilbert series: the numerator has a non-integral coefficient");
-        if (c.size() <= e) c.resize(e + 1, 0);
-        c[e] += term.coefficient.numerator();
+        if (term.coefficient.is_zero()) continue;
+        c.push_back(NumeratorTerm{term.monomial.exponent_or_zero(0), term.coefficient.numerator()});
     }
-    return c;
-}
-
-// N = (1-t)^r Q with Q(1) != 0 (or N = 0): Q and r.
-std::vector<mpz_class> deflate(std::vector<mpz_class> q, uint32_t& r) {
-    r = 0;
-    while (!q.empty() && q.back() == 0) q.pop_back();
-    if (q.empty()) return q;
-    for (;;) {
-        mpz_class at_one = 0;
-        for (const mpz_class& v : q) at_one += v;
-        if (at_one != 0) return q;
-        for (std::size_t k = 1; k < q.size(); ++k) q[k] += q[k - 1];
-        q.pop_back();
-        ++r;
+    std::sort(c.begin(), c.end(), [](const NumeratorTerm& a, const NumeratorTerm& b) { return a.exponent < b.exponent; });
+    // equal powers (never from one Poly, whose terms are distinct) merged all the same
+    SparseNumerator merged;
+    for (NumeratorTerm& t : c) {
+        if (!merged.empty() && merged.back().exponent == t.exponent) {
+            merged.back().coefficient += t.coefficient;
+            if (merged.back().coefficient == 0) merged.pop_back();
+        } else {
+            merged.push_back(std::move(t));
+        }
     }
+    return merged;
 }
 
 }  // namespace
@@ -42,10 +43,11 @@ HilbertSeriesResult hilbert_series(const Ideal& generators) {
     const std::size_t n = ideal_variables({&generators}).size();
     HilbertSeriesResult out;
     out.denominator_power = static_cast<uint32_t>(n);
-    const std::vector<mpz_class> c = hilbert_numerator_of_ideal(generators, n);
     out.numerator.variables = {"t"};
-    for (std::size_t k = 0; k < c.size(); ++k) {
-        if (c[k] != 0) out.numerator.add_term(Monomial({static_cast<uint32_t>(k)}), Rational(c[k]));
+    for (const NumeratorTerm& t : hilbert_numerator_of_ideal(generators, n)) {
+        if (t.exponent > std::numeric_limits<uint32_t>::max())
+            throw Error(ErrorCode::kResourceLimit, "Hilbert series: a power of t passes 32 bits");
+        out.numerator.add_term(Monomial({static_cast<uint32_t>(t.exponent)}), Rational(t.coefficient));
     }
     return out;
 }
@@ -67,30 +69,30 @@ HilbertSeriesResult make_hilbert_series(const std::vector<std::vector<uint32_t>>
 }
 
 mpz_class hilbert_series_multiplicity(const HilbertSeriesResult& series) {
-    uint32_t r = 0;
-    const std::vector<mpz_class> q = deflate(numerator_coefficients(series), r);
-    mpz_class at_one = 0;
-    for (const mpz_class& v : q) at_one += v;
-    return at_one;
+    return hilbert_invariants(numerator_terms(series), series.denominator_power).degree;
 }
 
 Poly<Rational> hilbert_series_polynomial(const HilbertSeriesResult& series) {
-    uint32_t r = 0;
-    const std::vector<mpz_class> q = deflate(numerator_coefficients(series), r);
     Poly<Rational> result;
     result.variables = {"d"};
-    if (q.empty() || r >= series.denominator_power) return result;  // finite length: eventually 0
-    // N/(1-t)^K = Q/(1-t)^D, and the coefficient of t^a in t^j/(1-t)^D is
-    // binom(a - j + D - 1, D - 1) = (a-j+1)(a-j+2)...(a-j+D-1)/(D-1)! for a >= j - D + 1.
-    const uint32_t D = series.denominator_power - r;
+    const uint32_t K = series.denominator_power;
+    if (K == 0) return result;  // R/I has finite length
+    // The coefficient of t^a in t^j/(1-t)^K is binom(a - j + K - 1, K - 1) =
+    // (a-j+1)(a-j+2)...(a-j+K-1)/(K-1)!, a polynomial in a that is exact for
+    // a >= j - K + 1; summed over the terms c_j t^j of N it is P, exact from
+    // the degree of N on.  Read off N directly (no expansion of N/(1-t)^r):
+    // the top coefficients cancel to the dimension's, all of them when R/I
+    // has finite length.
     mpz_class factorial = 1;
-    for (uint32_t i = 2; i < D; ++i) factorial *= i;
-    for (std::size_t j = 0; j < q.size(); ++j) {
-        if (q[j] == 0) continue;
-        // coefficients of prod_{X=1}^{D-1} (d + X - j), ascending powers of d
+    for (uint32_t i = 2; i < K; ++i) factorial *= i;
+    std::vector<mpz_class> sum(K, 0);  // ascending powers of d, times (K-1)!
+    for (const NumeratorTerm& term : numerator_terms(series)) {
+        check_wall_clock_limit(uint64_t{K} * K);
+        const mpz_class j(static_cast<unsigned long>(term.exponent));
+        // coefficients of prod_{X=1}^{K-1} (d + X - j), ascending powers of d
         std::vector<mpz_class> p = {1};
-        for (uint32_t X = 1; X < D; ++X) {
-            const mpz_class shift = mpz_class(X) - mpz_class(static_cast<unsigned long>(j));
+        for (uint32_t X = 1; X < K; ++X) {
+            const mpz_class shift = mpz_class(X) - j;
             std::vector<mpz_class> next(p.size() + 1, 0);
             for (std::size_t k = 0; k < p.size(); ++k) {
                 next[k + 1] += p[k];
@@ -98,29 +100,29 @@ Poly<Rational> hilbert_series_polynomial(const HilbertSeriesResult& series) {
             }
             p = std::move(next);
         }
-        for (std::size_t k = 0; k < p.size(); ++k) {
-            if (p[k] == 0) continue;
-            result.add_term(Monomial({static_cast<uint32_t>(k)}), Rational(mpz_class(p[k] * q[j]), mpz_class(factorial)));
-        }
+        for (std::size_t k = 0; k < p.size(); ++k) sum[k] += p[k] * term.coefficient;
+    }
+    for (std::size_t k = 0; k < sum.size(); ++k) {
+        if (sum[k] != 0) result.add_term(Monomial({static_cast<uint32_t>(k)}), Rational(sum[k], factorial));
     }
     return result;
 }
 
 mpz_class hilbert_series_value(const HilbertSeriesResult& series, uint64_t degree) {
-    const std::vector<mpz_class> c = numerator_coefficients(series);
     const uint64_t K = series.denominator_power;
     mpz_class sum = 0;
-    for (std::size_t j = 0; j < c.size() && j <= degree; ++j) {
-        if (c[j] == 0) continue;
+    for (const NumeratorTerm& t : numerator_terms(series)) {
+        if (t.exponent > degree) break;
         if (K == 0) {
-            if (j == degree) sum += c[j];
+            if (t.exponent == degree) sum += t.coefficient;
             continue;
         }
         mpz_class b;
-        const uint64_t top = degree - j + K - 1;
-        if (top > ULONG_MAX) throw Error(ErrorCode::kResourceLimit, "Hilbert function: degree too large");
+        const uint64_t top = degree - t.exponent + K - 1;
+        if (top < degree - t.exponent || top > ULONG_MAX)
+            throw Error(ErrorCode::kResourceLimit, "Hilbert function: degree too large");
         mpz_bin_uiui(b.get_mpz_t(), static_cast<unsigned long>(top), static_cast<unsigned long>(K - 1));
-        sum += c[j] * b;
+        sum += t.coefficient * b;
     }
     return sum;
 }

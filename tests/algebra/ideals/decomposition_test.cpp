@@ -37,6 +37,9 @@ TEST(IdealDecomposition, MinimalPrimesCoverTheRadical) {
         {{"x*y*z - w^3", "x^2*y - z^2*w", "(x - w)^2*(y + z)"}, 6},
         {{"x^2 + y^2 + z^2 + w^2"}, 1},
         {{"1"}, 0},
+        // monomial ideals: the minimal sets of variables meeting every support
+        {{"x^3*y^2", "y*z^4", "x*z*w^5"}, 4},
+        {{"x*y", "z*w"}, 4},
     };
     for (const PrimeCase& c : cases) {
         const Ideal I = ideal_of(c.ideal, v);
@@ -80,6 +83,8 @@ TEST(IdealDecomposition, Radicals) {
         {{"x^2 - 2", "y^2 - 2"}, {"x^2 - 2", "y^2 - 2"}},
         {{"(x^2 + y^2 - 1)^2", "z^3"}, {"x^2 + y^2 - 1", "z"}},
         {{"x^2", "x*y", "y^3 - z^2*y"}, {"x", "y^3 - z^2*y"}},
+        // monomial ideals: the products of each generator's variables
+        {{"x^4*y^2", "y^3*z", "x*z^7"}, {"x*y", "y*z", "x*z"}},
     };
     for (const Case& c : cases) {
         const Ideal I = ideal_of(c.ideal, v);
@@ -88,6 +93,33 @@ TEST(IdealDecomposition, Radicals) {
         EXPECT_TRUE(ideals_equal(R, ideal_of(c.radical, v))) << show(R);
         EXPECT_TRUE(contained(I, R));
         for (const Poly<Rational>& g : R) EXPECT_TRUE(radical_membership(g, I)) << g.to_string();
+    }
+}
+
+// Monomial ideals of huge exponents: the radical and the minimal primes are
+// read off the supports (factoring x^a, or the minimal polynomial of x modulo
+// (x^a, y^a), once took gigabytes and ignored the limits).
+TEST(IdealDecomposition, MonomialIdealsOfHugeExponents) {
+    const std::vector<std::string> v = {"x", "y", "z"};
+    struct Case {
+        std::vector<std::string> ideal, radical;
+        std::vector<std::vector<std::string>> primes;
+    };
+    const std::vector<Case> cases = {
+        {{"x^100000000", "y^100000000"}, {"x", "y"}, {{"x", "y"}}},
+        {{"x^10000000*y^3", "y^20000000*z"}, {"x*y", "y*z"}, {{"y"}, {"x", "z"}}},
+    };
+    for (const Case& c : cases) {
+        const Ideal I = ideal_of(c.ideal, v);
+        SCOPED_TRACE(show(I));
+        EXPECT_TRUE(ideals_equal(ideal_radical(I), ideal_of(c.radical, v)));
+        const std::vector<Ideal> primes = minimal_primes(I);
+        ASSERT_EQ(primes.size(), c.primes.size());
+        for (const auto& want : c.primes) {
+            const Ideal P = ideal_of(want, v);
+            EXPECT_TRUE(std::any_of(primes.begin(), primes.end(), [&](const Ideal& Q) { return ideals_equal(P, Q); }))
+                << show(P);
+        }
     }
 }
 

@@ -77,6 +77,36 @@ TEST(HilbertPolynomial, AgreesWithTheFunctionAndKnownDegrees) {
     }
 }
 
+// binom(n, 2) for n >= 0, exact.
+mpz_class choose2(const mpz_class& n) { return n * (n - 1) / 2; }
+
+// Huge exponents: the polynomial and the multiplicity come from the sparse
+// numerator (the expansion of N/(1-t)^r once took a table of the exponent's
+// size).  R/(x^a, y^b) over x, y, z has a·b points' worth of standard
+// monomials in every large degree; R/(x^a) over x, y, z counts
+// binom(d+2, 2) - binom(d-a+2, 2) monomials of degree d >= a.
+TEST(HilbertPolynomial, HugeExponentsAgreeWithTheStaircase) {
+    for (const uint64_t a : {uint64_t{3}, uint64_t{100000000}}) {
+        const std::string e = std::to_string(a);
+        SCOPED_TRACE(e);
+        const Ideal box = ideal_of({"x^" + e, "y^" + e}, {"x", "y", "z"});
+        EXPECT_EQ(hilbert_polynomial(box).to_string(), "(" + mpz_class(mpz_class(e) * mpz_class(e)).get_str() + ")");
+        EXPECT_EQ(ideal_multiplicity(box), mpz_class(e) * mpz_class(e));
+        const Ideal plane_curve = ideal_of({"x^" + e}, {"x", "y", "z"});
+        const Poly<Rational> hp = hilbert_polynomial(plane_curve);
+        for (const uint64_t d : {a, a + 7, 3 * a}) {
+            const mpz_class want = choose2(mpz_class(std::to_string(d + 2))) - choose2(mpz_class(std::to_string(d - a + 2)));
+            EXPECT_EQ(value_at(hp, d), want) << "degree " << d;
+            EXPECT_EQ(hilbert_function(plane_curve, d), want) << "degree " << d;
+        }
+        EXPECT_EQ(ideal_multiplicity(plane_curve), mpz_class(e));
+    }
+    // the finite-length quotient (x^a, y^b) over x, y alone: P = 0, length a·b
+    const Ideal points = ideal_of({"x^100000000", "y^100000000"}, {"x", "y"});
+    EXPECT_TRUE(hilbert_polynomial(points).is_zero());
+    EXPECT_EQ(ideal_multiplicity(points), mpz_class("10000000000000000"));
+}
+
 TEST(HilbertPolynomial, PrintedForms) {
     const Ideal xy = ideal_of({"x*y"}, {"x", "y"});
     EXPECT_EQ(hilbert_series_to_string(hilbert_series(xy)), "(1) + (-1)*t^2 / (1-t)^2");

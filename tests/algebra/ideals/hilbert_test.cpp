@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "algebra/ideals/dimension.h"
 #include "algebra/ideals/hilbert.h"
+#include "base/error.h"
 #include "poly/poly_arith.h"
 #include "tests/algebra/ideals/ideal_test_util.h"
 
@@ -40,6 +42,13 @@ uint64_t standard_monomials_of_degree(const Ideal& G, std::size_t n, uint32_t k)
     };
     walk(0, k);
     return count;
+}
+
+// The numerator's coefficients, ascending powers of t, zeros included.
+std::vector<int64_t> dense(const RationalHilbertSeries& s) {
+    std::vector<int64_t> out(s.numerator.empty() ? 1 : s.numerator.back().first + 1, 0);
+    for (const auto& [k, c] : s.numerator) out[k] = c;
+    return out;
 }
 
 TEST(IdealHilbert, ValuesAreStandardMonomialCounts) {
@@ -84,9 +93,9 @@ TEST(IdealHilbert, KnownSeriesAndDegrees) {
         const Ideal I = ideal_of(c.I, c.vars);
         SCOPED_TRACE(show(I));
         const RationalHilbertSeries s = hilbert_series_rational(I, c.vars.size());
-        EXPECT_EQ(s.numerator, c.numerator);
+        EXPECT_EQ(dense(s), c.numerator);
         EXPECT_EQ(s.denominator_exponent, c.vars.size());
-        std::vector<mpz_class> num(s.numerator.begin(), s.numerator.end());
+        std::vector<mpz_class> num(c.numerator.begin(), c.numerator.end());
         const HilbertInvariants inv = hilbert_invariants(num, c.vars.size());
         EXPECT_EQ(inv.dimension, c.dimension);
         EXPECT_EQ(ideal_degree(I, c.vars.size()), c.degree);
@@ -95,8 +104,73 @@ TEST(IdealHilbert, KnownSeriesAndDegrees) {
         }
     }
     // the unit ideal: no points, numerator 0
-    EXPECT_EQ(hilbert_series_rational(ideal_of({"1"}, {"x"}), 1).numerator, std::vector<int64_t>{0});
+    EXPECT_TRUE(hilbert_series_rational(ideal_of({"1"}, {"x"}), 1).numerator.empty());
     EXPECT_EQ(ideal_degree(ideal_of({"1"}, {"x"}), 1), 0u);
+}
+
+// The sparse product of the given polynomials in t, each a list of (power, coefficient).
+SparseNumerator product_of(const std::vector<std::vector<std::pair<uint64_t, long>>>& factors) {
+    std::map<uint64_t, mpz_class> acc = {{0, 1}};
+    for (const auto& f : factors) {
+        std::map<uint64_t, mpz_class> next;
+        for (const auto& [e, c] : acc) {
+            for (const auto& [fe, fc] : f) next[e + fe] += c * fc;
+        }
+        acc = std::move(next);
+    }
+    SparseNumerator out;
+    for (const auto& [e, c] : acc) {
+        if (c != 0) out.push_back(NumeratorTerm{e, c});
+    }
+    return out;
+}
+
+// Huge exponents: the numerator is read off sparse, never as a table of the
+// exponent's size (it once took gigabytes and ignored the limits).  The
+// numerator of (x^a, y^b) is (1 - t^a)(1 - t^b), its degree a·b, and its
+// Hilbert function counts the staircase {x^i y^j : i < a, j < b}; for
+// (x^a, x^p y^q, y^b) the staircase loses the (a-p)(b-q) box above x^p y^q.
+TEST(IdealHilbert, HugeExponentsAreReadOffTheSparseNumerator) {
+    struct Case {
+        uint64_t a, b, p, q;  // p = 0: no middle generator
+    };
+    const std::vector<Case> cases = {
+        {3, 5, 0, 0}, {10000000, 10000000, 0, 0}, {100000000, 100000000, 0, 0}, {100000000, 3, 0, 0},
+        {6, 4, 2, 1}, {100000000, 100000000, 50000000, 50000000}, {1000000000, 7, 999999999, 6},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> gens = {"x^" + std::to_string(c.a), "y^" + std::to_string(c.b)};
+        if (c.p != 0) gens.push_back("x^" + std::to_string(c.p) + "*y^" + std::to_string(c.q));
+        const Ideal I = ideal_of(gens, {"x", "y"});
+        SCOPED_TRACE(show(I));
+        SparseNumerator want;
+        if (c.p == 0) {
+            want = product_of({{{0, 1}, {c.a, -1}}, {{0, 1}, {c.b, -1}}});
+        } else {
+            // the Hilbert-Burch resolution: 1 - t^a - t^b - t^(p+q) + t^(a+q) + t^(p+b)
+            want = product_of({{{0, 1}, {c.a, -1}, {c.b, -1}, {c.p + c.q, -1}, {c.a + c.q, 1}, {c.p + c.b, 1}}});
+        }
+        EXPECT_EQ(hilbert_numerator_of_ideal(I, 2), want);
+        const uint64_t degree = c.a * c.b - (c.p == 0 ? 0 : (c.a - c.p) * (c.b - c.q));
+        EXPECT_EQ(ideal_degree(I, 2), degree);
+        const HilbertInvariants inv = hilbert_invariants(want, 2);
+        EXPECT_EQ(inv.dimension, 0);
+        EXPECT_EQ(inv.degree, mpz_class(std::to_string(degree)));
+        // the staircase counted degree by degree
+        const std::vector<uint64_t> h = hilbert_series_coefficients(I, 2, 20);
+        for (uint64_t k = 0; k <= 20; ++k) {
+            uint64_t count = 0;
+            for (uint64_t i = 0; i <= k; ++i) {
+                const uint64_t j = k - i;
+                const bool in_box = i < c.a && j < c.b;
+                const bool above_middle = c.p != 0 && i >= c.p && j >= c.q;
+                count += in_box && !above_middle;
+            }
+            EXPECT_EQ(h[k], count) << "degree " << k;
+        }
+    }
+    // the dense list of a huge numerator is weighed before it is made
+    EXPECT_THROW(hilbert_numerator({{4000000000u, 0}, {0, 4000000000u}}, 2), Error);
 }
 
 TEST(IdealHilbert, CyclicFiveHasDegreeSeventy) {

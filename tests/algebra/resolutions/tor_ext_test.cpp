@@ -141,9 +141,8 @@ TEST(TorExt, ExtEulerCharacteristicIsTheReversedHilbertNumerator) {
         SCOPED_TRACE(I.front().to_string());
         Laurent sum, want;
         for (uint64_t i = 0; i <= v.size() + 1; ++i) add_to(sum, module_hilbert_series(ext_module(I, i)), i % 2 ? -1 : 1);
-        const std::vector<mpz_class> N = hilbert_numerator_of_ideal(I, v.size());
-        for (std::size_t k = 0; k < N.size(); ++k) {
-            if (N[k] != 0) want[-static_cast<int64_t>(k)] = N[k];
+        for (const NumeratorTerm& t : hilbert_numerator_of_ideal(I, v.size())) {
+            want[-static_cast<int64_t>(t.exponent)] = t.coefficient;
         }
         EXPECT_EQ(sum, want);
     }
