@@ -79,24 +79,32 @@ std::string factor_integer_text(const std::string& n) {
     return out;
 }
 
-std::string coefficients_to_polynomial_text(const std::vector<mpz_class>& coefficients) {
+std::string coefficients_to_polynomial_text(std::vector<mpz_class> coefficients) {
     if (coefficients.empty()) return "0";
-    // Each term becomes a polynomial term, an expression node and its text:
-    // some hundreds of bytes beside its digits, weighed before any is built
-    // (Phi_9699690 has 1658881 terms).
+    // Each term becomes a polynomial term, expression nodes (the exponent,
+    // the power and, but for a coefficient 1, the product: 192 bytes each)
+    // and its text: weighed before any is built (Phi_9699690 has 1658881
+    // terms and took about 0.9 KB a term).
     std::size_t digits = 0;
     for (const mpz_class& c : coefficients) digits += mpz_sizeinbase(c.get_mpz_t(), 10);
-    constexpr std::size_t kBytesPerTerm = 400;
+    constexpr std::size_t kBytesPerTerm = 900;
     require_memory(memory_product(coefficients.size(), kBytesPerTerm) + 3 * digits, "the polynomial's terms");
-    Poly<Rational> p(Rational(0), std::vector<std::string>{"x"});
-    for (std::size_t i = 0; i < coefficients.size(); ++i) {
-        if (i % 4096 == 0) check_wall_clock_limit(4096);
-        if (coefficients[i] == 0) continue;
-        Monomial m = Monomial::zeros(1);
-        m.set_exponent(0, static_cast<std::uint32_t>(i));
-        p.add_term(std::move(m), Rational(coefficients[i]));
+    // The list and then the polynomial are freed as soon as the next form
+    // holds the terms: the text is made beside the expression alone.
+    Expr e;
+    {
+        Poly<Rational> p(Rational(0), std::vector<std::string>{"x"});
+        for (std::size_t i = 0; i < coefficients.size(); ++i) {
+            if (i % 4096 == 0) check_wall_clock_limit(4096);
+            if (coefficients[i] == 0) continue;
+            Monomial m = Monomial::zeros(1);
+            m.set_exponent(0, static_cast<std::uint32_t>(i));
+            p.add_term(std::move(m), Rational(coefficients[i]));
+        }
+        std::vector<mpz_class>().swap(coefficients);
+        e = polynomial_to_expr(core_context(), p);
     }
-    return expr_to_string(polynomial_to_expr(core_context(), p));
+    return expr_to_string(e);
 }
 
 std::string cyclotomic_polynomial(const std::string& n) {

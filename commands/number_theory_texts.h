@@ -31,7 +31,8 @@ std::string discrete_log(const std::string& base, const std::string& target, con
 std::string factor_integer_text(const std::string& n);
 
 // The text of Σ c_i x^i as the engine prints a polynomial; "0" for no coefficients.
-std::string coefficients_to_polynomial_text(const std::vector<mpz_class>& coefficients);
+// Takes the list over: it is freed once the polynomial holds its terms.
+std::string coefficients_to_polynomial_text(std::vector<mpz_class> coefficients);
 // Φn in x for n >= 1.
 std::string cyclotomic_polynomial(const std::string& n);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/deadline.h"
 #include "base/error.h"
 #include "expr/canonical_add.h"
 #include "expr/canonical_mul.h"
@@ -152,6 +153,8 @@ std::vector<Expr> make_mul_nodes(Context& ctx, std::vector<Expr>& factors, const
             c.operands.assign(factors.data() + starts[first + i], starts[first + i + 1] - starts[first + i]);
         }
         ctx.intern_all(cands.get(), n, out.data() + first);
+        // A million products take a second: the deadline is read between chunks.
+        check_wall_clock_limit(n);
     }
     return out;
 }

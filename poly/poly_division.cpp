@@ -5,12 +5,27 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "base/resource_limits.h"
 #include "poly/poly_arith.h"
 
 namespace tovalix {
 
 namespace {
+
+// The limbs of a coefficient's numerator and denominator.
+std::size_t coefficient_limbs(const Rational& c) noexcept {
+    return mpz_size(c.numerator().get_mpz_t()) + mpz_size(c.denominator().get_mpz_t());
+}
+
+// What a quotient term keeps: its record and its coefficient's digits. Over Q
+// the digits can grow with every term (dividing by (n - 1)/n x + 1 multiplies
+// numerator and denominator by n at each step), so a quotient of a million
+// terms can hold gigabytes that the term table, weighed when it grows, never
+// shows: each term is weighed as it is made.
+std::size_t quotient_term_bytes(const Rational& c) noexcept {
+    return sizeof(PolyTerm<Rational>) + coefficient_limbs(c) * sizeof(mp_limb_t);
+}
 
 // r := r - c*m*b on sorted term lists (m*b keeps the order of b).
 void subtract_multiple(TermVector<Rational>& r, const Rational& c, const Monomial& m,
@@ -62,10 +77,13 @@ std::pair<Poly<Rational>, Poly<Rational>> divide_dense(const Poly<Rational>& a, 
     };
     if (da >= db) {
         std::vector<Rational> qc(da - db + 1);
+        MemoryGrowth growth("the quotient's coefficients");
         for (std::size_t k = da + 1; k-- > db;) {
             if (r[k].is_zero()) continue;
             Rational c = r[k] * inv_lc;
-            check_wall_clock_limit(db);
+            // A step costs deg b products of the size of c.
+            check_wall_clock_limit(db * coefficient_limbs(c));
+            growth.add(quotient_term_bytes(c));
             r[k] = Rational();
             const std::size_t shift = k - db;
             for (std::size_t j = 0; j < db; ++j) {
@@ -110,6 +128,7 @@ std::pair<Poly<Rational>, Poly<Rational>> divide_univariate(const Poly<Rational>
     TermVector<Rational> r = a.terms;
     TermVector<Rational> scratch;
     TermVector<Rational> q_desc, rem_desc;
+    MemoryGrowth growth("the quotient's coefficients");
     // Every pass removes the greatest term of r and adds only smaller ones, so
     // the loop ends (Lex is a well-order).
     while (!r.empty()) {
@@ -117,12 +136,16 @@ std::pair<Poly<Rational>, Poly<Rational>> divide_univariate(const Poly<Rational>
         const PolyTerm<Rational>& top = r.back();
         if (lead.monomial.divides(top.monomial)) {
             Rational c = top.coefficient * inv_lc;
+            // A step merges r with c*m*b: products of the size of c.
+            check_wall_clock_limit((r.size() + b.terms.size()) * coefficient_limbs(c));
+            growth.add(quotient_term_bytes(c));
             Monomial m = top.monomial / lead.monomial;
             // The top term cancels exactly; drop it before subtracting the rest of c*m*b.
             r.pop_back();
             subtract_multiple(r, c, m, b.terms.data(), b.terms.data() + b.terms.size() - 1, scratch);
             q_desc.push_back(PolyTerm<Rational>{std::move(m), std::move(c)});
         } else {
+            growth.add(quotient_term_bytes(r.back().coefficient));
             rem_desc.push_back(std::move(r.back()));
             r.pop_back();
         }

@@ -33,6 +33,13 @@ const Expr& PolynomialTermBuilder::make_atom_power(std::size_t i, std::uint32_t 
         if (!row[k]) row[k] = make_pow(ctx_, atoms_[i], make_small_integer(ctx_, static_cast<long>(k)));
         return row[k];
     }
+    // Over one atom the terms of a polynomial are distinct powers: none comes
+    // again, and remembering them all (a map entry beside each node) cost a
+    // tenth of the memory of a long polynomial and a search per term.
+    if (atoms_.size() == 1) {
+        last_power_ = make_pow(ctx_, atoms_[i], make_small_integer(ctx_, static_cast<long>(k)));
+        return last_power_;
+    }
     auto key = std::make_pair(i, k);
     auto it = powers_.find(key);
     if (it != powers_.end()) return it->second;

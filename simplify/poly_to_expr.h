@@ -57,6 +57,8 @@ private:
     std::vector<Expr> atoms_;
     bool symbol_atoms_;
     std::map<std::pair<std::size_t, std::uint32_t>, Expr> powers_;
+    // The power made last over a single atom, kept only until the next one.
+    Expr last_power_;
     std::vector<std::vector<Expr>> small_powers_;
     // Handles to atoms_[i], small_powers_[i][k] and the remembered numbers
     // that the products being gathered by terms() hold without having added

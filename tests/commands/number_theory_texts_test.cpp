@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/core_engine.h"
+#include "commands/core_texts.h"
+#include "commands/number_theory_texts.h"
 #include "commands/text_entry_points.h"
+#include "poly/poly_arith.h"
+#include "poly/poly_mul.h"
+#include "simplify/expr_to_poly.h"
 
 namespace tovalix {
 namespace {
@@ -80,6 +86,26 @@ TEST(NumberTheoryTexts, PartitionsAndTauFromTwoThreads) {
     EXPECT_EQ(b1, b2);
     EXPECT_EQ(b1.substr(0, 23), "[1, -24, 252, -1472, 48");
     EXPECT_EQ(sym_partition_number_text("5"), "7");
+}
+
+// The product of the printed Φ_d over the divisors d of n is x^n - 1, and
+// each Φ_d prints as every other polynomial answer: its text is the one
+// expand gives for it (the terms in the engine's canonical order).
+TEST(NumberTheoryTexts, CyclotomicPolynomialsMultiplyBackToXnMinusOne) {
+    auto poly_of = [](const std::string& text) {
+        return *expr_to_polynomial_in_variables(core::core_context(), core::core_parse(text), {"x"});
+    };
+    for (const int n : {12, 105, 210}) {
+        SCOPED_TRACE(n);
+        Poly<Rational> product(Rational(1), {"x"});
+        for (int d = 1; d <= n; ++d) {
+            if (n % d != 0) continue;
+            const std::string phi = core::cyclotomic_polynomial(std::to_string(d));
+            EXPECT_EQ(core::expand(phi), phi);
+            product = product * poly_of(phi);
+        }
+        EXPECT_EQ(product, poly_of("x^" + std::to_string(n) + " - 1"));
+    }
 }
 
 }  // namespace

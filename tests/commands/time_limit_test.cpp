@@ -71,6 +71,9 @@ double thread_cpu_seconds() {
 struct Case {
     const char* family;
     std::function<std::string()> call;
+    // When set: the seconds after the limit by which the family has ended
+    // (on a loaded machine, the thread's CPU time).
+    double ends_within = 0;
 };
 
 TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
@@ -115,7 +118,7 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
         // the squarefree part of a 200-digit d, then a period beyond any table
         {"real quadratic unit of a huge d", [] { return core::fundamental_unit("1" + std::string(197, '0') + "3"); }},
         // a cyclotomic polynomial of 1658881 terms, built and written out
-        {"cyclotomic polynomial", [] { return core::cyclotomic_polynomial("9699690"); }},
+        {"cyclotomic polynomial", [] { return core::cyclotomic_polynomial("9699690"); }, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
@@ -140,6 +143,9 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
         EXPECT_LT(seconds, 60.0);
         if (seconds >= 6.0) {
             EXPECT_LT(cpu, 5.0) << seconds << " s on the wall clock";
+        }
+        if (c.ends_within > 0 && seconds >= 1.0 + c.ends_within) {
+            EXPECT_LT(cpu, 1.0 + c.ends_within) << seconds << " s on the wall clock";
         }
     }
     // The engines go on after the error.

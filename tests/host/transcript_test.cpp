@@ -4,6 +4,8 @@
 // Transcript files (tests/host/transcripts/*.txt) hold cases:
 //   $ statements            the statements given to qvhost -e
 //   env NAME=VALUE          an environment variable of this case's qvhost
+//   peak N                  the case's qvhost holds at most N MB at its peak
+//                           (its maximum resident set): a budget that is kept
 //   text                    a line expected on standard output
 //   ! text                  a line expected on standard error
 //   exit N                  the expected exit status; ends the case
@@ -12,6 +14,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +40,7 @@ struct Case {
     std::vector<std::string> err;
     int exit_status = 0;
     std::vector<std::string> env;  // NAME=VALUE
+    long peak_mb = 0;              // 0: not checked
 };
 
 // The transcript files, each a test of its own so that one slow area never
@@ -63,7 +67,7 @@ std::vector<Case> read_cases(const std::filesystem::path& transcript) {
             if (line.empty() || line[0] == '#') continue;
             if (line.rfind("$ ", 0) == 0) {
                 EXPECT_FALSE(open) << path << ":" << number << ": case without exit line";
-                current = Case{path.filename().string(), number, line.substr(2), {}, {}, 0, {}};
+                current = Case{path.filename().string(), number, line.substr(2), {}, {}, 0, {}, 0};
                 open = true;
             } else if (!open) {
                 ADD_FAILURE() << path << ":" << number << ": text outside a case";
@@ -73,6 +77,8 @@ std::vector<Case> read_cases(const std::filesystem::path& transcript) {
                 open = false;
             } else if (line.rfind("env ", 0) == 0) {
                 current.env.push_back(line.substr(4));
+            } else if (line.rfind("peak ", 0) == 0) {
+                current.peak_mb = std::stol(line.substr(5));
             } else if (line.rfind("! ", 0) == 0) {
                 current.err.push_back(line.substr(2));
             } else {
@@ -96,6 +102,7 @@ std::vector<std::string> non_empty_lines(const std::string& text) {
 struct SessionOutput {
     std::string out, err;
     int status = -1;
+    long peak_kb = -1;  // the child's maximum resident set
 };
 
 // Runs qvhost --plugin main.so -e statements, collecting both streams.
@@ -140,8 +147,10 @@ SessionOutput run_qvhost(const std::string& statements, const std::vector<std::s
         }
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.peak_kb = usage.ru_maxrss;
     return run;
 }
 
@@ -156,6 +165,9 @@ TEST_P(HostTranscripts, SessionsDisplayExactly) {
         EXPECT_EQ(non_empty_lines(run.out), c.out) << run.out;
         EXPECT_EQ(non_empty_lines(run.err), c.err) << run.err;
         EXPECT_EQ(run.status, c.exit_status);
+        if (c.peak_mb > 0) {
+            EXPECT_LE(run.peak_kb, c.peak_mb * 1024) << "KB at the peak";
+        }
     }
 }
 
