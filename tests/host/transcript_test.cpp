@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,7 +103,8 @@ std::vector<std::string> non_empty_lines(const std::string& text) {
 struct SessionOutput {
     std::string out, err;
     int status = -1;
-    long peak_kb = -1;  // the child's maximum resident set
+    long peak_kb = -1;    // the child's maximum resident set, as wait4 reports it
+    long parent_kb = -1;  // this process's own maximum resident set
 };
 
 // Runs qvhost --plugin main.so -e statements, collecting both streams.
@@ -151,6 +153,9 @@ SessionOutput run_qvhost(const std::string& statements, const std::vector<std::s
     wait4(pid, &status, 0, &usage);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.peak_kb = usage.ru_maxrss;
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    run.parent_kb = self.ru_maxrss;
     return run;
 }
 
@@ -165,8 +170,19 @@ TEST_P(HostTranscripts, SessionsDisplayExactly) {
         EXPECT_EQ(non_empty_lines(run.out), c.out) << run.out;
         EXPECT_EQ(non_empty_lines(run.err), c.err) << run.err;
         EXPECT_EQ(run.status, c.exit_status);
+        // The kernel hands a forked child the resident set of the process it
+        // was forked from as its high-water mark, kept across the exec: the
+        // figure is the larger of this process's size and qvhost's own peak.
+        // Where this process alone is larger than the bound (a whole test
+        // executable run in one sanitized process), a figure at or below its
+        // size says nothing of qvhost's.
         if (c.peak_mb > 0) {
-            EXPECT_LE(run.peak_kb, c.peak_mb * 1024) << "KB at the peak";
+            const long bound_kb = c.peak_mb * 1024;
+            if (run.peak_kb > bound_kb && run.peak_kb <= run.parent_kb) {
+                std::cout << "peak not measurable here: this process holds " << run.parent_kb << " KB\n";
+            } else {
+                EXPECT_LE(run.peak_kb, bound_kb) << "KB at the peak";
+            }
         }
     }
 }
