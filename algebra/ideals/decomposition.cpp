@@ -449,9 +449,12 @@ std::vector<Ideal> monomial_minimal_primes(const Ideal& G, const std::vector<std
     return out;
 }
 
-void minimal_primes_into(const Ideal& I, const std::vector<std::string>& vars, int depth, std::vector<Ideal>& out) {
-    check_depth(depth);
-    const Ideal G = ideal_basis(over(I, vars));
+void minimal_primes_into(const Ideal& I, const std::vector<std::string>& vars, int depth, std::vector<Ideal>& out);
+
+// The minimal primes of the ideal with the reduced basis G (and perhaps more
+// primes above them) into out.
+void minimal_primes_of_basis(const Ideal& G, const std::vector<std::string>& vars, int depth,
+                             std::vector<Ideal>& out) {
     if (contains_unit(G)) return;
     if (G.empty()) {
         out.push_back({});
@@ -482,6 +485,11 @@ void minimal_primes_into(const Ideal& I, const std::vector<std::string>& vars, i
         J.push_back(c.ext.h);
         minimal_primes_into(J, vars, depth + 1, out);
     }
+}
+
+void minimal_primes_into(const Ideal& I, const std::vector<std::string>& vars, int depth, std::vector<Ideal>& out) {
+    check_depth(depth);
+    minimal_primes_of_basis(ideal_basis(over(I, vars)), vars, depth, out);
 }
 
 void primary_components_into(const Ideal& I, const std::vector<std::string>& vars, int depth,
@@ -535,14 +543,12 @@ bool is_primary_to(const Ideal& Q, const Ideal& P, const std::vector<std::string
 
 std::vector<Ideal> minimal_primes(const Ideal& I) {
     const std::vector<std::string> vars = ideal_variables({&I});
-    {
-        // a monomial ideal's primes come out distinct and minimal: no
-        // comparisons of every pair by Groebner bases
-        const Ideal G = ideal_basis(over(I, vars));
-        if (!G.empty() && !contains_unit(G) && is_monomial_basis(G)) return monomial_minimal_primes(G, vars);
-    }
+    const Ideal G = ideal_basis(over(I, vars));
+    // a monomial ideal's primes come out distinct and minimal: no
+    // comparisons of every pair by Groebner bases
+    if (!G.empty() && !contains_unit(G) && is_monomial_basis(G)) return monomial_minimal_primes(G, vars);
     std::vector<Ideal> all;
-    minimal_primes_into(I, vars, 0, all);
+    minimal_primes_of_basis(G, vars, 0, all);
     return minimal_under_inclusion(std::move(all));
 }
 

@@ -23,18 +23,9 @@ SparseNumerator numerator_terms(const HilbertSeriesResult& s) {
         if (term.coefficient.is_zero()) continue;
         c.push_back(NumeratorTerm{term.monomial.exponent_or_zero(0), term.coefficient.numerator()});
     }
+    // a Poly's terms have distinct powers: sorting is all they need
     std::sort(c.begin(), c.end(), [](const NumeratorTerm& a, const NumeratorTerm& b) { return a.exponent < b.exponent; });
-    // equal powers (never from one Poly, whose terms are distinct) merged all the same
-    SparseNumerator merged;
-    for (NumeratorTerm& t : c) {
-        if (!merged.empty() && merged.back().exponent == t.exponent) {
-            merged.back().coefficient += t.coefficient;
-            if (merged.back().coefficient == 0) merged.pop_back();
-        } else {
-            merged.push_back(std::move(t));
-        }
-    }
-    return merged;
+    return c;
 }
 
 }  // namespace
