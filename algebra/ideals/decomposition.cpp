@@ -343,19 +343,69 @@ void check_depth(int depth) {
     check_wall_clock_limit();
 }
 
-// A reduced basis of monomials generates a monomial ideal M; its radical and
-// minimal primes are read off the supports of the generators, whatever the
-// exponents (factoring x^a, or the minimal polynomial of x modulo (x^a, ...),
-// would take work and memory growing with a).
+// Monomial ideals.  A basis of monomials generates a monomial ideal M; its
+// radical, minimal primes and primary decomposition are read off the exponent
+// vectors of its minimal generators, whatever the exponents (factoring x^a,
+// the minimal polynomial of x modulo (x^a, ...), or a saturation by x taken
+// a times would take work and memory growing with a).
+using Exps = ExponentVector;
+
 bool is_monomial_basis(const Ideal& G) {
     return std::all_of(G.begin(), G.end(), [](const Poly<Rational>& g) { return g.terms.size() == 1; });
 }
 
+// The minimal generators of the ideal of `gens` (nonzero, over n variables)
+// when each is a monomial; nothing otherwise, and for the zero ideal and the
+// unit ideal (no generator, or a constant), which the general road answers at
+// once.
+std::optional<std::vector<Exps>> monomial_exponents(const Ideal& gens, std::size_t n) {
+    if (gens.empty() || !is_monomial_basis(gens)) return std::nullopt;
+    std::vector<Exps> out;
+    for (const Poly<Rational>& g : gens) {
+        const Monomial& m = g.terms.front().monomial;
+        Exps e(n, 0);
+        for (std::size_t i = 0; i < n; ++i) e[i] = m.exponent_or_zero(i);
+        if (std::all_of(e.begin(), e.end(), [](uint32_t v) { return v == 0; })) return std::nullopt;
+        out.push_back(std::move(e));
+    }
+    minimise_monomials(out);
+    return out;
+}
+
+// The minimal generators of I (over vars) when its given generators are
+// monomials: no Groebner basis is needed, nor its bound on the degree.
+std::optional<std::vector<Exps>> given_monomials(const Ideal& I, const std::vector<std::string>& vars) {
+    return monomial_exponents(ideal_over(I, vars, DegRevLex), vars.size());
+}
+
+// The ideal of the monomials `gens` over vars as the reduced basis prints it:
+// monic, the greatest monomial under lex first.  `gens` are minimal.
+Ideal monomial_ideal(std::vector<Exps> gens, const std::vector<std::string>& vars) {
+    std::sort(gens.begin(), gens.end(), std::greater<>());
+    Ideal out;
+    for (const Exps& e : gens) {
+        Poly<Rational> p;
+        p.variables = vars;
+        p.order_kind = DegRevLex;
+        p.add_term(Monomial(e), Rational(1));
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+std::vector<std::size_t> support_of(const Exps& e) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        if (e[i] != 0) out.push_back(i);
+    }
+    return out;
+}
+
 // The supports of the generators (positions of their variables, ascending),
 // minimal under inclusion.
-std::vector<std::vector<std::size_t>> minimal_supports(const Ideal& G) {
+std::vector<std::vector<std::size_t>> minimal_supports(const std::vector<Exps>& gens) {
     std::vector<std::vector<std::size_t>> all;
-    for (const Poly<Rational>& g : G) all.push_back(occurring_variables(g));
+    for (const Exps& g : gens) all.push_back(support_of(g));
     std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.size() < b.size() || (a.size() == b.size() && a < b); });
     all.erase(std::unique(all.begin(), all.end()), all.end());
     std::vector<std::vector<std::size_t>> kept;
@@ -368,24 +418,177 @@ std::vector<std::vector<std::size_t>> minimal_supports(const Ideal& G) {
     return kept;
 }
 
-// The ideal of the given monomials (each a set of variables), as a reduced basis.
+// The ideal of the given monomials (each a set of variables).
 Ideal squarefree_monomial_ideal(const std::vector<std::vector<std::size_t>>& sets, const std::vector<std::string>& vars) {
-    Ideal gens;
+    std::vector<Exps> gens;
     for (const std::vector<std::size_t>& set : sets) {
-        Monomial m = Monomial::zeros(vars.size());
-        for (std::size_t i : set) m.set_exponent(i, 1);
-        Poly<Rational> p;
-        p.variables = vars;
-        p.order_kind = DegRevLex;
-        p.add_term(std::move(m), Rational(1));
-        gens.push_back(std::move(p));
+        Exps e(vars.size(), 0);
+        for (std::size_t i : set) e[i] = 1;
+        gens.push_back(std::move(e));
     }
-    return ideal_basis(gens);
+    minimise_monomials(gens);
+    return monomial_ideal(std::move(gens), vars);
 }
 
 // rad M: the products of the variables of each support.
-Ideal monomial_radical(const Ideal& G, const std::vector<std::string>& vars) {
-    return squarefree_monomial_ideal(minimal_supports(G), vars);
+Ideal monomial_radical(const std::vector<Exps>& gens, const std::vector<std::string>& vars) {
+    return squarefree_monomial_ideal(minimal_supports(gens), vars);
+}
+
+// The irreducible components of M: ideals (x_i^(b_i) : b_i > 0), each kept
+// as its vector b.  A minimal generator x_i^a·w with w != 1 splits M into
+// M + (x_i^a) and M + (w), both strictly larger; an ideal whose minimal
+// generators are pure powers is irreducible.  The components found may
+// contain one another (irredundant_components drops those).  The number of
+// components can be exponential in the number of generators: the deadline
+// is polled at every split and the list weighed as it grows.
+void irreducible_components_into(std::vector<Exps> gens, std::size_t n, std::vector<Exps>& out,
+                                 MemoryGrowth& growth) {
+    check_wall_clock_limit(memory_product(gens.size(), n));
+    minimise_monomials(gens);
+    if (std::all_of(gens.front().begin(), gens.front().end(), [](uint32_t v) { return v == 0; })) return;  // the unit ideal
+    const auto mixed = std::find_if(gens.begin(), gens.end(), [](const Exps& g) {
+        return std::count_if(g.begin(), g.end(), [](uint32_t v) { return v != 0; }) >= 2;
+    });
+    if (mixed == gens.end()) {
+        Exps b(n, 0);
+        for (const Exps& g : gens) {
+            for (std::size_t i = 0; i < n; ++i) b[i] = std::max(b[i], g[i]);
+        }
+        growth.add(memory_product(n, sizeof(uint32_t)) + sizeof(Exps));
+        out.push_back(std::move(b));
+        return;
+    }
+    const std::size_t i = static_cast<std::size_t>(
+        std::find_if(mixed->begin(), mixed->end(), [](uint32_t v) { return v != 0; }) - mixed->begin());
+    Exps power(n, 0), rest = *mixed;
+    power[i] = (*mixed)[i];
+    rest[i] = 0;
+    growth.add(memory_product(gens.size() + 1, memory_product(n, sizeof(uint32_t)) + sizeof(Exps)));
+    std::vector<Exps> with_power = gens;
+    with_power.push_back(std::move(power));
+    gens.push_back(std::move(rest));
+    irreducible_components_into(std::move(with_power), n, out, growth);
+    irreducible_components_into(std::move(gens), n, out, growth);
+}
+
+// Whether the irreducible ideal of a contains that of b: every x_i^(b_i) is
+// a multiple of x_i^(a_i).
+bool irreducible_contains(const Exps& a, const Exps& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (b[i] != 0 && (a[i] == 0 || a[i] > b[i])) return false;
+    }
+    return true;
+}
+
+// The irredundant irreducible decomposition of M (unique): the components
+// found, each once, without those containing another one.
+std::vector<Exps> irredundant_components(const std::vector<Exps>& gens, std::size_t n) {
+    std::vector<Exps> found;
+    MemoryGrowth growth("the irreducible components of a monomial ideal");
+    irreducible_components_into(gens, n, found, growth);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<Exps> out;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        check_wall_clock_limit(memory_product(found.size(), n));
+        bool redundant = false;
+        for (std::size_t j = 0; j < found.size() && !redundant; ++j)
+            redundant = j != k && irreducible_contains(found[k], found[j]);
+        if (!redundant) out.push_back(found[k]);
+    }
+    return out;
+}
+
+// The minimal generators of the intersection of two monomial ideals: the
+// least common multiples of their generators, minimised.
+std::vector<Exps> monomial_intersection(const std::vector<Exps>& a, const std::vector<Exps>& b) {
+    const std::size_t n = a.empty() ? 0 : a.front().size();
+    require_memory(memory_product(memory_product(a.size(), b.size()), memory_product(n, sizeof(uint32_t)) + sizeof(Exps)),
+                   "the intersection of monomial ideals");
+    std::vector<Exps> out;
+    out.reserve(a.size() * b.size());
+    for (const Exps& f : a) {
+        check_wall_clock_limit(memory_product(b.size(), n));
+        for (const Exps& g : b) {
+            Exps l(n);
+            for (std::size_t i = 0; i < n; ++i) l[i] = std::max(f[i], g[i]);
+            out.push_back(std::move(l));
+        }
+    }
+    minimise_monomials(out);
+    return out;
+}
+
+// The generators (pure powers) of the irreducible ideal of b.
+std::vector<Exps> irreducible_generators(const Exps& b) {
+    std::vector<Exps> out;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (b[i] == 0) continue;
+        Exps e(b.size(), 0);
+        e[i] = b[i];
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+// A minimal primary decomposition of M: the irredundant irreducible
+// components grouped by their radicals (their supports) and intersected.  It
+// is irredundant: a component containing the intersection of the others
+// would make each irreducible ideal of its group redundant.  The highest
+// dimension (smallest support) first, then the supports in descending
+// lexicographic order, as the general road finds them: x*y gives (y), (x).
+struct MonomialComponent {
+    std::vector<std::size_t> support;
+    std::vector<Exps> primary;
+};
+
+std::vector<MonomialComponent> monomial_primary_components(const std::vector<Exps>& gens, std::size_t n) {
+    std::map<std::vector<std::size_t>, std::vector<Exps>> by_support;
+    for (const Exps& b : irredundant_components(gens, n)) {
+        const std::vector<Exps> g = irreducible_generators(b);
+        auto [it, fresh] = by_support.emplace(support_of(b), g);
+        if (!fresh) it->second = monomial_intersection(it->second, g);
+    }
+    std::vector<MonomialComponent> out;
+    for (auto& [support, primary] : by_support) out.push_back({support, std::move(primary)});
+    std::sort(out.begin(), out.end(), [](const MonomialComponent& a, const MonomialComponent& b) {
+        return a.support.size() < b.support.size() || (a.support.size() == b.support.size() && a.support > b.support);
+    });
+    return out;
+}
+
+Ideal prime_of_support(const std::vector<std::size_t>& support, const std::vector<std::string>& vars) {
+    std::vector<std::vector<std::size_t>> variables;
+    for (std::size_t i : support) variables.push_back({i});
+    return squarefree_monomial_ideal(variables, vars);
+}
+
+std::vector<PrimaryComponent> monomial_primary_decomposition(const std::vector<Exps>& gens,
+                                                             const std::vector<std::string>& vars) {
+    std::vector<PrimaryComponent> out;
+    for (MonomialComponent& c : monomial_primary_components(gens, vars.size()))
+        out.push_back({monomial_ideal(std::move(c.primary), vars), prime_of_support(c.support, vars)});
+    return out;
+}
+
+// One equidimensional part per dimension, the highest first: the
+// intersection of the primary components of that dimension.
+std::vector<Ideal> monomial_equidimensional_decomposition(const std::vector<Exps>& gens,
+                                                          const std::vector<std::string>& vars) {
+    std::vector<Ideal> out;
+    std::size_t codimension = 0;
+    std::optional<std::vector<Exps>> part;
+    for (MonomialComponent& c : monomial_primary_components(gens, vars.size())) {
+        if (part && c.support.size() != codimension) {
+            out.push_back(monomial_ideal(std::move(*part), vars));
+            part.reset();
+        }
+        codimension = c.support.size();
+        part = part ? monomial_intersection(*part, c.primary) : std::move(c.primary);
+    }
+    if (part) out.push_back(monomial_ideal(std::move(*part), vars));
+    return out;
 }
 
 // The minimal primes of M: (x_i : i in C) for the minimal sets C that meet
@@ -432,19 +635,17 @@ void covers_into(const std::vector<std::vector<std::size_t>>& supports, std::vec
 }
 
 // Distinct and minimal under inclusion, in the order of their variables.
-std::vector<Ideal> monomial_minimal_primes(const Ideal& G, const std::vector<std::string>& vars) {
+std::vector<Ideal> monomial_minimal_primes(const std::vector<Exps>& gens, const std::vector<std::string>& vars) {
     std::vector<std::vector<std::size_t>> covers;
     std::vector<std::size_t> chosen;
     MemoryGrowth growth("the minimal primes of a monomial ideal");
-    covers_into(minimal_supports(G), chosen, covers, growth);
+    covers_into(minimal_supports(gens), chosen, covers, growth);
     std::sort(covers.begin(), covers.end());
     covers.erase(std::unique(covers.begin(), covers.end()), covers.end());
     std::vector<Ideal> out;
     for (const std::vector<std::size_t>& c : covers) {
         check_wall_clock_limit(c.size());
-        std::vector<std::vector<std::size_t>> variables;
-        for (std::size_t i : c) variables.push_back({i});
-        out.push_back(squarefree_monomial_ideal(variables, vars));
+        out.push_back(prime_of_support(c, vars));
     }
     return out;
 }
@@ -460,8 +661,8 @@ void minimal_primes_of_basis(const Ideal& G, const std::vector<std::string>& var
         out.push_back({});
         return;
     }
-    if (is_monomial_basis(G)) {
-        for (Ideal& P : monomial_minimal_primes(G, vars)) out.push_back(std::move(P));
+    if (const auto M = monomial_exponents(G, vars.size())) {
+        for (Ideal& P : monomial_minimal_primes(*M, vars)) out.push_back(std::move(P));
         return;
     }
     // an element that factors splits the variety
@@ -499,6 +700,10 @@ void primary_components_into(const Ideal& I, const std::vector<std::string>& var
     if (contains_unit(G)) return;
     if (G.empty()) {
         out.push_back({{}, {}});
+        return;
+    }
+    if (const auto M = monomial_exponents(G, vars.size())) {
+        for (PrimaryComponent& c : monomial_primary_decomposition(*M, vars)) out.push_back(std::move(c));
         return;
     }
     const Split s = split_of(G, vars);
@@ -543,10 +748,11 @@ bool is_primary_to(const Ideal& Q, const Ideal& P, const std::vector<std::string
 
 std::vector<Ideal> minimal_primes(const Ideal& I) {
     const std::vector<std::string> vars = ideal_variables({&I});
-    const Ideal G = ideal_basis(over(I, vars));
     // a monomial ideal's primes come out distinct and minimal: no
     // comparisons of every pair by Groebner bases
-    if (!G.empty() && !contains_unit(G) && is_monomial_basis(G)) return monomial_minimal_primes(G, vars);
+    if (const auto M = given_monomials(I, vars)) return monomial_minimal_primes(*M, vars);
+    const Ideal G = ideal_basis(over(I, vars));
+    if (const auto M = monomial_exponents(G, vars.size())) return monomial_minimal_primes(*M, vars);
     std::vector<Ideal> all;
     minimal_primes_of_basis(G, vars, 0, all);
     return minimal_under_inclusion(std::move(all));
@@ -554,9 +760,10 @@ std::vector<Ideal> minimal_primes(const Ideal& I) {
 
 Ideal ideal_radical(const Ideal& I) {
     const std::vector<std::string> vars = ideal_variables({&I});
+    if (const auto M = given_monomials(I, vars)) return monomial_radical(*M, vars);
     const Ideal G = ideal_basis(over(I, vars));
     if (G.empty() || contains_unit(G)) return G;
-    if (is_monomial_basis(G)) return monomial_radical(G, vars);
+    if (const auto M = monomial_exponents(G, vars.size())) return monomial_radical(*M, vars);
     if (is_zero_dimensional(G)) {
         Split s;
         s.vars = vars;
@@ -570,7 +777,11 @@ Ideal ideal_radical(const Ideal& I) {
 
 std::vector<PrimaryComponent> primary_decomposition(const Ideal& I) {
     const std::vector<std::string> vars = ideal_variables({&I});
+    // a monomial ideal's components are exact by construction (no
+    // verification by Groebner bases, whose degree bound huge exponents pass)
+    if (const auto M = given_monomials(I, vars)) return monomial_primary_decomposition(*M, vars);
     const Ideal G = ideal_basis(over(I, vars));
+    if (const auto M = monomial_exponents(G, vars.size())) return monomial_primary_decomposition(*M, vars);
     std::vector<PrimaryComponent> found;
     primary_components_into(G, vars, 0, found);
     // one component per prime
@@ -627,8 +838,11 @@ std::vector<Ideal> associated_primes(const Ideal& I) {
 
 std::vector<Ideal> equidimensional_decomposition(const Ideal& I) {
     const std::vector<std::string> vars = ideal_variables({&I});
+    if (const auto M = given_monomials(I, vars)) return monomial_equidimensional_decomposition(*M, vars);
+    const Ideal G = ideal_basis(over(I, vars));
+    if (const auto M = monomial_exponents(G, vars.size())) return monomial_equidimensional_decomposition(*M, vars);
     std::map<uint32_t, std::vector<Ideal>, std::greater<>> by_dimension;
-    for (PrimaryComponent& c : primary_decomposition(I)) {
+    for (PrimaryComponent& c : primary_decomposition(G)) {
         const uint32_t d = c.prime.empty() ? static_cast<uint32_t>(vars.size()) : ideal_dimension(c.prime, vars.size());
         by_dimension[d].push_back(std::move(c.primary));
     }
@@ -824,7 +1038,7 @@ namespace {
 // is_prime_ideal on a reduced basis G over vars (neither zero nor the unit
 // ideal); `minimal` gets the minimal primes when the complete test ran.
 bool prime_basis(const Ideal& G, const std::vector<std::string>& vars, std::vector<Ideal>* minimal) {
-    if (std::all_of(G.begin(), G.end(), [](const Poly<Rational>& g) { return g.num_terms() == 1; })) {
+    if (is_monomial_basis(G)) {
         return std::all_of(G.begin(), G.end(), [](const Poly<Rational>& g) { return total_degree(g) == 1; });
     }
     for (const Poly<Rational>& g : G) {

@@ -13,7 +13,7 @@ namespace tovalix {
 
 namespace {
 
-using Exps = std::vector<uint32_t>;
+using Exps = ExponentVector;
 using Sparse = SparseNumerator;
 
 bool divides(const Exps& a, const Exps& b) {
@@ -29,8 +29,9 @@ uint64_t degree_of(const Exps& a) {
     return d;
 }
 
-// Drops generators another one divides (equal ones kept once).
-void minimise(std::vector<Exps>& gens) {
+}  // namespace
+
+void minimise_monomials(std::vector<ExponentVector>& gens) {
     std::sort(gens.begin(), gens.end(), [](const Exps& a, const Exps& b) {
         const uint64_t da = degree_of(a), db = degree_of(b);
         return da < db || (da == db && a < b);
@@ -43,6 +44,8 @@ void minimise(std::vector<Exps>& gens) {
     }
     gens = std::move(kept);
 }
+
+namespace {
 
 // The bytes one numerator term takes (the term and its limb), for the weighing.
 constexpr std::size_t kBytesPerTerm = sizeof(NumeratorTerm) + 16;
@@ -78,7 +81,7 @@ Sparse one() { return {NumeratorTerm{0, 1}}; }
 // `nodes` counts the calls of one recursion, for the deadline poll.
 Sparse numerator_of(std::vector<Exps> gens, std::size_t n, uint64_t& nodes) {
     if ((++nodes & 255) == 0) check_wall_clock_limit();
-    minimise(gens);
+    minimise_monomials(gens);
     if (gens.empty()) return one();
     if (degree_of(gens.front()) == 0) return {};
     // pairwise coprime generators: a complete intersection of monomials

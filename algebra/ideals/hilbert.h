@@ -27,6 +27,16 @@ struct NumeratorTerm {
 };
 using SparseNumerator = std::vector<NumeratorTerm>;
 
+// A monomial is kept as its exponent vector (one entry per variable of its
+// ring): the form every monomial ideal here takes, whatever the exponents.
+using ExponentVector = std::vector<uint32_t>;
+
+// The minimal generators of the monomial ideal of `monomials`: those another
+// one divides are dropped, equal ones kept once; the rest by ascending total
+// degree, ties in ascending lexicographic order of the exponent vectors.  The
+// zero vector alone stays for the unit ideal.
+void minimise_monomials(std::vector<ExponentVector>& monomials);
+
 // The numerator N(t) of the Hilbert series N(t)/(1-t)^n of R/M, M the monomial
 // ideal of the exponent vectors (n entries each), sparse (no terms for the
 // unit ideal, the single term 1 for the zero ideal).  Bigatti's pivot
