@@ -435,67 +435,105 @@ Ideal monomial_radical(const std::vector<Exps>& gens, const std::vector<std::str
     return squarefree_monomial_ideal(minimal_supports(gens), vars);
 }
 
-// The irreducible components of M: ideals (x_i^(b_i) : b_i > 0), each kept
-// as its vector b.  A minimal generator x_i^a·w with w != 1 splits M into
-// M + (x_i^a) and M + (w), both strictly larger; an ideal whose minimal
-// generators are pure powers is irreducible.  The components found may
-// contain one another (irredundant_components drops those).  The number of
-// components can be exponential in the number of generators: the deadline
-// is polled at every split and the list weighed as it grows.
-void irreducible_components_into(std::vector<Exps> gens, std::size_t n, std::vector<Exps>& out,
-                                 MemoryGrowth& growth) {
-    check_wall_clock_limit(memory_product(gens.size(), n));
-    minimise_monomials(gens);
-    if (std::all_of(gens.front().begin(), gens.front().end(), [](uint32_t v) { return v == 0; })) return;  // the unit ideal
-    const auto mixed = std::find_if(gens.begin(), gens.end(), [](const Exps& g) {
-        return std::count_if(g.begin(), g.end(), [](uint32_t v) { return v != 0; }) >= 2;
-    });
-    if (mixed == gens.end()) {
-        Exps b(n, 0);
-        for (const Exps& g : gens) {
-            for (std::size_t i = 0; i < n; ++i) b[i] = std::max(b[i], g[i]);
+// The irreducible components of M (minimal generators `gens`): ideals
+// (x_i^(b_i) : b_i > 0), each kept as its vector b.  A minimal generator
+// m = x_i^a·w with w != 1 splits M into M + (x_i^a) and M + (w): both new
+// generators are minimal there (a generator dividing either would divide m),
+// so only their multiples leave.  An ideal whose minimal generators are pure
+// powers is irreducible.  The split takes the variable most mixed generators
+// hold and among those the generator of the median exponent, so both sides
+// lose about half of them (a staircase of k steps in two variables splits
+// log k deep, not k).  The components found may contain one another
+// (irredundant_components drops those) and their number can be exponential
+// in the number of generators: the pending ideals are kept on a list, not the
+// call stack, the deadline is polled at every split and the lists weighed as
+// they are made.
+std::vector<Exps> irreducible_components(const std::vector<Exps>& gens, std::size_t n) {
+    MemoryGrowth growth("the irreducible components of a monomial ideal");
+    const std::size_t bytes_per_monomial = memory_product(n, sizeof(uint32_t)) + sizeof(Exps);
+    auto is_mixed = [](const Exps& g) { return std::count_if(g.begin(), g.end(), [](uint32_t v) { return v != 0; }) >= 2; };
+    std::vector<Exps> out;
+    std::vector<std::vector<Exps>> pending{gens};
+    while (!pending.empty()) {
+        std::vector<Exps> cur = std::move(pending.back());
+        pending.pop_back();
+        check_wall_clock_limit(memory_product(cur.size(), n));
+        std::vector<std::size_t> uses(n, 0);
+        for (const Exps& g : cur) {
+            if (!is_mixed(g)) continue;
+            for (std::size_t j = 0; j < n; ++j) uses[j] += g[j] != 0;
         }
-        growth.add(memory_product(n, sizeof(uint32_t)) + sizeof(Exps));
-        out.push_back(std::move(b));
-        return;
+        const std::size_t i = static_cast<std::size_t>(std::max_element(uses.begin(), uses.end()) - uses.begin());
+        if (uses[i] == 0) {
+            Exps b(n, 0);
+            for (const Exps& g : cur) {
+                for (std::size_t j = 0; j < n; ++j) b[j] = std::max(b[j], g[j]);
+            }
+            growth.add(bytes_per_monomial);
+            out.push_back(std::move(b));
+            continue;
+        }
+        std::vector<const Exps*> holders;
+        for (const Exps& g : cur) {
+            if (g[i] != 0 && is_mixed(g)) holders.push_back(&g);
+        }
+        const auto middle = holders.begin() + static_cast<std::ptrdiff_t>(holders.size() / 2);
+        std::nth_element(holders.begin(), middle, holders.end(), [&](const Exps* f, const Exps* g) { return (*f)[i] < (*g)[i]; });
+        Exps power(n, 0), rest = **middle;
+        power[i] = rest[i];
+        rest[i] = 0;
+        growth.add(memory_product(cur.size() + 1, memory_product(2, bytes_per_monomial)));
+        std::vector<Exps> with_power, with_rest;
+        for (const Exps& g : cur) {
+            if (g[i] < power[i]) with_power.push_back(g);
+            bool multiple = true;
+            for (std::size_t j = 0; j < n && multiple; ++j) multiple = g[j] >= rest[j];
+            if (!multiple) with_rest.push_back(g);
+        }
+        with_power.push_back(std::move(power));
+        with_rest.push_back(std::move(rest));
+        pending.push_back(std::move(with_rest));
+        pending.push_back(std::move(with_power));
     }
-    const std::size_t i = static_cast<std::size_t>(
-        std::find_if(mixed->begin(), mixed->end(), [](uint32_t v) { return v != 0; }) - mixed->begin());
-    Exps power(n, 0), rest = *mixed;
-    power[i] = (*mixed)[i];
-    rest[i] = 0;
-    growth.add(memory_product(gens.size() + 1, memory_product(n, sizeof(uint32_t)) + sizeof(Exps)));
-    std::vector<Exps> with_power = gens;
-    with_power.push_back(std::move(power));
-    gens.push_back(std::move(rest));
-    irreducible_components_into(std::move(with_power), n, out, growth);
-    irreducible_components_into(std::move(gens), n, out, growth);
+    return out;
 }
 
-// Whether the irreducible ideal of a contains that of b: every x_i^(b_i) is
-// a multiple of x_i^(a_i).
-bool irreducible_contains(const Exps& a, const Exps& b) {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (b[i] != 0 && (a[i] == 0 || a[i] > b[i])) return false;
+// Whether the irreducible ideal m_b of b (containing M, support S) is a
+// component of M's irredundant decomposition: exactly when u = prod over S of
+// x_i^(b_i - 1) is a socle monomial of M with the variables outside S set to
+// 1, that is when x_i·u lies there for every i in S (a generator g of M with
+// g_j < b_j on S but for g_i = b_i).  A component from the splitting that
+// fails this contains the intersection of the others.  Linear in the
+// generators, so no two components are ever compared.
+bool is_irredundant_component(const std::vector<Exps>& gens, const Exps& b) {
+    const std::size_t n = b.size();
+    std::vector<char> covered(n, 0);
+    for (const Exps& g : gens) {
+        std::size_t at = n;
+        bool fits = true;
+        for (std::size_t j = 0; j < n && fits; ++j) {
+            if (b[j] == 0 || g[j] < b[j]) continue;
+            fits = g[j] == b[j] && at == n;
+            at = j;
+        }
+        if (fits && at < n) covered[at] = 1;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (b[i] != 0 && !covered[i]) return false;
     }
     return true;
 }
 
-// The irredundant irreducible decomposition of M (unique): the components
-// found, each once, without those containing another one.
+// The irredundant irreducible decomposition of M (unique), in ascending
+// lexicographic order of the vectors.
 std::vector<Exps> irredundant_components(const std::vector<Exps>& gens, std::size_t n) {
-    std::vector<Exps> found;
-    MemoryGrowth growth("the irreducible components of a monomial ideal");
-    irreducible_components_into(gens, n, found, growth);
+    std::vector<Exps> found = irreducible_components(gens, n);
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     std::vector<Exps> out;
-    for (std::size_t k = 0; k < found.size(); ++k) {
-        check_wall_clock_limit(memory_product(found.size(), n));
-        bool redundant = false;
-        for (std::size_t j = 0; j < found.size() && !redundant; ++j)
-            redundant = j != k && irreducible_contains(found[k], found[j]);
-        if (!redundant) out.push_back(found[k]);
+    for (Exps& b : found) {
+        check_wall_clock_limit(memory_product(gens.size(), n));
+        if (is_irredundant_component(gens, b)) out.push_back(std::move(b));
     }
     return out;
 }
@@ -520,6 +558,19 @@ std::vector<Exps> monomial_intersection(const std::vector<Exps>& a, const std::v
     return out;
 }
 
+// The intersection of the monomial ideals of `parts` (at least one), two at a
+// time in rounds: the lists met along the way are intersections of about
+// equal numbers of ideals, not ever longer prefixes of the list.
+std::vector<Exps> monomial_intersection_all(std::vector<std::vector<Exps>> parts) {
+    while (parts.size() > 1) {
+        std::vector<std::vector<Exps>> next;
+        for (std::size_t k = 0; k + 1 < parts.size(); k += 2) next.push_back(monomial_intersection(parts[k], parts[k + 1]));
+        if (parts.size() % 2 == 1) next.push_back(std::move(parts.back()));
+        parts = std::move(next);
+    }
+    return std::move(parts.front());
+}
+
 // The generators (pure powers) of the irreducible ideal of b.
 std::vector<Exps> irreducible_generators(const Exps& b) {
     std::vector<Exps> out;
@@ -538,23 +589,22 @@ std::vector<Exps> irreducible_generators(const Exps& b) {
 // would make each irreducible ideal of its group redundant.  The highest
 // dimension (smallest support) first, then the supports in descending
 // lexicographic order, as the general road finds them: x*y gives (y), (x).
+bool support_before(const std::vector<std::size_t>& a, const std::vector<std::size_t>& b) {
+    return a.size() < b.size() || (a.size() == b.size() && a > b);
+}
+
 struct MonomialComponent {
     std::vector<std::size_t> support;
     std::vector<Exps> primary;
 };
 
 std::vector<MonomialComponent> monomial_primary_components(const std::vector<Exps>& gens, std::size_t n) {
-    std::map<std::vector<std::size_t>, std::vector<Exps>> by_support;
-    for (const Exps& b : irredundant_components(gens, n)) {
-        const std::vector<Exps> g = irreducible_generators(b);
-        auto [it, fresh] = by_support.emplace(support_of(b), g);
-        if (!fresh) it->second = monomial_intersection(it->second, g);
-    }
+    std::map<std::vector<std::size_t>, std::vector<std::vector<Exps>>> by_support;
+    for (const Exps& b : irredundant_components(gens, n)) by_support[support_of(b)].push_back(irreducible_generators(b));
     std::vector<MonomialComponent> out;
-    for (auto& [support, primary] : by_support) out.push_back({support, std::move(primary)});
-    std::sort(out.begin(), out.end(), [](const MonomialComponent& a, const MonomialComponent& b) {
-        return a.support.size() < b.support.size() || (a.support.size() == b.support.size() && a.support > b.support);
-    });
+    for (auto& [support, parts] : by_support) out.push_back({support, monomial_intersection_all(std::move(parts))});
+    std::sort(out.begin(), out.end(),
+              [](const MonomialComponent& a, const MonomialComponent& b) { return support_before(a.support, b.support); });
     return out;
 }
 
@@ -564,30 +614,53 @@ Ideal prime_of_support(const std::vector<std::size_t>& support, const std::vecto
     return squarefree_monomial_ideal(variables, vars);
 }
 
+// The bytes of a polynomial of one term over vars, for weighing lists of ideals.
+std::size_t bytes_per_monomial_polynomial(const std::vector<std::string>& vars) {
+    return memory_product(vars.size(), sizeof(std::string) + sizeof(uint32_t)) + sizeof(Poly<Rational>) + 64;
+}
+
 std::vector<PrimaryComponent> monomial_primary_decomposition(const std::vector<Exps>& gens,
                                                              const std::vector<std::string>& vars) {
     std::vector<PrimaryComponent> out;
-    for (MonomialComponent& c : monomial_primary_components(gens, vars.size()))
+    MemoryGrowth growth("the primary components of a monomial ideal");
+    for (MonomialComponent& c : monomial_primary_components(gens, vars.size())) {
+        growth.add(memory_product(c.primary.size() + c.support.size(), bytes_per_monomial_polynomial(vars)));
         out.push_back({monomial_ideal(std::move(c.primary), vars), prime_of_support(c.support, vars)});
+    }
+    return out;
+}
+
+// The radicals of the irreducible components, each once, in the order of
+// the primary components.
+std::vector<Ideal> monomial_associated_primes(const std::vector<Exps>& gens, const std::vector<std::string>& vars) {
+    std::vector<std::vector<std::size_t>> supports;
+    for (const Exps& b : irredundant_components(gens, vars.size())) supports.push_back(support_of(b));
+    std::sort(supports.begin(), supports.end(), support_before);
+    supports.erase(std::unique(supports.begin(), supports.end()), supports.end());
+    std::vector<Ideal> out;
+    MemoryGrowth growth("the associated primes of a monomial ideal");
+    for (const std::vector<std::size_t>& support : supports) {
+        growth.add(memory_product(support.size(), bytes_per_monomial_polynomial(vars)));
+        out.push_back(prime_of_support(support, vars));
+    }
     return out;
 }
 
 // One equidimensional part per dimension, the highest first: the
-// intersection of the primary components of that dimension.
+// intersection of the primary components of that dimension (M itself when
+// there is one dimension).
 std::vector<Ideal> monomial_equidimensional_decomposition(const std::vector<Exps>& gens,
                                                           const std::vector<std::string>& vars) {
+    std::vector<MonomialComponent> components = monomial_primary_components(gens, vars.size());
+    if (components.front().support.size() == components.back().support.size()) return {monomial_ideal(gens, vars)};
     std::vector<Ideal> out;
-    std::size_t codimension = 0;
-    std::optional<std::vector<Exps>> part;
-    for (MonomialComponent& c : monomial_primary_components(gens, vars.size())) {
-        if (part && c.support.size() != codimension) {
-            out.push_back(monomial_ideal(std::move(*part), vars));
-            part.reset();
-        }
-        codimension = c.support.size();
-        part = part ? monomial_intersection(*part, c.primary) : std::move(c.primary);
+    for (std::size_t k = 0; k < components.size();) {
+        std::vector<std::vector<Exps>> parts;
+        const std::size_t codimension = components[k].support.size();
+        for (; k < components.size() && components[k].support.size() == codimension; ++k)
+            parts.push_back(std::move(components[k].primary));
+        out.push_back(monomial_ideal(monomial_intersection_all(std::move(parts)), vars));
     }
-    if (part) out.push_back(monomial_ideal(std::move(*part), vars));
     return out;
 }
 
@@ -645,6 +718,7 @@ std::vector<Ideal> monomial_minimal_primes(const std::vector<Exps>& gens, const 
     std::vector<Ideal> out;
     for (const std::vector<std::size_t>& c : covers) {
         check_wall_clock_limit(c.size());
+        growth.add(memory_product(c.size(), bytes_per_monomial_polynomial(vars)));
         out.push_back(prime_of_support(c, vars));
     }
     return out;
@@ -831,6 +905,8 @@ std::vector<PrimaryComponent> primary_decomposition(const Ideal& I) {
 }
 
 std::vector<Ideal> associated_primes(const Ideal& I) {
+    const std::vector<std::string> vars = ideal_variables({&I});
+    if (const auto M = given_monomials(I, vars)) return monomial_associated_primes(*M, vars);
     std::vector<Ideal> out;
     for (PrimaryComponent& c : primary_decomposition(I)) out.push_back(std::move(c.prime));
     return out;
