@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "algebra/ideals/decomposition.h"
 #include "algebra/ideals/dimension.h"
 #include "algebra/ideals/elimination.h"
 #include "algebra/ideals/quotient.h"
+#include "base/deadline.h"
 #include "base/error.h"
 #include "tests/algebra/ideals/ideal_test_util.h"
 
@@ -121,6 +123,162 @@ TEST(IdealDecomposition, MonomialIdealsOfHugeExponents) {
                 << show(P);
         }
     }
+}
+
+// Whether two lists of polynomials over one variable list agree entry by
+// entry (no Groebner basis: the degrees below pass its bound).
+bool same_polynomials(const Ideal& got, const Ideal& want) {
+    if (got.size() != want.size()) return false;
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        if (!(got[k] - want[k]).is_zero()) return false;
+    }
+    return true;
+}
+
+void expect_ideals(const std::vector<Ideal>& got, const std::vector<std::vector<std::string>>& want,
+                   const std::vector<std::string>& v) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(same_polynomials(got[k], ideal_of(want[k], v))) << show(got[k]);
+}
+
+// Monomial ideals are decomposed by splitting their generators, at any
+// exponent: x^a·y^b in I splits I into I + (x^a) and I + (y^b).  The known
+// decompositions in the order the commands print them: the highest dimension
+// first, each generator list with the greatest monomial under lex first.
+TEST(IdealDecomposition, MonomialIdealsDecomposeAtAnyExponent) {
+    const std::vector<std::string> v = {"x", "y", "z"};
+    using Lists = std::vector<std::vector<std::string>>;
+    struct Case {
+        std::vector<std::string> ideal;
+        Lists primary, primes, equidimensional;
+    };
+    const std::vector<Case> cases = {
+        {{"x^65*y"}, {{"y"}, {"x^65"}}, {{"y"}, {"x"}}, {{"x^65*y"}}},
+        // past the nesting limit of the general road's saturations
+        {{"x^66*y"}, {{"y"}, {"x^66"}}, {{"y"}, {"x"}}, {{"x^66*y"}}},
+        {{"x^100*y^2", "y^3"}, {{"y^2"}, {"x^100", "y^3"}}, {{"y"}, {"x", "y"}}, {{"y^2"}, {"x^100", "y^3"}}},
+        {{"x^1000000*y^2", "y^3"},
+         {{"y^2"}, {"x^1000000", "y^3"}},
+         {{"y"}, {"x", "y"}},
+         {{"y^2"}, {"x^1000000", "y^3"}}},
+        {{"x^1000000000", "y^1000000000"},
+         {{"x^1000000000", "y^1000000000"}},
+         {{"x", "y"}},
+         {{"x^1000000000", "y^1000000000"}}},
+        // a total degree past the Groebner basis's bound
+        {{"x^1000000000*y^1000000000"},
+         {{"y^1000000000"}, {"x^1000000000"}},
+         {{"y"}, {"x"}},
+         {{"x^1000000000*y^1000000000"}}},
+        {{"x^1000000000*y", "x*y^1000000000"},
+         {{"y"}, {"x"}, {"x^1000000000", "y^1000000000"}},
+         {{"y"}, {"x"}, {"x", "y"}},
+         {{"x*y"}, {"x^1000000000", "y^1000000000"}}},
+        {{"x^2", "x*y"}, {{"x"}, {"x^2", "y"}}, {{"x"}, {"x", "y"}}, {{"x"}, {"x^2", "y"}}},
+        {{"x*y", "x*z", "y*z"},
+         {{"y", "z"}, {"x", "z"}, {"x", "y"}},
+         {{"y", "z"}, {"x", "z"}, {"x", "y"}},
+         {{"x*y", "x*z", "y*z"}}},
+        {{"x^2*y", "x*y^2"}, {{"y"}, {"x"}, {"x^2", "y^2"}}, {{"y"}, {"x"}, {"x", "y"}}, {{"x*y"}, {"x^2", "y^2"}}},
+        {{"x*y^2", "y*z^2", "z*x^2"},
+         {{"y^2", "z"}, {"x", "z^2"}, {"x^2", "y"}, {"x^2", "y^2", "z^2"}},
+         {{"y", "z"}, {"x", "z"}, {"x", "y"}, {"x", "y", "z"}},
+         {{"x^2*z", "x*y^2", "x*y*z", "y*z^2"}, {"x^2", "y^2", "z^2"}}},
+        {{"x^66*z", "y^66*z"}, {{"z"}, {"x^66", "y^66"}}, {{"z"}, {"x", "y"}}, {{"z"}, {"x^66", "y^66"}}},
+    };
+    for (const Case& c : cases) {
+        const Ideal I = ideal_of(c.ideal, v);
+        SCOPED_TRACE(show(I));
+        std::vector<Ideal> primaries, primes;
+        for (const PrimaryComponent& q : primary_decomposition(I)) {
+            primaries.push_back(q.primary);
+            primes.push_back(q.prime);
+        }
+        expect_ideals(primaries, c.primary, v);
+        expect_ideals(primes, c.primes, v);
+        expect_ideals(associated_primes(I), c.primes, v);
+        expect_ideals(equidimensional_decomposition(I), c.equidimensional, v);
+    }
+    // the minimal primes of a monomial ideal whose degree passes the basis's bound
+    expect_ideals(minimal_primes(ideal_of({"x^1000000000*y^1000000000"}, v)), {{"x"}, {"y"}}, v);
+}
+
+// The monomial road checked against the general one on small monomial ideals:
+// the components intersect back to the ideal, each is primary to its prime
+// and none contains the intersection of the others, and the primes are those
+// the general road finds for the ideal moved off the monomials (the
+// associated primes are the same for every irredundant decomposition).
+TEST(IdealDecomposition, MonomialDecompositionsAgreeWithTheGeneralRoad) {
+    const std::vector<std::string> v = {"x", "y", "z"};
+    const std::vector<std::vector<std::string>> cases = {
+        {"x^2", "x*y"},
+        {"x*y", "x*z", "y*z"},
+        {"x^2*y", "x*y^2"},
+        {"x^10*y^2", "y^3"},
+        {"x^3", "x^2*y", "x*y^2*z"},
+        {"x^2", "y^2", "x*y*z"},
+        {"x*y^2", "y*z^2", "z*x^2"},
+        {"x^2", "x*y", "y*z^2"},
+        {"x^4*y^3", "x^2*y^5", "y^7*z", "x^6*z^2"},
+        {"x^3*y*z^2", "y^4*z", "x*y^2*z^3", "z^5"},
+    };
+    for (const auto& c : cases) {
+        const Ideal I = ideal_of(c, v);
+        SCOPED_TRACE(show(I));
+        const std::vector<PrimaryComponent> dec = primary_decomposition(I);
+        std::vector<Ideal> qs;
+        for (const PrimaryComponent& q : dec) {
+            qs.push_back(q.primary);
+            EXPECT_TRUE(is_primary(q.primary)) << show(q.primary);
+            const std::vector<Ideal> radical = minimal_primes(q.primary);
+            ASSERT_EQ(radical.size(), 1u) << show(q.primary);
+            EXPECT_TRUE(ideals_equal(radical.front(), q.prime)) << show(q.prime);
+        }
+        EXPECT_TRUE(ideals_equal(ideal_intersection_all(qs), I));
+        for (std::size_t k = 0; qs.size() > 1 && k < qs.size(); ++k) {
+            std::vector<Ideal> others = qs;
+            others.erase(others.begin() + static_cast<std::ptrdiff_t>(k));
+            EXPECT_FALSE(contained(ideal_intersection_all(others), qs[k])) << "redundant " << show(qs[k]);
+        }
+        // the general road on the ideal moved by x -> x - 1 (no longer
+        // monomial): its primes are the monomial road's, moved alike
+        auto moved = [&](const Ideal& J) {
+            Ideal out;
+            for (const Poly<Rational>& g : J) out.push_back(substitute_polynomial(g, 0, ideal_of({"x - 1"}, v).front()));
+            return out;
+        };
+        const std::vector<PrimaryComponent> general = primary_decomposition(moved(I));
+        const std::vector<Ideal> primes = associated_primes(I);
+        ASSERT_EQ(general.size(), primes.size());
+        for (const PrimaryComponent& q : general) {
+            EXPECT_TRUE(std::any_of(primes.begin(), primes.end(), [&](const Ideal& p) { return ideals_equal(moved(p), q.prime); }))
+                << show(q.prime);
+        }
+        // the equidimensional parts intersect back to the ideal
+        EXPECT_TRUE(ideals_equal(ideal_intersection_all(equidimensional_decomposition(I)), I));
+    }
+}
+
+// The irreducible components of a1*b1, ..., ak*bk number 2^k: a large k ends
+// at the deadline, not in a flood of memory.
+TEST(IdealDecomposition, LargeMonomialDecompositionsEndAtTheDeadline) {
+    std::vector<std::string> v, gens;
+    for (int i = 1; i <= 22; ++i) {
+        v.push_back("a" + std::to_string(i));
+        v.push_back("b" + std::to_string(i));
+        gens.push_back(v[v.size() - 2] + "*" + v.back());
+    }
+    const Ideal I = ideal_of(gens, v);
+    set_wall_clock_limit(1);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        primary_decomposition(I);
+        ADD_FAILURE() << "2^22 components within 1 s";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.code() == 304 || e.code() == 300) << e.what();
+    }
+    set_wall_clock_limit(0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
 }
 
 struct PrimaryCase {
