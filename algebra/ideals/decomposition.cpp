@@ -762,6 +762,46 @@ void minimal_primes_of_basis(const Ideal& G, const std::vector<std::string>& var
     }
 }
 
+// h^s for the least s with G : h^s = S, S = G : h^oo strictly containing G:
+// the least s with h^s·S ⊆ G (G : h^s ⊆ S always).  The exponent is found
+// by doubling and then bisecting it, membership tests in G rather than one
+// ideal quotient per unit of s, so x^1000·(y + 1) takes a dozen tests.
+Poly<Rational> least_saturating_power(const Ideal& G, const Ideal& S, const Poly<Rational>& h,
+                                      const std::vector<std::string>& vars) {
+    const auto times = [&](const Poly<Rational>& p) {
+        Ideal out;
+        for (const Poly<Rational>& g : S) {
+            Poly<Rational> q = p * g;
+            q.order_kind = DegRevLex;
+            out.push_back(std::move(q));
+        }
+        return out;
+    };
+    Poly<Rational> h1 = over_one(h, vars);
+    h1.order_kind = DegRevLex;
+    // squares[k] = h^(2^k); the last one is the first to saturate
+    std::vector<Poly<Rational>> squares{h1};
+    while (!ideal_contains(G, times(squares.back()))) {
+        check_depth(static_cast<int>(squares.size()));
+        check_wall_clock_limit_now();
+        Poly<Rational> next = squares.back() * squares.back();
+        next.order_kind = DegRevLex;
+        squares.push_back(std::move(next));
+    }
+    if (squares.size() == 1) return h1;
+    // below: the largest power known not to saturate, lifted bit by bit
+    Poly<Rational> below = squares[squares.size() - 2];
+    for (std::size_t k = squares.size() - 2; k-- > 0;) {
+        check_wall_clock_limit_now();
+        Poly<Rational> candidate = below * squares[k];
+        candidate.order_kind = DegRevLex;
+        if (!ideal_contains(G, times(candidate))) below = std::move(candidate);
+    }
+    Poly<Rational> least = below * h1;
+    least.order_kind = DegRevLex;
+    return least;
+}
+
 void minimal_primes_into(const Ideal& I, const std::vector<std::string>& vars, int depth, std::vector<Ideal>& out) {
     check_depth(depth);
     minimal_primes_of_basis(ideal_basis(over(I, vars)), vars, depth, out);
@@ -801,16 +841,10 @@ void primary_components_into(const Ideal& I, const std::vector<std::string>& var
     }
     if (!saturates) return;
     // I = (I : h^oo) ∩ (I + (h^s)) for the s at which I : h^s becomes stable
-    Ideal Q = G;
-    Poly<Rational> hs = unit_polynomial(vars, DegRevLex);
-    for (int k = 0; !ideals_equal(Q, c.J); ++k) {
-        check_depth(k);
-        Q = over(ideal_quotient(Q, c.ext.h), vars);
-        hs = hs * c.ext.h;
-        hs.order_kind = DegRevLex;
-    }
+    const Ideal S = over(c.J, vars);
+    if (ideal_contains(G, S)) return;
     Ideal J = G;
-    J.push_back(hs);
+    J.push_back(least_saturating_power(G, S, c.ext.h, vars));
     primary_components_into(J, vars, depth + 1, out);
 }
 

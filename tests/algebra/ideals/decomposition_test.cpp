@@ -301,6 +301,10 @@ TEST(IdealDecomposition, PrimaryComponentsIntersectToTheIdeal) {
         {{"x^2*y", "x*y^2"}, 3},
         // embedded components over a positive-dimensional ideal in four variables
         {{"x*y*z - w^3", "x^2*y - z^2*w", "(x - w)^2*(y + z)"}, 8},
+        // the component at x = 0 needs x^66: once refused as too many
+        // nested quotients, one per unit of the exponent
+        {{"x^66*(y + 1)"}, 2},
+        {{"x*(x + y)^3", "(x + 1)*y^70"}, 2},
     };
     for (const PrimaryCase& c : cases) {
         const Ideal I = ideal_of(c.ideal, v);
