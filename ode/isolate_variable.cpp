@@ -40,13 +40,20 @@ bool others_free_of(const Expr& product, const Expr& kept, const std::string& v)
 
 std::vector<Expr> isolate_power(Context& ctx, const Expr& k, const Expr& e, const Expr& R) {
     if (is_zero_number(e)) return {};
-    const Expr root = make_pow(ctx, make_mul(ctx, {make_pow(ctx, k, make_small_integer(ctx, -1)), R}),
-                               make_pow(ctx, e, make_small_integer(ctx, -1)));
+    const Expr w = make_mul(ctx, {make_pow(ctx, k, make_small_integer(ctx, -1)), R});
+    const Expr inverse = make_pow(ctx, e, make_small_integer(ctx, -1));
+    const Expr root = make_pow(ctx, w, inverse);
+    if (!e.is_number()) return {root};
+    const Rational r = expr_numeric_value(e);
     // v^(p/q) = w with p even: (-v)^(p/q) = w too when q = 1, or when the
     // odd root is read as the real one (y'^3 = y has y = -(2/3*(x + C))^(3/2));
     // the callers check each branch against the equation as written.
-    if (e.is_number() && mpz_even_p(expr_numeric_value(e).numerator().get_mpz_t()) != 0)
-        return {root, make_neg(ctx, root)};
+    if (mpz_even_p(r.numerator().get_mpz_t()) != 0) return {root, make_neg(ctx, root)};
+    // p odd beyond 1 and q odd: the principal p-th root of a negative w is
+    // not real, its real one is -(-w)^(1/p), so v = -(-w)^(q/p) is listed too
+    // (y^3 = x^2 - 1 has y = -(1 - x^2)^(1/3)).
+    if (mpz_odd_p(r.denominator().get_mpz_t()) != 0 && mpz_cmpabs_ui(r.numerator().get_mpz_t(), 1) > 0)
+        return {root, make_neg(ctx, make_pow(ctx, make_neg(ctx, w), inverse))};
     return {root};
 }
 

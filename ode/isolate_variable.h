@@ -21,7 +21,9 @@ std::vector<Expr> isolate_variable(Context& ctx, const Expr& L, const Expr& R, c
 // k*v^e = R: the principal root (R/k)^(1/e), followed by its negative when
 // e is a number with an even numerator (v^2 = R has v = -R^(1/2) as well;
 // for e = p/q with q > 1 the negative holds where the odd root is read as
-// the real one); empty for e = 0.
+// the real one), or by the real branch -(-R/k)^(1/e) when e = p/q has odd
+// p and q and |p| > 1 (v^3 = R with R < 0 has the real root -(-R)^(1/3),
+// where the principal R^(1/3) is not real); empty for e = 0.
 std::vector<Expr> isolate_power(Context& ctx, const Expr& k, const Expr& e, const Expr& R);
 
 // log(a) = R, that is a = exp(R) (b = exp(R)^2 for a = b^(1/2) or sqrt(b)),

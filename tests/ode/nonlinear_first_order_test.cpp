@@ -220,14 +220,15 @@ TEST_F(NonlinearFirstOrder, IsolationRefusesFactorsItDoesNotRead) {
     EXPECT_EQ(S(t[0]), "tan(C + x)");
 }
 
-// An even root has two signs: each branch, put back, meets L(y) = R.
-TEST_F(NonlinearFirstOrder, IsolationKeepsBothSignsOfAnEvenRoot) {
+// An even root has two signs, an odd one beside its principal value the
+// real -(-R)^(1/q): each branch, put back, meets L(y) = R.
+TEST_F(NonlinearFirstOrder, IsolationKeepsBothSignsOfAnEvenRootAndTheRealOddRoot) {
     const Expr R = P("x + C");
     const struct {
         const char* L;
         std::size_t branches;
     } cases[] = {
-        {"y^2/2", 2}, {"-3*y^(-2)", 2}, {"y^4", 2}, {"y^3", 1}, {"2*y^6", 2},
+        {"y^2/2", 2}, {"-3*y^(-2)", 2}, {"y^4", 2}, {"y^3", 2}, {"2*y^6", 2}, {"-y^(-3)/3", 2}, {"y^(3/2)", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.L);
