@@ -237,8 +237,10 @@ bool solve_condition_constants(Context& ctx, const std::vector<std::vector<Expr>
     return true;
 }
 
-ODEResult apply_conditions(Context& ctx, const ODEResult& general, const std::vector<OdeGeneralCondition>& conditions,
-                           const OdeEquation* equation, const std::string& x, const std::string& y) {
+namespace {
+
+ODEResult impose_conditions(Context& ctx, const ODEResult& general, const std::vector<OdeGeneralCondition>& conditions,
+                            const OdeEquation* equation, const std::string& x, const std::string& y) {
     ODEResult result = start();
     if (!general.usable()) {
         result.description = "condition solver requires a solved general solution";
@@ -314,6 +316,22 @@ ODEResult apply_conditions(Context& ctx, const ODEResult& general, const std::ve
     result.description = affine ? "conditions solved via free-constant linear system"
                                 : "condition solved for the free constant by the equation solver";
     return result;
+}
+
+}  // namespace
+
+ODEResult apply_conditions(Context& ctx, const ODEResult& general, const std::vector<OdeGeneralCondition>& conditions,
+                           const OdeEquation* equation, const std::string& x, const std::string& y) {
+    try {
+        return impose_conditions(ctx, general, conditions, equation, x, y);
+    } catch (const Error& e) {
+        // -1/(y - 2) - exp(x) - C = 0 at y(1) = 2: the family has no member
+        // through the point (y = 2 may, as an equilibrium).
+        if (e.named_code() != ErrorCode::kDivisionByZero) throw;
+        ODEResult result = start();
+        result.description = "the general solution is not defined at the condition's point (division by zero)";
+        return result;
+    }
 }
 
 namespace {

@@ -193,17 +193,21 @@ TEST_F(NonlinearFirstOrder, EquationsSolvedForTheSlope) {
 }
 
 // A multiple root of the condition (C^3 = 0 for y = (x + C)^3) once listed
-// its particular solution three times.
+// its particular solution three times. It is listed once, and the
+// equilibrium y = 0 beside it: y^(2/3) is not Lipschitz at 0, both solve it.
 TEST_F(NonlinearFirstOrder, ConditionWithAMultipleRootGivesOneSolution) {
     const ODEResult r = solve_ode(ctx, "y' = 3*y^(2/3)", {"y(0) = 0"}, "x", "y");
     ASSERT_TRUE(r.usable()) << r.description;
-    ASSERT_EQ(r.solutions.size(), 1u) << r.description;
-    const Expr Y = r.solutions[0];
-    const test_support::Agreement a = test_support::compare_at_random_points(
-        differentiate(ctx, Y, "x"), make_mul(ctx, {make_small_integer(ctx, 3), make_pow(ctx, Y, P("2/3"))}), 20);
-    EXPECT_GE(a.defined, 5) << a;
-    EXPECT_EQ(a.agreed, a.defined) << S(Y) << a;
-    EXPECT_TRUE(is_zero_number(canonical_simplify(ctx, substitute_variable(ctx, Y, "x", P("0"))))) << S(Y);
+    ASSERT_EQ(r.solutions.size(), 2u) << r.description;
+    EXPECT_FALSE(r.solutions[0] == r.solutions[1]);
+    for (const Expr& Y : r.solutions) {
+        SCOPED_TRACE(S(Y));
+        const test_support::Agreement a = test_support::compare_at_random_points(
+            differentiate(ctx, Y, "x"), make_mul(ctx, {make_small_integer(ctx, 3), make_pow(ctx, Y, P("2/3"))}), 20);
+        EXPECT_GE(a.defined, 5) << a;
+        EXPECT_EQ(a.agreed, a.defined) << a;
+        EXPECT_TRUE(is_zero_number(canonical_simplify(ctx, substitute_variable(ctx, Y, "x", P("0")))));
+    }
 }
 
 // y*log(y) = x + C was once read as log(y) = x + C, giving y = exp(x + C).
@@ -321,7 +325,7 @@ TEST_F(NonlinearFirstOrder, LibraryEntries) {
     ASSERT_TRUE(h.usable()) << h.description;
     EXPECT_TRUE(h.implicit);
     const Expr phi = substitute_variable(ctx, h.solutions[0], "C1", P("C"));
-    expect_solves(ODEResult{true, {phi}, "", "", true}, "y/x + 1");
+    expect_solves(ODEResult{true, {phi}, "", "", true, Expr()}, "y/x + 1");
     EXPECT_FALSE(solve_ode_homogeneous(ctx, P("x + y"), "x").solved);
     // Exact, implicit.
     const ODEResult e = solve_ode_exact(ctx, P("y^2 + 2*x"), P("2*x*y"), "x", "y");
