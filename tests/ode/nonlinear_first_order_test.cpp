@@ -352,10 +352,13 @@ TEST_F(NonlinearFirstOrder, ConditionsOnExplicitAndImplicitAnswers) {
 }
 
 // y^2 = x^2 + 2*C was once solved for y as the principal root alone, so
-// y(0) = -1 asked for sqrt(2*C) = -1 and was refused. Every branch is an
-// answer; a condition keeps the ones that meet it, each put back into the
-// equation and the condition.
-TEST_F(NonlinearFirstOrder, EvenRootsGiveBothBranchesAndConditionsPickOne) {
+// y(0) = -1 asked for sqrt(2*C) = -1 and was refused; so was y^3 = x^2 + 3*C
+// at y(0) = -1, whose real cube root -(-x^2 - 3*C)^(1/3) is not the
+// principal one, and y' = y^2 at y(0) = 0, met only by the equilibrium
+// y = 0 that the division by y^2 loses. Every branch is an answer, and the
+// equilibrium beside them; a condition keeps the ones that meet it, each
+// put back into the equation and the condition.
+TEST_F(NonlinearFirstOrder, RootBranchesAndEquilibriaGiveEverySolutionAndConditionsPickOne) {
     const struct {
         const char* equation;
         const char* F;          // y' = F
@@ -376,6 +379,27 @@ TEST_F(NonlinearFirstOrder, EvenRootsGiveBothBranchesAndConditionsPickOne) {
         {"y' = y + x*y^3", "y + x*y^3", "y(0) = -1", "0", "-1", 1, "-(1/2 - x + exp(-2*x)/2)^(-1/2)"},
         // Homogeneous: (y/x)^2 = 2*log(x) + 2*C.
         {"y' = y/x + x/y", "y/x + x/y", "y(1) = -2", "1", "-2", 1, "-x*sqrt(2*log(x) + 4)"},
+        // Odd roots: the principal one and the real one -(-R)^(1/3).
+        {"y' = 2*x/(3*y^2)", "2*x/(3*y^2)", "", "", "", 2, ""},
+        {"y' = 2*x/(3*y^2)", "2*x/(3*y^2)", "y(0) = -1", "0", "-1", 1, "-(1 - x^2)^(1/3)"},
+        {"y' = 2*x/(3*y^2)", "2*x/(3*y^2)", "y(0) = 1", "0", "1", 1, "(1 + x^2)^(1/3)"},
+        {"y' = 1/y^2", "y^(-2)", "y(0) = -1", "0", "-1", 1, "-(1 - 3*x)^(1/3)"},
+        {"y' = x^2/y^2", "x^2/y^2", "y(0) = -2", "0", "-2", 1, "-(8 - x^3)^(1/3)"},
+        {"y' = -x/y^2", "-x/y^2", "y(0) = -1", "0", "-1", 1, "-(1 + 3*x^2/2)^(1/3)"},
+        // Bernoulli n = 4: y^-3 = 1/3 - x + C*exp(-3*x).
+        {"y' = y + x*y^4", "y + x*y^4", "y(0) = -1", "0", "-1", 1, "-(x - 1/3 + 4*exp(-3*x)/3)^(-1/3)"},
+        // Equilibria: the constant solutions where the separated factor vanishes.
+        {"y' = x*y^2", "x*y^2", "y(0) = 0", "0", "0", 1, "0"},
+        {"y' = y^2", "y^2", "y(0) = 0", "0", "0", 1, "0"},
+        {"y' = exp(x)*(y - 2)^2", "exp(x)*(y - 2)^2", "y(1) = 2", "1", "2", 1, "2"},
+        // u = y/x constant: F(1, u) = u at u = -1.
+        {"y' = y/x + (y/x)^2 - 1", "y/x + (y/x)^2 - 1", "y(2) = -2", "2", "-2", 1, "-x"},
+        // Abel, u = y + x: u' = u^3, whose equilibrium u = 0 is y = -x.
+        {"y' = y^3 + 3*x*y^2 + 3*x^2*y + x^3 - 1", "y^3 + 3*x*y^2 + 3*x^2*y + x^3 - 1", "y(0) = 0", "0", "0", 1,
+         "-x"},
+        // Homogeneous with a square root: u + sqrt(1 + u^2) = exp(C)*x.
+        {"x*y' = y + sqrt(x^2 + y^2)", "(y + sqrt(x^2 + y^2))/x", "", "", "", 1, ""},
+        {"x*y' = y + sqrt(x^2 + y^2)", "(y + sqrt(x^2 + y^2))/x", "y(1) = 0", "1", "0", 1, "(x^2 - 1)/2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.equation) + ", " + c.condition);
@@ -391,7 +415,7 @@ TEST_F(NonlinearFirstOrder, EvenRootsGiveBothBranchesAndConditionsPickOne) {
         for (const Expr& Y : r.solutions) {
             SCOPED_TRACE(S(Y));
             const test_support::Agreement a = test_support::compare_at_random_points(
-                differentiate(ctx, Y, "x"), substitute_variable(ctx, P(c.F), "y", Y), 40);
+                differentiate(ctx, Y, "x"), substitute_variable(ctx, P(c.F), "y", Y), 120);
             EXPECT_GE(a.defined, 5) << a;
             EXPECT_EQ(a.agreed, a.defined) << a;
             if (*c.condition == '\0') {
@@ -402,7 +426,7 @@ TEST_F(NonlinearFirstOrder, EvenRootsGiveBothBranchesAndConditionsPickOne) {
             const Expr at = canonical_simplify(ctx, make_sub(ctx, substitute_variable(ctx, Y, "x", P(c.x0)), P(c.y0)));
             EXPECT_TRUE(is_zero_number(at)) << S(at);
             if (*c.expected != '\0') {
-                const test_support::Agreement e = test_support::compare_at_random_points(Y, P(c.expected), 16);
+                const test_support::Agreement e = test_support::compare_at_random_points(Y, P(c.expected), 64);
                 EXPECT_GE(e.defined, 4) << e;
                 EXPECT_EQ(e.agreed, e.defined) << e;
             }
