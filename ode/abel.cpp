@@ -22,6 +22,12 @@ Expr simplified(Context& ctx, const Expr& e) {
 
 Expr integer(Context& ctx, long n) { return make_small_integer(ctx, n); }
 
+// y = C - s: the constant solutions u = C of the reduced equation (u = 0 of
+// u' = h3*u^3 + h1*u), lost by its division by a power of u.
+Expr equilibria(Context& ctx, const Expr& s) {
+    return simplified(ctx, make_add(ctx, {make_symbol(ctx, "C"), make_neg(ctx, s)}));
+}
+
 }  // namespace
 
 ODEResult solve_ode_abel(Context& ctx, const Expr& f0, const Expr& f1, const Expr& f2, const Expr& f3,
@@ -43,6 +49,7 @@ ODEResult solve_ode_abel(Context& ctx, const Expr& f0, const Expr& f1, const Exp
             for (const Expr& w : b.solutions)
                 out.solutions.push_back(simplified(ctx, make_add(ctx, {w, make_neg(ctx, s)})));
             out.description = "Abel (h₀=0) → Bernoulli n=3";
+            out.equilibrium_family = equilibria(ctx, s);
             return out;
         }
     } else if (is_zero_number(h1) && h0.is_number() && h3.is_number()) {
@@ -55,6 +62,7 @@ ODEResult solve_ode_abel(Context& ctx, const Expr& f0, const Expr& f1, const Exp
             out.implicit = true;
             out.solutions = {simplified(ctx, substitute_variable(ctx, relation, "u", make_add(ctx, {make_symbol(ctx, "y"), s})))};
             out.description = "Abel (h₁=0) → separable";
+            out.equilibrium_family = equilibria(ctx, s);
             return out;
         }
     }

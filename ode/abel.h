@@ -17,6 +17,7 @@ namespace tovalix {
 // the Bernoulli answer), and h1 = 0 with numbers
 // h0, h3, separable ("Abel (h₁=0) → separable", the implicit
 // Int(du/(h3*u^3 + h0)) - x - C = 0 written in y through u = y + s).
+// Both name the equilibrium family y = C - s (u constant).
 // Method "Abel reduction" in every outcome; unsolved with an empty
 // description when f3 is 0, else "Abel equation (reduced form u' = h₃u³ +
 // h₁u + h₀) unsupported subclass". Not checked here.

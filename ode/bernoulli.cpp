@@ -83,6 +83,7 @@ ODEResult solve_ode_bernoulli(Context& ctx, const Expr& P, const Expr& Q, const 
     for (const Expr& y : isolate_power(ctx, make_small_integer(ctx, 1), K, linear.solutions[0]))
         r.solutions.push_back(canonical_simplify(ctx, y));
     r.description = "Bernoulli ODE solved via u = y^(1-n) substitution";
+    if (v > Rational(0)) r.equilibrium_family = make_symbol(ctx, "C");
     return r;
 }
 

@@ -24,7 +24,9 @@ std::optional<BernoulliForm> bernoulli_form(Context& ctx, const Expr& F);
 // y' + P*y = Q*y^n for a number n other than 0 and 1: u = y^(1-n) solves
 // u' + (1-n)*P*u = (1-n)*Q (solve_ode_first_order_linear), and y is the
 // principal power u^(1/(1-n)), followed by its negative when 1 - n is even
-// (n = 3: y = ±u^(-1/2)). Method "Bernoulli substitution" in every
+// (n = 3: y = ±u^(-1/2)) and by the real branch -(-u)^(1/(1-n)) when it is
+// odd (n = 4: y = -(-u)^(-1/3)); the equilibrium family y = C (y = 0 is a
+// solution for n > 0, lost by the division by y^n). Method "Bernoulli substitution" in every
 // outcome; description "Bernoulli ODE solved via u = y^(1-n) substitution",
 // or unsolved with "Bernoulli exponent n must be a constant", "Bernoulli
 // equation degenerates to linear (n=0 or n=1)", "Bernoulli: failed to solve

@@ -10,6 +10,7 @@
 #include "expr/expr_predicates.h"
 #include "expr/function_names.h"
 #include "expr/named_constants.h"
+#include "expr/rewrite_walk.h"
 #include "numeric/numeric_eval.h"
 #include "ode/answer_form.h"
 #include "ode/ode_verify.h"
@@ -98,13 +99,43 @@ std::optional<std::string> explicit_failure(Context& ctx, const Expr& candidate,
 
 // The values of one constant from a single equation lhs = 0 that is not
 // affine in it: one per branch of the inverse functions (tan(C) = 1 gives
-// C = pi/4 alone), since every value is checked and one is enough.
-std::vector<Expr> roots_for_constant(Context& ctx, const Expr& lhs, const std::string& name) {
+// C = pi/4 alone), since every value is checked and one is enough; through
+// T = exp(C) when the solver finds none and C stands only in exp(k*C).
+std::vector<Expr> principal_roots(Context& ctx, const Expr& lhs, const std::string& name) {
     const SolveResult s = solve_equation_principal_branches(ctx, {lhs, make_small_integer(ctx, 0)}, name);
     std::vector<Expr> out;
     if (s.status != 1) return out;
     for (const std::vector<Expr>& row : s.solutions)
         if (!row.empty() && row[0]) out.push_back(row[0]);
+    return out;
+}
+
+// lhs = 0 in which the constant C stands only in exp(k*C), k a number,
+// solved for T = exp(C) (exp(C)/4 - exp(-C) = 0 is T/4 - 1/T = 0, T = 2 or
+// -2), and C = log(T) for each non-zero T. Empty otherwise.
+std::vector<Expr> roots_through_exponential(Context& ctx, const Expr& lhs, const std::string& name) {
+    constexpr char kT[] = "_exp_of_constant";
+    const Expr C = make_symbol(ctx, name), T = make_symbol(ctx, kT);
+    bool other = false;
+    const Expr in_t = rewrite_bottom_up(ctx, lhs, [&](const Expr& node) -> std::optional<Expr> {
+        if (!is_call(node, fn::exp) || is_free_of_variable(node, name)) return std::nullopt;
+        const Expr k = full_simplify(ctx, differentiate(ctx, node.operand(0), name));
+        if (!k.is_number() || !is_zero_number(full_simplify(ctx, make_sub(ctx, node.operand(0), make_mul(ctx, {k, C}))))) {
+            other = true;
+            return std::nullopt;
+        }
+        return make_pow(ctx, T, k);
+    });
+    if (other || !is_free_of_variable(in_t, name) || is_free_of_variable(in_t, kT)) return {};
+    std::vector<Expr> out;
+    for (const Expr& t : principal_roots(ctx, full_simplify(ctx, in_t), kT))
+        if (!is_zero_number(t)) out.push_back(make_function_call(ctx, fn::log, {t}));
+    return out;
+}
+
+std::vector<Expr> roots_for_constant(Context& ctx, const Expr& lhs, const std::string& name) {
+    std::vector<Expr> out = principal_roots(ctx, lhs, name);
+    if (out.empty()) out = roots_through_exponential(ctx, lhs, name);
     return out;
 }
 
@@ -237,8 +268,10 @@ bool solve_condition_constants(Context& ctx, const std::vector<std::vector<Expr>
     return true;
 }
 
-ODEResult apply_conditions(Context& ctx, const ODEResult& general, const std::vector<OdeGeneralCondition>& conditions,
-                           const OdeEquation* equation, const std::string& x, const std::string& y) {
+namespace {
+
+ODEResult impose_conditions(Context& ctx, const ODEResult& general, const std::vector<OdeGeneralCondition>& conditions,
+                            const OdeEquation* equation, const std::string& x, const std::string& y) {
     ODEResult result = start();
     if (!general.usable()) {
         result.description = "condition solver requires a solved general solution";
@@ -314,6 +347,22 @@ ODEResult apply_conditions(Context& ctx, const ODEResult& general, const std::ve
     result.description = affine ? "conditions solved via free-constant linear system"
                                 : "condition solved for the free constant by the equation solver";
     return result;
+}
+
+}  // namespace
+
+ODEResult apply_conditions(Context& ctx, const ODEResult& general, const std::vector<OdeGeneralCondition>& conditions,
+                           const OdeEquation* equation, const std::string& x, const std::string& y) {
+    try {
+        return impose_conditions(ctx, general, conditions, equation, x, y);
+    } catch (const Error& e) {
+        // -1/(y - 2) - exp(x) - C = 0 at y(1) = 2: the family has no member
+        // through the point (y = 2 may, as an equilibrium).
+        if (e.named_code() != ErrorCode::kDivisionByZero) throw;
+        ODEResult result = start();
+        result.description = "the general solution is not defined at the condition's point (division by zero)";
+        return result;
+    }
 }
 
 namespace {

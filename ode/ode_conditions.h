@@ -41,7 +41,9 @@ bool solve_condition_constants(Context& ctx, const std::vector<std::vector<Expr>
 // explicit one against the equation); one that fails or cannot be checked is
 // not returned. A solution without constants is returned only when every
 // condition holds for it. Without an equation (nullptr) the answer is
-// checked against the conditions only.
+// checked against the conditions only. A general solution that divides by
+// zero at a condition's point is unsolved: "the general solution is not
+// defined at the condition's point (division by zero)".
 ODEResult apply_conditions(Context& ctx, const ODEResult& general, const std::vector<OdeGeneralCondition>& conditions,
                            const OdeEquation* equation, const std::string& x, const std::string& y);
 

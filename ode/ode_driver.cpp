@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "base/error.h"
 #include "base/text_trim.h"
@@ -12,6 +13,7 @@
 #include "ode/ode_auto.h"
 #include "ode/ode_conditions.h"
 #include "ode/ode_reader.h"
+#include "simplify/canonical_simplify.h"
 
 namespace tovalix {
 
@@ -76,28 +78,46 @@ ODEResult solve_ode(Context& ctx, const std::string& equation, const std::vector
     if (conditions.empty() || !result.usable()) return result;
     // Initial values at 0 of a constant-coefficient equation: the Laplace route first.
     if (std::optional<ODEResult> ivp = solve_ode_laplace_initial_values(ctx, coeffs, rhs, conditions, x)) return *ivp;
-    if (result.solutions.size() == 1) return apply_conditions(ctx, result, conditions, &eq, x, y);
-    // Several general solutions (the branches of an equation solved for y'):
-    // the conditions are imposed on each, and every particular solution kept.
-    ODEResult all;
+    // Several general solutions (the branches of a root solved for y, or of
+    // an equation solved for y'): the conditions are imposed on each, and
+    // every particular solution kept; then on the equilibrium family, whose
+    // solution meeting the conditions (y' = y^2 with y(0) = 0 has y = 0
+    // alone) comes after them, checked like every answer.
+    std::vector<ODEResult> generals;
     for (const Expr& general : result.solutions) {
         ODEResult one = result;
         one.solutions = {general};
-        ODEResult particular = apply_conditions(ctx, one, conditions, &eq, x, y);
+        generals.push_back(std::move(one));
+    }
+    if (result.equilibrium_family) {
+        ODEResult family;
+        family.solved = true;
+        family.solutions = {result.equilibrium_family};
+        generals.push_back(std::move(family));
+    }
+    ODEResult all;
+    std::optional<ODEResult> first_failure;
+    for (std::size_t i = 0; i < generals.size(); ++i) {
+        ODEResult particular = apply_conditions(ctx, generals[i], conditions, &eq, x, y);
         if (!particular.usable()) {
-            if (all.description.empty()) all.description = particular.description;
+            if (!first_failure) first_failure = std::move(particular);
             continue;
         }
+        const bool equilibrium = i == result.solutions.size();
         if (!all.solved) {
-            all.method = particular.method;
-            all.description = particular.description;
-            all.implicit = particular.implicit;
-            all.solved = true;
+            all = particular;
+            all.solutions.clear();
+            if (equilibrium) all.description = "condition met by an equilibrium solution";
+        } else if (equilibrium) {
+            all.description += "; an equilibrium solution meets it as well";
         }
-        for (const Expr& s : particular.solutions)
+        for (Expr s : particular.solutions) {
+            if (all.implicit && !particular.implicit) s = canonical_simplify(ctx, make_sub(ctx, make_symbol(ctx, y), s));
             if (std::find(all.solutions.begin(), all.solutions.end(), s) == all.solutions.end())
                 all.solutions.push_back(s);
+        }
     }
+    if (!all.solved && first_failure) return *first_failure;
     return all;
 }
 

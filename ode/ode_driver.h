@@ -14,7 +14,9 @@ namespace tovalix {
 // text such as "y(0) = 1" or "2*y'(0) - y(1) == 3".
 // A linear equation goes to solve_ode_auto; a non-linear one, or a
 // first-order one that chain leaves unsolved, to the non-linear first-order
-// steps. With conditions the general solution goes to apply_conditions.
+// steps. With conditions each general solution goes to apply_conditions,
+// and then the solver's equilibrium family (ODEResult::equilibrium_family):
+// every particular solution that passes is listed, the equilibrium last.
 // The result is usable only when every check passed; otherwise its
 // description says why.
 // Errors: Error 100 "cannot read the condition <text>" for a condition

@@ -21,6 +21,13 @@ struct ODEResult {
     std::string description;
     // The answer is an equation Phi(x, y, C) = 0 given by Phi, not y itself.
     bool implicit = false;
+    // y = E(x, C), the solutions on which the solver's reduced variable
+    // stays constant: y = C where a separated factor g(y) vanishes, y = C*x
+    // where u = y/x does, y = C - s where u = y + s does. Dividing by that
+    // factor lost them from `solutions`; only some C give one (y' = y^2
+    // has y = 0 alone), and a condition y(x0) = y0 names the one to check
+    // against the equation. Unset when the solver names none.
+    Expr equilibrium_family;
 
     bool usable() const { return solved && !solutions.empty(); }
 };

@@ -6,6 +6,7 @@
 #include <exception>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -192,8 +193,17 @@ OdeVerdict verify_ode_solution(Context& ctx, const OdeEquation& equation, const 
                                const std::string& x, const std::string& y) {
     if (!candidate || !equation.lhs || !equation.rhs) return OdeVerdict::undecided;
     try {
-        return implicit ? verify_implicit(ctx, equation, candidate, x, y)
-                        : verify_explicit(ctx, equation, candidate, x, y);
+        auto verdict = [&](const Expr& c) {
+            return implicit ? verify_implicit(ctx, equation, c, x, y) : verify_explicit(ctx, equation, c, x, y);
+        };
+        const OdeVerdict v = verdict(candidate);
+        const std::vector<std::string> constants = free_constants_of(candidate);
+        if (v != OdeVerdict::undecided || constants.empty()) return v;
+        // The points draw the constants positive; a branch real only for
+        // negative ones (-(-x^2 - 3*C)^(1/3)) is checked with them negated.
+        std::unordered_map<std::string, Expr> negated;
+        for (const std::string& c : constants) negated.emplace(c, make_neg(ctx, make_symbol(ctx, c)));
+        return verdict(substitute_symbols(ctx, candidate, negated));
     } catch (const std::exception&) {
         return OdeVerdict::undecided;
     }

@@ -28,7 +28,10 @@ enum class OdeVerdict {
 // again. An implicit candidate Phi (meaning Phi(x, y, C) = 0) of a
 // first-order equation is checked with y' = -Phi_x/Phi_y and C eliminated
 // from Phi = 0 (it must enter Phi affinely); other implicit forms are
-// undecided. Never throws: an error inside is undecided, never a pass.
+// undecided. A candidate left undecided with its free constants drawn
+// positive is checked again with each constant C written -C: a branch real
+// only for negative constants (-(-x^2 - 3*C)^(1/3)) holds as well. Never
+// throws: an error inside is undecided, never a pass.
 OdeVerdict verify_ode_solution(Context& ctx, const OdeEquation& equation, const Expr& candidate, bool implicit,
                                const std::string& x, const std::string& y);
 

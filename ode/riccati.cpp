@@ -27,6 +27,14 @@ namespace {
 
 Expr num(Context& ctx, const Rational& r) { return make_number_node(ctx, r); }
 
+// y' = a*y^2 + b*y + c is separable: its constant solutions, the real roots
+// of the quadratic, form the equilibrium family y = C (the answers above
+// miss the root r1, and the double root).
+ODEResult with_equilibria(Context& ctx, ODEResult r) {
+    r.equilibrium_family = make_symbol(ctx, "C");
+    return r;
+}
+
 }  // namespace
 
 std::optional<ODEResult> solve_riccati_constant(Context& ctx, const FirstOrderEquation& eq) {
@@ -45,21 +53,21 @@ std::optional<ODEResult> solve_riccati_constant(Context& ctx, const FirstOrderEq
             ctx, {make_mul(ctx, {C, make_function_call(ctx, fn::exp,
                                                        {make_mul(ctx, {make_small_integer(ctx, -1), s, eq.X})})}),
                   make_mul(ctx, {num(ctx, -a), make_reciprocal(ctx, s)})});
-        return first_order_answer(canonical_simplify(ctx, make_add(ctx, {r1, make_reciprocal(ctx, v)})),
-                                  "Riccati (constant coefficients, distinct roots)");
+        return with_equilibria(ctx, first_order_answer(canonical_simplify(ctx, make_add(ctx, {r1, make_reciprocal(ctx, v)})),
+                                                       "Riccati (constant coefficients, distinct roots)"));
     }
     if (D.is_zero()) {
         const Expr r = num(ctx, -b / (Rational(2) * a));
         const Expr v = make_add(ctx, {C, make_mul(ctx, {num(ctx, -a), eq.X})});
-        return first_order_answer(canonical_simplify(ctx, make_add(ctx, {r, make_reciprocal(ctx, v)})),
-                                  "Riccati (constant coefficients, double root)");
+        return with_equilibria(ctx, first_order_answer(canonical_simplify(ctx, make_add(ctx, {r, make_reciprocal(ctx, v)})),
+                                                       "Riccati (constant coefficients, double root)"));
     }
     if (!b.is_zero()) return std::nullopt;
     const Expr s1 = rational_sqrt_expr(ctx, a * c), s2 = rational_sqrt_expr(ctx, c / a);
     const Expr tangent =
         make_function_call(ctx, fn::tan, {make_mul(ctx, {s1, make_add(ctx, {eq.X, C})})});
     const Expr y = a > Rational(0) ? make_mul(ctx, {s2, tangent}) : make_mul(ctx, {make_small_integer(ctx, -1), s2, tangent});
-    return first_order_answer(y, "Riccati (a·y² + c, tan)");
+    return with_equilibria(ctx, first_order_answer(y, "Riccati (a·y² + c, tan)"));
 }
 
 std::optional<ODEResult> solve_riccati_euler_type(Context& ctx, const FirstOrderEquation& eq) {

@@ -19,7 +19,8 @@ namespace tovalix {
 // y = r1 + 1/(C*exp(-sqrt(D)*x) - a/sqrt(D)); D = 0 "Riccati (constant
 // coefficients, double root)", y = -b/(2a) + 1/(C - a*x); D < 0 with b = 0
 // "Riccati (a·y² + c, tan)", y = sqrt(c/a)*tan(sqrt(a*c)*(x + C)) (negated
-// for a < 0). None otherwise.
+// for a < 0). The equilibrium family is y = C (the roots of the quadratic).
+// None otherwise.
 std::optional<ODEResult> solve_riccati_constant(Context& ctx, const FirstOrderEquation& eq);
 
 // y' = c2*y^2 + c1*y/x + c0/x^2 with rational c2 != 0, c1, c0: u = x*y is

@@ -78,9 +78,11 @@ std::optional<ODEResult> solve_separable_square_plus_constant(Context& ctx, cons
     const std::optional<Expr> G = integrate_checked(ctx, integrand, kSeparableY);
     if (!G) return std::nullopt;
     const Expr R = make_add(ctx, {integral_or_unevaluated(ctx, A, eq.x), make_symbol(ctx, "C")});
-    if (std::vector<Expr> w = isolate_variable(ctx, *G, R, kSeparableY); !w.empty())
-        return first_order_answers(std::move(w), "separable ODE (A·y²+C)");
-    return implicit_relation(ctx, *G, R, "separable ODE (A·y²+C, implicit)");
+    std::vector<Expr> w = isolate_variable(ctx, *G, R, kSeparableY);
+    ODEResult r = w.empty() ? implicit_relation(ctx, *G, R, "separable ODE (A·y²+C, implicit)")
+                            : first_order_answers(std::move(w), "separable ODE (A·y²+C)");
+    r.equilibrium_family = make_symbol(ctx, "C");
+    return r;
 }
 
 std::optional<ODEResult> solve_separable(Context& ctx, const FirstOrderEquation& eq) {
@@ -99,9 +101,12 @@ std::optional<ODEResult> solve_separable(Context& ctx, const FirstOrderEquation&
     const std::optional<Expr> I = integrate_checked(ctx, Hi, kSeparableY);
     if (!I) return std::nullopt;
     const Expr R = make_add(ctx, {integral_or_unevaluated(ctx, make_mul(ctx, std::move(G)), eq.x), make_symbol(ctx, "C")});
-    if (std::vector<Expr> w = isolate_variable(ctx, *I, R, kSeparableY); !w.empty())
-        return first_order_answers(std::move(w), "separable ODE (explicit)");
-    return implicit_relation(ctx, *I, R, "separable ODE (implicit)");
+    std::vector<Expr> w = isolate_variable(ctx, *I, R, kSeparableY);
+    ODEResult r = w.empty() ? implicit_relation(ctx, *I, R, "separable ODE (implicit)")
+                            : first_order_answers(std::move(w), "separable ODE (explicit)");
+    // y = y0 where h(y0) = 0, lost by dividing by h.
+    r.equilibrium_family = make_symbol(ctx, "C");
+    return r;
 }
 
 ODEResult solve_ode_first_order_separable(Context& ctx, const Expr&, const Expr& f, const std::string& x) {

@@ -207,6 +207,8 @@ set(TOVALIX_RANDOM_TESTS
   NonlinearFirstOrder.BernoulliSolver
   NonlinearFirstOrder.LibraryEntries
   NonlinearFirstOrder.ConditionsOnExplicitAndImplicitAnswers
+  NonlinearFirstOrder.IsolationKeepsBothSignsOfAnEvenRootAndTheRealOddRoot
+  NonlinearFirstOrder.RootBranchesAndEquilibriaGiveEverySolutionAndConditionsPickOne
   OdeConditions.ParticularSolutions
   OdeConditions.ConditionsSolvedThroughInverseFunctions
   OdeConditions.ImplicitAnswersSolveForTheConstant

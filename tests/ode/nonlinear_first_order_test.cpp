@@ -193,17 +193,21 @@ TEST_F(NonlinearFirstOrder, EquationsSolvedForTheSlope) {
 }
 
 // A multiple root of the condition (C^3 = 0 for y = (x + C)^3) once listed
-// its particular solution three times.
+// its particular solution three times. It is listed once, and the
+// equilibrium y = 0 beside it: y^(2/3) is not Lipschitz at 0, both solve it.
 TEST_F(NonlinearFirstOrder, ConditionWithAMultipleRootGivesOneSolution) {
     const ODEResult r = solve_ode(ctx, "y' = 3*y^(2/3)", {"y(0) = 0"}, "x", "y");
     ASSERT_TRUE(r.usable()) << r.description;
-    ASSERT_EQ(r.solutions.size(), 1u) << r.description;
-    const Expr Y = r.solutions[0];
-    const test_support::Agreement a = test_support::compare_at_random_points(
-        differentiate(ctx, Y, "x"), make_mul(ctx, {make_small_integer(ctx, 3), make_pow(ctx, Y, P("2/3"))}), 20);
-    EXPECT_GE(a.defined, 5) << a;
-    EXPECT_EQ(a.agreed, a.defined) << S(Y) << a;
-    EXPECT_TRUE(is_zero_number(canonical_simplify(ctx, substitute_variable(ctx, Y, "x", P("0"))))) << S(Y);
+    ASSERT_EQ(r.solutions.size(), 2u) << r.description;
+    EXPECT_FALSE(r.solutions[0] == r.solutions[1]);
+    for (const Expr& Y : r.solutions) {
+        SCOPED_TRACE(S(Y));
+        const test_support::Agreement a = test_support::compare_at_random_points(
+            differentiate(ctx, Y, "x"), make_mul(ctx, {make_small_integer(ctx, 3), make_pow(ctx, Y, P("2/3"))}), 20);
+        EXPECT_GE(a.defined, 5) << a;
+        EXPECT_EQ(a.agreed, a.defined) << a;
+        EXPECT_TRUE(is_zero_number(canonical_simplify(ctx, substitute_variable(ctx, Y, "x", P("0")))));
+    }
 }
 
 // y*log(y) = x + C was once read as log(y) = x + C, giving y = exp(x + C).
@@ -220,14 +224,15 @@ TEST_F(NonlinearFirstOrder, IsolationRefusesFactorsItDoesNotRead) {
     EXPECT_EQ(S(t[0]), "tan(C + x)");
 }
 
-// An even root has two signs: each branch, put back, meets L(y) = R.
-TEST_F(NonlinearFirstOrder, IsolationKeepsBothSignsOfAnEvenRoot) {
+// An even root has two signs, an odd one beside its principal value the
+// real -(-R)^(1/q): each branch, put back, meets L(y) = R.
+TEST_F(NonlinearFirstOrder, IsolationKeepsBothSignsOfAnEvenRootAndTheRealOddRoot) {
     const Expr R = P("x + C");
     const struct {
         const char* L;
         std::size_t branches;
     } cases[] = {
-        {"y^2/2", 2}, {"-3*y^(-2)", 2}, {"y^4", 2}, {"y^3", 1}, {"2*y^6", 2},
+        {"y^2/2", 2}, {"-3*y^(-2)", 2}, {"y^4", 2}, {"y^3", 2}, {"2*y^6", 2}, {"-y^(-3)/3", 2}, {"y^(3/2)", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.L);
@@ -320,7 +325,7 @@ TEST_F(NonlinearFirstOrder, LibraryEntries) {
     ASSERT_TRUE(h.usable()) << h.description;
     EXPECT_TRUE(h.implicit);
     const Expr phi = substitute_variable(ctx, h.solutions[0], "C1", P("C"));
-    expect_solves(ODEResult{true, {phi}, "", "", true}, "y/x + 1");
+    expect_solves(ODEResult{true, {phi}, "", "", true, Expr()}, "y/x + 1");
     EXPECT_FALSE(solve_ode_homogeneous(ctx, P("x + y"), "x").solved);
     // Exact, implicit.
     const ODEResult e = solve_ode_exact(ctx, P("y^2 + 2*x"), P("2*x*y"), "x", "y");
@@ -347,10 +352,13 @@ TEST_F(NonlinearFirstOrder, ConditionsOnExplicitAndImplicitAnswers) {
 }
 
 // y^2 = x^2 + 2*C was once solved for y as the principal root alone, so
-// y(0) = -1 asked for sqrt(2*C) = -1 and was refused. Every branch is an
-// answer; a condition keeps the ones that meet it, each put back into the
-// equation and the condition.
-TEST_F(NonlinearFirstOrder, EvenRootsGiveBothBranchesAndConditionsPickOne) {
+// y(0) = -1 asked for sqrt(2*C) = -1 and was refused; so was y^3 = x^2 + 3*C
+// at y(0) = -1, whose real cube root -(-x^2 - 3*C)^(1/3) is not the
+// principal one, and y' = y^2 at y(0) = 0, met only by the equilibrium
+// y = 0 that the division by y^2 loses. Every branch is an answer, and the
+// equilibrium beside them; a condition keeps the ones that meet it, each
+// put back into the equation and the condition.
+TEST_F(NonlinearFirstOrder, RootBranchesAndEquilibriaGiveEverySolutionAndConditionsPickOne) {
     const struct {
         const char* equation;
         const char* F;          // y' = F
@@ -371,6 +379,27 @@ TEST_F(NonlinearFirstOrder, EvenRootsGiveBothBranchesAndConditionsPickOne) {
         {"y' = y + x*y^3", "y + x*y^3", "y(0) = -1", "0", "-1", 1, "-(1/2 - x + exp(-2*x)/2)^(-1/2)"},
         // Homogeneous: (y/x)^2 = 2*log(x) + 2*C.
         {"y' = y/x + x/y", "y/x + x/y", "y(1) = -2", "1", "-2", 1, "-x*sqrt(2*log(x) + 4)"},
+        // Odd roots: the principal one and the real one -(-R)^(1/3).
+        {"y' = 2*x/(3*y^2)", "2*x/(3*y^2)", "", "", "", 2, ""},
+        {"y' = 2*x/(3*y^2)", "2*x/(3*y^2)", "y(0) = -1", "0", "-1", 1, "-(1 - x^2)^(1/3)"},
+        {"y' = 2*x/(3*y^2)", "2*x/(3*y^2)", "y(0) = 1", "0", "1", 1, "(1 + x^2)^(1/3)"},
+        {"y' = 1/y^2", "y^(-2)", "y(0) = -1", "0", "-1", 1, "-(1 - 3*x)^(1/3)"},
+        {"y' = x^2/y^2", "x^2/y^2", "y(0) = -2", "0", "-2", 1, "-(8 - x^3)^(1/3)"},
+        {"y' = -x/y^2", "-x/y^2", "y(0) = -1", "0", "-1", 1, "-(1 + 3*x^2/2)^(1/3)"},
+        // Bernoulli n = 4: y^-3 = 1/3 - x + C*exp(-3*x).
+        {"y' = y + x*y^4", "y + x*y^4", "y(0) = -1", "0", "-1", 1, "-(x - 1/3 + 4*exp(-3*x)/3)^(-1/3)"},
+        // Equilibria: the constant solutions where the separated factor vanishes.
+        {"y' = x*y^2", "x*y^2", "y(0) = 0", "0", "0", 1, "0"},
+        {"y' = y^2", "y^2", "y(0) = 0", "0", "0", 1, "0"},
+        {"y' = exp(x)*(y - 2)^2", "exp(x)*(y - 2)^2", "y(1) = 2", "1", "2", 1, "2"},
+        // u = y/x constant: F(1, u) = u at u = -1.
+        {"y' = y/x + (y/x)^2 - 1", "y/x + (y/x)^2 - 1", "y(2) = -2", "2", "-2", 1, "-x"},
+        // Abel, u = y + x: u' = u^3, whose equilibrium u = 0 is y = -x.
+        {"y' = y^3 + 3*x*y^2 + 3*x^2*y + x^3 - 1", "y^3 + 3*x*y^2 + 3*x^2*y + x^3 - 1", "y(0) = 0", "0", "0", 1,
+         "-x"},
+        // Homogeneous with a square root: u + sqrt(1 + u^2) = exp(C)*x.
+        {"x*y' = y + sqrt(x^2 + y^2)", "(y + sqrt(x^2 + y^2))/x", "", "", "", 1, ""},
+        {"x*y' = y + sqrt(x^2 + y^2)", "(y + sqrt(x^2 + y^2))/x", "y(1) = 0", "1", "0", 1, "(x^2 - 1)/2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.equation) + ", " + c.condition);
@@ -386,7 +415,7 @@ TEST_F(NonlinearFirstOrder, EvenRootsGiveBothBranchesAndConditionsPickOne) {
         for (const Expr& Y : r.solutions) {
             SCOPED_TRACE(S(Y));
             const test_support::Agreement a = test_support::compare_at_random_points(
-                differentiate(ctx, Y, "x"), substitute_variable(ctx, P(c.F), "y", Y), 40);
+                differentiate(ctx, Y, "x"), substitute_variable(ctx, P(c.F), "y", Y), 120);
             EXPECT_GE(a.defined, 5) << a;
             EXPECT_EQ(a.agreed, a.defined) << a;
             if (*c.condition == '\0') {
@@ -397,7 +426,7 @@ TEST_F(NonlinearFirstOrder, EvenRootsGiveBothBranchesAndConditionsPickOne) {
             const Expr at = canonical_simplify(ctx, make_sub(ctx, substitute_variable(ctx, Y, "x", P(c.x0)), P(c.y0)));
             EXPECT_TRUE(is_zero_number(at)) << S(at);
             if (*c.expected != '\0') {
-                const test_support::Agreement e = test_support::compare_at_random_points(Y, P(c.expected), 16);
+                const test_support::Agreement e = test_support::compare_at_random_points(Y, P(c.expected), 64);
                 EXPECT_GE(e.defined, 4) << e;
                 EXPECT_EQ(e.agreed, e.defined) << e;
             }
