@@ -74,12 +74,14 @@ private:
         long long s = static_cast<long long>(invmod_u64(static_cast<u64>(c / g), static_cast<u64>(m)));
         while (std::gcd(s, n_) != 1) s += m;
         const u64 n = static_cast<u64>(n_);
-        const u64 v = mulmod_u64(static_cast<u64>(s), static_cast<u64>(d), n);
-        // The pairs of the class starting with g: (g, t·v), t ≡ 1 (mod N/g) a unit.
-        u64 best = v;
-        for (long long t = 1 + m; t < n_; t += m)
-            if (std::gcd(t, n_) == 1) best = std::min(best, mulmod_u64(static_cast<u64>(t), v, n));
-        return {g, static_cast<long long>(best)};
+        const auto v = static_cast<long long>(mulmod_u64(static_cast<u64>(s), static_cast<u64>(d), n));
+        // The pairs of the class starting with g are (g, t·v), t ≡ 1 (mod m) a
+        // unit: prime by prime (v is prime to g), they are the w ≡ v (mod m)
+        // below N that are prime to g.  The least is found by counting up from
+        // v mod m, a few steps of m at most, not by trying every unit t.
+        long long best = v % m;
+        while (std::gcd(best, g) != 1) best += m;
+        return {g, best};
     }
     u64 key(long long c, long long d) const { return static_cast<u64>(c) * static_cast<u64>(n_) + static_cast<u64>(d); }
 
