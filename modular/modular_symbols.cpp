@@ -466,8 +466,20 @@ ModularSymbolsResult modular_symbols_hecke(std::uint64_t n, std::uint64_t p, std
     result.dimension = expected.get_ui();
     if (result.dimension == 0) return result;
     const auto level = static_cast<long long>(n);
+    // Weighed before anything is built, from the index of Γ0(N) (the points
+    // of P¹(Z/NZ)) and the (k - 1)·index Manin symbols: about 260 bytes a
+    // symbol for the line and the relations, and an elimination holding about
+    // symbols²/80 bytes at its peak, the least measured at the levels up to
+    // 10^5 (some levels hold ten times as much, 2^16 most; that growth is
+    // weighed as it comes).
+    {
+        const std::size_t points = x0_genus_invariants(mpz_class(static_cast<unsigned long>(n))).index.get_ui();
+        const std::size_t symbols = memory_product(points, k - 1);
+        const std::size_t tables = memory_product(symbols, 260);
+        const std::size_t elimination = memory_product(symbols, symbols) / 80;
+        require_memory(tables + elimination, "the modular symbols");
+    }
     const ProjectiveLine line(level);
-    require_memory(memory_product(memory_product(line.size(), k - 1), 200), "the modular symbols");
     std::size_t cusp_count = 0;
     const std::vector<std::uint32_t> cusp_of = cusp_classes(line, cusp_count);
     const std::vector<Matrix2> hecke = merel_matrices(static_cast<long long>(p));
