@@ -3,7 +3,9 @@
 #include "commands/text_entry_points.h"
 
 #include <exception>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "commands/core_texts.h"
 
@@ -21,18 +23,40 @@ std::string guarded(Fallback&& fallback, Compute&& compute) {
     }
 }
 
+// Whether an argument text holds a NUL character.  Every text entry point
+// answers its fallback for one: a NUL is no character of any expression, name
+// or path, and a reader stopping at it would compute with another text.
+bool holds_nul(const std::string& text) {
+    return text.find('\0') != std::string::npos;
+}
+bool holds_nul(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts)
+        if (holds_nul(text)) return true;
+    return false;
+}
+template <class Number>
+bool holds_nul(const Number&) {
+    return false;
+}
+template <class... Arguments>
+bool any_holds_nul(const Arguments&... arguments) {
+    return (holds_nul(arguments) || ...);
+}
+
 namespace core = tovalix::core;
 
 }  // namespace
 
 #define TOVALIX_TEXT(text_function, computation, fallback, parameters, arguments) \
     std::string text_function parameters {                                         \
+        if (any_holds_nul arguments) return std::string(fallback);                 \
         return guarded([&] { return std::string(fallback); },                      \
                        [&] { return core::computation arguments; });               \
     }
 #include "commands/command_list.inc"
 
 bool sym_latex_png(const std::string& e, const std::string& path, int dpi) {
+    if (any_holds_nul(e, path)) return false;
     try {
         return core::latex_png(e, path, dpi);
     } catch (const std::exception&) {

@@ -59,7 +59,7 @@ using namespace tovalix::host;
 extern "C" {
 
 void fcn_simplify(int nlhs, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("simplify", [&] {
+    run_entry("simplify", nrhs, prhs, [&] {
         if (nlhs > 1) throw HostMessage{"simplify: too many output arguments"};
         require_args(nrhs, 1, info::fcn_simplify.usage);
         require_at_most("simplify", nrhs, 1, prhs, info::fcn_simplify.usage);
@@ -69,7 +69,7 @@ void fcn_simplify(int nlhs, qvArray** plhs, int nrhs, const qvArray** prhs) {
 
 void fcn_taylor(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     const char* const usage = info::fcn_taylor.usage;
-    run_entry("taylor", [&] {
+    run_entry("taylor", nrhs, prhs, [&] {
         require_args(nrhs, 2, usage);
         const std::string f = expression_arg(prhs[0]);
         // The pair 'Order', n may stand anywhere after f; the other arguments
@@ -99,7 +99,7 @@ void fcn_taylor(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 }
 
 void fcn_diff(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("diff", [&] {
+    run_entry("diff", nrhs, prhs, [&] {
         require_args(nrhs, 2, info::fcn_diff.usage);
         const std::string f = expression_arg(prhs[0]);
         // Each unit of order is one more entry in the list of variables; the
@@ -167,7 +167,7 @@ void fcn_diff(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 
 void fcn_int(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     const char* const usage = info::fcn_int.usage;
-    run_entry("int", [&] {
+    run_entry("int", nrhs, prhs, [&] {
         require_args(nrhs, 2, usage);
         const std::string f = expression_arg(prhs[0]);
         std::vector<std::string> bounds, vars;
@@ -234,7 +234,7 @@ void fcn_int(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 }
 
 void fcn_subs(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("subs", [&] {
+    run_entry("subs", nrhs, prhs, [&] {
         require_args(nrhs, 3, info::fcn_subs.usage);
         require_at_most("subs", nrhs, 3, prhs, info::fcn_subs.usage);
         const std::string e = expression_arg(prhs[0]);
@@ -250,7 +250,7 @@ void fcn_subs(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 }
 
 void fcn_groebner(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("groebner", [&] {
+    run_entry("groebner", nrhs, prhs, [&] {
         require_args(nrhs, 1, info::fcn_groebner.usage);
         std::string list;
         for (int i = 0; i < nrhs; ++i) {

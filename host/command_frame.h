@@ -129,7 +129,7 @@ inline const std::string& answer_text(const core::AnswerWithWarning& answer) { r
 template <auto Compute, std::size_t N>
 void run_command(const CommandFrame<N>& frame, qvArray** plhs, int nrhs,
                  const qvArray** prhs) noexcept {
-    run_entry(frame.command, [&] {
+    run_entry(frame.command, nrhs, prhs, [&] {
         require_args(nrhs, frame.least, frame.usage);
         if (!reads_all_arguments(frame))
             require_at_most(frame.command, nrhs, static_cast<int>(N), prhs, frame.usage);

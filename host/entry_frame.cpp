@@ -2,6 +2,8 @@
 #include "host/entry_frame.h"
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "host/argument_readers.h"
 #include "host/host_values.h"
@@ -49,6 +51,38 @@ void refuse_argument(const char* command, int index, const qvArray* a, const cha
     if (rest.compare(0, prefix.size(), prefix) == 0) rest.erase(0, prefix.size());
     if (!rest.empty()) message += "; " + rest;
     throw HostMessage{message};
+}
+
+namespace {
+
+// Whether the value holds a NUL character, cells searched through without
+// recursion (a cell may nest as deep as the host lets it).
+bool holds_nul(const qvArray* a) {
+    std::vector<const qvArray*> pending{a};
+    while (!pending.empty()) {
+        const qvArray* v = pending.back();
+        pending.pop_back();
+        if (v == nullptr) continue;
+        if (qvIsCell(v)) {
+            const std::size_t count = qvGetNumberOfElements(v);
+            for (std::size_t i = 0; i < count; ++i) pending.push_back(qvGetCellRO(v, i));
+        } else if (const char* chars = qvGetCharsRO(v)) {
+            const std::size_t count = qvGetNumberOfElements(v);
+            if (count > 0 && std::memchr(chars, '\0', count) != nullptr) return true;
+        } else if (const SymExpr* sym = qvarr_to_sym(v)) {
+            if (sym->find('\0') != std::string::npos) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void refuse_nul_characters(const char* command, int nrhs, const qvArray** prhs) {
+    for (int i = 0; i < nrhs && prhs != nullptr; ++i)
+        if (holds_nul(prhs[i]))
+            throw HostMessage{std::string(command) + ": argument " + std::to_string(i + 1) +
+                              " holds a NUL character"};
 }
 
 void require_at_most(const char* command, int nrhs, int most, const qvArray** prhs, const char* usage) {

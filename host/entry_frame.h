@@ -50,15 +50,23 @@ void report_warning(const char* command, const std::string& text) noexcept;
 // Reports a failure through the host; never throws.
 void report_failure(const char* command, const std::exception* cause) noexcept;
 
+// Refuses a call one of whose arguments holds a NUL character: in a character
+// array, in a sym value's text, or anywhere inside a cell.  No reading of a
+// text can keep such a character, and dropping it would compute with a text
+// the user never typed ("Sylow: argument 1 holds a NUL character").
+void refuse_nul_characters(const char* command, int nrhs, const qvArray** prhs);
+
 // Runs the body of an entry point.  HostMessage goes to qvErrMsgTxt as it is,
 // DeclineCall to qvReturnOverloadFailure, any other exception to qvErrMsgTxt as
 // "<command>: " + its message; nothing propagates.  The host call is made after
 // the handler has finished, so no exception is in flight while the host runs.
+// Every entry point reads its arguments' texts after this door, which refuses
+// the arguments holding a NUL character (refuse_nul_characters) first.
 // The body runs under the wall-clock limit TOVALIX_MAX_WALL_CLOCK_SECONDS
 // (none when unset), disarmed again afterwards; once the limit has struck,
 // the call fails with it even when the body caught it.
 template <class Body>
-void run_entry(const char* command, Body&& body) noexcept {
+void run_entry(const char* command, int nrhs, const qvArray** prhs, Body&& body) noexcept {
     enum class Outcome { Done, Message, Decline, Failure } outcome = Outcome::Done;
     std::string message;
     std::exception_ptr cause;
@@ -67,6 +75,7 @@ void run_entry(const char* command, Body&& body) noexcept {
             Armed() { set_wall_clock_limit(ResourceLimits::global().max_wall_clock_seconds); }
             ~Armed() { set_wall_clock_limit(0); }
         } armed;
+        refuse_nul_characters(command, nrhs, prhs);
         std::forward<Body>(body)();
         // A method that caught the time-limit error and fell back (an
         // integral left unevaluated, say) gave no answer to trust.

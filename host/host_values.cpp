@@ -75,12 +75,9 @@ std::string double_to_point_text(const qvArray* a) {
 std::string qvarr_to_string(const qvArray* a) {
     if (a == nullptr) return std::string();
     if (const char* chars = qvGetCharsRO(a)) {
-        const std::size_t count = qvGetM(a) * qvGetN(a);
-        std::string text;
-        text.reserve(count);
-        for (std::size_t i = 0; i < count; ++i)
-            if (chars[i] != '\0') text += chars[i];
-        return text;
+        // Every character as it is: an argument holding a NUL never gets
+        // here, the entry frame refuses it first.
+        return std::string(chars, qvGetM(a) * qvGetN(a));
     }
     if (const SymExpr* sym = qvarr_to_sym(a)) return *sym;
     if (qvGetDoublesRO(a) != nullptr) return double_to_point_text(a);

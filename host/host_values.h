@@ -37,8 +37,8 @@ std::string double_to_binary_text(const qvArray* a);
 // "-infinity" and "NaN" of number_to_text.
 std::string double_to_point_text(const qvArray* a);
 
-// The text of any host argument: the characters of a character array (NUL
-// bytes dropped), the text of a sym value, the numbers of a numeric array (as
+// The text of any host argument: the characters of a character array (the
+// entry frame has refused one holding a NUL), the text of a sym value, the numbers of a numeric array (as
 // double_to_point_text), otherwise the empty text.  Used for names, points,
 // options and paths.
 std::string qvarr_to_string(const qvArray* a);

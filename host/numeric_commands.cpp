@@ -42,7 +42,7 @@ using namespace tovalix::host;
 extern "C" {
 
 void fcn_vpa(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("vpa", [&] {
+    run_entry("vpa", nrhs, prhs, [&] {
         require_args(nrhs, 1, info::fcn_vpa.usage);
         require_at_most("vpa", nrhs, 2, prhs, info::fcn_vpa.usage);
         // A host number is a double: one that a short fraction or a multiple

@@ -91,7 +91,7 @@ extern "C" {
 
 void fcn_ode_ivp(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     const char* usage = info::fcn_ode_ivp.usage;
-    run_entry("ode_ivp", [&] {
+    run_entry("ode_ivp", nrhs, prhs, [&] {
         require_args(nrhs, 5, usage);
         require_at_most("ode_ivp", nrhs, 6, prhs, usage);
         const Expr f = core::core_parse(expression_arg(prhs[0]));
@@ -108,7 +108,7 @@ void fcn_ode_ivp(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 
 void fcn_ode_bvp(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     const char* usage = info::fcn_ode_bvp.usage;
-    run_entry("ode_bvp", [&] {
+    run_entry("ode_bvp", nrhs, prhs, [&] {
         require_args(nrhs, 8, usage);
         require_at_most("ode_bvp", nrhs, 9, prhs, usage);
         const Expr f = core::core_parse(expression_arg(prhs[0]));

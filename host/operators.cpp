@@ -118,21 +118,21 @@ std::pair<std::string, std::string> binary_operands(int nrhs, const qvArray** pr
 }
 
 void arithmetic_operator_call(const char* op, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("operator", [&] {
+    run_entry("operator", nrhs, prhs, [&] {
         auto [a, b] = binary_operands(nrhs, prhs);
         set_result(plhs, make_sym_expr(arithmetic_text(a, b, op)));
     });
 }
 
 void comparison_operator_call(const char* op, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("operator", [&] {
+    run_entry("operator", nrhs, prhs, [&] {
         auto [a, b] = binary_operands(nrhs, prhs);
         set_result(plhs, make_sym_expr("(" + a + ")" + op + "(" + b + ")"));
     });
 }
 
 void concat_operands(const char* separator, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("concat", [&] {
+    run_entry("concat", nrhs, prhs, [&] {
         require_args(nrhs, 1, "concat: expected at least one argument");
         std::vector<std::string> pieces;
         pieces.reserve(static_cast<std::size_t>(nrhs));
@@ -162,7 +162,7 @@ std::string sym_operand(const qvArray* a) {
 }
 
 void elementary_function_call(const char* name, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry(name, [&] {
+    run_entry(name, nrhs, prhs, [&] {
         require_args(nrhs, 1, "elementary function: expected one argument");
         const std::string text = sym_operand(prhs[0]);
         require_at_most(name, nrhs, 1, prhs, ("usage: " + std::string(name) + "(x)").c_str());
@@ -193,14 +193,14 @@ void op_hcat(int, qvArray** plhs, int nrhs, const qvArray** prhs) { concat_opera
 void op_vcat(int, qvArray** plhs, int nrhs, const qvArray** prhs) { concat_operands(";", plhs, nrhs, prhs); }
 
 void op_uminus(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("unary minus", [&] {
+    run_entry("unary minus", nrhs, prhs, [&] {
         require_args(nrhs, 1, "unary minus: expected one argument");
         set_result(plhs, make_sym_expr("-(" + sym_operand(prhs[0]) + ")"));
     });
 }
 
 void op_uplus(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("unary plus", [&] {
+    run_entry("unary plus", nrhs, prhs, [&] {
         require_args(nrhs, 1, "unary plus: expected one argument");
         set_result(plhs, make_sym_expr(sym_operand(prhs[0])));
     });

@@ -14,7 +14,7 @@ using Converter = std::string (*)(const std::string&);
 
 void script_command(const char* command, const char* usage, const char* not_a_string,
                     Converter convert, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry(command, [&] {
+    run_entry(command, nrhs, prhs, [&] {
         require_args(nrhs, 1, usage);
         require_at_most(command, nrhs, 1, prhs, usage);
         if (!qvIsChar(prhs[0])) throw HostMessage{not_a_string};

@@ -32,7 +32,7 @@ using namespace tovalix::host;
 extern "C" {
 
 void fcn_sym(int nlhs, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("sym", [&] {
+    run_entry("sym", nrhs, prhs, [&] {
         if (nrhs < 1) throw HostMessage{info::fcn_sym.usage};
         if (nlhs == 0 && nrhs != 1) throw HostMessage{"sym: need output argument(s)"};
         require_at_most("sym", nrhs, 1, prhs, "usage: sym('name')");
@@ -48,7 +48,7 @@ void fcn_sym(int nlhs, qvArray** plhs, int nrhs, const qvArray** prhs) {
 }
 
 void fcn_char(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("char", [&] {
+    run_entry("char", nrhs, prhs, [&] {
         const SymExpr* sym = nrhs == 1 ? qvarr_to_sym(prhs[0]) : nullptr;
         if (sym == nullptr) throw DeclineCall{};
         set_result(plhs, string_to_qvarr(*sym));
@@ -56,7 +56,7 @@ void fcn_char(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 }
 
 void fcn_dsolve(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("dsolve", [&] {
+    run_entry("dsolve", nrhs, prhs, [&] {
         require_args(nrhs, 2, info::fcn_dsolve.usage);
         const std::string equation = expression_arg(prhs[0]);
         const std::string var = qvarr_to_string(prhs[1]);
@@ -74,7 +74,7 @@ void fcn_dsolve(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 
 void fcn_padic(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
     const char* const usage = info::fcn_padic.usage;
-    run_entry("padic", [&] {
+    run_entry("padic", nrhs, prhs, [&] {
         std::string p, r, x;
         if (nrhs == 3) {
             p = expression_arg(prhs[0]);
@@ -110,7 +110,7 @@ void fcn_padic(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 }
 
 void fcn_padic_valuation(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("Valuation", [&] {
+    run_entry("Valuation", nrhs, prhs, [&] {
         require_args(nrhs, 1, info::fcn_padic_valuation.usage);
         require_at_most("Valuation", nrhs, 1, prhs, info::fcn_padic_valuation.usage);
         const std::string text = core::padic_valuation(expression_arg(prhs[0]));
@@ -119,7 +119,7 @@ void fcn_padic_valuation(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 }
 
 void fcn_latex(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("latex", [&] {
+    run_entry("latex", nrhs, prhs, [&] {
         require_args(nrhs, 1, info::fcn_latex.usage);
         require_at_most("latex", nrhs, 1, prhs, info::fcn_latex.usage);
         const std::optional<std::string> f = latex_argument(prhs[0]);
@@ -129,7 +129,7 @@ void fcn_latex(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
 }
 
 void fcn_latex_png(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
-    run_entry("latex_png", [&] {
+    run_entry("latex_png", nrhs, prhs, [&] {
         require_args(nrhs, 2, info::fcn_latex_png.usage);
         require_at_most("latex_png", nrhs, 3, prhs, info::fcn_latex_png.usage);
         if (nrhs == 3 && !has_doubles(prhs[2])) refuse_argument("latex_png", 2, prhs[2], info::fcn_latex_png.usage);

@@ -74,12 +74,14 @@ private:
         long long s = static_cast<long long>(invmod_u64(static_cast<u64>(c / g), static_cast<u64>(m)));
         while (std::gcd(s, n_) != 1) s += m;
         const u64 n = static_cast<u64>(n_);
-        const u64 v = mulmod_u64(static_cast<u64>(s), static_cast<u64>(d), n);
-        // The pairs of the class starting with g: (g, t·v), t ≡ 1 (mod N/g) a unit.
-        u64 best = v;
-        for (long long t = 1 + m; t < n_; t += m)
-            if (std::gcd(t, n_) == 1) best = std::min(best, mulmod_u64(static_cast<u64>(t), v, n));
-        return {g, static_cast<long long>(best)};
+        const auto v = static_cast<long long>(mulmod_u64(static_cast<u64>(s), static_cast<u64>(d), n));
+        // The pairs of the class starting with g are (g, t·v), t ≡ 1 (mod m) a
+        // unit: prime by prime (v is prime to g), they are the w ≡ v (mod m)
+        // below N that are prime to g.  The least is found by counting up from
+        // v mod m, a few steps of m at most, not by trying every unit t.
+        long long best = v % m;
+        while (std::gcd(best, g) != 1) best += m;
+        return {g, best};
     }
     u64 key(long long c, long long d) const { return static_cast<u64>(c) * static_cast<u64>(n_) + static_cast<u64>(d); }
 
@@ -135,21 +137,22 @@ SparseRow combine(const ModularRing& f, const SparseRow& r, u64 factor, const Sp
     return out;
 }
 
-// The quotient of the Manin symbols by the relations: every symbol as a
-// combination of the free ones.
-struct Quotient {
+// The Manin relations in echelon form: the free columns (those without a
+// pivot) span the quotient, and each pivot row expresses its leading column
+// in the later ones.
+struct Echelon {
+    std::vector<long long> pivot_row;       // per column: its row in `pivots`, or -1
+    std::vector<SparseRow> pivots;          // leading coefficient 1
     std::vector<std::uint32_t> free_columns;
     std::vector<long long> free_position;  // per column: its position among the free ones, or -1
-    std::vector<SparseRow> expression;     // per column: in free positions
 };
 
-Quotient quotient_by_relations(const ModularRing& f, std::size_t columns, std::vector<SparseRow> rows) {
-    // The pivots and the expressions fill in as the elimination goes (some
-    // gigabytes near the largest level): weighed as they grow.
-    MemoryGrowth fill("the modular symbols");
-    constexpr std::size_t kEntry = sizeof(SparseRow::value_type);
-    std::vector<long long> pivot_row(columns, -1);
-    std::vector<SparseRow> pivots;
+constexpr std::size_t kEntryBytes = sizeof(SparseRow::value_type);
+
+Echelon eliminate_relations(const ModularRing& f, std::size_t columns, std::vector<SparseRow> rows,
+                            MemoryGrowth& fill) {
+    Echelon e;
+    e.pivot_row.assign(columns, -1);
     for (SparseRow& row : rows) {
         std::sort(row.begin(), row.end());
         // Merge duplicate columns.
@@ -160,57 +163,96 @@ Quotient quotient_by_relations(const ModularRing& f, std::size_t columns, std::v
             else
                 merged.emplace_back(c, v);
         }
-        merged.erase(std::remove_if(merged.begin(), merged.end(), [](const auto& e) { return e.second == 0; }),
+        merged.erase(std::remove_if(merged.begin(), merged.end(), [](const auto& x) { return x.second == 0; }),
                      merged.end());
+        SparseRow().swap(row);
         SparseRow r = std::move(merged);
         while (!r.empty()) {
             check_wall_clock_limit(r.size());
             const std::uint32_t lead = r.front().first;
-            if (pivot_row[lead] < 0) {
+            if (e.pivot_row[lead] < 0) {
                 const u64 scale = f.inv(r.front().second);
-                for (auto& e : r) e.second = f.mul(e.second, scale);
-                pivot_row[lead] = static_cast<long long>(pivots.size());
-                fill.add(r.size() * kEntry);
-                pivots.push_back(std::move(r));
+                for (auto& x : r) x.second = f.mul(x.second, scale);
+                e.pivot_row[lead] = static_cast<long long>(e.pivots.size());
+                fill.add(r.size() * kEntryBytes);
+                e.pivots.push_back(std::move(r));
                 break;
             }
-            r = combine(f, r, r.front().second, pivots[pivot_row[lead]]);
+            r = combine(f, r, r.front().second, e.pivots[e.pivot_row[lead]]);
         }
     }
-    Quotient q;
-    q.free_position.assign(columns, -1);
+    e.free_position.assign(columns, -1);
     for (std::size_t c = 0; c < columns; ++c)
-        if (pivot_row[c] < 0) {
-            q.free_position[c] = static_cast<long long>(q.free_columns.size());
-            q.free_columns.push_back(static_cast<std::uint32_t>(c));
+        if (e.pivot_row[c] < 0) {
+            e.free_position[c] = static_cast<long long>(e.free_columns.size());
+            e.free_columns.push_back(static_cast<std::uint32_t>(c));
         }
-    q.expression.assign(columns, {});
-    // From the last column down: x_lead = -Σ (coefficient)·x_j, each x_j already expressed.
-    std::vector<u64> dense(q.free_columns.size(), 0);
-    for (std::size_t c = columns; c-- > 0;) {
-        if (pivot_row[c] < 0) {
-            q.expression[c] = {{static_cast<std::uint32_t>(q.free_position[c]), 1}};
-            continue;
-        }
-        const SparseRow& row = pivots[pivot_row[c]];
-        std::vector<std::uint32_t> touched;
-        for (std::size_t e = 1; e < row.size(); ++e) {
-            check_wall_clock_limit(q.expression[row[e].first].size());
-            for (const auto& [pos, v] : q.expression[row[e].first]) {
-                if (dense[pos] == 0) touched.push_back(pos);
-                dense[pos] = f.sub(dense[pos], f.mul(row[e].second, v));
-            }
-        }
-        std::sort(touched.begin(), touched.end());
-        SparseRow out;
-        for (std::uint32_t pos : touched) {
-            if (dense[pos]) out.emplace_back(pos, dense[pos]);
-            dense[pos] = 0;
-        }
-        fill.add(out.size() * kEntry);
-        q.expression[c] = std::move(out);
+    return e;
+}
+
+// Every column as a combination of the free ones (sorted by position), from
+// the last column down: x_lead = -Σ (coefficient)·x_j, each x_j already
+// expressed.  Each expression goes to use(column, expression) once complete,
+// and is kept only while a lower pivot row still needs it; a pivot row is
+// dropped once used.  The expressions of all columns at once held several
+// gigabytes near the largest level, those still needed about a third.
+template <class Use>
+void express_columns(const ModularRing& f, Echelon& e, MemoryGrowth& fill, Use&& use) {
+    const std::size_t columns = e.pivot_row.size();
+    // The columns grouped by the lowest pivot row that holds them, the row
+    // after which their expressions can go (counting sort; `columns` for none).
+    std::vector<std::uint32_t> lowest_use(columns, static_cast<std::uint32_t>(columns));
+    for (std::size_t c = 0; c < columns; ++c) {
+        if (e.pivot_row[c] < 0) continue;
+        const SparseRow& row = e.pivots[static_cast<std::size_t>(e.pivot_row[c])];
+        for (std::size_t k = 1; k < row.size(); ++k)
+            lowest_use[row[k].first] = std::min(lowest_use[row[k].first], static_cast<std::uint32_t>(c));
     }
-    return q;
+    std::vector<std::uint32_t> released_from(columns + 3, 0);
+    for (std::size_t c = 0; c < columns; ++c) ++released_from[lowest_use[c] + 2];
+    for (std::size_t u = 2; u < columns + 3; ++u) released_from[u] += released_from[u - 1];
+    std::vector<std::uint32_t> released(columns);
+    for (std::size_t c = 0; c < columns; ++c) released[released_from[lowest_use[c] + 1]++] = static_cast<std::uint32_t>(c);
+    // Now the columns released after row u are released[released_from[u] … released_from[u + 1]).
+    std::vector<SparseRow> expression(columns);
+    std::vector<u64> dense(e.free_columns.size(), 0);
+    std::vector<std::uint32_t> touched;
+    for (std::size_t c = columns; c-- > 0;) {
+        if (e.pivot_row[c] < 0) {
+            expression[c] = {{static_cast<std::uint32_t>(e.free_position[c]), 1}};
+        } else {
+            SparseRow& row = e.pivots[static_cast<std::size_t>(e.pivot_row[c])];
+            for (std::size_t k = 1; k < row.size(); ++k) {
+                check_wall_clock_limit(expression[row[k].first].size());
+                for (const auto& [pos, v] : expression[row[k].first]) {
+                    if (dense[pos] == 0) touched.push_back(pos);
+                    dense[pos] = f.sub(dense[pos], f.mul(row[k].second, v));
+                }
+            }
+            SparseRow().swap(row);
+            SparseRow out;
+            if (touched.size() * 4 > dense.size()) {
+                // Many positions: one pass over all of them costs less than sorting.
+                for (std::size_t pos = 0; pos < dense.size(); ++pos)
+                    if (dense[pos]) {
+                        out.emplace_back(static_cast<std::uint32_t>(pos), dense[pos]);
+                        dense[pos] = 0;
+                    }
+            } else {
+                std::sort(touched.begin(), touched.end());
+                for (std::uint32_t pos : touched) {
+                    if (dense[pos]) out.emplace_back(pos, dense[pos]);
+                    dense[pos] = 0;
+                }
+            }
+            touched.clear();
+            fill.add(out.size() * kEntryBytes);
+            expression[c] = std::move(out);
+        }
+        use(c, expression[c]);
+        for (std::uint32_t k = released_from[c]; k < released_from[c + 1]; ++k) SparseRow().swap(expression[released[k]]);
+        if (lowest_use[c] == columns) SparseRow().swap(expression[c]);
+    }
 }
 
 // Merel's matrices of determinant n: a > b >= 0, d > c >= 0, ad - bc = n.
@@ -307,10 +349,13 @@ ModularRun run_modulo(const ModularRing& f, long long level, int k, const Projec
             act(t_row, i, c, d, t2_matrix);
             relations.push_back(std::move(t_row));
         }
-    const Quotient q = quotient_by_relations(f, columns, std::move(relations));
+    // The pivots and the expressions fill in as the elimination goes (some
+    // gigabytes near the largest level): weighed as they grow.
+    MemoryGrowth fill("the elimination of the Manin relations");
+    Echelon q = eliminate_relations(f, columns, std::move(relations), fill);
     const std::size_t free = q.free_columns.size();
     // The boundary map on the free symbols, a cusp_count × free matrix.
-    require_memory(memory_product(memory_product(cusp_count, free), sizeof(u64)), "the modular symbols");
+    require_memory(memory_product(memory_product(cusp_count, free), sizeof(u64)), "the boundary map");
     std::vector<std::vector<u64>> boundary(cusp_count, std::vector<u64>(free, 0));
     for (std::size_t j = 0; j < free; ++j) {
         const std::uint32_t col = q.free_columns[j];
@@ -349,44 +394,57 @@ ModularRun run_modulo(const ModularRing& f, long long level, int k, const Projec
     // j and -R[r][j] at the pivot column of row r, and its coordinate in the
     // kernel basis is its entry at j; so
     //   trace = sum_(j non-pivot) (T x_j)_j - sum_r sum_(j non-pivot) R[r][j] (T x_(pivot r))_j.
-    // Each Hecke image is used as soon as it is built: the whole free x free
-    // image matrix held 7 GB at level 10^5.
-    std::vector<u64> image(free, 0);
-    std::vector<std::uint32_t> touched;
-    u64 trace = 0;
-    for (std::size_t j = 0; j < free; ++j) {
-        const std::uint32_t col = q.free_columns[j];
-        const int i = static_cast<int>(col / points);
-        const auto [c, d] = line.pair(col % points);
-        for (const Matrix2& g : hecke) {
-            check_wall_clock_limit(free);
-            const long long x = c * g.a + d * g.c, y = c * g.b + d * g.d;
-            if (std::gcd(std::gcd(std::llabs(x), std::llabs(y)), level) != 1) continue;
-            const long long point = line.index_of(x, y);
-            const auto coefficients = polynomial_image(f, binom, w, i, g);
-            for (int t = 0; t <= w; ++t) {
-                if (!coefficients[t]) continue;
-                for (const auto& [pos, v] : q.expression[column(t, point)]) {
-                    if (image[pos] == 0) touched.push_back(pos);
-                    image[pos] = f.add(image[pos], f.mul(coefficients[t], v));
-                }
+    // T x_j = Σ_g Σ_t coefficient·x_(column(t, point)) over Merel's matrices g:
+    // each term (j, coefficient) is listed at its column, and taken as soon
+    // as that column's expression is complete (the whole free × free image
+    // matrix held 7 GB at level 10^5; every expression at once, 5 GB).
+    struct Term {
+        std::uint32_t j;
+        u64 coefficient;
+    };
+    auto for_each_term = [&](auto&& visit) {
+        for (std::size_t j = 0; j < free; ++j) {
+            const std::uint32_t col = q.free_columns[j];
+            const int i = static_cast<int>(col / points);
+            const auto [c, d] = line.pair(col % points);
+            check_wall_clock_limit(hecke.size());
+            for (const Matrix2& g : hecke) {
+                const long long x = c * g.a + d * g.c, y = c * g.b + d * g.d;
+                if (std::gcd(std::gcd(std::llabs(x), std::llabs(y)), level) != 1) continue;
+                const long long point = line.index_of(x, y);
+                const auto coefficients = polynomial_image(f, binom, w, i, g);
+                for (int t = 0; t <= w; ++t)
+                    if (coefficients[t]) visit(column(t, point), Term{static_cast<std::uint32_t>(j), coefficients[t]});
             }
         }
-        // An entry that cancelled to 0 and was touched again is listed twice.
-        std::sort(touched.begin(), touched.end());
-        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-        if (pivot_of_column[j] < 0) {
-            trace = f.add(trace, image[j]);
-        } else {
-            const std::vector<u64>& reduced = boundary[static_cast<std::size_t>(pivot_of_column[j])];
-            for (std::uint32_t pos : touched) {
-                if (pivot_of_column[pos] < 0 && reduced[pos] && image[pos])
-                    trace = f.sub(trace, f.mul(reduced[pos], image[pos]));
-            }
-        }
-        for (std::uint32_t pos : touched) image[pos] = 0;
-        touched.clear();
+    };
+    std::vector<std::size_t> terms_from(columns + 1, 0);
+    for_each_term([&](std::uint32_t col, const Term&) { ++terms_from[col + 1]; });
+    for (std::size_t c = 0; c < columns; ++c) terms_from[c + 1] += terms_from[c];
+    require_memory(memory_product(terms_from[columns], sizeof(Term)), "the terms of the Hecke images");
+    std::vector<Term> terms(terms_from[columns]);
+    {
+        std::vector<std::size_t> next(terms_from.begin(), terms_from.end() - 1);
+        for_each_term([&](std::uint32_t col, const Term& term) { terms[next[col]++] = term; });
     }
+    u64 trace = 0;
+    express_columns(f, q, fill, [&](std::size_t col, const SparseRow& expression) {
+        for (std::size_t k = terms_from[col]; k < terms_from[col + 1]; ++k) {
+            const Term& term = terms[k];
+            if (pivot_of_column[term.j] < 0) {
+                const auto at = std::lower_bound(expression.begin(), expression.end(),
+                                                 std::make_pair(term.j, u64{0}));
+                if (at != expression.end() && at->first == term.j)
+                    trace = f.add(trace, f.mul(term.coefficient, at->second));
+            } else {
+                const std::vector<u64>& reduced = boundary[static_cast<std::size_t>(pivot_of_column[term.j])];
+                u64 dot = 0;
+                for (const auto& [pos, v] : expression)
+                    if (pivot_of_column[pos] < 0 && reduced[pos]) dot = f.add(dot, f.mul(reduced[pos], v));
+                trace = f.sub(trace, f.mul(term.coefficient, dot));
+            }
+        }
+    });
     run.trace = trace;
     return run;
 }
@@ -408,8 +466,20 @@ ModularSymbolsResult modular_symbols_hecke(std::uint64_t n, std::uint64_t p, std
     result.dimension = expected.get_ui();
     if (result.dimension == 0) return result;
     const auto level = static_cast<long long>(n);
+    // Weighed before anything is built, from the index of Γ0(N) (the points
+    // of P¹(Z/NZ)) and the (k - 1)·index Manin symbols: about 260 bytes a
+    // symbol for the line and the relations, and an elimination holding about
+    // symbols²/80 bytes at its peak, the least measured at the levels up to
+    // 10^5 (some levels hold ten times as much, 2^16 most; that growth is
+    // weighed as it comes).
+    {
+        const std::size_t points = x0_genus_invariants(mpz_class(static_cast<unsigned long>(n))).index.get_ui();
+        const std::size_t symbols = memory_product(points, k - 1);
+        const std::size_t tables = memory_product(symbols, 260);
+        const std::size_t elimination = memory_product(symbols, symbols) / 80;
+        require_memory(tables + elimination, "the modular symbols");
+    }
     const ProjectiveLine line(level);
-    require_memory(memory_product(memory_product(line.size(), k - 1), 200), "the modular symbols");
     std::size_t cusp_count = 0;
     const std::vector<std::uint32_t> cusp_of = cusp_classes(line, cusp_count);
     const std::vector<Matrix2> hecke = merel_matrices(static_cast<long long>(p));

@@ -285,6 +285,33 @@ TEST(CoreTexts, LatexPng) {
     std::filesystem::remove(path);
 }
 
+TEST(CoreTexts, TextsHoldingANulAnswerTheFallback) {
+    // Every text entry point refuses an argument holding a NUL character with
+    // its fallback, never computing with a text cut at the NUL or around it.
+    const std::string nul("\0", 1);
+    const struct {
+        const char* call;
+        std::string answer, fallback;
+    } cases[] = {
+        {"diff, the variable", sym_diff_text("x^2", "x" + nul + "y", 1), "x^2"},
+        {"diff, the expression", sym_diff_text("x^2" + nul + "+x", "x", 1), "x^2" + nul + "+x"},
+        {"diff, a variable of a list", sym_diff_mixed_text("x*y", {"x", "y" + nul}), "x*y"},
+        {"int", sym_int_text("x", "x" + nul), "x"},
+        {"gcd", sym_gcd_text("x^2 - 1", "x - 1" + nul), ""},
+        {"taylor", sym_taylor_text("exp(x)", "x" + nul, 3), "exp(x)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(c.answer, c.fallback);
+    }
+    // A path holding a NUL writes no file, under neither the name before the
+    // NUL nor any other.
+    const std::filesystem::path before =
+        std::filesystem::temp_directory_path() / ("tovalix_nul_" + std::to_string(::getpid()));
+    EXPECT_FALSE(sym_latex_png("x^2", before.string() + nul + ".png", 120));
+    EXPECT_FALSE(std::filesystem::exists(before));
+}
+
 TEST(CoreTexts, CodeGeneration) {
     EXPECT_EQ(sym_ccode_text("x^2"), "pow(x, 2.0)");
     EXPECT_EQ(sym_ccode_text("abs(x)"), "fabs(x)");

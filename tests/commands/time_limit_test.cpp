@@ -119,6 +119,10 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
         {"real quadratic unit of a huge d", [] { return core::fundamental_unit("1" + std::string(197, '0') + "3"); }},
         // a cyclotomic polynomial of 1658881 terms, built and written out
         {"cyclotomic polynomial", [] { return core::cyclotomic_polynomial("9699690"); }, 1.0},
+
+        // the 180000 Manin symbols of level 10^5: their relations' elimination
+        // and the expressions of the Hecke images (15 s without the limit)
+        {"modular symbols", [] { return core::modular_symbols_t2("100000"); }, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);

@@ -41,9 +41,10 @@ TEST_F(Conversions, NumericArraysAsText) {
     EXPECT_EQ(double_to_sym_str(arrays.chars("12")), "0");
 }
 
-TEST_F(Conversions, CharactersDropEveryNul) {
-    EXPECT_EQ(qvarr_to_string(arrays.chars(std::string("x\0y", 3))), "xy");
-    EXPECT_EQ(qvarr_to_string(arrays.chars(std::string("ab\0\0", 4))), "ab");
+TEST_F(Conversions, CharactersAreReadAsStored) {
+    // A NUL is kept, never dropped: the entry frame refuses such an argument
+    // before any reading.
+    EXPECT_EQ(qvarr_to_string(arrays.chars(std::string("x\0y", 3))), std::string("x\0y", 3));
     EXPECT_EQ(qvarr_to_string(arrays.chars("")), "");
     // A 2 x 2 character array is read in the order the host stores it.
     const char data[] = {'a', 'c', 'b', 'd'};

@@ -107,16 +107,16 @@ TEST_F(EntryPoints, PendingDomainCommands) {
 
 // Entry points built on the frame never let an exception reach the host.
 void throws_bad_alloc(int, qvArray**, int, const qvArray**) {
-    host::run_entry("boom", [] { throw std::bad_alloc(); });
+    host::run_entry("boom", 0, nullptr, [] { throw std::bad_alloc(); });
 }
 void throws_error(int, qvArray**, int, const qvArray**) {
-    host::run_entry("boom", [] { throw Error(ErrorCode::kDivisionByZero, "division by zero"); });
+    host::run_entry("boom", 0, nullptr, [] { throw Error(ErrorCode::kDivisionByZero, "division by zero"); });
 }
 void throws_anything(int, qvArray**, int, const qvArray**) {
-    host::run_entry("boom", [] { throw 42; });
+    host::run_entry("boom", 0, nullptr, [] { throw 42; });
 }
 void throws_logic_error(int, qvArray**, int, const qvArray**) {
-    host::run_entry("boom", [] { throw std::logic_error("broken invariant"); });
+    host::run_entry("boom", 0, nullptr, [] { throw std::logic_error("broken invariant"); });
 }
 
 TEST_F(EntryPoints, FrameReportsEveryException) {
