@@ -94,23 +94,41 @@ void register_memory_cache(MemoryCacheRelease release) {
         MemoryCacheRelease expected = nullptr;
         if (cache.compare_exchange_strong(expected, release, std::memory_order_acq_rel) || expected == release) return;
     }
-    throw Error(ErrorCode::kInvalidArgument, "register_memory_cache: more than " +
-                                                 std::to_string(kMaxMemoryCaches) + " memory caches");
+    throw Error(ErrorCode::kInvalidArgument,
+                "register_memory_cache: more than " + std::to_string(kMaxMemoryCaches) + " memory caches");
 }
+
+namespace {
+
+// Whether `bytes` more fit in `budget`, after emptying the memory caches if
+// they do not at first.
+bool fits_after_release(std::size_t bytes, std::size_t budget) {
+    return fits(bytes, budget) || (release_memory_caches() && fits(bytes, budget));
+}
+
+[[noreturn]] void refuse(const char* what, const std::string& need, std::size_t budget) {
+    throw Error(ErrorCode::kResourceLimit, std::string(what) + " needs " + need +
+                                               " MB, more than the memory budget of " + std::to_string(budget / kMiB) +
+                                               " MB leaves");
+}
+
+}  // namespace
 
 void require_memory(std::size_t bytes, const char* what) {
     if (bytes < kSmallRequest) return;
     const std::size_t budget = memory_budget_bytes();
-    if (fits(bytes, budget)) return;
-    if (release_memory_caches() && fits(bytes, budget)) return;
-    throw Error(ErrorCode::kResourceLimit, std::string(what) + " needs about " + std::to_string(bytes / kMiB) +
-                                               " MB, more than the memory budget of " +
-                                               std::to_string(budget / kMiB) + " MB leaves");
+    if (fits_after_release(bytes, budget)) return;
+    refuse(what, "about " + std::to_string(bytes / kMiB), budget);
 }
 
 void MemoryGrowth::weigh() {
+    const std::size_t budget = memory_budget_bytes();
     // Counted again at the next step when refused, so growth stays refused.
-    require_memory(pending_, what_);
+    // The refusal names all the table has grown by, not the step that found
+    // the budget spent.
+    if (!fits_after_release(pending_, budget))
+        refuse(what_, "over " + std::to_string((grown_ + pending_) / kMiB), budget);
+    grown_ += pending_;
     pending_ = 0;
 }
 

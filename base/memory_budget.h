@@ -38,7 +38,9 @@ void register_memory_cache(MemoryCacheRelease release);
 // Weighs a table that grows by many small steps (a node arena, the rows of a
 // reduction), each too small for require_memory to weigh: the steps are
 // summed, and each time the sum passes 4 MB that growth is weighed as one
-// request. Not thread-safe: one owner, or its lock, per instance.
+// request, and a refusal names all the table has grown by ("<what> needs
+// over N MB, more than the memory budget of B MB leaves"). Not
+// thread-safe: one owner, or its lock, per instance.
 class MemoryGrowth {
 public:
     explicit MemoryGrowth(const char* what) noexcept : what_(what) {}
@@ -53,6 +55,7 @@ private:
     void weigh();
     const char* what_;
     std::size_t pending_ = 0;
+    std::size_t grown_ = 0;
 };
 
 // Makes the C heap keep freed memory for the next allocation instead of

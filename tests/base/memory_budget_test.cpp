@@ -43,7 +43,9 @@ TEST(MemoryBudget, GrowthBySmallStepsIsWeighedAsItAccumulates) {
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(e.code(), 300);
-        EXPECT_EQ(std::string(e.what()).rfind("a runaway table needs about ", 0), 0u) << e.what();
+        // the refusal names all the table asked for, not the last step
+        const std::string need = std::to_string((memory_budget_bytes() + (1 << 20)) >> 20);
+        EXPECT_EQ(std::string(e.what()).rfind("a runaway table needs over " + need + " MB", 0), 0u) << e.what();
     }
     EXPECT_THROW(runaway.add(64 << 10), Error);
 }

@@ -8,6 +8,8 @@
 //                           (its maximum resident set): a budget that is kept
 //   text                    a line expected on standard output
 //   ! text                  a line expected on standard error
+//                           (in either, <N> stands for any whole number: a
+//                           figure that depends on the machine)
 //   exit N                  the expected exit status; ends the case
 // Lines starting with '#' and empty lines are ignored; empty output lines are
 // not compared.
@@ -100,6 +102,36 @@ std::vector<std::string> non_empty_lines(const std::string& text) {
     return lines;
 }
 
+// Whether `line` is `expected` with each <N> of it a run of digits.
+bool line_matches(const std::string& line, const std::string& expected) {
+    static const std::string kNumber = "<N>";
+    std::size_t at = 0, from = 0;
+    for (std::size_t hole = expected.find(kNumber); hole != std::string::npos;
+         hole = expected.find(kNumber, from)) {
+        if (line.compare(at, hole - from, expected, from, hole - from) != 0) return false;
+        at += hole - from;
+        const std::size_t digits_end = line.find_first_not_of("0123456789", at);
+        const std::size_t end = digits_end == std::string::npos ? line.size() : digits_end;
+        if (end == at) return false;
+        at = end;
+        from = hole + kNumber.size();
+    }
+    return line.compare(at, std::string::npos, expected, from, std::string::npos) == 0;
+}
+
+bool lines_match(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+    if (lines.size() != expected.size()) return false;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!line_matches(lines[i], expected[i])) return false;
+    return true;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
 struct SessionOutput {
     std::string out, err;
     int status = -1;
@@ -167,8 +199,10 @@ TEST_P(HostTranscripts, SessionsDisplayExactly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + ":" + std::to_string(c.line) + ": " + c.statements);
         const SessionOutput run = run_qvhost(c.statements, c.env);
-        EXPECT_EQ(non_empty_lines(run.out), c.out) << run.out;
-        EXPECT_EQ(non_empty_lines(run.err), c.err) << run.err;
+        EXPECT_TRUE(lines_match(non_empty_lines(run.out), c.out))
+            << "standard output:\n" << run.out << "expected:\n" << joined(c.out);
+        EXPECT_TRUE(lines_match(non_empty_lines(run.err), c.err))
+            << "standard error:\n" << run.err << "expected:\n" << joined(c.err);
         EXPECT_EQ(run.status, c.exit_status);
         // The kernel hands a forked child the resident set of the process it
         // was forked from as its high-water mark, kept across the exec: the
