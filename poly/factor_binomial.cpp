@@ -6,6 +6,9 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
+#include "numbertheory/arithmetic_functions.h"
+#include "numbertheory/integer_factor.h"
 #include "numbertheory/cyclotomic_polynomial.h"
 #include "poly/factor_univariate.h"
 
@@ -26,23 +29,135 @@ std::vector<uint64_t> binomial_divisors(uint64_t n) {
     return low;
 }
 
+// The primes dividing n, increasing.
+std::vector<uint64_t> prime_divisors(uint64_t n) {
+    std::vector<uint64_t> primes;
+    for (const auto& factor : factor_integer(mpz_class(static_cast<unsigned long>(n)))) {
+        primes.push_back(factor.first.get_ui());
+    }
+    return primes;
+}
+
+// A term of a factor and the limbs of its coefficient's numerator and denominator.
+constexpr std::size_t kFactorTermBytes = sizeof(PolyTerm<Rational>) + 4 * sizeof(mp_limb_t);
+
+// The product of the primes that divide d.
+uint64_t radical_of(uint64_t d, const std::vector<uint64_t>& primes) {
+    uint64_t radical = 1;
+    for (const uint64_t p : primes) {
+        if (d % p == 0) radical *= p;
+    }
+    return radical;
+}
+
+// Φd(x) over `variables` (one), from the dense Φ_rad(d) with x^(d/rad(d)) for
+// x: only its nonzero terms are made.
+Poly<Rational> sparse_cyclotomic(uint64_t d, const std::vector<uint64_t>& primes,
+                                 const std::vector<std::string>& variables) {
+    const uint64_t radical = radical_of(d, primes);
+    const uint64_t stride = d / radical;
+    const std::vector<mpz_class> dense = cyclotomic_polynomial(radical);
+    Poly<Rational> phi(Rational(0), variables);
+    for (std::size_t i = 0; i < dense.size(); ++i) {
+        if (i % 4096 == 0) check_wall_clock_limit(4096);
+        if (sgn(dense[i]) == 0) continue;
+        // i·stride is at most φ(d) <= n, an exponent f has already.
+        phi.terms.push_back(PolyTerm<Rational>{Monomial{static_cast<uint32_t>(i * stride)}, Rational(dense[i])});
+    }
+    return phi;
+}
+
+// x^n - 1 (minus) or x^n + 1 as the product of its cyclotomic factors. Φd
+// has at most φ(rad(d)) + 1 terms: the whole list is weighed by that before
+// any factor is built.
+std::vector<Poly<Rational>> cyclotomic_binomial_factors(uint64_t n, bool minus,
+                                                        const std::vector<std::string>& variables) {
+    const uint64_t m = minus ? n : 2 * n;
+    const std::vector<uint64_t> primes = prime_divisors(m);
+    std::vector<uint64_t> orders;
+    std::size_t terms = 0;
+    for (const uint64_t d : binomial_divisors(m)) {
+        if (!minus && n % d == 0) continue;
+        orders.push_back(d);
+        terms += euler_phi(radical_of(d, primes)) + 1;
+    }
+    require_memory(memory_product(terms, kFactorTermBytes), "the cyclotomic factors' terms");
+    std::vector<Poly<Rational>> out;
+    for (const uint64_t d : orders) {
+        check_wall_clock_limit(d);
+        out.push_back(sparse_cyclotomic(d, primes, variables));
+    }
+    return out;
+}
+
+// True when m >= 0 is the p-th power of an integer.
+bool is_integer_power(const mpz_class& m, uint64_t p) {
+    if (m <= 1) return true;
+    // Only 0 and 1 are p-th powers below 2^p.
+    if (p >= mpz_sizeinbase(m.get_mpz_t(), 2)) return false;
+    mpz_class root;
+    return mpz_root(root.get_mpz_t(), m.get_mpz_t(), static_cast<unsigned long>(p)) != 0;
+}
+
+// True when num/den (den > 0, lowest terms) is the p-th power of a rational.
+bool is_rational_power(const mpz_class& num, const mpz_class& den, uint64_t p) {
+    if (p % 2 == 0 && num < 0) return false;
+    return is_integer_power(abs(num), p) && is_integer_power(den, p);
+}
+
+// Capelli's criterion for a x^n + b = a (x^n - c), c = -b/a: irreducible over
+// Q exactly when c is no p-th power in Q for a prime p | n, and, where 4 | n,
+// c is not -4 s^4 for a rational s. With a > 0 and gcd(a, b) = 1, -b/a is in
+// lowest terms, and b/a = 4 s^4 means b = 4u^4, a = v^4 (v odd) or b = u^4,
+// a = 4w^4 (s = u/2w).
+bool binomial_is_irreducible(uint64_t n, const mpz_class& a, const mpz_class& b) {
+    const mpz_class c = -b;
+    for (const uint64_t p : prime_divisors(n)) {
+        if (is_rational_power(c, a, p)) return false;
+    }
+    if (n % 4 == 0 && b > 0) {
+        const bool four_b = b % 4 == 0 && is_integer_power(b / 4, 4) && is_integer_power(a, 4);
+        const bool four_a = a % 4 == 0 && is_integer_power(a / 4, 4) && is_integer_power(b, 4);
+        if (four_b || four_a) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool factor_cyclotomic_binomial(const IntCoeffs& f, std::vector<IntCoeffs>& out) {
-    if (f.size() < 2 || f.back() != 1 || (f[0] != 1 && f[0] != -1)) return false;
-    for (std::size_t i = 1; i + 1 < f.size(); ++i) {
-        if (sgn(f[i]) != 0) return false;
+std::optional<std::vector<Poly<Rational>>> factor_binomial_by_terms(const Poly<Rational>& f) {
+    if (f.terms.size() != 2 || f.variables.size() != 1) {
+        throw Error(ErrorCode::kInvalidArgument, "factor_binomial_by_terms: not a binomial in one variable");
     }
-    const uint64_t n = f.size() - 1;
-    const bool minus = f[0] == -1;
-    std::vector<IntCoeffs> found;
-    for (const uint64_t d : binomial_divisors(minus ? n : 2 * n)) {
-        if (!minus && n % d == 0) continue;
-        check_wall_clock_limit(d);
-        found.push_back(cyclotomic_polynomial(d));
+    // Terms by increasing degree: b x^0, then a x^n.
+    const PolyTerm<Rational>& low = f.terms[0];
+    const PolyTerm<Rational>& high = f.terms[1];
+    const uint64_t n = high.monomial.exponent_or_zero(0);
+    if (low.monomial.exponent_or_zero(0) != 0 || n == 0 || !low.coefficient.is_integer() ||
+        !high.coefficient.is_integer() || sgn(high.coefficient.numerator()) <= 0) {
+        throw Error(ErrorCode::kInvalidArgument, "factor_binomial_by_terms: not of the form a x^n + b with a > 0");
     }
-    out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-    return true;
+    const mpz_class& a = high.coefficient.numerator();
+    const mpz_class& b = low.coefficient.numerator();
+    if (a == 1 && (b == 1 || b == -1)) return cyclotomic_binomial_factors(n, b == -1, f.variables);
+    if (binomial_is_irreducible(n, a, b)) return std::vector<Poly<Rational>>{f};
+    // v^2 x^n - u^2 = (v x^(n/2) - u)(v x^(n/2) + u): two binomials of the
+    // same kind (gcd(u, v) = 1 as gcd(a, b) = 1), whose factors are f's.
+    if (n % 2 == 0 && b < 0 && mpz_perfect_square_p(a.get_mpz_t()) != 0 &&
+        mpz_perfect_square_p(mpz_class(-b).get_mpz_t()) != 0) {
+        const mpz_class v = sqrt(a), u = sqrt(mpz_class(-b));
+        std::vector<Poly<Rational>> out;
+        for (const mpz_class& constant : {mpz_class(-u), u}) {
+            Poly<Rational> half(Rational(0), f.variables);
+            half.terms.push_back(PolyTerm<Rational>{Monomial{0u}, Rational(constant)});
+            half.terms.push_back(PolyTerm<Rational>{Monomial{static_cast<uint32_t>(n / 2)}, Rational(v)});
+            std::optional<std::vector<Poly<Rational>>> part = factor_binomial_by_terms(half);
+            if (!part) return std::nullopt;
+            out.insert(out.end(), std::make_move_iterator(part->begin()), std::make_move_iterator(part->end()));
+        }
+        return out;
+    }
+    return std::nullopt;
 }
 
 std::vector<Poly<Rational>> factor_sparse_binomial(const Poly<Rational>& f) {

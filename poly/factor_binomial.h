@@ -1,21 +1,31 @@
-// Factorisation of binomials: x^n - 1 and x^n + 1 by their cyclotomic factors,
+// Factorisation of binomials: a x^n + b read from its two terms where they decide it,
 // and binomials in several variables through one univariate binomial.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "base/rational.h"
-#include "poly/factor_zassenhaus.h"
 #include "poly/poly.h"
 
 namespace tovalix {
 
-// For f = x^n - 1 or x^n + 1 (dense, n >= 1): the irreducible factors over Z,
-// the cyclotomic polynomials Φd for d | n, respectively for the d | 2n that do
-// not divide n (x^n + 1 = (x^2n - 1)/(x^n - 1)), by increasing d; false, out
-// untouched, for any other f. Error 300 from the cyclotomic polynomials when a
-// factor would not fit the memory budget.
-bool factor_cyclotomic_binomial(const IntCoeffs& f, std::vector<IntCoeffs>& out);
+// For f = a x^n + b in one variable (n >= 1, a > 0, b != 0, integer
+// coefficients without a common factor): its irreducible factors over Q when
+// the two terms decide them, each primitive with a positive leading
+// coefficient, in no particular order. For x^n - 1 the cyclotomic polynomials
+// Φd(x) with d | n, for x^n + 1 those with d | 2n that do not divide n
+// (x^n + 1 = (x^2n - 1)/(x^n - 1)), each built sparse as
+// Φ_rad(d)(x^(d/rad(d))): x^(10^8) - 1 has 81 factors of at most five terms.
+// Otherwise, by Capelli's criterion, x^n - c with c = -b/a is irreducible
+// when c is no p-th power in Q for any prime p | n, and not -4 times a fourth
+// power where 4 | n: then {f}. Where c is the square of a rational and n is
+// even, the factors of the two binomials x^(n/2) ∓ √c, when both are read
+// from their terms. nullopt for any other binomial (its factors are not read
+// from its terms). Error 300 when the cyclotomic factors' terms (at most
+// φ(rad(d)) + 1 for Φd, weighed before any is built) do not fit the memory
+// budget, Error 304 past the deadline.
+std::optional<std::vector<Poly<Rational>>> factor_binomial_by_terms(const Poly<Rational>& f);
 
 // For f = c1 X^a + c2 X^b with exactly two terms, in any number of variables,
 // and no variable dividing both terms: the irreducible factors over Q, each a

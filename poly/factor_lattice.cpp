@@ -6,17 +6,11 @@
 #include "base/rational.h"
 #include "numbertheory/lattice_reduction.h"
 #include "poly/gfp_poly.h"
+#include "poly/int_coeffs.h"
 
 namespace tovalix {
 
 namespace {
-
-double log2_abs(const mpz_class& z) {
-    if (sgn(z) == 0) return -1e300;
-    long e = 0;
-    const double m = mpz_get_d_2exp(&e, z.get_mpz_t());
-    return std::log2(std::fabs(m)) + static_cast<double>(e);
-}
 
 // log2 of a root bound (Fujiwara: 2 max |f_{n-i} / f_n|^(1/i)).
 double log2_root_bound(const IntCoeffs& f) {

@@ -2,6 +2,8 @@
 // norm method for the factors of higher even degree.
 #include "poly/factor_over_sqrt.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -9,13 +11,37 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "poly/factor_univariate.h"
+#include "poly/int_coeffs.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_predicates.h"
 
 namespace tovalix {
 
 namespace {
+
+// The deadline's weight of one operation on coefficients that can have
+// thousands of digits (those of a shifted polynomial and of its norm).
+constexpr uint64_t kBigStep = 1024;
+
+// About the bytes of f(x - k√d) (twice: Horner's rule holds two rows) and of
+// its norm, for f of degree n = q.size() - 1: a coefficient of f(x + c) is at
+// most ‖f‖_1 (1 + |c|)^n, and the norm's 2n + 1 coefficients are sums of
+// products of two of them. Denominators of d add half their bits a degree.
+std::size_t shifted_norm_bytes(const std::vector<Rational>& q, long k, const Rational& d) {
+    const double n = static_cast<double>(q.size() - 1);
+    double height = 0;
+    for (const Rational& c : q) {
+        if (c.is_zero()) continue;
+        height = std::max(height, log2_abs(c.numerator()) + log2_abs(c.denominator()));
+    }
+    const double root = d.is_zero() ? 0 : (log2_abs(d.numerator()) - log2_abs(d.denominator())) / 2;
+    const double step = std::log2(1 + static_cast<double>(k) * std::exp2(root)) + log2_abs(d.denominator()) / 2;
+    const double coefficient_bytes = (height + std::log2(n + 1) + n * step) / 8 + 2 * sizeof(Rational);
+    const double bytes = (2 * 2 * (n + 1) + 2 * (2 * n + 1)) * coefficient_bytes;
+    return bytes >= 1e18 ? std::size_t{1} << 60 : static_cast<std::size_t>(bytes);
+}
 
 // u + v·√d; d is not a rational square, so u + v·√d = 0 only for u = v = 0.
 struct Surd {
@@ -31,6 +57,7 @@ using SurdDense = std::vector<Surd>;
 class QuadraticField {
 public:
     explicit QuadraticField(Rational d) : d_(std::move(d)) {}
+    const Rational& d() const { return d_; }
 
     Surd add(const Surd& a, const Surd& b) const { return {a.u + b.u, a.v + b.v}; }
     Surd sub(const Surd& a, const Surd& b) const { return {a.u - b.u, a.v - b.v}; }
@@ -47,6 +74,7 @@ public:
         for (std::size_t k = f.size(); k-- > 0;) {
             SurdDense next(r.size() + 1, Surd{});
             for (std::size_t i = 0; i < r.size(); ++i) {
+                check_wall_clock_limit(kBigStep);
                 next[i + 1] = add(next[i + 1], r[i]);
                 next[i] = add(next[i], mul(c, r[i]));
             }
@@ -75,8 +103,10 @@ public:
     RationalCoeffs norm(const SurdDense& f) const {
         RationalCoeffs out(f.empty() ? 0 : 2 * f.size() - 1, Rational(0));
         for (std::size_t i = 0; i < f.size(); ++i) {
-            for (std::size_t j = 0; j < f.size(); ++j)
+            for (std::size_t j = 0; j < f.size(); ++j) {
+                check_wall_clock_limit(kBigStep);
                 out[i + j] = out[i + j] + f[i].u * f[j].u - d_ * f[i].v * f[j].v;
+            }
         }
         while (!out.empty() && out.back().is_zero()) out.pop_back();
         return out;
@@ -92,7 +122,10 @@ private:
         while (a.size() >= b.size()) {
             const Surd q = mul(a.back(), lb);
             const std::size_t offset = a.size() - b.size();
-            for (std::size_t i = 0; i < b.size(); ++i) a[offset + i] = sub(a[offset + i], mul(q, b[i]));
+            for (std::size_t i = 0; i < b.size(); ++i) {
+                check_wall_clock_limit(kBigStep);
+                a[offset + i] = sub(a[offset + i], mul(q, b[i]));
+            }
             a.pop_back();  // exactly zero by construction
             trim(a);
         }
@@ -147,6 +180,7 @@ std::optional<SurdDense> split_by_norm(const QuadraticField& field, const Ration
     // k = 0 gives the norm q^2; finitely many k give a norm with a repeated factor.
     for (long k = 1;; ++k) {
         check_wall_clock_limit_now();
+        require_memory(shifted_norm_bytes(q, k, field.d()), "the norm's coefficients");
         const SurdDense shifted = field.shift(f, Surd{Rational(0), Rational(-k)});
         const RationalCoeffs n = field.norm(shifted);
         if (!is_square_free_dense(n)) continue;

@@ -1,6 +1,8 @@
 #include "poly/factor_univariate.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <string>
 
 #include "base/deadline.h"
@@ -24,9 +26,15 @@ namespace tovalix {
 
 namespace {
 
-// Integer coefficients of a univariate polynomial whose coefficients are integers.
+// Integer coefficients of a univariate polynomial whose coefficients are
+// integers. The list holds an entry for every power up to the degree, the
+// zeros too: weighed first (each entry and its limb), as a sparse polynomial
+// of huge degree makes a list far beyond its terms.
 IntCoeffs to_dense(const Poly<Rational>& f) {
+    const std::size_t entries = f.terms.empty() ? 0 : std::size_t{f.terms.back().monomial.exponent_or_zero(0)} + 1;
+    require_memory(memory_product(entries, sizeof(mpz_class) + 3 * sizeof(mp_limb_t)), "the dense coefficient list");
     IntCoeffs a;
+    a.reserve(entries);
     for (const auto& t : f.terms) {
         const uint32_t e = t.monomial.exponent_or_zero(0);
         if (a.size() <= e) a.resize(e + 1, 0);
@@ -35,12 +43,22 @@ IntCoeffs to_dense(const Poly<Rational>& f) {
     return a;
 }
 
-// Degree first, then the coefficients from the constant term up.
-bool dense_less(const IntCoeffs& a, const IntCoeffs& b) {
-    if (a.size() != b.size()) return a.size() < b.size();
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const int c = cmp(a[i], b[i]);
-        if (c != 0) return c < 0;
+// The order of the irreducible factors of one multiplicity, for polynomials
+// in x_0: degree first, then the coefficients from the constant term up, an
+// absent power counting as 0 (read from the terms, never from a dense list).
+bool dense_order_less(const Poly<Rational>& a, const Poly<Rational>& b) {
+    const auto exponent = [](const Poly<Rational>& p, std::size_t i) {
+        return i < p.terms.size() ? uint64_t{p.terms[i].monomial.exponent_or_zero(0)} : UINT64_MAX;
+    };
+    const uint64_t da = a.terms.empty() ? 0 : exponent(a, a.terms.size() - 1);
+    const uint64_t db = b.terms.empty() ? 0 : exponent(b, b.terms.size() - 1);
+    if (da != db) return da < db;
+    const Rational zero(0);
+    for (std::size_t i = 0, j = 0; i < a.terms.size() || j < b.terms.size();) {
+        const uint64_t e = std::min(exponent(a, i), exponent(b, j));
+        const Rational& ca = exponent(a, i) == e ? a.terms[i++].coefficient : zero;
+        const Rational& cb = exponent(b, j) == e ? b.terms[j++].coefficient : zero;
+        if (ca != cb) return ca < cb;
     }
     return false;
 }
@@ -72,21 +90,58 @@ bool factor_low_degree_dense(const IntCoeffs& f, std::vector<IntCoeffs>* out) {
     return true;
 }
 
-// Irreducible factors of a primitive square-free polynomial in x_0 with positive leading coefficient.
-std::vector<IntCoeffs> factor_primitive_square_free(IntCoeffs f) {
-    std::vector<IntCoeffs> out;
-    if (f.size() >= 2 && sgn(f[0]) == 0) {
-        out.push_back(IntCoeffs{0, 1});
-        f.erase(f.begin());
+// Irreducible factors of a primitive square-free polynomial in x_0 (alone in
+// its variable list) with positive leading coefficient, ordered by
+// dense_order_less. A binomial whose two terms decide its factors is never
+// made dense.
+std::vector<Poly<Rational>> factor_primitive_square_free(const Poly<Rational>& f) {
+    std::vector<Poly<Rational>> out;
+    Poly<Rational> rest = f;
+    if (!rest.terms.empty() && rest.terms.front().monomial.exponent_or_zero(0) > 0) {
+        out.emplace_back(std::size_t{0}, f.variables);
+        for (auto& t : rest.terms) t.monomial.set_exponent(0, t.monomial.exponent_or_zero(0) - 1);
     }
-    if (f.size() >= 2 && !factor_cyclotomic_binomial(f, out) && !factor_low_degree_dense(f, &out)) {
-        std::vector<IntCoeffs> rest = factor_square_free_integer(f);
-        out.insert(out.end(), rest.begin(), rest.end());
+    if (!is_constant_polynomial(rest)) {
+        std::optional<std::vector<Poly<Rational>>> read;
+        if (rest.terms.size() == 2) read = factor_binomial_by_terms(rest);
+        if (read) {
+            out.insert(out.end(), std::make_move_iterator(read->begin()), std::make_move_iterator(read->end()));
+        } else {
+            const IntCoeffs dense = to_dense(rest);
+            std::vector<IntCoeffs> found;
+            if (!factor_low_degree_dense(dense, &found)) found = factor_square_free_integer(dense);
+            for (const IntCoeffs& g : found) out.push_back(univariate_from_integers(g, f.variables));
+        }
     }
-    std::sort(out.begin(), out.end(), dense_less);
+    std::sort(out.begin(), out.end(), dense_order_less);
     return out;
 }
 
+// The square-free decomposition of c x^N or a x^(k+n) + b x^k (n >= 1, in
+// x_0 alone) as square_free_factorization gives it, read from the terms:
+// a x^n + b is square-free (b != 0), and x^k stands beside it. The list of k
+// copies of x is weighed from k before anything is made (the general scheme
+// runs a pass per unit of multiplicity).
+std::vector<std::pair<Poly<Rational>, int>> few_terms_square_free(const Poly<Rational>& f) {
+    std::vector<std::pair<Poly<Rational>, int>> out;
+    const Poly<Rational> x(std::size_t{0}, f.variables);
+    const uint64_t k = f.terms.front().monomial.exponent_or_zero(0);
+    if (f.terms.size() == 2) {
+        Poly<Rational> g = primitive_part<Rational>(f);
+        if (leading_coefficient(g).is_negative()) g = -g;
+        // Without x^k, but for x^1 that belongs to the square-free part.
+        const uint64_t shift = k == 1 ? 0 : k;
+        for (auto& t : g.terms) t.monomial.set_exponent(0, static_cast<uint32_t>(t.monomial.exponent_or_zero(0) - shift));
+        out.emplace_back(std::move(g), 1);
+        if (k <= 1) return out;
+    }
+    require_repeated_factor_memory(x, k);
+    if (k > static_cast<uint64_t>(INT_MAX)) {
+        throw Error(ErrorCode::kResourceLimit, "the multiplicity " + std::to_string(k) + " of x is beyond the factor list");
+    }
+    out.emplace_back(x, static_cast<int>(k));
+    return out;
+}
 // Musser's scheme, for polynomials in which other variables occur too: there
 // the gcd may stop at a constant that is not the true gcd, and Musser's loop
 // still ends, as each pass takes the constant gcd for the last factor.
@@ -175,9 +230,9 @@ std::vector<Poly<Rational>> factor_univariate_impl(const Poly<Rational>& f) {
     const bool negative = leading_coefficient(f).is_negative();
     const Rational c = content<Rational>(f);
     std::vector<Poly<Rational>> out;
-    for (const auto& [part, k] : square_free_factorization(f)) {
-        for (const IntCoeffs& g : factor_primitive_square_free(to_dense(part))) {
-            const Poly<Rational> h = univariate_from_integers(g, f.variables);
+    const auto parts = f.terms.size() <= 2 ? few_terms_square_free(f) : square_free_factorization(f);
+    for (const auto& [part, k] : parts) {
+        for (const Poly<Rational>& h : factor_primitive_square_free(part)) {
             require_repeated_factor_memory(h, static_cast<uint64_t>(k));
             for (int j = 0; j < k; ++j) out.push_back(h);
         }

@@ -1,6 +1,7 @@
 #include "poly/int_coeffs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -118,6 +119,13 @@ void int_coeffs_divrem_monic_mod(const IntCoeffs& a, const IntCoeffs& h, const m
         *r = std::move(low);
     }
     if (q) *q = std::move(qq);
+}
+
+double log2_abs(const mpz_class& z) {
+    if (sgn(z) == 0) return -1e300;
+    long e = 0;
+    const double m = mpz_get_d_2exp(&e, z.get_mpz_t());
+    return std::log2(std::fabs(m)) + static_cast<double>(e);
 }
 
 }  // namespace tovalix

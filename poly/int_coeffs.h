@@ -12,6 +12,9 @@ namespace tovalix {
 using IntCoeffs = std::vector<mpz_class>;
 
 // Drops the trailing zero coefficients, so that a has no trailing zeros again.
+// log2 |z|; a very large negative number for z = 0.
+double log2_abs(const mpz_class& z);
+
 inline void trim_int_coeffs(IntCoeffs& a) {
     while (!a.empty() && sgn(a.back()) == 0) a.pop_back();
 }

@@ -80,7 +80,8 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
     const std::vector<Case> cases = {
         // distinct- and equal-degree splitting modulo p of a huge image
         {"factor over Q", [] { return core::factor("x^1000000 + x + 1"); }},
-        {"factor over Q(sqrt d)", [] { return core::factor_over("x^100000 - 2", "x", "2"); }},
+        // the norm of a shift of a polynomial irreducible over Q, over Q(√2)
+        {"factor over Q(sqrt d)", [] { return core::factor_over("x^10000 - 2", "x", "2"); }},
         // the Aberth iteration and its certification in MPFR
         {"roots", [] { return core::roots("x^1000000 - 1", "x"); }},
         {"solve", [] { return core::solve("x^10000 + x + 1", "x"); }},
@@ -119,10 +120,13 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
         {"real quadratic unit of a huge d", [] { return core::fundamental_unit("1" + std::string(197, '0') + "3"); }},
         // a cyclotomic polynomial of 1658881 terms, built and written out
         {"cyclotomic polynomial", [] { return core::cyclotomic_polynomial("9699690"); }, 1.0},
-
         // the 180000 Manin symbols of level 10^5: their relations' elimination
         // and the expressions of the Hecke images (15 s without the limit)
         {"modular symbols", [] { return core::modular_symbols_t2("100000"); }, 1.0},
+        // the cyclotomic factors of a binomial, some 10^7 terms in all
+        {"factor of a binomial", [] { return core::factor("x^9699690 - 1"); }, 1.0},
+        // the basis behind the minimal primes of a binomial ideal of huge degree
+        {"minimal primes of a binomial ideal", [] { return core::minimal_primes_text("x^(10^8) - y^(10^8), x*y"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
