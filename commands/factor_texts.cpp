@@ -92,24 +92,21 @@ std::string factor(const std::string& p) {
     bool constant = true;
     for (const auto& t : poly->terms) constant = constant && t.monomial.total_degree() == 0;
     if (constant) return expr_to_string(e);
-    std::vector<Poly<Rational>> list;
+    GroupedFactors list;
     try {
-        list = factor_polynomial(*poly);
+        list = factor_polynomial_grouped(*poly);
     } catch (const Error& error) {
         const std::string prefix = "factor: ", message = error.what();
         if (message.rfind(prefix, 0) != 0) throw;
         throw Error(error.named_code(), message.substr(prefix.size()));
     }
-    // A factor of multiplicity k stands k times in a row in the list and is
-    // printed once with the power: (1 + x)^1000, not a thousand copies.
+    // A factor of multiplicity k is printed once with the power:
+    // (1 + x)^1000, not a thousand copies.
     std::string out;
-    for (std::size_t i = 0; i < list.size();) {
-        std::size_t k = 1;
-        while (i + k < list.size() && list[i + k] == list[i]) ++k;
+    for (const auto& [g, k] : list) {
         if (!out.empty()) out += "*";
-        out += "(" + expr_to_string(polynomial_to_expr(ctx, list[i])) + ")";
+        out += "(" + expr_to_string(polynomial_to_expr(ctx, g)) + ")";
         if (k > 1) out += "^" + std::to_string(k);
-        i += k;
     }
     return out;
 }

@@ -735,8 +735,12 @@ void factor_primitive_in(const Poly<Rational>& g, std::size_t x, int m, std::vec
 }  // namespace
 
 std::vector<Poly<Rational>> factor_multivariate(const Poly<Rational>& f) {
-    if (is_constant_polynomial(f)) return {f};
-    if (occurring_variables(f).size() <= 1) return factor_univariate_impl(f);
+    return expand_grouped_factors(factor_multivariate_grouped(f));
+}
+
+GroupedFactors factor_multivariate_grouped(const Poly<Rational>& f) {
+    if (is_constant_polynomial(f)) return {{f, 1}};
+    if (occurring_variables(f).size() <= 1) return factor_univariate_grouped(f);
     std::vector<Factored> found;
     // Powers of single variables first: they are factors the lifting would only rediscover.
     std::vector<uint32_t> low(f.variables.size(), UINT32_MAX);
@@ -787,17 +791,20 @@ std::vector<Poly<Rational>> factor_multivariate(const Poly<Rational>& f) {
         }
         return a.second < b.second;
     });
-    std::vector<Poly<Rational>> out;
+    GroupedFactors out;
     Rational lc = lex_lc(f);
     for (const auto& [h, text] : keyed) {
-        require_repeated_factor_memory(h.factor, static_cast<uint64_t>(h.multiplicity));
-        for (int j = 0; j < h.multiplicity; ++j) {
-            out.push_back(h.factor);
-            lc = lc / lex_lc(h.factor);
+        out.emplace_back(h.factor, static_cast<uint64_t>(h.multiplicity));
+        // a unit leading coefficient (x^(10^9)) is never raised to the power
+        const Rational l = lex_lc(h.factor);
+        if (!l.abs().is_one()) {
+            lc = lc / rational_pow(l, static_cast<uint64_t>(h.multiplicity));
+        } else if (l.is_negative() && h.multiplicity % 2 == 1) {
+            lc = -lc;
         }
     }
-    if (!lc.abs().is_one()) out.emplace_back(lc.abs(), f.variables);
-    if (lc.is_negative()) out.emplace_back(Rational(-1), f.variables);
+    if (!lc.abs().is_one()) out.emplace_back(Poly<Rational>(lc.abs(), f.variables), 1);
+    if (lc.is_negative()) out.emplace_back(Poly<Rational>(Rational(-1), f.variables), 1);
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/rational.h"
+#include "poly/factor_univariate.h"
 #include "poly/poly.h"
 
 namespace tovalix {
@@ -36,5 +37,8 @@ namespace tovalix {
 // search or the dense lifting would exceed its limit (never an unproven
 // answer), 304 at the thread's deadline.
 std::vector<Poly<Rational>> factor_multivariate(const Poly<Rational>& f);
+
+// factor_multivariate's list, grouped (GroupedFactors, poly/factor_univariate.h).
+GroupedFactors factor_multivariate_grouped(const Poly<Rational>& f);
 
 }  // namespace tovalix

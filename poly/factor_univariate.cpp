@@ -120,8 +120,8 @@ std::vector<Poly<Rational>> factor_primitive_square_free(const Poly<Rational>& f
 // The square-free decomposition of c x^N or a x^(k+n) + b x^k (n >= 1, in
 // x_0 alone) as square_free_factorization gives it, read from the terms:
 // a x^n + b is square-free (b != 0), and x^k stands beside it. The list of k
-// copies of x is weighed from k before anything is made (the general scheme
-// runs a pass per unit of multiplicity).
+// copies of x is never made here (the general scheme runs a pass per unit of
+// multiplicity).
 std::vector<std::pair<Poly<Rational>, int>> few_terms_square_free(const Poly<Rational>& f) {
     std::vector<std::pair<Poly<Rational>, int>> out;
     const Poly<Rational> x(std::size_t{0}, f.variables);
@@ -135,7 +135,6 @@ std::vector<std::pair<Poly<Rational>, int>> few_terms_square_free(const Poly<Rat
         out.emplace_back(std::move(g), 1);
         if (k <= 1) return out;
     }
-    require_repeated_factor_memory(x, k);
     if (k > static_cast<uint64_t>(INT_MAX)) {
         throw Error(ErrorCode::kResourceLimit, "the multiplicity " + std::to_string(k) + " of x is beyond the factor list");
     }
@@ -216,29 +215,39 @@ std::vector<std::pair<Poly<Rational>, int>> square_free_factorization(const Poly
 std::vector<Poly<Rational>> factor_univariate(const Poly<Rational>& f) { return factor_univariate_impl(f); }
 
 std::vector<Poly<Rational>> factor_univariate_impl(const Poly<Rational>& f) {
-    if (is_constant_polynomial(f)) return {f};
+    return expand_grouped_factors(factor_univariate_grouped(f));
+}
+
+GroupedFactors factor_univariate_grouped(const Poly<Rational>& f) {
+    if (is_constant_polynomial(f)) return {{f, 1}};
     const std::vector<std::size_t> used = occurring_variables(f);
     if (used.size() > 1) {
         throw Error(ErrorCode::kInvalidArgument, "factor_univariate: more than one variable occurs");
     }
     if (f.variables.size() != 1) {
         const std::vector<std::string> one{f.variables[used.front()]};
-        std::vector<Poly<Rational>> list = factor_univariate_impl(change_variables(f, one));
-        for (auto& g : list) g = change_variables(g, f.variables);
+        GroupedFactors list = factor_univariate_grouped(change_variables(f, one));
+        for (auto& g : list) g.first = change_variables(g.first, f.variables);
         return list;
     }
     const bool negative = leading_coefficient(f).is_negative();
     const Rational c = content<Rational>(f);
-    std::vector<Poly<Rational>> out;
+    GroupedFactors out;
     const auto parts = f.terms.size() <= 2 ? few_terms_square_free(f) : square_free_factorization(f);
     for (const auto& [part, k] : parts) {
-        for (const Poly<Rational>& h : factor_primitive_square_free(part)) {
-            require_repeated_factor_memory(h, static_cast<uint64_t>(k));
-            for (int j = 0; j < k; ++j) out.push_back(h);
-        }
+        for (Poly<Rational>& h : factor_primitive_square_free(part)) out.emplace_back(std::move(h), k);
     }
-    if (!c.is_one()) out.emplace_back(c, f.variables);
-    if (negative) out.emplace_back(Rational(-1), f.variables);
+    if (!c.is_one()) out.emplace_back(Poly<Rational>(c, f.variables), 1);
+    if (negative) out.emplace_back(Poly<Rational>(Rational(-1), f.variables), 1);
+    return out;
+}
+
+std::vector<Poly<Rational>> expand_grouped_factors(const GroupedFactors& grouped) {
+    std::vector<Poly<Rational>> out;
+    for (const auto& [h, k] : grouped) {
+        require_repeated_factor_memory(h, k);
+        for (uint64_t j = 0; j < k; ++j) out.push_back(h);
+    }
     return out;
 }
 
@@ -355,8 +364,12 @@ void require_repeated_factor_memory(const Poly<Rational>& factor, uint64_t copie
 }
 
 std::vector<Poly<Rational>> factor_polynomial(const Poly<Rational>& f) {
-    if (occurring_variables(f).size() > 1) return factor_multivariate(f);
-    return factor_univariate_impl(f);
+    return expand_grouped_factors(factor_polynomial_grouped(f));
+}
+
+GroupedFactors factor_polynomial_grouped(const Poly<Rational>& f) {
+    if (occurring_variables(f).size() > 1) return factor_multivariate_grouped(f);
+    return factor_univariate_grouped(f);
 }
 
 }  // namespace tovalix

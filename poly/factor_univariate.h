@@ -31,6 +31,18 @@ std::vector<std::pair<Poly<Rational>, int>> square_free_factorization(const Poly
 std::vector<Poly<Rational>> factor_univariate(const Poly<Rational>& f);
 std::vector<Poly<Rational>> factor_univariate_impl(const Poly<Rational>& f);
 
+// A factor list with each repeated factor once, beside its multiplicity, in
+// the order of the flat list: x^(10^9) is {(x, 10^9)}, where the flat list
+// would hold 10^9 copies.
+using GroupedFactors = std::vector<std::pair<Poly<Rational>, uint64_t>>;
+
+// factor_univariate's list, grouped.
+GroupedFactors factor_univariate_grouped(const Poly<Rational>& f);
+
+// The flat list of a grouped one: each factor repeated by its multiplicity,
+// the list weighed first (require_repeated_factor_memory).
+std::vector<Poly<Rational>> expand_grouped_factors(const GroupedFactors& grouped);
+
 // A second driver of the modular method, from the caller's prime p0 (at least
 // 2 and below 2^62; Error 100 otherwise): a prime is passed over when it
 // divides the leading coefficient, lowers the degree or leaves a repeated
@@ -58,5 +70,9 @@ void require_repeated_factor_memory(const Poly<Rational>& factor, uint64_t copie
 // Any polynomial: the univariate factoriser when at most one variable occurs,
 // factor_multivariate (poly/factor_multivariate.h) for two or more.
 std::vector<Poly<Rational>> factor_polynomial(const Poly<Rational>& f);
+
+// factor_polynomial's list, grouped: the form for printing a factorisation,
+// where no multiplicity is ever spelt out copy by copy.
+GroupedFactors factor_polynomial_grouped(const Poly<Rational>& f);
 
 }  // namespace tovalix
