@@ -55,6 +55,22 @@ public:
         return -1;
     }
 
+    // The reducer of a term t: an active element (not `skip`) whose leading
+    // monomial divides t, a single-term one where there is one (it removes t
+    // and adds nothing), else the first.  Reducing x^n by x - y and x*y, the
+    // first alone would walk x^(n-1)*y, x^(n-2)*y^2, ... a step per degree.
+    long find_reducer(const uint32_t* t, std::size_t skip = SIZE_MAX) const noexcept {
+        const long first = find_divisor(t, skip);
+        if (first < 0 || elements[static_cast<std::size_t>(first)].size() == 1) return first;
+        const uint64_t mt = L.mask(t);
+        for (std::size_t k = static_cast<std::size_t>(first) + 1; k < elements.size(); ++k) {
+            if (!active[k] || k == skip || elements[k].size() != 1) continue;
+            if (masks[k] & ~mt) continue;
+            if (L.divides(lm(k), t)) return static_cast<long>(k);
+        }
+        return first;
+    }
+
     // Normal form of p by the active elements (all terms when `full`, else only
     // the head), normalised.  Runs to completion under the thread's deadline.
     P normal_form(P p, bool full = true, std::size_t skip = SIZE_MAX, bool normalise = true) const {
@@ -67,7 +83,7 @@ public:
         uint64_t steps = 0;
         while (start < p.size()) {
             const uint32_t* t = p.mono(start, s);
-            const long g = find_divisor(t, skip);
+            const long g = find_reducer(t, skip);
             if (g < 0) {
                 if (!full && r.is_zero()) {
                     // head is irreducible: the rest stays as it is
@@ -277,7 +293,7 @@ private:
         C a, b;
         while (start < rest.size()) {
             const uint32_t* t = rest.mono(start, s);
-            const long g = find_divisor(t, self);
+            const long g = find_reducer(t, self);
             if (g < 0) {
                 r.exps.insert(r.exps.end(), t, t + s);
                 r.coeffs.push_back(rest.coeffs[start]);
