@@ -13,6 +13,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "poly/factor_univariate.h"
 
 namespace tovalix {
@@ -456,12 +457,13 @@ std::vector<CertifiedRoot> certify_factor(const std::vector<mpz_class>& a, std::
 std::vector<mpz_class> integer_coefficients(const Poly<Rational>& f) {
     std::size_t d = 0;
     for (const auto& t : f.terms) d = std::max<std::size_t>(d, t.monomial.exponent_or_zero(0));
-    std::vector<Rational> q(d + 1, Rational(0));
-    for (const auto& t : f.terms) q[d - t.monomial.exponent_or_zero(0)] = t.coefficient;
+    // only the terms are read: the list between them is zeros, which cost
+    // no limbs
     mpz_class l = 1;
-    for (const Rational& v : q) mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), v.denominator().get_mpz_t());
-    std::vector<mpz_class> a;
-    for (const Rational& v : q) a.push_back(v.numerator() * (l / v.denominator()));
+    for (const auto& t : f.terms) mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
+    std::vector<mpz_class> a(d + 1);
+    for (const auto& t : f.terms)
+        a[d - t.monomial.exponent_or_zero(0)] = t.coefficient.numerator() * (l / t.coefficient.denominator());
     return a;
 }
 
@@ -533,6 +535,13 @@ std::vector<cd> aberth_roots(const std::vector<double>& coefficients) {
 std::vector<CertifiedRoot> certified_polynomial_roots(const Poly<Rational>& p, std::size_t digits) {
     if (p.is_zero()) throw Error(ErrorCode::kInvalidArgument, "every number is a root of the zero polynomial");
     if (digits == 0) digits = 1;
+    // x^(2*10^8) - 1 is a few terms, its coefficient list and its roots are
+    // not: both are weighed from the degree before either is made.
+    std::size_t degree = 0;
+    for (const auto& t : p.terms) degree = std::max<std::size_t>(degree, t.monomial.exponent_or_zero(0));
+    require_memory(memory_product(degree + 1, sizeof(mpz_class)), "the dense coefficient list");
+    const std::size_t limbs = (128 + 4 * digits) / 64 + 1;
+    require_memory(memory_product(degree, sizeof(CertifiedRoot) + 3 * limbs * sizeof(mp_limb_t)), "the table of roots");
     std::vector<CertifiedRoot> out;
     for (const auto& [factor, multiplicity] : square_free_factorization(p)) {
         std::vector<mpz_class> a = integer_coefficients(factor);

@@ -7,6 +7,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "poly/poly_arith.h"
 #include "numbertheory/primes.h"
 #include "poly/resultant.h"
@@ -113,13 +114,20 @@ mpz_class denominator_lcm(const Poly<Rational>& p) {
 }
 
 // log2 of sqrt(sum_k ||p_k||_1^2) over the coefficients p_k of p in variable 0.
+// Only the powers that occur are summed: x^(2*10^8) - 1 has two.
 double log2_row_norm(const Poly<Rational>& p) {
-    std::vector<mpz_class> norms(degree_in(p, 0) + 1, 0);
-    for (const PolyTerm<Rational>& t : p.terms) {
-        norms[t.monomial.exponent_or_zero(0)] += abs(t.coefficient.numerator());
-    }
+    std::vector<std::pair<uint32_t, mpz_class>> norms;
+    norms.reserve(p.terms.size());
+    for (const PolyTerm<Rational>& t : p.terms)
+        norms.emplace_back(t.monomial.exponent_or_zero(0), abs(t.coefficient.numerator()));
+    std::sort(norms.begin(), norms.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     mpz_class sum = 0;
-    for (const mpz_class& v : norms) sum += v * v;
+    for (std::size_t i = 0; i < norms.size();) {
+        mpz_class v = 0;
+        const uint32_t e = norms[i].first;
+        for (; i < norms.size() && norms[i].first == e; ++i) v += norms[i].second;
+        sum += v * v;
+    }
     if (sum == 0) return 0;
     long exp = 0;
     const double mant = mpz_get_d_2exp(&exp, sum.get_mpz_t());
@@ -149,6 +157,9 @@ Poly<Rational> resultant_modular(const Poly<Rational>& a0, const Poly<Rational>&
         bounds[j - 1] = static_cast<uint32_t>(d);
     }
     const double bits_needed = n * log2_row_norm(A) + m * log2_row_norm(B) + 2.0;
+    // Each prime's image is dense in x: a copy of both operands and the
+    // remainders of their Euclidean sequence, weighed before the first.
+    require_memory(memory_product(uint64_t(m) + n + 2, 4 * sizeof(uint64_t)), "the resultant's dense images");
 
     SparseCrtAccumulator acc(nv - 1);
     double bits_covered = 0;
