@@ -102,6 +102,12 @@ std::vector<std::string> non_empty_lines(const std::string& text) {
     return lines;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Whether `line` is `expected` with each <N> of it a run of digits.
 bool line_matches(const std::string& line, const std::string& expected) {
     static const std::string kNumber = "<N>";
@@ -210,7 +216,11 @@ TEST_P(HostTranscripts, SessionsDisplayExactly) {
         // Where this process alone is larger than the bound (a whole test
         // executable run in one sanitized process), a figure at or below its
         // size says nothing of qvhost's.
-        if (c.peak_mb > 0) {
+        if (c.peak_mb > 0 && kAddressSanitizer) {
+            // the sanitizer's shadow memory and its quarantine of freed
+            // blocks (256 MB) are no measure of what the session holds
+            std::cout << "peak not measurable under the address sanitizer\n";
+        } else if (c.peak_mb > 0) {
             const long bound_kb = c.peak_mb * 1024;
             if (run.peak_kb > bound_kb && run.peak_kb <= run.parent_kb) {
                 std::cout << "peak not measurable here: this process holds " << run.parent_kb << " KB\n";
