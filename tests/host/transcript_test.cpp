@@ -6,6 +6,10 @@
 //   env NAME=VALUE          an environment variable of this case's qvhost
 //   peak N                  the case's qvhost holds at most N MB at its peak
 //                           (its maximum resident set): a budget that is kept
+//   unsanitized             the case runs only in a build without the address
+//                           sanitizer, whose shadow memory and quarantine of
+//                           freed blocks change what a memory budget near the
+//                           session's real need refuses, and where
 //   text                    a line expected on standard output
 //   ! text                  a line expected on standard error
 //                           (in either, <N> stands for any whole number: a
@@ -44,6 +48,7 @@ struct Case {
     int exit_status = 0;
     std::vector<std::string> env;  // NAME=VALUE
     long peak_mb = 0;              // 0: not checked
+    bool unsanitized = false;      // skipped under the address sanitizer
 };
 
 // The transcript files, each a test of its own so that one slow area never
@@ -70,7 +75,7 @@ std::vector<Case> read_cases(const std::filesystem::path& transcript) {
             if (line.empty() || line[0] == '#') continue;
             if (line.rfind("$ ", 0) == 0) {
                 EXPECT_FALSE(open) << path << ":" << number << ": case without exit line";
-                current = Case{path.filename().string(), number, line.substr(2), {}, {}, 0, {}, 0};
+                current = Case{path.filename().string(), number, line.substr(2), {}, {}, 0, {}, 0, false};
                 open = true;
             } else if (!open) {
                 ADD_FAILURE() << path << ":" << number << ": text outside a case";
@@ -80,6 +85,8 @@ std::vector<Case> read_cases(const std::filesystem::path& transcript) {
                 open = false;
             } else if (line.rfind("env ", 0) == 0) {
                 current.env.push_back(line.substr(4));
+            } else if (line == "unsanitized") {
+                current.unsanitized = true;
             } else if (line.rfind("peak ", 0) == 0) {
                 current.peak_mb = std::stol(line.substr(5));
             } else if (line.rfind("! ", 0) == 0) {
@@ -203,6 +210,7 @@ TEST_P(HostTranscripts, SessionsDisplayExactly) {
     const std::vector<Case> cases = read_cases(GetParam());
     ASSERT_FALSE(cases.empty());
     for (const Case& c : cases) {
+        if (c.unsanitized && kAddressSanitizer) continue;
         SCOPED_TRACE(c.file + ":" + std::to_string(c.line) + ": " + c.statements);
         const SessionOutput run = run_qvhost(c.statements, c.env);
         EXPECT_TRUE(lines_match(non_empty_lines(run.out), c.out))
