@@ -340,6 +340,7 @@ ModularRun run_modulo(const ModularRing& f, long long level, int k, const Projec
     relations.reserve(2 * columns);
     for (int i = 0; i <= w; ++i)
         for (std::size_t x = 0; x < points; ++x) {
+            check_wall_clock_limit();
             const auto [c, d] = line.pair(x);
             SparseRow s_row{{column(i, static_cast<long long>(x)), 1}};
             act(s_row, i, c, d, s_matrix);
@@ -358,6 +359,7 @@ ModularRun run_modulo(const ModularRing& f, long long level, int k, const Projec
     require_memory(memory_product(memory_product(cusp_count, free), sizeof(u64)), "the boundary map");
     std::vector<std::vector<u64>> boundary(cusp_count, std::vector<u64>(free, 0));
     for (std::size_t j = 0; j < free; ++j) {
+        check_wall_clock_limit();
         const std::uint32_t col = q.free_columns[j];
         const int i = static_cast<int>(col / points);
         auto [c, d] = line.pair(col % points);
