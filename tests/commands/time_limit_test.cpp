@@ -68,6 +68,15 @@ double thread_cpu_seconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// AddressSanitizer runs the code two to three times slower, and the longest
+// stretch between two checks grows with it: there the allowances after the
+// limit are doubled.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kSanitizerSlowdown = 2.0;
+#else
+constexpr double kSanitizerSlowdown = 1.0;
+#endif
+
 struct Case {
     const char* family;
     std::function<std::string()> call;
@@ -147,11 +156,12 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
         // cores the wall clock stretches while the thread waits for a core:
         // there the work done, the thread's CPU time, must stay as short.
         EXPECT_LT(seconds, 60.0);
-        if (seconds >= 6.0) {
-            EXPECT_LT(cpu, 5.0) << seconds << " s on the wall clock";
+        const double within = kSanitizerSlowdown * c.ends_within;
+        if (seconds >= 1.0 + kSanitizerSlowdown * 5.0) {
+            EXPECT_LT(cpu, kSanitizerSlowdown * 5.0) << seconds << " s on the wall clock";
         }
-        if (c.ends_within > 0 && seconds >= 1.0 + c.ends_within) {
-            EXPECT_LT(cpu, 1.0 + c.ends_within) << seconds << " s on the wall clock";
+        if (c.ends_within > 0 && seconds >= 1.0 + within) {
+            EXPECT_LT(cpu, 1.0 + within) << seconds << " s on the wall clock";
         }
     }
     // The engines go on after the error.
@@ -187,8 +197,8 @@ TEST(TimeLimit, GroupFamilyEndsSoonAfterTheLimit) {
         const double cpu = thread_cpu_seconds() - cpu_start;
         // As above: the wall clock only where the machine leaves the thread a core.
         EXPECT_LT(seconds, 60.0);
-        if (seconds >= 2.0) {
-            EXPECT_LT(cpu, 2.0) << seconds << " s on the wall clock";
+        if (seconds >= 1.0 + kSanitizerSlowdown) {
+            EXPECT_LT(cpu, 1.0 + kSanitizerSlowdown) << seconds << " s on the wall clock";
         }
     }
 }
