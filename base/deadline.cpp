@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/gmp_memory_net.h"
 
 namespace tovalix {
 
@@ -55,7 +56,11 @@ namespace {
 
 }  // namespace
 
+// Every poll is also the point where the memory net's flag becomes the
+// budget error (base/gmp_memory_net.h): it is raised inside GMP, where
+// nothing may throw.
 void check_wall_clock_limit() {
+    check_over_memory_budget();
     WallClockDeadline& d = t_deadline;
     if (d.limit == 0) return;
     if (++d.counter % 1024 != 0) return;
@@ -64,6 +69,7 @@ void check_wall_clock_limit() {
 }
 
 void check_wall_clock_limit(uint64_t work) {
+    check_over_memory_budget();
     WallClockDeadline& d = t_deadline;
     if (d.limit == 0) return;
     const uint64_t before = d.counter;
@@ -75,6 +81,7 @@ void check_wall_clock_limit(uint64_t work) {
 }
 
 void check_wall_clock_limit_now() {
+    check_over_memory_budget();
     WallClockDeadline& d = t_deadline;
     if (d.limit == 0) return;
     ++d.counter;
@@ -117,6 +124,7 @@ WallClockSetAside::~WallClockSetAside() {
 }
 
 void rethrow_if_wall_clock_expired() {
+    check_over_memory_budget();
     const WallClockDeadline& d = t_deadline;
     if (d.limit == 0) return;
     // Past the deadline also when only a pool task's check saw it expire.

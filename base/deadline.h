@@ -11,6 +11,8 @@ void set_wall_clock_limit(uint64_t seconds);
 
 // Counts a check; every 1024th check since arming reads the steady clock and
 // throws Error 304 once the deadline has passed. Returns at once when disarmed.
+// Every check below, armed or not, also throws the memory net's Error 300
+// when its flag is up (check_over_memory_budget, base/gmp_memory_net.h).
 void check_wall_clock_limit();
 
 // The check for a loop step that does `work` elementary operations (an inner

@@ -121,6 +121,12 @@ void require_memory(std::size_t bytes, const char* what) {
     refuse(what, "about " + std::to_string(bytes / kMiB), budget);
 }
 
+bool memory_fits_budget(std::size_t bytes) { return fits_after_release(bytes, memory_budget_bytes()); }
+
+void refuse_memory_held(const char* what, std::size_t held_bytes) {
+    refuse(what, "over " + std::to_string(held_bytes / kMiB), memory_budget_bytes());
+}
+
 void MemoryGrowth::weigh() {
     const std::size_t budget = memory_budget_bytes();
     // Counted again at the next step when refused, so growth stays refused.

@@ -24,6 +24,14 @@ std::size_t resident_memory_bytes();
 // once.
 void require_memory(std::size_t bytes, const char* what);
 
+// Whether `bytes` more fit in the budget beside what the process holds,
+// after emptying the memory caches when they do not at first.
+bool memory_fits_budget(std::size_t bytes);
+
+// Error 300 "<what> needs over N MB, more than the memory budget of B MB
+// leaves", for a table found past the budget after it was built.
+[[noreturn]] void refuse_memory_held(const char* what, std::size_t held_bytes);
+
 // Frees all that a cache of freed memory holds (blocks kept for the next
 // request of their size); true when it held something. Called from any
 // thread, never with a lock of the caller held.

@@ -18,4 +18,12 @@ std::string trim_blanks(std::string_view text) { return trim_set(text, " \t"); }
 
 std::string trim_whitespace(std::string_view text) { return trim_set(text, " \t\n\r"); }
 
+int first_refused_control(std::string_view text) {
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) return c;
+    }
+    return -1;
+}
+
 }  // namespace tovalix

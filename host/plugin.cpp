@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "base/gmp_memory_net.h"
 #include "base/memory_budget.h"
 #include "engine/engine.h"
 #include "host/command_table.h"
@@ -76,6 +77,7 @@ using namespace tovalix;
 
 extern "C" int qvPluginInit(void) {
     keep_freed_heap_pages();
+    install_gmp_memory_net();
     register_library_services();
     if (register_sym_type() < 0) return -1;
     // A refused operator or overload leaves the others in place.
@@ -97,5 +99,6 @@ extern "C" int qvPluginInitLib(void) {
 }
 
 extern "C" int qvPluginFini(void) {
+    uninstall_gmp_memory_net();
     return 0;
 }
