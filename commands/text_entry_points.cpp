@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/text_trim.h"
 #include "commands/core_texts.h"
 
 namespace {
@@ -23,24 +24,25 @@ std::string guarded(Fallback&& fallback, Compute&& compute) {
     }
 }
 
-// Whether an argument text holds a NUL character.  Every text entry point
-// answers its fallback for one: a NUL is no character of any expression, name
-// or path, and a reader stopping at it would compute with another text.
-bool holds_nul(const std::string& text) {
-    return text.find('\0') != std::string::npos;
+// Whether an argument text holds a control character no argument may hold
+// (a NUL, a terminal's escape: base/text_trim.h).  Every text entry point
+// answers its fallback for one: a NUL is no character of any expression,
+// name or path, and a reader stopping at it would compute with another text.
+bool holds_refused_control(const std::string& text) {
+    return tovalix::first_refused_control(text) >= 0;
 }
-bool holds_nul(const std::vector<std::string>& texts) {
+bool holds_refused_control(const std::vector<std::string>& texts) {
     for (const std::string& text : texts)
-        if (holds_nul(text)) return true;
+        if (holds_refused_control(text)) return true;
     return false;
 }
 template <class Number>
-bool holds_nul(const Number&) {
+bool holds_refused_control(const Number&) {
     return false;
 }
 template <class... Arguments>
-bool any_holds_nul(const Arguments&... arguments) {
-    return (holds_nul(arguments) || ...);
+bool any_holds_refused_control(const Arguments&... arguments) {
+    return (holds_refused_control(arguments) || ...);
 }
 
 namespace core = tovalix::core;
@@ -49,14 +51,14 @@ namespace core = tovalix::core;
 
 #define TOVALIX_TEXT(text_function, computation, fallback, parameters, arguments) \
     std::string text_function parameters {                                         \
-        if (any_holds_nul arguments) return std::string(fallback);                 \
+        if (any_holds_refused_control arguments) return std::string(fallback);     \
         return guarded([&] { return std::string(fallback); },                      \
                        [&] { return core::computation arguments; });               \
     }
 #include "commands/command_list.inc"
 
 bool sym_latex_png(const std::string& e, const std::string& path, int dpi) {
-    if (any_holds_nul(e, path)) return false;
+    if (any_holds_refused_control(e, path)) return false;
     try {
         return core::latex_png(e, path, dpi);
     } catch (const std::exception&) {

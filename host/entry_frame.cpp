@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
+#include "base/text_trim.h"
 #include "host/argument_readers.h"
 #include "host/host_values.h"
 
@@ -55,34 +57,61 @@ void refuse_argument(const char* command, int index, const qvArray* a, const cha
 
 namespace {
 
-// Whether the value holds a NUL character, cells searched through without
-// recursion (a cell may nest as deep as the host lets it).
-bool holds_nul(const qvArray* a) {
+// The first refused control character the value holds, or -1; cells are
+// searched through without recursion (a cell may nest as deep as the host
+// lets it).
+int refused_control_in(const qvArray* a) {
     std::vector<const qvArray*> pending{a};
     while (!pending.empty()) {
         const qvArray* v = pending.back();
         pending.pop_back();
         if (v == nullptr) continue;
+        int found = -1;
         if (qvIsCell(v)) {
             const std::size_t count = qvGetNumberOfElements(v);
             for (std::size_t i = 0; i < count; ++i) pending.push_back(qvGetCellRO(v, i));
         } else if (const char* chars = qvGetCharsRO(v)) {
-            const std::size_t count = qvGetNumberOfElements(v);
-            if (count > 0 && std::memchr(chars, '\0', count) != nullptr) return true;
+            found = tovalix::first_refused_control(std::string_view(chars, qvGetNumberOfElements(v)));
         } else if (const SymExpr* sym = qvarr_to_sym(v)) {
-            if (sym->find('\0') != std::string::npos) return true;
+            found = tovalix::first_refused_control(*sym);
         }
+        if (found >= 0) return found;
     }
-    return false;
+    return -1;
 }
 
 }  // namespace
 
-void refuse_nul_characters(const char* command, int nrhs, const qvArray** prhs) {
-    for (int i = 0; i < nrhs && prhs != nullptr; ++i)
-        if (holds_nul(prhs[i]))
-            throw HostMessage{std::string(command) + ": argument " + std::to_string(i + 1) +
-                              " holds a NUL character"};
+void refuse_control_characters(const char* command, int nrhs, const qvArray** prhs) {
+    for (int i = 0; i < nrhs && prhs != nullptr; ++i) {
+        const int c = refused_control_in(prhs[i]);
+        if (c < 0) continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(c));
+        throw HostMessage{std::string(command) + ": argument " + std::to_string(i + 1) +
+                          (c == 0 ? std::string(" holds a NUL character")
+                                  : std::string(" holds the control character ") + code)};
+    }
+}
+
+std::string printable_message(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 0x20 && c != 0x7f) || c == '\n') {
+            out += ch;
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            char code[16];
+            std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned>(c));
+            out += code;
+        }
+    }
+    return out;
 }
 
 void require_at_most(const char* command, int nrhs, int most, const qvArray** prhs, const char* usage) {
@@ -127,7 +156,7 @@ std::string without_routine_name(const std::string& message) {
 
 void report_warning(const char* command, const std::string& text) noexcept {
     if (text.empty()) return;
-    std::fprintf(stderr, "Warning: %s: %s\n", command, text.c_str());
+    std::fprintf(stderr, "Warning: %s: %s\n", command, printable_message(text).c_str());
     std::fflush(stderr);
 }
 
@@ -143,7 +172,7 @@ void report_failure(const char* command, const std::exception* cause) noexcept {
         } else {
             message += without_routine_name(cause->what());
         }
-        qvErrMsgTxt(message.c_str());
+        qvErrMsgTxt(printable_message(message).c_str());
     } catch (...) {
         qvErrMsgTxt("out of memory");
     }

@@ -50,18 +50,25 @@ void report_warning(const char* command, const std::string& text) noexcept;
 // Reports a failure through the host; never throws.
 void report_failure(const char* command, const std::exception* cause) noexcept;
 
-// Refuses a call one of whose arguments holds a NUL character: in a character
-// array, in a sym value's text, or anywhere inside a cell.  No reading of a
-// text can keep such a character, and dropping it would compute with a text
-// the user never typed ("Sylow: argument 1 holds a NUL character").
-void refuse_nul_characters(const char* command, int nrhs, const qvArray** prhs);
+// Refuses a call one of whose arguments holds a control character other
+// than tab, newline and carriage return: in a character array, in a sym
+// value's text, or anywhere inside a cell. No reading of a text can keep a
+// NUL, and dropping it would compute with a text the user never typed
+// ("Sylow: argument 1 holds a NUL character"); the others (a terminal's
+// escape, a backspace) would become part of names the session prints raw
+// ("sym: argument 1 holds the control character 0x1B").
+void refuse_control_characters(const char* command, int nrhs, const qvArray** prhs);
+
+// A message as it may reach a terminal: control bytes other than newline
+// written as \t, \r or \xHH, so a quoted argument cannot steer the display.
+std::string printable_message(const std::string& text);
 
 // Runs the body of an entry point.  HostMessage goes to qvErrMsgTxt as it is,
 // DeclineCall to qvReturnOverloadFailure, any other exception to qvErrMsgTxt as
 // "<command>: " + its message; nothing propagates.  The host call is made after
 // the handler has finished, so no exception is in flight while the host runs.
 // Every entry point reads its arguments' texts after this door, which refuses
-// the arguments holding a NUL character (refuse_nul_characters) first.
+// the arguments holding a control character (refuse_control_characters) first.
 // The body runs under the wall-clock limit TOVALIX_MAX_WALL_CLOCK_SECONDS
 // (none when unset), disarmed again afterwards; once the limit has struck,
 // the call fails with it even when the body caught it.
@@ -75,7 +82,7 @@ void run_entry(const char* command, int nrhs, const qvArray** prhs, Body&& body)
             Armed() { set_wall_clock_limit(ResourceLimits::global().max_wall_clock_seconds); }
             ~Armed() { set_wall_clock_limit(0); }
         } armed;
-        refuse_nul_characters(command, nrhs, prhs);
+        refuse_control_characters(command, nrhs, prhs);
         std::forward<Body>(body)();
         // A method that caught the time-limit error and fell back (an
         // integral left unevaluated, say) gave no answer to trust.
@@ -93,7 +100,7 @@ void run_entry(const char* command, int nrhs, const qvArray** prhs, Body&& body)
     case Outcome::Done:
         return;
     case Outcome::Message:
-        qvErrMsgTxt(message.c_str());
+        qvErrMsgTxt(printable_message(message).c_str());
         return;
     case Outcome::Decline:
         qvReturnOverloadFailure();

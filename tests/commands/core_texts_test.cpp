@@ -299,6 +299,10 @@ TEST(CoreTexts, TextsHoldingANulAnswerTheFallback) {
         {"int", sym_int_text("x", "x" + nul), "x"},
         {"gcd", sym_gcd_text("x^2 - 1", "x - 1" + nul), ""},
         {"taylor", sym_taylor_text("exp(x)", "x" + nul, 3), "exp(x)"},
+        // The other control characters no argument may hold: a terminal's
+        // escape and a backspace.
+        {"diff, an escape in the variable", sym_diff_text("x^2", "x\x1b[31m", 1), "x^2"},
+        {"int, a backspace in the expression", sym_int_text("x\b", "x"), "x\b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
@@ -310,6 +314,8 @@ TEST(CoreTexts, TextsHoldingANulAnswerTheFallback) {
         std::filesystem::temp_directory_path() / ("tovalix_nul_" + std::to_string(::getpid()));
     EXPECT_FALSE(sym_latex_png("x^2", before.string() + nul + ".png", 120));
     EXPECT_FALSE(std::filesystem::exists(before));
+    // Tab, newline and carriage return are layout, and computed with.
+    EXPECT_EQ(sym_diff_text("x^2\t+\r\nx", "x", 1), sym_diff_text("x^2 + x", "x", 1));
 }
 
 TEST(CoreTexts, CodeGeneration) {

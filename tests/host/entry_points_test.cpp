@@ -138,5 +138,26 @@ TEST_F(EntryPoints, FrameReportsEveryException) {
     }
 }
 
+// A message reaches a terminal: no control byte in it may act there (an
+// escape sequence recolouring the screen, a backspace rubbing out text).
+// Newlines stay, for the messages of several lines.
+TEST(PrintableMessage, ControlBytesAreWrittenOutNewlinesStay) {
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {std::string("x\x1b[31m"), "x\\x1B[31m"},
+        {std::string("a\bb\x7f"), "a\\x08b\\x7F"},
+        {std::string("t\tr\r"), "t\\tr\\r"},
+        {std::string("two\nlines"), "two\nlines"},
+        {std::string("nul\0here", 8), "nul\\x00here"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(host::printable_message(c.text), c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace tovalix
