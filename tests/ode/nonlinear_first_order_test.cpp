@@ -325,7 +325,7 @@ TEST_F(NonlinearFirstOrder, LibraryEntries) {
     ASSERT_TRUE(h.usable()) << h.description;
     EXPECT_TRUE(h.implicit);
     const Expr phi = substitute_variable(ctx, h.solutions[0], "C1", P("C"));
-    expect_solves(ODEResult{true, {phi}, "", "", true, Expr()}, "y/x + 1");
+    expect_solves(ODEResult{true, {phi}, "", "", true, Expr(), Expr()}, "y/x + 1");
     EXPECT_FALSE(solve_ode_homogeneous(ctx, P("x + y"), "x").solved);
     // Exact, implicit.
     const ODEResult e = solve_ode_exact(ctx, P("y^2 + 2*x"), P("2*x*y"), "x", "y");
