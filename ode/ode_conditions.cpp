@@ -11,6 +11,7 @@
 #include "expr/function_names.h"
 #include "expr/named_constants.h"
 #include "expr/rewrite_walk.h"
+#include "expr/text/infix_printer.h"
 #include "numeric/numeric_eval.h"
 #include "ode/answer_form.h"
 #include "ode/ode_verify.h"
@@ -411,7 +412,13 @@ ODEResult impose_conditions(Context& ctx, const ODEResult& general, const std::v
     }
     std::string failure;
     for (const std::vector<Expr>& values : candidates) {
-        const Expr particular = ode_answer_form(ctx, substitute_all(ctx, solution, constants, values));
+        const Expr substituted = substitute_all(ctx, solution, constants, values);
+        Expr particular = ode_answer_form(ctx, substituted);
+        // A value found inside a function keeps that function whole where it
+        // reads shorter: 2*tan(2*(x + pi/8)), not its double angles
+        // multiplied out.
+        if (!affine && expr_to_string(substituted).size() < expr_to_string(particular).size())
+            particular = substituted;
         if (const std::optional<std::string> why = explicit_failure(ctx, particular, conditions, equation, x, y)) {
             failure = *why;
             continue;
