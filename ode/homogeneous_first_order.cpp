@@ -64,15 +64,15 @@ std::optional<ODEResult> solve_homogeneous(Context& ctx, const FirstOrderEquatio
     if (!I) return std::nullopt;
     const Expr R = make_add(ctx, {integral_or_unevaluated(ctx, make_pow(ctx, eq.X, make_small_integer(ctx, -1)), eq.x),
                                   make_symbol(ctx, "C")});
-    ODEResult r;
+    const Expr in_y = substitute_variable(ctx, *I, "u", make_div(ctx, eq.Y, eq.X));
+    ODEResult r = first_order_answer(canonical_simplify(ctx, make_add(ctx, {in_y, make_neg(ctx, R)})),
+                                     "homogeneous ODE (u = y/x)", true);
     if (const std::vector<Expr> w = isolate_variable(ctx, *I, R, "u"); !w.empty()) {
+        const Expr relation = r.solutions[0];
         std::vector<Expr> answers;
         for (const Expr& u : w) answers.push_back(canonical_simplify(ctx, make_mul(ctx, {u, eq.X})));
         r = first_order_answers(std::move(answers), "homogeneous ODE (u = y/x)");
-    } else {
-        const Expr in_y = substitute_variable(ctx, *I, "u", make_div(ctx, eq.Y, eq.X));
-        r = first_order_answer(canonical_simplify(ctx, make_add(ctx, {in_y, make_neg(ctx, R)})),
-                               "homogeneous ODE (u = y/x)", true);
+        r.implicit_relation = relation;
     }
     // The lines y = u0*x where F(1, u0) = u0, lost by dividing by d.
     r.equilibrium_family = make_mul(ctx, {make_symbol(ctx, "C"), eq.X});

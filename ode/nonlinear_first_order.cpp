@@ -56,8 +56,26 @@ void split_left_side(Context& ctx, FirstOrderEquation& eq) {
 // the form in which it is shown first, so that what is checked is what is
 // returned. The solutions are the branches of one relation solved for y
 // (both signs of a square root): one that fails or cannot be checked is
-// dropped, and the answer holds when one is left; the verdict of the first
-// otherwise.
+// dropped, and the answer holds when one is left; where none is, the
+// relation they were solved from answers when it holds. The verdict of the
+// first branch otherwise.
+OdeVerdict check(Context& ctx, const FirstOrderEquation& eq, ODEResult& r);
+
+// Every explicit branch failed: y = cosh(x + C) and y = -cosh(x + C) each
+// solve y' = sqrt(y^2 - 1) on one side of x = -C only, while the relation
+// log|y + sqrt(y^2 - 1)| = x + C holds on both.
+bool relation_answers(Context& ctx, const FirstOrderEquation& eq, ODEResult& r) {
+    if (r.implicit || !r.implicit_relation) return false;
+    ODEResult relation = r;
+    relation.solutions = {r.implicit_relation};
+    relation.implicit = true;
+    relation.implicit_relation = Expr();
+    relation.description += "; implicit, as no branch solved for y holds on both sides";
+    if (check(ctx, eq, relation) != OdeVerdict::verified) return false;
+    r = std::move(relation);
+    return true;
+}
+
 OdeVerdict check(Context& ctx, const FirstOrderEquation& eq, ODEResult& r) {
     std::vector<Expr> kept;
     OdeVerdict first = OdeVerdict::verified;
@@ -71,7 +89,7 @@ OdeVerdict check(Context& ctx, const FirstOrderEquation& eq, ODEResult& r) {
         if (i == 0) first = v;
         if (v == OdeVerdict::verified) kept.push_back(s);
     }
-    if (kept.empty()) return first;
+    if (kept.empty()) return relation_answers(ctx, eq, r) ? OdeVerdict::verified : first;
     r.solutions = std::move(kept);
     return OdeVerdict::verified;
 }

@@ -11,10 +11,12 @@
 #include "expr/function_names.h"
 #include "expr/named_constants.h"
 #include "expr/rewrite_walk.h"
+#include "expr/text/infix_printer.h"
 #include "numeric/numeric_eval.h"
 #include "ode/answer_form.h"
 #include "ode/ode_verify.h"
 #include "simplify/canonical_simplify.h"
+#include "simplify/elementary_passes.h"
 #include "simplify/pipeline.h"
 #include "simplify/sign_evaluation.h"
 #include "simplify/substitute.h"
@@ -133,9 +135,86 @@ std::vector<Expr> roots_through_exponential(Context& ctx, const Expr& lhs, const
     return out;
 }
 
+// Whether e is a call of one argument that holds C linearly (a*C + b, a
+// free of C): C stands in it as one function of one linear form.
+bool is_call_of_linear_form(Context& ctx, const Expr& e, const std::string& name) {
+    return e.is_function() && e.operand_count() == 1 && !is_free_of_variable(e, name) &&
+           is_free_of_variable(full_simplify(ctx, differentiate(ctx, e.operand(0), name)), name);
+}
+
+// The arguments holding C of the calls in e that hold it linearly, and C
+// itself where it stands bare outside them.
+void linear_arguments(Context& ctx, const Expr& e, const std::string& name, std::vector<Expr>& out) {
+    if (is_free_of_variable(e, name)) return;
+    if (e.is_symbol()) {
+        out.push_back(e);
+        return;
+    }
+    if (is_call_of_linear_form(ctx, e, name)) {
+        out.push_back(e.operand(0));
+        return;
+    }
+    for (const Expr& op : e.operands()) linear_arguments(ctx, op, name, out);
+}
+
+// lhs = 0 in which C stands only in multiples k*(a*C + b) of one linear
+// form, k a number, solved for Z = a*C + b, and C = (Z - b)/a: at x = 1
+// (exp(1 + C)^2 - 1)/(2*exp(1 + C)) = 2 is read as at x = 0 in exp(Z), and
+// 2*tan(2*C) = 2 as tan(Z) = 1, which the simplification would otherwise
+// turn into sin(C)*cos(C)/(cos(C)^2 - sin(C)^2). The arguments are written
+// k*Z in place, not simplified, so that exp(Z + 1) is not split again.
+// Empty otherwise.
+std::vector<Expr> roots_through_linear_form(Context& ctx, const Expr& lhs, const std::string& name) {
+    std::vector<Expr> arguments;
+    linear_arguments(ctx, lhs, name, arguments);
+    if (arguments.empty()) return {};
+    const Expr zero = make_small_integer(ctx, 0);
+    const Expr L = arguments.front();
+    const Expr a = full_simplify(ctx, differentiate(ctx, L, name));
+    const Expr b = full_simplify(ctx, substitute_variable(ctx, L, name, zero));
+    if (is_zero_number(a) || !is_free_of_variable(a, name) || (is_number_equal(a, Rational(1)) && is_zero_number(b)))
+        return {};
+    auto multiple = [&](const Expr& argument) -> std::optional<Expr> {
+        const Expr k = full_simplify(ctx, make_div(ctx, differentiate(ctx, argument, name), a));
+        if (!k.is_number() || !is_zero_number(full_simplify(ctx, make_sub(ctx, argument, make_mul(ctx, {k, L})))))
+            return std::nullopt;
+        return k;
+    };
+    for (const Expr& argument : arguments)
+        if (!multiple(argument)) return {};
+    constexpr char kZ[] = "_linear_form_of_constant";
+    const Expr Z = make_symbol(ctx, kZ);
+    const Expr in_z = rewrite_bottom_up(ctx, lhs, [&](const Expr& node) -> std::optional<Expr> {
+        if (is_free_of_variable(node, name)) return node;
+        if (node.is_symbol()) return make_div(ctx, make_sub(ctx, Z, b), a);
+        if (!is_call_of_linear_form(ctx, node, name)) return std::nullopt;
+        const Expr k = *multiple(node.operand(0));
+        return make_function_call(ctx, node.name(), {is_number_equal(k, Rational(1)) ? Z : make_mul(ctx, {k, Z})});
+    });
+    if (!is_free_of_variable(in_z, name)) return {};
+    std::vector<Expr> values = principal_roots(ctx, in_z, kZ);
+    if (values.empty()) values = roots_through_exponential(ctx, in_z, kZ);
+    std::vector<Expr> out;
+    for (const Expr& z : values) out.push_back(full_simplify(ctx, make_div(ctx, make_sub(ctx, z, b), a)));
+    return out;
+}
+
 std::vector<Expr> roots_for_constant(Context& ctx, const Expr& lhs, const std::string& name) {
     std::vector<Expr> out = principal_roots(ctx, lhs, name);
     if (out.empty()) out = roots_through_exponential(ctx, lhs, name);
+    if (out.empty()) out = roots_through_linear_form(ctx, lhs, name);
+    return out;
+}
+
+// The roots of the condition read from its simplified form, else from the
+// form as written with the exp factors of each product merged: the
+// simplification multiplies tan(2*C) out into sin(C) and cos(C), which no
+// inverse function undoes, and exp(C)*exp(1) is exp(C + 1), one function of
+// one linear form.
+std::vector<Expr> roots_for_constant(Context& ctx, const Expr& simplified, const Expr& written,
+                                     const std::string& name) {
+    std::vector<Expr> out = roots_for_constant(ctx, simplified, name);
+    if (out.empty()) out = roots_for_constant(ctx, merge_exponentials(ctx, written), name);
     return out;
 }
 
@@ -193,9 +272,8 @@ ODEResult apply_to_implicit(Context& ctx, const Expr& general_phi, const std::ve
     if (!(phi == general_phi) &&
         (equation == nullptr || verify_ode_solution(ctx, *equation, phi, true, x, y) != OdeVerdict::verified))
         phi = general_phi;
-    const Expr at_point = full_simplify(
-        ctx, substitute_variable(ctx, substitute_variable(ctx, phi, x, term.point), y, conditions[0].value));
-    std::vector<Expr> candidates = roots_for_constant(ctx, at_point, constants[0]);
+    const Expr written = substitute_variable(ctx, substitute_variable(ctx, phi, x, term.point), y, conditions[0].value);
+    std::vector<Expr> candidates = roots_for_constant(ctx, full_simplify(ctx, written), written, constants[0]);
     for (const Expr& c : candidates) {
         const Expr particular = full_simplify(ctx, substitute_variable(ctx, phi, constants[0], c));
         const Expr through = substitute_variable(ctx, substitute_variable(ctx, particular, x, term.point), y,
@@ -292,10 +370,11 @@ ODEResult impose_conditions(Context& ctx, const ODEResult& general, const std::v
         return result;
     }
     const std::size_t n = constants.size(), m = conditions.size();
-    std::vector<Expr> residuals;  // left side - value, one per condition
-    for (const OdeGeneralCondition& c : conditions)
-        residuals.push_back(full_simplify(
-            ctx, make_sub(ctx, condition_left_side(ctx, c, solution, x), c.value)));
+    std::vector<Expr> written, residuals;  // left side - value, one per condition
+    for (const OdeGeneralCondition& c : conditions) {
+        written.push_back(make_sub(ctx, condition_left_side(ctx, c, solution, x), c.value));
+        residuals.push_back(full_simplify(ctx, written.back()));
+    }
     if (m != n) {
         result.description = count_message(n, m);
         return result;
@@ -321,7 +400,8 @@ ODEResult impose_conditions(Context& ctx, const ODEResult& general, const std::v
         }
         candidates.push_back(std::move(values));
     } else if (n == 1) {
-        for (const Expr& root : roots_for_constant(ctx, residuals[0], constants[0])) candidates.push_back({root});
+        for (const Expr& root : roots_for_constant(ctx, residuals[0], written[0], constants[0]))
+            candidates.push_back({root});
         if (candidates.empty()) {
             result.description = "the condition could not be solved for " + constants[0];
             return result;
@@ -332,7 +412,13 @@ ODEResult impose_conditions(Context& ctx, const ODEResult& general, const std::v
     }
     std::string failure;
     for (const std::vector<Expr>& values : candidates) {
-        const Expr particular = ode_answer_form(ctx, substitute_all(ctx, solution, constants, values));
+        const Expr substituted = substitute_all(ctx, solution, constants, values);
+        Expr particular = ode_answer_form(ctx, substituted);
+        // A value found inside a function keeps that function whole where it
+        // reads shorter: 2*tan(2*(x + pi/8)), not its double angles
+        // multiplied out.
+        if (!affine && expr_to_string(substituted).size() < expr_to_string(particular).size())
+            particular = substituted;
         if (const std::optional<std::string> why = explicit_failure(ctx, particular, conditions, equation, x, y)) {
             failure = *why;
             continue;

@@ -13,6 +13,7 @@
 #include "ode/ode_auto.h"
 #include "ode/ode_conditions.h"
 #include "ode/ode_reader.h"
+#include "ode/ode_verify.h"
 #include "simplify/canonical_simplify.h"
 
 namespace tovalix {
@@ -36,6 +37,28 @@ ODEResult solve_nonlinear(Context& ctx, const OdeEquation& equation, const std::
     r.description = order == 1 ? "the first-order non-linear solvers read the function y only"
                                : "non-linear equations of order " + std::to_string(order) + " are not solved";
     return r;
+}
+
+// The conditions imposed on the relation Phi(x, y, C) = 0 of an explicit
+// answer; unset when they give no particular relation, or its value at the
+// point is undefined.
+std::optional<ODEResult> relation_through(Context& ctx, const ODEResult& general,
+                                          const std::vector<OdeGeneralCondition>& conditions, const OdeEquation& eq,
+                                          const std::string& x, const std::string& y) {
+    ODEResult relation = general;
+    relation.solutions = {general.implicit_relation};
+    relation.implicit = true;
+    relation.implicit_relation = Expr();
+    try {
+        // The explicit answer was checked, not the relation behind it.
+        if (verify_ode_solution(ctx, eq, general.implicit_relation, true, x, y) != OdeVerdict::verified)
+            return std::nullopt;
+        ODEResult particular = apply_conditions(ctx, relation, conditions, &eq, x, y);
+        if (particular.usable()) return particular;
+    } catch (const Error& e) {
+        if (e.named_code() != ErrorCode::kDomainError && e.named_code() != ErrorCode::kIndeterminateForm) throw;
+    }
+    return std::nullopt;
 }
 
 int highest_order(const Expr& e, const std::string& x, const std::string& y) {
@@ -116,6 +139,12 @@ ODEResult solve_ode(Context& ctx, const std::string& equation, const std::vector
             if (std::find(all.solutions.begin(), all.solutions.end(), s) == all.solutions.end())
                 all.solutions.push_back(s);
         }
+    }
+    if (!all.solved && result.implicit_relation && !result.implicit) {
+        // No branch solved for y meets the conditions, nor an equilibrium:
+        // the relation they came from may, through a point where each
+        // branch holds on one side only.
+        if (std::optional<ODEResult> particular = relation_through(ctx, result, conditions, eq, x, y)) return *particular;
     }
     if (!all.solved && first_failure) return *first_failure;
     return all;

@@ -28,6 +28,13 @@ struct ODEResult {
     // has y = 0 alone), and a condition y(x0) = y0 names the one to check
     // against the equation. Unset when the solver names none.
     Expr equilibrium_family;
+    // Phi(x, y, C) = 0, the relation the explicit `solutions` were solved
+    // from. A branch solved out of it may hold on one side of a point only
+    // (y = cosh(x + C) solves y' = sqrt(y^2 - 1) where x + C > 0): where
+    // every branch fails the check, or none meets a condition, the relation
+    // answers instead, checked like them. Unset when the answer is the
+    // relation already or the solver names none.
+    Expr implicit_relation;
 
     bool usable() const { return solved && !solutions.empty(); }
 };

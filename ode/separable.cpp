@@ -79,8 +79,12 @@ std::optional<ODEResult> solve_separable_square_plus_constant(Context& ctx, cons
     if (!G) return std::nullopt;
     const Expr R = make_add(ctx, {integral_or_unevaluated(ctx, A, eq.x), make_symbol(ctx, "C")});
     std::vector<Expr> w = isolate_variable(ctx, *G, R, kSeparableY);
-    ODEResult r = w.empty() ? implicit_relation(ctx, *G, R, "separable ODE (A·y²+C, implicit)")
-                            : first_order_answers(std::move(w), "separable ODE (A·y²+C)");
+    ODEResult r = implicit_relation(ctx, *G, R, "separable ODE (A·y²+C, implicit)");
+    if (!w.empty()) {
+        const Expr relation = r.solutions[0];
+        r = first_order_answers(std::move(w), "separable ODE (A·y²+C)");
+        r.implicit_relation = relation;
+    }
     r.equilibrium_family = make_symbol(ctx, "C");
     return r;
 }
@@ -102,8 +106,12 @@ std::optional<ODEResult> solve_separable(Context& ctx, const FirstOrderEquation&
     if (!I) return std::nullopt;
     const Expr R = make_add(ctx, {integral_or_unevaluated(ctx, make_mul(ctx, std::move(G)), eq.x), make_symbol(ctx, "C")});
     std::vector<Expr> w = isolate_variable(ctx, *I, R, kSeparableY);
-    ODEResult r = w.empty() ? implicit_relation(ctx, *I, R, "separable ODE (implicit)")
-                            : first_order_answers(std::move(w), "separable ODE (explicit)");
+    ODEResult r = implicit_relation(ctx, *I, R, "separable ODE (implicit)");
+    if (!w.empty()) {
+        const Expr relation = r.solutions[0];
+        r = first_order_answers(std::move(w), "separable ODE (explicit)");
+        r.implicit_relation = relation;
+    }
     // y = y0 where h(y0) = 0, lost by dividing by h.
     r.equilibrium_family = make_symbol(ctx, "C");
     return r;

@@ -325,7 +325,7 @@ TEST_F(NonlinearFirstOrder, LibraryEntries) {
     ASSERT_TRUE(h.usable()) << h.description;
     EXPECT_TRUE(h.implicit);
     const Expr phi = substitute_variable(ctx, h.solutions[0], "C1", P("C"));
-    expect_solves(ODEResult{true, {phi}, "", "", true, Expr()}, "y/x + 1");
+    expect_solves(ODEResult{true, {phi}, "", "", true, Expr(), Expr()}, "y/x + 1");
     EXPECT_FALSE(solve_ode_homogeneous(ctx, P("x + y"), "x").solved);
     // Exact, implicit.
     const ODEResult e = solve_ode_exact(ctx, P("y^2 + 2*x"), P("2*x*y"), "x", "y");
@@ -400,6 +400,25 @@ TEST_F(NonlinearFirstOrder, RootBranchesAndEquilibriaGiveEverySolutionAndConditi
         // Homogeneous with a square root: u + sqrt(1 + u^2) = exp(C)*x.
         {"x*y' = y + sqrt(x^2 + y^2)", "(y + sqrt(x^2 + y^2))/x", "", "", "", 1, ""},
         {"x*y' = y + sqrt(x^2 + y^2)", "(y + sqrt(x^2 + y^2))/x", "y(1) = 0", "1", "0", 1, "(x^2 - 1)/2"},
+        // Constant Riccati: the constant inside tan(a*C + b) is solved for the
+        // whole argument, not through its multiplied-out sines and cosines.
+        {"y' = y^2 + 1", "y^2 + 1", "y(0) = 1", "0", "1", 1, "tan(x + pi/4)"},
+        {"y' = y^2 + 4", "y^2 + 4", "y(0) = 2", "0", "2", 1, "2*tan(2*x + pi/4)"},
+        {"y' = 4*y^2 + 1", "4*y^2 + 1", "y(0) = 0", "0", "0", 1, "tan(2*x)/2"},
+        {"y' = 2 + 2*y^2", "2 + 2*y^2", "y(0) = 1", "0", "1", 1, "tan(2*x + pi/4)"},
+        {"y' = y^2 + 4", "y^2 + 4", "y(1) = 2", "1", "2", 1, "2*tan(2*x - 2 + pi/4)"},
+        {"y' = 9*y^2 + 1", "9*y^2 + 1", "y(2) = 1", "2", "1", 1, "tan(3*x - 6 + atan(3))/3"},
+        // sqrt(y^2 + c): sinh(x + C) both at 0 and away from it, exp(C + 1)
+        // read as exp(C) is at x = 0.
+        {"y' = sqrt(1 + y^2)", "sqrt(1 + y^2)", "y(0) = 1", "0", "1", 1, "sinh(x + log(1 + sqrt(2)))"},
+        {"y' = sqrt(1 + y^2)", "sqrt(1 + y^2)", "y(1) = 2", "1", "2", 1, "sinh(x - 1 + log(2 + sqrt(5)))"},
+        {"y' = sqrt(y^2 + 4)", "sqrt(y^2 + 4)", "y(-1) = 2", "-1", "2", 1, "2*sinh(x + 1 + log(1 + sqrt(2)))"},
+        {"y' = x*sqrt(y^2 + 1)", "x*sqrt(y^2 + 1)", "y(1) = 0", "1", "0", 1, "sinh((x^2 - 1)/2)"},
+        {"y' = 2*sqrt(y^2 + 4)", "2*sqrt(y^2 + 4)", "y(1) = 0", "1", "0", 1, "2*sinh(2*x - 2)"},
+        {"y' = sqrt(y^2 + 9)/(1 + x^2)", "sqrt(y^2 + 9)/(1 + x^2)", "y(1) = 0", "1", "0", 1,
+         "3*sinh(atan(x) - pi/4)"},
+        {"y' = exp(x)*sqrt(y^2 + 4)", "exp(x)*sqrt(y^2 + 4)", "y(0) = 2", "0", "2", 1, ""},
+        {"y' = cos(x)*sqrt(y^2 + 4)", "cos(x)*sqrt(y^2 + 4)", "y(2) = 3", "2", "3", 1, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.equation) + ", " + c.condition);
@@ -423,14 +442,74 @@ TEST_F(NonlinearFirstOrder, RootBranchesAndEquilibriaGiveEverySolutionAndConditi
                 continue;
             }
             EXPECT_TRUE(free_constants_of(Y).empty());
+            // Exactly, or in MPFR where a constant such as
+            // sqrt(2) - 1 - 4/(4 + 4*sqrt(2)) is not seen to be 0 by the simplifier.
             const Expr at = canonical_simplify(ctx, make_sub(ctx, substitute_variable(ctx, Y, "x", P(c.x0)), P(c.y0)));
-            EXPECT_TRUE(is_zero_number(at)) << S(at);
+            if (!is_zero_number(at)) {
+                const test_support::Agreement through = test_support::compare_at_random_points(at, P("0"), 1);
+                EXPECT_EQ(through.defined, 1) << S(at);
+                EXPECT_EQ(through.agreed, 1) << S(at);
+            }
             if (*c.expected != '\0') {
                 const test_support::Agreement e = test_support::compare_at_random_points(Y, P(c.expected), 64);
                 EXPECT_GE(e.defined, 4) << e;
                 EXPECT_EQ(e.agreed, e.defined) << e;
             }
         }
+    }
+    // Where each branch solved for y holds on one side of a point only
+    // (y = ±cosh(x + C) for y' = sqrt(y^2 - 1)), or none meets the
+    // condition, the relation Phi = 0 they were solved from answers: it
+    // solves the equation, Phi_x + Phi_y*F = 0, and passes through the point.
+    const struct {
+        const char* equation;
+        const char* F;          // y' = F
+        const char* condition;  // y(x0) = y0, or empty
+        const char* x0;
+        const char* y0;
+    } implicit_cases[] = {
+        {"y' = sqrt(y^2 - 1)", "sqrt(y^2 - 1)", "", "", ""},
+        {"y' = sqrt(y^2 - 1)", "sqrt(y^2 - 1)", "y(0) = 2", "0", "2"},
+        {"y' = sqrt(y^2 - 1)", "sqrt(y^2 - 1)", "y(1) = 2", "1", "2"},
+        {"y' = x*sqrt(y^2 - 4)", "x*sqrt(y^2 - 4)", "", "", ""},
+        {"y' = x*sqrt(y^2 - 1)", "x*sqrt(y^2 - 1)", "y(2) = 3", "2", "3"},
+        {"y' = cos(x)*sqrt(y^2 - 1)", "cos(x)*sqrt(y^2 - 1)", "y(1) = 2", "1", "2"},
+        {"y' = exp(x)*sqrt(y^2 - 1)", "exp(x)*sqrt(y^2 - 1)", "y(-1) = 2", "-1", "2"},
+        {"x*y' = sqrt(1 + y^2)", "sqrt(1 + y^2)/x", "", "", ""},
+        {"x*y' = sqrt(1 + y^2)", "sqrt(1 + y^2)/x", "y(1) = 0", "1", "0"},
+        {"x*y' = sqrt(y^2 + 1)", "sqrt(y^2 + 1)/x", "y(-1) = 2", "-1", "2"},
+        {"x*y' = sqrt(y^2 - 4)", "sqrt(y^2 - 4)/x", "y(2) = 3", "2", "3"},
+        {"y' = sqrt(2*y^2 + 1)/x", "sqrt(2*y^2 + 1)/x", "", "", ""},
+        {"y' = sqrt(2*y^2 + 1)/(1 + x^2)", "sqrt(2*y^2 + 1)/(1 + x^2)", "y(2) = 3", "2", "3"},
+        {"y' = y/x + sqrt(1 + (y/x)^2)", "y/x + sqrt(1 + (y/x)^2)", "", "", ""},
+        {"y' = y/x + sqrt(1 + (y/x)^2)", "y/x + sqrt(1 + (y/x)^2)", "y(1) = 0", "1", "0"},
+        {"y' = y/x - sqrt(1 + (y/x)^2)", "y/x - sqrt(1 + (y/x)^2)", "", "", ""},
+        {"y' = y/x + sqrt((y/x)^2 - 1)", "y/x + sqrt((y/x)^2 - 1)", "", "", ""},
+    };
+    for (const auto& c : implicit_cases) {
+        SCOPED_TRACE(std::string(c.equation) + ", " + c.condition);
+        std::vector<std::string> conditions;
+        if (*c.condition != '\0') conditions.push_back(c.condition);
+        const ODEResult r = solve_ode(ctx, c.equation, conditions, "x", "y");
+        ASSERT_TRUE(r.usable()) << r.description;
+        ASSERT_TRUE(r.implicit) << r.description;
+        ASSERT_EQ(r.solutions.size(), 1u) << r.description;
+        const Expr& phi = r.solutions[0];
+        SCOPED_TRACE(S(phi));
+        const Expr residual = make_add(
+            ctx, {differentiate(ctx, phi, "x"), make_mul(ctx, {differentiate(ctx, phi, "y"), P(c.F)})});
+        const test_support::Agreement a = test_support::compare_at_random_points(residual, P("0"), 120);
+        EXPECT_GE(a.defined, 5) << a;
+        EXPECT_EQ(a.agreed, a.defined) << a;
+        if (*c.condition == '\0') {
+            EXPECT_EQ(free_constants_of(phi), std::vector<std::string>{"C"});
+            continue;
+        }
+        EXPECT_TRUE(free_constants_of(phi).empty());
+        const Expr at = substitute_variable(ctx, substitute_variable(ctx, phi, "x", P(c.x0)), "y", P(c.y0));
+        const test_support::Agreement through = test_support::compare_at_random_points(at, P("0"), 1);
+        EXPECT_EQ(through.defined, 1) << S(at);
+        EXPECT_EQ(through.agreed, 1) << S(at);
     }
 }
 
