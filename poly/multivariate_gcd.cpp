@@ -24,6 +24,9 @@
 #include "poly/gfp_poly.h"
 #include "poly/sparse_gcd.h"
 #include "poly/sparse_modular_poly.h"
+#include "poly/factor_univariate.h"
+#include "numbertheory/arithmetic_functions.h"
+#include "numbertheory/cyclotomic_polynomial.h"
 
 namespace tovalix {
 
@@ -1183,6 +1186,153 @@ Poly<Rational> times_constant(Poly<Rational> g, const Rational& c) {
     return scale(g, c);
 }
 
+// ---- A gcd with a small operand, in one variable, without a dense image ----
+//
+// The content of a(x) y + b(x) is gcd(a, b), and one of them is often small
+// while the other has a huge degree and a few terms (x^(10^8) - 1): any dense
+// image of it is a table of that degree. The gcd divides the small operand,
+// so it is found from the small operand's irreducible factors, each tested
+// against the large one by its terms alone.
+
+// Below this degree the small operand is factored and its images are dense.
+constexpr uint32_t kSmallOperandDegree = 1u << 12;
+// Cyclotomic factors are recognised up to this degree (their index n has
+// phi(n) = degree, so n <= 2 degree^2).
+constexpr uint32_t kCyclotomicTestDegree = 256;
+// Multiplicities tested by derivatives up to this.
+constexpr std::size_t kMaxTestedMultiplicity = 16;
+
+// The terms of p in its one occurring variable v: (exponent, coefficient), ascending.
+std::vector<std::pair<uint32_t, mpz_class>> terms_in(const Poly<Rational>& p, std::size_t v) {
+    std::vector<std::pair<uint32_t, mpz_class>> out;
+    out.reserve(p.terms.size());
+    for (const auto& t : p.terms) out.emplace_back(t.monomial.exponent_or_zero(v), t.coefficient.numerator());
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
+// The residues modulo p of sparse terms, equal exponents summed, zeros dropped.
+std::vector<std::pair<uint32_t, uint64_t>> terms_mod(const std::vector<std::pair<uint32_t, mpz_class>>& a,
+                                                     const ModularRing& ring) {
+    std::vector<std::pair<uint32_t, uint64_t>> out;
+    for (const auto& [e, c] : a) {
+        const uint64_t r = gfp::residue(ring, c);
+        if (r == 0) continue;
+        if (!out.empty() && out.back().first == e) {
+            out.back().second = ring.add(out.back().second, r);
+            if (out.back().second == 0) out.pop_back();
+        } else {
+            out.emplace_back(e, r);
+        }
+    }
+    return out;
+}
+
+// The j-th derivative of the sparse terms (falling factorials of the exponents).
+std::vector<std::pair<uint32_t, mpz_class>> derivative_terms(const std::vector<std::pair<uint32_t, mpz_class>>& a,
+                                                             std::size_t j) {
+    std::vector<std::pair<uint32_t, mpz_class>> out;
+    for (const auto& [e, c] : a) {
+        if (e < j) continue;
+        mpz_class d = c;
+        for (std::size_t i = 0; i < j; ++i) d *= static_cast<unsigned long>(e - i);
+        out.emplace_back(static_cast<uint32_t>(e - j), std::move(d));
+    }
+    return out;
+}
+
+// True when the monic integer q (lowest degree first) divides the sparse a,
+// given that q divides x^n - 1: a is folded modulo x^n - 1 (x^n = 1 there),
+// then divided by q. Exact, with integers only, whatever the degree of a.
+bool cyclotomic_divides(const std::vector<mpz_class>& q, uint64_t n,
+                        const std::vector<std::pair<uint32_t, mpz_class>>& a) {
+    std::vector<mpz_class> r(n);
+    for (const auto& [e, c] : a) r[e % n] += c;
+    const std::size_t d = q.size() - 1;
+    for (std::size_t top = r.size(); top-- > d;) {
+        check_wall_clock_limit(d);
+        if (sgn(r[top]) == 0) continue;
+        const mpz_class c = r[top];
+        for (std::size_t i = 0; i <= d; ++i) r[top - d + i] -= c * q[i];
+    }
+    for (std::size_t i = 0; i < std::min(d, r.size()); ++i) {
+        if (sgn(r[i]) != 0) return false;
+    }
+    return true;
+}
+
+// The index n of the cyclotomic polynomial q (integer, lowest degree first), or 0.
+uint64_t cyclotomic_index(const std::vector<mpz_class>& q) {
+    const std::size_t d = q.size() - 1;
+    if (d == 0 || d > kCyclotomicTestDegree || q.back() != 1 || abs(q.front()) != 1) return 0;
+    for (uint64_t n = 1; n <= 2 * d * d + 2; ++n) {
+        check_wall_clock_limit();
+        if (euler_phi(n) != d) continue;
+        if (cyclotomic_polynomial(n) == q) return n;
+    }
+    return 0;
+}
+
+// gcd(large, small), both primitive integer polynomials over the same list
+// in which only variable v occurs, the small one of degree at most
+// kSmallOperandDegree: nothing when a factor of the small one passes the
+// modular test but is neither x nor cyclotomic (the dense road decides then).
+std::optional<Poly<Rational>> gcd_with_small_operand(const Poly<Rational>& large, const Poly<Rational>& small,
+                                                     std::size_t v) {
+    const auto a = terms_in(large, v);
+    const Poly<Rational> one(Rational(1), large.variables);
+    // The image of the gcd modulo p divides the gcd of the images when p
+    // divides neither leading coefficient, so a gcd of degree 0 there proves 1.
+    const mpz_class& la = a.back().second;
+    const mpz_class lb = small.terms.back().coefficient.numerator();
+    std::optional<ModularRing> ring;
+    for (std::size_t index = 0; !ring; ++index) {
+        const unsigned long p = static_cast<unsigned long>(word_prime(index));
+        if (mpz_fdiv_ui(la.get_mpz_t(), p) != 0 && mpz_fdiv_ui(lb.get_mpz_t(), p) != 0) {
+            ring = ModularRing::of_known_prime(word_prime(index));
+        }
+    }
+    const auto ap = terms_mod(a, *ring);
+    auto dense_mod = [&](const Poly<Rational>& q) {
+        gfp::Coeffs d(degree_in(q, v) + 1, 0);
+        for (const auto& t : q.terms) d[t.monomial.exponent_or_zero(v)] = gfp::residue(*ring, t.coefficient.numerator());
+        gfp::trim(d);
+        return d;
+    };
+    const gfp::Coeffs bp = dense_mod(small);
+    if (gfp::gcd(*ring, bp, sparse_rem(*ring, ap, bp)).size() == 1) return one;
+    Poly<Rational> g = one;
+    for (const auto& [q, m] : factor_polynomial_grouped(small)) {
+        if (is_constant_poly(q)) continue;
+        check_wall_clock_limit();
+        const uint32_t dq = degree_in(q, v);
+        std::size_t k = 0;
+        if (q.terms.size() == 1) {
+            // q = x: its power in the large operand is its lowest exponent.
+            k = std::min<std::size_t>(m, a.front().first);
+        } else {
+            const gfp::Coeffs qp = dense_mod(q);
+            if (qp.size() != dq + 1u) return std::nullopt;
+            if (sparse_rem(*ring, ap, qp).empty()) {
+                std::vector<mpz_class> qz(dq + 1);
+                for (const auto& t : q.terms) qz[t.monomial.exponent_or_zero(v)] = t.coefficient.numerator();
+                const uint64_t n = cyclotomic_index(qz);
+                if (n == 0 || m > kMaxTestedMultiplicity) return std::nullopt;
+                // q^j divides a exactly when q divides a and its first j - 1 derivatives.
+                while (k < m && cyclotomic_divides(qz, n, derivative_terms(a, k))) ++k;
+            }
+        }
+        for (std::size_t j = 0; j < k; ++j) g = g * q;
+    }
+    return g;
+}
+
+// The one variable that occurs in p, or p.variables.size() when none or several do.
+std::size_t only_variable(const Poly<Rational>& p) {
+    const std::vector<std::size_t> used = occurring_variables(p);
+    return used.size() == 1 ? used.front() : p.variables.size();
+}
+
 Poly<Rational> gcd_multivariate_with(Poly<Rational> A, Poly<Rational> B, GcdMethod method) {
     if (A.terms.empty()) {
         if (B.terms.empty()) return A;
@@ -1204,7 +1354,20 @@ Poly<Rational> gcd_multivariate_with(Poly<Rational> A, Poly<Rational> B, GcdMeth
     Poly<Rational> P = ca.is_one() ? std::move(A) : primitive_part(A);
     Poly<Rational> Q = cb.is_one() ? std::move(B) : primitive_part(B);
     Poly<Rational> G;
-    if (is_constant_poly(P) || is_constant_poly(Q)) {
+    std::optional<Poly<Rational>> sparse;
+    if (!is_constant_poly(P) && !is_constant_poly(Q)) {
+        const std::size_t v = only_variable(P);
+        if (v < P.variables.size() && only_variable(Q) == v) {
+            const uint32_t dp = degree_in(P, v), dq = degree_in(Q, v);
+            const uint32_t ds = std::min(dp, dq), dl = std::max(dp, dq);
+            if (ds <= kSmallOperandDegree && dl > kSmallOperandDegree && dl > 4 * ds) {
+                sparse = dp > dq ? gcd_with_small_operand(P, Q, v) : gcd_with_small_operand(Q, P, v);
+            }
+        }
+    }
+    if (sparse) {
+        G = std::move(*sparse);
+    } else if (is_constant_poly(P) || is_constant_poly(Q)) {
         G = Poly<Rational>(Rational(1), P.variables);
     } else {
         G = primitive_gcd_modular(P, Q, method);
