@@ -1,12 +1,11 @@
 #include "poly/hensel_multivariate.h"
 
-#include "base/memory_budget.h"
-
 #include <algorithm>
 #include <limits>
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 
 namespace tovalix {
 

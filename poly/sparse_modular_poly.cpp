@@ -2,12 +2,11 @@
 // interpolation and Chinese remaindering for the modular multivariate algorithms.
 #include "poly/sparse_modular_poly.h"
 
-#include "base/memory_budget.h"
-
 #include <algorithm>
 
 #include "base/chinese_remainder.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 
 namespace tovalix {
 
