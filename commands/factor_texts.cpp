@@ -2,6 +2,7 @@
 // rationals; factor_over: a polynomial's factors over a quadratic field Q(√d).
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,10 +17,13 @@
 #include "expr/text/infix_printer.h"
 #include "poly/coefficients.h"
 #include "poly/factor_over_sqrt.h"
+#include "poly/factor_multivariate.h"
 #include "poly/factor_univariate.h"
 #include "poly/poly_arith.h"
 #include "numbertheory/integer_factor.h"
 #include "simplify/expr_to_poly.h"
+#include "simplify/special/sweep.h"
+#include "engine/engine.h"
 #include "simplify/poly_to_expr.h"
 
 namespace tovalix {
@@ -74,6 +78,59 @@ std::string integer_factorisation_text(const mpz_class& n) {
     return out;
 }
 
+// A product of polynomials in two or more variables as the user wrote it
+// (`parsed`, before simplification multiplies it out), factored one given
+// factor at a time (factor_given_product): the terms of each factor can
+// decide its factors where those of the product cannot. Nothing when the
+// text is no such product, or a factor is no polynomial: the whole
+// polynomial is then factored as before.
+std::optional<GroupedFactors> factor_as_given(Context& ctx, const Expr& parsed) {
+    std::vector<std::pair<Expr, uint64_t>> parts;
+    auto add_part = [&](const Expr& written) {
+        const Expr part = simplify_full(ctx, written, &default_engine().assumptions());
+        if (part.is_pow() && part.operand(1).is_integer() && part.operand(1).integer_value() > 0 &&
+            part.operand(1).integer_value() <= (1L << 20)) {
+            parts.emplace_back(part.operand(0), part.operand(1).integer_value().get_ui());
+        } else {
+            parts.emplace_back(part, 1);
+        }
+    };
+    const Expr& e = parsed;
+    if (e.is_mul()) {
+        for (const Expr& part : e.operands()) add_part(part);
+    } else if (e.is_pow()) {
+        add_part(e);
+    }
+    std::size_t polynomials = 0;
+    for (const auto& [part, k] : parts) polynomials += part.is_number() ? 0 : k;
+    if (polynomials < 2) return std::nullopt;
+    std::vector<std::string> variables;
+    std::vector<std::optional<Poly<Rational>>> converted;
+    for (const auto& [part, k] : parts) {
+        if (part.is_number()) {
+            converted.emplace_back();
+            continue;
+        }
+        converted.push_back(expr_to_polynomial(ctx, part));
+        if (!converted.back()) return std::nullopt;
+        for (const std::string& v : converted.back()->variables) variables.push_back(v);
+    }
+    std::sort(variables.begin(), variables.end());
+    variables.erase(std::unique(variables.begin(), variables.end()), variables.end());
+    std::vector<std::pair<Poly<Rational>, uint64_t>> given;
+    std::vector<bool> occurs(variables.size(), false);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Expr& part = parts[i].first;
+        std::optional<Poly<Rational>> p = part.is_number() ? expr_to_polynomial_in_variables(ctx, part, variables)
+                                                           : change_variables(*converted[i], variables);
+        if (!p) return std::nullopt;
+        for (std::size_t v : occurring_variables(*p)) occurs[v] = true;
+        given.emplace_back(std::move(*p), parts[i].second);
+    }
+    if (std::count(occurs.begin(), occurs.end(), true) < 2) return std::nullopt;
+    return factor_given_product(given);
+}
+
 }  // namespace
 
 // "(f1)*(f2)^2*...": the factors in the order of the factor list, each printed
@@ -94,7 +151,8 @@ std::string factor(const std::string& p) {
     if (constant) return expr_to_string(e);
     GroupedFactors list;
     try {
-        list = factor_polynomial_grouped(*poly);
+        const std::optional<GroupedFactors> given = factor_as_given(ctx, core_parse(p));
+        list = given ? *given : factor_polynomial_grouped(*poly);
     } catch (const Error& error) {
         const std::string prefix = "factor: ", message = error.what();
         if (message.rfind(prefix, 0) != 0) throw;

@@ -19,8 +19,10 @@ bool factor_bivariate_image(const Poly<Rational>& f, std::size_t ix, std::size_t
     Poly<Rational> g(Rational(0), vx);
     const Rational at(a);
     for (const auto& t : f.terms) {
-        Rational c = t.coefficient;
-        for (uint32_t k = 0; k < t.monomial.exponent_or_zero(iy); ++k) c *= at;
+        check_wall_clock_limit();
+        // One power per term, by squaring, its size weighed by rational_pow:
+        // a product per unit of the exponent grows with the degree.
+        const Rational c = t.coefficient * rational_pow(at, t.monomial.exponent_or_zero(iy));
         Monomial m = Monomial::zeros(1);
         m.set_exponent(0, t.monomial.exponent_or_zero(ix));
         g.add_term(std::move(m), c);

@@ -1,13 +1,16 @@
 #include "poly/factor_multivariate.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "poly/factor_binomial.h"
 #include "poly/factor_gfp.h"
 #include "poly/factor_quadratic_form.h"
@@ -125,18 +128,36 @@ std::vector<bool> subset_sums(const std::vector<Poly<Rational>>& images, std::si
 
 // The image of g in variable x over [name of x]: a holds one value for every
 // other variable, in the order of g's list.
+// Each power of a value is made once, for the exponents that occur only:
+// a table of all powers up to the degree would grow with it (x^(10^8) y + ...)
+// and so would its entries. A power's size is weighed before GMP makes it.
 Poly<Rational> image_at(const Poly<Rational>& g, std::size_t x, const std::vector<long>& a) {
     Poly<Rational> r(Rational(0), {g.variables[x]});
-    std::vector<std::vector<mpz_class>> powers(a.size());
+    std::vector<std::map<uint32_t, mpz_class>> powers(a.size());
     for (const auto& t : g.terms) {
+        check_wall_clock_limit();
         mpz_class c = t.coefficient.numerator();
         for (std::size_t l = 0; l < a.size() && sgn(c) != 0; ++l) {
             const uint32_t e = t.monomial.exponent_or_zero(l < x ? l : l + 1);
             if (e == 0) continue;
-            auto& pw = powers[l];
-            if (pw.empty()) pw.push_back(1);
-            while (pw.size() <= e) pw.push_back(pw.back() * a[l]);
-            c *= pw[e];
+            if (a[l] == 0) {
+                c = 0;
+                continue;
+            }
+            if (a[l] == 1) continue;
+            if (a[l] == -1) {
+                if (e % 2 == 1) c = -c;
+                continue;
+            }
+            auto [it, fresh] = powers[l].try_emplace(e);
+            if (fresh) {
+                const std::size_t bits = memory_product(e, 64 - static_cast<std::size_t>(__builtin_clzl(
+                                                                  static_cast<unsigned long>(std::labs(a[l])))));
+                require_memory(bits / 8, "the coefficients of an evaluation image");
+                mpz_class base(a[l]);
+                mpz_pow_ui(it->second.get_mpz_t(), base.get_mpz_t(), e);
+            }
+            c *= it->second;
         }
         if (sgn(c) == 0) continue;
         Monomial m = Monomial::zeros(1);
@@ -393,10 +414,16 @@ private:
         const Poly<Rational>& A = *target;
         std::vector<uint32_t> degrees(k_ + 1);
         for (std::size_t l = 0; l <= k_; ++l) degrees[l] = degree_in(A, l);
-        if (dense_size(degrees, total_degree(A)) > kDenseLiftLimit) {
+        const uint64_t slots = dense_size(degrees, total_degree(A));
+        if (slots > kDenseLiftLimit) {
             if (quiet) return std::nullopt;
             throw Error(ErrorCode::kResourceLimit, "factor: polynomial too large for the multivariate lifting");
         }
+        // A, the leading coefficients and the factors are each at most as
+        // large as A's table, and the corrections and the chain of partial
+        // products take about as many again.
+        require_memory(memory_product(static_cast<std::size_t>(slots), sizeof(uint64_t) * (2 * r + 4)),
+                       "the dense lifting tables");
         std::vector<Rational> lc_at(r);
         for (std::size_t i = 0; i < r; ++i) lc_at[i] = value_at(lcs[i], a);
         // Mahler's bound: a factor of A has coefficients below 2^(sum of degrees) * |A|_2.
@@ -658,6 +685,57 @@ bool no_variable_divides_both(const Poly<Rational>& f) {
     return true;
 }
 
+// True when f in two variables (no variable dividing it) is irreducible by
+// its Newton polygon alone. The Newton polygon of a product is the Minkowski
+// sum of those of its factors (Ostrowski), so when the polygon is not such a
+// sum of two lattice polygons other than points, every splitting of f has a
+// monomial part, which a polynomial free of monomial factors does not have. A
+// triangle is such a sum only when the lattice lengths of its three edges
+// (the gcd of each edge's coordinates) share a factor: its summands are then
+// smaller copies of it. The terms decide this in O(t log t), whatever the
+// degrees, where any image or lifting would be dense in them.
+bool irreducible_by_newton_polygon(const Poly<Rational>& f, const std::vector<std::size_t>& used) {
+    if (used.size() != 2 || f.terms.size() < 3) return false;
+    using Point2 = std::pair<int64_t, int64_t>;
+    std::vector<Point2> points;
+    points.reserve(f.terms.size());
+    int64_t low_x = INT64_MAX, low_y = INT64_MAX;
+    for (const auto& t : f.terms) {
+        const int64_t ex = t.monomial.exponent_or_zero(used[0]), ey = t.monomial.exponent_or_zero(used[1]);
+        low_x = std::min(low_x, ex);
+        low_y = std::min(low_y, ey);
+        points.emplace_back(ex, ey);
+    }
+    if (low_x != 0 || low_y != 0) return false;
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    // Andrew's monotone chain; exponents below 2^32 keep the cross products in 128 bits.
+    auto cross = [](const Point2& o, const Point2& a, const Point2& b) {
+        return static_cast<__int128>(a.first - o.first) * (b.second - o.second) -
+               static_cast<__int128>(a.second - o.second) * (b.first - o.first);
+    };
+    std::vector<Point2> hull(2 * points.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k > 0 ? k - 1 : 0);
+    if (hull.size() != 3) return false;
+    uint64_t g = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Point2& a = hull[i];
+        const Point2& b = hull[(i + 1) % 3];
+        g = std::gcd(g, static_cast<uint64_t>(std::abs(b.first - a.first)));
+        g = std::gcd(g, static_cast<uint64_t>(std::abs(b.second - a.second)));
+    }
+    return g == 1;
+}
+
 // The irreducible factors of f (primitive, integer, non-constant), with multiplicity m.
 void factor_primitive(const Poly<Rational>& f, int m, std::vector<Factored>& out) {
     check_wall_clock_limit();
@@ -677,6 +755,10 @@ void factor_primitive(const Poly<Rational>& f, int m, std::vector<Factored>& out
         } else {
             out.push_back({f, m});
         }
+        return;
+    }
+    if (irreducible_by_newton_polygon(f, used)) {
+        out.push_back({f, m});
         return;
     }
     if (factor_homogeneous(f, used, m, out)) return;
@@ -732,6 +814,51 @@ void factor_primitive_in(const Poly<Rational>& g, std::size_t x, int m, std::vec
     }
 }
 
+// The list of factor_multivariate_grouped from the irreducible factors found
+// (each normalised, over any variable list) of a polynomial over `variables`
+// whose lexicographic leading coefficient is lc.
+GroupedFactors group_factors(std::vector<Factored> found, Rational lc, const std::vector<std::string>& variables) {
+    // Equal factors found on different paths are merged.
+    std::vector<Factored> merged;
+    for (Factored& h : found) {
+        h.factor = change_variables(h.factor, variables);
+        bool same = false;
+        for (Factored& q : merged) {
+            if (q.factor == h.factor) {
+                q.multiplicity += h.multiplicity;
+                same = true;
+                break;
+            }
+        }
+        if (!same) merged.push_back(std::move(h));
+    }
+    std::vector<std::pair<Factored, std::string>> keyed;
+    for (Factored& h : merged) keyed.emplace_back(h, h.factor.to_string());
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first.multiplicity != b.first.multiplicity) return a.first.multiplicity < b.first.multiplicity;
+        const uint32_t da = total_degree(a.first.factor), db = total_degree(b.first.factor);
+        if (da != db) return da < db;
+        if (a.first.factor.terms.size() != b.first.factor.terms.size()) {
+            return a.first.factor.terms.size() < b.first.factor.terms.size();
+        }
+        return a.second < b.second;
+    });
+    GroupedFactors out;
+    for (const auto& [h, text] : keyed) {
+        out.emplace_back(h.factor, static_cast<uint64_t>(h.multiplicity));
+        // a unit leading coefficient (x^(10^9)) is never raised to the power
+        const Rational l = lex_lc(h.factor);
+        if (!l.abs().is_one()) {
+            lc = lc / rational_pow(l, static_cast<uint64_t>(h.multiplicity));
+        } else if (l.is_negative() && h.multiplicity % 2 == 1) {
+            lc = -lc;
+        }
+    }
+    if (!lc.abs().is_one()) out.emplace_back(Poly<Rational>(lc.abs(), variables), 1);
+    if (lc.is_negative()) out.emplace_back(Poly<Rational>(Rational(-1), variables), 1);
+    return out;
+}
+
 }  // namespace
 
 std::vector<Poly<Rational>> factor_multivariate(const Poly<Rational>& f) {
@@ -766,46 +893,37 @@ GroupedFactors factor_multivariate_grouped(const Poly<Rational>& f) {
     } else {
         factor_primitive(f, 1, found);
     }
-    // Equal factors found on different paths are merged.
-    std::vector<Factored> merged;
-    for (Factored& h : found) {
-        h.factor = change_variables(h.factor, f.variables);
-        bool same = false;
-        for (Factored& q : merged) {
-            if (q.factor == h.factor) {
-                q.multiplicity += h.multiplicity;
-                same = true;
-                break;
-            }
+    return group_factors(std::move(found), lex_lc(f), f.variables);
+}
+
+GroupedFactors factor_given_product(const std::vector<std::pair<Poly<Rational>, uint64_t>>& given) {
+    if (given.empty()) throw Error(ErrorCode::kInvalidArgument, "factor: an empty product");
+    const std::vector<std::string>& variables = given.front().first.variables;
+    std::vector<Factored> found;
+    Rational lc(1);
+    uint64_t total = 0;
+    for (const auto& [p, k] : given) {
+        if (p.variables != variables) throw Error(ErrorCode::kInvalidArgument, "factor: factors over different variables");
+        if (p.is_zero()) return {{Poly<Rational>(Rational(0), variables), 1}};
+        if (k == 0) continue;
+        total += k;
+        if (total > (uint64_t(1) << 30)) throw Error(ErrorCode::kResourceLimit, "factor: multiplicity too large");
+        const Rational& l = lex_lc(p);
+        if (l.abs().is_one()) {
+            if (l.is_negative() && k % 2 == 1) lc = -lc;
+        } else {
+            const std::size_t bits = mpz_sizeinbase(l.numerator().get_mpz_t(), 2) +
+                                     mpz_sizeinbase(l.denominator().get_mpz_t(), 2);
+            require_memory(memory_product(static_cast<std::size_t>(k), bits) / 8, "the power of a leading coefficient");
+            lc *= rational_pow(l, k);
         }
-        if (!same) merged.push_back(std::move(h));
-    }
-    std::vector<std::pair<Factored, std::string>> keyed;
-    for (Factored& h : merged) keyed.emplace_back(h, h.factor.to_string());
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        if (a.first.multiplicity != b.first.multiplicity) return a.first.multiplicity < b.first.multiplicity;
-        const uint32_t da = total_degree(a.first.factor), db = total_degree(b.first.factor);
-        if (da != db) return da < db;
-        if (a.first.factor.terms.size() != b.first.factor.terms.size()) {
-            return a.first.factor.terms.size() < b.first.factor.terms.size();
-        }
-        return a.second < b.second;
-    });
-    GroupedFactors out;
-    Rational lc = lex_lc(f);
-    for (const auto& [h, text] : keyed) {
-        out.emplace_back(h.factor, static_cast<uint64_t>(h.multiplicity));
-        // a unit leading coefficient (x^(10^9)) is never raised to the power
-        const Rational l = lex_lc(h.factor);
-        if (!l.abs().is_one()) {
-            lc = lc / rational_pow(l, static_cast<uint64_t>(h.multiplicity));
-        } else if (l.is_negative() && h.multiplicity % 2 == 1) {
-            lc = -lc;
+        for (auto& [h, m] : factor_polynomial_grouped(p)) {
+            if (is_constant_polynomial(h)) continue;
+            check_wall_clock_limit();
+            found.push_back({h, static_cast<int>(m * k)});
         }
     }
-    if (!lc.abs().is_one()) out.emplace_back(Poly<Rational>(lc.abs(), f.variables), 1);
-    if (lc.is_negative()) out.emplace_back(Poly<Rational>(Rational(-1), f.variables), 1);
-    return out;
+    return group_factors(std::move(found), lc, variables);
 }
 
 }  // namespace tovalix

@@ -41,4 +41,13 @@ std::vector<Poly<Rational>> factor_multivariate(const Poly<Rational>& f);
 // factor_multivariate's list, grouped (GroupedFactors, poly/factor_univariate.h).
 GroupedFactors factor_multivariate_grouped(const Poly<Rational>& f);
 
+// The factor list of the product of the given polynomials, each raised to its
+// power, in factor_multivariate_grouped's form: each given polynomial is
+// factored on its own, so the product is never multiplied out (its terms can
+// hide what the factors' own terms decide at once, as for
+// (x^n - 1)(y^n - 1)). All over one variable list, in which two or more
+// variables occur in the product. Errors as factor_multivariate, and 300
+// when the multiplicities add up past 2^30.
+GroupedFactors factor_given_product(const std::vector<std::pair<Poly<Rational>, uint64_t>>& given);
+
 }  // namespace tovalix

@@ -264,7 +264,7 @@ Coeffs gcd_inverse_free(const ModularRing& F, Coeffs a, Coeffs b) {
         const std::size_t db = b.size() - 1;
         const uint64_t lb = b.back();
         while (a.size() > db) {
-            check_wall_clock_limit(db);
+            check_wall_clock_limit(a.size());
             const uint64_t la = a.back();
             const std::size_t shift = a.size() - 1 - db;
             for (std::size_t j = 0; j < shift; ++j) a[j] = F.mul(a[j], lb);

@@ -5,6 +5,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 
 namespace tovalix {
 
@@ -278,15 +279,26 @@ DenseModPoly dense_from_poly(const Poly<Rational>& f, const ModularRing& F) {
     const std::size_t n = f.variables.size();
     DenseModPoly root;
     if (n == 0) return root;
+    // Every node is dense in its variable up to the greatest exponent under
+    // it: each widening is weighed before it is made, so a sparse term of
+    // huge degree is refused with the size its table needs.
+    MemoryGrowth growth("the dense lifting table");
     for (const auto& term : f.terms) {
+        check_wall_clock_limit();
         DenseModPoly* node = &root;
         for (std::size_t level = n - 1; level > 0; --level) {
             const uint32_t e = term.monomial.exponent_or_zero(level);
-            if (node->parts.size() <= e) node->parts.resize(e + 1);
+            if (node->parts.size() <= e) {
+                growth.add(memory_product(e + 1 - node->parts.size(), sizeof(DenseModPoly)));
+                node->parts.resize(e + 1);
+            }
             node = &node->parts[e];
         }
         const uint32_t e0 = term.monomial.exponent_or_zero(0);
-        if (node->base.size() <= e0) node->base.resize(e0 + 1, 0);
+        if (node->base.size() <= e0) {
+            growth.add(memory_product(e0 + 1 - node->base.size(), sizeof(uint64_t)));
+            node->base.resize(e0 + 1, 0);
+        }
         node->base[e0] = F.add(node->base[e0], gfp::residue(F, term.coefficient.numerator()));
     }
     trim_levels(root, n - 1);
@@ -310,6 +322,7 @@ void dense_shift(const ModularRing& F, DenseModPoly& P, std::size_t level, std::
         Coeffs& c = P.base;
         const std::size_t D = c.size() - 1;
         for (std::size_t i = 0; i < D; ++i) {
+            check_wall_clock_limit(D - i);
             for (std::size_t k = D; k-- > i;) c[k] = F.add(c[k], F.mul(a, c[k + 1]));
         }
         return;
@@ -317,6 +330,7 @@ void dense_shift(const ModularRing& F, DenseModPoly& P, std::size_t level, std::
     std::vector<DenseModPoly>& c = P.parts;
     const std::size_t D = c.size() - 1;
     for (std::size_t i = 0; i < D; ++i) {
+        check_wall_clock_limit(D - i);
         for (std::size_t k = D; k-- > i;) add_scaled(F, c[k], c[k + 1], a, level - 1);
     }
     trim_levels(P, level);
@@ -382,6 +396,7 @@ bool hensel_lift_multivariate(const ModularRing& F, const DenseModPoly& A, const
                 }
                 DenseModPoly t;
                 for (std::size_t l = 0; l <= k; ++l) {
+                    check_wall_clock_limit();
                     const DenseModPoly& a = chain[i - 1][l];
                     const DenseModPoly& b = part(U[i], k - l);
                     if (a.is_zero() || b.is_zero()) continue;

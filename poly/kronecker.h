@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "base/deadline.h"
+#include "base/memory_budget.h"
 
 namespace tovalix {
 
@@ -36,6 +37,10 @@ inline std::size_t kronecker_slot_limbs(std::size_t coefficient_bits, std::size_
 template <class Sequence, class LimbsOf, class Emit>
 void kronecker_multiply(const Sequence& a, const Sequence& b, std::size_t limbs, LimbsOf&& limbs_of, Emit&& emit) {
     const std::size_t n = a.size() + b.size() - 1;
+    // The packed operands and their product are weighed before GMP is asked
+    // for them: a failed GMP allocation ends the process.
+    require_memory(memory_product(memory_product(a.size() + (&a == &b ? 0 : b.size()) + n, limbs), sizeof(mp_limb_t)),
+                   "the packed integers of a Kronecker product");
     check_wall_clock_limit(n * limbs);
     auto pack = [&](const Sequence& s, mpz_class& out) {
         const std::size_t total = s.size() * limbs;

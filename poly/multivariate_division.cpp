@@ -60,17 +60,22 @@ Poly<Rational> divide_exactly(const Poly<Rational>& a, const Poly<Rational>& b, 
     const uint32_t db = degree_in(b, i);
     const Poly<Rational> lead = coefficient_of_power(b, i, db);
     Poly<Rational> r = a;
+    // The quotient's parts have distinct powers of x_i, so they are gathered
+    // and sorted once at the end: adding each to the sum so far costs the
+    // whole sum on every step, quadratic in a long quotient.
     Poly<Rational> q = a.empty_like();
     while (!r.terms.empty()) {
-        check_wall_clock_limit();
+        // Each step merges the whole remainder.
+        check_wall_clock_limit(r.terms.size() + b.terms.size());
         const uint32_t dr = degree_in(r, i);
         if (dr < db) throw NotExact{};
         const Poly<Rational> top = coefficient_of_power(r, i, dr);
         const Poly<Rational> qc = shift_in(divide_exactly(top, lead, bounded), i, dr - db);
         // The x_i^dr coefficient of qc*b is top, so every step lowers deg_i r.
         r = r - qc * b;
-        q = q + qc;
+        q.terms.insert(q.terms.end(), qc.terms.begin(), qc.terms.end());
     }
+    q.normalize_terms();
     return q;
 }
 
@@ -137,7 +142,7 @@ std::pair<Poly<Rational>, Poly<Rational>> divide_multivariate(const Poly<Rationa
     Poly<Rational> q = a.empty_like();
     uint32_t pending = da - db + 1;  // factors of lead still owed to a
     while (!r.terms.empty()) {
-        check_wall_clock_limit();
+        check_wall_clock_limit(r.terms.size() + q.terms.size());
         const uint32_t dr = degree_in(r, i);
         if (dr < db) break;
         const Poly<Rational> t = shift_in(coefficient_of_power(r, i, dr), i, dr - db);

@@ -13,6 +13,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "base/thread_pool.h"
 #include "poly/multivariate_division.h"
 #include "poly/poly_arith.h"
@@ -23,6 +24,9 @@
 #include "poly/gfp_poly.h"
 #include "poly/sparse_gcd.h"
 #include "poly/sparse_modular_poly.h"
+#include "poly/factor_univariate.h"
+#include "numbertheory/arithmetic_functions.h"
+#include "numbertheory/cyclotomic_polynomial.h"
 
 namespace tovalix {
 
@@ -50,15 +54,21 @@ struct Group {
 std::vector<Group> groups_in_last_variable(const SMP& p) {
     std::vector<Group> out;
     const std::size_t k = p.nvars - 1;
+    MemoryGrowth growth("the gcd's dense images");
     std::size_t t = 0;
     while (t < p.size()) {
         Group g{t, {}};
         std::size_t u = t;
+        uint32_t top = 0;
         while (u < p.size() && compare_exponents(p.exponents(u), p.exponents(t), k) == 0) {
-            const uint32_t e = p.exponents(u)[k];
-            if (g.coefficient.size() <= e) g.coefficient.resize(e + 1, 0);
-            g.coefficient[e] = p.coeffs[u];
+            top = std::max(top, p.exponents(u)[k]);
             ++u;
+        }
+        // Each group is dense in the last variable: weighed before it is made.
+        growth.add(memory_product(std::size_t{top} + 1, sizeof(uint64_t)));
+        g.coefficient.assign(std::size_t{top} + 1, 0);
+        for (u = t; u < p.size() && compare_exponents(p.exponents(u), p.exponents(t), k) == 0; ++u) {
+            g.coefficient[p.exponents(u)[k]] = p.coeffs[u];
         }
         out.push_back(std::move(g));
         t = u;
@@ -93,6 +103,8 @@ gfp::Coeffs content_in_last_variable(const SMP& p, const ModularRing& ring) {
     while (end > 0) {
         std::size_t begin = end - 1;
         while (begin > 0 && compare_exponents(p.exponents(begin - 1), p.exponents(end - 1), k) == 0) --begin;
+        require_memory(memory_product(std::size_t{p.exponents(end - 1)[k]} + 1, sizeof(uint64_t)),
+                       "the gcd's dense images");
         run.assign(p.exponents(end - 1)[k] + 1, 0);
         for (std::size_t t = begin; t < end; ++t) run[p.exponents(t)[k]] = p.coeffs[t];
         c = gfp::gcd(ring, std::move(c), run);
@@ -195,6 +207,22 @@ public:
         const std::size_t n = p.nvars;
         Level& top = levels_[n];
         const std::size_t k = n - 1;
+        // The top level is dense in the last variable in each group: its size
+        // is weighed from the degrees before any of it is built (a gcd of
+        // x^(10^8) y + 1 and y would otherwise ask for gigabytes). The engine
+        // keeps the operand's values and one buffer of the same width.
+        std::size_t width_total = 0;
+        for (std::size_t t = 0; t < p.size();) {
+            std::size_t u = t;
+            uint32_t width = 0;
+            while (u < p.size() && compare_exponents(p.exponents(u), p.exponents(t), k) == 0) {
+                width = std::max(width, p.exponents(u)[k] + 1);
+                ++u;
+            }
+            width_total += width;
+            t = u;
+        }
+        require_memory(memory_product(width_total, 2 * sizeof(uint64_t)), "the gcd's dense images");
         top.offset.push_back(0);
         for (std::size_t t = 0; t < p.size();) {
             std::size_t u = t;
@@ -206,6 +234,7 @@ public:
             const std::size_t start = top.offset.back();
             top.prefix.insert(top.prefix.end(), p.exponents(t), p.exponents(t) + k);
             top.offset.push_back(start + width);
+            check_wall_clock_limit(width);
             top_values_.resize(start + width, 0);
             for (; t < u; ++t) top_values_[start + p.exponents(t)[k]] = p.coeffs[t];
         }
@@ -228,6 +257,11 @@ public:
                 lower.offset.push_back(lower.offset.back() + width);
                 g = h;
             }
+            // Each lower level is as dense, in its own variable, and the
+            // engine keeps one buffer per operand for it: weighed before any
+            // is made (x^(10^8) - 1 in x, y is one group at the top, and 10^8
+            // slots one level down).
+            require_memory(memory_product(lower.width(), 2 * sizeof(uint64_t)), "the gcd's dense images");
         }
     }
 
@@ -265,6 +299,12 @@ struct LevelOperand {
 // (the unit in which the two interpolations are compared).
 gfp::Coeffs counted_gcd(const ModularRing& ring, gfp::Coeffs a, gfp::Coeffs b, std::size_t& work) {
     work += (a.size() + 1) * (b.size() + 1);
+    // Far apart in degree, the larger is first reduced by a division, linear
+    // in its length: a gcd step that keeps the whole of it rescales it on
+    // every step, quadratic in it (x^(10^8) - 1 against x^2 - 1).
+    if (a.size() < b.size()) std::swap(a, b);
+    gfp::trim(b);
+    if (b.size() > 1 && a.size() > 2 * b.size()) a = gfp::rem(ring, a, b);
     return gfp::gcd(ring, std::move(a), std::move(b));
 }
 
@@ -523,6 +563,7 @@ private:
         std::fill(r.values, r.values + lower.width(), 0);
         const LevelLayout::Level& upper = *x.level;
         for (std::size_t g = 0; g < upper.groups(); ++g) {
+            check_wall_clock_limit(x.block_size(g));
             const uint64_t value = a.value(x.block(g), x.block_size(g));
             r.values[upper.slot[g]] = value;
             r.terms += value != 0;
@@ -540,6 +581,7 @@ private:
         r.coeffs.reserve(x.terms);
         std::vector<uint32_t> row(v);
         for (std::size_t g = 0; g < level.groups(); ++g) {
+            check_wall_clock_limit(x.block_size(g));
             std::copy(level.prefix.data() + g * k, level.prefix.data() + (g + 1) * k, row.begin());
             for (std::size_t e = 0; e < x.block_size(g); ++e) {
                 if (x.block(g)[e] == 0) continue;
@@ -661,46 +703,143 @@ std::vector<uint32_t> degrees(const SMP& p) {
     return d;
 }
 
-// The image of p in variable k, every other variable set to values[j].
-gfp::Coeffs univariate_image(const SMP& p, std::size_t k, const std::vector<std::vector<uint64_t>>& powers,
-                               const ModularRing& ring) {
-    gfp::Coeffs d;
+// The image of p in variable k, every other variable set to values[j], as
+// (exponent, coefficient) pairs by ascending exponent without zeros. Powers
+// of a value come from a table up to a modest degree, beyond it by repeated
+// squaring: nothing grows with the degrees, which can be far beyond any
+// dense form (x^(10^8) y + x + 1).
+std::vector<std::pair<uint32_t, uint64_t>> sparse_univariate_image(const SMP& p, std::size_t k,
+                                                                   const std::vector<uint64_t>& values,
+                                                                   const ModularRing& ring) {
+    constexpr uint32_t kTabledDegree = 1u << 12;
+    const std::vector<uint32_t> d = degrees(p);
+    std::vector<std::vector<uint64_t>> powers(p.nvars);
+    for (std::size_t j = 0; j < p.nvars; ++j) {
+        if (j == k || d[j] > kTabledDegree) continue;
+        powers[j].assign(d[j] + 1, 1);
+        for (std::size_t e = 1; e <= d[j]; ++e) powers[j][e] = ring.mul(powers[j][e - 1], values[j]);
+    }
+    std::vector<std::pair<uint32_t, uint64_t>> terms;
+    terms.reserve(p.size());
     for (std::size_t t = 0; t < p.size(); ++t) {
         const uint32_t* e = p.exponents(t);
         uint64_t c = p.coeffs[t];
-        for (std::size_t j = 0; j < p.nvars; ++j) {
-            if (j != k && e[j] != 0) c = ring.mul(c, powers[j][e[j]]);
+        for (std::size_t j = 0; j < p.nvars && c != 0; ++j) {
+            if (j == k || e[j] == 0) continue;
+            c = ring.mul(c, powers[j].empty() ? ring.pow(values[j], e[j]) : powers[j][e[j]]);
         }
-        if (d.size() <= e[k]) d.resize(e[k] + 1, 0);
-        d[e[k]] = ring.add(d[e[k]], c);
+        if (c != 0) terms.emplace_back(e[k], c);
     }
-    gfp::trim(d);
+    std::sort(terms.begin(), terms.end());
+    std::size_t out = 0;
+    for (std::size_t t = 0; t < terms.size();) {
+        uint64_t c = 0;
+        const uint32_t e = terms[t].first;
+        for (; t < terms.size() && terms[t].first == e; ++t) c = ring.add(c, terms[t].second);
+        if (c != 0) terms[out++] = {e, c};
+    }
+    terms.resize(out);
+    return terms;
+}
+
+// The dense form of a sparse image, weighed first: its size is its degree.
+gfp::Coeffs dense_image(const std::vector<std::pair<uint32_t, uint64_t>>& terms) {
+    if (terms.empty()) return {};
+    const std::size_t size = std::size_t{terms.back().first} + 1;
+    require_memory(memory_product(size, sizeof(uint64_t)), "the gcd's dense images");
+    gfp::Coeffs d(size, 0);
+    for (const auto& [e, c] : terms) d[e] = c;
     return d;
+}
+
+// The sparse image a reduced modulo the dense m (degree at least 1): the
+// powers of x modulo m from one exponent to the next, so the cost follows the
+// number of terms and the logarithms of the gaps, not the degree of a.
+gfp::Coeffs sparse_rem(const ModularRing& ring, const std::vector<std::pair<uint32_t, uint64_t>>& a,
+                       const gfp::Coeffs& m) {
+    gfp::Coeffs r, power{1};
+    const gfp::Coeffs x{0, 1};
+    uint32_t at = 0;
+    for (const auto& [e, c] : a) {
+        check_wall_clock_limit(m.size());
+        if (e != at) {
+            power = gfp::rem(ring, gfp::mul(ring, power, gfp::powmod(ring, x, mpz_class(e - at), m)), m);
+            at = e;
+        }
+        r = gfp::add(ring, r, gfp::scale(ring, power, c));
+    }
+    gfp::trim(r);
+    return r;
+}
+
+// The degree of the gcd of two non-zero univariate images: the dense gcd
+// when both are small or close in degree, else the larger reduced modulo the
+// smaller first, so that only the smaller is ever dense.
+std::size_t image_gcd_degree(const ModularRing& ring, const std::vector<std::pair<uint32_t, uint64_t>>& a,
+                             const std::vector<std::pair<uint32_t, uint64_t>>& b) {
+    const auto& small = a.back().first <= b.back().first ? a : b;
+    const auto& large = &small == &a ? b : a;
+    if (small.back().first == 0) return 0;
+    const gfp::Coeffs s = dense_image(small);
+    constexpr uint32_t kDenseDegree = 1u << 12;
+    if (large.back().first <= kDenseDegree || large.back().first <= 4 * small.back().first) {
+        return static_cast<std::size_t>(gfp::gcd(ring, dense_image(large), s).size() - 1);
+    }
+    return static_cast<std::size_t>(gfp::gcd(ring, s, sparse_rem(ring, large, s)).size() - 1);
 }
 
 // Upper bounds for the degree of the gcd in each variable: the degree of the
 // gcd of univariate images at points where neither leading coefficient in
 // that variable vanishes (the image of the gcd then keeps its degree and
 // divides the gcd of the images).
+// True when some coefficient of p in x_k is a non-zero constant: a power of
+// x_k alone that no other term with that power of x_k joins.
+bool has_constant_coefficient(const SMP& p, std::size_t k) {
+    std::vector<std::pair<uint32_t, bool>> powers;  // (power of x_k, term free of the others)
+    powers.reserve(p.size());
+    for (std::size_t t = 0; t < p.size(); ++t) {
+        const uint32_t* e = p.exponents(t);
+        bool alone = true;
+        for (std::size_t j = 0; j < p.nvars && alone; ++j) alone = j == k || e[j] == 0;
+        powers.emplace_back(e[k], alone);
+    }
+    std::sort(powers.begin(), powers.end());
+    for (std::size_t i = 0; i < powers.size(); ++i) {
+        const bool single = (i == 0 || powers[i - 1].first != powers[i].first) &&
+                            (i + 1 == powers.size() || powers[i + 1].first != powers[i].first);
+        if (single && powers[i].second) return true;
+    }
+    return false;
+}
+
 std::vector<uint32_t> degree_bounds(const SMP& P, const SMP& Q, const ModularRing& ring, std::mt19937_64& rng) {
     const std::size_t n = P.nvars;
     const std::vector<uint32_t> dp = degrees(P), dq = degrees(Q);
     std::vector<uint32_t> bounds(n);
+    for (std::size_t k = 0; k < n; ++k) bounds[k] = std::min(dp[k], dq[k]);
     std::uniform_int_distribution<uint64_t> draw(1, ring.modulus() - 1);
-    for (std::size_t k = 0; k < n; ++k) {
-        bounds[k] = std::min(dp[k], dq[k]);
+    // The cheapest images first. A gcd free of x_k divides every coefficient
+    // in x_k of both operands, so once a bound is 0, a constant coefficient
+    // in x_k makes the gcd 1: the images in the other variables, which can
+    // be of any degree, are not needed then.
+    std::vector<std::size_t> order(n);
+    for (std::size_t k = 0; k < n; ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::max(dp[a], dq[a]) < std::max(dp[b], dq[b]);
+    });
+    for (std::size_t k : order) {
+        check_wall_clock_limit();
         for (int attempt = 0; attempt < 4 && bounds[k] > 0; ++attempt) {
-            std::vector<std::vector<uint64_t>> powers(n);
-            for (std::size_t j = 0; j < n; ++j) {
-                const uint64_t r = draw(rng);
-                powers[j].assign(std::max(dp[j], dq[j]) + 1, 1);
-                for (std::size_t e = 1; e < powers[j].size(); ++e) powers[j][e] = ring.mul(powers[j][e - 1], r);
-            }
-            gfp::Coeffs ip = univariate_image(P, k, powers, ring);
-            gfp::Coeffs iq = univariate_image(Q, k, powers, ring);
-            if (ip.size() != dp[k] + 1u || iq.size() != dq[k] + 1u) continue;
-            bounds[k] = static_cast<uint32_t>(gfp::gcd(ring, std::move(ip), std::move(iq)).size() - 1);
+            std::vector<uint64_t> values(n);
+            for (uint64_t& v : values) v = draw(rng);
+            const auto ip = sparse_univariate_image(P, k, values, ring);
+            const auto iq = sparse_univariate_image(Q, k, values, ring);
+            if (ip.empty() || iq.empty() || ip.back().first != dp[k] || iq.back().first != dq[k]) continue;
+            bounds[k] = static_cast<uint32_t>(image_gcd_degree(ring, ip, iq));
             break;
+        }
+        if (bounds[k] == 0 && (has_constant_coefficient(P, k) || has_constant_coefficient(Q, k))) {
+            return std::vector<uint32_t>(n, 0);
         }
     }
     return bounds;
@@ -1047,6 +1186,153 @@ Poly<Rational> times_constant(Poly<Rational> g, const Rational& c) {
     return scale(g, c);
 }
 
+// ---- A gcd with a small operand, in one variable, without a dense image ----
+//
+// The content of a(x) y + b(x) is gcd(a, b), and one of them is often small
+// while the other has a huge degree and a few terms (x^(10^8) - 1): any dense
+// image of it is a table of that degree. The gcd divides the small operand,
+// so it is found from the small operand's irreducible factors, each tested
+// against the large one by its terms alone.
+
+// Below this degree the small operand is factored and its images are dense.
+constexpr uint32_t kSmallOperandDegree = 1u << 12;
+// Cyclotomic factors are recognised up to this degree (their index n has
+// phi(n) = degree, so n <= 2 degree^2).
+constexpr uint32_t kCyclotomicTestDegree = 256;
+// Multiplicities tested by derivatives up to this.
+constexpr std::size_t kMaxTestedMultiplicity = 16;
+
+// The terms of p in its one occurring variable v: (exponent, coefficient), ascending.
+std::vector<std::pair<uint32_t, mpz_class>> terms_in(const Poly<Rational>& p, std::size_t v) {
+    std::vector<std::pair<uint32_t, mpz_class>> out;
+    out.reserve(p.terms.size());
+    for (const auto& t : p.terms) out.emplace_back(t.monomial.exponent_or_zero(v), t.coefficient.numerator());
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
+// The residues modulo p of sparse terms, equal exponents summed, zeros dropped.
+std::vector<std::pair<uint32_t, uint64_t>> terms_mod(const std::vector<std::pair<uint32_t, mpz_class>>& a,
+                                                     const ModularRing& ring) {
+    std::vector<std::pair<uint32_t, uint64_t>> out;
+    for (const auto& [e, c] : a) {
+        const uint64_t r = gfp::residue(ring, c);
+        if (r == 0) continue;
+        if (!out.empty() && out.back().first == e) {
+            out.back().second = ring.add(out.back().second, r);
+            if (out.back().second == 0) out.pop_back();
+        } else {
+            out.emplace_back(e, r);
+        }
+    }
+    return out;
+}
+
+// The j-th derivative of the sparse terms (falling factorials of the exponents).
+std::vector<std::pair<uint32_t, mpz_class>> derivative_terms(const std::vector<std::pair<uint32_t, mpz_class>>& a,
+                                                             std::size_t j) {
+    std::vector<std::pair<uint32_t, mpz_class>> out;
+    for (const auto& [e, c] : a) {
+        if (e < j) continue;
+        mpz_class d = c;
+        for (std::size_t i = 0; i < j; ++i) d *= static_cast<unsigned long>(e - i);
+        out.emplace_back(static_cast<uint32_t>(e - j), std::move(d));
+    }
+    return out;
+}
+
+// True when the monic integer q (lowest degree first) divides the sparse a,
+// given that q divides x^n - 1: a is folded modulo x^n - 1 (x^n = 1 there),
+// then divided by q. Exact, with integers only, whatever the degree of a.
+bool cyclotomic_divides(const std::vector<mpz_class>& q, uint64_t n,
+                        const std::vector<std::pair<uint32_t, mpz_class>>& a) {
+    std::vector<mpz_class> r(n);
+    for (const auto& [e, c] : a) r[e % n] += c;
+    const std::size_t d = q.size() - 1;
+    for (std::size_t top = r.size(); top-- > d;) {
+        check_wall_clock_limit(d);
+        if (sgn(r[top]) == 0) continue;
+        const mpz_class c = r[top];
+        for (std::size_t i = 0; i <= d; ++i) r[top - d + i] -= c * q[i];
+    }
+    for (std::size_t i = 0; i < std::min(d, r.size()); ++i) {
+        if (sgn(r[i]) != 0) return false;
+    }
+    return true;
+}
+
+// The index n of the cyclotomic polynomial q (integer, lowest degree first), or 0.
+uint64_t cyclotomic_index(const std::vector<mpz_class>& q) {
+    const std::size_t d = q.size() - 1;
+    if (d == 0 || d > kCyclotomicTestDegree || q.back() != 1 || abs(q.front()) != 1) return 0;
+    for (uint64_t n = 1; n <= 2 * d * d + 2; ++n) {
+        check_wall_clock_limit();
+        if (euler_phi(n) != d) continue;
+        if (cyclotomic_polynomial(n) == q) return n;
+    }
+    return 0;
+}
+
+// gcd(large, small), both primitive integer polynomials over the same list
+// in which only variable v occurs, the small one of degree at most
+// kSmallOperandDegree: nothing when a factor of the small one passes the
+// modular test but is neither x nor cyclotomic (the dense road decides then).
+std::optional<Poly<Rational>> gcd_with_small_operand(const Poly<Rational>& large, const Poly<Rational>& small,
+                                                     std::size_t v) {
+    const auto a = terms_in(large, v);
+    const Poly<Rational> one(Rational(1), large.variables);
+    // The image of the gcd modulo p divides the gcd of the images when p
+    // divides neither leading coefficient, so a gcd of degree 0 there proves 1.
+    const mpz_class& la = a.back().second;
+    const mpz_class lb = small.terms.back().coefficient.numerator();
+    std::optional<ModularRing> ring;
+    for (std::size_t index = 0; !ring; ++index) {
+        const unsigned long p = static_cast<unsigned long>(word_prime(index));
+        if (mpz_fdiv_ui(la.get_mpz_t(), p) != 0 && mpz_fdiv_ui(lb.get_mpz_t(), p) != 0) {
+            ring = ModularRing::of_known_prime(word_prime(index));
+        }
+    }
+    const auto ap = terms_mod(a, *ring);
+    auto dense_mod = [&](const Poly<Rational>& q) {
+        gfp::Coeffs d(degree_in(q, v) + 1, 0);
+        for (const auto& t : q.terms) d[t.monomial.exponent_or_zero(v)] = gfp::residue(*ring, t.coefficient.numerator());
+        gfp::trim(d);
+        return d;
+    };
+    const gfp::Coeffs bp = dense_mod(small);
+    if (gfp::gcd(*ring, bp, sparse_rem(*ring, ap, bp)).size() == 1) return one;
+    Poly<Rational> g = one;
+    for (const auto& [q, m] : factor_polynomial_grouped(small)) {
+        if (is_constant_poly(q)) continue;
+        check_wall_clock_limit();
+        const uint32_t dq = degree_in(q, v);
+        std::size_t k = 0;
+        if (q.terms.size() == 1) {
+            // q = x: its power in the large operand is its lowest exponent.
+            k = std::min<std::size_t>(m, a.front().first);
+        } else {
+            const gfp::Coeffs qp = dense_mod(q);
+            if (qp.size() != dq + 1u) return std::nullopt;
+            if (sparse_rem(*ring, ap, qp).empty()) {
+                std::vector<mpz_class> qz(dq + 1);
+                for (const auto& t : q.terms) qz[t.monomial.exponent_or_zero(v)] = t.coefficient.numerator();
+                const uint64_t n = cyclotomic_index(qz);
+                if (n == 0 || m > kMaxTestedMultiplicity) return std::nullopt;
+                // q^j divides a exactly when q divides a and its first j - 1 derivatives.
+                while (k < m && cyclotomic_divides(qz, n, derivative_terms(a, k))) ++k;
+            }
+        }
+        for (std::size_t j = 0; j < k; ++j) g = g * q;
+    }
+    return g;
+}
+
+// The one variable that occurs in p, or p.variables.size() when none or several do.
+std::size_t only_variable(const Poly<Rational>& p) {
+    const std::vector<std::size_t> used = occurring_variables(p);
+    return used.size() == 1 ? used.front() : p.variables.size();
+}
+
 Poly<Rational> gcd_multivariate_with(Poly<Rational> A, Poly<Rational> B, GcdMethod method) {
     if (A.terms.empty()) {
         if (B.terms.empty()) return A;
@@ -1068,7 +1354,20 @@ Poly<Rational> gcd_multivariate_with(Poly<Rational> A, Poly<Rational> B, GcdMeth
     Poly<Rational> P = ca.is_one() ? std::move(A) : primitive_part(A);
     Poly<Rational> Q = cb.is_one() ? std::move(B) : primitive_part(B);
     Poly<Rational> G;
-    if (is_constant_poly(P) || is_constant_poly(Q)) {
+    std::optional<Poly<Rational>> sparse;
+    if (!is_constant_poly(P) && !is_constant_poly(Q)) {
+        const std::size_t v = only_variable(P);
+        if (v < P.variables.size() && only_variable(Q) == v) {
+            const uint32_t dp = degree_in(P, v), dq = degree_in(Q, v);
+            const uint32_t ds = std::min(dp, dq), dl = std::max(dp, dq);
+            if (ds <= kSmallOperandDegree && dl > kSmallOperandDegree && dl > 4 * ds) {
+                sparse = dp > dq ? gcd_with_small_operand(P, Q, v) : gcd_with_small_operand(Q, P, v);
+            }
+        }
+    }
+    if (sparse) {
+        G = std::move(*sparse);
+    } else if (is_constant_poly(P) || is_constant_poly(Q)) {
         G = Poly<Rational>(Rational(1), P.variables);
     } else {
         G = primitive_gcd_modular(P, Q, method);

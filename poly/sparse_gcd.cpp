@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/deadline.h"
+#include "base/memory_budget.h"
 #include "poly/gfp_poly.h"
 
 namespace tovalix {
@@ -86,6 +87,8 @@ public:
             }
             step_[t] = m;
         }
+        // Each step's image is dense in the first variable.
+        require_memory(memory_product(std::size_t{degree_} + 1, sizeof(uint64_t)), "the gcd's dense images");
     }
 
     uint32_t degree() const noexcept { return degree_; }
@@ -156,6 +159,8 @@ Attempt interpolate_at_random_point(const ModularRing& ring, const SMP& A, const
     std::vector<std::vector<uint64_t>> powers(m);
     for (std::size_t v = 1; v < m; ++v) {
         const uint64_t a = draw(rng);
+        // A table of powers up to the degree, and the images as long: weighed first.
+        require_memory(memory_product(std::size_t{top[v]} + 1, sizeof(uint64_t)), "the gcd's evaluation tables");
         powers[v].assign(top[v] + 1, 1);
         for (uint32_t e = 1; e <= top[v]; ++e) powers[v][e] = ring.mul(powers[v][e - 1], a);
     }

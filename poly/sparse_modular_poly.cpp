@@ -6,6 +6,7 @@
 
 #include "base/chinese_remainder.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 
 namespace tovalix {
 
@@ -63,7 +64,12 @@ SparseModularPoly evaluate_last_variable(const SparseModularPoly& p, uint64_t a,
 }
 
 gfp::Coeffs dense_in_first_variable(const SparseModularPoly& p) {
+    uint32_t top = 0;
+    for (std::size_t t = 0; t < p.size(); ++t) top = std::max(top, p.exponents(t)[0]);
+    // Dense up to the degree: weighed from it before it is made.
+    require_memory(memory_product(std::size_t{top} + 1, sizeof(uint64_t)), "the gcd's dense images");
     gfp::Coeffs d;
+    if (p.size() > 0) d.reserve(std::size_t{top} + 1);
     for (std::size_t t = 0; t < p.size(); ++t) {
         const uint32_t e = p.exponents(t)[0];
         if (d.size() <= e) d.resize(e + 1, 0);

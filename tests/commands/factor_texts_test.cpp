@@ -96,5 +96,34 @@ TEST(FactorText, ConstantsAndRefusals) {
     EXPECT_EQ(sym_factor_text("sin(x)"), "sin(x)");
 }
 
+// A product given as a product: each given factor is factored on its own,
+// and the pieces multiply back to the product multiplied out.
+TEST(FactorText, GivenProductsMultiplyBack) {
+    const std::vector<std::string> xy = {"x", "y"};
+    Context& ctx = core::core_context();
+    const char* cases[] = {"(x^6 - 1)*(y^4 - 1)", "-3*(x - y)^2*(x + y)*(2*x - 2)", "(x^2 - y)^3*(x*y + 1)*x",
+                           "(x^2 + y^2)*(x^2 - y^2)/6"};
+    for (const char* text : cases) {
+        const std::string out = core::factor(text);
+        Poly<Rational> product(Rational(1), xy);
+        for (const auto& [piece, power] : pieces(out)) {
+            const Poly<Rational> f = *expr_to_polynomial_in_variables(ctx, core::core_parse(piece), xy);
+            for (int k = 0; k < power; ++k) product = product * f;
+        }
+        EXPECT_EQ(product, *expr_to_polynomial_in_variables(ctx, core::core_parse(text), xy)) << text << " -> " << out;
+    }
+    // Binomials of degree 10^8: their cyclotomic factors, read from their terms.
+    const std::string big = core::factor("(x^(10^8) - 1)*(y^(10^8) - 1)");
+    EXPECT_EQ(pieces(big).size(), 162u);
+    EXPECT_EQ(big.rfind("(-1 + x)*(-1 + y)*(1 + x)*(1 + y)*", 0), 0u) << big.substr(0, 200);
+}
+
+// Irreducible by their Newton polygons, whatever the degrees: the input comes back as its one factor.
+TEST(FactorText, SparseTrianglesAreIrreducible) {
+    EXPECT_EQ(core::factor("x^(10^8) + x*y + y^(10^8)"), "(x^100000000 + y^100000000 + y*x)");
+    EXPECT_EQ(core::factor("x^(10^8)*y^3 + x^2 + y"), "(y + x^2 + y^3*x^100000000)");
+    EXPECT_EQ(core::factor("x^(10^6) + x*y + y^(10^6)"), "(y^1000000 + x^1000000 + y*x)");
+}
+
 }  // namespace
 }  // namespace tovalix

@@ -134,6 +134,13 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
         {"modular symbols", [] { return core::modular_symbols_t2("100000"); }, 1.0},
         // the cyclotomic factors of a binomial, some 10^7 terms in all
         {"factor of a binomial", [] { return core::factor("x^9699690 - 1"); }, 1.0},
+        // a sparse bivariate polynomial whose Newton polygon is no triangle:
+        // its images and their lifting are dense in the degree 10^5
+        {"factor of a sparse bivariate polynomial", [] { return core::factor("x^100000 + x*y + y^100000 + x^3 + y^3"); },
+         1.0},
+        // a content gcd(x^(10^8) - 1, x^2 - 1) = x^2 - 1 found by its terms,
+        // then a primitive part of 5 * 10^7 terms
+        {"factor with a content of huge degree", [] { return core::factor("(x^(10^8) - 1)*y + x^2 - 1"); }, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);

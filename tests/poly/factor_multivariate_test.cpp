@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 #include "poly/factor_bivariate_interpolation.h"
 #include "poly/factor_multivariate.h"
@@ -356,6 +357,97 @@ TEST(FactorMultivariate, RandomProductsMultiplyBack) {
             }
         }
     }
+}
+
+
+// ---- Polynomials whose terms decide their factors, whatever their degrees ----
+
+// The sparse polynomial sum c * x^i * y^j over XY (i, j may be huge).
+P sparse_xy(const std::vector<std::tuple<long, uint32_t, uint32_t>>& terms) {
+    P f(Rational(0), XY);
+    for (const auto& [c, i, j] : terms) {
+        Monomial m = Monomial::zeros(2);
+        m.set_exponent(0, i);
+        m.set_exponent(1, j);
+        f.add_term(std::move(m), Rational(c));
+    }
+    return f;
+}
+
+TEST(FactorMultivariate, TriangularNewtonPolygonsOfCoprimeEdgesAreIrreducible) {
+    // Each Newton polygon is a triangle whose edges' lattice lengths share no
+    // factor: no Minkowski sum of two lattice polygons, so no splitting. The
+    // degrees are far beyond any dense image.
+    const std::vector<P> cases = {
+        sparse_xy({{1, 100000000, 0}, {1, 1, 1}, {1, 0, 100000000}}),   // x^(10^8) + x y + y^(10^8)
+        sparse_xy({{1, 100000000, 3}, {1, 2, 0}, {1, 0, 1}}),           // x^(10^8) y^3 + x^2 + y
+        sparse_xy({{1, 1000000, 0}, {1, 1, 1}, {1, 0, 1000000}}),
+        sparse_xy({{1, 100000000, 1}, {1, 3, 0}, {2, 0, 0}}),           // x^(10^8) y + x^3 + 2
+        sparse_xy({{3, 7, 0}, {-5, 2, 1}, {1, 1, 1}, {2, 0, 4}}),       // an inner term too
+    };
+    for (const P& f : cases) {
+        const std::vector<P> list = factor_multivariate(f);
+        ASSERT_EQ(list.size(), 1u) << f.to_string();
+        EXPECT_EQ(list[0], f);
+    }
+    // Small ones are irreducible by the independent test too.
+    std::mt19937_64 gen(11);
+    EXPECT_TRUE(shown_irreducible(cases[4], gen));
+}
+
+TEST(FactorMultivariate, TriangularNewtonPolygonsOfCommonEdgeFactorsStillSplit) {
+    // (x^2 + y + 1)(x^2 + 2y + 3): a triangle of edge lengths 4, 2 and 2.
+    const P x = var(0, XY), y = var(1, XY);
+    const P a = x * x + y + cst(1, XY), b = x * x + cst(2, XY) * y + cst(3, XY);
+    std::mt19937_64 gen(12);
+    check_factorisation(a * b, 2, gen);
+    // x^4 - y^2 = (x^2 - y)(x^2 + y): a triangle with the corner at 0.
+    check_factorisation(x * x * x * x - y * y, 2, gen);
+}
+
+TEST(FactorMultivariate, GivenProductsFactorOneFactorAtATime) {
+    const P x = var(0, XY), y = var(1, XY), one = cst(1, XY);
+    // Small: the same list as the product multiplied out.
+    const P a = x * x * x * x * x * x - one, b = y * y * y * y - one, c = x - y;
+    const GroupedFactors given = factor_given_product({{a, 1}, {b, 1}, {c, 2}, {cst(-3, XY), 1}});
+    const GroupedFactors whole = factor_multivariate_grouped(cst(-3, XY) * a * b * c * c);
+    // The same factors, up to their signs, and the same product.
+    ASSERT_EQ(given.size(), whole.size());
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        EXPECT_EQ(given[i].second, whole[i].second);
+        EXPECT_TRUE(given[i].first == whole[i].first || given[i].first == -whole[i].first) << given[i].first.to_string();
+    }
+    EXPECT_EQ(product(expand_grouped_factors(given), XY), cst(-3, XY) * a * b * c * c);
+    // (x^(10^8) - 1)(y^(10^8) - 1): 81 cyclotomic factors in each variable,
+    // read from the binomials' terms; the product's four terms would not say so.
+    const P big_x = sparse_xy({{1, 100000000, 0}, {-1, 0, 0}});
+    const P big_y = sparse_xy({{1, 0, 100000000}, {-1, 0, 0}});
+    const GroupedFactors list = factor_given_product({{big_x, 1}, {big_y, 1}});
+    ASSERT_EQ(list.size(), 162u);
+    uint64_t degree_x = 0, degree_y = 0;
+    for (const auto& [h, k] : list) {
+        EXPECT_EQ(k, 1u);
+        EXPECT_EQ(occurring_variables(h).size(), 1u) << h.to_string();
+        degree_x += degree_in(h, 0);
+        degree_y += degree_in(h, 1);
+    }
+    EXPECT_EQ(degree_x, 100000000u);
+    EXPECT_EQ(degree_y, 100000000u);
+}
+
+TEST(FactorMultivariate, LinearInOneVariableSplitsOffTheContent) {
+    // a(x) y + b(x) = gcd(a, b) * (primitive part), found without a dense
+    // image of a: the gcd divides the small b.
+    const P x = var(0, XY), y = var(1, XY), one = cst(1, XY);
+    std::mt19937_64 gen(13);
+    const P a = sparse_xy({{1, 100, 0}, {-1, 0, 0}});  // x^100 - 1
+    check_factorisation(a * y + x * x - one, 3, gen);    // (x - 1)(x + 1)(... y + 1)
+    check_factorisation(a * y + x * x + one, 2, gen);    // x^2 + 1 divides x^100 - 1
+    check_factorisation(a * y + x * x + cst(2, XY), 1, gen);  // coprime
+    const P huge = sparse_xy({{1, 100000000, 1}, {1, 0, 1}, {1, 2, 0}, {1, 1, 0}, {1, 0, 0}});
+    const std::vector<P> list = factor_multivariate(huge);  // (x^(10^8) + 1) y + x^2 + x + 1
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0], huge);
 }
 
 }  // namespace

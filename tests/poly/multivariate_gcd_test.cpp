@@ -271,5 +271,38 @@ TEST(EvaluateAndDrop, Table) {
     }
 }
 
+
+// ---- A small operand against one of huge degree ----
+
+// c x^e over XY.
+Poly<Rational> term_x(long c, uint32_t e) {
+    Monomial m = Monomial::zeros(2);
+    m.set_exponent(0, e);
+    Poly<Rational> f(Rational(0), XY);
+    f.add_term(std::move(m), Rational(c));
+    return f;
+}
+
+TEST(MultivariateGcd, SmallOperandAgainstHugeDegree) {
+    const Poly<Rational> x = var(0, XY), one = cst(1, XY);
+    const Poly<Rational> xn_minus_1 = term_x(1, 100000000) - one;
+    const Poly<Rational> xn_plus_1 = term_x(1, 100000000) + one;
+    // x^(10^8) - 1 has the roots 1 and -1; x^(10^8) + 1 neither.
+    EXPECT_EQ(gcd_multivariate(xn_minus_1, x * x - one), x * x - one);
+    EXPECT_EQ(gcd_multivariate(x * x - one, xn_plus_1), one);
+    // i is a root of x^(10^8 + 2) + 1, as 10^8 + 2 = 2 mod 4, not of x^(10^8) + 1.
+    EXPECT_EQ(gcd_multivariate(term_x(1, 100000002) + one, x * x + one), x * x + one);
+    EXPECT_EQ(gcd_multivariate(xn_plus_1, x * x + one), one);
+    EXPECT_EQ(gcd_multivariate(xn_minus_1, (x - one) * (x + cst(2, XY))), x - one);
+    EXPECT_EQ(gcd_multivariate(term_x(1, 100000000) + term_x(3, 2), x * x * x), x * x);
+    // Multiplicities: (x^999999 - 1)^2 against (x - 1)^3 (x^2 + x + 1).
+    const Poly<Rational> square = term_x(1, 1999998) - term_x(2, 999999) + one;
+    const Poly<Rational> small = (x - one) * (x - one) * (x - one) * (x * x + x + one);
+    EXPECT_EQ(gcd_multivariate(square, small), (x - one) * (x - one) * (x * x + x + one));
+    // Not cyclotomic: 2 is a root of both, the exact road decides.
+    const Poly<Rational> two = term_x(1, 5000) - term_x(1, 4999) * cst(2, XY);  // x^4999 (x - 2)
+    EXPECT_EQ(gcd_multivariate(two + x - cst(2, XY), x - cst(2, XY)), x - cst(2, XY));
+}
+
 }  // namespace
 }  // namespace tovalix
