@@ -39,6 +39,7 @@ void minimise_monomials(std::vector<ExponentVector>& gens) {
     gens.erase(std::unique(gens.begin(), gens.end()), gens.end());
     std::vector<Exps> kept;
     for (Exps& g : gens) {
+        check_wall_clock_limit(kept.size());
         if (std::none_of(kept.begin(), kept.end(), [&](const Exps& k) { return divides(k, g); }))
             kept.push_back(std::move(g));
     }
