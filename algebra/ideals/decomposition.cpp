@@ -853,7 +853,8 @@ Poly<Rational> principal_product(const std::vector<std::pair<const Poly<Rational
     return make_monic(out);
 }
 
-// The primes (p_i), in the factoriser's order.
+// The primes (p_i), in the factoriser's order: the minimal primes and the
+// associated ones alike, the same list as the components' primes.
 std::vector<Ideal> principal_primes(const Principal& P) {
     std::vector<Ideal> out;
     for (const PrincipalFactor& f : P.factors) out.push_back({f.prime});
