@@ -29,15 +29,39 @@ GroebnerResult run_groebner_engine(GroebnerEngine engine, std::vector<Poly<Ratio
     throw Error(ErrorCode::kInternalError, "groebner: unknown engine");
 }
 
-// The first complete basis of the engines in turn; Error 302 with their messages otherwise.
+const char* engine_name(GroebnerEngine engine) {
+    switch (engine) {
+        case GroebnerEngine::Buchberger: return "Buchberger";
+        case GroebnerEngine::Modular: return "modular";
+        case GroebnerEngine::F5: return "F5";
+        case GroebnerEngine::F4: return "F4";
+        case GroebnerEngine::LexFglm: return "FGLM";
+        case GroebnerEngine::LexHilbert: return "Hilbert-driven";
+    }
+    return "unknown";
+}
+
+// The first complete basis of the engines in turn; Error 302 otherwise, each
+// reason said once with the engines that gave it ("F4 and Buchberger: MAX_PAIRS
+// limit reached; ..."), whether or not an engine's message names it.
 std::vector<Poly<Rational>> first_complete_basis(const std::vector<GroebnerEngine>& engines,
                                                  const std::vector<Poly<Rational>>& generators) {
-    std::string messages;
+    std::vector<std::pair<std::string, std::string>> reasons;  // (reason, engines)
     for (GroebnerEngine engine : engines) {
         GroebnerResult r = run_groebner_engine(engine, generators);
         if (r.complete) return std::move(r.basis);
-        messages += (messages.empty() ? "" : "; ") + r.message;
+        const std::string name = engine_name(engine);
+        std::string reason = std::move(r.message);
+        if (reason.rfind(name + ": ", 0) == 0) reason.erase(0, name.size() + 2);
+        const auto same = std::find_if(reasons.begin(), reasons.end(), [&](const auto& e) { return e.first == reason; });
+        if (same == reasons.end()) {
+            reasons.emplace_back(std::move(reason), name);
+        } else {
+            same->second += " and " + name;
+        }
     }
+    std::string messages;
+    for (const auto& [reason, names] : reasons) messages += (messages.empty() ? "" : "; ") + names + ": " + reason;
     throw Error(ErrorCode::kMaxPairsExceeded, "no Groebner basis within the limits: " + messages);
 }
 

@@ -2,6 +2,8 @@
 #include "algebra/ideals/decomposition.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -54,9 +56,11 @@ Poly<Rational> over_one(const Poly<Rational>& p, const std::vector<std::string>&
 }
 
 // The distinct irreducible factors of p that are not constants, primitive.
+// The grouped list: a factor of multiplicity 10^9 is one entry, not 10^9.
 std::vector<Poly<Rational>> distinct_factors(const Poly<Rational>& p) {
     std::vector<Poly<Rational>> out;
-    for (Poly<Rational> f : factor_polynomial(p)) {
+    for (auto& [factor, multiplicity] : factor_polynomial_grouped(p)) {
+        Poly<Rational> f = std::move(factor);
         if (is_constant_polynomial(f)) continue;
         f = primitive_part(f);
         f.order_kind = p.order_kind;
@@ -724,6 +728,160 @@ std::vector<Ideal> monomial_minimal_primes(const std::vector<Exps>& gens, const 
     return out;
 }
 
+// Principal ideals.  For f = c·p_1^e_1···p_r^e_r, the p_i distinct irreducible
+// polynomials over Q, the ideal (f) is the intersection of the (p_i^e_i),
+// each primary to the prime (p_i) (Q[X] has unique factorisation), all of
+// dimension n - 1: the factorisation of f decides every decomposition, and
+// none of them needs a Groebner basis (whose degree bounds x^(10^6)·(y + 1)
+// passes).  The grouped factor list keeps each p_i once beside e_i, so
+// x^(10^9)·(y + 1) is two entries and the primes are never powered up.
+
+struct PrincipalFactor {
+    Poly<Rational> prime;  // monic under degrevlex, over the ring's variables
+    uint64_t multiplicity = 0;
+};
+
+struct Principal {
+    Poly<Rational> generator;  // f, monic
+    std::vector<PrincipalFactor> factors;  // in the factoriser's order
+};
+
+// The single nonzero generator of I over vars, monic, when there is one and
+// it is not a constant (the zero and the unit ideal take the general road,
+// which answers them at once).
+std::optional<Poly<Rational>> single_generator(const Ideal& I, const std::vector<std::string>& vars) {
+    const Ideal gens = ideal_over(I, vars, DegRevLex);  // without the zeros
+    if (gens.size() != 1 || is_constant_polynomial(gens.front())) return std::nullopt;
+    return make_monic(gens.front());
+}
+
+// I factored when single_generator finds its generator; nothing otherwise.
+// Errors of the factoriser propagate: past the deadline or the budget it has
+// already done more than any other road would.
+std::optional<Principal> principal_of(const Ideal& I, const std::vector<std::string>& vars) {
+    std::optional<Poly<Rational>> f = single_generator(I, vars);
+    if (!f) return std::nullopt;
+    Principal out;
+    out.generator = std::move(*f);
+    for (auto& [factor, multiplicity] : factor_polynomial_grouped(out.generator)) {
+        check_wall_clock_limit();
+        if (is_constant_polynomial(factor)) continue;
+        Poly<Rational> p = make_monic(over_one(factor, vars));
+        const auto same = std::find_if(out.factors.begin(), out.factors.end(),
+                                       [&](const PrincipalFactor& q) { return (q.prime - p).is_zero(); });
+        if (same != out.factors.end()) {
+            same->multiplicity += multiplicity;
+        } else {
+            out.factors.push_back({std::move(p), multiplicity});
+        }
+    }
+    if (out.factors.empty())
+        throw Error(ErrorCode::kInternalError, "decomposition: a polynomial that is not constant has no factor");
+    return out;
+}
+
+// log2 of the height bound of p's powers: p = P/d with P integral, so every
+// coefficient of p^e is at most (|P|_1)^e / d^e in size, numerator and
+// denominator together log2(|P|_1·d) bits per unit of e (0 for a monic
+// monomial, whose powers stay monic monomials).
+long double bits_per_power(const Poly<Rational>& p) {
+    mpz_class d = 1, norm = 0;
+    for (const auto& t : p.terms) mpz_lcm(d.get_mpz_t(), d.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
+    for (const auto& t : p.terms) {
+        norm += abs(t.coefficient.numerator()) * (d / t.coefficient.denominator());
+    }
+    const auto log2_of = [](const mpz_class& v) {
+        long exponent = 0;
+        const double mantissa = mpz_get_d_2exp(&exponent, v.get_mpz_t());
+        return mantissa > 0 ? std::log2(static_cast<long double>(mantissa)) + exponent : 0.0L;
+    };
+    return log2_of(norm) + log2_of(d);
+}
+
+// The bytes of prod p^e over `powers` at most, weighed before it is built: no
+// more terms than the monomials its degrees leave room for, nor than the
+// products of the factors' terms (binom(t + e - 1, e) for a power of t
+// terms); no coefficient past the height bound (bits_per_power).
+// (x + 1)^(10^6) is refused at once: 10^6 terms of up to 10^6 bits.
+std::size_t product_bytes_bound(const std::vector<std::pair<const Poly<Rational>*, uint64_t>>& powers,
+                                std::size_t nvars) {
+    constexpr long double kCap = 1e30L;
+    long double by_terms = 1, bits = 0;
+    std::vector<long double> degrees(nvars, 0);
+    for (const auto& [p, e] : powers) {
+        const long double t = static_cast<long double>(p->terms.size());
+        long double c = 1;  // binom(t + e - 1, t - 1), capped
+        if (e == 1) {
+            c = t;
+        } else {
+            for (std::size_t k = 1; k < p->terms.size() && c < kCap; ++k)
+                c = c * (static_cast<long double>(e) + k) / static_cast<long double>(k);
+        }
+        by_terms = std::min(kCap, by_terms * c);
+        bits += static_cast<long double>(e) * bits_per_power(*p);
+        for (std::size_t v = 0; v < nvars && v < p->variables.size(); ++v)
+            degrees[v] += static_cast<long double>(e) * static_cast<long double>(degree_in(*p, v));
+    }
+    long double by_degrees = 1;
+    for (long double d : degrees) by_degrees = std::min(kCap, by_degrees * (d + 1));
+    const long double per_term = static_cast<long double>(sizeof(PolyTerm<Rational>) + nvars * sizeof(uint32_t) + 32) + bits / 8;
+    const long double bytes = std::min(by_terms, by_degrees) * per_term;
+    return bytes >= static_cast<long double>(std::numeric_limits<std::size_t>::max())
+               ? std::numeric_limits<std::size_t>::max()
+               : static_cast<std::size_t>(bytes);
+}
+
+// prod p^e over `powers` (over vars), monic under degrevlex, weighed first as
+// `what` (Error 300) and polling the deadline between the products.
+Poly<Rational> principal_product(const std::vector<std::pair<const Poly<Rational>*, uint64_t>>& powers,
+                                 const std::vector<std::string>& vars, const char* what) {
+    require_memory(product_bytes_bound(powers, vars.size()), what);
+    Poly<Rational> out = unit_polynomial(vars, DegRevLex);
+    for (const auto& [p, e] : powers) {
+        Poly<Rational> base = *p, power = unit_polynomial(vars, DegRevLex);
+        for (uint64_t k = e;;) {
+            check_wall_clock_limit_now();
+            if (k & 1) power = power * base;
+            k >>= 1;
+            if (k == 0) break;
+            base = base * base;
+        }
+        check_wall_clock_limit_now();
+        out = out * power;
+    }
+    out.order_kind = DegRevLex;
+    return make_monic(out);
+}
+
+// The primes (p_i), in the factoriser's order: the minimal primes and the
+// associated ones alike, the same list as the components' primes.
+std::vector<Ideal> principal_primes(const Principal& P) {
+    std::vector<Ideal> out;
+    for (const PrincipalFactor& f : P.factors) out.push_back({f.prime});
+    return out;
+}
+
+// (p_1···p_r): f itself when no factor repeats.
+Ideal principal_radical(const Principal& P, const std::vector<std::string>& vars) {
+    if (std::all_of(P.factors.begin(), P.factors.end(), [](const PrincipalFactor& f) { return f.multiplicity == 1; }))
+        return {P.generator};
+    std::vector<std::pair<const Poly<Rational>*, uint64_t>> powers;
+    for (const PrincipalFactor& f : P.factors) powers.emplace_back(&f.prime, 1);
+    return {principal_product(powers, vars, "the radical's generator")};
+}
+
+// The components (p_i^e_i), each primary to (p_i), in the factoriser's order.
+std::vector<PrimaryComponent> principal_primary_decomposition(const Principal& P, const std::vector<std::string>& vars) {
+    std::vector<PrimaryComponent> out;
+    for (const PrincipalFactor& f : P.factors) {
+        Poly<Rational> q = f.multiplicity == 1 ? f.prime
+                                               : principal_product({{&f.prime, f.multiplicity}}, vars,
+                                                                   "a primary component's generator");
+        out.push_back({{std::move(q)}, {f.prime}});
+    }
+    return out;
+}
+
 void minimal_primes_into(const Ideal& I, const std::vector<std::string>& vars, int depth, std::vector<Ideal>& out);
 
 // The minimal primes of the ideal with the reduced basis G (and perhaps more
@@ -859,6 +1017,7 @@ std::vector<Ideal> minimal_primes(const Ideal& I) {
     // a monomial ideal's primes come out distinct and minimal: no
     // comparisons of every pair by Groebner bases
     if (const auto M = given_monomials(I, vars)) return monomial_minimal_primes(*M, vars);
+    if (const auto P = principal_of(I, vars)) return principal_primes(*P);
     const Ideal G = ideal_basis(over(I, vars));
     if (const auto M = monomial_exponents(G, vars.size())) return monomial_minimal_primes(*M, vars);
     std::vector<Ideal> all;
@@ -869,6 +1028,7 @@ std::vector<Ideal> minimal_primes(const Ideal& I) {
 Ideal ideal_radical(const Ideal& I) {
     const std::vector<std::string> vars = ideal_variables({&I});
     if (const auto M = given_monomials(I, vars)) return monomial_radical(*M, vars);
+    if (const auto P = principal_of(I, vars)) return principal_radical(*P, vars);
     const Ideal G = ideal_basis(over(I, vars));
     if (G.empty() || contains_unit(G)) return G;
     if (const auto M = monomial_exponents(G, vars.size())) return monomial_radical(*M, vars);
@@ -888,6 +1048,7 @@ std::vector<PrimaryComponent> primary_decomposition(const Ideal& I) {
     // a monomial ideal's components are exact by construction (no
     // verification by Groebner bases, whose degree bound huge exponents pass)
     if (const auto M = given_monomials(I, vars)) return monomial_primary_decomposition(*M, vars);
+    if (const auto P = principal_of(I, vars)) return principal_primary_decomposition(*P, vars);
     const Ideal G = ideal_basis(over(I, vars));
     if (const auto M = monomial_exponents(G, vars.size())) return monomial_primary_decomposition(*M, vars);
     std::vector<PrimaryComponent> found;
@@ -941,6 +1102,8 @@ std::vector<PrimaryComponent> primary_decomposition(const Ideal& I) {
 std::vector<Ideal> associated_primes(const Ideal& I) {
     const std::vector<std::string> vars = ideal_variables({&I});
     if (const auto M = given_monomials(I, vars)) return monomial_associated_primes(*M, vars);
+    // a principal ideal has no embedded prime, and its powers need not be built
+    if (const auto P = principal_of(I, vars)) return principal_primes(*P);
     std::vector<Ideal> out;
     for (PrimaryComponent& c : primary_decomposition(I)) out.push_back(std::move(c.prime));
     return out;
@@ -949,6 +1112,9 @@ std::vector<Ideal> associated_primes(const Ideal& I) {
 std::vector<Ideal> equidimensional_decomposition(const Ideal& I) {
     const std::vector<std::string> vars = ideal_variables({&I});
     if (const auto M = given_monomials(I, vars)) return monomial_equidimensional_decomposition(*M, vars);
+    // every component of (f) has dimension n - 1: (f) is its own single part
+    // (no factorisation needed)
+    if (const auto f = single_generator(I, vars)) return {{*f}};
     const Ideal G = ideal_basis(over(I, vars));
     if (const auto M = monomial_exponents(G, vars.size())) return monomial_equidimensional_decomposition(*M, vars);
     std::map<uint32_t, std::vector<Ideal>, std::greater<>> by_dimension;
@@ -991,7 +1157,8 @@ bool is_primary_to(const Ideal& Q, const Ideal& P, const std::vector<std::string
 std::optional<std::size_t> irreducible_factor_count(const Poly<Rational>& p) {
     try {
         std::size_t count = 0;
-        for (const Poly<Rational>& f : factor_polynomial(p)) count += is_constant_polynomial(f) ? 0 : 1;
+        for (const auto& [f, multiplicity] : factor_polynomial_grouped(p))
+            count += is_constant_polynomial(f) ? 0 : static_cast<std::size_t>(multiplicity);
         return count;
     } catch (const Error& e) {
         if (e.named_code() == ErrorCode::kTimedOut) throw;

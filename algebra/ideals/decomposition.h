@@ -1,5 +1,9 @@
 // Radicals, minimal and associated primes, primary and equidimensional
-// decompositions of ideals over the rationals, in the manner of Gianni,
+// decompositions of ideals over the rationals.  A monomial ideal's are read
+// off its exponents, a principal ideal's off the grouped factorisation of its
+// single generator (f = c·p_1^e_1···p_r^e_r gives the components (p_i^e_i) in
+// the factoriser's order, the primes (p_i), the radical (p_1···p_r) and (f) as
+// its own equidimensional part).  Otherwise, in the manner of Gianni,
 // Trager and Zacharias ("Groebner bases and primary decomposition of
 // polynomial ideals", J. Symb. Comp. 6 (1988)): for a largest independent set
 // U of variables the ideal becomes zero-dimensional over K = Q(U); there a

@@ -39,6 +39,7 @@ void minimise_monomials(std::vector<ExponentVector>& gens) {
     gens.erase(std::unique(gens.begin(), gens.end()), gens.end());
     std::vector<Exps> kept;
     for (Exps& g : gens) {
+        check_wall_clock_limit(kept.size());
         if (std::none_of(kept.begin(), kept.end(), [&](const Exps& k) { return divides(k, g); }))
             kept.push_back(std::move(g));
     }
@@ -108,6 +109,11 @@ Sparse numerator_of(std::vector<Exps> gens, std::size_t n, uint64_t& nodes) {
     std::nth_element(exponents.begin(), exponents.begin() + static_cast<std::ptrdiff_t>(exponents.size() / 2),
                      exponents.end());
     const uint32_t e = exponents[exponents.size() / 2];
+    // both ideals below are about as large as this one, and every level of
+    // the recursion holds its pair until both are done
+    require_memory(memory_product(memory_product(2, gens.size() + 1), memory_product(n, sizeof(uint32_t)) + sizeof(Exps)),
+                   "the Hilbert series' monomial ideals");
+    check_wall_clock_limit(memory_product(gens.size(), n));
     std::vector<Exps> plus, colon;
     Exps pivot(n, 0);
     pivot[x] = e;

@@ -2,10 +2,14 @@
 #include "algebra/ideals/ideal_ring.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "algebra/groebner/groebner_basis.h"
 #include "algebra/groebner/reduction.h"
+#include "algebra/ideals/hilbert.h"
+#include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "poly/poly_arith.h"
 
 namespace tovalix {
@@ -76,11 +80,45 @@ Poly<Rational> unit_polynomial(const std::vector<std::string>& variables, Monomi
     return one;
 }
 
+namespace {
+
+// The reduced basis of an ideal of monomials in any order: its minimal
+// generators, monic, as the engines list a basis (the greatest leading
+// monomial under lex first).  No S-polynomial is formed: the engines keep the
+// pairs of a staircase of 5000 steps for a minute, and poll no deadline while
+// they take them in.
+Ideal monomial_basis(const Ideal& gens, const std::vector<std::string>& vars, MonomialOrderKind order) {
+    MemoryGrowth growth("the minimal generators of a monomial ideal");
+    std::vector<ExponentVector> exponents;
+    for (const Poly<Rational>& g : gens) {
+        growth.add(memory_product(vars.size(), sizeof(uint32_t)) + sizeof(ExponentVector));
+        ExponentVector e(vars.size(), 0);
+        for (std::size_t i = 0; i < vars.size(); ++i) e[i] = g.terms.front().monomial.exponent_or_zero(i);
+        exponents.push_back(std::move(e));
+    }
+    minimise_monomials(exponents);
+    std::sort(exponents.begin(), exponents.end(), std::greater<>());
+    Ideal out;
+    for (const ExponentVector& e : exponents) {
+        check_wall_clock_limit(vars.size());
+        Poly<Rational> p;
+        p.variables = vars;
+        p.order_kind = order;
+        p.add_term(Monomial(e), Rational(1));
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+}  // namespace
+
 Ideal ideal_basis(const Ideal& I, MonomialOrderKind order) {
     const std::vector<std::string> vars = ideal_variables({&I});
     Ideal gens = ideal_over(I, vars, order);
     if (gens.empty()) return {};
     if (contains_unit(gens)) return {unit_polynomial(vars, order)};
+    if (std::all_of(gens.begin(), gens.end(), [](const Poly<Rational>& g) { return g.terms.size() == 1; }))
+        return monomial_basis(gens, vars, order);
     Ideal basis = groebner_basis_dispatch(std::move(gens), order);
     std::erase_if(basis, [](const Poly<Rational>& g) { return g.is_zero(); });
     for (Poly<Rational>& g : basis) {

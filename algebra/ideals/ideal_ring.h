@@ -62,7 +62,9 @@ bool contains_unit(const Ideal& I);
 
 // The reduced Groebner basis of I in `order` over I's own variables; the zero
 // ideal (no generator, or only zeros) is the empty list and the unit ideal is
-// [1].  Errors of the engines propagate (a failure is never an empty basis).
+// [1].  Generators that are all monomials give their minimal ones, monic, in
+// the engines' order, without the engines.  Errors of the engines propagate
+// (a failure is never an empty basis).
 Ideal ideal_basis(const Ideal& I, MonomialOrderKind order = DegRevLex);
 
 // The reduced basis of the generators (one variable list) in the elimination

@@ -210,5 +210,50 @@ TEST(TimeLimit, GroupFamilyEndsSoonAfterTheLimit) {
     }
 }
 
+// The ideal commands whose answers the generators decide: a staircase of
+// monomials is its own basis, and a principal ideal's decompositions are its
+// generator's factorisation.  Under a limit of one second each answers (the
+// factorisation of these takes a fraction of it) or, on a machine too loaded
+// for that, ends with Error 304 soon after the limit.
+TEST(TimeLimit, IdealsDecidedByTheirGeneratorsAnswerWithinTheLimit) {
+    std::string staircase;
+    for (int i = 0; i <= 5000; ++i) staircase += (i ? ", x^" : "x^") + std::to_string(i) + "*y^" + std::to_string(5000 - i);
+    struct IdealCase {
+        const char* family;
+        std::function<std::string()> call;
+        const char* answer_begins;
+    };
+    const std::vector<IdealCase> cases = {
+        {"Hilbert series of a staircase", [&] { return core::ideal_hilbert_series_text(staircase); }, "[1, 2, 3, 4, 5,"},
+        {"primary decomposition of x^(10^6)(y + 1)",
+         [] { return core::primary_decomposition_text("x^(10^6)*(y + 1)"); }, "[[1 + y], [x^1000000]]"},
+        {"primary decomposition of x^(10^9)(y + 1)",
+         [] { return core::primary_decomposition_text("x^(10^9)*(y + 1)"); }, "[[1 + y], [x^1000000000]]"},
+        {"minimal primes of x^(10^7) - 1", [] { return core::minimal_primes_text("x^(10^7) - 1"); }, "[[-1 + x], [1 + x], "},
+        {"radical of x^(10^7) - 1", [] { return core::radical_text("x^(10^7) - 1"); }, "[-1 + x^10000000]"},
+        {"primary decomposition of x^(10^7) - 1",
+         [] { return core::primary_decomposition_text("x^(10^7) - 1"); }, "[[-1 + x], [1 + x], "},
+    };
+    for (const IdealCase& c : cases) {
+        SCOPED_TRACE(c.family);
+        Disarm disarm;
+        set_wall_clock_limit(1);
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = thread_cpu_seconds();
+        try {
+            const std::string answer = c.call();
+            EXPECT_EQ(answer.rfind(c.answer_begins, 0), 0u) << answer.substr(0, 200);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), 304) << e.what();
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpu = thread_cpu_seconds() - cpu_start;
+        EXPECT_LT(seconds, 60.0);
+        if (seconds >= 1.0 + kSanitizerSlowdown) {
+            EXPECT_LT(cpu, 1.0 + kSanitizerSlowdown) << seconds << " s on the wall clock";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tovalix

@@ -2,9 +2,11 @@
 // count of standard monomials, and the known degrees of classic ideals.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 
+#include "algebra/groebner/groebner_basis.h"
 #include "algebra/ideals/dimension.h"
 #include "algebra/ideals/hilbert.h"
 #include "base/error.h"
@@ -171,6 +173,48 @@ TEST(IdealHilbert, HugeExponentsAreReadOffTheSparseNumerator) {
     }
     // the dense list of a huge numerator is weighed before it is made
     EXPECT_THROW(hilbert_numerator({{4000000000u, 0}, {0, 4000000000u}}, 2), Error);
+}
+
+// The staircase (x^i·y^(k-i) : i = 0..k) is (x, y)^k: the numerator
+// 1 - (k+1)·t^k + k·t^(k+1) (its resolution has k + 1 generators and k
+// syzygies of degree k + 1), the degree k(k+1)/2 and the Hilbert function
+// d + 1 below k.  Its generators are their own basis, so it answers at once.
+TEST(IdealHilbert, AStaircaseIsReadOffItsGenerators) {
+    for (const uint64_t k : {3u, 40u, 5000u}) {
+        SCOPED_TRACE(k);
+        std::vector<std::string> gens;
+        for (uint64_t i = 0; i <= k; ++i) gens.push_back("x^" + std::to_string(i) + "*y^" + std::to_string(k - i));
+        const Ideal I = ideal_of(gens, {"x", "y"});
+        const auto start = std::chrono::steady_clock::now();
+        const SparseNumerator want = {{0, 1}, {k, -static_cast<long>(k + 1)}, {k + 1, static_cast<long>(k)}};
+        EXPECT_EQ(hilbert_numerator_of_ideal(I, 2), want);
+        EXPECT_EQ(ideal_degree(I, 2), k * (k + 1) / 2);
+        const std::vector<uint64_t> h = hilbert_series_coefficients(I, 2, 20);
+        for (uint64_t d = 0; d <= 20; ++d) EXPECT_EQ(h[d], d < k ? d + 1 : 0) << "degree " << d;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+    }
+}
+
+// A monomial ideal's reduced basis, read off its generators, is the engines'
+// basis exactly: the same monic minimal generators in the same order.
+TEST(IdealHilbert, MonomialBasesAreTheEnginesBases) {
+    const std::vector<std::string> vars = {"x", "y", "z"};
+    const std::vector<std::vector<std::string>> cases = {
+        {"3*x^2*y", "x*y^3", "-y^4", "x^3", "2*x^2*y^2"},
+        {"x*y*z", "x^2", "y^2*z", "z^3", "x*z^2", "y^5"},
+        {"z", "y*z^4", "x^7*y"},
+        {"x^2*y^3*z", "x^3*y^2*z", "x*y*z^5", "x^4*z^2"},
+    };
+    for (const auto& gens : cases) {
+        for (const MonomialOrderKind order : {DegRevLex, Lex}) {
+            const Ideal I = testing_gb::Ps(gens, vars, order);
+            SCOPED_TRACE(show(I));
+            const Ideal mine = ideal_basis(I, order);
+            const Ideal engines = groebner_basis_dispatch(I, order);
+            ASSERT_EQ(mine.size(), engines.size()) << show(mine) << " / " << show(engines);
+            for (std::size_t i = 0; i < mine.size(); ++i) EXPECT_TRUE((mine[i] - engines[i]).is_zero()) << show(mine);
+        }
+    }
 }
 
 TEST(IdealHilbert, CyclicFiveHasDegreeSeventy) {
