@@ -14,6 +14,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
+#include "poly/coefficients.h"
 #include "poly/factor_univariate.h"
 
 namespace tovalix {
@@ -455,15 +456,8 @@ std::vector<CertifiedRoot> certify_factor(const std::vector<mpz_class>& a, std::
 // The integer coefficients of a polynomial in its first variable, highest
 // degree first, scaled to integers.
 std::vector<mpz_class> integer_coefficients(const Poly<Rational>& f) {
-    std::size_t d = 0;
-    for (const auto& t : f.terms) d = std::max<std::size_t>(d, t.monomial.exponent_or_zero(0));
-    // only the terms are read: the list between them is zeros, which cost
-    // no limbs
-    mpz_class l = 1;
-    for (const auto& t : f.terms) mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
-    std::vector<mpz_class> a(d + 1);
-    for (const auto& t : f.terms)
-        a[d - t.monomial.exponent_or_zero(0)] = t.coefficient.numerator() * (l / t.coefficient.denominator());
+    std::vector<mpz_class> a = dense_integer_coefficients(f);
+    std::reverse(a.begin(), a.end());
     return a;
 }
 

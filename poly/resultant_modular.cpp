@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
+#include "poly/coefficients.h"
 #include "poly/poly_arith.h"
 #include "numbertheory/primes.h"
 #include "poly/resultant.h"
@@ -134,6 +136,181 @@ double log2_row_norm(const Poly<Rational>& p) {
     return 0.5 * (std::log2(mant) + static_cast<double>(exp));
 }
 
+// The resultant decided without the dense road: when an operand has a low
+// degree n, res(f, g) = (-1)^(mn) lc(g)^(m - deg r) res(g, r) for r = f mod g,
+// and the remainder of a sparse f comes term by term, x^k mod g by repeated
+// squaring: x^(10^8) + 1 against x^2 + 1 never makes a table of 10^8
+// entries. The coefficients stay exact rationals; every product is weighed
+// from the sizes of its factors before it is made.
+using RationalDense = std::vector<Rational>;  // lowest degree first, no trailing zero
+
+// An operand of this degree at most is low: its remainders and its Euclidean
+// sequence are small tables.
+constexpr uint32_t kLowDegreeOperand = 64;
+
+void trim_dense(RationalDense& a) {
+    while (!a.empty() && a.back().is_zero()) a.pop_back();
+}
+
+std::size_t rational_bits(const Rational& c) {
+    return mpz_sizeinbase(c.numerator().get_mpz_t(), 2) + mpz_sizeinbase(c.denominator().get_mpz_t(), 2);
+}
+
+std::size_t max_bits(const RationalDense& a) {
+    std::size_t bits = 0;
+    for (const Rational& c : a) bits = std::max(bits, rational_bits(c));
+    return bits;
+}
+
+// Weighs a table of `entries` rationals of up to `bits` bits each.
+void require_rational_table(std::size_t entries, std::size_t bits, const char* what) {
+    require_memory(memory_product(entries, sizeof(Rational) + 2 * (bits / 8 + 16)), what);
+}
+
+// a := a mod b over Q, b trimmed and nonzero.
+void remainder_in_place(RationalDense& a, const RationalDense& b) {
+    const std::size_t db = b.size() - 1;
+    const Rational inverse_lead = Rational(1) / b.back();
+    while (a.size() > db) {
+        const Rational q = a.back() * inverse_lead;
+        const std::size_t shift = a.size() - 1 - db;
+        for (std::size_t j = 0; j < db; ++j) {
+            check_wall_clock_limit();
+            a[shift + j] -= q * b[j];
+        }
+        a.pop_back();
+        trim_dense(a);
+    }
+}
+
+// a·b mod g, a and b reduced modulo g.
+RationalDense product_mod(const RationalDense& a, const RationalDense& b, const RationalDense& g) {
+    if (a.empty() || b.empty()) return {};
+    check_wall_clock_limit_now();
+    require_rational_table(2 * (a.size() + b.size()), max_bits(a) + max_bits(b) + rational_bits(g.back()) + 64,
+                           "the remainder's coefficients");
+    RationalDense p(a.size() + b.size() - 1, Rational(0));
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].is_zero()) continue;
+        for (std::size_t j = 0; j < b.size(); ++j) {
+            check_wall_clock_limit();
+            p[i + j] += a[i] * b[j];
+        }
+    }
+    trim_dense(p);
+    remainder_in_place(p, g);
+    return p;
+}
+
+// x^k mod g, g of degree at least 1, by squaring from the top bit of k down.
+RationalDense power_of_x_mod(uint64_t k, const RationalDense& g) {
+    RationalDense x{Rational(0), Rational(1)};
+    remainder_in_place(x, g);
+    RationalDense r{Rational(1)};
+    for (int bit = 63; bit >= 0; --bit) {
+        r = product_mod(r, r, g);
+        if (((k >> bit) & 1) != 0) r = product_mod(r, x, g);
+        if (r.empty()) break;
+    }
+    return r;
+}
+
+// c^e, the size of its table weighed first.
+Rational power_of(const Rational& c, uint64_t e) {
+    if (e == 0) return Rational(1);
+    if (c.is_zero()) return Rational(0);
+    require_rational_table(2, memory_product(static_cast<std::size_t>(e), rational_bits(c)), "the resultant's value");
+    check_wall_clock_limit_now();
+    mpz_class n, d;
+    mpz_pow_ui(n.get_mpz_t(), c.numerator().get_mpz_t(), static_cast<unsigned long>(e));
+    mpz_pow_ui(d.get_mpz_t(), c.denominator().get_mpz_t(), static_cast<unsigned long>(e));
+    return Rational(std::move(n), std::move(d));
+}
+
+// res(a, b) of nonzero trimmed dense operands by Euclid's algorithm over Q:
+// res(a, b) = (-1)^(deg a deg b) lc(b)^(deg a - deg r) res(b, r), r = a mod b.
+Rational euclid_resultant(RationalDense a, RationalDense b) {
+    Rational c(1);
+    while (b.size() > 1) {
+        check_wall_clock_limit_now();
+        require_rational_table(2 * a.size(), 2 * (max_bits(a) + max_bits(b)) + 64, "the remainder's coefficients");
+        const std::size_t da = a.size() - 1, db = b.size() - 1;
+        RationalDense r = std::move(a);
+        remainder_in_place(r, b);
+        if (r.empty()) return Rational(0);
+        const std::size_t dr = r.size() - 1;
+        if ((da & db & 1) != 0) c = -c;
+        c *= power_of(b.back(), da - dr);
+        a = std::move(b);
+        b = std::move(r);
+    }
+    return c * power_of(b.front(), a.size() - 1);
+}
+
+// The dense list of a low-degree operand in its first variable.
+RationalDense small_dense(const Poly<Rational>& p) {
+    RationalDense d = dense_coefficients(p);
+    trim_dense(d);
+    return d;
+}
+
+// f mod g for f sparse in its first variable, term by term.
+RationalDense sparse_remainder(const Poly<Rational>& f, const RationalDense& g) {
+    const std::size_t n = g.size() - 1;
+    RationalDense r(n, Rational(0));
+    for (const PolyTerm<Rational>& t : f.terms) {
+        const uint64_t k = t.monomial.exponent_or_zero(0);
+        if (k < n) {
+            r[k] += t.coefficient;
+            continue;
+        }
+        const RationalDense xk = power_of_x_mod(k, g);
+        for (std::size_t i = 0; i < xk.size(); ++i) {
+            check_wall_clock_limit();
+            r[i] += t.coefficient * xk[i];
+        }
+    }
+    trim_dense(r);
+    return r;
+}
+
+bool free_of_other_variables(const Poly<Rational>& p) {
+    for (std::size_t j = 1; j < p.variables.size(); ++j) {
+        if (degree_in(p, j) != 0) return false;
+    }
+    return true;
+}
+
+std::size_t bit_length(uint64_t v) {
+    std::size_t bits = 0;
+    for (; v != 0; v >>= 1) ++bits;
+    return bits;
+}
+
+// res(a, b) when the terms decide it (a constant or a low-degree operand
+// against a sparse one, neither with other variables); nothing otherwise.
+std::optional<Rational> resultant_by_terms(const Poly<Rational>& a, const Poly<Rational>& b, uint32_t m, uint32_t n) {
+    if (!free_of_other_variables(a) || !free_of_other_variables(b)) return std::nullopt;
+    // res(c, b) = c^n and res(a, c) = c^m for a constant c.
+    if (m == 0) return power_of(a.terms.front().coefficient, n);
+    if (n == 0) return power_of(b.terms.front().coefficient, m);
+    const bool swap = n > m;
+    const Poly<Rational>& f = swap ? b : a;
+    const Poly<Rational>& g = swap ? a : b;
+    const uint32_t df = swap ? n : m, dg = swap ? m : n;
+    // The squarings cost about terms · log2(deg f) · deg g steps, the dense
+    // road deg f · deg g: the terms decide when they are few.
+    if (dg > kLowDegreeOperand || dg == df) return std::nullopt;
+    if (memory_product(f.terms.size(), bit_length(df) + 1) > df / 4) return std::nullopt;
+    const RationalDense gd = small_dense(g);
+    const RationalDense r = sparse_remainder(f, gd);
+    if (r.empty()) return Rational(0);
+    // res(g, f) = lc(g)^(deg f - deg r) res(g, r), and res(f, g) = (-1)^(mn) res(g, f).
+    Rational value = power_of(gd.back(), df - (r.size() - 1)) * euclid_resultant(gd, r);
+    if (!swap && ((uint64_t(m) * n) & 1) != 0) value = -value;
+    return value;
+}
+
 }  // namespace
 
 Poly<Rational> resultant_modular(const Poly<Rational>& a0, const Poly<Rational>& b0) {
@@ -144,6 +321,12 @@ Poly<Rational> resultant_modular(const Poly<Rational>& a0, const Poly<Rational>&
     if (a0.variables.empty()) {
         // Constants over no variables: res(a, b) = a^n b^m with m = n = 0 handled above.
         return Poly<Rational>(Rational(1), rest);
+    }
+    if (std::optional<Rational> value = resultant_by_terms(a0, b0, m, n)) {
+        Poly<Rational> r(std::move(*value), rest);
+        r.order_kind = a0.order_kind;
+        r.reserved = a0.reserved;
+        return r;
     }
     const mpz_class ca = denominator_lcm(a0), cb = denominator_lcm(b0);
     const Poly<Rational> A = scale(a0, Rational(ca)), B = scale(b0, Rational(cb));
@@ -201,11 +384,13 @@ Poly<Rational> resultant_modular(const Poly<Rational>& a0, const Poly<Rational>&
 
 std::vector<int64_t> poly_residues_mod_prime(const Poly<Rational>& P, int64_t p) {
     const ModularRing ring(p, "poly_residues_mod_prime");
+    require_dense_table(P, sizeof(int64_t), false, "the dense coefficient list");
     std::vector<int64_t> r(total_degree(P) + 1, 0);
     const unsigned long pl = static_cast<unsigned long>(p);
     for (const PolyTerm<Rational>& t : P.terms) {
         const uint64_t num = mpz_fdiv_ui(t.coefficient.numerator().get_mpz_t(), pl);
         const uint64_t den = mpz_fdiv_ui(t.coefficient.denominator().get_mpz_t(), pl);
+        check_wall_clock_limit();
         const uint32_t e = t.monomial.exponent_or_zero(0);
         r[e] = den == 0 ? 0 : static_cast<int64_t>(ring.mul(num, ring.inv(den)));
     }

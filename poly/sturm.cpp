@@ -14,6 +14,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/resource_limits.h"
+#include "poly/coefficients.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_calculus.h"
 #include "poly/poly_content.h"
@@ -37,23 +38,21 @@ void require_nonzero(const Poly<Rational>& p) {
 // The coefficients of p in its first variable, times a positive integer
 // making them coprime integers.
 Dense to_dense_coefficients(const Poly<Rational>& p) {
-    mpz_class lcm = 1;
-    std::size_t degree = 0;
-    for (const PolyTerm<Rational>& t : p.terms) {
-        if (t.coefficient.denominator() != 1)
-            mpz_lcm(lcm.get_mpz_t(), lcm.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
-        degree = std::max<std::size_t>(degree, t.monomial.exponent_or_zero(0));
-    }
-    Dense d(p.is_zero() ? 0 : degree + 1);
-    for (const PolyTerm<Rational>& t : p.terms) {
-        mpz_class& c = d[t.monomial.exponent_or_zero(0)];
-        c += t.coefficient.numerator() * (lcm / t.coefficient.denominator());
-    }
+    if (p.is_zero()) return {};
+    Dense d = dense_integer_coefficients(p);
     trim(d);
+    // The content is read from the terms: the zeros between them add nothing.
     mpz_class g = 0;
-    for (const mpz_class& c : d) mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), c.get_mpz_t());
+    for (const PolyTerm<Rational>& t : p.terms) {
+        if (t.monomial.exponent_or_zero(0) >= d.size()) continue;
+        const mpz_class& c = d[t.monomial.exponent_or_zero(0)];
+        mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), c.get_mpz_t());
+    }
     if (g > 1) {
-        for (mpz_class& c : d) mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), g.get_mpz_t());
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            if (i % 4096 == 0) check_wall_clock_limit(4096);
+            if (sgn(d[i]) != 0) mpz_divexact(d[i].get_mpz_t(), d[i].get_mpz_t(), g.get_mpz_t());
+        }
     }
     return d;
 }
