@@ -136,142 +136,286 @@ double log2_row_norm(const Poly<Rational>& p) {
     return 0.5 * (std::log2(mant) + static_cast<double>(exp));
 }
 
-// The resultant decided without the dense road: when an operand has a low
-// degree n, res(f, g) = (-1)^(mn) lc(g)^(m - deg r) res(g, r) for r = f mod g,
-// and the remainder of a sparse f comes term by term, x^k mod g by repeated
-// squaring: x^(10^8) + 1 against x^2 + 1 never makes a table of 10^8
-// entries. The coefficients stay exact rationals; every product is weighed
-// from the sizes of its factors before it is made.
-using RationalDense = std::vector<Rational>;  // lowest degree first, no trailing zero
+// The resultant decided without the dense road: when an operand G has a low
+// degree n, res(F, G) = (-1)^(mn) lc(G)^(m - deg r) res(G, r) for r = F mod
+// G, and the remainder of a sparse F comes term by term, x^k mod G by
+// repeated squaring: x^(10^8) + 1 against x^2 + 1 never makes a table of
+// 10^8 entries. The arithmetic stays in the integers (no gcd of huge
+// fractions, whose one GMP call could outlast any deadline): x^k mod G is
+// kept as S / a^e, a = lc(G), each product pseudo-reduced. Every product is
+// weighed from the sizes of its factors before it is made, and every step
+// polls the deadline.
+using IntDense = std::vector<mpz_class>;  // lowest degree first, no trailing zero
 
-// An operand of this degree at most is low: its remainders and its Euclidean
-// sequence are small tables.
+// An operand of this degree at most is low: its remainders and its
+// determinant are small tables.
 constexpr uint32_t kLowDegreeOperand = 64;
 
-void trim_dense(RationalDense& a) {
-    while (!a.empty() && a.back().is_zero()) a.pop_back();
+void trim_int(IntDense& a) {
+    while (!a.empty() && sgn(a.back()) == 0) a.pop_back();
 }
 
-std::size_t rational_bits(const Rational& c) {
-    return mpz_sizeinbase(c.numerator().get_mpz_t(), 2) + mpz_sizeinbase(c.denominator().get_mpz_t(), 2);
-}
-
-std::size_t max_bits(const RationalDense& a) {
+std::size_t max_bits(const IntDense& a) {
     std::size_t bits = 0;
-    for (const Rational& c : a) bits = std::max(bits, rational_bits(c));
+    for (const mpz_class& c : a) bits = std::max<std::size_t>(bits, mpz_sizeinbase(c.get_mpz_t(), 2));
     return bits;
 }
 
-// Weighs a table of `entries` rationals of up to `bits` bits each.
-void require_rational_table(std::size_t entries, std::size_t bits, const char* what) {
-    require_memory(memory_product(entries, sizeof(Rational) + 2 * (bits / 8 + 16)), what);
+// Weighs a table of `entries` integers of up to `bits` bits each.
+void require_integer_table(std::size_t entries, std::size_t bits, const char* what) {
+    require_memory(memory_product(entries, sizeof(mpz_class) + 2 * (bits / 8 + 16)), what);
 }
 
-// a := a mod b over Q, b trimmed and nonzero.
-void remainder_in_place(RationalDense& a, const RationalDense& b) {
-    const std::size_t db = b.size() - 1;
-    const Rational inverse_lead = Rational(1) / b.back();
-    while (a.size() > db) {
-        const Rational q = a.back() * inverse_lead;
-        const std::size_t shift = a.size() - 1 - db;
-        for (std::size_t j = 0; j < db; ++j) {
-            check_wall_clock_limit();
-            a[shift + j] -= q * b[j];
-        }
-        a.pop_back();
-        trim_dense(a);
-    }
-}
-
-// a·b mod g, a and b reduced modulo g.
-RationalDense product_mod(const RationalDense& a, const RationalDense& b, const RationalDense& g) {
-    if (a.empty() || b.empty()) return {};
+// c^e, weighed first.
+mpz_class integer_power(const mpz_class& c, uint64_t e) {
+    const std::size_t bits = mpz_sizeinbase(c.get_mpz_t(), 2);
+    if (bits > 1) require_integer_table(2, memory_product(static_cast<std::size_t>(e), bits), "the resultant's value");
     check_wall_clock_limit_now();
-    require_rational_table(2 * (a.size() + b.size()), max_bits(a) + max_bits(b) + rational_bits(g.back()) + 64,
-                           "the remainder's coefficients");
-    RationalDense p(a.size() + b.size() - 1, Rational(0));
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].is_zero()) continue;
-        for (std::size_t j = 0; j < b.size(); ++j) {
-            check_wall_clock_limit();
-            p[i + j] += a[i] * b[j];
-        }
-    }
-    trim_dense(p);
-    remainder_in_place(p, g);
-    return p;
-}
-
-// x^k mod g, g of degree at least 1, by squaring from the top bit of k down.
-RationalDense power_of_x_mod(uint64_t k, const RationalDense& g) {
-    RationalDense x{Rational(0), Rational(1)};
-    remainder_in_place(x, g);
-    RationalDense r{Rational(1)};
-    for (int bit = 63; bit >= 0; --bit) {
-        r = product_mod(r, r, g);
-        if (((k >> bit) & 1) != 0) r = product_mod(r, x, g);
-        if (r.empty()) break;
-    }
+    mpz_class r;
+    mpz_pow_ui(r.get_mpz_t(), c.get_mpz_t(), static_cast<unsigned long>(e));
     return r;
 }
 
-// c^e, the size of its table weighed first.
-Rational power_of(const Rational& c, uint64_t e) {
-    if (e == 0) return Rational(1);
-    if (c.is_zero()) return Rational(0);
-    require_rational_table(2, memory_product(static_cast<std::size_t>(e), rational_bits(c)), "the resultant's value");
-    check_wall_clock_limit_now();
-    mpz_class n, d;
-    mpz_pow_ui(n.get_mpz_t(), c.numerator().get_mpz_t(), static_cast<unsigned long>(e));
-    mpz_pow_ui(d.get_mpz_t(), c.denominator().get_mpz_t(), static_cast<unsigned long>(e));
-    return Rational(std::move(n), std::move(d));
-}
+// x^k modulo G as S / a^e.
+struct ScaledRemainder {
+    IntDense s;
+    uint64_t e = 0;
+};
 
-// res(a, b) of nonzero trimmed dense operands by Euclid's algorithm over Q:
-// res(a, b) = (-1)^(deg a deg b) lc(b)^(deg a - deg r) res(b, r), r = a mod b.
-Rational euclid_resultant(RationalDense a, RationalDense b) {
-    Rational c(1);
-    while (b.size() > 1) {
-        check_wall_clock_limit_now();
-        require_rational_table(2 * a.size(), 2 * (max_bits(a) + max_bits(b)) + 64, "the remainder's coefficients");
-        const std::size_t da = a.size() - 1, db = b.size() - 1;
-        RationalDense r = std::move(a);
-        remainder_in_place(r, b);
-        if (r.empty()) return Rational(0);
-        const std::size_t dr = r.size() - 1;
-        if ((da & db & 1) != 0) c = -c;
-        c *= power_of(b.back(), da - dr);
-        a = std::move(b);
-        b = std::move(r);
+class LowDegreeModulus {
+public:
+    explicit LowDegreeModulus(IntDense g) : g_(std::move(g)), a_(g_.back()), unit_(abs(a_) == 1) {}
+
+    const IntDense& g() const { return g_; }
+    const mpz_class& lead() const { return a_; }
+
+    // x^k mod G, by squaring from the top bit of k down.
+    ScaledRemainder power_of_x(uint64_t k) const {
+        ScaledRemainder r{{mpz_class(1)}, 0};
+        for (int bit = 63; bit >= 0; --bit) {
+            r = product(r, r);
+            if (((k >> bit) & 1) != 0) r = times_x(std::move(r));
+        }
+        return r;
     }
-    return c * power_of(b.front(), a.size() - 1);
+
+    // Brings S / a^e to the denominator a^E (E >= e).
+    void rescale(IntDense& s, uint64_t from, uint64_t to) const {
+        if (to == from || unit_) {
+            if (unit_ && sgn(a_) < 0 && ((to - from) & 1) != 0)
+                for (mpz_class& c : s) c = -c;
+            return;
+        }
+        const mpz_class f = integer_power(a_, to - from);
+        require_integer_table(s.size(), max_bits(s) + mpz_sizeinbase(f.get_mpz_t(), 2), "the remainder's coefficients");
+        for (mpz_class& c : s) {
+            check_wall_clock_limit_now();
+            c *= f;
+        }
+    }
+
+    // Divides out the powers of a that every coefficient holds.
+    void cancel(ScaledRemainder& r) const {
+        if (unit_ || r.s.empty()) return;
+        while (r.e > 0) {
+            for (const mpz_class& c : r.s) {
+                check_wall_clock_limit();
+                if (!mpz_divisible_p(c.get_mpz_t(), a_.get_mpz_t())) return;
+            }
+            for (mpz_class& c : r.s) mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), a_.get_mpz_t());
+            --r.e;
+        }
+    }
+
+private:
+    // s := a^t s mod G by pseudo-division; returns t.
+    uint64_t pseudo_reduce(IntDense& s) const {
+        const std::size_t n = g_.size() - 1;
+        uint64_t t = 0;
+        trim_int(s);
+        while (s.size() > n) {
+            const mpz_class q = s.back();
+            const std::size_t shift = s.size() - 1 - n;
+            if (!unit_ || sgn(a_) < 0) {
+                for (mpz_class& c : s) {
+                    check_wall_clock_limit_now();
+                    c *= a_;
+                }
+            }
+            for (std::size_t j = 0; j <= n; ++j) {
+                check_wall_clock_limit_now();
+                s[shift + j] -= q * g_[j];
+            }
+            s.pop_back();
+            trim_int(s);
+            ++t;
+        }
+        return t;
+    }
+
+    ScaledRemainder product(const ScaledRemainder& x, const ScaledRemainder& y) const {
+        if (x.s.empty() || y.s.empty()) return {};
+        const std::size_t n = g_.size() - 1;
+        require_integer_table(4 * n + 2,
+                              max_bits(x.s) + max_bits(y.s) + n * (mpz_sizeinbase(a_.get_mpz_t(), 2) + max_bits(g_)) + 64,
+                              "the remainder's coefficients");
+        IntDense p(x.s.size() + y.s.size() - 1);
+        for (std::size_t i = 0; i < x.s.size(); ++i) {
+            for (std::size_t j = 0; j < y.s.size(); ++j) {
+                check_wall_clock_limit_now();
+                p[i + j] += x.s[i] * y.s[j];
+            }
+        }
+        ScaledRemainder r{std::move(p), x.e + y.e};
+        r.e += pseudo_reduce(r.s);
+        cancel(r);
+        return r;
+    }
+
+    ScaledRemainder times_x(ScaledRemainder r) const {
+        if (r.s.empty()) return r;
+        r.s.insert(r.s.begin(), mpz_class(0));
+        r.e += pseudo_reduce(r.s);
+        cancel(r);
+        return r;
+    }
+
+    IntDense g_;
+    mpz_class a_;
+    bool unit_;
+};
+
+// The determinant of the Sylvester matrix of a (degree p) and b (degree q),
+// p + q >= 2, by fraction-free elimination: every division is exact.
+mpz_class sylvester_determinant(const IntDense& a, const IntDense& b) {
+    const std::size_t p = a.size() - 1, q = b.size() - 1, size = p + q;
+    const std::size_t bits = std::max(max_bits(a), max_bits(b)) + 8;
+    // At step k the entries are minors of order k + 1.
+    std::size_t largest = 0;
+    for (std::size_t k = 0; k < size; ++k) largest = std::max(largest, (size - k) * (size - k) * (k + 2));
+    require_integer_table(largest, bits, "the resultant's determinant");
+    std::vector<IntDense> s(size, IntDense(size));
+    for (std::size_t i = 0; i < q; ++i)
+        for (std::size_t k = 0; k <= p; ++k) s[i][i + k] = a[p - k];
+    for (std::size_t i = 0; i < p; ++i)
+        for (std::size_t k = 0; k <= q; ++k) s[q + i][i + k] = b[q - k];
+    mpz_class previous = 1;
+    bool negate = false;
+    for (std::size_t k = 0; k + 1 < size; ++k) {
+        if (sgn(s[k][k]) == 0) {
+            std::size_t r = k + 1;
+            while (r < size && sgn(s[r][k]) == 0) ++r;
+            if (r == size) return 0;
+            std::swap(s[k], s[r]);
+            negate = !negate;
+        }
+        for (std::size_t i = k + 1; i < size; ++i) {
+            for (std::size_t j = k + 1; j < size; ++j) {
+                check_wall_clock_limit_now();
+                s[i][j] = s[i][j] * s[k][k] - s[i][k] * s[k][j];
+                mpz_divexact(s[i][j].get_mpz_t(), s[i][j].get_mpz_t(), previous.get_mpz_t());
+            }
+        }
+        previous = s[k][k];
+    }
+    return negate ? mpz_class(-s[size - 1][size - 1]) : s[size - 1][size - 1];
 }
 
-// The dense list of a low-degree operand in its first variable.
-RationalDense small_dense(const Poly<Rational>& p) {
-    RationalDense d = dense_coefficients(p);
-    trim_dense(d);
+// res(G, R) for G of degree n >= 1 and a nonzero R of lower degree.
+mpz_class low_degree_resultant(const IntDense& g, const IntDense& r) {
+    const std::size_t n = g.size() - 1;
+    if (r.size() == 1) return integer_power(r[0], n);
+    if (r.size() == 2) {
+        // res(G, c1 x + c0) = (-1)^n c1^n G(-c0/c1) = (-1)^n sum g_i (-c0)^i c1^(n-i).
+        require_integer_table(4, n * (max_bits(r) + 1) + max_bits(g) + 64, "the resultant's value");
+        const mpz_class minus_c0 = -r[0];
+        mpz_class sum = 0, power_c0 = 1;
+        std::vector<mpz_class> powers_c1(n + 1);
+        powers_c1[0] = 1;
+        for (std::size_t i = 1; i <= n; ++i) {
+            check_wall_clock_limit_now();
+            powers_c1[i] = powers_c1[i - 1] * r[1];
+        }
+        for (std::size_t i = 0; i <= n; ++i) {
+            check_wall_clock_limit_now();
+            if (sgn(g[i]) != 0) sum += g[i] * power_c0 * powers_c1[n - i];
+            power_c0 *= minus_c0;
+        }
+        return n % 2 == 1 ? mpz_class(-sum) : sum;
+    }
+    return sylvester_determinant(g, r);
+}
+
+// The coefficients of p (of low degree) times the lcm of their denominators.
+IntDense integer_dense(const Poly<Rational>& p) {
+    IntDense d = dense_integer_coefficients(p);
+    trim_int(d);
     return d;
 }
 
-// f mod g for f sparse in its first variable, term by term.
-RationalDense sparse_remainder(const Poly<Rational>& f, const RationalDense& g) {
+mpz_class denominators_lcm(const Poly<Rational>& p) {
+    mpz_class l = 1;
+    for (const PolyTerm<Rational>& t : p.terms)
+        mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
+    return l;
+}
+
+// res(F, G) for F (degree m, sparse) and G (degree n, low) with integer
+// coefficients, F's given by its terms times `scale_f`.
+mpz_class sparse_against_low_degree(const Poly<Rational>& f, const mpz_class& scale_f, uint64_t m, IntDense g) {
     const std::size_t n = g.size() - 1;
-    RationalDense r(n, Rational(0));
+    const LowDegreeModulus modulus(std::move(g));
+    // r = F mod G as R / a^E.
+    IntDense rest(n);
+    uint64_t E = 0;
     for (const PolyTerm<Rational>& t : f.terms) {
+        check_wall_clock_limit_now();
+        const mpz_class c = t.coefficient.numerator() * (scale_f / t.coefficient.denominator());
         const uint64_t k = t.monomial.exponent_or_zero(0);
+        ScaledRemainder x = k < n ? ScaledRemainder{{}, 0} : modulus.power_of_x(k);
         if (k < n) {
-            r[k] += t.coefficient;
-            continue;
+            x.s.assign(k + 1, mpz_class(0));
+            x.s[k] = 1;
         }
-        const RationalDense xk = power_of_x_mod(k, g);
-        for (std::size_t i = 0; i < xk.size(); ++i) {
-            check_wall_clock_limit();
-            r[i] += t.coefficient * xk[i];
+        if (x.e > E) {
+            modulus.rescale(rest, E, x.e);
+            E = x.e;
+        } else {
+            modulus.rescale(x.s, x.e, E);
+        }
+        for (std::size_t i = 0; i < x.s.size(); ++i) {
+            check_wall_clock_limit_now();
+            rest[i] += c * x.s[i];
         }
     }
-    trim_dense(r);
-    return r;
+    ScaledRemainder r{std::move(rest), E};
+    trim_int(r.s);
+    modulus.cancel(r);
+    if (r.s.empty()) return 0;
+    // res(F, G) = (-1)^(mn) a^(m - deg r) res(G, R / a^E), and
+    // res(G, R / a^E) = a^(-En) res(G, R): an integer, so the power of a
+    // left in the denominator divides exactly.
+    mpz_class value = low_degree_resultant(modulus.g(), r.s);
+    const uint64_t up = m - (r.s.size() - 1);
+    const unsigned __int128 down = static_cast<unsigned __int128>(r.e) * n;
+    if (down > up) {
+        const unsigned __int128 excess = down - up;
+        if (excess > UINT64_MAX) throw Error(ErrorCode::kResourceLimit, "resultant: remainder scale too large");
+        mpz_divexact(value.get_mpz_t(), value.get_mpz_t(),
+                     integer_power(modulus.lead(), static_cast<uint64_t>(excess)).get_mpz_t());
+    } else if (up > down) {
+        value *= integer_power(modulus.lead(), static_cast<uint64_t>(up - down));
+    }
+    if ((m * n) & 1) value = -value;
+    return value;
+}
+
+// c^e for a rational c, weighed first.
+Rational power_of(const Rational& c, uint64_t e) {
+    if (e == 0) return Rational(1);
+    if (c.is_zero()) return Rational(0);
+    if (c.is_integer()) return Rational(integer_power(c.numerator(), e));
+    return Rational(integer_power(c.numerator(), e), integer_power(c.denominator(), e));
 }
 
 bool free_of_other_variables(const Poly<Rational>& p) {
@@ -302,13 +446,15 @@ std::optional<Rational> resultant_by_terms(const Poly<Rational>& a, const Poly<R
     // road deg f · deg g: the terms decide when they are few.
     if (dg > kLowDegreeOperand || dg == df) return std::nullopt;
     if (memory_product(f.terms.size(), bit_length(df) + 1) > df / 4) return std::nullopt;
-    const RationalDense gd = small_dense(g);
-    const RationalDense r = sparse_remainder(f, gd);
-    if (r.empty()) return Rational(0);
-    // res(g, f) = lc(g)^(deg f - deg r) res(g, r), and res(f, g) = (-1)^(mn) res(g, f).
-    Rational value = power_of(gd.back(), df - (r.size() - 1)) * euclid_resultant(gd, r);
-    if (!swap && ((uint64_t(m) * n) & 1) != 0) value = -value;
-    return value;
+    // Denominators cleared: res(d f, c g) = d^deg g c^deg f res(f, g).
+    const mpz_class scale_f = denominators_lcm(f), scale_g = denominators_lcm(g);
+    const mpz_class value = sparse_against_low_degree(f, scale_f, df, integer_dense(g));
+    // res(a, b) = res(f, g) unswapped, (-1)^(mn) res(f, g) swapped.
+    Rational r(value);
+    if (scale_f != 1 || scale_g != 1)
+        r = Rational(mpz_class(value), mpz_class(integer_power(scale_f, dg) * integer_power(scale_g, df)));
+    if (swap && ((uint64_t(m) * n) & 1) != 0) r = -r;
+    return r;
 }
 
 }  // namespace
