@@ -134,6 +134,13 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
         {"modular symbols", [] { return core::modular_symbols_t2("100000"); }, 1.0},
         // the cyclotomic factors of a binomial, some 10^7 terms in all
         {"factor of a binomial", [] { return core::factor("x^9699690 - 1"); }, 1.0},
+        // the Aberth start points and the coefficient list of a degree of 10^7
+        {"roots of a huge degree", [] { return core::roots("x^10000000 - 1", "x"); }, 1.0},
+        // dense modular images, an operand of degree 10^6 against one of 100
+        {"resultant on the dense road", [] { return core::resultant("x^1000000 + x + 1", "x^100 + x + 1", "x"); }, 1.0},
+        // x^k mod g by repeated squaring, its integers of some 10^9 bits
+        {"resultant by repeated squaring",
+         [] { return core::resultant("x^4000000000 + x + 1", "x^2 - x - 1", "x"); }, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
