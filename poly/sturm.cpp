@@ -13,6 +13,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "base/resource_limits.h"
 #include "poly/coefficients.h"
 #include "poly/poly_arith.h"
@@ -99,9 +100,15 @@ std::vector<Dense> dense_chain(const Dense& s0, std::size_t max_length) {
     if (s1.empty()) return chain;
     make_primitive(s1);
     chain.push_back(std::move(s1));
+    // The chain keeps every member: some n members of up to n coefficients
+    // whose sizes grow along it, weighed as it grows.
+    MemoryGrowth growth("the Sturm chain");
     for (;;) {
         Dense r = positive_pseudo_remainder(chain[chain.size() - 2], chain.back());
         if (r.empty()) break;
+        std::size_t bytes = memory_product(r.size(), sizeof(mpz_class));
+        for (const mpz_class& c : r) bytes += mpz_size(c.get_mpz_t()) * sizeof(mp_limb_t);
+        growth.add(bytes);
         if (max_length != 0 && chain.size() >= max_length) {
             throw Error(ErrorCode::kResourceLimit,
                         "Sturm chain longer than " + std::to_string(max_length) + " (TOVALIX_MAX_STURM_CHAIN)");
