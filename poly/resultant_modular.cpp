@@ -457,6 +457,58 @@ std::optional<Rational> resultant_by_terms(const Poly<Rational>& a, const Poly<R
     return r;
 }
 
+// The term c·μ of a polynomial over [x, y1..yj] with x's exponent taken out.
+struct SplitTerm {
+    const Rational* coefficient = nullptr;
+    std::vector<uint32_t> rest;  // exponents of y1..yj
+};
+
+// res(a, b) when one operand is g = b1·x + b0 with b1 and b0 single terms in
+// the other variables (b0 possibly zero): res(f, g) = (-1)^m sum_k f_k
+// (-b0)^k b1^(m-k), f of degree m in x with coefficients f_k. A power of a
+// term is a term: x^(10^6) - 1 against x - 2 or x - y costs two terms.
+std::optional<Poly<Rational>> resultant_with_linear(const Poly<Rational>& a, const Poly<Rational>& b, uint32_t m,
+                                                    uint32_t n, const std::vector<std::string>& rest) {
+    if (m != 1 && n != 1) return std::nullopt;
+    const bool linear_first = m == 1 && n != 1;
+    const Poly<Rational>& f = linear_first ? b : a;
+    const Poly<Rational>& g = linear_first ? a : b;
+    const uint64_t df = linear_first ? n : m;
+    const std::size_t j = rest.size();
+    std::optional<SplitTerm> b1, b0;
+    for (const PolyTerm<Rational>& t : g.terms) {
+        SplitTerm s{&t.coefficient, std::vector<uint32_t>(j)};
+        for (std::size_t i = 0; i < j; ++i) s.rest[i] = t.monomial.exponent_or_zero(i + 1);
+        std::optional<SplitTerm>& slot = t.monomial.exponent_or_zero(0) == 1 ? b1 : b0;
+        if (slot) return std::nullopt;  // a coefficient of two terms or more
+        slot = std::move(s);
+    }
+    if (!b1) return std::nullopt;
+    const Rational minus_b0 = b0 ? -*b0->coefficient : Rational(0);
+    Poly<Rational> r(Rational(0), rest);
+    r.terms.reserve(f.terms.size());
+    for (const PolyTerm<Rational>& t : f.terms) {
+        check_wall_clock_limit_now();
+        const uint64_t k = t.monomial.exponent_or_zero(0);
+        if (k > 0 && !b0) continue;  // (-b0)^k = 0
+        Monomial mono = Monomial::zeros(j);
+        for (std::size_t i = 0; i < j; ++i) {
+            const uint64_t e = uint64_t{t.monomial.exponent_or_zero(i + 1)} + k * (b0 ? b0->rest[i] : 0) +
+                               (df - k) * b1->rest[i];
+            if (e > UINT32_MAX)
+                throw Error(ErrorCode::kResourceLimit, "resultant: degree bound " + std::to_string(e) + " too large");
+            mono.set_exponent(i, static_cast<uint32_t>(e));
+        }
+        Rational c = t.coefficient * power_of(minus_b0, k) * power_of(*b1->coefficient, df - k);
+        if (df % 2 == 1) c = -c;
+        r.append_term(std::move(mono), std::move(c));
+    }
+    r.normalize_terms();
+    // res(g, f) = (-1)^(deg f) res(f, g) when g comes first.
+    if (linear_first && df % 2 == 1) r = -r;
+    return r;
+}
+
 }  // namespace
 
 Poly<Rational> resultant_modular(const Poly<Rational>& a0, const Poly<Rational>& b0) {
@@ -467,6 +519,11 @@ Poly<Rational> resultant_modular(const Poly<Rational>& a0, const Poly<Rational>&
     if (a0.variables.empty()) {
         // Constants over no variables: res(a, b) = a^n b^m with m = n = 0 handled above.
         return Poly<Rational>(Rational(1), rest);
+    }
+    if (std::optional<Poly<Rational>> value = resultant_with_linear(a0, b0, m, n, rest)) {
+        value->order_kind = a0.order_kind;
+        value->reserved = a0.reserved;
+        return std::move(*value);
     }
     if (std::optional<Rational> value = resultant_by_terms(a0, b0, m, n)) {
         Poly<Rational> r(std::move(*value), rest);

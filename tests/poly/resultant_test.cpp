@@ -245,6 +245,49 @@ TEST(Resultant, SparseOperandsOfHugeDegree) {
               Rational(0));
 }
 
+// A linear operand b1·x + b0 with single-term coefficients in y: the
+// resultant in x, specialised at y = y0, is the resultant of the
+// specialisations (b1(y0) != 0 keeps the degrees), checked against the
+// Sylvester determinant.
+TEST(ResultantInVariable, LinearOperandAgreesWithTheSylvesterDeterminantAtPoints) {
+    const uint64_t seed = 2026121304;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    std::uniform_int_distribution<long> small(-4, 4);
+    std::uniform_int_distribution<uint32_t> ex(0, 3), degree(1, 7);
+    const auto at = [](const Poly<Rational>& p, const Rational& y0) {
+        Poly<Rational> u(Rational(0), kVarsX);
+        for (const auto& t : p.terms)
+            u = u + px({{t.coefficient * rational_pow(y0, t.monomial.exponent_or_zero(1)), {t.monomial.exponent_or_zero(0)}}});
+        return u;
+    };
+    int checked = 0;
+    for (int round = 0; round < 40; ++round) {
+        const uint32_t m = degree(gen);
+        Poly<Rational> f = poly(XY, {{Rational(small(gen) == 0 ? 1 : 3), {m, ex(gen)}}});
+        for (int t = 0; t < 4; ++t) f = f + poly(XY, {{Rational(small(gen)), {ex(gen) % (m + 1), ex(gen)}}});
+        Poly<Rational> g = poly(XY, {{Rational(small(gen) == 0 ? -2 : 5, 1 + ex(gen)), {1, ex(gen)}}});
+        if (round % 4 != 3) g = g + poly(XY, {{Rational(small(gen)), {0, ex(gen)}}});
+        const bool first = round % 2 == 0;
+        SCOPED_TRACE("f = " + f.to_string() + ", g = " + g.to_string());
+        const Poly<Rational> r = first ? resultant_sylvester(g, f, "x") : resultant_sylvester(f, g, "x");
+        for (const long y : {1L, -2L, 3L}) {
+            const Rational y0(y, 2);
+            const Poly<Rational> fu = at(f, y0), gu = at(g, y0);
+            if (total_degree(fu) != m) continue;  // the leading coefficient vanishes at y0
+            Rational value(0);
+            for (const auto& t : r.terms) value += t.coefficient * rational_pow(y0, t.monomial.exponent_or_zero(0));
+            EXPECT_EQ(value, first ? sylvester_determinant(gu, fu) : sylvester_determinant(fu, gu)) << "y = " << y0.to_string();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+    // Huge degrees stay two terms: res(x^(10^6) - 1, x - y) = y^(10^6) - 1.
+    const Poly<Rational> r = resultant_sylvester(poly(XY, {{Rational(1), {1000000, 0}}, {Rational(-1), {0, 0}}}),
+                                                 poly(XY, {{Rational(1), {1, 0}}, {Rational(-1), {0, 1}}}), "x");
+    EXPECT_EQ(r, poly({"y"}, {{Rational(1), {1000000}}, {Rational(-1), {0}}}));
+}
+
 TEST(ResultantModular, ResidueHelpers) {
     const int64_t p = 2147483629;
     const Poly<Rational> f = px({{Rational(1, 2), {2}}, {-3, {0}}});
