@@ -66,6 +66,7 @@ private:
         std::vector<uint32_t> support;
         std::size_t count = 0;
         for (const SMP& im : images) {
+            check_wall_clock_limit(count + im.size());
             std::vector<uint32_t> merged;
             std::size_t i = 0, jx = 0, added = 0;
             while (i < count || jx < im.size()) {
@@ -83,10 +84,14 @@ private:
             count = added;
         }
         const std::size_t np = images.size();
+        // A value for every monomial of the union at every point, and the
+        // interpolated rows beside them.
+        require_memory(memory_product(memory_product(count, np), 2 * sizeof(uint64_t)), "the resultant's dense images");
         std::vector<uint64_t> values(count * np, 0);
         for (std::size_t m = 0; m < np; ++m) {
             std::size_t i = 0;
             for (std::size_t t = 0; t < images[m].size(); ++t) {
+                check_wall_clock_limit();
                 while (compare_exponents(support.data() + i * k, images[m].exponents(t), k) != 0) ++i;
                 values[i * np + m] = images[m].coeffs[t];
             }
@@ -96,6 +101,7 @@ private:
         r.nvars = v;
         std::vector<uint32_t> row(v);
         for (std::size_t i = 0; i < count; ++i) {
+            check_wall_clock_limit(np * np);
             const gfp::Coeffs d =
                 newton.interpolate(std::vector<uint64_t>(values.begin() + i * np, values.begin() + (i + 1) * np));
             std::copy(support.data() + i * k, support.data() + (i + 1) * k, row.begin());
