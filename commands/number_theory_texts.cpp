@@ -79,16 +79,24 @@ std::string factor_integer_text(const std::string& n) {
     return out;
 }
 
+namespace {
+
+// Each term becomes a polynomial term, expression nodes (the exponent, the
+// power and, but for a coefficient 1, the product: 192 bytes each) and its
+// text: weighed before any is built (Phi_9699690 has 1658881 terms and took
+// about 0.9 KB a term).
+void require_polynomial_text_memory(std::size_t terms, std::size_t digits) {
+    constexpr std::size_t kBytesPerTerm = 900;
+    require_memory(memory_product(terms, kBytesPerTerm) + 3 * digits, "the polynomial's terms");
+}
+
+}  // namespace
+
 std::string coefficients_to_polynomial_text(std::vector<mpz_class> coefficients) {
     if (coefficients.empty()) return "0";
-    // Each term becomes a polynomial term, expression nodes (the exponent,
-    // the power and, but for a coefficient 1, the product: 192 bytes each)
-    // and its text: weighed before any is built (Phi_9699690 has 1658881
-    // terms and took about 0.9 KB a term).
     std::size_t digits = 0;
     for (const mpz_class& c : coefficients) digits += mpz_sizeinbase(c.get_mpz_t(), 10);
-    constexpr std::size_t kBytesPerTerm = 900;
-    require_memory(memory_product(coefficients.size(), kBytesPerTerm) + 3 * digits, "the polynomial's terms");
+    require_polynomial_text_memory(coefficients.size(), digits);
     // The list and then the polynomial are freed as soon as the next form
     // holds the terms: the text is made beside the expression alone.
     Expr e;
@@ -112,6 +120,11 @@ std::string cyclotomic_polynomial(const std::string& n) {
     if (!order.fits_ulong_p())
         throw Error(ErrorCode::kResourceLimit, "the cyclotomic polynomial of order " + order.get_str() +
                                                    " has a degree beyond " + std::to_string(kMaxCyclotomicDegree));
+    // The text's terms are weighed from the degree, a digit a coefficient at
+    // the least, before the builder's passes (a second and more at order
+    // 9699690) are spent on a polynomial too large to write out.
+    const std::uint64_t degree = ::tovalix::euler_phi(static_cast<std::uint64_t>(order.get_ui()));
+    if (degree <= kMaxCyclotomicDegree) require_polynomial_text_memory(degree + 1, degree + 1);
     return coefficients_to_polynomial_text(::tovalix::cyclotomic_polynomial(order.get_ui()));
 }
 

@@ -34,12 +34,21 @@ inline void subtract_from(mpz_class& target, const mpz_class& minuend) {
 }
 inline void negate(mpz_class& target) { mpz_neg(target.get_mpz_t(), target.get_mpz_t()); }
 
+// A pass over a table of millions of coefficients polls the deadline every
+// this many of them: a pass of Phi_9699690's builder is a few million steps.
+constexpr std::size_t kPollStride = std::size_t{1} << 16;
+
+inline void poll_pass(std::size_t i) {
+    if (i % kPollStride == 0) check_wall_clock_limit(kPollStride);
+}
+
 // a·(x^d - 1), in place: c_i = a_(i-d) - a_i from the top down.
 template <class T>
 void times_binomial(std::vector<T>& a, std::uint64_t d) {
     const std::size_t old = a.size();
     a.resize(old + d);
     for (std::size_t i = a.size(); i-- > 0;) {
+        poll_pass(i);
         if (i >= old) {
             a[i] = a[i - d];  // a new slot: only d of them
         } else if (i >= d) {
@@ -56,6 +65,7 @@ void over_binomial(std::vector<T>& a, std::uint64_t d) {
     if (a.size() <= d) throw Error(ErrorCode::kInternalError, "cyclotomic_polynomial: inexact division");
     const std::size_t size = a.size() - d;
     for (std::size_t i = 0; i < size; ++i) {
+        poll_pass(i);
         if (i >= d) {
             subtract_from(a[i], a[i - d]);
         } else {
@@ -69,7 +79,10 @@ void over_binomial(std::vector<T>& a, std::uint64_t d) {
 template <class T>
 std::vector<T> substituted(const std::vector<T>& f, std::uint64_t e) {
     std::vector<T> out((f.size() - 1) * e + 1);
-    for (std::size_t i = 0; i < f.size(); ++i) out[i * e] = f[i];
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        poll_pass(i);
+        out[i * e] = f[i];
+    }
     return out;
 }
 
@@ -98,15 +111,9 @@ std::vector<T> squarefree_cyclotomic(const std::vector<std::uint64_t>& primes) {
         // multiplications first, so that every division is exact.
         const auto divisors = squarefree_divisors(used);
         for (const auto& [d, mu] : divisors)
-            if (mu < 0) {
-                check_wall_clock_limit(a.size());
-                times_binomial(a, d);
-            }
+            if (mu < 0) times_binomial(a, d);
         for (const auto& [d, mu] : divisors)
-            if (mu > 0) {
-                check_wall_clock_limit(a.size());
-                over_binomial(a, d);
-            }
+            if (mu > 0) over_binomial(a, d);
         phi = std::move(a);
         used.push_back(primes[k]);
     }
@@ -135,6 +142,7 @@ std::vector<mpz_class> cyclotomic_polynomial(std::uint64_t n) {
         const std::vector<Word> words = squarefree_cyclotomic<Word>(primes);
         phi.resize(words.size());
         for (std::size_t i = 0; i < words.size(); ++i) {
+            poll_pass(i);
             mpz_set_int128(phi[i].get_mpz_t(), words[i].v);
         }
     } catch (const Overflow&) {

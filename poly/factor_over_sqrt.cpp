@@ -12,6 +12,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
+#include "poly/coefficients.h"
 #include "poly/factor_univariate.h"
 #include "poly/int_coeffs.h"
 #include "poly/poly_arith.h"
@@ -26,15 +27,16 @@ namespace {
 constexpr uint64_t kBigStep = 1024;
 
 // About the bytes of f(x - k√d) (twice: Horner's rule holds two rows) and of
-// its norm, for f of degree n = q.size() - 1: a coefficient of f(x + c) is at
-// most ‖f‖_1 (1 + |c|)^n, and the norm's 2n + 1 coefficients are sums of
-// products of two of them. Denominators of d add half their bits a degree.
-std::size_t shifted_norm_bytes(const std::vector<Rational>& q, long k, const Rational& d) {
-    const double n = static_cast<double>(q.size() - 1);
+// its norm, for f of degree n: a coefficient of f(x + c) is at most ‖f‖_1
+// (1 + |c|)^n, and the norm's 2n + 1 coefficients are sums of products of
+// two of them. Denominators of d add half their bits a degree. Read from the
+// terms, so that it is weighed before any dense list of f is made.
+std::size_t shifted_norm_bytes(const Poly<Rational>& q, long k, const Rational& d) {
+    const double n = static_cast<double>(total_degree(q));
     double height = 0;
-    for (const Rational& c : q) {
-        if (c.is_zero()) continue;
-        height = std::max(height, log2_abs(c.numerator()) + log2_abs(c.denominator()));
+    for (const PolyTerm<Rational>& t : q.terms) {
+        if (t.coefficient.is_zero()) continue;
+        height = std::max(height, log2_abs(t.coefficient.numerator()) + log2_abs(t.coefficient.denominator()));
     }
     const double root = d.is_zero() ? 0 : (log2_abs(d.numerator()) - log2_abs(d.denominator())) / 2;
     const double step = std::log2(1 + static_cast<double>(k) * std::exp2(root)) + log2_abs(d.denominator()) / 2;
@@ -141,10 +143,14 @@ uint32_t term_degree(const PolyTerm<Rational>& t) {
     return e;
 }
 
-// The coefficients of a polynomial in which one variable at most occurs.
+// The coefficients of a polynomial in which one variable at most occurs,
+// through the one conversion that weighs and polls every dense list.
 RationalCoeffs dense_of(const Poly<Rational>& p) {
-    RationalCoeffs out(total_degree(p) + 1, Rational(0));
-    for (const auto& t : p.terms) out[term_degree(t)] = t.coefficient;
+    Poly<Rational> u(Rational(0), std::vector<std::string>{"x"});
+    u.terms.clear();
+    u.terms.reserve(p.terms.size());
+    for (const auto& t : p.terms) u.terms.push_back(PolyTerm<Rational>{Monomial{term_degree(t)}, t.coefficient});
+    RationalCoeffs out = dense_coefficients(u);
     while (!out.empty() && out.back().is_zero()) out.pop_back();
     return out;
 }
@@ -175,12 +181,16 @@ bool is_square_free_dense(const RationalCoeffs& n) {
 // The monic factor of q over Q(√d) whose conjugate is its cofactor (up to
 // q's leading coefficient), or nothing when q, irreducible over Q, stays
 // irreducible over Q(√d).
-std::optional<SurdDense> split_by_norm(const QuadraticField& field, const RationalCoeffs& q) {
+std::optional<SurdDense> split_by_norm(const QuadraticField& field, const Poly<Rational>& sparse) {
+    // The first norm is the largest table of the method: weighed from the
+    // terms before the dense list that leads to it.
+    require_memory(shifted_norm_bytes(sparse, 1, field.d()), "the norm's coefficients");
+    const RationalCoeffs q = dense_of(sparse);
     const SurdDense f = surd_dense_of(q);
     // k = 0 gives the norm q^2; finitely many k give a norm with a repeated factor.
     for (long k = 1;; ++k) {
         check_wall_clock_limit_now();
-        require_memory(shifted_norm_bytes(q, k, field.d()), "the norm's coefficients");
+        require_memory(shifted_norm_bytes(sparse, k, field.d()), "the norm's coefficients");
         const SurdDense shifted = field.shift(f, Surd{Rational(0), Rational(-k)});
         const RationalCoeffs n = field.norm(shifted);
         if (!is_square_free_dense(n)) continue;
@@ -241,7 +251,7 @@ std::vector<SqrtExtensionFactor> factor_over_sqrt_polynomial(const Poly<Rational
                 continue;
             }
         } else if (degree >= 4 && degree % 2 == 0 && !d_is_square) {
-            if (previous == nullptr || !(*previous == q)) previous_split = split_by_norm(field, dense_of(q));
+            if (previous == nullptr || !(*previous == q)) previous_split = split_by_norm(field, q);
             previous = &q;
             if (previous_split) {
                 constant = constant * lc;

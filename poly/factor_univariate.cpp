@@ -8,6 +8,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
+#include "poly/coefficients.h"
 #include "poly/factor_binomial.h"
 #include "poly/factor_low_degree.h"
 #include "poly/factor_multivariate.h"
@@ -27,20 +28,11 @@ namespace tovalix {
 namespace {
 
 // Integer coefficients of a univariate polynomial whose coefficients are
-// integers. The list holds an entry for every power up to the degree, the
-// zeros too: weighed first (each entry and its limb), as a sparse polynomial
-// of huge degree makes a list far beyond its terms.
+// integers, an entry for every power up to the degree (weighed and polled
+// where every dense list is made).
 IntCoeffs to_dense(const Poly<Rational>& f) {
-    const std::size_t entries = f.terms.empty() ? 0 : std::size_t{f.terms.back().monomial.exponent_or_zero(0)} + 1;
-    require_memory(memory_product(entries, sizeof(mpz_class) + 3 * sizeof(mp_limb_t)), "the dense coefficient list");
-    IntCoeffs a;
-    a.reserve(entries);
-    for (const auto& t : f.terms) {
-        const uint32_t e = t.monomial.exponent_or_zero(0);
-        if (a.size() <= e) a.resize(e + 1, 0);
-        a[e] = t.coefficient.numerator();
-    }
-    return a;
+    if (f.terms.empty()) return {};
+    return dense_integer_coefficients(f);
 }
 
 // The order of the irreducible factors of one multiplicity, for polynomials

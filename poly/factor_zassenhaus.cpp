@@ -7,6 +7,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "poly/factor_lattice.h"
 #include "numbertheory/primes.h"
 
@@ -186,6 +187,17 @@ void hensel_lift_tree(const IntCoeffs& T, const std::vector<gfp::Coeffs>& factor
 std::vector<IntCoeffs> hensel_lift(const IntCoeffs& f, const std::vector<gfp::Coeffs>& factors,
                                    const ModularRing& F, unsigned k) {
     const mpz_class p(static_cast<unsigned long>(F.modulus()));
+    // Every level of the lifting tree holds the factors, their cofactors
+    // and the products between them, some four tables of deg f + 1
+    // coefficients modulo p^k, twice that wide before a reduction: weighed
+    // before p^k itself is made.
+    {
+        std::size_t levels = 1;
+        for (std::size_t r = factors.size(); r > 1; r = (r + 1) / 2) ++levels;
+        const double bits = static_cast<double>(k) * std::log2(static_cast<double>(F.modulus())) + 64;
+        const std::size_t entry = sizeof(mpz_class) + static_cast<std::size_t>(std::min(bits / 4, 1e15));
+        require_memory(memory_product(memory_product(4 * levels, f.size() + 1), entry), "the Hensel lifting's coefficients");
+    }
     mpz_class pk;
     mpz_pow_ui(pk.get_mpz_t(), p.get_mpz_t(), k);
     // T = f / lc(f) modulo p^k: the monic polynomial whose factors are lifted.
@@ -195,6 +207,7 @@ std::vector<IntCoeffs> hensel_lift(const IntCoeffs& f, const std::vector<gfp::Co
     }
     IntCoeffs T(f.size());
     for (std::size_t i = 0; i < f.size(); ++i) {
+        check_wall_clock_limit();
         T[i] = f[i] * inv_lc;
         mpz_fdiv_r(T[i].get_mpz_t(), T[i].get_mpz_t(), pk.get_mpz_t());
     }

@@ -6,6 +6,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "poly/extended_euclid.h"
 #include "poly/kronecker.h"
 
@@ -365,20 +366,40 @@ uint64_t resultant(const ModularRing& F, Coeffs a, Coeffs b) {
     return c;
 }
 
+namespace {
+
+// A zero table with an entry for every power up to f's degree in its first
+// variable, weighed before it is made: x^(10^8) - 1 has two terms and a
+// table of 10^8 + 1 words.
+template <typename T>
+Coeffs sized_for_terms(const Poly<T>& f) {
+    std::size_t degree = 0;
+    for (const auto& t : f.terms) degree = std::max<std::size_t>(degree, t.monomial.exponent_or_zero(0));
+    if (f.terms.empty()) return {};
+    require_memory(memory_product(degree + 1, sizeof(uint64_t)), "the dense coefficient list");
+    return Coeffs(degree + 1, 0);
+}
+
+}  // namespace
+
 uint64_t residue(const ModularRing& F, const mpz_class& c) {
     return mpz_fdiv_ui(c.get_mpz_t(), static_cast<unsigned long>(F.modulus()));
 }
 
 Coeffs image(const ModularRing& F, const std::vector<mpz_class>& a) {
     Coeffs r(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) r[i] = residue(F, a[i]);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        check_wall_clock_limit();
+        r[i] = residue(F, a[i]);
+    }
     trim(r);
     return r;
 }
 
 Coeffs image(const ModularRing& F, const Poly<Rational>& f, const char* where) {
-    Coeffs r;
+    Coeffs r = sized_for_terms(f);
     for (const auto& t : f.terms) {
+        check_wall_clock_limit();
         const Monomial& m = t.monomial;
         for (std::size_t i = 1; i < m.count(); ++i) {
             if (m.data()[i] != 0) {
@@ -407,7 +428,9 @@ GfpPoly GfpPoly::from_poly(const Poly<ModularIntRT>& f, const char* where) {
     GfpPoly r;
     r.ring_ = f.ring_context();
     const uint64_t p = r.ring_.modulus();
+    r.c_ = gfp::sized_for_terms(f);
     for (const auto& t : f.terms) {
+        check_wall_clock_limit();
         const Monomial& m = t.monomial;
         for (std::size_t i = 1; i < m.count(); ++i) {
             if (m.data()[i] != 0) {

@@ -14,6 +14,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
+#include "poly/coefficients.h"
 #include "poly/factor_univariate.h"
 
 namespace tovalix {
@@ -63,11 +64,13 @@ std::vector<cd> start_points(const std::vector<double>& c, std::mt19937& gen) {
     const std::size_t n = c.size() - 1;
     std::vector<std::pair<double, double>> pts;  // (i, log|a_i|)
     for (std::size_t i = 0; i <= n; ++i) {
+        check_wall_clock_limit();
         const double a = c[n - i];
         if (a != 0.0) pts.emplace_back(static_cast<double>(i), std::log(std::fabs(a)));
     }
     std::vector<std::pair<double, double>> hull;
     for (const auto& p : pts) {
+        check_wall_clock_limit();
         while (hull.size() >= 2) {
             const auto& o = hull[hull.size() - 2];
             const auto& a = hull.back();
@@ -89,6 +92,7 @@ std::vector<cd> start_points(const std::vector<double>& c, std::mt19937& gen) {
         const double phi = angle(gen);
         const auto count = static_cast<std::size_t>(m);
         for (std::size_t k = 0; k < count; ++k) {
+            check_wall_clock_limit();
             const double t = phi + 2 * M_PI * static_cast<double>(k) / m;
             z.emplace_back(r * std::cos(t), r * std::sin(t));
         }
@@ -96,6 +100,7 @@ std::vector<cd> start_points(const std::vector<double>& c, std::mt19937& gen) {
     // Coefficients that underflowed to 0 at an end leave the hull short:
     // the rest start on the unit circle.
     for (std::size_t k = z.size(); k < n; ++k) {
+        check_wall_clock_limit();
         const double t = angle(gen);
         z.emplace_back(std::cos(t), std::sin(t));
     }
@@ -163,12 +168,14 @@ public:
         for (mpfr_ptr t : {pr_, pi_, dr_, di_, t1_, t2_}) mpfr_set_prec(t, static_cast<mpfr_prec_t>(p));
         c_.clear();
         for (const mpz_class& v : a_) {
+            check_wall_clock_limit();
             BigFloat b(p);
             mpfr_set_z(b.get(), v.get_mpz_t(), MPFR_RNDN);
             c_.push_back(std::move(b));
         }
         abs_.clear();
         for (const mpz_class& v : a_) {
+            check_wall_clock_limit();
             BigFloat b(64);
             mpfr_set_z(b.get(), v.get_mpz_t(), MPFR_RNDU);
             mpfr_abs(b.get(), b.get(), MPFR_RNDU);
@@ -411,10 +418,13 @@ std::vector<CertifiedRoot> certify_factor(const std::vector<mpz_class>& a, std::
     // neither overflow nor lose their ratios.
     long emax = std::numeric_limits<long>::min();
     for (const mpz_class& v : a) {
+        check_wall_clock_limit();
         if (v != 0) emax = std::max(emax, static_cast<long>(mpz_sizeinbase(v.get_mpz_t(), 2)));
     }
     std::vector<double> c;
+    c.reserve(a.size());
     for (const mpz_class& v : a) {
+        check_wall_clock_limit();
         long e = 0;
         const double m = mpz_get_d_2exp(&e, v.get_mpz_t());
         c.push_back(std::ldexp(m, static_cast<int>(std::max<long>(e - emax, -2000))));
@@ -455,15 +465,8 @@ std::vector<CertifiedRoot> certify_factor(const std::vector<mpz_class>& a, std::
 // The integer coefficients of a polynomial in its first variable, highest
 // degree first, scaled to integers.
 std::vector<mpz_class> integer_coefficients(const Poly<Rational>& f) {
-    std::size_t d = 0;
-    for (const auto& t : f.terms) d = std::max<std::size_t>(d, t.monomial.exponent_or_zero(0));
-    // only the terms are read: the list between them is zeros, which cost
-    // no limbs
-    mpz_class l = 1;
-    for (const auto& t : f.terms) mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
-    std::vector<mpz_class> a(d + 1);
-    for (const auto& t : f.terms)
-        a[d - t.monomial.exponent_or_zero(0)] = t.coefficient.numerator() * (l / t.coefficient.denominator());
+    std::vector<mpz_class> a = dense_integer_coefficients(f);
+    std::reverse(a.begin(), a.end());
     return a;
 }
 

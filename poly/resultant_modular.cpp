@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
+#include "poly/coefficients.h"
 #include "poly/poly_arith.h"
 #include "numbertheory/primes.h"
 #include "poly/resultant.h"
@@ -64,6 +66,7 @@ private:
         std::vector<uint32_t> support;
         std::size_t count = 0;
         for (const SMP& im : images) {
+            check_wall_clock_limit(count + im.size());
             std::vector<uint32_t> merged;
             std::size_t i = 0, jx = 0, added = 0;
             while (i < count || jx < im.size()) {
@@ -81,10 +84,14 @@ private:
             count = added;
         }
         const std::size_t np = images.size();
+        // A value for every monomial of the union at every point, and the
+        // interpolated rows beside them.
+        require_memory(memory_product(memory_product(count, np), 2 * sizeof(uint64_t)), "the resultant's dense images");
         std::vector<uint64_t> values(count * np, 0);
         for (std::size_t m = 0; m < np; ++m) {
             std::size_t i = 0;
             for (std::size_t t = 0; t < images[m].size(); ++t) {
+                check_wall_clock_limit();
                 while (compare_exponents(support.data() + i * k, images[m].exponents(t), k) != 0) ++i;
                 values[i * np + m] = images[m].coeffs[t];
             }
@@ -94,6 +101,7 @@ private:
         r.nvars = v;
         std::vector<uint32_t> row(v);
         for (std::size_t i = 0; i < count; ++i) {
+            check_wall_clock_limit(np * np);
             const gfp::Coeffs d =
                 newton.interpolate(std::vector<uint64_t>(values.begin() + i * np, values.begin() + (i + 1) * np));
             std::copy(support.data() + i * k, support.data() + (i + 1) * k, row.begin());
@@ -134,6 +142,379 @@ double log2_row_norm(const Poly<Rational>& p) {
     return 0.5 * (std::log2(mant) + static_cast<double>(exp));
 }
 
+// The resultant decided without the dense road: when an operand G has a low
+// degree n, res(F, G) = (-1)^(mn) lc(G)^(m - deg r) res(G, r) for r = F mod
+// G, and the remainder of a sparse F comes term by term, x^k mod G by
+// repeated squaring: x^(10^8) + 1 against x^2 + 1 never makes a table of
+// 10^8 entries. The arithmetic stays in the integers (no gcd of huge
+// fractions, whose one GMP call could outlast any deadline): x^k mod G is
+// kept as S / a^e, a = lc(G), each product pseudo-reduced. Every product is
+// weighed from the sizes of its factors before it is made, and every step
+// polls the deadline.
+using IntDense = std::vector<mpz_class>;  // lowest degree first, no trailing zero
+
+// An operand of this degree at most is low: its remainders and its
+// determinant are small tables.
+constexpr uint32_t kLowDegreeOperand = 64;
+
+void trim_int(IntDense& a) {
+    while (!a.empty() && sgn(a.back()) == 0) a.pop_back();
+}
+
+std::size_t max_bits(const IntDense& a) {
+    std::size_t bits = 0;
+    for (const mpz_class& c : a) bits = std::max<std::size_t>(bits, mpz_sizeinbase(c.get_mpz_t(), 2));
+    return bits;
+}
+
+// Weighs a table of `entries` integers of up to `bits` bits each.
+void require_integer_table(std::size_t entries, std::size_t bits, const char* what) {
+    require_memory(memory_product(entries, sizeof(mpz_class) + 2 * (bits / 8 + 16)), what);
+}
+
+// c^e, weighed first.
+mpz_class integer_power(const mpz_class& c, uint64_t e) {
+    const std::size_t bits = mpz_sizeinbase(c.get_mpz_t(), 2);
+    if (bits > 1) require_integer_table(2, memory_product(static_cast<std::size_t>(e), bits), "the resultant's value");
+    check_wall_clock_limit_now();
+    mpz_class r;
+    mpz_pow_ui(r.get_mpz_t(), c.get_mpz_t(), static_cast<unsigned long>(e));
+    return r;
+}
+
+// x^k modulo G as S / a^e.
+struct ScaledRemainder {
+    IntDense s;
+    uint64_t e = 0;
+};
+
+class LowDegreeModulus {
+public:
+    explicit LowDegreeModulus(IntDense g) : g_(std::move(g)), a_(g_.back()), unit_(abs(a_) == 1) {}
+
+    const IntDense& g() const { return g_; }
+    const mpz_class& lead() const { return a_; }
+
+    // x^k mod G, by squaring from the top bit of k down.
+    ScaledRemainder power_of_x(uint64_t k) const {
+        ScaledRemainder r{{mpz_class(1)}, 0};
+        for (int bit = 63; bit >= 0; --bit) {
+            r = product(r, r);
+            if (((k >> bit) & 1) != 0) r = times_x(std::move(r));
+        }
+        return r;
+    }
+
+    // Brings S / a^e to the denominator a^E (E >= e).
+    void rescale(IntDense& s, uint64_t from, uint64_t to) const {
+        if (to == from || unit_) {
+            if (unit_ && sgn(a_) < 0 && ((to - from) & 1) != 0)
+                for (mpz_class& c : s) c = -c;
+            return;
+        }
+        const mpz_class f = integer_power(a_, to - from);
+        require_integer_table(s.size(), max_bits(s) + mpz_sizeinbase(f.get_mpz_t(), 2), "the remainder's coefficients");
+        for (mpz_class& c : s) {
+            check_wall_clock_limit_now();
+            c *= f;
+        }
+    }
+
+    // Divides out the powers of a that every coefficient holds.
+    void cancel(ScaledRemainder& r) const {
+        if (unit_ || r.s.empty()) return;
+        while (r.e > 0) {
+            for (const mpz_class& c : r.s) {
+                check_wall_clock_limit();
+                if (!mpz_divisible_p(c.get_mpz_t(), a_.get_mpz_t())) return;
+            }
+            for (mpz_class& c : r.s) mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), a_.get_mpz_t());
+            --r.e;
+        }
+    }
+
+private:
+    // s := a^t s mod G by pseudo-division; returns t.
+    uint64_t pseudo_reduce(IntDense& s) const {
+        const std::size_t n = g_.size() - 1;
+        uint64_t t = 0;
+        trim_int(s);
+        while (s.size() > n) {
+            const mpz_class q = s.back();
+            const std::size_t shift = s.size() - 1 - n;
+            if (!unit_ || sgn(a_) < 0) {
+                for (mpz_class& c : s) {
+                    check_wall_clock_limit_now();
+                    c *= a_;
+                }
+            }
+            for (std::size_t j = 0; j <= n; ++j) {
+                check_wall_clock_limit_now();
+                s[shift + j] -= q * g_[j];
+            }
+            s.pop_back();
+            trim_int(s);
+            ++t;
+        }
+        return t;
+    }
+
+    ScaledRemainder product(const ScaledRemainder& x, const ScaledRemainder& y) const {
+        if (x.s.empty() || y.s.empty()) return {};
+        const std::size_t n = g_.size() - 1;
+        require_integer_table(4 * n + 2,
+                              max_bits(x.s) + max_bits(y.s) + n * (mpz_sizeinbase(a_.get_mpz_t(), 2) + max_bits(g_)) + 64,
+                              "the remainder's coefficients");
+        IntDense p(x.s.size() + y.s.size() - 1);
+        for (std::size_t i = 0; i < x.s.size(); ++i) {
+            for (std::size_t j = 0; j < y.s.size(); ++j) {
+                check_wall_clock_limit_now();
+                p[i + j] += x.s[i] * y.s[j];
+            }
+        }
+        ScaledRemainder r{std::move(p), x.e + y.e};
+        r.e += pseudo_reduce(r.s);
+        cancel(r);
+        return r;
+    }
+
+    ScaledRemainder times_x(ScaledRemainder r) const {
+        if (r.s.empty()) return r;
+        r.s.insert(r.s.begin(), mpz_class(0));
+        r.e += pseudo_reduce(r.s);
+        cancel(r);
+        return r;
+    }
+
+    IntDense g_;
+    mpz_class a_;
+    bool unit_;
+};
+
+// The determinant of the Sylvester matrix of a (degree p) and b (degree q),
+// p + q >= 2, by fraction-free elimination: every division is exact.
+mpz_class sylvester_determinant(const IntDense& a, const IntDense& b) {
+    const std::size_t p = a.size() - 1, q = b.size() - 1, size = p + q;
+    const std::size_t bits = std::max(max_bits(a), max_bits(b)) + 8;
+    // At step k the entries are minors of order k + 1.
+    std::size_t largest = 0;
+    for (std::size_t k = 0; k < size; ++k) largest = std::max(largest, (size - k) * (size - k) * (k + 2));
+    require_integer_table(largest, bits, "the resultant's determinant");
+    std::vector<IntDense> s(size, IntDense(size));
+    for (std::size_t i = 0; i < q; ++i)
+        for (std::size_t k = 0; k <= p; ++k) s[i][i + k] = a[p - k];
+    for (std::size_t i = 0; i < p; ++i)
+        for (std::size_t k = 0; k <= q; ++k) s[q + i][i + k] = b[q - k];
+    mpz_class previous = 1;
+    bool negate = false;
+    for (std::size_t k = 0; k + 1 < size; ++k) {
+        if (sgn(s[k][k]) == 0) {
+            std::size_t r = k + 1;
+            while (r < size && sgn(s[r][k]) == 0) ++r;
+            if (r == size) return 0;
+            std::swap(s[k], s[r]);
+            negate = !negate;
+        }
+        for (std::size_t i = k + 1; i < size; ++i) {
+            for (std::size_t j = k + 1; j < size; ++j) {
+                check_wall_clock_limit_now();
+                s[i][j] = s[i][j] * s[k][k] - s[i][k] * s[k][j];
+                mpz_divexact(s[i][j].get_mpz_t(), s[i][j].get_mpz_t(), previous.get_mpz_t());
+            }
+        }
+        previous = s[k][k];
+    }
+    return negate ? mpz_class(-s[size - 1][size - 1]) : s[size - 1][size - 1];
+}
+
+// res(G, R) for G of degree n >= 1 and a nonzero R of lower degree.
+mpz_class low_degree_resultant(const IntDense& g, const IntDense& r) {
+    const std::size_t n = g.size() - 1;
+    if (r.size() == 1) return integer_power(r[0], n);
+    if (r.size() == 2) {
+        // res(G, c1 x + c0) = (-1)^n c1^n G(-c0/c1) = (-1)^n sum g_i (-c0)^i c1^(n-i).
+        require_integer_table(4, n * (max_bits(r) + 1) + max_bits(g) + 64, "the resultant's value");
+        const mpz_class minus_c0 = -r[0];
+        mpz_class sum = 0, power_c0 = 1;
+        std::vector<mpz_class> powers_c1(n + 1);
+        powers_c1[0] = 1;
+        for (std::size_t i = 1; i <= n; ++i) {
+            check_wall_clock_limit_now();
+            powers_c1[i] = powers_c1[i - 1] * r[1];
+        }
+        for (std::size_t i = 0; i <= n; ++i) {
+            check_wall_clock_limit_now();
+            if (sgn(g[i]) != 0) sum += g[i] * power_c0 * powers_c1[n - i];
+            power_c0 *= minus_c0;
+        }
+        return n % 2 == 1 ? mpz_class(-sum) : sum;
+    }
+    return sylvester_determinant(g, r);
+}
+
+// The coefficients of p (of low degree) times the lcm of their denominators.
+IntDense integer_dense(const Poly<Rational>& p) {
+    IntDense d = dense_integer_coefficients(p);
+    trim_int(d);
+    return d;
+}
+
+mpz_class denominators_lcm(const Poly<Rational>& p) {
+    mpz_class l = 1;
+    for (const PolyTerm<Rational>& t : p.terms)
+        mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
+    return l;
+}
+
+// res(F, G) for F (degree m, sparse) and G (degree n, low) with integer
+// coefficients, F's given by its terms times `scale_f`.
+mpz_class sparse_against_low_degree(const Poly<Rational>& f, const mpz_class& scale_f, uint64_t m, IntDense g) {
+    const std::size_t n = g.size() - 1;
+    const LowDegreeModulus modulus(std::move(g));
+    // r = F mod G as R / a^E.
+    IntDense rest(n);
+    uint64_t E = 0;
+    for (const PolyTerm<Rational>& t : f.terms) {
+        check_wall_clock_limit_now();
+        const mpz_class c = t.coefficient.numerator() * (scale_f / t.coefficient.denominator());
+        const uint64_t k = t.monomial.exponent_or_zero(0);
+        ScaledRemainder x = k < n ? ScaledRemainder{{}, 0} : modulus.power_of_x(k);
+        if (k < n) {
+            x.s.assign(k + 1, mpz_class(0));
+            x.s[k] = 1;
+        }
+        if (x.e > E) {
+            modulus.rescale(rest, E, x.e);
+            E = x.e;
+        } else {
+            modulus.rescale(x.s, x.e, E);
+        }
+        for (std::size_t i = 0; i < x.s.size(); ++i) {
+            check_wall_clock_limit_now();
+            rest[i] += c * x.s[i];
+        }
+    }
+    ScaledRemainder r{std::move(rest), E};
+    trim_int(r.s);
+    modulus.cancel(r);
+    if (r.s.empty()) return 0;
+    // res(F, G) = (-1)^(mn) a^(m - deg r) res(G, R / a^E), and
+    // res(G, R / a^E) = a^(-En) res(G, R): an integer, so the power of a
+    // left in the denominator divides exactly.
+    mpz_class value = low_degree_resultant(modulus.g(), r.s);
+    const uint64_t up = m - (r.s.size() - 1);
+    const unsigned __int128 down = static_cast<unsigned __int128>(r.e) * n;
+    if (down > up) {
+        const unsigned __int128 excess = down - up;
+        if (excess > UINT64_MAX) throw Error(ErrorCode::kResourceLimit, "resultant: remainder scale too large");
+        mpz_divexact(value.get_mpz_t(), value.get_mpz_t(),
+                     integer_power(modulus.lead(), static_cast<uint64_t>(excess)).get_mpz_t());
+    } else if (up > down) {
+        value *= integer_power(modulus.lead(), static_cast<uint64_t>(up - down));
+    }
+    if ((m * n) & 1) value = -value;
+    return value;
+}
+
+// c^e for a rational c, weighed first.
+Rational power_of(const Rational& c, uint64_t e) {
+    if (e == 0) return Rational(1);
+    if (c.is_zero()) return Rational(0);
+    if (c.is_integer()) return Rational(integer_power(c.numerator(), e));
+    return Rational(integer_power(c.numerator(), e), integer_power(c.denominator(), e));
+}
+
+bool free_of_other_variables(const Poly<Rational>& p) {
+    for (std::size_t j = 1; j < p.variables.size(); ++j) {
+        if (degree_in(p, j) != 0) return false;
+    }
+    return true;
+}
+
+std::size_t bit_length(uint64_t v) {
+    std::size_t bits = 0;
+    for (; v != 0; v >>= 1) ++bits;
+    return bits;
+}
+
+// res(a, b) when the terms decide it (a constant or a low-degree operand
+// against a sparse one, neither with other variables); nothing otherwise.
+std::optional<Rational> resultant_by_terms(const Poly<Rational>& a, const Poly<Rational>& b, uint32_t m, uint32_t n) {
+    if (!free_of_other_variables(a) || !free_of_other_variables(b)) return std::nullopt;
+    // res(c, b) = c^n and res(a, c) = c^m for a constant c.
+    if (m == 0) return power_of(a.terms.front().coefficient, n);
+    if (n == 0) return power_of(b.terms.front().coefficient, m);
+    const bool swap = n > m;
+    const Poly<Rational>& f = swap ? b : a;
+    const Poly<Rational>& g = swap ? a : b;
+    const uint32_t df = swap ? n : m, dg = swap ? m : n;
+    // The squarings cost about terms · log2(deg f) · deg g steps, the dense
+    // road deg f · deg g: the terms decide when they are few.
+    if (dg > kLowDegreeOperand || dg == df) return std::nullopt;
+    if (memory_product(f.terms.size(), bit_length(df) + 1) > df / 4) return std::nullopt;
+    // Denominators cleared: res(d f, c g) = d^deg g c^deg f res(f, g).
+    const mpz_class scale_f = denominators_lcm(f), scale_g = denominators_lcm(g);
+    const mpz_class value = sparse_against_low_degree(f, scale_f, df, integer_dense(g));
+    // res(a, b) = res(f, g) unswapped, (-1)^(mn) res(f, g) swapped.
+    Rational r(value);
+    if (scale_f != 1 || scale_g != 1)
+        r = Rational(mpz_class(value), mpz_class(integer_power(scale_f, dg) * integer_power(scale_g, df)));
+    if (swap && ((uint64_t(m) * n) & 1) != 0) r = -r;
+    return r;
+}
+
+// The term c·μ of a polynomial over [x, y1..yj] with x's exponent taken out.
+struct SplitTerm {
+    const Rational* coefficient = nullptr;
+    std::vector<uint32_t> rest;  // exponents of y1..yj
+};
+
+// res(a, b) when one operand is g = b1·x + b0 with b1 and b0 single terms in
+// the other variables (b0 possibly zero): res(f, g) = (-1)^m sum_k f_k
+// (-b0)^k b1^(m-k), f of degree m in x with coefficients f_k. A power of a
+// term is a term: x^(10^6) - 1 against x - 2 or x - y costs two terms.
+std::optional<Poly<Rational>> resultant_with_linear(const Poly<Rational>& a, const Poly<Rational>& b, uint32_t m,
+                                                    uint32_t n, const std::vector<std::string>& rest) {
+    if (m != 1 && n != 1) return std::nullopt;
+    const bool linear_first = m == 1 && n != 1;
+    const Poly<Rational>& f = linear_first ? b : a;
+    const Poly<Rational>& g = linear_first ? a : b;
+    const uint64_t df = linear_first ? n : m;
+    const std::size_t j = rest.size();
+    std::optional<SplitTerm> b1, b0;
+    for (const PolyTerm<Rational>& t : g.terms) {
+        SplitTerm s{&t.coefficient, std::vector<uint32_t>(j)};
+        for (std::size_t i = 0; i < j; ++i) s.rest[i] = t.monomial.exponent_or_zero(i + 1);
+        std::optional<SplitTerm>& slot = t.monomial.exponent_or_zero(0) == 1 ? b1 : b0;
+        if (slot) return std::nullopt;  // a coefficient of two terms or more
+        slot = std::move(s);
+    }
+    if (!b1) return std::nullopt;
+    const Rational minus_b0 = b0 ? -*b0->coefficient : Rational(0);
+    Poly<Rational> r(Rational(0), rest);
+    r.terms.reserve(f.terms.size());
+    for (const PolyTerm<Rational>& t : f.terms) {
+        check_wall_clock_limit_now();
+        const uint64_t k = t.monomial.exponent_or_zero(0);
+        if (k > 0 && !b0) continue;  // (-b0)^k = 0
+        Monomial mono = Monomial::zeros(j);
+        for (std::size_t i = 0; i < j; ++i) {
+            const uint64_t e = uint64_t{t.monomial.exponent_or_zero(i + 1)} + k * (b0 ? b0->rest[i] : 0) +
+                               (df - k) * b1->rest[i];
+            if (e > UINT32_MAX)
+                throw Error(ErrorCode::kResourceLimit, "resultant: degree bound " + std::to_string(e) + " too large");
+            mono.set_exponent(i, static_cast<uint32_t>(e));
+        }
+        Rational c = t.coefficient * power_of(minus_b0, k) * power_of(*b1->coefficient, df - k);
+        if (df % 2 == 1) c = -c;
+        r.append_term(std::move(mono), std::move(c));
+    }
+    r.normalize_terms();
+    // res(g, f) = (-1)^(deg f) res(f, g) when g comes first.
+    if (linear_first && df % 2 == 1) r = -r;
+    return r;
+}
+
 }  // namespace
 
 Poly<Rational> resultant_modular(const Poly<Rational>& a0, const Poly<Rational>& b0) {
@@ -144,6 +525,17 @@ Poly<Rational> resultant_modular(const Poly<Rational>& a0, const Poly<Rational>&
     if (a0.variables.empty()) {
         // Constants over no variables: res(a, b) = a^n b^m with m = n = 0 handled above.
         return Poly<Rational>(Rational(1), rest);
+    }
+    if (std::optional<Poly<Rational>> value = resultant_with_linear(a0, b0, m, n, rest)) {
+        value->order_kind = a0.order_kind;
+        value->reserved = a0.reserved;
+        return std::move(*value);
+    }
+    if (std::optional<Rational> value = resultant_by_terms(a0, b0, m, n)) {
+        Poly<Rational> r(std::move(*value), rest);
+        r.order_kind = a0.order_kind;
+        r.reserved = a0.reserved;
+        return r;
     }
     const mpz_class ca = denominator_lcm(a0), cb = denominator_lcm(b0);
     const Poly<Rational> A = scale(a0, Rational(ca)), B = scale(b0, Rational(cb));
@@ -201,11 +593,13 @@ Poly<Rational> resultant_modular(const Poly<Rational>& a0, const Poly<Rational>&
 
 std::vector<int64_t> poly_residues_mod_prime(const Poly<Rational>& P, int64_t p) {
     const ModularRing ring(p, "poly_residues_mod_prime");
+    require_dense_table(P, sizeof(int64_t), false, "the dense coefficient list");
     std::vector<int64_t> r(total_degree(P) + 1, 0);
     const unsigned long pl = static_cast<unsigned long>(p);
     for (const PolyTerm<Rational>& t : P.terms) {
         const uint64_t num = mpz_fdiv_ui(t.coefficient.numerator().get_mpz_t(), pl);
         const uint64_t den = mpz_fdiv_ui(t.coefficient.denominator().get_mpz_t(), pl);
+        check_wall_clock_limit();
         const uint32_t e = t.monomial.exponent_or_zero(0);
         r[e] = den == 0 ? 0 : static_cast<int64_t>(ring.mul(num, ring.inv(den)));
     }

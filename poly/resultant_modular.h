@@ -22,6 +22,14 @@ namespace tovalix {
 // Hadamard-type bound prod_rows ||row||_2 (entries measured by the sum of
 // their absolute coefficients), which bounds every coefficient of the
 // determinant; the symmetric lift is then exact. Error 304 at the deadline.
+//
+// Where the terms decide, no dense image is made: an operand b1 x + b0 with
+// b1 and b0 single terms gives (-1)^m sum_k a_k (-b0)^k b1^(m-k); with no
+// other variable, a constant operand c gives c^(degree of the other), and an
+// operand g of degree at most 64 against a sparse f gives (-1)^(mn)
+// lc(g)^(m - deg r) res(g, r), r = f mod g made term by term (x^k mod g by
+// repeated squaring, in the integers). Each table of these roads is weighed
+// before it is made (Error 300).
 Poly<Rational> resultant_modular(const Poly<Rational>& a, const Poly<Rational>& b);
 
 // Residues by exponent of a polynomial in its first variable modulo p:

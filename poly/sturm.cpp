@@ -13,7 +13,9 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "base/resource_limits.h"
+#include "poly/coefficients.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_calculus.h"
 #include "poly/poly_content.h"
@@ -37,23 +39,21 @@ void require_nonzero(const Poly<Rational>& p) {
 // The coefficients of p in its first variable, times a positive integer
 // making them coprime integers.
 Dense to_dense_coefficients(const Poly<Rational>& p) {
-    mpz_class lcm = 1;
-    std::size_t degree = 0;
-    for (const PolyTerm<Rational>& t : p.terms) {
-        if (t.coefficient.denominator() != 1)
-            mpz_lcm(lcm.get_mpz_t(), lcm.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
-        degree = std::max<std::size_t>(degree, t.monomial.exponent_or_zero(0));
-    }
-    Dense d(p.is_zero() ? 0 : degree + 1);
-    for (const PolyTerm<Rational>& t : p.terms) {
-        mpz_class& c = d[t.monomial.exponent_or_zero(0)];
-        c += t.coefficient.numerator() * (lcm / t.coefficient.denominator());
-    }
+    if (p.is_zero()) return {};
+    Dense d = dense_integer_coefficients(p);
     trim(d);
+    // The content is read from the terms: the zeros between them add nothing.
     mpz_class g = 0;
-    for (const mpz_class& c : d) mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), c.get_mpz_t());
+    for (const PolyTerm<Rational>& t : p.terms) {
+        if (t.monomial.exponent_or_zero(0) >= d.size()) continue;
+        const mpz_class& c = d[t.monomial.exponent_or_zero(0)];
+        mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), c.get_mpz_t());
+    }
     if (g > 1) {
-        for (mpz_class& c : d) mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), g.get_mpz_t());
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            if (i % 4096 == 0) check_wall_clock_limit(4096);
+            if (sgn(d[i]) != 0) mpz_divexact(d[i].get_mpz_t(), d[i].get_mpz_t(), g.get_mpz_t());
+        }
     }
     return d;
 }
@@ -100,9 +100,15 @@ std::vector<Dense> dense_chain(const Dense& s0, std::size_t max_length) {
     if (s1.empty()) return chain;
     make_primitive(s1);
     chain.push_back(std::move(s1));
+    // The chain keeps every member: some n members of up to n coefficients
+    // whose sizes grow along it, weighed as it grows.
+    MemoryGrowth growth("the Sturm chain");
     for (;;) {
         Dense r = positive_pseudo_remainder(chain[chain.size() - 2], chain.back());
         if (r.empty()) break;
+        std::size_t bytes = memory_product(r.size(), sizeof(mpz_class));
+        for (const mpz_class& c : r) bytes += mpz_size(c.get_mpz_t()) * sizeof(mp_limb_t);
+        growth.add(bytes);
         if (max_length != 0 && chain.size() >= max_length) {
             throw Error(ErrorCode::kResourceLimit,
                         "Sturm chain longer than " + std::to_string(max_length) + " (TOVALIX_MAX_STURM_CHAIN)");

@@ -141,6 +141,13 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
         // a content gcd(x^(10^8) - 1, x^2 - 1) = x^2 - 1 found by its terms,
         // then a primitive part of 5 * 10^7 terms
         {"factor with a content of huge degree", [] { return core::factor("(x^(10^8) - 1)*y + x^2 - 1"); }, 1.0},
+        // the Aberth start points and the coefficient list of a degree of 10^7
+        {"roots of a huge degree", [] { return core::roots("x^10000000 - 1", "x"); }, 1.0},
+        // dense modular images, an operand of degree 10^6 against one of 100
+        {"resultant on the dense road", [] { return core::resultant("x^1000000 + x + 1", "x^100 + x + 1", "x"); }, 1.0},
+        // x^k mod g by repeated squaring, its integers of some 10^9 bits
+        {"resultant by repeated squaring",
+         [] { return core::resultant("x^4000000000 + x + 1", "x^2 - x - 1", "x"); }, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);

@@ -112,6 +112,182 @@ TEST(Resultant, ProductOverRoots) {
     }
 }
 
+// The determinant of the Sylvester matrix of a (degree m) and b (degree n),
+// by fraction-free elimination over the integers after clearing denominators:
+// the definition itself, for checking the resultant's faster roads.
+Rational sylvester_determinant(const Poly<Rational>& a, const Poly<Rational>& b) {
+    const std::size_t m = total_degree(a), n = total_degree(b), size = m + n;
+    auto coefficients = [](const Poly<Rational>& p, std::size_t d, mpz_class* scale) {
+        mpz_class l = 1;
+        for (const auto& t : p.terms) mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
+        std::vector<mpz_class> c(d + 1);
+        for (const auto& t : p.terms)
+            c[t.monomial.exponent_or_zero(0)] = t.coefficient.numerator() * (l / t.coefficient.denominator());
+        *scale = l;
+        return c;
+    };
+    mpz_class la, lb;
+    const std::vector<mpz_class> ca = coefficients(a, m, &la), cb = coefficients(b, n, &lb);
+    std::vector<std::vector<mpz_class>> s(size, std::vector<mpz_class>(size));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t k = 0; k <= m; ++k) s[i][i + k] = ca[m - k];
+    for (std::size_t i = 0; i < m; ++i)
+        for (std::size_t k = 0; k <= n; ++k) s[n + i][i + k] = cb[n - k];
+    // Bareiss: every division is exact; a row swap flips the sign.
+    mpz_class previous = 1;
+    int sign = 1;
+    for (std::size_t k = 0; k + 1 < size; ++k) {
+        if (s[k][k] == 0) {
+            std::size_t r = k + 1;
+            while (r < size && s[r][k] == 0) ++r;
+            if (r == size) return Rational(0);
+            std::swap(s[k], s[r]);
+            sign = -sign;
+        }
+        for (std::size_t i = k + 1; i < size; ++i) {
+            for (std::size_t j = k + 1; j < size; ++j) {
+                s[i][j] = (s[i][j] * s[k][k] - s[i][k] * s[k][j]);
+                mpz_divexact(s[i][j].get_mpz_t(), s[i][j].get_mpz_t(), previous.get_mpz_t());
+            }
+        }
+        previous = s[k][k];
+    }
+    mpz_class det = size == 0 ? mpz_class(1) : s[size - 1][size - 1];
+    if (sign < 0) det = -det;
+    mpz_class pa, pb;
+    mpz_pow_ui(pa.get_mpz_t(), la.get_mpz_t(), n);
+    mpz_pow_ui(pb.get_mpz_t(), lb.get_mpz_t(), m);
+    return Rational(det, mpz_class(pa * pb));
+}
+
+// A random polynomial of a few terms and high degree in x.
+Poly<Rational> sparse_random(std::mt19937_64& gen, uint32_t degree, int terms) {
+    std::uniform_int_distribution<long> coefficient(-9, 9), den(1, 4);
+    std::uniform_int_distribution<uint32_t> exponent(0, degree - 1);
+    Poly<Rational> p = px({{Rational(coefficient(gen) == 0 ? 1 : 2, den(gen)), {degree}}});
+    for (int t = 1; t < terms; ++t) {
+        const long c = coefficient(gen);
+        if (c != 0) p = p + px({{Rational(c, den(gen)), {exponent(gen)}}});
+    }
+    return p;
+}
+
+// A sparse operand against one of low degree: the remainder road agrees with
+// the definition (the Sylvester determinant) both ways round.
+TEST(Resultant, LowDegreeOperandAgreesWithTheSylvesterDeterminant) {
+    const uint64_t seed = 2026121302;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    std::uniform_int_distribution<long> small(-5, 5), den(1, 3);
+    std::uniform_int_distribution<uint32_t> low(1, 4), high(80, 100);
+    for (int round = 0; round < 16; ++round) {
+        const uint32_t n = low(gen), m = high(gen);
+        std::vector<Rational> gc;
+        for (uint32_t i = 0; i < n; ++i) gc.push_back(Rational(small(gen), den(gen)));
+        gc.push_back(Rational(small(gen) == 0 ? 3 : small(gen) | 1, den(gen)));
+        const Poly<Rational> g = dense(gc);
+        const Poly<Rational> f = sparse_random(gen, m, 1 + round % 2);
+        SCOPED_TRACE("f = " + f.to_string() + ", g = " + g.to_string());
+        const Rational expected = sylvester_determinant(f, g);
+        EXPECT_EQ(resultant(f, g), expected);
+        EXPECT_EQ(resultant(g, f), (uint64_t(m) * total_degree(g)) % 2 ? -expected : expected);
+    }
+}
+
+// res(f, g) = (-1)^(mn) lc(g)^m times the product of f over the roots of g.
+TEST(Resultant, LowDegreeOperandIsTheProductOverItsRoots) {
+    const uint64_t seed = 2026121303;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    std::uniform_int_distribution<long> root(-7, 7), den(1, 5);
+    std::uniform_int_distribution<uint32_t> low(1, 3), high(200, 3000);
+    for (int round = 0; round < 30; ++round) {
+        const uint32_t n = low(gen), m = high(gen);
+        std::vector<Rational> roots;
+        for (uint32_t i = 0; i < n; ++i) roots.push_back(Rational(root(gen), den(gen)));
+        const Rational c(root(gen) == 0 ? 2 : 3, den(gen));
+        const Poly<Rational> f = sparse_random(gen, m, 2 + round % 2);
+        if (round % 6 == 5) roots[0] = Rational(0);  // x | g, and f may vanish there
+        Rational expected = rational_pow(c, m);
+        for (const Rational& beta : roots) {
+            Rational value(0);
+            for (const auto& t : f.terms) value += t.coefficient * rational_pow(beta, t.monomial.exponent_or_zero(0));
+            expected *= value;
+        }
+        const Poly<Rational> gg = from_roots(c, roots);
+        SCOPED_TRACE("f = " + f.to_string() + ", g = " + gg.to_string());
+        EXPECT_EQ(resultant(gg, f), expected);
+        EXPECT_EQ(resultant(f, gg), (uint64_t(m) * n) % 2 ? -expected : expected);
+    }
+}
+
+// Degrees far past any dense table: the terms decide.
+TEST(Resultant, SparseOperandsOfHugeDegree) {
+    const Poly<Rational> x2p1 = px({{Rational(1), {2}}, {Rational(1), {0}}});
+    EXPECT_EQ(resultant(px({{Rational(1), {100000000}}, {Rational(1), {0}}}), x2p1), Rational(4));
+    // x^(10^8) + x + 1 modulo x^2 + 1 is x + 2: res(x^2 + 1, x + 2) = 5.
+    EXPECT_EQ(resultant(px({{Rational(1), {100000000}}, {Rational(1), {1}}, {Rational(1), {0}}}), x2p1), Rational(5));
+    // res(f, x - 2) = (-1)^m f(2).
+    mpz_class two_power;
+    mpz_ui_pow_ui(two_power.get_mpz_t(), 2, 1000000);
+    const Poly<Rational> f = px({{Rational(1), {1000000}}, {Rational(-1), {0}}});
+    const Poly<Rational> x_minus_2 = px({{Rational(1), {1}}, {Rational(-2), {0}}});
+    EXPECT_EQ(resultant(f, x_minus_2), Rational(mpz_class(two_power - 1)));
+    EXPECT_EQ(resultant(x_minus_2, px({{Rational(1), {1000001}}, {Rational(-1), {0}}})),
+              Rational(mpz_class(2 * two_power - 1)));
+    // A constant operand: res(3, f) = 3^deg f.
+    mpz_class three_power;
+    mpz_ui_pow_ui(three_power.get_mpz_t(), 3, 1000000);
+    EXPECT_EQ(resultant(cst(3, kVarsX), f), Rational(three_power));
+    // A shared root: x^(3·10^7) - 1 and x^2 + x + 1.
+    EXPECT_EQ(resultant(px({{Rational(1), {30000000}}, {Rational(-1), {0}}}),
+                        px({{Rational(1), {2}}, {Rational(1), {1}}, {Rational(1), {0}}})),
+              Rational(0));
+}
+
+// A linear operand b1·x + b0 with single-term coefficients in y: the
+// resultant in x, specialised at y = y0, is the resultant of the
+// specialisations (b1(y0) != 0 keeps the degrees), checked against the
+// Sylvester determinant.
+TEST(ResultantInVariable, LinearOperandAgreesWithTheSylvesterDeterminantAtPoints) {
+    const uint64_t seed = 2026121304;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    std::uniform_int_distribution<long> small(-4, 4);
+    std::uniform_int_distribution<uint32_t> ex(0, 3), degree(1, 7);
+    const auto at = [](const Poly<Rational>& p, const Rational& y0) {
+        Poly<Rational> u(Rational(0), kVarsX);
+        for (const auto& t : p.terms)
+            u = u + px({{t.coefficient * rational_pow(y0, t.monomial.exponent_or_zero(1)), {t.monomial.exponent_or_zero(0)}}});
+        return u;
+    };
+    int checked = 0;
+    for (int round = 0; round < 40; ++round) {
+        const uint32_t m = degree(gen);
+        Poly<Rational> f = poly(XY, {{Rational(small(gen) == 0 ? 1 : 3), {m, ex(gen)}}});
+        for (int t = 0; t < 4; ++t) f = f + poly(XY, {{Rational(small(gen)), {ex(gen) % (m + 1), ex(gen)}}});
+        Poly<Rational> g = poly(XY, {{Rational(small(gen) == 0 ? -2 : 5, 1 + ex(gen)), {1, ex(gen)}}});
+        if (round % 4 != 3) g = g + poly(XY, {{Rational(small(gen)), {0, ex(gen)}}});
+        const bool first = round % 2 == 0;
+        SCOPED_TRACE("f = " + f.to_string() + ", g = " + g.to_string());
+        const Poly<Rational> r = first ? resultant_sylvester(g, f, "x") : resultant_sylvester(f, g, "x");
+        for (const long y : {1L, -2L, 3L}) {
+            const Rational y0(y, 2);
+            const Poly<Rational> fu = at(f, y0), gu = at(g, y0);
+            if (total_degree(fu) != m) continue;  // the leading coefficient vanishes at y0
+            Rational value(0);
+            for (const auto& t : r.terms) value += t.coefficient * rational_pow(y0, t.monomial.exponent_or_zero(0));
+            EXPECT_EQ(value, first ? sylvester_determinant(gu, fu) : sylvester_determinant(fu, gu)) << "y = " << y0.to_string();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+    // Huge degrees stay two terms: res(x^(10^6) - 1, x - y) = y^(10^6) - 1.
+    const Poly<Rational> r = resultant_sylvester(poly(XY, {{Rational(1), {1000000, 0}}, {Rational(-1), {0, 0}}}),
+                                                 poly(XY, {{Rational(1), {1, 0}}, {Rational(-1), {0, 1}}}), "x");
+    EXPECT_EQ(r, poly({"y"}, {{Rational(1), {1000000}}, {Rational(-1), {0}}}));
+}
+
 TEST(ResultantModular, ResidueHelpers) {
     const int64_t p = 2147483629;
     const Poly<Rational> f = px({{Rational(1, 2), {2}}, {-3, {0}}});
