@@ -132,6 +132,11 @@ std::vector<bool> subset_sums(const std::vector<Poly<Rational>>& images, std::si
 // a table of all powers up to the degree would grow with it (x^(10^8) y + ...)
 // and so would its entries. A power's size is weighed before GMP makes it.
 Poly<Rational> image_at(const Poly<Rational>& g, std::size_t x, const std::vector<long>& a) {
+    // The image is factored, and so made dense, in x: that table is weighed
+    // before the powers of the point, which take minutes at degrees near
+    // 10^9 and cannot be stopped inside GMP.
+    const uint64_t dx = degree_in(g, x);
+    require_memory(memory_product(dx + 1, sizeof(Rational)), "the dense coefficient list");
     Poly<Rational> r(Rational(0), {g.variables[x]});
     std::vector<std::map<uint32_t, mpz_class>> powers(a.size());
     for (const auto& t : g.terms) {

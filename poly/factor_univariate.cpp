@@ -14,6 +14,7 @@
 #include "poly/factor_multivariate.h"
 #include "poly/factor_zassenhaus.h"
 #include "poly/gfp_poly.h"
+#include "poly/multivariate_gcd.h"
 #include "numbertheory/primes.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_calculus.h"
@@ -157,10 +158,41 @@ std::vector<std::pair<Poly<Rational>, int>> square_free_musser(const Poly<Ration
 
 }  // namespace
 
+namespace {
+
+// Degrees of a term-decided square-free test: a leading term of degree
+// above both this and four times the rest's degree is "huge", as the gcd
+// against a small operand takes it (poly/multivariate_gcd.cpp).
+constexpr uint64_t kSmallRestDegree = 1u << 12;
+
+// f = c x^N + s(x), s of small degree: every common factor of f and f'
+// divides N f - x f' = sum (N - k) s_k x^k, of s's degree, so
+// gcd(f, f') = gcd(gcd(N f - x f', f), f') is read from small operands
+// against huge ones. The Euclidean road on f and f' grows its coefficients
+// by the degree's digits a step, and the modular one is a dense table of
+// degree N. Nothing when f is not of that shape.
+std::optional<bool> square_free_past_a_gap(const Poly<Rational>& f, const Poly<Rational>& d) {
+    if (f.variables.size() != 1 || f.terms.size() < 2) return std::nullopt;
+    const uint64_t n = f.terms.back().monomial.exponent_or_zero(0);
+    const uint64_t rest = f.terms[f.terms.size() - 2].monomial.exponent_or_zero(0);
+    if (rest > kSmallRestDegree || n - 1 <= kSmallRestDegree || n - 1 <= 4 * rest) return std::nullopt;
+    Poly<Rational> r = f.empty_like();
+    for (std::size_t i = 0; i + 1 < f.terms.size(); ++i) {
+        const PolyTerm<Rational>& t = f.terms[i];
+        r.terms.push_back({t.monomial, t.coefficient * Rational(static_cast<long>(n - t.monomial.exponent_or_zero(0)))});
+    }
+    const Poly<Rational> h = gcd_multivariate(r, f);
+    if (total_degree(h) == 0) return true;
+    return total_degree(gcd_multivariate(h, d)) == 0;
+}
+
+}  // namespace
+
 bool is_square_free(const Poly<Rational>& f) {
     if (is_constant_polynomial(f)) return true;
     const Poly<Rational> d = derivative<Rational>(f);
     if (d.is_zero()) return false;
+    if (const std::optional<bool> gap = square_free_past_a_gap(f, d)) return *gap;
     return total_degree(univariate_gcd(f, d)) == 0;
 }
 

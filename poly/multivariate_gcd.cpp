@@ -1333,6 +1333,19 @@ std::size_t only_variable(const Poly<Rational>& p) {
     return used.size() == 1 ? used.front() : p.variables.size();
 }
 
+// gcd(P, Q) of primitive P and Q in one and the same variable when one is
+// small and the other of huge degree (gcd_with_small_operand); nothing when
+// they are not so, or the dense road must decide.
+std::optional<Poly<Rational>> gcd_of_small_and_huge(const Poly<Rational>& P, const Poly<Rational>& Q) {
+    if (is_constant_poly(P) || is_constant_poly(Q)) return std::nullopt;
+    const std::size_t v = only_variable(P);
+    if (v >= P.variables.size() || only_variable(Q) != v) return std::nullopt;
+    const uint32_t dp = degree_in(P, v), dq = degree_in(Q, v);
+    const uint32_t ds = std::min(dp, dq), dl = std::max(dp, dq);
+    if (ds > kSmallOperandDegree || dl <= kSmallOperandDegree || dl <= 4 * ds) return std::nullopt;
+    return dp > dq ? gcd_with_small_operand(P, Q, v) : gcd_with_small_operand(Q, P, v);
+}
+
 Poly<Rational> gcd_multivariate_with(Poly<Rational> A, Poly<Rational> B, GcdMethod method) {
     if (A.terms.empty()) {
         if (B.terms.empty()) return A;
@@ -1344,9 +1357,15 @@ Poly<Rational> gcd_multivariate_with(Poly<Rational> A, Poly<Rational> B, GcdMeth
         A = change_variables(A, merged);
         B = change_variables(B, merged);
     }
-    if (A.variables.size() <= 1) return univariate_gcd(std::move(A), std::move(B));
     const Rational ca = content(A), cb = content(B);
     const Rational cg(integer_gcd(ca.numerator(), cb.numerator()));
+    if (A.variables.size() <= 1) {
+        // One variable: the Euclidean road of a sparse operand of huge degree
+        // grows its coefficients without end, and the modular one is dense.
+        if (std::optional<Poly<Rational>> g = gcd_of_small_and_huge(primitive_part(A), primitive_part(B)))
+            return times_constant(make_monic(*g), cg);
+        return univariate_gcd(std::move(A), std::move(B));
+    }
     const auto order_kind = A.order_kind;
     const auto reserved = A.reserved;
     // Integer operands of content 1 are their own primitive parts: moved, not
@@ -1354,17 +1373,7 @@ Poly<Rational> gcd_multivariate_with(Poly<Rational> A, Poly<Rational> B, GcdMeth
     Poly<Rational> P = ca.is_one() ? std::move(A) : primitive_part(A);
     Poly<Rational> Q = cb.is_one() ? std::move(B) : primitive_part(B);
     Poly<Rational> G;
-    std::optional<Poly<Rational>> sparse;
-    if (!is_constant_poly(P) && !is_constant_poly(Q)) {
-        const std::size_t v = only_variable(P);
-        if (v < P.variables.size() && only_variable(Q) == v) {
-            const uint32_t dp = degree_in(P, v), dq = degree_in(Q, v);
-            const uint32_t ds = std::min(dp, dq), dl = std::max(dp, dq);
-            if (ds <= kSmallOperandDegree && dl > kSmallOperandDegree && dl > 4 * ds) {
-                sparse = dp > dq ? gcd_with_small_operand(P, Q, v) : gcd_with_small_operand(Q, P, v);
-            }
-        }
-    }
+    std::optional<Poly<Rational>> sparse = gcd_of_small_and_huge(P, Q);
     if (sparse) {
         G = std::move(*sparse);
     } else if (is_constant_poly(P) || is_constant_poly(Q)) {

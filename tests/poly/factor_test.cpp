@@ -407,6 +407,37 @@ TEST(SquareFree, HighPowerOfALinearFactor) {
     EXPECT_EQ(list.back(), dense({1, 1}));
 }
 
+// c x^N + s(x) with s of small degree: the square-free test reads the gcd
+// of f and f' from N f - x f', of s's degree, against f and f'. The
+// Euclidean road on f and f' grew its coefficients by N's digits a step and
+// ran for minutes at N = 10^6. x^N - N x + N - 1 has the double root 1.
+TEST(SquareFree, ALeadingTermPastAGapIsDecidedByTheRest) {
+    const uint32_t n = 1000000;
+    auto gap = [&](const std::vector<std::pair<uint32_t, long>>& terms) {
+        Poly<Rational> f(Rational(0), kVarsX);
+        for (const auto& [e, c] : terms) {
+            Monomial m = Monomial::zeros(1);
+            m.set_exponent(0, e);
+            f.add_term(std::move(m), Rational(c));
+        }
+        return f;
+    };
+    const struct {
+        const char* name;
+        Poly<Rational> f;
+        bool square_free;
+    } cases[] = {
+        {"x^N + 3x + 1", gap({{n, 1}, {1, 3}, {0, 1}}), true},
+        {"x^N - N x + N - 1", gap({{n, 1}, {1, -static_cast<long>(n)}, {0, static_cast<long>(n) - 1}}), false},
+        {"x^N + x^2 (the root 0 twice)", gap({{n, 1}, {2, 1}}), false},
+        {"2 x^N - x^5 + 7", gap({{n, 2}, {5, -1}, {0, 7}}), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(is_square_free(c.f), c.square_free);
+    }
+}
+
 // The lifted factors are monic, reduce to the modular factors and multiply
 // to f / lc(f) modulo p^k: that determines them, whatever the lifting order.
 TEST(HenselLift, LiftsAreTheUniqueMonicLifts) {
