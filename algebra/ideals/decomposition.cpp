@@ -382,20 +382,6 @@ std::optional<std::vector<Exps>> given_monomials(const Ideal& I, const std::vect
     return monomial_exponents(ideal_over(I, vars, DegRevLex), vars.size());
 }
 
-// The ideal of the monomials `gens` over vars as the reduced basis prints it:
-// monic, the greatest monomial under lex first.  `gens` are minimal.
-Ideal monomial_ideal(std::vector<Exps> gens, const std::vector<std::string>& vars) {
-    std::sort(gens.begin(), gens.end(), std::greater<>());
-    Ideal out;
-    for (const Exps& e : gens) {
-        Poly<Rational> p;
-        p.variables = vars;
-        p.order_kind = DegRevLex;
-        p.add_term(Monomial(e), Rational(1));
-        out.push_back(std::move(p));
-    }
-    return out;
-}
 
 std::vector<std::size_t> support_of(const Exps& e) {
     std::vector<std::size_t> out;
@@ -431,7 +417,7 @@ Ideal squarefree_monomial_ideal(const std::vector<std::vector<std::size_t>>& set
         gens.push_back(std::move(e));
     }
     minimise_monomials(gens);
-    return monomial_ideal(std::move(gens), vars);
+    return monomial_ideal(std::move(gens), vars, DegRevLex);
 }
 
 // rad M: the products of the variables of each support.
@@ -629,7 +615,7 @@ std::vector<PrimaryComponent> monomial_primary_decomposition(const std::vector<E
     MemoryGrowth growth("the primary components of a monomial ideal");
     for (MonomialComponent& c : monomial_primary_components(gens, vars.size())) {
         growth.add(memory_product(c.primary.size() + c.support.size(), bytes_per_monomial_polynomial(vars)));
-        out.push_back({monomial_ideal(std::move(c.primary), vars), prime_of_support(c.support, vars)});
+        out.push_back({monomial_ideal(std::move(c.primary), vars, DegRevLex), prime_of_support(c.support, vars)});
     }
     return out;
 }
@@ -656,14 +642,14 @@ std::vector<Ideal> monomial_associated_primes(const std::vector<Exps>& gens, con
 std::vector<Ideal> monomial_equidimensional_decomposition(const std::vector<Exps>& gens,
                                                           const std::vector<std::string>& vars) {
     std::vector<MonomialComponent> components = monomial_primary_components(gens, vars.size());
-    if (components.front().support.size() == components.back().support.size()) return {monomial_ideal(gens, vars)};
+    if (components.front().support.size() == components.back().support.size()) return {monomial_ideal(gens, vars, DegRevLex)};
     std::vector<Ideal> out;
     for (std::size_t k = 0; k < components.size();) {
         std::vector<std::vector<Exps>> parts;
         const std::size_t codimension = components[k].support.size();
         for (; k < components.size() && components[k].support.size() == codimension; ++k)
             parts.push_back(std::move(components[k].primary));
-        out.push_back(monomial_ideal(monomial_intersection_all(std::move(parts)), vars));
+        out.push_back(monomial_ideal(monomial_intersection_all(std::move(parts)), vars, DegRevLex));
     }
     return out;
 }

@@ -46,6 +46,21 @@ void minimise_monomials(std::vector<ExponentVector>& gens) {
     gens = std::move(kept);
 }
 
+Ideal monomial_ideal(std::vector<ExponentVector> gens, const std::vector<std::string>& vars,
+                     MonomialOrderKind order) {
+    std::sort(gens.begin(), gens.end(), std::greater<>());
+    Ideal out;
+    for (const ExponentVector& e : gens) {
+        check_wall_clock_limit(vars.size());
+        Poly<Rational> p;
+        p.variables = vars;
+        p.order_kind = order;
+        p.add_term(Monomial(e), Rational(1));
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
 namespace {
 
 // The bytes one numerator term takes (the term and its limb), for the weighing.

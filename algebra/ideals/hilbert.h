@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,12 @@ using ExponentVector = std::vector<uint32_t>;
 // degree, ties in ascending lexicographic order of the exponent vectors.  The
 // zero vector alone stays for the unit ideal.
 void minimise_monomials(std::vector<ExponentVector>& monomials);
+
+// The ideal of the monomials `gens` over vars in the given order, as a
+// reduced basis prints it: monic, the greatest monomial under lex first.
+// The deadline is polled as the generators are made.
+Ideal monomial_ideal(std::vector<ExponentVector> gens, const std::vector<std::string>& vars,
+                     MonomialOrderKind order);
 
 // The numerator N(t) of the Hilbert series N(t)/(1-t)^n of R/M, M the monomial
 // ideal of the exponent vectors (n entries each), sparse (no terms for the

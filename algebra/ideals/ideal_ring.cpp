@@ -97,17 +97,7 @@ Ideal monomial_basis(const Ideal& gens, const std::vector<std::string>& vars, Mo
         exponents.push_back(std::move(e));
     }
     minimise_monomials(exponents);
-    std::sort(exponents.begin(), exponents.end(), std::greater<>());
-    Ideal out;
-    for (const ExponentVector& e : exponents) {
-        check_wall_clock_limit(vars.size());
-        Poly<Rational> p;
-        p.variables = vars;
-        p.order_kind = order;
-        p.add_term(Monomial(e), Rational(1));
-        out.push_back(std::move(p));
-    }
-    return out;
+    return monomial_ideal(std::move(exponents), vars, order);
 }
 
 }  // namespace
