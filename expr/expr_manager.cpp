@@ -158,6 +158,20 @@ ExprManager::~ExprManager() {
         Shard& s = shards_[i];
         if (!s.ctrl) continue;
         for (std::uint32_t j = 0; j < s.capacity; ++j) {
+            // The nodes lie wherever the arena put them: each visit is a
+            // miss of the cache, so the header a few slots on is asked for
+            // now (a table of millions of nodes took a second to drop).
+            // Nearer on, the node's own header is in the cache by then, and
+            // its operands' headers, which its release counts down, are asked
+            // for in turn.
+            constexpr std::uint32_t kAhead = 8, kOperandsAhead = 4;
+            if (j + kAhead < s.capacity && s.ctrl[j + kAhead] < 0x80 && s.slots[j + kAhead])
+                __builtin_prefetch(node_header(s.slots[j + kAhead]), 1);
+            if (j + kOperandsAhead < s.capacity && s.ctrl[j + kOperandsAhead] < 0x80 && s.slots[j + kOperandsAhead]) {
+                const ExprNode* ahead = s.slots[j + kOperandsAhead];
+                for (const Expr& op : ahead->operands)
+                    if (op.get() != nullptr) __builtin_prefetch(node_header(op.get()), 1);
+            }
             if (s.ctrl[j] < 0x80 && s.slots[j]) {
                 Expr::adopt(s.slots[j]);  // drops the table's reference
                 s.slots[j] = nullptr;
