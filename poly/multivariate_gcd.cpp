@@ -211,26 +211,21 @@ public:
         // is weighed from the degrees before any of it is built (a gcd of
         // x^(10^8) y + 1 and y would otherwise ask for gigabytes). The engine
         // keeps the operand's values and one buffer of the same width.
-        std::size_t width_total = 0;
-        for (std::size_t t = 0; t < p.size();) {
-            std::size_t u = t;
+        // The terms [t, end) share their exponents but the last, and need
+        // `width` slots for it.
+        auto group_from = [&](std::size_t t, std::size_t& end) {
             uint32_t width = 0;
-            while (u < p.size() && compare_exponents(p.exponents(u), p.exponents(t), k) == 0) {
-                width = std::max(width, p.exponents(u)[k] + 1);
-                ++u;
-            }
-            width_total += width;
-            t = u;
-        }
+            for (end = t; end < p.size() && compare_exponents(p.exponents(end), p.exponents(t), k) == 0; ++end)
+                width = std::max(width, p.exponents(end)[k] + 1);
+            return width;
+        };
+        std::size_t width_total = 0;
+        for (std::size_t t = 0, u = 0; t < p.size(); t = u) width_total += group_from(t, u);
         require_memory(memory_product(width_total, 2 * sizeof(uint64_t)), "the gcd's dense images");
         top.offset.push_back(0);
         for (std::size_t t = 0; t < p.size();) {
             std::size_t u = t;
-            uint32_t width = 0;
-            while (u < p.size() && compare_exponents(p.exponents(u), p.exponents(t), k) == 0) {
-                width = std::max(width, p.exponents(u)[k] + 1);
-                ++u;
-            }
+            const uint32_t width = group_from(t, u);
             const std::size_t start = top.offset.back();
             top.prefix.insert(top.prefix.end(), p.exponents(t), p.exponents(t) + k);
             top.offset.push_back(start + width);
