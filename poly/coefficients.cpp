@@ -96,12 +96,17 @@ std::vector<Rational> dense_coefficients(const Poly<Rational>& p) {
     return c;
 }
 
-std::vector<mpz_class> dense_integer_coefficients(const Poly<Rational>& p) {
-    mpz_class lcm = 1;
+mpz_class denominator_lcm(const Poly<Rational>& p) {
+    mpz_class l = 1;
     for (const PolyTerm<Rational>& t : p.terms) {
         if (t.coefficient.denominator() != 1)
-            mpz_lcm(lcm.get_mpz_t(), lcm.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
+            mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
     }
+    return l;
+}
+
+std::vector<mpz_class> dense_integer_coefficients(const Poly<Rational>& p) {
+    const mpz_class lcm = denominator_lcm(p);
     require_dense_table(p, kIntegerEntryBytes, true, "the dense coefficient list", mpz_sizeinbase(lcm.get_mpz_t(), 2));
     std::vector<mpz_class> c = polled_table<mpz_class>(first_variable_degree(p) + 1);
     for (const PolyTerm<Rational>& t : p.terms) {

@@ -26,6 +26,10 @@ Rational constant_term<Rational>(const Poly<Rational>& p);
 // exponent of x is e), or 0; meant for a polynomial in x alone.
 Rational coefficient_of_power(const Poly<Rational>& p, uint32_t e);
 
+// The least common multiple of the denominators of p's coefficients (1 for
+// an integer polynomial or zero).
+mpz_class denominator_lcm(const Poly<Rational>& p);
+
 // The degree of p in its first variable, read from its terms (0 for zero).
 std::size_t first_variable_degree(const Poly<Rational>& p);
 

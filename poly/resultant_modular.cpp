@@ -2,6 +2,7 @@
 #include "poly/resultant_modular.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -114,12 +115,6 @@ private:
         return r;
     }
 };
-
-mpz_class denominator_lcm(const Poly<Rational>& p) {
-    mpz_class l = 1;
-    for (const PolyTerm<Rational>& t : p.terms) mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
-    return l;
-}
 
 // log2 of sqrt(sum_k ||p_k||_1^2) over the coefficients p_k of p in variable 0.
 // Only the powers that occur are summed: x^(2*10^8) - 1 has two.
@@ -359,13 +354,6 @@ IntDense integer_dense(const Poly<Rational>& p) {
     return d;
 }
 
-mpz_class denominators_lcm(const Poly<Rational>& p) {
-    mpz_class l = 1;
-    for (const PolyTerm<Rational>& t : p.terms)
-        mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
-    return l;
-}
-
 // res(F, G) for F (degree m, sparse) and G (degree n, low) with integer
 // coefficients, F's given by its terms times `scale_f`.
 mpz_class sparse_against_low_degree(const Poly<Rational>& f, const mpz_class& scale_f, uint64_t m, IntDense g) {
@@ -431,12 +419,6 @@ bool free_of_other_variables(const Poly<Rational>& p) {
     return true;
 }
 
-std::size_t bit_length(uint64_t v) {
-    std::size_t bits = 0;
-    for (; v != 0; v >>= 1) ++bits;
-    return bits;
-}
-
 // res(a, b) when the terms decide it (a constant or a low-degree operand
 // against a sparse one, neither with other variables); nothing otherwise.
 std::optional<Rational> resultant_by_terms(const Poly<Rational>& a, const Poly<Rational>& b, uint32_t m, uint32_t n) {
@@ -451,9 +433,9 @@ std::optional<Rational> resultant_by_terms(const Poly<Rational>& a, const Poly<R
     // The squarings cost about terms · log2(deg f) · deg g steps, the dense
     // road deg f · deg g: the terms decide when they are few.
     if (dg > kLowDegreeOperand || dg == df) return std::nullopt;
-    if (memory_product(f.terms.size(), bit_length(df) + 1) > df / 4) return std::nullopt;
+    if (memory_product(f.terms.size(), std::bit_width(uint64_t{df}) + 1) > df / 4) return std::nullopt;
     // Denominators cleared: res(d f, c g) = d^deg g c^deg f res(f, g).
-    const mpz_class scale_f = denominators_lcm(f), scale_g = denominators_lcm(g);
+    const mpz_class scale_f = denominator_lcm(f), scale_g = denominator_lcm(g);
     const mpz_class value = sparse_against_low_degree(f, scale_f, df, integer_dense(g));
     // res(a, b) = res(f, g) unswapped, (-1)^(mn) res(f, g) swapped.
     Rational r(value);
