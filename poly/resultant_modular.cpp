@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "base/chinese_remainder.h"
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
@@ -137,24 +138,26 @@ double log2_row_norm(const Poly<Rational>& p) {
     return 0.5 * (std::log2(mant) + static_cast<double>(exp));
 }
 
-// The resultant decided without the dense road: when an operand G has a low
-// degree n, res(F, G) = (-1)^(mn) lc(G)^(m - deg r) res(G, r) for r = F mod
-// G, and the remainder of a sparse F comes term by term, x^k mod G by
-// repeated squaring: x^(10^8) + 1 against x^2 + 1 never makes a table of
-// 10^8 entries. The arithmetic stays in the integers (no gcd of huge
-// fractions, whose one GMP call could outlast any deadline): x^k mod G is
-// kept as S / a^e, a = lc(G), each product pseudo-reduced. Every product is
-// weighed from the sizes of its factors before it is made, and every step
-// polls the deadline.
+// ---- Univariate operands: each prime's image read from the terms ----
+//
+// With f the operand of higher degree df and g the other, of degree dg,
+// res(g, f) = lc(g)^(df - deg r) res(g, r) for r = f mod g, over Q and modulo
+// every prime that keeps both degrees. Modulo a word prime, r is made from
+// f's terms in ascending order of exponents: from x^e mod g to x^e' mod g by
+// single shifts where the gap e' - e is short, and by x^(e' - e) mod g,
+// repeated squaring, where it is long. x^(10^5) + x + 1 against g of degree
+// 64 costs some 17 squarings of degree 64 a prime, where the dense image
+// costs 10^5 shifts; a dense f costs what the dense remainder costs.
+//
+// How many primes: the product must pass twice a bound on |res|. The
+// Hadamard bound on the Sylvester matrix (the rows' norms) is the dense
+// road's. For g of low degree a second bound is often far smaller:
+// res(f, g) = ±lc(g)^df prod f(alpha) over g's roots alpha, and |f(alpha)| <=
+// ||f||_1 max(1, |alpha|)^df, so |res| <= ||f||_1^dg M(g)^df with M(g) =
+// |lc(g)| prod max(1, |alpha|), Mahler's measure. (2x + 3)(x - 1)^63 has
+// coefficients of 63 bits but M = 3: against x^1000 + 1 the bound falls from
+// some 65000 bits to 1650.
 using IntDense = std::vector<mpz_class>;  // lowest degree first, no trailing zero
-
-// An operand of this degree at most is low: its remainders and its
-// determinant are small tables.
-constexpr uint32_t kLowDegreeOperand = 64;
-
-void trim_int(IntDense& a) {
-    while (!a.empty() && sgn(a.back()) == 0) a.pop_back();
-}
 
 std::size_t max_bits(const IntDense& a) {
     std::size_t bits = 0;
@@ -162,245 +165,276 @@ std::size_t max_bits(const IntDense& a) {
     return bits;
 }
 
-// Weighs a table of `entries` integers of up to `bits` bits each.
-void require_integer_table(std::size_t entries, std::size_t bits, const char* what) {
-    require_memory(memory_product(entries, sizeof(mpz_class) + 2 * (bits / 8 + 16)), what);
-}
-
 // c^e, weighed first.
 mpz_class integer_power(const mpz_class& c, uint64_t e) {
     const std::size_t bits = mpz_sizeinbase(c.get_mpz_t(), 2);
-    if (bits > 1) require_integer_table(2, memory_product(static_cast<std::size_t>(e), bits), "the resultant's value");
+    if (bits > 1) {
+        const std::size_t value_bits = memory_product(static_cast<std::size_t>(e), bits);
+        require_memory(memory_product(2, sizeof(mpz_class) + 2 * (value_bits / 8 + 16)), "the resultant's value");
+    }
     check_wall_clock_limit_now();
     mpz_class r;
     mpz_pow_ui(r.get_mpz_t(), c.get_mpz_t(), static_cast<unsigned long>(e));
     return r;
 }
 
-// x^k modulo G as S / a^e.
-struct ScaledRemainder {
-    IntDense s;
-    uint64_t e = 0;
+// log2 of a nonnegative integer (-inf for 0).
+double log2_of(const mpz_class& v) {
+    if (sgn(v) == 0) return -HUGE_VAL;
+    long exp = 0;
+    const double mant = mpz_get_d_2exp(&exp, v.get_mpz_t());
+    return std::log2(mant) + static_cast<double>(exp);
+}
+
+double log2_norm2(const IntDense& g) {
+    mpz_class sum = 0;
+    for (const mpz_class& c : g) sum += c * c;
+    return 0.5 * log2_of(sum);
+}
+
+// Graeffe's root squaring stops where its coefficients pass this many bits
+// (a step then costs some dg^2 / 2 products of this size, a few ms at degree
+// 64) or after this many steps.
+constexpr std::size_t kGraeffeBits = 8192;
+constexpr int kGraeffeSteps = 48;
+// Operands of this degree at most get the measure bound.
+constexpr std::size_t kMeasureBoundDegree = 64;
+
+// An upper bound on log2 M(g) for g of degree >= 1, `weight` the power it is
+// wanted to (df). G_0 = g and G_{k+1}(y) = e(y)^2 - y o(y)^2 for G_k(x) =
+// e(x^2) + x o(x^2) has the squares of G_k's roots, so M(G_k) = M(g)^(2^k),
+// and Landau's inequality M(G_k) <= ||G_k||_2 bounds M(g) by
+// ||G_k||_2^(2^-k), which tends to M(g).
+double log2_mahler_bound(IntDense g, double weight) {
+    double best = log2_norm2(g), previous = best;
+    const std::size_t n = g.size() - 1;
+    IntDense e, o, next;
+    for (int k = 1; k <= kGraeffeSteps && weight * best >= 1.0; ++k) {
+        e.clear();
+        o.clear();
+        for (std::size_t i = 0; i <= n; ++i) (i % 2 == 0 ? e : o).push_back(g[i]);
+        next.assign(n + 1, mpz_class(0));
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            check_wall_clock_limit_now();
+            mpz_addmul(next[2 * i].get_mpz_t(), e[i].get_mpz_t(), e[i].get_mpz_t());
+            for (std::size_t j = i + 1; j < e.size(); ++j) {
+                mpz_class t = e[i] * e[j];
+                next[i + j] += t;
+                next[i + j] += t;
+            }
+        }
+        for (std::size_t i = 0; i < o.size(); ++i) {
+            check_wall_clock_limit_now();
+            mpz_submul(next[2 * i + 1].get_mpz_t(), o[i].get_mpz_t(), o[i].get_mpz_t());
+            for (std::size_t j = i + 1; j < o.size(); ++j) {
+                mpz_class t = o[i] * o[j];
+                next[i + j + 1] -= t;
+                next[i + j + 1] -= t;
+            }
+        }
+        if (max_bits(next) > kGraeffeBits) break;
+        g.swap(next);
+        // The bounds need not fall at every step (x^2 + 1 squares to
+        // (y + 1)^2 first): they stop once two agree within half a bit.
+        const double bound = std::ldexp(log2_norm2(g), -k);
+        best = std::min(best, bound);
+        if (weight * std::abs(previous - bound) < 0.5) break;
+        previous = bound;
+    }
+    return best;
+}
+
+// A univariate integer polynomial by its terms, exponents ascending.
+struct IntTerms {
+    std::vector<uint64_t> exps;
+    IntDense coeffs;
+    uint64_t degree() const { return exps.back(); }
 };
 
-class LowDegreeModulus {
+IntTerms int_terms(const Poly<Rational>& p) {
+    IntTerms t;
+    t.exps.reserve(p.terms.size());
+    t.coeffs.reserve(p.terms.size());
+    std::vector<std::size_t> order(p.terms.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return p.terms[a].monomial.exponent_or_zero(0) < p.terms[b].monomial.exponent_or_zero(0);
+    });
+    for (std::size_t i : order) {
+        t.exps.push_back(p.terms[i].monomial.exponent_or_zero(0));
+        t.coeffs.push_back(p.terms[i].coefficient.numerator());
+    }
+    return t;
+}
+
+// Shifts where the gap is at most this many times (bits of the gap + 1)
+// times dg: a shift costs dg products, a squaring some 2 dg^2.
+uint64_t shift_cost_limit(uint64_t gap, uint64_t dg) {
+    return 2 * (static_cast<uint64_t>(std::bit_width(gap)) + 1) * dg;
+}
+
+// Word products to reduce f modulo a g of degree dg term by term.
+double sparse_remainder_cost(const IntTerms& f, uint64_t dg) {
+    double cost = 0;
+    uint64_t at = 0;
+    for (uint64_t e : f.exps) {
+        const uint64_t gap = e - at;
+        if (e >= dg && gap > 0)
+            cost += gap <= shift_cost_limit(gap, dg) ? double(gap) * dg
+                                                     : double(shift_cost_limit(gap, dg)) * dg;
+        cost += dg;
+        if (e >= dg) at = e;
+    }
+    return cost;
+}
+
+// f mod g over GF(p) from f's terms; g of degree dg >= 1 with a unit leading
+// coefficient.
+class SparseRemainder {
 public:
-    explicit LowDegreeModulus(IntDense g) : g_(std::move(g)), a_(g_.back()), unit_(abs(a_) == 1) {}
+    SparseRemainder(const ModularRing& F, const gfp::Coeffs& g) : F_(F), g_(gfp::monic(F, g)), n_(g.size() - 1) {}
 
-    const IntDense& g() const { return g_; }
-    const mpz_class& lead() const { return a_; }
-
-    // x^k mod G, by squaring from the top bit of k down.
-    ScaledRemainder power_of_x(uint64_t k) const {
-        ScaledRemainder r{{mpz_class(1)}, 0};
-        for (int bit = 63; bit >= 0; --bit) {
-            r = product(r, r);
-            if (((k >> bit) & 1) != 0) r = times_x(std::move(r));
-        }
-        return r;
-    }
-
-    // Brings S / a^e to the denominator a^E (E >= e).
-    void rescale(IntDense& s, uint64_t from, uint64_t to) const {
-        if (to == from || unit_) {
-            if (unit_ && sgn(a_) < 0 && ((to - from) & 1) != 0)
-                for (mpz_class& c : s) c = -c;
-            return;
-        }
-        const mpz_class f = integer_power(a_, to - from);
-        require_integer_table(s.size(), max_bits(s) + mpz_sizeinbase(f.get_mpz_t(), 2), "the remainder's coefficients");
-        for (mpz_class& c : s) {
-            check_wall_clock_limit_now();
-            c *= f;
-        }
-    }
-
-    // Divides out the powers of a that every coefficient holds.
-    void cancel(ScaledRemainder& r) const {
-        if (unit_ || r.s.empty()) return;
-        while (r.e > 0) {
-            for (const mpz_class& c : r.s) {
-                check_wall_clock_limit();
-                if (!mpz_divisible_p(c.get_mpz_t(), a_.get_mpz_t())) return;
+    gfp::Coeffs remainder(const IntTerms& f) {
+        gfp::Coeffs r(n_, 0), cur{1};
+        uint64_t at = 0, last_gap = 0;
+        gfp::Coeffs last_power;
+        for (std::size_t i = 0; i < f.exps.size(); ++i) {
+            const uint64_t e = f.exps[i];
+            const uint64_t c = gfp::residue(F_, f.coeffs[i]);
+            if (c == 0) continue;
+            if (e < n_) {
+                r[e] = F_.add(r[e], c);
+                continue;
             }
-            for (mpz_class& c : r.s) mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), a_.get_mpz_t());
-            --r.e;
+            const uint64_t gap = e - at;
+            if (gap <= shift_cost_limit(gap, n_)) {
+                check_wall_clock_limit(gap * n_);
+                for (uint64_t s = 0; s < gap; ++s) times_x(cur);
+            } else {
+                if (gap != last_gap) {
+                    last_power = power_of_x(gap);
+                    last_gap = gap;
+                }
+                cur = product(cur, last_power);
+            }
+            at = e;
+            for (std::size_t j = 0; j < cur.size(); ++j) r[j] = F_.add(r[j], F_.mul(c, cur[j]));
         }
+        gfp::trim(r);
+        return r;
     }
 
 private:
-    // s := a^t s mod G by pseudo-division; returns t.
-    uint64_t pseudo_reduce(IntDense& s) const {
-        const std::size_t n = g_.size() - 1;
-        uint64_t t = 0;
-        trim_int(s);
-        while (s.size() > n) {
-            const mpz_class q = s.back();
-            const std::size_t shift = s.size() - 1 - n;
-            if (!unit_ || sgn(a_) < 0) {
-                for (mpz_class& c : s) {
-                    check_wall_clock_limit_now();
-                    c *= a_;
-                }
-            }
-            for (std::size_t j = 0; j <= n; ++j) {
-                check_wall_clock_limit_now();
-                s[shift + j] -= q * g_[j];
-            }
-            s.pop_back();
-            trim_int(s);
-            ++t;
+    // a := x a mod g, a of degree < n.
+    void times_x(gfp::Coeffs& a) const {
+        a.insert(a.begin(), 0);
+        if (a.size() <= n_) return;
+        const uint64_t top = a.back();
+        a.pop_back();
+        if (top != 0) {
+            const uint64_t minus = F_.neg(top);
+            for (std::size_t j = 0; j < n_; ++j) a[j] = F_.add(a[j], F_.mul(minus, g_[j]));
         }
-        return t;
+        gfp::trim(a);
     }
 
-    ScaledRemainder product(const ScaledRemainder& x, const ScaledRemainder& y) const {
-        if (x.s.empty() || y.s.empty()) return {};
-        const std::size_t n = g_.size() - 1;
-        require_integer_table(4 * n + 2,
-                              max_bits(x.s) + max_bits(y.s) + n * (mpz_sizeinbase(a_.get_mpz_t(), 2) + max_bits(g_)) + 64,
-                              "the remainder's coefficients");
-        IntDense p(x.s.size() + y.s.size() - 1);
-        for (std::size_t i = 0; i < x.s.size(); ++i) {
-            for (std::size_t j = 0; j < y.s.size(); ++j) {
-                check_wall_clock_limit_now();
-                p[i + j] += x.s[i] * y.s[j];
-            }
+    gfp::Coeffs product(const gfp::Coeffs& a, const gfp::Coeffs& b) const {
+        check_wall_clock_limit(4 * n_ * n_);
+        gfp::Coeffs p = gfp::mul(F_, a, b);
+        // The monic divisor needs no inverse: p -= top x^k g from the top down.
+        for (std::size_t i = p.size(); i-- > n_;) {
+            const uint64_t top = p[i];
+            if (top == 0) continue;
+            const uint64_t minus = F_.neg(top);
+            const std::size_t shift = i - n_;
+            for (std::size_t j = 0; j < n_; ++j) p[shift + j] = F_.add(p[shift + j], F_.mul(minus, g_[j]));
+            p[i] = 0;
         }
-        ScaledRemainder r{std::move(p), x.e + y.e};
-        r.e += pseudo_reduce(r.s);
-        cancel(r);
+        gfp::trim(p);
+        return p;
+    }
+
+    gfp::Coeffs power_of_x(uint64_t k) const {
+        gfp::Coeffs r{1};
+        for (int bit = std::bit_width(k) - 1; bit >= 0; --bit) {
+            r = product(r, r);
+            if (((k >> bit) & 1) != 0) times_x(r);
+        }
         return r;
     }
 
-    ScaledRemainder times_x(ScaledRemainder r) const {
-        if (r.s.empty()) return r;
-        r.s.insert(r.s.begin(), mpz_class(0));
-        r.e += pseudo_reduce(r.s);
-        cancel(r);
-        return r;
-    }
-
-    IntDense g_;
-    mpz_class a_;
-    bool unit_;
+    const ModularRing& F_;
+    gfp::Coeffs g_;
+    std::size_t n_;
 };
 
-// The determinant of the Sylvester matrix of a (degree p) and b (degree q),
-// p + q >= 2, by fraction-free elimination: every division is exact.
-mpz_class sylvester_determinant(const IntDense& a, const IntDense& b) {
-    const std::size_t p = a.size() - 1, q = b.size() - 1, size = p + q;
-    const std::size_t bits = std::max(max_bits(a), max_bits(b)) + 8;
-    // At step k the entries are minors of order k + 1.
-    std::size_t largest = 0;
-    for (std::size_t k = 0; k < size; ++k) largest = std::max(largest, (size - k) * (size - k) * (k + 2));
-    require_integer_table(largest, bits, "the resultant's determinant");
-    std::vector<IntDense> s(size, IntDense(size));
-    for (std::size_t i = 0; i < q; ++i)
-        for (std::size_t k = 0; k <= p; ++k) s[i][i + k] = a[p - k];
-    for (std::size_t i = 0; i < p; ++i)
-        for (std::size_t k = 0; k <= q; ++k) s[q + i][i + k] = b[q - k];
-    mpz_class previous = 1;
-    bool negate = false;
-    for (std::size_t k = 0; k + 1 < size; ++k) {
-        if (sgn(s[k][k]) == 0) {
-            std::size_t r = k + 1;
-            while (r < size && sgn(s[r][k]) == 0) ++r;
-            if (r == size) return 0;
-            std::swap(s[k], s[r]);
-            negate = !negate;
-        }
-        for (std::size_t i = k + 1; i < size; ++i) {
-            for (std::size_t j = k + 1; j < size; ++j) {
-                check_wall_clock_limit_now();
-                s[i][j] = s[i][j] * s[k][k] - s[i][k] * s[k][j];
-                mpz_divexact(s[i][j].get_mpz_t(), s[i][j].get_mpz_t(), previous.get_mpz_t());
+// log2 of the sum of |c| over the coefficients.
+double log2_norm1(const IntTerms& f) {
+    mpz_class sum = 0;
+    for (const mpz_class& c : f.coeffs) sum += abs(c);
+    return log2_of(sum);
+}
+
+// res(A, B) for univariate integer A (degree m) and B (degree n), m + n >= 1,
+// by word primes, the images from the terms (above); `hadamard_bits` is the
+// dense road's bound.
+mpz_class resultant_univariate_by_primes(const IntTerms& A, const IntTerms& B, double hadamard_bits) {
+    const uint64_t m = A.degree(), n = B.degree();
+    const bool a_high = m >= n;
+    const IntTerms& f = a_high ? A : B;
+    const IntTerms& g = a_high ? B : A;
+    const uint64_t df = f.degree(), dg = g.degree();
+    IntDense gd(dg + 1);
+    for (std::size_t i = 0; i < g.exps.size(); ++i) gd[g.exps[i]] = g.coeffs[i];
+    double bits_needed = hadamard_bits;
+    if (dg >= 1 && dg <= kMeasureBoundDegree && df > dg) {
+        const double measure = static_cast<double>(dg) * log2_norm1(f) +
+                               static_cast<double>(df) * log2_mahler_bound(gd, static_cast<double>(df)) + 2.0;
+        bits_needed = std::min(bits_needed, measure);
+    }
+    // Each prime: its residue and its place in the remaindering tree, and the
+    // tree's integers of some 3 times the value's size.
+    const double primes_wanted = bits_needed / 61.0 + 2;
+    require_memory(memory_product(static_cast<std::size_t>(std::min(primes_wanted, 1e15)), 64),
+                   "the resultant's table of primes");
+    // The dense road, f's image made whole and reduced, where the terms
+    // save nothing.
+    const bool dense = dg == 0 || 2 * sparse_remainder_cost(f, dg) >= double(df + 1) * double(dg + 1);
+    if (dense)
+        require_memory(memory_product(df + dg + 2, 4 * sizeof(uint64_t)), "the resultant's dense images");
+    std::vector<uint64_t> residues, primes;
+    double bits_covered = 0;
+    for (std::size_t index = 0; bits_covered <= bits_needed; ++index) {
+        check_wall_clock_limit();
+        const uint64_t p = word_prime(index);
+        const ModularRing F = ModularRing::of_known_prime(p);
+        if (gfp::residue(F, f.coeffs.back()) == 0 || gfp::residue(F, g.coeffs.back()) == 0) continue;
+        const gfp::Coeffs gp = gfp::image(F, gd);
+        uint64_t v;
+        if (dense) {
+            require_memory(memory_product(df + 1, sizeof(uint64_t)), "the resultant's dense images");
+            gfp::Coeffs fp(df + 1, 0);
+            for (std::size_t i = 0; i < f.exps.size(); ++i) fp[f.exps[i]] = gfp::residue(F, f.coeffs[i]);
+            v = gfp::resultant(F, std::move(fp), gp);  // res(f, g)
+        } else {
+            // res(f, g) = (-1)^(df dg) lc(g)^(df - deg r) res(g, r).
+            gfp::Coeffs r = SparseRemainder(F, gp).remainder(f);
+            if (r.empty()) {
+                v = 0;
+            } else {
+                v = F.mul(F.pow(gp.back(), df - (r.size() - 1)), gfp::resultant(F, gp, r));
+                if ((df & dg & 1) != 0) v = F.neg(v);
             }
         }
-        previous = s[k][k];
+        // res(A, B) = (-1)^(mn) res(B, A).
+        if (!a_high && (m & n & 1) != 0) v = F.neg(v);
+        residues.push_back(v);
+        primes.push_back(p);
+        bits_covered += std::log2(static_cast<double>(p)) - 1e-9;
     }
-    return negate ? mpz_class(-s[size - 1][size - 1]) : s[size - 1][size - 1];
-}
-
-// res(G, R) for G of degree n >= 1 and a nonzero R of lower degree.
-mpz_class low_degree_resultant(const IntDense& g, const IntDense& r) {
-    const std::size_t n = g.size() - 1;
-    if (r.size() == 1) return integer_power(r[0], n);
-    if (r.size() == 2) {
-        // res(G, c1 x + c0) = (-1)^n c1^n G(-c0/c1) = (-1)^n sum g_i (-c0)^i c1^(n-i).
-        require_integer_table(4, n * (max_bits(r) + 1) + max_bits(g) + 64, "the resultant's value");
-        const mpz_class minus_c0 = -r[0];
-        mpz_class sum = 0, power_c0 = 1;
-        std::vector<mpz_class> powers_c1(n + 1);
-        powers_c1[0] = 1;
-        for (std::size_t i = 1; i <= n; ++i) {
-            check_wall_clock_limit_now();
-            powers_c1[i] = powers_c1[i - 1] * r[1];
-        }
-        for (std::size_t i = 0; i <= n; ++i) {
-            check_wall_clock_limit_now();
-            if (sgn(g[i]) != 0) sum += g[i] * power_c0 * powers_c1[n - i];
-            power_c0 *= minus_c0;
-        }
-        return n % 2 == 1 ? mpz_class(-sum) : sum;
-    }
-    return sylvester_determinant(g, r);
-}
-
-// The coefficients of p (of low degree) times the lcm of their denominators.
-IntDense integer_dense(const Poly<Rational>& p) {
-    IntDense d = dense_integer_coefficients(p);
-    trim_int(d);
-    return d;
-}
-
-// res(F, G) for F (degree m, sparse) and G (degree n, low) with integer
-// coefficients, F's given by its terms times `scale_f`.
-mpz_class sparse_against_low_degree(const Poly<Rational>& f, const mpz_class& scale_f, uint64_t m, IntDense g) {
-    const std::size_t n = g.size() - 1;
-    const LowDegreeModulus modulus(std::move(g));
-    // r = F mod G as R / a^E.
-    IntDense rest(n);
-    uint64_t E = 0;
-    for (const PolyTerm<Rational>& t : f.terms) {
-        check_wall_clock_limit_now();
-        const mpz_class c = t.coefficient.numerator() * (scale_f / t.coefficient.denominator());
-        const uint64_t k = t.monomial.exponent_or_zero(0);
-        ScaledRemainder x = k < n ? ScaledRemainder{{}, 0} : modulus.power_of_x(k);
-        if (k < n) {
-            x.s.assign(k + 1, mpz_class(0));
-            x.s[k] = 1;
-        }
-        if (x.e > E) {
-            modulus.rescale(rest, E, x.e);
-            E = x.e;
-        } else {
-            modulus.rescale(x.s, x.e, E);
-        }
-        for (std::size_t i = 0; i < x.s.size(); ++i) {
-            check_wall_clock_limit_now();
-            rest[i] += c * x.s[i];
-        }
-    }
-    ScaledRemainder r{std::move(rest), E};
-    trim_int(r.s);
-    modulus.cancel(r);
-    if (r.s.empty()) return 0;
-    // res(F, G) = (-1)^(mn) a^(m - deg r) res(G, R / a^E), and
-    // res(G, R / a^E) = a^(-En) res(G, R): an integer, so the power of a
-    // left in the denominator divides exactly.
-    mpz_class value = low_degree_resultant(modulus.g(), r.s);
-    const uint64_t up = m - (r.s.size() - 1);
-    const unsigned __int128 down = static_cast<unsigned __int128>(r.e) * n;
-    if (down > up) {
-        const unsigned __int128 excess = down - up;
-        if (excess > UINT64_MAX) throw Error(ErrorCode::kResourceLimit, "resultant: remainder scale too large");
-        mpz_divexact(value.get_mpz_t(), value.get_mpz_t(),
-                     integer_power(modulus.lead(), static_cast<uint64_t>(excess)).get_mpz_t());
-    } else if (up > down) {
-        value *= integer_power(modulus.lead(), static_cast<uint64_t>(up - down));
-    }
-    if ((m * n) & 1) value = -value;
+    mpz_class M;
+    mpz_class value = crt_product_tree(residues, primes, M);
+    if (2 * value > M) value -= M;
     return value;
 }
 
@@ -419,30 +453,13 @@ bool free_of_other_variables(const Poly<Rational>& p) {
     return true;
 }
 
-// res(a, b) when the terms decide it (a constant or a low-degree operand
-// against a sparse one, neither with other variables); nothing otherwise.
-std::optional<Rational> resultant_by_terms(const Poly<Rational>& a, const Poly<Rational>& b, uint32_t m, uint32_t n) {
+// res(a, b) for a constant operand: res(c, b) = c^n and res(a, c) = c^m.
+std::optional<Rational> resultant_of_constant(const Poly<Rational>& a, const Poly<Rational>& b, uint32_t m,
+                                              uint32_t n) {
     if (!free_of_other_variables(a) || !free_of_other_variables(b)) return std::nullopt;
-    // res(c, b) = c^n and res(a, c) = c^m for a constant c.
     if (m == 0) return power_of(a.terms.front().coefficient, n);
     if (n == 0) return power_of(b.terms.front().coefficient, m);
-    const bool swap = n > m;
-    const Poly<Rational>& f = swap ? b : a;
-    const Poly<Rational>& g = swap ? a : b;
-    const uint32_t df = swap ? n : m, dg = swap ? m : n;
-    // The squarings cost about terms · log2(deg f) · deg g steps, the dense
-    // road deg f · deg g: the terms decide when they are few.
-    if (dg > kLowDegreeOperand || dg == df) return std::nullopt;
-    if (memory_product(f.terms.size(), std::bit_width(uint64_t{df}) + 1) > df / 4) return std::nullopt;
-    // Denominators cleared: res(d f, c g) = d^deg g c^deg f res(f, g).
-    const mpz_class scale_f = denominator_lcm(f), scale_g = denominator_lcm(g);
-    const mpz_class value = sparse_against_low_degree(f, scale_f, df, integer_dense(g));
-    // res(a, b) = res(f, g) unswapped, (-1)^(mn) res(f, g) swapped.
-    Rational r(value);
-    if (scale_f != 1 || scale_g != 1)
-        r = Rational(mpz_class(value), mpz_class(integer_power(scale_f, dg) * integer_power(scale_g, df)));
-    if (swap && ((uint64_t(m) * n) & 1) != 0) r = -r;
-    return r;
+    return std::nullopt;
 }
 
 // The term c·μ of a polynomial over [x, y1..yj] with x's exponent taken out.
@@ -484,7 +501,7 @@ std::optional<Poly<Rational>> resultant_with_linear(const Poly<Rational>& a, con
             const uint64_t e = uint64_t{t.monomial.exponent_or_zero(i + 1)} + k * (b0 ? b0->rest[i] : 0) +
                                (df - k) * b1->rest[i];
             if (e > UINT32_MAX)
-                throw Error(ErrorCode::kResourceLimit, "resultant: degree bound " + std::to_string(e) + " too large");
+                throw Error(ErrorCode::kResourceLimit, "the resultant's degree bound " + std::to_string(e) + " is too large");
             mono.set_exponent(i, static_cast<uint32_t>(e));
         }
         Rational c = t.coefficient * power_of(minus_b0, k) * power_of(*b1->coefficient, df - k);
@@ -500,6 +517,10 @@ std::optional<Poly<Rational>> resultant_with_linear(const Poly<Rational>& a, con
 }  // namespace
 
 Poly<Rational> resultant_modular(const Poly<Rational>& a0, const Poly<Rational>& b0) {
+    return resultant_modular_road(a0, b0, ResultantRoad::kFastest);
+}
+
+Poly<Rational> resultant_modular_road(const Poly<Rational>& a0, const Poly<Rational>& b0, ResultantRoad road) {
     std::vector<std::string> rest(a0.variables.begin() + (a0.variables.empty() ? 0 : 1), a0.variables.end());
     if (a0.terms.empty() || b0.terms.empty()) return Poly<Rational>(Rational(0), rest);
     const uint32_t m = degree_in(a0, 0), n = degree_in(b0, 0);
@@ -508,12 +529,14 @@ Poly<Rational> resultant_modular(const Poly<Rational>& a0, const Poly<Rational>&
         // Constants over no variables: res(a, b) = a^n b^m with m = n = 0 handled above.
         return Poly<Rational>(Rational(1), rest);
     }
-    if (std::optional<Poly<Rational>> value = resultant_with_linear(a0, b0, m, n, rest)) {
+    const bool fastest = road == ResultantRoad::kFastest;
+    if (std::optional<Poly<Rational>> value =
+            fastest ? resultant_with_linear(a0, b0, m, n, rest) : std::nullopt) {
         value->order_kind = a0.order_kind;
         value->reserved = a0.reserved;
         return std::move(*value);
     }
-    if (std::optional<Rational> value = resultant_by_terms(a0, b0, m, n)) {
+    if (std::optional<Rational> value = fastest ? resultant_of_constant(a0, b0, m, n) : std::nullopt) {
         Poly<Rational> r(std::move(*value), rest);
         r.order_kind = a0.order_kind;
         r.reserved = a0.reserved;
@@ -522,12 +545,22 @@ Poly<Rational> resultant_modular(const Poly<Rational>& a0, const Poly<Rational>&
     const mpz_class ca = denominator_lcm(a0), cb = denominator_lcm(b0);
     const Poly<Rational> A = scale(a0, Rational(ca)), B = scale(b0, Rational(cb));
     const std::size_t nv = A.variables.size();
+    if (fastest && free_of_other_variables(A) && free_of_other_variables(B)) {
+        const double hadamard = n * log2_row_norm(A) + m * log2_row_norm(B) + 2.0;
+        Rational value(resultant_univariate_by_primes(int_terms(A), int_terms(B), hadamard));
+        if (ca != 1 || cb != 1)
+            value = value / Rational(mpz_class(integer_power(ca, n) * integer_power(cb, m)));
+        Poly<Rational> r(std::move(value), rest);
+        r.order_kind = a0.order_kind;
+        r.reserved = a0.reserved;
+        return r;
+    }
 
     std::vector<uint32_t> bounds(nv - 1);
     for (std::size_t j = 1; j < nv; ++j) {
         const uint64_t d = uint64_t(n) * degree_in(A, j) + uint64_t(m) * degree_in(B, j);
         if (d > 1u << 24)
-            throw Error(ErrorCode::kResourceLimit, "resultant: degree bound " + std::to_string(d) + " too large");
+            throw Error(ErrorCode::kResourceLimit, "the resultant's degree bound " + std::to_string(d) + " is too large");
         bounds[j - 1] = static_cast<uint32_t>(d);
     }
     const double bits_needed = n * log2_row_norm(A) + m * log2_row_norm(B) + 2.0;

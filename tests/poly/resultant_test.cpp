@@ -112,52 +112,40 @@ TEST(Resultant, ProductOverRoots) {
     }
 }
 
-// The determinant of the Sylvester matrix of a (degree m) and b (degree n),
-// by fraction-free elimination over the integers after clearing denominators:
-// the definition itself, for checking the resultant's faster roads.
-Rational sylvester_determinant(const Poly<Rational>& a, const Poly<Rational>& b) {
-    const std::size_t m = total_degree(a), n = total_degree(b), size = m + n;
-    auto coefficients = [](const Poly<Rational>& p, std::size_t d, mpz_class* scale) {
-        mpz_class l = 1;
-        for (const auto& t : p.terms) mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), t.coefficient.denominator().get_mpz_t());
-        std::vector<mpz_class> c(d + 1);
-        for (const auto& t : p.terms)
-            c[t.monomial.exponent_or_zero(0)] = t.coefficient.numerator() * (l / t.coefficient.denominator());
-        *scale = l;
-        return c;
+// res(a, b) by the Euclidean algorithm over Q on dense coefficient lists:
+// res(a, b) = (-1)^(mn) lc(b)^(m - deg r) res(b, r) for r = a mod b, and
+// res(a, c) = c^m for a constant c. A road of its own, sharing nothing with
+// the library's modular or determinant code.
+Rational euclidean_resultant(const Poly<Rational>& a, const Poly<Rational>& b) {
+    using Dense = std::vector<Rational>;
+    auto dense_of = [](const Poly<Rational>& p) {
+        Dense d(total_degree(p) + 1, Rational(0));
+        for (const auto& t : p.terms) d[t.monomial.exponent_or_zero(0)] = t.coefficient;
+        return d;
     };
-    mpz_class la, lb;
-    const std::vector<mpz_class> ca = coefficients(a, m, &la), cb = coefficients(b, n, &lb);
-    std::vector<std::vector<mpz_class>> s(size, std::vector<mpz_class>(size));
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t k = 0; k <= m; ++k) s[i][i + k] = ca[m - k];
-    for (std::size_t i = 0; i < m; ++i)
-        for (std::size_t k = 0; k <= n; ++k) s[n + i][i + k] = cb[n - k];
-    // Bareiss: every division is exact; a row swap flips the sign.
-    mpz_class previous = 1;
-    int sign = 1;
-    for (std::size_t k = 0; k + 1 < size; ++k) {
-        if (s[k][k] == 0) {
-            std::size_t r = k + 1;
-            while (r < size && s[r][k] == 0) ++r;
-            if (r == size) return Rational(0);
-            std::swap(s[k], s[r]);
-            sign = -sign;
+    auto trimmed = [](Dense d) {
+        while (!d.empty() && d.back().is_zero()) d.pop_back();
+        return d;
+    };
+    Dense u = trimmed(dense_of(a)), v = trimmed(dense_of(b));
+    if (u.empty() || v.empty()) return Rational(0);
+    Rational factor(1);
+    while (v.size() > 1) {
+        const std::size_t m = u.size() - 1, n = v.size() - 1;
+        Dense r = u;
+        for (std::size_t i = r.size(); i-- > n;) {
+            const Rational q = r[i] / v[n];
+            for (std::size_t j = 0; j <= n; ++j) r[i - n + j] -= q * v[j];
         }
-        for (std::size_t i = k + 1; i < size; ++i) {
-            for (std::size_t j = k + 1; j < size; ++j) {
-                s[i][j] = (s[i][j] * s[k][k] - s[i][k] * s[k][j]);
-                mpz_divexact(s[i][j].get_mpz_t(), s[i][j].get_mpz_t(), previous.get_mpz_t());
-            }
-        }
-        previous = s[k][k];
+        r.resize(n);
+        r = trimmed(r);
+        if (r.empty()) return Rational(0);
+        factor *= rational_pow(v[n], m - (r.size() - 1));
+        if ((m * n) % 2 == 1) factor = -factor;
+        u = std::move(v);
+        v = std::move(r);
     }
-    mpz_class det = size == 0 ? mpz_class(1) : s[size - 1][size - 1];
-    if (sign < 0) det = -det;
-    mpz_class pa, pb;
-    mpz_pow_ui(pa.get_mpz_t(), la.get_mpz_t(), n);
-    mpz_pow_ui(pb.get_mpz_t(), lb.get_mpz_t(), m);
-    return Rational(det, mpz_class(pa * pb));
+    return factor * rational_pow(v[0], u.size() - 1);
 }
 
 // A random polynomial of a few terms and high degree in x.
@@ -173,8 +161,8 @@ Poly<Rational> sparse_random(std::mt19937_64& gen, uint32_t degree, int terms) {
 }
 
 // A sparse operand against one of low degree: the remainder road agrees with
-// the definition (the Sylvester determinant) both ways round.
-TEST(Resultant, LowDegreeOperandAgreesWithTheSylvesterDeterminant) {
+// the Euclidean algorithm over Q both ways round.
+TEST(Resultant, LowDegreeOperandAgreesWithTheEuclideanAlgorithm) {
     const uint64_t seed = 2026121302;
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 gen(seed);
@@ -188,7 +176,7 @@ TEST(Resultant, LowDegreeOperandAgreesWithTheSylvesterDeterminant) {
         const Poly<Rational> g = dense(gc);
         const Poly<Rational> f = sparse_random(gen, m, 1 + round % 2);
         SCOPED_TRACE("f = " + f.to_string() + ", g = " + g.to_string());
-        const Rational expected = sylvester_determinant(f, g);
+        const Rational expected = euclidean_resultant(f, g);
         EXPECT_EQ(resultant(f, g), expected);
         EXPECT_EQ(resultant(g, f), (uint64_t(m) * total_degree(g)) % 2 ? -expected : expected);
     }
@@ -221,6 +209,41 @@ TEST(Resultant, LowDegreeOperandIsTheProductOverItsRoots) {
     }
 }
 
+// The road from the terms held against the dense evaluation road: sparse f
+// of degree 200 to 1500 against dense g of degree 8 to 64 whose leading
+// coefficient is 1 or -1, 2 to 12, or whose coefficients are fractions.
+TEST(Resultant, TermRoadAgreesWithTheDenseRoad) {
+    const uint64_t seed = 2026121601;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    std::uniform_int_distribution<long> small(-9, 9), lead(2, 12), den(1, 5);
+    std::uniform_int_distribution<uint32_t> high(200, 1500);
+    const uint32_t degrees[] = {8, 16, 24, 40, 64};
+    for (int round = 0; round < 12; ++round) {
+        const uint32_t n = degrees[round % 5], m = high(gen);
+        const int family = round % 3;
+        std::vector<Rational> gc;
+        for (uint32_t i = 0; i < n; ++i) gc.push_back(Rational(small(gen), family == 2 ? den(gen) : 1));
+        gc.push_back(family == 0 ? Rational(round % 2 ? 1 : -1) : Rational(lead(gen), family == 2 ? den(gen) : 1));
+        const Poly<Rational> g = dense(gc);
+        const Poly<Rational> f = sparse_random(gen, m, 2 + round % 3);
+        SCOPED_TRACE("f = " + f.to_string() + ", g = " + g.to_string());
+        const Poly<Rational> expected = resultant_modular_road(f, g, ResultantRoad::kDense);
+        EXPECT_EQ(resultant_modular(f, g), expected);
+        const Poly<Rational> swapped = resultant_modular_road(g, f, ResultantRoad::kDense);
+        EXPECT_EQ(resultant_modular(g, f), swapped);
+        EXPECT_EQ(swapped, (uint64_t(m) * n) % 2 ? -expected : expected);
+    }
+    // g = (2x + 3)(x - 1)^63 has coefficients of 63 bits but Mahler measure 3:
+    // res(x^1000 + 1, g) = 2^1000 f(1)^63 f(-3/2) = 2^1063 ((3/2)^1000 + 1).
+    Poly<Rational> g = px({{Rational(2), {1}}, {Rational(3), {0}}});
+    for (int i = 0; i < 63; ++i) g = g * px({{Rational(1), {1}}, {Rational(-1), {0}}});
+    const Poly<Rational> f = px({{Rational(1), {1000}}, {Rational(1), {0}}});
+    const Rational expected = rational_pow(Rational(2), 1063) * (rational_pow(Rational(3, 2), 1000) + Rational(1));
+    EXPECT_EQ(resultant(f, g), expected);
+    EXPECT_EQ(resultant(g, f), expected);
+}
+
 // Degrees far past any dense table: the terms decide.
 TEST(Resultant, SparseOperandsOfHugeDegree) {
     const Poly<Rational> x2p1 = px({{Rational(1), {2}}, {Rational(1), {0}}});
@@ -248,8 +271,8 @@ TEST(Resultant, SparseOperandsOfHugeDegree) {
 // A linear operand b1·x + b0 with single-term coefficients in y: the
 // resultant in x, specialised at y = y0, is the resultant of the
 // specialisations (b1(y0) != 0 keeps the degrees), checked against the
-// Sylvester determinant.
-TEST(ResultantInVariable, LinearOperandAgreesWithTheSylvesterDeterminantAtPoints) {
+// Euclidean algorithm over Q.
+TEST(ResultantInVariable, LinearOperandAgreesWithTheEuclideanAlgorithmAtPoints) {
     const uint64_t seed = 2026121304;
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 gen(seed);
@@ -277,7 +300,7 @@ TEST(ResultantInVariable, LinearOperandAgreesWithTheSylvesterDeterminantAtPoints
             if (total_degree(fu) != m) continue;  // the leading coefficient vanishes at y0
             Rational value(0);
             for (const auto& t : r.terms) value += t.coefficient * rational_pow(y0, t.monomial.exponent_or_zero(0));
-            EXPECT_EQ(value, first ? sylvester_determinant(gu, fu) : sylvester_determinant(fu, gu)) << "y = " << y0.to_string();
+            EXPECT_EQ(value, first ? euclidean_resultant(gu, fu) : euclidean_resultant(fu, gu)) << "y = " << y0.to_string();
             ++checked;
         }
     }
