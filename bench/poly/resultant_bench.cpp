@@ -17,6 +17,7 @@
 #include "poly/poly.h"
 #include "poly/poly_arith.h"
 #include "poly/poly_content.h"
+#include "poly/poly_mul.h"
 #include "poly/resultant.h"
 #include "poly/resultant_modular.h"
 #include "poly/sample_values.h"
