@@ -387,16 +387,17 @@ mpz_class resultant_univariate_by_primes(const IntTerms& A, const IntTerms& B, d
     IntDense gd(dg + 1);
     for (std::size_t i = 0; i < g.exps.size(); ++i) gd[g.exps[i]] = g.coeffs[i];
     double bits_needed = hadamard_bits;
-    if (dg >= 1 && dg <= kMeasureBoundDegree && df > dg) {
+    // Below a few primes the measure saves less than its root squaring costs.
+    if (dg >= 1 && dg <= kMeasureBoundDegree && df > dg && hadamard_bits > 256) {
         const double measure = static_cast<double>(dg) * log2_norm1(f) +
                                static_cast<double>(df) * log2_mahler_bound(gd, static_cast<double>(df)) + 2.0;
         bits_needed = std::min(bits_needed, measure);
     }
-    // Each prime: its residue and its place in the remaindering tree, and the
-    // tree's integers of some 3 times the value's size.
+    // Each prime: its residue, its modulus and its node in the remaindering
+    // tree; the tree's last merges hold some 8 integers of the value's size.
     const double primes_wanted = bits_needed / 61.0 + 2;
-    require_memory(memory_product(static_cast<std::size_t>(std::min(primes_wanted, 1e15)), 64),
-                   "the resultant's table of primes");
+    const double tree_bytes = std::min(primes_wanted * 80 + bits_needed, 1e18);
+    require_memory(static_cast<std::size_t>(tree_bytes), "the resultant's remaindering tree");
     // The dense road, f's image made whole and reduced, where the terms
     // save nothing.
     const bool dense = dg == 0 || 2 * sparse_remainder_cost(f, dg) >= double(df + 1) * double(dg + 1);
