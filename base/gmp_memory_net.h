@@ -34,7 +34,7 @@ extern std::atomic<bool> g_over_memory_budget;
 bool still_over_memory_budget();
 }  // namespace detail
 
-// Throws Error 300 "the computation needs over N MB, more than the memory
+// Throws Error 300 "the computation would need over N MB, more than the memory
 // budget of B MB leaves" when the net has raised its flag and the process
 // still holds more than the budget once the memory caches are emptied;
 // otherwise lowers the flag. Costs one relaxed load when the flag is down.

@@ -50,6 +50,14 @@ std::size_t memory_product(std::size_t count, std::size_t each) noexcept {
     return r;
 }
 
+std::size_t memory_bytes_of_estimate(double bytes) noexcept {
+    if (!(bytes > 0)) return 0;
+    // 2^64 as a double: every double below it converts exactly to a size_t.
+    constexpr double kPastLargest = 18446744073709551616.0;
+    if (bytes >= kPastLargest) return std::numeric_limits<std::size_t>::max();
+    return static_cast<std::size_t>(bytes);
+}
+
 std::size_t memory_budget_bytes() {
     static const std::size_t budget = [] {
         const std::size_t mb = ResourceLimits::global().max_virtual_memory_mb;
@@ -106,8 +114,15 @@ bool fits_after_release(std::size_t bytes, std::size_t budget) {
     return fits(bytes, budget) || (release_memory_caches() && fits(bytes, budget));
 }
 
-[[noreturn]] void refuse(const char* what, const std::string& need, std::size_t budget) {
-    throw Error(ErrorCode::kResourceLimit, std::string(what) + " needs " + need +
+// "<what> would need about N MB, ...": the one verb agrees with a subject in
+// the singular or the plural ("the norm's coefficients"). `qualifier` is
+// "about" for an estimate, "over" for what was counted; a figure that
+// saturated (memory_product) is only known to be more than the largest.
+[[noreturn]] void refuse(const char* what, const char* qualifier, std::size_t bytes, std::size_t budget) {
+    const std::string need = bytes == std::numeric_limits<std::size_t>::max()
+                                 ? "more than " + std::to_string(bytes / kMiB)
+                                 : std::string(qualifier) + " " + std::to_string(bytes / kMiB);
+    throw Error(ErrorCode::kResourceLimit, std::string(what) + " would need " + need +
                                                " MB, more than the memory budget of " + std::to_string(budget / kMiB) +
                                                " MB leaves");
 }
@@ -118,13 +133,13 @@ void require_memory(std::size_t bytes, const char* what) {
     if (bytes < kSmallRequest) return;
     const std::size_t budget = memory_budget_bytes();
     if (fits_after_release(bytes, budget)) return;
-    refuse(what, "about " + std::to_string(bytes / kMiB), budget);
+    refuse(what, "about", bytes, budget);
 }
 
 bool memory_fits_budget(std::size_t bytes) { return fits_after_release(bytes, memory_budget_bytes()); }
 
 void refuse_memory_held(const char* what, std::size_t held_bytes) {
-    refuse(what, "over " + std::to_string(held_bytes / kMiB), memory_budget_bytes());
+    refuse(what, "over", held_bytes, memory_budget_bytes());
 }
 
 void MemoryGrowth::weigh() {
@@ -132,8 +147,7 @@ void MemoryGrowth::weigh() {
     // Counted again at the next step when refused, so growth stays refused.
     // The refusal names all the table has grown by, not the step that found
     // the budget spent.
-    if (!fits_after_release(pending_, budget))
-        refuse(what_, "over " + std::to_string((grown_ + pending_) / kMiB), budget);
+    if (!fits_after_release(pending_, budget)) refuse(what_, "over", saturating_sum(grown_, pending_), budget);
     grown_ += pending_;
     pending_ = 0;
 }

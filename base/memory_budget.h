@@ -19,8 +19,9 @@ std::size_t resident_memory_bytes();
 // vector, a matrix, a table) against the budget, counting what the process
 // holds already. When it does not fit, the registered memory caches are
 // emptied and it is weighed again: memory held only for reuse never refuses
-// a request. Error 300 "<what> needs about N MB, more than the memory budget
-// of B MB leaves" when it still does not fit. Requests under 4 MB return at
+// a request. Error 300 "<what> would need about N MB, more than the memory
+// budget of B MB leaves" when it still does not fit ("would need more than N
+// MB" for a size that saturated, as memory_product's do). Requests under 4 MB return at
 // once.
 void require_memory(std::size_t bytes, const char* what);
 
@@ -28,8 +29,8 @@ void require_memory(std::size_t bytes, const char* what);
 // after emptying the memory caches when they do not at first.
 bool memory_fits_budget(std::size_t bytes);
 
-// Error 300 "<what> needs over N MB, more than the memory budget of B MB
-// leaves", for a table found past the budget after it was built.
+// Error 300 "<what> would need over N MB, more than the memory budget of B
+// MB leaves", for a table found past the budget after it was built.
 [[noreturn]] void refuse_memory_held(const char* what, std::size_t held_bytes);
 
 // Frees all that a cache of freed memory holds (blocks kept for the next
@@ -43,18 +44,33 @@ using MemoryCacheRelease = bool (*)() noexcept;
 inline constexpr std::size_t kMaxMemoryCaches = 4;
 void register_memory_cache(MemoryCacheRelease release);
 
+// bytes = count * each, saturating instead of overflowing, for the sizes
+// weighed here.
+std::size_t memory_product(std::size_t count, std::size_t each) noexcept;
+
+// a + b, saturating in the same way.
+inline std::size_t saturating_sum(std::size_t a, std::size_t b) noexcept {
+    std::size_t r = 0;
+    return __builtin_add_overflow(a, b, &r) ? ~std::size_t{0} : r;
+}
+
+// The bytes of an estimate made in floating point (for sizes that grow as
+// powers, such as the digits of f(x + c)), saturating in the same way; 0 for
+// a negative estimate or NaN.
+std::size_t memory_bytes_of_estimate(double bytes) noexcept;
+
 // Weighs a table that grows by many small steps (a node arena, the rows of a
 // reduction), each too small for require_memory to weigh: the steps are
 // summed, and each time the sum passes 4 MB that growth is weighed as one
-// request, and a refusal names all the table has grown by ("<what> needs
-// over N MB, more than the memory budget of B MB leaves"). Not
+// request, and a refusal names all the table has grown by ("<what> would
+// need over N MB, more than the memory budget of B MB leaves"). Not
 // thread-safe: one owner, or its lock, per instance.
 class MemoryGrowth {
 public:
     explicit MemoryGrowth(const char* what) noexcept : what_(what) {}
     // Counts a step of `bytes` about to be taken; Error 300 as require_memory.
     void add(std::size_t bytes) {
-        pending_ += bytes;
+        pending_ = saturating_sum(pending_, bytes);
         if (pending_ >= kWeighedStep) weigh();
     }
 
@@ -80,8 +96,5 @@ void keep_freed_heap_pages() noexcept;
 // contents stay as they are; where the kernel cannot do it, nothing happens
 // and the pages fault in as they are written.
 void prefault_pages(void* p, std::size_t bytes) noexcept;
-
-// bytes = count * each, saturating instead of overflowing, for the sizes above.
-std::size_t memory_product(std::size_t count, std::size_t each) noexcept;
 
 }  // namespace tovalix

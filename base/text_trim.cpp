@@ -1,6 +1,8 @@
 // Trimming argument texts.
 #include "base/text_trim.h"
 
+#include <cstdio>
+
 namespace tovalix {
 
 namespace {
@@ -18,12 +20,74 @@ std::string trim_blanks(std::string_view text) { return trim_set(text, " \t"); }
 
 std::string trim_whitespace(std::string_view text) { return trim_set(text, " \t\n\r"); }
 
-int first_refused_control(std::string_view text) {
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) return c;
+std::size_t utf8_sequence_at(std::string_view text, std::size_t at, char32_t& code) noexcept {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned lead = byte(at);
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
     }
-    return -1;
+    std::size_t length = 0;
+    char32_t least = 0;  // the smallest code point of that length: below it the form is overlong
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, code = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, code = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, code = lead & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned next = byte(at + i);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+RefusedCharacter first_refused_character(std::string_view text) noexcept {
+    using Kind = RefusedCharacter::Kind;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            ++i;
+            continue;
+        }
+        if (c == '\t' || c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            ++i;
+            continue;
+        }
+        if (c < 0x80) return {Kind::control, c, true};
+        char32_t code = 0;
+        const std::size_t length = utf8_sequence_at(text, i, code);
+        if (length == 0) return {c <= 0x9f ? Kind::c1_control : Kind::not_utf8, c, true};
+        if (code <= 0x9f) return {Kind::c1_control, static_cast<unsigned>(code), false};
+        i += length;
+    }
+    return {};
+}
+
+std::string refused_character_name(const RefusedCharacter& c) {
+    using Kind = RefusedCharacter::Kind;
+    char code[16];
+    switch (c.kind) {
+        case Kind::none:
+            return "no refused character";
+        case Kind::control:
+            if (c.code == 0) return "a NUL character";
+            std::snprintf(code, sizeof code, "0x%02X", c.code);
+            return std::string("the control character ") + code;
+        case Kind::c1_control:
+            std::snprintf(code, sizeof code, c.single_byte ? "0x%02X" : "U+%04X", c.code);
+            return std::string("the control character ") + code;
+        case Kind::not_utf8:
+            std::snprintf(code, sizeof code, "0x%02X", c.code);
+            return std::string("the byte ") + code + ", which is not UTF-8";
+    }
+    return "no refused character";
 }
 
 }  // namespace tovalix

@@ -2,6 +2,7 @@
 // of the control characters no argument may hold.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,11 +18,42 @@ std::string trim_blanks(std::string_view text);
 // carriage returns: for texts that may span lines (matrix literals).
 std::string trim_whitespace(std::string_view text);
 
-// The first control character of the text that no argument may hold, as a
-// byte value, or -1: every ASCII control character (NUL and DEL among them)
-// but tab, line feed and carriage return, which scripts and texts hold as
-// layout. A NUL would cut the text short where a reader stops at it; the
-// others would reach names and messages, where a terminal obeys them.
-int first_refused_control(std::string_view text);
+// A character of an argument text that no argument may hold.
+struct RefusedCharacter {
+    enum class Kind {
+        none,
+        // A control character: every ASCII one (NUL and DEL among them) but
+        // tab and line feed, and a carriage return but before a line feed:
+        // scripts and texts hold those as layout. `code` is its value.
+        control,
+        // A C1 control character (U+0080 to U+009F) written in UTF-8: `code`
+        // is its code point. A single byte 0x80 to 0x9F, the form the host's
+        // char(155) takes, is one too, with `code` the byte.
+        c1_control,
+        // A byte that starts no valid UTF-8 sequence (a stray continuation
+        // byte, a sequence cut short, overlong or past U+10FFFF, a
+        // surrogate): `code` is the byte.
+        not_utf8,
+    };
+    Kind kind = Kind::none;
+    unsigned code = 0;
+    bool single_byte = false;  // c1_control: a single byte rather than a UTF-8 sequence
+    explicit operator bool() const noexcept { return kind != Kind::none; }
+};
+
+// The first character of the text that no argument may hold, or
+// Kind::none. A NUL would cut the text short where a reader stops at it; the
+// others would reach names and messages, where a terminal obeys them (ESC,
+// its one-byte form 0x9B, a lone carriage return that writes over the line),
+// or, not being UTF-8, show as anything at all.
+RefusedCharacter first_refused_character(std::string_view text) noexcept;
+
+// How a refusal names it: "a NUL character", "the control character 0x1B",
+// "the control character U+009B", "the byte 0xFF, which is not UTF-8".
+std::string refused_character_name(const RefusedCharacter& c);
+
+// The length of the valid UTF-8 sequence at text[at] (1 for an ASCII byte),
+// with its code point in `code`; 0 when the bytes there are no valid UTF-8.
+std::size_t utf8_sequence_at(std::string_view text, std::size_t at, char32_t& code) noexcept;
 
 }  // namespace tovalix

@@ -24,12 +24,12 @@ std::string guarded(Fallback&& fallback, Compute&& compute) {
     }
 }
 
-// Whether an argument text holds a control character no argument may hold
-// (a NUL, a terminal's escape: base/text_trim.h).  Every text entry point
+// Whether an argument text holds a character no argument may hold (a NUL,
+// a terminal's escape, a byte that is not UTF-8: base/text_trim.h).  Every text entry point
 // answers its fallback for one: a NUL is no character of any expression,
 // name or path, and a reader stopping at it would compute with another text.
 bool holds_refused_control(const std::string& text) {
-    return tovalix::first_refused_control(text) >= 0;
+    return static_cast<bool>(tovalix::first_refused_character(text));
 }
 bool holds_refused_control(const std::vector<std::string>& texts) {
     for (const std::string& text : texts)

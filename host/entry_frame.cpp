@@ -1,6 +1,7 @@
 // Argument checks and failure reports shared by the host entry points.
 #include "host/entry_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -57,59 +58,74 @@ void refuse_argument(const char* command, int index, const qvArray* a, const cha
 
 namespace {
 
-// The first refused control character the value holds, or -1; cells are
+// The first refused character the value holds (base/text_trim.h); cells are
 // searched through without recursion (a cell may nest as deep as the host
 // lets it).
-int refused_control_in(const qvArray* a) {
+tovalix::RefusedCharacter refused_character_in(const qvArray* a) {
     std::vector<const qvArray*> pending{a};
     while (!pending.empty()) {
         const qvArray* v = pending.back();
         pending.pop_back();
         if (v == nullptr) continue;
-        int found = -1;
+        tovalix::RefusedCharacter found;
         if (qvIsCell(v)) {
             const std::size_t count = qvGetNumberOfElements(v);
             for (std::size_t i = 0; i < count; ++i) pending.push_back(qvGetCellRO(v, i));
         } else if (const char* chars = qvGetCharsRO(v)) {
-            found = tovalix::first_refused_control(std::string_view(chars, qvGetNumberOfElements(v)));
+            found = tovalix::first_refused_character(std::string_view(chars, qvGetNumberOfElements(v)));
         } else if (const SymExpr* sym = qvarr_to_sym(v)) {
-            found = tovalix::first_refused_control(*sym);
+            found = tovalix::first_refused_character(*sym);
         }
-        if (found >= 0) return found;
+        if (found) return found;
     }
-    return -1;
+    return {};
 }
 
 }  // namespace
 
 void refuse_control_characters(const char* command, int nrhs, const qvArray** prhs) {
     for (int i = 0; i < nrhs && prhs != nullptr; ++i) {
-        const int c = refused_control_in(prhs[i]);
-        if (c < 0) continue;
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(c));
-        throw HostMessage{std::string(command) + ": argument " + std::to_string(i + 1) +
-                          (c == 0 ? std::string(" holds a NUL character")
-                                  : std::string(" holds the control character ") + code)};
+        const tovalix::RefusedCharacter c = refused_character_in(prhs[i]);
+        if (!c) continue;
+        throw HostMessage{std::string(command) + ": argument " + std::to_string(i + 1) + " holds " +
+                          tovalix::refused_character_name(c)};
     }
 }
 
 std::string printable_message(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    const auto write_out = [&](unsigned char c) {
+        char code[16];
+        std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned>(c));
+        out += code;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            // UTF-8 passes whole; a C1 control character and a byte that is
+            // not UTF-8 are written out byte by byte.
+            char32_t code = 0;
+            const std::size_t length = tovalix::utf8_sequence_at(text, i, code);
+            if (length == 0 || code <= 0x9f) {
+                for (std::size_t k = 0; k < std::max<std::size_t>(length, 1); ++k)
+                    write_out(static_cast<unsigned char>(text[i + k]));
+            } else {
+                out.append(text, i, length);
+            }
+            i += std::max<std::size_t>(length, 1);
+            continue;
+        }
         if ((c >= 0x20 && c != 0x7f) || c == '\n') {
-            out += ch;
+            out += static_cast<char>(c);
         } else if (c == '\t') {
             out += "\\t";
         } else if (c == '\r') {
             out += "\\r";
         } else {
-            char code[16];
-            std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned>(c));
-            out += code;
+            write_out(c);
         }
+        ++i;
     }
     return out;
 }

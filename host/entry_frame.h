@@ -50,17 +50,20 @@ void report_warning(const char* command, const std::string& text) noexcept;
 // Reports a failure through the host; never throws.
 void report_failure(const char* command, const std::exception* cause) noexcept;
 
-// Refuses a call one of whose arguments holds a control character other
-// than tab, newline and carriage return: in a character array, in a sym
-// value's text, or anywhere inside a cell. No reading of a text can keep a
-// NUL, and dropping it would compute with a text the user never typed
-// ("Sylow: argument 1 holds a NUL character"); the others (a terminal's
-// escape, a backspace) would become part of names the session prints raw
-// ("sym: argument 1 holds the control character 0x1B").
+// Refuses a call one of whose arguments holds a character no argument may
+// hold (base/text_trim.h): a control character other than tab, newline and
+// the carriage return of a line end, a C1 control character, a byte that is
+// not UTF-8; in a character array, in a sym value's text, or anywhere inside
+// a cell. No reading of a text can keep a NUL, and dropping it would compute
+// with a text the user never typed ("Sylow: argument 1 holds a NUL
+// character"); the others (a terminal's escape, a backspace, a carriage
+// return that writes over the line) would become part of names the session
+// prints raw ("sym: argument 1 holds the control character 0x1B").
 void refuse_control_characters(const char* command, int nrhs, const qvArray** prhs);
 
 // A message as it may reach a terminal: control bytes other than newline
-// written as \t, \r or \xHH, so a quoted argument cannot steer the display.
+// written as \t, \r or \xHH, and so are the bytes of a C1 control character
+// and those that are not UTF-8, so a quoted argument cannot steer the display.
 std::string printable_message(const std::string& text);
 
 // Runs the body of an entry point.  HostMessage goes to qvErrMsgTxt as it is,

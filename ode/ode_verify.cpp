@@ -161,7 +161,12 @@ OdeVerdict verify_implicit(Context& ctx, const OdeEquation& equation, const Expr
     const Expr c_value = make_neg(ctx, make_div(ctx, a, b));
     lhs = substitute_variable(ctx, lhs, constants[0], c_value);
     rhs = substitute_variable(ctx, rhs, constants[0], c_value);
-    return compare_sides(ctx, lhs, rhs, x);
+    // The residual is a function of x and y. The points look for where it is
+    // real along their variable only, every other symbol drawn in (0, 3]: a
+    // side real only for |y| > 3 (y' = sqrt(y^2 - 9)) is found along y.
+    const OdeVerdict along_x = compare_sides(ctx, lhs, rhs, x);
+    if (along_x != OdeVerdict::undecided) return along_x;
+    return compare_sides(ctx, lhs, rhs, y);
 }
 
 }  // namespace

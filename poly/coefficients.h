@@ -42,8 +42,8 @@ std::size_t dense_table_bytes(const Poly<Rational>& p, std::size_t entry_bytes, 
                               std::size_t scale_bits = 0);
 
 // Weighs dense_table_bytes against the memory budget before the table is
-// built: Error 300 "<what> needs about N MB, more than the memory budget of B
-// MB leaves", N the table's size.
+// built: Error 300 "<what> would need about N MB, more than the memory budget
+// of B MB leaves", N the table's size.
 void require_dense_table(const Poly<Rational>& p, std::size_t entry_bytes, bool with_coefficients, const char* what,
                          std::size_t scale_bits = 0);
 

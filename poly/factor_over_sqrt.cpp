@@ -42,7 +42,7 @@ std::size_t shifted_norm_bytes(const Poly<Rational>& q, long k, const Rational& 
     const double step = std::log2(1 + static_cast<double>(k) * std::exp2(root)) + log2_abs(d.denominator()) / 2;
     const double coefficient_bytes = (height + std::log2(n + 1) + n * step) / 8 + 2 * sizeof(Rational);
     const double bytes = (2 * 2 * (n + 1) + 2 * (2 * n + 1)) * coefficient_bytes;
-    return bytes >= 1e18 ? std::size_t{1} << 60 : static_cast<std::size_t>(bytes);
+    return memory_bytes_of_estimate(bytes);
 }
 
 // u + v·√d; d is not a rational square, so u + v·√d = 0 only for u = v = 0.

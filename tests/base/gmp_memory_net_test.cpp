@@ -59,10 +59,15 @@ TEST(GmpMemoryNet, BlocksFromBeforeTheNetAreToldApart) {
     mpz_class old_small = integer_of_mb(8);
     mpz_class old_grown = integer_of_mb(8);
     NetInstalled net;
+    // A counted block holds the count well above 0, where it clamps, so that
+    // a count lowered by the old block's 8 MB would show.
+    const mpz_class held_meanwhile = integer_of_mb(16);
     const std::size_t base = gmp_held_bytes();
+    ASSERT_GE(base, 16 * kMiB - kSlack);
     old_small = 0;
     mpz_realloc2(old_small.get_mpz_t(), 64);  // frees the old limbs
-    EXPECT_GE(gmp_held_bytes() + kSlack, base);
+    EXPECT_GE(gmp_held_bytes(), base - kSlack);
+    EXPECT_LE(gmp_held_bytes(), base + kSlack);
     mpz_realloc2(old_grown.get_mpz_t(), 16 * kMiB * 8);
     EXPECT_GE(gmp_held_bytes(), base + 16 * kMiB - kSlack);
     {
@@ -84,7 +89,7 @@ TEST(GmpMemoryNet, PastTheBudgetTheNextPollRefusesAndTheFlagFallsWithTheCount) {
             ADD_FAILURE() << "no error past the budget";
         } catch (const Error& e) {
             EXPECT_EQ(e.named_code(), ErrorCode::kResourceLimit) << e.what();
-            EXPECT_NE(std::string(e.what()).find("the computation needs over"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("the computation would need over"), std::string::npos) << e.what();
         }
         // Still past it: every poll, armed or not, says so.
         EXPECT_THROW(check_wall_clock_limit_now(), Error);

@@ -16,15 +16,28 @@ TEST(MemoryBudget, SmallRequestsPassAndImpossibleOnesAreRefusedByName) {
     EXPECT_GE(memory_budget_bytes(), std::size_t{16} << 20);
     EXPECT_GT(resident_memory_bytes(), 0u);
     EXPECT_NO_THROW(require_memory(1 << 20, "a small table"));
-    const std::size_t huge = std::numeric_limits<std::size_t>::max() / 2;
-    try {
-        require_memory(huge, "the table of a test");
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.code(), 300);
-        const std::string message = e.what();
-        EXPECT_EQ(message.rfind("the table of a test needs about ", 0), 0u) << message;
-        EXPECT_NE(message.find("more than the memory budget of "), std::string::npos) << message;
+    // The figure as estimated; one that saturated is only a lower bound. The
+    // verb agrees with a plural subject as with a singular one.
+    const std::size_t max = std::numeric_limits<std::size_t>::max();
+    const struct {
+        std::size_t bytes;
+        const char* what;
+        std::string start;
+    } refused[] = {
+        {max / 2, "the table of a test", "the table of a test would need about " + std::to_string(max / 2 >> 20) + " MB"},
+        {std::size_t{5} << 60, "the norm's coefficients", "the norm's coefficients would need about 5497558138880 MB"},
+        {memory_product(max / 2, 3), "the shifted coefficients",
+         "the shifted coefficients would need more than " + std::to_string(max >> 20) + " MB"},
+    };
+    for (const auto& c : refused) {
+        try {
+            require_memory(c.bytes, c.what);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), 300);
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind(c.start + ", more than the memory budget of ", 0), 0u) << message;
+        }
     }
     // A request just beyond the budget is refused whatever the process holds.
     EXPECT_THROW(require_memory(memory_budget_bytes() + 1, "a table"), Error);
@@ -45,7 +58,7 @@ TEST(MemoryBudget, GrowthBySmallStepsIsWeighedAsItAccumulates) {
         EXPECT_EQ(e.code(), 300);
         // the refusal names all the table asked for, not the last step
         const std::string need = std::to_string((memory_budget_bytes() + (1 << 20)) >> 20);
-        EXPECT_EQ(std::string(e.what()).rfind("a runaway table needs over " + need + " MB", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("a runaway table would need over " + need + " MB", 0), 0u) << e.what();
     }
     EXPECT_THROW(runaway.add(64 << 10), Error);
 }
@@ -55,6 +68,14 @@ TEST(MemoryBudget, SizesSaturateInsteadOfWrapping) {
     EXPECT_EQ(memory_product(max / 2, 3), max);
     EXPECT_EQ(memory_product(1000, 1000), 1000000u);
     EXPECT_EQ(memory_product(0, max), 0u);
+    EXPECT_EQ(saturating_sum(max - 1, 2), max);
+    EXPECT_EQ(saturating_sum(max - 2, 2), max);
+    EXPECT_EQ(saturating_sum(3, 4), 7u);
+    EXPECT_EQ(memory_bytes_of_estimate(1e30), max);
+    EXPECT_EQ(memory_bytes_of_estimate(18446744073709551616.0), max);
+    EXPECT_EQ(memory_bytes_of_estimate(1e18), std::size_t{1000000000000000000});
+    EXPECT_EQ(memory_bytes_of_estimate(-1), 0u);
+    EXPECT_EQ(memory_bytes_of_estimate(std::numeric_limits<double>::quiet_NaN()), 0u);
 }
 
 // Prefaulting maps pages and leaves what they hold: a range that starts and

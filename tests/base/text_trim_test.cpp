@@ -28,5 +28,41 @@ TEST(TextTrim, BlanksAndTabsOnlyOrAllWhiteSpace) {
     }
 }
 
+// The characters no argument may hold: each named as a refusal names it.
+TEST(TextTrim, RefusedCharacters) {
+    const struct {
+        std::string text;
+        const char* name;  // empty: none refused
+    } cases[] = {
+        {"x^2 + y\t\n", ""},
+        {"a\r\nb", ""},
+        {"\xce\xb1 \xe2\x89\xa5 \xf0\x9d\x94\xb8 \xc2\xa0", ""},
+        {std::string("x\0y", 3), "a NUL character"},
+        {"x\x1b[31m", "the control character 0x1B"},
+        {"x\x7f", "the control character 0x7F"},
+        {"x\ry", "the control character 0x0D"},
+        {"x\r", "the control character 0x0D"},
+        {"x\x9b[31m", "the control character 0x9B"},
+        {"x\xc2\x9b", "the control character U+009B"},
+        {"x\xc2\x80", "the control character U+0080"},
+        {"x\xff", "the byte 0xFF, which is not UTF-8"},
+        {"x\xa0", "the byte 0xA0, which is not UTF-8"},
+        {"x\xc0\x80", "the byte 0xC0, which is not UTF-8"},          // overlong NUL
+        {"x\xe0\x80\xaf", "the byte 0xE0, which is not UTF-8"},      // overlong '/'
+        {"x\xed\xa0\x80", "the byte 0xED, which is not UTF-8"},      // a surrogate
+        {"x\xf4\x90\x80\x80", "the byte 0xF4, which is not UTF-8"},  // past U+10FFFF
+        {"x\xe2\x82", "the byte 0xE2, which is not UTF-8"},          // cut short
+        {"\xce\xb1\xce", "the byte 0xCE, which is not UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RefusedCharacter r = first_refused_character(c.text);
+        EXPECT_EQ(static_cast<bool>(r), *c.name != '\0');
+        if (r) {
+            EXPECT_EQ(refused_character_name(r), c.name);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tovalix

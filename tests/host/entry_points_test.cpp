@@ -139,8 +139,9 @@ TEST_F(EntryPoints, FrameReportsEveryException) {
 }
 
 // A message reaches a terminal: no control byte in it may act there (an
-// escape sequence recolouring the screen, a backspace rubbing out text).
-// Newlines stay, for the messages of several lines.
+// escape sequence recolouring the screen, a backspace rubbing out text, the
+// one-byte escape 0x9B), nor a byte that is not UTF-8. Newlines and UTF-8
+// characters stay.
 TEST(PrintableMessage, ControlBytesAreWrittenOutNewlinesStay) {
     const struct {
         std::string text, shown;
@@ -152,6 +153,10 @@ TEST(PrintableMessage, ControlBytesAreWrittenOutNewlinesStay) {
         {std::string("two\nlines"), "two\nlines"},
         {std::string("nul\0here", 8), "nul\\x00here"},
         {"caf\xc3\xa9", "caf\xc3\xa9"},
+        {"x\x9b[31m", "x\\x9B[31m"},
+        {"x\xc2\x9b[31m", "x\\xC2\\x9B[31m"},
+        {"a\xff" "b\xe2\x82", "a\\xFFb\\xE2\\x82"},
+        {"\xc2\xa0\xe2\x89\xa5\xf0\x9d\x94\xb8", "\xc2\xa0\xe2\x89\xa5\xf0\x9d\x94\xb8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);

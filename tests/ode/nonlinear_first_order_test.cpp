@@ -351,6 +351,11 @@ TEST_F(NonlinearFirstOrder, ConditionsOnExplicitAndImplicitAnswers) {
     EXPECT_TRUE(vanishes_identically(ctx, at, "x")) << S(i.solutions[0]);
 }
 
+// How a row's condition is seen to hold at its point: the value there
+// simplifies to 0, or, where the simplifier does not see a constant such as
+// sqrt(2) - 1 - 4/(4 + 4*sqrt(2)) to be 0, it is 0 at one MPFR evaluation.
+enum class Through { exact, numeric };
+
 // y^2 = x^2 + 2*C was once solved for y as the principal root alone, so
 // y(0) = -1 asked for sqrt(2*C) = -1 and was refused; so was y^3 = x^2 + 3*C
 // at y(0) = -1, whose real cube root -(-x^2 - 3*C)^(1/3) is not the
@@ -359,6 +364,17 @@ TEST_F(NonlinearFirstOrder, ConditionsOnExplicitAndImplicitAnswers) {
 // equilibrium beside them; a condition keeps the ones that meet it, each
 // put back into the equation and the condition.
 TEST_F(NonlinearFirstOrder, RootBranchesAndEquilibriaGiveEverySolutionAndConditionsPickOne) {
+    constexpr Through numeric = Through::numeric;
+    const auto expect_zero_at_point = [&](const Expr& value, Through through) {
+        const Expr at = canonical_simplify(ctx, value);
+        if (through == Through::exact) {
+            EXPECT_TRUE(is_zero_number(at)) << S(at);
+            return;
+        }
+        const test_support::Agreement a = test_support::compare_at_random_points(at, P("0"), 1);
+        EXPECT_EQ(a.defined, 1) << S(at);
+        EXPECT_EQ(a.agreed, 1) << S(at);
+    };
     const struct {
         const char* equation;
         const char* F;          // y' = F
@@ -367,6 +383,7 @@ TEST_F(NonlinearFirstOrder, RootBranchesAndEquilibriaGiveEverySolutionAndConditi
         const char* y0;
         std::size_t solutions;
         const char* expected;  // the one particular solution, or empty
+        Through through = Through::exact;
     } cases[] = {
         {"y' = x/y", "x/y", "", "", "", 2, ""},
         {"y' = x/y", "x/y", "y(0) = 1", "0", "1", 1, "sqrt(x^2 + 1)"},
@@ -407,18 +424,18 @@ TEST_F(NonlinearFirstOrder, RootBranchesAndEquilibriaGiveEverySolutionAndConditi
         {"y' = 4*y^2 + 1", "4*y^2 + 1", "y(0) = 0", "0", "0", 1, "tan(2*x)/2"},
         {"y' = 2 + 2*y^2", "2 + 2*y^2", "y(0) = 1", "0", "1", 1, "tan(2*x + pi/4)"},
         {"y' = y^2 + 4", "y^2 + 4", "y(1) = 2", "1", "2", 1, "2*tan(2*x - 2 + pi/4)"},
-        {"y' = 9*y^2 + 1", "9*y^2 + 1", "y(2) = 1", "2", "1", 1, "tan(3*x - 6 + atan(3))/3"},
+        {"y' = 9*y^2 + 1", "9*y^2 + 1", "y(2) = 1", "2", "1", 1, "tan(3*x - 6 + atan(3))/3", numeric},
         // sqrt(y^2 + c): sinh(x + C) both at 0 and away from it, exp(C + 1)
         // read as exp(C) is at x = 0.
-        {"y' = sqrt(1 + y^2)", "sqrt(1 + y^2)", "y(0) = 1", "0", "1", 1, "sinh(x + log(1 + sqrt(2)))"},
-        {"y' = sqrt(1 + y^2)", "sqrt(1 + y^2)", "y(1) = 2", "1", "2", 1, "sinh(x - 1 + log(2 + sqrt(5)))"},
-        {"y' = sqrt(y^2 + 4)", "sqrt(y^2 + 4)", "y(-1) = 2", "-1", "2", 1, "2*sinh(x + 1 + log(1 + sqrt(2)))"},
+        {"y' = sqrt(1 + y^2)", "sqrt(1 + y^2)", "y(0) = 1", "0", "1", 1, "sinh(x + log(1 + sqrt(2)))", numeric},
+        {"y' = sqrt(1 + y^2)", "sqrt(1 + y^2)", "y(1) = 2", "1", "2", 1, "sinh(x - 1 + log(2 + sqrt(5)))", numeric},
+        {"y' = sqrt(y^2 + 4)", "sqrt(y^2 + 4)", "y(-1) = 2", "-1", "2", 1, "2*sinh(x + 1 + log(1 + sqrt(2)))", numeric},
         {"y' = x*sqrt(y^2 + 1)", "x*sqrt(y^2 + 1)", "y(1) = 0", "1", "0", 1, "sinh((x^2 - 1)/2)"},
         {"y' = 2*sqrt(y^2 + 4)", "2*sqrt(y^2 + 4)", "y(1) = 0", "1", "0", 1, "2*sinh(2*x - 2)"},
         {"y' = sqrt(y^2 + 9)/(1 + x^2)", "sqrt(y^2 + 9)/(1 + x^2)", "y(1) = 0", "1", "0", 1,
-         "3*sinh(atan(x) - pi/4)"},
-        {"y' = exp(x)*sqrt(y^2 + 4)", "exp(x)*sqrt(y^2 + 4)", "y(0) = 2", "0", "2", 1, ""},
-        {"y' = cos(x)*sqrt(y^2 + 4)", "cos(x)*sqrt(y^2 + 4)", "y(2) = 3", "2", "3", 1, ""},
+         "3*sinh(atan(x) - pi/4)", numeric},
+        {"y' = exp(x)*sqrt(y^2 + 4)", "exp(x)*sqrt(y^2 + 4)", "y(0) = 2", "0", "2", 1, "", numeric},
+        {"y' = cos(x)*sqrt(y^2 + 4)", "cos(x)*sqrt(y^2 + 4)", "y(2) = 3", "2", "3", 1, "", numeric},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.equation) + ", " + c.condition);
@@ -442,14 +459,7 @@ TEST_F(NonlinearFirstOrder, RootBranchesAndEquilibriaGiveEverySolutionAndConditi
                 continue;
             }
             EXPECT_TRUE(free_constants_of(Y).empty());
-            // Exactly, or in MPFR where a constant such as
-            // sqrt(2) - 1 - 4/(4 + 4*sqrt(2)) is not seen to be 0 by the simplifier.
-            const Expr at = canonical_simplify(ctx, make_sub(ctx, substitute_variable(ctx, Y, "x", P(c.x0)), P(c.y0)));
-            if (!is_zero_number(at)) {
-                const test_support::Agreement through = test_support::compare_at_random_points(at, P("0"), 1);
-                EXPECT_EQ(through.defined, 1) << S(at);
-                EXPECT_EQ(through.agreed, 1) << S(at);
-            }
+            expect_zero_at_point(make_sub(ctx, substitute_variable(ctx, Y, "x", P(c.x0)), P(c.y0)), c.through);
             if (*c.expected != '\0') {
                 const test_support::Agreement e = test_support::compare_at_random_points(Y, P(c.expected), 64);
                 EXPECT_GE(e.defined, 4) << e;
@@ -467,6 +477,7 @@ TEST_F(NonlinearFirstOrder, RootBranchesAndEquilibriaGiveEverySolutionAndConditi
         const char* condition;  // y(x0) = y0, or empty
         const char* x0;
         const char* y0;
+        Through through = Through::exact;
     } implicit_cases[] = {
         {"y' = sqrt(y^2 - 1)", "sqrt(y^2 - 1)", "", "", ""},
         {"y' = sqrt(y^2 - 1)", "sqrt(y^2 - 1)", "y(0) = 2", "0", "2"},
@@ -475,12 +486,24 @@ TEST_F(NonlinearFirstOrder, RootBranchesAndEquilibriaGiveEverySolutionAndConditi
         {"y' = x*sqrt(y^2 - 1)", "x*sqrt(y^2 - 1)", "y(2) = 3", "2", "3"},
         {"y' = cos(x)*sqrt(y^2 - 1)", "cos(x)*sqrt(y^2 - 1)", "y(1) = 2", "1", "2"},
         {"y' = exp(x)*sqrt(y^2 - 1)", "exp(x)*sqrt(y^2 - 1)", "y(-1) = 2", "-1", "2"},
+        // sqrt(y^2 - c) for c past 4: the relation is real only for |y| > sqrt(c).
+        {"y' = sqrt(y^2 - 8)", "sqrt(y^2 - 8)", "", "", ""},
+        {"y' = sqrt(y^2 - 9)", "sqrt(y^2 - 9)", "y(0) = 5", "0", "5"},
+        {"y' = sqrt(y^2 - 16)", "sqrt(y^2 - 16)", "y(1) = -5", "1", "-5"},
+        {"y' = sqrt(y^2 - 25)", "sqrt(y^2 - 25)", "", "", ""},
+        {"y' = sqrt(y^2 - 9/2)", "sqrt(y^2 - 9/2)", "", "", ""},
+        {"y' = x*sqrt(y^2 - 8)", "x*sqrt(y^2 - 8)", "", "", ""},
+        {"y' = x*sqrt(y^2 - 9)", "x*sqrt(y^2 - 9)", "", "", ""},
+        {"y' = x*sqrt(y^2 - 16)", "x*sqrt(y^2 - 16)", "y(2) = 5", "2", "5"},
+        {"y' = x^2*sqrt(y^2 - 9)", "x^2*sqrt(y^2 - 9)", "", "", ""},
+        {"y' = x^2*sqrt(y^2 - 25)", "x^2*sqrt(y^2 - 25)", "y(0) = 13", "0", "13"},
+        {"y' = x^2*sqrt(y^2 - 30)", "x^2*sqrt(y^2 - 30)", "", "", ""},
         {"x*y' = sqrt(1 + y^2)", "sqrt(1 + y^2)/x", "", "", ""},
         {"x*y' = sqrt(1 + y^2)", "sqrt(1 + y^2)/x", "y(1) = 0", "1", "0"},
         {"x*y' = sqrt(y^2 + 1)", "sqrt(y^2 + 1)/x", "y(-1) = 2", "-1", "2"},
-        {"x*y' = sqrt(y^2 - 4)", "sqrt(y^2 - 4)/x", "y(2) = 3", "2", "3"},
+        {"x*y' = sqrt(y^2 - 4)", "sqrt(y^2 - 4)/x", "y(2) = 3", "2", "3", numeric},
         {"y' = sqrt(2*y^2 + 1)/x", "sqrt(2*y^2 + 1)/x", "", "", ""},
-        {"y' = sqrt(2*y^2 + 1)/(1 + x^2)", "sqrt(2*y^2 + 1)/(1 + x^2)", "y(2) = 3", "2", "3"},
+        {"y' = sqrt(2*y^2 + 1)/(1 + x^2)", "sqrt(2*y^2 + 1)/(1 + x^2)", "y(2) = 3", "2", "3", numeric},
         {"y' = y/x + sqrt(1 + (y/x)^2)", "y/x + sqrt(1 + (y/x)^2)", "", "", ""},
         {"y' = y/x + sqrt(1 + (y/x)^2)", "y/x + sqrt(1 + (y/x)^2)", "y(1) = 0", "1", "0"},
         {"y' = y/x - sqrt(1 + (y/x)^2)", "y/x - sqrt(1 + (y/x)^2)", "", "", ""},
@@ -506,10 +529,8 @@ TEST_F(NonlinearFirstOrder, RootBranchesAndEquilibriaGiveEverySolutionAndConditi
             continue;
         }
         EXPECT_TRUE(free_constants_of(phi).empty());
-        const Expr at = substitute_variable(ctx, substitute_variable(ctx, phi, "x", P(c.x0)), "y", P(c.y0));
-        const test_support::Agreement through = test_support::compare_at_random_points(at, P("0"), 1);
-        EXPECT_EQ(through.defined, 1) << S(at);
-        EXPECT_EQ(through.agreed, 1) << S(at);
+        expect_zero_at_point(substitute_variable(ctx, substitute_variable(ctx, phi, "x", P(c.x0)), "y", P(c.y0)),
+                             c.through);
     }
 }
 

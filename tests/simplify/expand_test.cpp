@@ -155,7 +155,7 @@ TEST_F(ExpandTest, LongPowersAreWeighedAndPollTheDeadline) {
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(e.code(), 300);
-        EXPECT_EQ(std::string(e.what()).rfind("the expansion of a power needs about ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("the expansion of a power would need about ", 0), 0u) << e.what();
     }
     set_wall_clock_limit(1);
     set_wall_clock_deadline_ns_for_testing(0);
