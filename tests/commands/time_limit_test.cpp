@@ -232,6 +232,7 @@ TEST(TimeLimit, GroebnerFamilyEndsSoonAfterTheLimit) {
     const std::vector<Case> cases = {
         {"groebner of 3001 generators", [&] { return core::groebner(sums); }},
         {"gbp of 3001 generators", [&] { return core::gbp("7", sums); }},
+        {"gbz of 3001 generators", [&] { return core::gbz(sums); }},
         {"dimension of 3001 generators", [&] { return core::ideal_dimension_text(sums); }},
         {"membership in 3001 generators", [&] { return core::ideal_membership_text("x + y", sums); }},
         {"minimal primes of 3001 generators", [&] { return core::minimal_primes_text(sums); }},
