@@ -66,6 +66,8 @@ public:
                 gb::combine_consuming(L, K, a, u, 0, b, q.data(), g.poly, tmp);
                 std::swap(u, tmp);
                 K.remove_content(u.coeffs, 0);
+                // a step costs the length of what it rewrites
+                check_wall_clock_limit(u.size());
                 reduced = true;
                 break;
             }
@@ -94,27 +96,39 @@ GroebnerResultTmpl<Rational> groebner_basis_f5(std::vector<Poly<Rational>> gener
     const std::size_t s = L.stride();
     for (const auto& g : generators) run.generators.push_back(gb::to_work(L, g));
 
-    // the signatures still to handle, smallest last
+    // the signatures still to handle, a heap with the smallest on top: the
+    // signature order is total, so they leave it in the order a sorted list
+    // would give them, and a new one costs a logarithm rather than a sort of
+    // the whole queue
     std::vector<Signature> queue;
-    for (uint32_t i = 0; i < run.generators.size(); ++i) queue.push_back({std::vector<uint32_t>(s, 0), i});
-    auto sort_queue = [&] {
-        std::sort(queue.begin(), queue.end(),
-                  [&](const Signature& a, const Signature& b) { return run.compare(a, b) > 0; });
+    const auto later = [&](const Signature& a, const Signature& b) { return run.compare(a, b) > 0; };
+    const auto push = [&](Signature sig) {
+        queue.push_back(std::move(sig));
+        std::push_heap(queue.begin(), queue.end(), later);
     };
-    sort_queue();
+    const auto pop = [&] {
+        std::pop_heap(queue.begin(), queue.end(), later);
+        Signature sig = std::move(queue.back());
+        queue.pop_back();
+        return sig;
+    };
+    for (uint32_t i = 0; i < run.generators.size(); ++i) push({std::vector<uint32_t>(s, 0), i});
     const std::size_t cap = ResourceLimits::global().max_groebner_pairs;
     bool capped = false;
     std::vector<uint32_t> q(s), l(s), mu(s), mg(s);
     while (!queue.empty()) {
         check_wall_clock_limit();
-        Signature T = std::move(queue.back());
-        queue.pop_back();
-        while (!queue.empty() && run.compare(queue.back(), T) == 0) queue.pop_back();
+        Signature T = pop();
+        while (!queue.empty() && run.compare(queue.front(), T) == 0) {
+            pop();
+            check_wall_clock_limit();
+        }
         if (++result.pairs_processed > cap) {
             capped = true;
             break;
         }
         // syzygy criterion
+        check_wall_clock_limit(run.syzygies.size() + run.basis.size());
         bool covered = false;
         for (const Signature& z : run.syzygies) {
             if (run.sig_divides(z, T)) {
@@ -161,14 +175,14 @@ GroebnerResultTmpl<Rational> groebner_basis_f5(std::vector<Poly<Rational>> gener
             Signature a = run.times(T, mu.data()), b = run.times(g.sig, mg.data());
             const int c = run.compare(a, b);
             if (c == 0) continue;
-            queue.push_back(c > 0 ? std::move(a) : std::move(b));
+            push(c > 0 ? std::move(a) : std::move(b));
+            check_wall_clock_limit();
         }
         // Koszul syzygies of the later generators with this element
         for (uint32_t j = T.index + 1; j < run.generators.size(); ++j) {
             run.syzygies.push_back({std::vector<uint32_t>(u.exps.begin(), u.exps.begin() + static_cast<std::ptrdiff_t>(s)), j});
         }
         run.basis.push_back({T, std::move(u)});
-        sort_queue();
     }
 
     gb::GroebnerState<Coeffs> st(L, Coeffs{});

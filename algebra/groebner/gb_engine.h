@@ -159,6 +159,8 @@ public:
         // 0 = waiting, 1 = kept, 2 = dropped
         std::vector<unsigned char> state(cand.size(), 0);
         for (std::size_t a = 0; a < cand.size(); ++a) {
+            // each candidate is held against all the others
+            check_wall_clock_limit(cand.size());
             state[a] = 1;
             if (L.coprime(lm(cand[a].i), mh)) continue;
             for (std::size_t b = 0; b < cand.size(); ++b) {
@@ -173,6 +175,7 @@ public:
         std::vector<CriticalPair> kept;
         kept.reserve(pairs.size() + cand.size());
         std::vector<uint32_t> t1(s), t2(s);
+        check_wall_clock_limit(pairs.size());
         for (CriticalPair& p : pairs) {
             if (L.divides(mh, p.lcm.data())) {
                 L.lcm(lm(p.i), mh, t1.data());

@@ -6,6 +6,7 @@
 
 #include "algebra/groebner/gb_convert.h"
 #include "base/deadline.h"
+#include "base/memory_budget.h"
 
 namespace tovalix {
 
@@ -63,6 +64,7 @@ std::optional<std::vector<Poly<ModularIntRT>>> fglm_to_lex(const std::vector<Pol
     // candidates with the staircase element and variable they come from
     std::map<Exponents, std::pair<std::size_t, std::size_t>, decltype(lex_less)> candidates(lex_less);
     candidates.emplace(Exponents(s, 0), std::make_pair(SIZE_MAX, SIZE_MAX));
+    MemoryGrowth table("FGLM's table of normal forms");
 
     while (!candidates.empty()) {
         check_wall_clock_limit();
@@ -97,7 +99,9 @@ std::optional<std::vector<Poly<ModularIntRT>>> fglm_to_lex(const std::vector<Pol
         std::vector<uint64_t> comb(staircase.size() + 1, 0);
         comb.back() = 1;
         for (const Row& r : rows) {
+            check_wall_clock_limit();
             if (r.pivot >= v.size() || v[r.pivot] == 0) continue;
+            check_wall_clock_limit(r.v.size() + r.comb.size());
             const uint64_t f = v[r.pivot];
             for (std::size_t j = 0; j < r.v.size(); ++j) {
                 if (r.v[j] != 0) v[j] = F.sub(v[j], F.mul(f, r.v[j]));
@@ -132,6 +136,7 @@ std::optional<std::vector<Poly<ModularIntRT>>> fglm_to_lex(const std::vector<Pol
         const uint64_t inv = F.inv(v[pivot]);
         for (uint64_t& x : v) x = F.mul(x, inv);
         for (uint64_t& x : comb) x = F.mul(x, inv);
+        table.add(memory_product(v.size() + comb.size() + nf.exps.size(), sizeof(uint64_t)));
         rows.push_back(Row{pivot, std::move(v), std::move(comb)});
         staircase.push_back(m);
         staircase_nf.push_back(std::move(nf));
@@ -191,6 +196,14 @@ std::optional<std::size_t> standard_monomial_count(const std::vector<Monomial>& 
         }
     }
     return seen.size();
+}
+
+std::optional<std::size_t> fglm_quotient_dimension(const std::vector<Monomial>& leads, std::size_t n) {
+    const std::optional<std::size_t> dimension = standard_monomial_count(leads, n, kMaxFglmQuotientDimension);
+    if (!dimension) return std::nullopt;
+    // row k holds k + 1 coordinates of its combination and as many of its normal form at least
+    if (!memory_fits_budget(memory_product(memory_product(*dimension, *dimension), sizeof(uint64_t)))) return std::nullopt;
+    return dimension;
 }
 
 }  // namespace tovalix

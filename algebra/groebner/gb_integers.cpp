@@ -7,6 +7,7 @@
 #include "algebra/groebner/gb_convert.h"
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/memory_budget.h"
 #include "base/resource_limits.h"
 
 namespace tovalix {
@@ -207,9 +208,14 @@ std::vector<Poly<mpz_class>> groebner_basis_integers(std::vector<Poly<mpz_class>
     IntegerBasis B{L, {}, {}, {}, {}};
     const PairPolynomials pp{L, {}};
     std::vector<IntegerPair> pairs;
+    // every pair is kept until it is taken: thousands of generators make millions
+    MemoryGrowth pair_table("the table of critical pairs");
+    const std::size_t pair_bytes = sizeof(IntegerPair) + 2 * sizeof(void*) + L.stride() * sizeof(uint32_t);
     auto insert = [&](W w) {
         B.add(std::move(w));
         const std::size_t n = B.elements.size() - 1;
+        check_wall_clock_limit(n);
+        pair_table.add(memory_product(n, pair_bytes));
         for (std::size_t i = 0; i < n; ++i) {
             IntegerPair p{i, n, std::vector<uint32_t>(L.stride())};
             L.lcm(B.elements[i].exps.data(), B.elements[n].exps.data(), p.lcm.data());
@@ -227,6 +233,7 @@ std::vector<Poly<mpz_class>> groebner_basis_integers(std::vector<Poly<mpz_class>
                                                           std::to_string(cap) + " pairs");
         }
         // the normal strategy: least lcm first
+        check_wall_clock_limit(pairs.size());
         std::size_t best = 0;
         for (std::size_t k = 1; k < pairs.size(); ++k) {
             if (L.compare(pairs[k].lcm.data(), pairs[best].lcm.data()) < 0) best = k;
@@ -248,6 +255,7 @@ std::vector<Poly<mpz_class>> groebner_basis_integers(std::vector<Poly<mpz_class>
     // Minimal: an element whose leading term another live element's divides goes.
     const std::size_t n = B.elements.size();
     for (std::size_t j = 0; j < n; ++j) {
+        check_wall_clock_limit(n);
         const W& gj = B.elements[j];
         for (std::size_t k = 0; k < n; ++k) {
             if (k == j || !B.live[k]) continue;

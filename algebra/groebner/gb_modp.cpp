@@ -5,6 +5,7 @@
 #include "algebra/groebner/gb_fglm.h"
 #include "base/error.h"
 #include "numbertheory/primes.h"
+#include "poly/poly_arith.h"
 
 namespace tovalix {
 
@@ -50,6 +51,12 @@ GroebnerResultTmpl<ModularIntRT> groebner_basis_modp_ex(std::vector<Poly<Modular
     for (auto& g : graded) g.order_kind = DegRevLex;
     GroebnerResultTmpl<ModularIntRT> r = f4_modp(std::move(graded));
     if (r.complete) {
+        // a quotient too large for the change of order takes the direct lex run
+        std::vector<Monomial> leads;
+        for (const auto& g : r.basis) leads.push_back(leading_monomial(g));
+        if (!fglm_quotient_dimension(leads, generators[0].variables.size())) {
+            return buchberger<ModularIntRT>(std::move(generators));
+        }
         if (auto converted = fglm_to_lex(r.basis)) {
             r.basis = std::move(*converted);
             r.message += "F4 in degrevlex, then FGLM to lex";

@@ -34,11 +34,6 @@ namespace {
 // so the limit only ends runs whose lifts never pass the check.
 constexpr std::size_t kMaxPrimes = 2048;
 
-// The largest quotient dimension the change of order takes on: FGLM's
-// normal-form table grows with its square, and beyond some 10^5 standard
-// monomials a direct lex run is no worse.
-constexpr std::size_t kMaxQuotientDimension = 100000;
-
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t0) {
@@ -567,7 +562,7 @@ GroebnerResultTmpl<Rational> groebner_basis_lex_fglm(std::vector<Poly<Rational>>
     if (!drl.complete) return lex_route_not_applicable("the degrevlex basis is incomplete: " + drl.message);
     std::vector<Monomial> drl_leads;
     for (const auto& g : drl.basis) drl_leads.push_back(leading_monomial(g));
-    const std::optional<std::size_t> dimension = standard_monomial_count(drl_leads, n, kMaxQuotientDimension);
+    const std::optional<std::size_t> dimension = fglm_quotient_dimension(drl_leads, n);
     if (!dimension) return lex_route_not_applicable("the ideal is not zero-dimensional, or its quotient is too large");
     if (*dimension == 0) {
         GroebnerResultTmpl<Rational> unit;

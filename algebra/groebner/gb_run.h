@@ -109,6 +109,7 @@ void seed(GroebnerState<Coeffs>& st, std::vector<WorkPoly<typename Coeffs::C>> i
     std::stable_sort(inputs.begin(), inputs.end(),
                      [&](const auto& a, const auto& b) { return st.L.compare(a.exps.data(), b.exps.data()) < 0; });
     for (auto& f : inputs) {
+        check_wall_clock_limit();
         auto h = st.normal_form(std::move(f));
         if (!h.is_zero()) st.insert(std::move(h));
     }

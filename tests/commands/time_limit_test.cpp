@@ -217,6 +217,51 @@ TEST(TimeLimit, GroupFamilyEndsSoonAfterTheLimit) {
     }
 }
 
+// The Groebner engines and the ideal commands on them: generators taken in by
+// the thousand (x^i*y^(n-i) + x + y, i = 0..n), F5's queue of signatures on
+// two binomials of huge degree, and the direct lex run over GF(7) that a
+// quotient too large for the change of order takes.  Without a limit each runs
+// for many seconds to minutes; under one second each ends with Error 304 soon
+// after it, or (F5's pairs, on a machine fast enough) with the engines' own
+// verdict Error 302 before it.
+TEST(TimeLimit, GroebnerFamilyEndsSoonAfterTheLimit) {
+    std::string sums;
+    for (int i = 0; i <= 3000; ++i) {
+        sums += (i ? ", x^" : "x^") + std::to_string(i) + "*y^" + std::to_string(3000 - i) + " + x + y";
+    }
+    const std::vector<Case> cases = {
+        {"groebner of 3001 generators", [&] { return core::groebner(sums); }},
+        {"gbp of 3001 generators", [&] { return core::gbp("7", sums); }},
+        {"gbz of 3001 generators", [&] { return core::gbz(sums); }},
+        {"dimension of 3001 generators", [&] { return core::ideal_dimension_text(sums); }},
+        {"membership in 3001 generators", [&] { return core::ideal_membership_text("x + y", sums); }},
+        {"minimal primes of 3001 generators", [&] { return core::minimal_primes_text(sums); }},
+        {"F5 on binomials of degree 10^5", [] { return core::groebner("x^(10^5)*y - 1, y^(10^5)*x - 1"); }},
+        {"direct lex run over GF(7)", [] { return core::gbp("7", "x^(10^8) - y, y^3 - x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        Disarm disarm;
+        set_wall_clock_limit(1);
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = thread_cpu_seconds();
+        try {
+            const std::string answer = c.call();
+            rethrow_if_wall_clock_expired();
+            ADD_FAILURE() << "answered within the limit: " << answer.substr(0, 200);
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.code() == 304 || e.code() == 302) << e.what();
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpu = thread_cpu_seconds() - cpu_start;
+        // As above: the wall clock only where the machine leaves the thread a core.
+        EXPECT_LT(seconds, 60.0);
+        if (seconds >= 1.0 + kSanitizerSlowdown) {
+            EXPECT_LT(cpu, 1.0 + kSanitizerSlowdown) << seconds << " s on the wall clock";
+        }
+    }
+}
+
 // The ideal commands whose answers the generators decide: a staircase of
 // monomials is its own basis, and a principal ideal's decompositions are its
 // generator's factorisation.  Under a limit of one second each answers (the
