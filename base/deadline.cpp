@@ -88,6 +88,17 @@ void check_wall_clock_limit_now() {
     if (steady_now_ns() >= d.deadline) throw_timed_out(d.limit);
 }
 
+void check_wall_clock_room(int64_t nanoseconds) {
+    check_over_memory_budget();
+    WallClockDeadline& d = t_deadline;
+    if (d.limit == 0) return;
+    ++d.counter;
+    const int64_t now = steady_now_ns();
+    if (now >= d.deadline || nanoseconds > d.deadline - now) throw_timed_out(d.limit);
+}
+
+int64_t wall_clock_now_ns() { return steady_now_ns(); }
+
 WallClockShare share_wall_clock() { return {t_deadline.limit, t_deadline.deadline}; }
 
 WallClockAdopted::WallClockAdopted(const WallClockShare& share)

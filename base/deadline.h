@@ -26,6 +26,16 @@ void check_wall_clock_limit(uint64_t work);
 // milliseconds (where every 1024th step would be far too late).
 void check_wall_clock_limit_now();
 
+// For one call too long to poll (a GMP operation on millions of limbs): reads
+// the clock and throws Error 304 at once when work expected to take
+// `nanoseconds` would end after the armed deadline, so that the command ends
+// now instead of well past its limit. Returns at once when disarmed.
+void check_wall_clock_room(int64_t nanoseconds);
+
+// Nanoseconds of the steady clock, the clock the deadline is read from, for
+// timing a piece of work to weigh the next one by.
+int64_t wall_clock_now_ns();
+
 // Throws Error 304 when the armed deadline has passed or a check on this
 // thread has thrown it since the limit was last set: for the caller that
 // armed the limit, whose callees may have caught the error and fallen back to

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "base/decimal_text.h"
 #include "base/error.h"
 #include "base/hash_mix.h"
 #include "base/rational_detail.h"
@@ -308,10 +309,11 @@ void Rational::classify() noexcept {
 std::string Rational::to_string() const {
     const bool heap = on_heap();
     if (heap && text_state_.load(std::memory_order_acquire) == kReady) return *slot_.cache.text;
-    std::string t = numerator().get_str(10);
+    std::string t;
+    append_decimal(t, &num_);
     if (!(bits_ & kIntegerBit)) {
         t += '/';
-        t += denominator().get_str(10);
+        append_decimal(t, &den_);
     }
     uint8_t expected = kEmpty;
     if (text_state_.compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) {

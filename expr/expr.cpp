@@ -285,8 +285,7 @@ std::uint64_t hash_state(const char* s, std::size_t n) noexcept {
     return st;
 }
 
-std::uint64_t hash_text(const char* s, std::size_t n) noexcept {
-    std::uint64_t st = hash_state(s, n);
+std::uint64_t finish_hash_state(std::uint64_t st) noexcept {
     st *= kFinalMul1;
     st ^= st >> 33;
     st *= kFinalMul2;
@@ -294,26 +293,36 @@ std::uint64_t hash_text(const char* s, std::size_t n) noexcept {
     return st;
 }
 
-// Decimal text of an integer (with "-" when negative) into buf or str.
-struct DecimalText {
-    char small[32];
-    std::string big;
-    const char* data = nullptr;
-    std::size_t size = 0;
+std::uint64_t hash_text(const char* s, std::size_t n) noexcept { return finish_hash_state(hash_state(s, n)); }
 
-    explicit DecimalText(const mpz_class& v) {
-        if (mpz_fits_slong_p(v.get_mpz_t())) {
-            long x = mpz_get_si(v.get_mpz_t());
-            auto r = std::to_chars(small, small + sizeof small, x);
-            data = small;
-            size = static_cast<std::size_t>(r.ptr - small);
-        } else {
-            big = v.get_str(10);
-            data = big.data();
-            size = big.size();
-        }
+// Integers of more limbs than this hash their limbs instead of their decimal
+// text: the text of a number of n limbs costs far more than reading its n
+// limbs (seconds for the millions of digits a power or a series coefficient
+// reaches), and the order of terms among such numbers is arbitrary anyway.
+constexpr std::size_t kDecimalHashLimbs = 64;
+
+// The hash state of an integer: of its decimal text (with "-" when
+// negative) up to kDecimalHashLimbs limbs, of its sign and limbs beyond.
+std::uint64_t integer_hash_state(const mpz_class& v) {
+    const __mpz_struct* z = v.get_mpz_t();
+    if (mpz_fits_slong_p(z)) {
+        char small[32];
+        auto r = std::to_chars(small, small + sizeof small, mpz_get_si(z));
+        return hash_state(small, static_cast<std::size_t>(r.ptr - small));
     }
-};
+    const std::size_t limbs = mpz_size(z);
+    if (limbs <= kDecimalHashLimbs) {
+        char text[kDecimalHashLimbs * 20 + 2];
+        mpz_get_str(text, 10, z);
+        return hash_state(text, std::char_traits<char>::length(text));
+    }
+    std::uint64_t st = kStateSeed ^ (sgn(v) < 0 ? kFinalMul1 : kFinalMul2);
+    for (std::size_t i = 0; i < limbs; ++i) {
+        st = (st ^ static_cast<std::uint64_t>(z->_mp_d[i])) * kStateMul;
+        st ^= st >> 33;
+    }
+    return st ^ limbs;
+}
 
 }  // namespace
 
@@ -371,17 +380,13 @@ void expr_set_size_depth_hash(ExprNode& node) {
     std::uint64_t h = hash_mix64(node.size) ^ (expr_kind_class(node.kind) + 17);
     switch (node.payload.tag()) {
         case PayloadTag::Integer: {
-            DecimalText t(node.payload.integer());
-            h ^= hash_text(t.data, t.size);
+            h ^= finish_hash_state(integer_hash_state(node.payload.integer()));
             break;
         }
         case PayloadTag::Rational: {
-            DecimalText num(node.payload.numerator());
-            DecimalText den(node.payload.denominator());
-            std::uint64_t a = hash_state(num.data, num.size);
-            std::uint64_t A = a * kStateMul;
+            std::uint64_t A = integer_hash_state(node.payload.numerator()) * kStateMul;
             A ^= A >> 33;
-            std::uint64_t q = A ^ hash_text(den.data, den.size);
+            std::uint64_t q = A ^ finish_hash_state(integer_hash_state(node.payload.denominator()));
             h ^= hash_mix64(q);
             break;
         }

@@ -123,6 +123,11 @@ mpz_class ecm_split(const mpz_class& n, uint64_t b1, unsigned curves, RandomSour
         if (gcd_u64(j, kWheel) == 1) baby.push_back(j);
     }
     mpz_class u, v, t, w, a24, inv, g, acc;
+    // The polls are weighed by the modular products they stand for, each of
+    // n's limbs squared operations: a number of thousands of digits reads the
+    // clock every few products, a small one every thousand primes.
+    const uint64_t limbs = mpz_size(n.get_mpz_t());
+    const uint64_t product_work = limbs * limbs;
     for (unsigned curve = 0; curve < curves; ++curve) {
         check_wall_clock_limit_now();
         // Suyama: sigma >= 6, u = sigma^2 - 5, v = 4 sigma, P = (u^3 : v^3),
@@ -148,9 +153,10 @@ mpz_class ecm_split(const mpz_class& n, uint64_t b1, unsigned curves, RandomSour
         // Stage 1: multiply by every prime power up to b1.
         for (uint64_t q = 2; q <= b1; ++q) {
             if (composite[q]) continue;
-            check_wall_clock_limit();
             uint64_t pk = q;
             while (pk <= b1 / q) pk *= q;
+            // The ladder takes 11 products a bit of pk.
+            check_wall_clock_limit(product_work * 11 * (64 - static_cast<uint64_t>(__builtin_clzll(pk))));
             c.multiply(p, p, pk);
         }
         mpz_gcd(g.get_mpz_t(), p.z.get_mpz_t(), n.get_mpz_t());
@@ -171,6 +177,7 @@ mpz_class ecm_split(const mpz_class& n, uint64_t b1, unsigned curves, RandomSour
             std::size_t idx = 1;
             for (uint64_t j = 3; j < kWheel / 2; j += 2) {
                 if (idx < baby.size() && baby[idx] == j) babies[idx++] = cur;
+                check_wall_clock_limit(product_work * 6);
                 Point next;
                 c.add(next, cur, p2, prev);
                 prev = cur;
@@ -182,6 +189,7 @@ mpz_class ecm_split(const mpz_class& n, uint64_t b1, unsigned curves, RandomSour
         acc = 1;
         for (std::size_t i = 0; i < babies.size(); ++i) {
             prefix[i] = acc;
+            check_wall_clock_limit(product_work);
             c.mulmod(acc, acc, babies[i].z);
         }
         if (mpz_invert(inv.get_mpz_t(), acc.get_mpz_t(), n.get_mpz_t()) == 0) {
@@ -189,6 +197,7 @@ mpz_class ecm_split(const mpz_class& n, uint64_t b1, unsigned curves, RandomSour
             continue;
         }
         for (std::size_t i = babies.size(); i-- > 0;) {
+            check_wall_clock_limit(product_work * 3);
             c.mulmod(t, inv, prefix[i]);
             c.mulmod(inv, inv, babies[i].z);
             c.mulmod(babies[i].x, babies[i].x, t);
@@ -217,7 +226,7 @@ mpz_class ecm_split(const mpz_class& n, uint64_t b1, unsigned curves, RandomSour
             }
             before = giant;
             giant = next;
-            if ((m & 63) == 0) check_wall_clock_limit();
+            check_wall_clock_limit(product_work * (2 * baby.size() + 11));
         }
         mpz_gcd(g.get_mpz_t(), acc.get_mpz_t(), n.get_mpz_t());
         if (g != 1 && g != n) return g;

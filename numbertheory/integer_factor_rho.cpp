@@ -50,6 +50,10 @@ uint64_t pollard_brent_split_u64(uint64_t n) {
 
 mpz_class pollard_brent_split(const mpz_class& n, uint64_t budget) {
     mpz_class x, y, ys, q, t, g;
+    // A step is a modular square of n's limbs: the polls are weighed by it, so
+    // that a number of thousands of digits reads the clock every few steps.
+    const uint64_t limbs = mpz_size(n.get_mpz_t());
+    const uint64_t step_work = limbs * limbs;
     uint64_t used = 0;
     for (unsigned long c = 1; used < budget; ++c) {
         y = 2;
@@ -62,7 +66,11 @@ mpz_class pollard_brent_split(const mpz_class& n, uint64_t budget) {
         };
         for (uint64_t r = 1; g == 1 && used < budget; r <<= 1) {
             x = y;
-            for (uint64_t i = 0; i < r; ++i) f(y);
+            for (uint64_t i = 0; i < r; i += kBatch) {
+                const uint64_t steps = std::min(kBatch, r - i);
+                for (uint64_t j = 0; j < steps; ++j) f(y);
+                check_wall_clock_limit(steps * step_work);
+            }
             used += r;
             for (uint64_t k = 0; k < r && g == 1; k += kBatch) {
                 ys = y;
@@ -75,8 +83,8 @@ mpz_class pollard_brent_split(const mpz_class& n, uint64_t budget) {
                 }
                 used += steps;
                 mpz_gcd(g.get_mpz_t(), q.get_mpz_t(), n.get_mpz_t());
+                check_wall_clock_limit(steps * 2 * step_work);
             }
-            check_wall_clock_limit();
         }
         if (g == n) {
             do {

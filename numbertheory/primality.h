@@ -8,7 +8,11 @@ namespace tovalix {
 // False for n < 2; otherwise true exactly when GMP's mpz_probab_prime_p with 25
 // repetitions answers "probably prime" or "prime" (a Baillie-PSW test followed
 // by Miller-Rabin rounds on random bases, so no composite is known to pass).
-// Words are decided exactly by is_prime_u64_deterministic.
+// Words are decided exactly by is_prime_u64_deterministic. Under a wall-clock
+// limit, numbers of 8192 bits and more first take GMP's first step, the
+// strong test to base 2, polling between its squarings (a composite it
+// exposes gets GMP's answer, false); a probable prime whose remaining test
+// would end past the deadline is refused at once with Error 304.
 bool is_probable_prime(const mpz_class& n);
 
 }  // namespace tovalix

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "base/deadline.h"
+#include "base/decimal_text.h"
 #include "base/memory_budget.h"
 #include "expr/depth_guard.h"
 
@@ -67,10 +68,7 @@ void append_integer(std::string& out, const mpz_class& v) {
         out.append(buf, res.ptr);
         return;
     }
-    const std::size_t old = out.size();
-    out.resize(old + mpz_sizeinbase(v.get_mpz_t(), 10) + 2);
-    mpz_get_str(out.data() + old, 10, v.get_mpz_t());
-    out.resize(old + std::char_traits<char>::length(out.data() + old));
+    append_decimal(out, z);
 }
 
 void PrintWalk::weigh_text() {

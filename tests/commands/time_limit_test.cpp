@@ -148,6 +148,13 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
         // x^k mod g by repeated squaring, its integers of some 10^9 bits
         {"resultant by repeated squaring",
          [] { return core::resultant("x^4000000000 + x + 1", "x^2 - x - 1", "x"); }, 1.0},
+        // the decimal text of a value of 14 million digits, written in pieces
+        {"decimal text of a huge resultant", [] { return core::resultant("x^(3*10^7) - 1", "x - 3", "x"); }, 1.0},
+        // a series whose coefficients grow to 300000 digits, and their text
+        {"taylor with huge coefficients", [] { return core::taylor("1/(1 - 2^1000*x)", "x", 1000); }, 1.0},
+        // the strong test, rho and the curves on a cofactor of 10000 digits
+        {"EulerPhi of a huge number", [] { return core::euler_phi("10^10000 + 1"); }, 1.0},
+        {"factorisation of a huge number", [] { return core::factor_integer_text("10^10000 + 1"); }, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
