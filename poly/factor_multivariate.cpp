@@ -86,6 +86,22 @@ Poly<Rational> content_in(const Poly<Rational>& f, std::size_t i) {
     for (const auto& [e, entry] : seen) {
         if (entry.first == 1 && entry.second) return one;
     }
+    // A coefficient of one term makes the content a monomial: the least
+    // power of each other variable over all terms, read without a gcd.
+    bool single = false;
+    for (const auto& [e, entry] : seen) single = single || entry.first == 1;
+    if (single) {
+        Monomial low = f.terms.front().monomial;
+        for (const auto& t : f.terms) {
+            for (std::size_t v = 0; v < f.variables.size(); ++v) {
+                low.set_exponent(v, std::min(low.exponent_or_zero(v), t.monomial.exponent_or_zero(v)));
+            }
+        }
+        low.set_exponent(i, 0);
+        Poly<Rational> m(Rational(0), f.variables);
+        m.add_term(std::move(low), Rational(1));
+        return m;
+    }
     std::map<uint32_t, Poly<Rational>> cs = coefficients_in(f, i);
     for (const auto& [e, c] : cs) {
         if (is_constant_polynomial(c)) return one;
@@ -778,8 +794,29 @@ void factor_primitive(const Poly<Rational>& f, int m, std::vector<Factored>& out
     const Poly<Rational> c = content_in(f, x);
     if (!is_constant_polynomial(c)) {
         factor_primitive(c, m, out);
-        factor_primitive_in(normalised(exact_divide_multivariate(f, c)), x, m, out);
+        Poly<Rational> rest = normalised(exact_divide_multivariate(f, c));
+        // A rest in one variable goes to the univariate factoriser, which
+        // reads a binomial's factors from its terms (x^(10^8) + 1).
+        if (occurring_variables(rest).size() <= 1) {
+            factor_primitive(rest, m, out);
+        } else {
+            factor_primitive_in(rest, x, m, out);
+        }
         return;
+    }
+    // Primitive and linear in x: irreducible. Otherwise a content in another
+    // variable is split off first: its coefficients there are few and small
+    // where the degree is huge (x y^(10^7) + 2 y^(10^7) + x^2 + 2 x is
+    // (x + 2)(y^(10^7) + x)), while the lifting would be dense in it.
+    if (degree_in(f, x) > 1) {
+        for (std::size_t i : used) {
+            if (i == x) continue;
+            const Poly<Rational> ci = content_in(f, i);
+            if (is_constant_polynomial(ci)) continue;
+            factor_primitive(ci, m, out);
+            factor_primitive(normalised(exact_divide_multivariate(f, ci)), m, out);
+            return;
+        }
     }
     factor_primitive_in(f, x, m, out);
 }

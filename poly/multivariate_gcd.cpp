@@ -1390,10 +1390,13 @@ std::optional<Poly<Rational>> gcd_of_binomials(const Poly<Rational>& P, const Po
     return out;
 }
 
-// The gcd of primitive P and Q where their terms decide it: two binomials
-// in one variable (gcd_of_binomials), or a small operand against one of
-// huge degree (gcd_of_small_and_huge).
+// The gcd of primitive P and Q where their terms decide it: a constant
+// operand, two binomials in one variable (gcd_of_binomials), or a small
+// operand against one of huge degree (gcd_of_small_and_huge).
 std::optional<Poly<Rational>> gcd_by_terms(const Poly<Rational>& P, const Poly<Rational>& Q) {
+    // A constant divides everything and shares no factor: no division of the
+    // other operand (a dense one at its degree) is needed to say so.
+    if (is_constant_poly(P) || is_constant_poly(Q)) return Poly<Rational>(Rational(1), P.variables);
     if (std::optional<Poly<Rational>> g = gcd_of_binomials(P, Q)) return g;
     return gcd_of_small_and_huge(P, Q);
 }

@@ -450,5 +450,40 @@ TEST(FactorMultivariate, LinearInOneVariableSplitsOffTheContent) {
     EXPECT_EQ(list[0], huge);
 }
 
+// A content in a variable other than the main one (the one of least
+// degree) is split off from the coefficients there, before any image or
+// lifting dense in that variable: at moderate degrees each factor is shown
+// irreducible, at huge ones the list multiplies back with the factors' count.
+TEST(FactorMultivariate, ContentInAnyVariableIsSplitOff) {
+    const P x = var(0, XY), y = var(1, XY), one = cst(1, XY);
+    const P y300 = sparse_xy({{1, 0, 300}});
+    struct Row {
+        P f;
+        std::size_t factors;
+    };
+    const std::vector<Row> moderate = {
+        {(x * x + x + cst(2, XY)) * (y300 + x), 2},
+        {(x + cst(2, XY)) * (y300 + x), 2},
+        {(x * x * x + one) * (y300 + x), 3},           // (x + 1)(x^2 - x + 1)
+        {(x * x - cst(2, XY)) * (y300 * y + x * x * y + one), 2},
+        {sparse_xy({{1, 16, 0}, {1, 0, 0}}) * sparse_xy({{1, 0, 16}, {1, 0, 0}}), 2},  // Φ32(x) Φ32(y)
+        {sparse_xy({{1, 6, 0}, {-1, 0, 0}}) * (y300 * x + y + one), 5},
+    };
+    std::mt19937_64 gen(14);
+    for (const Row& r : moderate) check_factorisation(r.f, r.factors, gen);
+    const std::vector<Row> huge = {
+        // x^2 y^(10^7) + x y^(10^7) + 2 y^(10^7) + x^3 + x^2 + 2x
+        {sparse_xy({{1, 2, 10000000}, {1, 1, 10000000}, {2, 0, 10000000}, {1, 3, 0}, {1, 2, 0}, {2, 1, 0}}), 2},
+        {sparse_xy({{1, 1, 10000000}, {2, 0, 10000000}, {1, 2, 0}, {2, 1, 0}}), 2},
+        // (x^(2^23) + 1)(y^(2^23) + 1), each factor irreducible (Φ of a power of 2)
+        {sparse_xy({{1, 8388608, 8388608}, {1, 8388608, 0}, {1, 0, 8388608}, {1, 0, 0}}), 2},
+    };
+    for (const Row& r : huge) {
+        const std::vector<P> list = factor_multivariate(r.f);
+        EXPECT_EQ(product(list, XY), r.f);
+        EXPECT_EQ(nonconstant_count(list), r.factors) << r.f.to_string();
+    }
+}
+
 }  // namespace
 }  // namespace tovalix
