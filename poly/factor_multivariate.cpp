@@ -1,6 +1,7 @@
 #include "poly/factor_multivariate.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <numeric>
@@ -858,8 +859,11 @@ void factor_primitive_in(const Poly<Rational>& g, std::size_t x, int m, std::vec
 
 // The list of factor_multivariate_grouped from the irreducible factors found
 // (each normalised, over any variable list) of a polynomial over `variables`
-// whose lexicographic leading coefficient is lc.
-GroupedFactors group_factors(std::vector<Factored> found, Rational lc, const std::vector<std::string>& variables) {
+// whose lexicographic leading coefficient is lc. With `univariate` (one
+// variable, alone in the list) the factors of one multiplicity are in
+// factor_univariate_grouped's order instead.
+GroupedFactors group_factors(std::vector<Factored> found, Rational lc, const std::vector<std::string>& variables,
+                             bool univariate = false) {
     // Equal factors found on different paths are merged.
     std::vector<Factored> merged;
     for (Factored& h : found) {
@@ -875,9 +879,10 @@ GroupedFactors group_factors(std::vector<Factored> found, Rational lc, const std
         if (!same) merged.push_back(std::move(h));
     }
     std::vector<std::pair<Factored, std::string>> keyed;
-    for (Factored& h : merged) keyed.emplace_back(h, h.factor.to_string());
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    for (Factored& h : merged) keyed.emplace_back(h, univariate ? std::string() : h.factor.to_string());
+    std::sort(keyed.begin(), keyed.end(), [univariate](const auto& a, const auto& b) {
         if (a.first.multiplicity != b.first.multiplicity) return a.first.multiplicity < b.first.multiplicity;
+        if (univariate) return univariate_factor_order_less(a.first.factor, b.first.factor);
         const uint32_t da = total_degree(a.first.factor), db = total_degree(b.first.factor);
         if (da != db) return da < db;
         if (a.first.factor.terms.size() != b.first.factor.terms.size()) {
@@ -941,11 +946,25 @@ GroupedFactors factor_multivariate_grouped(const Poly<Rational>& f) {
 GroupedFactors factor_given_product(const std::vector<std::pair<Poly<Rational>, uint64_t>>& given) {
     if (given.empty()) throw Error(ErrorCode::kInvalidArgument, "factor: an empty product");
     const std::vector<std::string>& variables = given.front().first.variables;
-    std::vector<Factored> found;
-    Rational lc(1);
-    uint64_t total = 0;
+    // One occurring variable: over that variable alone, in the univariate order.
+    std::vector<bool> occurs(variables.size(), false);
     for (const auto& [p, k] : given) {
         if (p.variables != variables) throw Error(ErrorCode::kInvalidArgument, "factor: factors over different variables");
+        for (std::size_t v : occurring_variables(p)) occurs[v] = true;
+    }
+    const bool univariate = std::count(occurs.begin(), occurs.end(), true) == 1;
+    if (univariate && variables.size() > 1) {
+        const std::vector<std::string> one{variables[std::find(occurs.begin(), occurs.end(), true) - occurs.begin()]};
+        std::vector<std::pair<Poly<Rational>, uint64_t>> narrowed;
+        for (const auto& [p, k] : given) narrowed.emplace_back(change_variables(p, one), k);
+        GroupedFactors list = factor_given_product(narrowed);
+        for (auto& [h, k] : list) h = change_variables(h, variables);
+        return list;
+    }
+    std::vector<Factored> found;
+    Rational lc(1);
+    uint64_t total = 0, multiplicities = 0;
+    for (const auto& [p, k] : given) {
         if (p.is_zero()) return {{Poly<Rational>(Rational(0), variables), 1}};
         if (k == 0) continue;
         total += k;
@@ -962,10 +981,16 @@ GroupedFactors factor_given_product(const std::vector<std::pair<Poly<Rational>, 
         for (auto& [h, m] : factor_polynomial_grouped(p)) {
             if (is_constant_polynomial(h)) continue;
             check_wall_clock_limit();
+            // The merged multiplicities are counted in int: their sum must fit.
+            multiplicities += m * k;
+            if (multiplicities > static_cast<uint64_t>(INT_MAX)) {
+                throw Error(ErrorCode::kResourceLimit,
+                            "factor: the multiplicity " + std::to_string(m * k) + " of a factor is beyond the factor list");
+            }
             found.push_back({h, static_cast<int>(m * k)});
         }
     }
-    return group_factors(std::move(found), lc, variables);
+    return group_factors(std::move(found), lc, variables, univariate);
 }
 
 }  // namespace tovalix

@@ -485,5 +485,56 @@ TEST(FactorMultivariate, ContentInAnyVariableIsSplitOff) {
     }
 }
 
+// Products in one variable, factored one given factor at a time: the same
+// list, in the same order, as the product multiplied out gives (equal factors
+// of different given polynomials merged), also over a longer variable list;
+// at degrees no dense table holds, the list multiplies back with the
+// multiplicities expected.
+TEST(FactorMultivariate, GivenProductsInOneVariableMergeEqualFactors) {
+    const P x = var(0, kVarsX), one = cst(1, kVarsX);
+    const auto binomial = [&](uint32_t n, long c) { return px({{Rational(1), {n}}, {Rational(c), {0}}}); };
+    using Given = std::vector<std::pair<P, uint64_t>>;
+    const std::vector<Given> small = {
+        {{binomial(12, -1), 1}, {x + one, 1}},
+        {{binomial(12, 1), 1}, {x * x + one, 1}},
+        {{binomial(8, -1), 1}, {x * x - one, 2}},
+        {{cst(2, kVarsX) * x + cst(2, kVarsX), 1}, {cst(3, kVarsX) * x - cst(3, kVarsX), 1}},
+        {{one - x, 1}, {x + one, 2}, {cst(-1, kVarsX), 1}},
+        {{px({{Rational(1, 2), {1}}, {Rational(1, 3), {0}}}), 1}, {x * x - cst(4, kVarsX), 1}},
+        {{x * x * x - x, 1}, {x * x + x, 1}, {x, 3}},
+        {{binomial(10, -1), 1}, {binomial(15, -1), 1}},
+        {{x * x + one, 4}, {binomial(4, -1), 2}},
+        {{cst(7, kVarsX) * binomial(3, -2), 1}, {binomial(3, -2), 1}, {cst(1, kVarsX, 7), 1}},
+        {{x - cst(1, kVarsX, 2), 1}, {cst(2, kVarsX) * x - one, 1}},
+        {{binomial(20, 1) + x, 1}, {x + one, 1}},
+    };
+    for (const Given& g : small) {
+        P expanded = one;
+        for (const auto& [p, k] : g) expanded = expanded * poly_pow(p, k);
+        SCOPED_TRACE(expanded.to_string());
+        const GroupedFactors given = factor_given_product(g);
+        EXPECT_EQ(given, factor_univariate_grouped(expanded));
+        EXPECT_EQ(product(expand_grouped_factors(given)), expanded);
+        // Over [x, y] with y absent: the same list, kept over the longer list.
+        Given wide;
+        for (const auto& [p, k] : g) wide.emplace_back(change_variables(p, XY), k);
+        GroupedFactors back = factor_given_product(wide);
+        for (auto& [h, k] : back) h = change_variables(h, kVarsX);
+        EXPECT_EQ(back, given);
+    }
+    // (x^(10^8) - 1)(x^2 - 1): 81 cyclotomic factors, x - 1 and x + 1 twice.
+    const GroupedFactors list = factor_given_product({{binomial(100000000, -1), 1}, {x * x - one, 1}});
+    ASSERT_EQ(list.size(), 81u);
+    uint64_t degree = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& [h, k] = list[i];
+        degree += k * degree_in(h, 0);
+        EXPECT_EQ(k, i < 79 ? 1u : 2u) << h.to_string();
+    }
+    EXPECT_EQ(list[79].first, x - one);
+    EXPECT_EQ(list[80].first, x + one);
+    EXPECT_EQ(degree, 100000002u);
+}
+
 }  // namespace
 }  // namespace tovalix
