@@ -78,21 +78,34 @@ std::string integer_factorisation_text(const mpz_class& n) {
     return out;
 }
 
-// A product of polynomials in two or more variables as the user wrote it
-// (`parsed`, before simplification multiplies it out), factored one given
-// factor at a time (factor_given_product): the terms of each factor can
-// decide its factors where those of the product cannot. Nothing when the
+// A product of polynomials as the user wrote it (`parsed`, before
+// simplification multiplies it out), factored one given factor at a time
+// (factor_given_product): the terms of each factor can decide its factors
+// where those of the product cannot ((x^(10^4) - 1)(x + 1) is a binomial and
+// a line, its expansion a dense factorisation of degree 10^4 + 1), and
+// factors of smaller degree are cheaper apart in any case. Nothing when the
 // text is no such product, or a factor is no polynomial: the whole
 // polynomial is then factored as before.
 std::optional<GroupedFactors> factor_as_given(Context& ctx, const Expr& parsed) {
     std::vector<std::pair<Expr, uint64_t>> parts;
+    // A power is taken apart before its base is simplified, which would
+    // multiply it out: (x + 1)^(10^6) is the factor x + 1, a million times.
+    auto small_power = [](const Expr& e) {
+        return e.is_pow() && e.operand(1).is_integer() && e.operand(1).integer_value() > 0 &&
+               e.operand(1).integer_value() <= (1L << 20);
+    };
     auto add_part = [&](const Expr& written) {
-        const Expr part = simplify_full(ctx, written, &default_engine().assumptions());
-        if (part.is_pow() && part.operand(1).is_integer() && part.operand(1).integer_value() > 0 &&
-            part.operand(1).integer_value() <= (1L << 20)) {
-            parts.emplace_back(part.operand(0), part.operand(1).integer_value().get_ui());
+        Expr base = written;
+        uint64_t k = 1;
+        while (small_power(base) && k <= (uint64_t(1) << 20)) {
+            k *= base.operand(1).integer_value().get_ui();
+            base = base.operand(0);
+        }
+        const Expr part = simplify_full(ctx, base, &default_engine().assumptions());
+        if (small_power(part)) {
+            parts.emplace_back(part.operand(0), k * part.operand(1).integer_value().get_ui());
         } else {
-            parts.emplace_back(part, 1);
+            parts.emplace_back(part, k);
         }
     };
     const Expr& e = parsed;
@@ -127,7 +140,7 @@ std::optional<GroupedFactors> factor_as_given(Context& ctx, const Expr& parsed) 
         for (std::size_t v : occurring_variables(*p)) occurs[v] = true;
         given.emplace_back(std::move(*p), parts[i].second);
     }
-    if (std::count(occurs.begin(), occurs.end(), true) < 2) return std::nullopt;
+    if (std::count(occurs.begin(), occurs.end(), true) == 0) return std::nullopt;
     return factor_given_product(given);
 }
 
@@ -137,9 +150,40 @@ std::optional<GroupedFactors> factor_as_given(Context& ctx, const Expr& parsed) 
 // in infix, a repeated factor once with its multiplicity as the power. Other constants (0, 1, -1, 3/4) come back as themselves.
 std::string factor(const std::string& p) {
     Context& ctx = core_context();
-    const Expr e = core_simplify(p);
-    check_depth(ctx, e);
+    // A factor of multiplicity k is printed once with the power:
+    // (1 + x)^1000, not a thousand copies.
+    auto print = [&](const GroupedFactors& list) {
+        std::string out;
+        for (const auto& [g, k] : list) {
+            if (!out.empty()) out += "*";
+            out += "(" + expr_to_string(polynomial_to_expr(ctx, g)) + ")";
+            if (k > 1) out += "^" + std::to_string(k);
+        }
+        return out;
+    };
     // The host names the command before the message, so the messages here do not.
+    auto unprefixed = [](const Error& error) {
+        const std::string prefix = "factor: ", message = error.what();
+        if (message.rfind(prefix, 0) != 0) return error;
+        return Error(error.named_code(), message.substr(prefix.size()));
+    };
+    Expr e;
+    try {
+        e = core_simplify(p);
+    } catch (const Error& error) {
+        // A product too large to multiply out, (x + 1)^(10^6) (x - 1), can
+        // still be factored one given factor at a time.
+        if (error.named_code() != ErrorCode::kResourceLimit) throw;
+        std::optional<GroupedFactors> given;
+        try {
+            given = factor_as_given(ctx, core_parse(p));
+        } catch (const Error& again) {
+            throw unprefixed(again);
+        }
+        if (!given) throw;
+        return print(*given);
+    }
+    check_depth(ctx, e);
     if (e.is_integer() && abs(e.integer_value()) > 1) return integer_factorisation_text(e.integer_value());
     if (e.is_number()) return expr_to_string(e);
     const std::optional<Poly<Rational>> poly = expr_to_polynomial(ctx, e);
@@ -151,22 +195,16 @@ std::string factor(const std::string& p) {
     if (constant) return expr_to_string(e);
     GroupedFactors list;
     try {
-        const std::optional<GroupedFactors> given = factor_as_given(ctx, core_parse(p));
+        // A product whose expansion is a binomial is read from the
+        // binomial's two terms, faster than its given factors:
+        // (x - 1)(x^400 + ... + 1) is x^401 - 1.
+        const std::optional<GroupedFactors> given =
+            poly->terms.size() > 2 ? factor_as_given(ctx, core_parse(p)) : std::nullopt;
         list = given ? *given : factor_polynomial_grouped(*poly);
     } catch (const Error& error) {
-        const std::string prefix = "factor: ", message = error.what();
-        if (message.rfind(prefix, 0) != 0) throw;
-        throw Error(error.named_code(), message.substr(prefix.size()));
+        throw unprefixed(error);
     }
-    // A factor of multiplicity k is printed once with the power:
-    // (1 + x)^1000, not a thousand copies.
-    std::string out;
-    for (const auto& [g, k] : list) {
-        if (!out.empty()) out += "*";
-        out += "(" + expr_to_string(polynomial_to_expr(ctx, g)) + ")";
-        if (k > 1) out += "^" + std::to_string(k);
-    }
-    return out;
+    return print(list);
 }
 
 // "(f1)*(f2)*...": the factors over Q(√d) in list order. d is an integer in

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include "base/deadline.h"
@@ -90,14 +91,18 @@ std::vector<Poly<Rational>> cyclotomic_binomial_factors(uint64_t n, bool minus,
     return out;
 }
 
-// True when m >= 0 is the p-th power of an integer.
-bool is_integer_power(const mpz_class& m, uint64_t p) {
-    if (m <= 1) return true;
+// The integer r >= 0 with r^p = m (m >= 0, p >= 1), or nothing.
+std::optional<mpz_class> integer_root(const mpz_class& m, uint64_t p) {
+    if (m <= 1 || p == 1) return m;
     // Only 0 and 1 are p-th powers below 2^p.
-    if (p >= mpz_sizeinbase(m.get_mpz_t(), 2)) return false;
+    if (p >= mpz_sizeinbase(m.get_mpz_t(), 2)) return std::nullopt;
     mpz_class root;
-    return mpz_root(root.get_mpz_t(), m.get_mpz_t(), static_cast<unsigned long>(p)) != 0;
+    if (mpz_root(root.get_mpz_t(), m.get_mpz_t(), static_cast<unsigned long>(p)) == 0) return std::nullopt;
+    return root;
 }
+
+// True when m >= 0 is the p-th power of an integer.
+bool is_integer_power(const mpz_class& m, uint64_t p) { return integer_root(m, p).has_value(); }
 
 // True when num/den (den > 0, lowest terms) is the p-th power of a rational.
 bool is_rational_power(const mpz_class& num, const mpz_class& den, uint64_t p) {
@@ -124,6 +129,17 @@ bool binomial_is_irreducible(uint64_t n, const mpz_class& a, const mpz_class& b)
 }
 
 }  // namespace
+
+std::optional<Rational> real_rational_root(const Rational& c, uint64_t k) {
+    if (k == 0) throw Error(ErrorCode::kInvalidArgument, "real_rational_root: the order 0");
+    if (k % 2 == 0 && c.is_negative()) return std::nullopt;
+    const std::optional<mpz_class> num = integer_root(abs(c.numerator()), k);
+    if (!num) return std::nullopt;
+    const std::optional<mpz_class> den = integer_root(c.denominator(), k);
+    if (!den) return std::nullopt;
+    const Rational r = Rational(*num) / Rational(*den);
+    return c.is_negative() ? -r : r;
+}
 
 std::optional<std::vector<Poly<Rational>>> factor_binomial_by_terms(const Poly<Rational>& f) {
     if (f.terms.size() != 2 || f.variables.size() != 1) {

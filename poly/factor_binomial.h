@@ -10,6 +10,13 @@
 
 namespace tovalix {
 
+// The real k-th root of c (k >= 1) when it is rational: of the same sign as
+// c (for even k the other real root is its negative); nothing for c < 0 and
+// k even, or when no rational root exists. Its size is bounded by c's, so
+// any k costs at most one integer root of c's numerator and denominator
+// (none at all when k reaches their bit lengths). Error 100 for k = 0.
+std::optional<Rational> real_rational_root(const Rational& c, uint64_t k);
+
 // For f = a x^n + b in one variable (n >= 1, a > 0, b != 0, integer
 // coefficients without a common factor): its irreducible factors over Q when
 // the two terms decide them, each primitive with a positive leading

@@ -1,6 +1,7 @@
 #include "poly/factor_multivariate.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <numeric>
@@ -85,6 +86,22 @@ Poly<Rational> content_in(const Poly<Rational>& f, std::size_t i) {
     }
     for (const auto& [e, entry] : seen) {
         if (entry.first == 1 && entry.second) return one;
+    }
+    // A coefficient of one term makes the content a monomial: the least
+    // power of each other variable over all terms, read without a gcd.
+    bool single = false;
+    for (const auto& [e, entry] : seen) single = single || entry.first == 1;
+    if (single) {
+        Monomial low = f.terms.front().monomial;
+        for (const auto& t : f.terms) {
+            for (std::size_t v = 0; v < f.variables.size(); ++v) {
+                low.set_exponent(v, std::min(low.exponent_or_zero(v), t.monomial.exponent_or_zero(v)));
+            }
+        }
+        low.set_exponent(i, 0);
+        Poly<Rational> m(Rational(0), f.variables);
+        m.add_term(std::move(low), Rational(1));
+        return m;
     }
     std::map<uint32_t, Poly<Rational>> cs = coefficients_in(f, i);
     for (const auto& [e, c] : cs) {
@@ -778,8 +795,29 @@ void factor_primitive(const Poly<Rational>& f, int m, std::vector<Factored>& out
     const Poly<Rational> c = content_in(f, x);
     if (!is_constant_polynomial(c)) {
         factor_primitive(c, m, out);
-        factor_primitive_in(normalised(exact_divide_multivariate(f, c)), x, m, out);
+        Poly<Rational> rest = normalised(exact_divide_multivariate(f, c));
+        // A rest in one variable goes to the univariate factoriser, which
+        // reads a binomial's factors from its terms (x^(10^8) + 1).
+        if (occurring_variables(rest).size() <= 1) {
+            factor_primitive(rest, m, out);
+        } else {
+            factor_primitive_in(rest, x, m, out);
+        }
         return;
+    }
+    // Primitive and linear in x: irreducible. Otherwise a content in another
+    // variable is split off first: its coefficients there are few and small
+    // where the degree is huge (x y^(10^7) + 2 y^(10^7) + x^2 + 2 x is
+    // (x + 2)(y^(10^7) + x)), while the lifting would be dense in it.
+    if (degree_in(f, x) > 1) {
+        for (std::size_t i : used) {
+            if (i == x) continue;
+            const Poly<Rational> ci = content_in(f, i);
+            if (is_constant_polynomial(ci)) continue;
+            factor_primitive(ci, m, out);
+            factor_primitive(normalised(exact_divide_multivariate(f, ci)), m, out);
+            return;
+        }
     }
     factor_primitive_in(f, x, m, out);
 }
@@ -821,8 +859,11 @@ void factor_primitive_in(const Poly<Rational>& g, std::size_t x, int m, std::vec
 
 // The list of factor_multivariate_grouped from the irreducible factors found
 // (each normalised, over any variable list) of a polynomial over `variables`
-// whose lexicographic leading coefficient is lc.
-GroupedFactors group_factors(std::vector<Factored> found, Rational lc, const std::vector<std::string>& variables) {
+// whose lexicographic leading coefficient is lc. With `univariate` (one
+// variable, alone in the list) the factors of one multiplicity are in
+// factor_univariate_grouped's order instead.
+GroupedFactors group_factors(std::vector<Factored> found, Rational lc, const std::vector<std::string>& variables,
+                             bool univariate = false) {
     // Equal factors found on different paths are merged.
     std::vector<Factored> merged;
     for (Factored& h : found) {
@@ -838,9 +879,10 @@ GroupedFactors group_factors(std::vector<Factored> found, Rational lc, const std
         if (!same) merged.push_back(std::move(h));
     }
     std::vector<std::pair<Factored, std::string>> keyed;
-    for (Factored& h : merged) keyed.emplace_back(h, h.factor.to_string());
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    for (Factored& h : merged) keyed.emplace_back(h, univariate ? std::string() : h.factor.to_string());
+    std::sort(keyed.begin(), keyed.end(), [univariate](const auto& a, const auto& b) {
         if (a.first.multiplicity != b.first.multiplicity) return a.first.multiplicity < b.first.multiplicity;
+        if (univariate) return univariate_factor_order_less(a.first.factor, b.first.factor);
         const uint32_t da = total_degree(a.first.factor), db = total_degree(b.first.factor);
         if (da != db) return da < db;
         if (a.first.factor.terms.size() != b.first.factor.terms.size()) {
@@ -904,11 +946,25 @@ GroupedFactors factor_multivariate_grouped(const Poly<Rational>& f) {
 GroupedFactors factor_given_product(const std::vector<std::pair<Poly<Rational>, uint64_t>>& given) {
     if (given.empty()) throw Error(ErrorCode::kInvalidArgument, "factor: an empty product");
     const std::vector<std::string>& variables = given.front().first.variables;
-    std::vector<Factored> found;
-    Rational lc(1);
-    uint64_t total = 0;
+    // One occurring variable: over that variable alone, in the univariate order.
+    std::vector<bool> occurs(variables.size(), false);
     for (const auto& [p, k] : given) {
         if (p.variables != variables) throw Error(ErrorCode::kInvalidArgument, "factor: factors over different variables");
+        for (std::size_t v : occurring_variables(p)) occurs[v] = true;
+    }
+    const bool univariate = std::count(occurs.begin(), occurs.end(), true) == 1;
+    if (univariate && variables.size() > 1) {
+        const std::vector<std::string> one{variables[std::find(occurs.begin(), occurs.end(), true) - occurs.begin()]};
+        std::vector<std::pair<Poly<Rational>, uint64_t>> narrowed;
+        for (const auto& [p, k] : given) narrowed.emplace_back(change_variables(p, one), k);
+        GroupedFactors list = factor_given_product(narrowed);
+        for (auto& [h, k] : list) h = change_variables(h, variables);
+        return list;
+    }
+    std::vector<Factored> found;
+    Rational lc(1);
+    uint64_t total = 0, multiplicities = 0;
+    for (const auto& [p, k] : given) {
         if (p.is_zero()) return {{Poly<Rational>(Rational(0), variables), 1}};
         if (k == 0) continue;
         total += k;
@@ -925,10 +981,16 @@ GroupedFactors factor_given_product(const std::vector<std::pair<Poly<Rational>, 
         for (auto& [h, m] : factor_polynomial_grouped(p)) {
             if (is_constant_polynomial(h)) continue;
             check_wall_clock_limit();
+            // The merged multiplicities are counted in int: their sum must fit.
+            multiplicities += m * k;
+            if (multiplicities > static_cast<uint64_t>(INT_MAX)) {
+                throw Error(ErrorCode::kResourceLimit,
+                            "factor: the multiplicity " + std::to_string(m * k) + " of a factor is beyond the factor list");
+            }
             found.push_back({h, static_cast<int>(m * k)});
         }
     }
-    return group_factors(std::move(found), lc, variables);
+    return group_factors(std::move(found), lc, variables, univariate);
 }
 
 }  // namespace tovalix

@@ -45,9 +45,12 @@ GroupedFactors factor_multivariate_grouped(const Poly<Rational>& f);
 // power, in factor_multivariate_grouped's form: each given polynomial is
 // factored on its own, so the product is never multiplied out (its terms can
 // hide what the factors' own terms decide at once, as for
-// (x^n - 1)(y^n - 1)). All over one variable list, in which two or more
-// variables occur in the product. Errors as factor_multivariate, and 300
-// when the multiplicities add up past 2^30.
+// (x^n - 1)(y^n - 1), or (x^n - 1)(x^2 - 1) whose four terms leave a dense
+// factorisation of degree n + 2). All over one variable list; where one
+// variable occurs in the product, the list is factor_univariate_grouped's
+// (its order, the content, then -1). Equal factors of different given
+// polynomials are merged, their multiplicities added. Errors as
+// factor_multivariate, and 300 when the multiplicities add up past 2^30.
 GroupedFactors factor_given_product(const std::vector<std::pair<Poly<Rational>, uint64_t>>& given);
 
 }  // namespace tovalix

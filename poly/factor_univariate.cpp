@@ -36,26 +36,6 @@ IntCoeffs to_dense(const Poly<Rational>& f) {
     return dense_integer_coefficients(f);
 }
 
-// The order of the irreducible factors of one multiplicity, for polynomials
-// in x_0: degree first, then the coefficients from the constant term up, an
-// absent power counting as 0 (read from the terms, never from a dense list).
-bool dense_order_less(const Poly<Rational>& a, const Poly<Rational>& b) {
-    const auto exponent = [](const Poly<Rational>& p, std::size_t i) {
-        return i < p.terms.size() ? uint64_t{p.terms[i].monomial.exponent_or_zero(0)} : UINT64_MAX;
-    };
-    const uint64_t da = a.terms.empty() ? 0 : exponent(a, a.terms.size() - 1);
-    const uint64_t db = b.terms.empty() ? 0 : exponent(b, b.terms.size() - 1);
-    if (da != db) return da < db;
-    const Rational zero(0);
-    for (std::size_t i = 0, j = 0; i < a.terms.size() || j < b.terms.size();) {
-        const uint64_t e = std::min(exponent(a, i), exponent(b, j));
-        const Rational& ca = exponent(a, i) == e ? a.terms[i++].coefficient : zero;
-        const Rational& cb = exponent(b, j) == e ? b.terms[j++].coefficient : zero;
-        if (ca != cb) return ca < cb;
-    }
-    return false;
-}
-
 // A cubic's rational roots are searched among the divisors of its end
 // coefficients only while both stay at most this bound: there a split cubic
 // comes apart three times faster than by the modular method and an irreducible
@@ -85,8 +65,8 @@ bool factor_low_degree_dense(const IntCoeffs& f, std::vector<IntCoeffs>* out) {
 
 // Irreducible factors of a primitive square-free polynomial in x_0 (alone in
 // its variable list) with positive leading coefficient, ordered by
-// dense_order_less. A binomial whose two terms decide its factors is never
-// made dense.
+// univariate_factor_order_less. A binomial whose two terms decide its
+// factors is never made dense.
 std::vector<Poly<Rational>> factor_primitive_square_free(const Poly<Rational>& f) {
     std::vector<Poly<Rational>> out;
     Poly<Rational> rest = f;
@@ -106,7 +86,7 @@ std::vector<Poly<Rational>> factor_primitive_square_free(const Poly<Rational>& f
             for (const IntCoeffs& g : found) out.push_back(univariate_from_integers(g, f.variables));
         }
     }
-    std::sort(out.begin(), out.end(), dense_order_less);
+    std::sort(out.begin(), out.end(), univariate_factor_order_less);
     return out;
 }
 
@@ -187,6 +167,23 @@ std::optional<bool> square_free_past_a_gap(const Poly<Rational>& f, const Poly<R
 }
 
 }  // namespace
+
+bool univariate_factor_order_less(const Poly<Rational>& a, const Poly<Rational>& b) {
+    const auto exponent = [](const Poly<Rational>& p, std::size_t i) {
+        return i < p.terms.size() ? uint64_t{p.terms[i].monomial.exponent_or_zero(0)} : UINT64_MAX;
+    };
+    const uint64_t da = a.terms.empty() ? 0 : exponent(a, a.terms.size() - 1);
+    const uint64_t db = b.terms.empty() ? 0 : exponent(b, b.terms.size() - 1);
+    if (da != db) return da < db;
+    const Rational zero(0);
+    for (std::size_t i = 0, j = 0; i < a.terms.size() || j < b.terms.size();) {
+        const uint64_t e = std::min(exponent(a, i), exponent(b, j));
+        const Rational& ca = exponent(a, i) == e ? a.terms[i++].coefficient : zero;
+        const Rational& cb = exponent(b, j) == e ? b.terms[j++].coefficient : zero;
+        if (ca != cb) return ca < cb;
+    }
+    return false;
+}
 
 bool is_square_free(const Poly<Rational>& f) {
     if (is_constant_polynomial(f)) return true;

@@ -36,6 +36,12 @@ std::vector<Poly<Rational>> factor_univariate_impl(const Poly<Rational>& f);
 // would hold 10^9 copies.
 using GroupedFactors = std::vector<std::pair<Poly<Rational>, uint64_t>>;
 
+// The order of the irreducible factors of one multiplicity in the univariate
+// factor list, for polynomials in x_0: degree first, then the coefficients
+// from the constant term up, an absent power counting as 0 (read from the
+// terms, never from a dense list).
+bool univariate_factor_order_less(const Poly<Rational>& a, const Poly<Rational>& b);
+
 // factor_univariate's list, grouped.
 GroupedFactors factor_univariate_grouped(const Poly<Rational>& f);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <future>
+#include <numeric>
 #include <optional>
 #include <queue>
 #include <random>
@@ -24,6 +25,7 @@
 #include "poly/gfp_poly.h"
 #include "poly/sparse_gcd.h"
 #include "poly/sparse_modular_poly.h"
+#include "poly/factor_binomial.h"
 #include "poly/factor_univariate.h"
 #include "numbertheory/arithmetic_functions.h"
 #include "numbertheory/cyclotomic_polynomial.h"
@@ -1341,6 +1343,64 @@ std::optional<Poly<Rational>> gcd_of_small_and_huge(const Poly<Rational>& P, con
     return dp > dq ? gcd_with_small_operand(P, Q, v) : gcd_with_small_operand(Q, P, v);
 }
 
+// gcd(P, Q) of two binomials in one and the same variable x, read from their
+// terms: P = c1 x^k (x^a - c), Q = d1 x^l (x^b - d) with c, d != 0. With
+// g = gcd(a, b) = u a + w b, a common root r of x^a - c and x^b - d has
+// r^g = c^u d^w =: s, one rational number, with s^(a/g) = c and s^(b/g) = d;
+// conversely every root of x^g - s is then a common root. So the gcd is
+// x^min(k, l) (x^g - s) when c has a rational (a/g)-th root s that is also a
+// (b/g)-th root of d (a/g and b/g are coprime, so at most one of the two real
+// roots of either fits), and x^min(k, l) otherwise: gcd(x^a - 1, x^b - 1) is
+// x^gcd(a, b) - 1 at any degree, where the Euclidean and the modular roads
+// work on tables of the degree. Nothing when P and Q are not such binomials.
+std::optional<Poly<Rational>> gcd_of_binomials(const Poly<Rational>& P, const Poly<Rational>& Q) {
+    if (P.terms.size() != 2 || Q.terms.size() != 2) return std::nullopt;
+    const std::size_t v = only_variable(P);
+    if (v >= P.variables.size() || only_variable(Q) != v) return std::nullopt;
+    // Terms are kept in increasing order: the low term first.
+    const uint64_t k = P.terms[0].monomial.exponent_or_zero(v), l = Q.terms[0].monomial.exponent_or_zero(v);
+    const uint64_t a = P.terms[1].monomial.exponent_or_zero(v) - k, b = Q.terms[1].monomial.exponent_or_zero(v) - l;
+    const Rational c = -P.terms[0].coefficient / P.terms[1].coefficient;
+    const Rational d = -Q.terms[0].coefficient / Q.terms[1].coefficient;
+    const uint64_t g = std::gcd(a, b);
+    // The real roots of order n, from the one real_rational_root gives.
+    auto real_roots = [](const std::optional<Rational>& r, uint64_t n) {
+        std::vector<Rational> out;
+        if (r) out.push_back(*r);
+        if (r && n % 2 == 0) out.push_back(-*r);
+        return out;
+    };
+    std::optional<Rational> s;
+    for (const Rational& x : real_roots(real_rational_root(c, a / g), a / g)) {
+        for (const Rational& y : real_roots(real_rational_root(d, b / g), b / g)) {
+            if (x == y) s = x;
+        }
+    }
+    Poly<Rational> out(Rational(1), P.variables);
+    if (s) {
+        out = Poly<Rational>(Rational(0), P.variables);
+        Monomial high = Monomial::zeros(P.variables.size());
+        high.set_exponent(v, static_cast<uint32_t>(g));
+        out.add_term(std::move(high), Rational(1));
+        out.add_term(Monomial::zeros(P.variables.size()), -*s);
+    }
+    if (const uint64_t low = std::min(k, l); low > 0) {
+        for (auto& t : out.terms) t.monomial.set_exponent(v, static_cast<uint32_t>(t.monomial.exponent_or_zero(v) + low));
+    }
+    return out;
+}
+
+// The gcd of primitive P and Q where their terms decide it: a constant
+// operand, two binomials in one variable (gcd_of_binomials), or a small
+// operand against one of huge degree (gcd_of_small_and_huge).
+std::optional<Poly<Rational>> gcd_by_terms(const Poly<Rational>& P, const Poly<Rational>& Q) {
+    // A constant divides everything and shares no factor: no division of the
+    // other operand (a dense one at its degree) is needed to say so.
+    if (is_constant_poly(P) || is_constant_poly(Q)) return Poly<Rational>(Rational(1), P.variables);
+    if (std::optional<Poly<Rational>> g = gcd_of_binomials(P, Q)) return g;
+    return gcd_of_small_and_huge(P, Q);
+}
+
 Poly<Rational> gcd_multivariate_with(Poly<Rational> A, Poly<Rational> B, GcdMethod method) {
     if (A.terms.empty()) {
         if (B.terms.empty()) return A;
@@ -1357,7 +1417,7 @@ Poly<Rational> gcd_multivariate_with(Poly<Rational> A, Poly<Rational> B, GcdMeth
     if (A.variables.size() <= 1) {
         // One variable: the Euclidean road of a sparse operand of huge degree
         // grows its coefficients without end, and the modular one is dense.
-        if (std::optional<Poly<Rational>> g = gcd_of_small_and_huge(primitive_part(A), primitive_part(B)))
+        if (std::optional<Poly<Rational>> g = gcd_by_terms(primitive_part(A), primitive_part(B)))
             return times_constant(make_monic(*g), cg);
         return univariate_gcd(std::move(A), std::move(B));
     }
@@ -1368,7 +1428,7 @@ Poly<Rational> gcd_multivariate_with(Poly<Rational> A, Poly<Rational> B, GcdMeth
     Poly<Rational> P = ca.is_one() ? std::move(A) : primitive_part(A);
     Poly<Rational> Q = cb.is_one() ? std::move(B) : primitive_part(B);
     Poly<Rational> G;
-    std::optional<Poly<Rational>> sparse = gcd_of_small_and_huge(P, Q);
+    std::optional<Poly<Rational>> sparse = gcd_by_terms(P, Q);
     if (sparse) {
         G = std::move(*sparse);
     } else if (is_constant_poly(P) || is_constant_poly(Q)) {

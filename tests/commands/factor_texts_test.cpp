@@ -101,8 +101,9 @@ TEST(FactorText, ConstantsAndRefusals) {
 TEST(FactorText, GivenProductsMultiplyBack) {
     const std::vector<std::string> xy = {"x", "y"};
     Context& ctx = core::core_context();
-    const char* cases[] = {"(x^6 - 1)*(y^4 - 1)", "-3*(x - y)^2*(x + y)*(2*x - 2)", "(x^2 - y)^3*(x*y + 1)*x",
-                           "(x^2 + y^2)*(x^2 - y^2)/6"};
+    const char* cases[] = {"(x^6 - 1)*(y^4 - 1)",       "-3*(x - y)^2*(x + y)*(2*x - 2)", "(x^2 - y)^3*(x*y + 1)*x",
+                           "(x^2 + y^2)*(x^2 - y^2)/6", "(x^12 - 1)*(x^6 + 1)*(x + 1)^2", "-(2*x - 2)*(x^2 - 1)^3/4",
+                           "((x^2 + 1)^2)^3*(x^4 - 1)",  "(x - 1)*(x^5 + x^4 + x^3 + x^2 + x + 1)"};
     for (const char* text : cases) {
         const std::string out = core::factor(text);
         Poly<Rational> product(Rational(1), xy);
@@ -116,6 +117,12 @@ TEST(FactorText, GivenProductsMultiplyBack) {
     const std::string big = core::factor("(x^(10^8) - 1)*(y^(10^8) - 1)");
     EXPECT_EQ(pieces(big).size(), 162u);
     EXPECT_EQ(big.rfind("(-1 + x)*(-1 + y)*(1 + x)*(1 + y)*", 0), 0u) << big.substr(0, 200);
+    // In one variable: x - 1 and x + 1 twice, beside 79 more cyclotomic factors.
+    const std::string one = core::factor("(x^(10^8) - 1)*(x^2 - 1)");
+    EXPECT_EQ(pieces(one).size(), 81u);
+    EXPECT_NE(one.find("*(-1 + x)^2*(1 + x)^2"), std::string::npos) << one.substr(one.size() - 200);
+    // A power too large to multiply out is taken apart.
+    EXPECT_EQ(core::factor("(x + 1)^(10^6)*(x - 1)"), "(-1 + x)*(1 + x)^1000000");
 }
 
 // Irreducible by their Newton polygons, whatever the degrees: the input comes back as its one factor.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,32 @@ TEST(FactorBinomial, SeveralVariablesMultiplyBack) {
     }
     EXPECT_THROW(factor_sparse_binomial(x * y - x), Error);
     EXPECT_THROW(factor_sparse_binomial(x + y + z), Error);
+}
+
+// The real k-th root of a rational, raised back to the k-th power; none
+// where no rational one exists, whatever k.
+TEST(FactorBinomial, RealRationalRoots) {
+    struct Case {
+        Rational c;
+        uint64_t k;
+        std::optional<Rational> root;
+    };
+    const std::vector<Case> cases = {
+        {Rational(8, 27), 3, Rational(2, 3)},  {Rational(-8, 27), 3, Rational(-2, 3)},
+        {Rational(16), 4, Rational(2)},        {Rational(-16), 4, std::nullopt},
+        {Rational(1), 500000000, Rational(1)}, {Rational(-1), 500000001, Rational(-1)},
+        {Rational(2), 500000000, std::nullopt}, {Rational(1, 2), 3, std::nullopt},
+        {Rational(-5, 7), 1, Rational(-5, 7)},  {Rational(1024), 10, Rational(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.c.to_string() + " " + std::to_string(c.k));
+        const std::optional<Rational> r = real_rational_root(c.c, c.k);
+        EXPECT_EQ(r, c.root);
+        if (r && c.k < 64) {
+            EXPECT_EQ(rational_pow(*r, c.k), c.c);
+        }
+    }
+    EXPECT_THROW(real_rational_root(Rational(4), 0), Error);
 }
 
 }  // namespace

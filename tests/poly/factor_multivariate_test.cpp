@@ -450,5 +450,91 @@ TEST(FactorMultivariate, LinearInOneVariableSplitsOffTheContent) {
     EXPECT_EQ(list[0], huge);
 }
 
+// A content in a variable other than the main one (the one of least
+// degree) is split off from the coefficients there, before any image or
+// lifting dense in that variable: at moderate degrees each factor is shown
+// irreducible, at huge ones the list multiplies back with the factors' count.
+TEST(FactorMultivariate, ContentInAnyVariableIsSplitOff) {
+    const P x = var(0, XY), y = var(1, XY), one = cst(1, XY);
+    const P y300 = sparse_xy({{1, 0, 300}});
+    struct Row {
+        P f;
+        std::size_t factors;
+    };
+    const std::vector<Row> moderate = {
+        {(x * x + x + cst(2, XY)) * (y300 + x), 2},
+        {(x + cst(2, XY)) * (y300 + x), 2},
+        {(x * x * x + one) * (y300 + x), 3},           // (x + 1)(x^2 - x + 1)
+        {(x * x - cst(2, XY)) * (y300 * y + x * x * y + one), 2},
+        {sparse_xy({{1, 16, 0}, {1, 0, 0}}) * sparse_xy({{1, 0, 16}, {1, 0, 0}}), 2},  // Φ32(x) Φ32(y)
+        {sparse_xy({{1, 6, 0}, {-1, 0, 0}}) * (y300 * x + y + one), 5},
+    };
+    std::mt19937_64 gen(14);
+    for (const Row& r : moderate) check_factorisation(r.f, r.factors, gen);
+    const std::vector<Row> huge = {
+        // x^2 y^(10^7) + x y^(10^7) + 2 y^(10^7) + x^3 + x^2 + 2x
+        {sparse_xy({{1, 2, 10000000}, {1, 1, 10000000}, {2, 0, 10000000}, {1, 3, 0}, {1, 2, 0}, {2, 1, 0}}), 2},
+        {sparse_xy({{1, 1, 10000000}, {2, 0, 10000000}, {1, 2, 0}, {2, 1, 0}}), 2},
+        // (x^(2^23) + 1)(y^(2^23) + 1), each factor irreducible (Φ of a power of 2)
+        {sparse_xy({{1, 8388608, 8388608}, {1, 8388608, 0}, {1, 0, 8388608}, {1, 0, 0}}), 2},
+    };
+    for (const Row& r : huge) {
+        const std::vector<P> list = factor_multivariate(r.f);
+        EXPECT_EQ(product(list, XY), r.f);
+        EXPECT_EQ(nonconstant_count(list), r.factors) << r.f.to_string();
+    }
+}
+
+// Products in one variable, factored one given factor at a time: the same
+// list, in the same order, as the product multiplied out gives (equal factors
+// of different given polynomials merged), also over a longer variable list;
+// at degrees no dense table holds, the list multiplies back with the
+// multiplicities expected.
+TEST(FactorMultivariate, GivenProductsInOneVariableMergeEqualFactors) {
+    const P x = var(0, kVarsX), one = cst(1, kVarsX);
+    const auto binomial = [&](uint32_t n, long c) { return px({{Rational(1), {n}}, {Rational(c), {0}}}); };
+    using Given = std::vector<std::pair<P, uint64_t>>;
+    const std::vector<Given> small = {
+        {{binomial(12, -1), 1}, {x + one, 1}},
+        {{binomial(12, 1), 1}, {x * x + one, 1}},
+        {{binomial(8, -1), 1}, {x * x - one, 2}},
+        {{cst(2, kVarsX) * x + cst(2, kVarsX), 1}, {cst(3, kVarsX) * x - cst(3, kVarsX), 1}},
+        {{one - x, 1}, {x + one, 2}, {cst(-1, kVarsX), 1}},
+        {{px({{Rational(1, 2), {1}}, {Rational(1, 3), {0}}}), 1}, {x * x - cst(4, kVarsX), 1}},
+        {{x * x * x - x, 1}, {x * x + x, 1}, {x, 3}},
+        {{binomial(10, -1), 1}, {binomial(15, -1), 1}},
+        {{x * x + one, 4}, {binomial(4, -1), 2}},
+        {{cst(7, kVarsX) * binomial(3, -2), 1}, {binomial(3, -2), 1}, {cst(1, kVarsX, 7), 1}},
+        {{x - cst(1, kVarsX, 2), 1}, {cst(2, kVarsX) * x - one, 1}},
+        {{binomial(20, 1) + x, 1}, {x + one, 1}},
+    };
+    for (const Given& g : small) {
+        P expanded = one;
+        for (const auto& [p, k] : g) expanded = expanded * poly_pow(p, k);
+        SCOPED_TRACE(expanded.to_string());
+        const GroupedFactors given = factor_given_product(g);
+        EXPECT_EQ(given, factor_univariate_grouped(expanded));
+        EXPECT_EQ(product(expand_grouped_factors(given)), expanded);
+        // Over [x, y] with y absent: the same list, kept over the longer list.
+        Given wide;
+        for (const auto& [p, k] : g) wide.emplace_back(change_variables(p, XY), k);
+        GroupedFactors back = factor_given_product(wide);
+        for (auto& [h, k] : back) h = change_variables(h, kVarsX);
+        EXPECT_EQ(back, given);
+    }
+    // (x^(10^8) - 1)(x^2 - 1): 81 cyclotomic factors, x - 1 and x + 1 twice.
+    const GroupedFactors list = factor_given_product({{binomial(100000000, -1), 1}, {x * x - one, 1}});
+    ASSERT_EQ(list.size(), 81u);
+    uint64_t degree = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& [h, k] = list[i];
+        degree += k * degree_in(h, 0);
+        EXPECT_EQ(k, i < 79 ? 1u : 2u) << h.to_string();
+    }
+    EXPECT_EQ(list[79].first, x - one);
+    EXPECT_EQ(list[80].first, x + one);
+    EXPECT_EQ(degree, 100000002u);
+}
+
 }  // namespace
 }  // namespace tovalix

@@ -6,6 +6,7 @@
 #include "poly/multivariate_division.h"
 #include "poly/multivariate_gcd.h"
 #include "poly/poly_content.h"
+#include "poly/poly_gcd.h"
 #include "poly/poly_mul.h"
 #include "poly/sample_values.h"
 #include "numbertheory/primes.h"
@@ -302,6 +303,50 @@ TEST(MultivariateGcd, SmallOperandAgainstHugeDegree) {
     // Not cyclotomic: 2 is a root of both, the exact road decides.
     const Poly<Rational> two = term_x(1, 5000) - term_x(1, 4999) * cst(2, XY);  // x^4999 (x - 2)
     EXPECT_EQ(gcd_multivariate(two + x - cst(2, XY), x - cst(2, XY)), x - cst(2, XY));
+}
+
+// Two binomials c1 x^(k+a) + c0 x^k: their gcd is read from the terms, and
+// agrees with the univariate gcd's Euclidean and modular road at small
+// degrees; at huge degrees gcd(x^a - 1, x^b - 1) = x^gcd(a, b) - 1.
+TEST(MultivariateGcd, BinomialsReadFromTheirTerms) {
+    // c1 x^(k+a) + c0 x^k in x alone.
+    const auto binomial = [](long c1, uint32_t a, long c0, uint32_t k, long den = 1) {
+        return px({{Rational(c1), {k + a}}, {Rational(c0, den), {k}}});
+    };
+    struct Case {
+        Poly<Rational> p, q;
+    };
+    const std::vector<Case> cases = {
+        {binomial(1, 12, -1, 0), binomial(1, 18, -1, 0)},     // x^6 - 1
+        {binomial(1, 6, 1, 0), binomial(1, 4, 1, 0)},         // x^2 + 1
+        {binomial(1, 6, 1, 0), binomial(1, 3, 1, 0)},         // 1: x^3 + 1 has no root of x^6 + 1
+        {binomial(1, 6, 8, 0), binomial(1, 4, -4, 0)},        // x^2 + 2
+        {binomial(1, 6, -8, 0), binomial(1, 4, -4, 0)},       // x^2 - 2
+        {binomial(8, 6, -1, 0), binomial(4, 4, -1, 0)},       // x^2 - 1/2
+        {binomial(1, 6, -64, 0), binomial(2, 9, -2048, 1)},   // 1: 1024 is no cube
+        {binomial(1, 6, -64, 3), binomial(1, 9, 512, 2)},     // x^2 (x^3 + 8)
+        {binomial(3, 4, -3, 0), binomial(6, 6, -6, 0)},       // 3 (x^2 - 1)
+        {binomial(1, 15, -8, 0), binomial(1, 10, -4, 0)},     // x^5 - 2
+        {binomial(1, 15, 8, 0), binomial(1, 10, -4, 0)},      // x^5 + 2
+        {binomial(1, 15, -32, 0), binomial(1, 10, -4, 0)},    // 1: 32 is no cube
+        {binomial(1, 3, -1, 0, 8), binomial(4, 2, -1, 0)},    // x - 1/2
+        {binomial(1, 4, 1, 2), binomial(1, 4, -1, 5)},        // x^2
+        {binomial(2, 7, 3, 0), binomial(5, 7, 3, 0)},         // 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.p.to_string() + ", " + c.q.to_string());
+        const Poly<Rational> g = gcd_multivariate(c.p, c.q);
+        EXPECT_EQ(g, univariate_gcd_euclidean(c.p, c.q));
+        EXPECT_EQ(g, univariate_gcd_modular(c.p, c.q));
+        EXPECT_EQ(gcd_multivariate(c.q, c.p), g);
+    }
+    // Over a longer variable list, and at degrees no dense table holds.
+    const Poly<Rational> one = cst(1, XY);
+    EXPECT_EQ(gcd_multivariate(term_x(1, 1000000000) - one, term_x(1, 1000000002) - one), term_x(1, 2) - one);
+    EXPECT_EQ(gcd_multivariate(term_x(1, 1000000000) - one, term_x(1, 999999999) - one), term_x(1, 1) - one);
+    EXPECT_EQ(gcd_multivariate(term_x(1, 1000000000) + one, term_x(1, 1000000002) - one), one);
+    EXPECT_EQ(gcd_multivariate(term_x(1, 3000000000u) - cst(8, XY), term_x(1, 2000000000) - cst(4, XY)),
+              term_x(1, 1000000000) - cst(2, XY));
 }
 
 }  // namespace
