@@ -35,45 +35,111 @@ void crt_extend(mpz_class& X, const mpz_class& M, FieldResidue<Field> M_inverse,
 }
 
 // The X in [0, M), M = prod p_i, with X = r_i mod p_i for pairwise coprime
-// p_i (at least one), by a balanced tree: halves are merged as X = X1 + M1 t,
-// t = (X2 - X1) M1^-1 mod M2, so the cost is that of a few products of the
-// final size times the depth, not the quadratic cost of one prime at a time.
-// The deadline is polled between merges.
+// word primes p_i (at least one), by a product tree: the moduli are
+// multiplied up in pairs; the cofactors c_i = (M / p_i) mod p_i come down it
+// (a node's c, (M / node) mod node, gives its children c M_right mod M_left
+// and c M_left mod M_right); and X = sum_i (r_i c_i^-1 mod p_i) M / p_i goes
+// back up as X_node = X_left M_right + X_right M_left. The cost is a few
+// products and divisions of the value's size a level, where merging one
+// prime at a time is quadratic and merging halves by inverses is slower
+// still. The deadline is polled between nodes; a level's single products can
+// run long, so before each level its time is foreseen from the level before
+// (check_wall_clock_room).
 inline mpz_class crt_product_tree(const std::vector<uint64_t>& residues, const std::vector<uint64_t>& primes,
                                   mpz_class& M) {
-    struct Node {
-        mpz_class x, m;
+    std::vector<std::vector<mpz_class>> tree(1, std::vector<mpz_class>(primes.size()));
+    for (std::size_t i = 0; i < primes.size(); ++i)
+        mpz_set_ui(tree[0][i].get_mpz_t(), static_cast<unsigned long>(primes[i]));
+    int64_t level_ns = 0;
+    const auto timed_level = [&level_ns](auto&& body, int64_t foreseen) {
+        check_wall_clock_room(foreseen);
+        const int64_t start = wall_clock_now_ns();
+        body();
+        level_ns = wall_clock_now_ns() - start;
     };
-    std::vector<Node> level;
-    level.reserve(primes.size());
-    for (std::size_t i = 0; i < primes.size(); ++i) {
-        Node node;
-        mpz_set_ui(node.x.get_mpz_t(), static_cast<unsigned long>(residues[i]));
-        mpz_set_ui(node.m.get_mpz_t(), static_cast<unsigned long>(primes[i]));
-        level.push_back(std::move(node));
+    while (tree.back().size() > 1) {
+        std::vector<mpz_class> above((tree.back().size() + 1) / 2);
+        timed_level(
+            [&] {
+                const std::vector<mpz_class>& below = tree.back();
+                for (std::size_t i = 0; i < above.size(); ++i) {
+                    check_wall_clock_limit_now();
+                    if (2 * i + 1 < below.size()) mpz_mul(above[i].get_mpz_t(), below[2 * i].get_mpz_t(), below[2 * i + 1].get_mpz_t());
+                    else above[i] = below[2 * i];
+                }
+            },
+            2 * level_ns);
+        tree.push_back(std::move(above));
     }
+    // Down: the cofactors, a division of twice a node's size per child.
+    std::vector<mpz_class> cofactor(1, mpz_class(1)), next;
     mpz_class t;
-    while (level.size() > 1) {
-        std::vector<Node> next;
-        next.reserve((level.size() + 1) / 2);
-        for (std::size_t i = 0; i + 1 < level.size(); i += 2) {
-            check_wall_clock_limit_now();
-            Node& a = level[i];
-            Node& b = level[i + 1];
-            mpz_invert(t.get_mpz_t(), a.m.get_mpz_t(), b.m.get_mpz_t());
-            b.x -= a.x;
-            b.x *= t;
-            mpz_fdiv_r(b.x.get_mpz_t(), b.x.get_mpz_t(), b.m.get_mpz_t());
-            b.x *= a.m;
-            a.x += b.x;
-            a.m *= b.m;
-            next.push_back(std::move(a));
-        }
-        if (level.size() % 2 == 1) next.push_back(std::move(level.back()));
-        level = std::move(next);
+    for (std::size_t h = tree.size() - 1; h-- > 0;) {
+        const std::vector<mpz_class>& nodes = tree[h];
+        next.assign(nodes.size(), mpz_class(0));
+        timed_level(
+            [&] {
+                for (std::size_t i = 0; i < nodes.size(); ++i) {
+                    check_wall_clock_limit_now();
+                    const std::size_t sibling = i ^ 1;
+                    if (sibling < nodes.size()) {
+                        mpz_mul(t.get_mpz_t(), cofactor[i / 2].get_mpz_t(), nodes[sibling].get_mpz_t());
+                        mpz_fdiv_r(next[i].get_mpz_t(), t.get_mpz_t(), nodes[i].get_mpz_t());
+                    } else {
+                        mpz_fdiv_r(next[i].get_mpz_t(), cofactor[i / 2].get_mpz_t(), nodes[i].get_mpz_t());
+                    }
+                }
+            },
+            4 * level_ns);
+        cofactor.swap(next);
     }
-    M = std::move(level.front().m);
-    return std::move(level.front().x);
+    // The leaves: r_i c_i^-1 mod p_i.
+    std::vector<mpz_class> value(primes.size());
+    for (std::size_t i = 0; i < primes.size(); ++i) {
+        check_wall_clock_limit();
+        const uint64_t p = primes[i];
+        const uint64_t c = mpz_get_ui(cofactor[i].get_mpz_t());
+        const auto inverse = static_cast<uint64_t>(
+            [&] {
+                // The cofactor is a unit modulo p: the extended Euclidean algorithm in words.
+                __int128 a = 0, b = 1;
+                uint64_t u = p, v = c;
+                while (v != 0) {
+                    const uint64_t q = u / v;
+                    const __int128 nb = a - static_cast<__int128>(q) * b;
+                    a = b;
+                    b = nb;
+                    const uint64_t nv = u - q * v;
+                    u = v;
+                    v = nv;
+                }
+                return a < 0 ? a + p : a;
+            }());
+        const unsigned __int128 product = static_cast<unsigned __int128>(residues[i] % p) * inverse;
+        mpz_set_ui(value[i].get_mpz_t(), static_cast<unsigned long>(product % p));
+    }
+    // Up: X_node = X_left M_right + X_right M_left.
+    for (std::size_t h = 0; h + 1 < tree.size(); ++h) {
+        const std::vector<mpz_class>& nodes = tree[h];
+        next.assign(tree[h + 1].size(), mpz_class(0));
+        timed_level(
+            [&] {
+                for (std::size_t i = 0; i < next.size(); ++i) {
+                    check_wall_clock_limit_now();
+                    if (2 * i + 1 < nodes.size()) {
+                        mpz_mul(next[i].get_mpz_t(), value[2 * i].get_mpz_t(), nodes[2 * i + 1].get_mpz_t());
+                        mpz_addmul(next[i].get_mpz_t(), value[2 * i + 1].get_mpz_t(), nodes[2 * i].get_mpz_t());
+                    } else {
+                        next[i] = value[2 * i];
+                    }
+                }
+            },
+            2 * level_ns);
+        value.swap(next);
+    }
+    M = std::move(tree.back().front());
+    mpz_fdiv_r(value.front().get_mpz_t(), value.front().get_mpz_t(), M.get_mpz_t());
+    return std::move(value.front());
 }
 
 }  // namespace tovalix

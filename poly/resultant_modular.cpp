@@ -393,10 +393,11 @@ mpz_class resultant_univariate_by_primes(const IntTerms& A, const IntTerms& B, d
                                static_cast<double>(df) * log2_mahler_bound(gd, static_cast<double>(df)) + 2.0;
         bits_needed = std::min(bits_needed, measure);
     }
-    // Each prime: its residue, its modulus and its node in the remaindering
-    // tree; the tree's last merges hold some 8 integers of the value's size.
+    // Each prime: its residue, its modulus and its leaf in the remaindering
+    // tree, whose every level holds the value's size once, and some 8
+    // integers of that size beside it at the top.
     const double primes_wanted = bits_needed / 61.0 + 2;
-    const double tree_bytes = std::min(primes_wanted * 80 + bits_needed, 1e18);
+    const double tree_bytes = std::min(primes_wanted * 80 + (std::log2(primes_wanted) + 9) * bits_needed / 8, 1e18);
     require_memory(static_cast<std::size_t>(tree_bytes), "the resultant's remaindering tree");
     // The dense road, f's image made whole and reduced, where the terms
     // save nothing.

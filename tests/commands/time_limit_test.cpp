@@ -3,9 +3,11 @@
 // it ends with Error 304 a moment after that second.
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -143,11 +145,11 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
         {"factor with a content of huge degree", [] { return core::factor("(x^(10^8) - 1)*y + x^2 - 1"); }, 1.0},
         // the Aberth start points and the coefficient list of a degree of 10^7
         {"roots of a huge degree", [] { return core::roots("x^10000000 - 1", "x"); }, 1.0},
-        // dense modular images, an operand of degree 10^6 against one of 100
-        {"resultant on the dense road", [] { return core::resultant("x^1000000 + x + 1", "x^100 + x + 1", "x"); }, 1.0},
-        // x^k mod g by repeated squaring, its integers of some 10^9 bits
-        {"resultant by repeated squaring",
-         [] { return core::resultant("x^4000000000 + x + 1", "x^2 - x - 1", "x"); }, 1.0},
+        // an operand of degree 10^6 against one of 100: a value of some 10^6 bits
+        {"resultant of a sparse operand", [] { return core::resultant("x^1000000 + x + 1", "x^100 + x + 1", "x"); }, 1.0},
+        // a value of some 7·10^7 bits: a million primes, and their remaindering tree
+        {"resultant of a huge value",
+         [] { return core::resultant("x^100000000 + x + 1", "x^2 - x - 1", "x"); }, 1.0},
         // the decimal text of a value of 14 million digits, written in pieces
         {"decimal text of a huge resultant", [] { return core::resultant("x^(3*10^7) - 1", "x - 3", "x"); }, 1.0},
         // a series whose coefficients grow to 300000 digits, and their text
@@ -189,6 +191,30 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
     EXPECT_EQ(core::factor("x^2 - 1"), "(-1 + x)*(1 + x)");
 }
 
+// Runs c under a limit of one second: it ends with one of `codes`, and, as
+// in the table above, within one second more wherever the machine leaves the
+// thread a core (the thread's CPU time where it does not).
+void expect_ends_soon_after_one_second(const Case& c, std::initializer_list<int> codes) {
+    SCOPED_TRACE(c.family);
+    Disarm disarm;
+    set_wall_clock_limit(1);
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = thread_cpu_seconds();
+    try {
+        const std::string answer = c.call();
+        rethrow_if_wall_clock_expired();
+        ADD_FAILURE() << "answered within the limit: " << answer.substr(0, 200);
+    } catch (const Error& e) {
+        EXPECT_NE(std::find(codes.begin(), codes.end(), e.code()), codes.end()) << e.what();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = thread_cpu_seconds() - cpu_start;
+    EXPECT_LT(seconds, 60.0);
+    if (seconds >= 1.0 + kSanitizerSlowdown) {
+        EXPECT_LT(cpu, 1.0 + kSanitizerSlowdown) << seconds << " s on the wall clock";
+    }
+}
+
 // The groups: the element-by-element work on the largest groups the element
 // limit admits, a stabiliser chain of large degree and Freudenthal's
 // recursion over E8's dominant weights, each some seconds to minutes without
@@ -201,27 +227,7 @@ TEST(TimeLimit, GroupFamilyEndsSoonAfterTheLimit) {
         {"stabiliser chain of S2000", [] { return group_order(symmetric_group(2000)).get_str().substr(0, 100); }},
         {"E8 weights", [] { return std::to_string(lie_weight_multiplicities("E8", {1, 1, 1, 1, 1, 1, 1, 1}).dimension); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.family);
-        Disarm disarm;
-        set_wall_clock_limit(1);
-        const auto start = std::chrono::steady_clock::now();
-        const double cpu_start = thread_cpu_seconds();
-        try {
-            const std::string answer = c.call();
-            rethrow_if_wall_clock_expired();
-            ADD_FAILURE() << "answered within the limit: " << answer.substr(0, 200);
-        } catch (const Error& e) {
-            EXPECT_EQ(e.code(), 304) << e.what();
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double cpu = thread_cpu_seconds() - cpu_start;
-        // As above: the wall clock only where the machine leaves the thread a core.
-        EXPECT_LT(seconds, 60.0);
-        if (seconds >= 1.0 + kSanitizerSlowdown) {
-            EXPECT_LT(cpu, 1.0 + kSanitizerSlowdown) << seconds << " s on the wall clock";
-        }
-    }
+    for (const Case& c : cases) expect_ends_soon_after_one_second(c, {304});
 }
 
 // The Groebner engines and the ideal commands on them: generators taken in by
@@ -246,27 +252,7 @@ TEST(TimeLimit, GroebnerFamilyEndsSoonAfterTheLimit) {
         {"F5 on binomials of degree 10^5", [] { return core::groebner("x^(10^5)*y - 1, y^(10^5)*x - 1"); }},
         {"direct lex run over GF(7)", [] { return core::gbp("7", "x^(10^8) - y, y^3 - x"); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.family);
-        Disarm disarm;
-        set_wall_clock_limit(1);
-        const auto start = std::chrono::steady_clock::now();
-        const double cpu_start = thread_cpu_seconds();
-        try {
-            const std::string answer = c.call();
-            rethrow_if_wall_clock_expired();
-            ADD_FAILURE() << "answered within the limit: " << answer.substr(0, 200);
-        } catch (const Error& e) {
-            EXPECT_TRUE(e.code() == 304 || e.code() == 302) << e.what();
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double cpu = thread_cpu_seconds() - cpu_start;
-        // As above: the wall clock only where the machine leaves the thread a core.
-        EXPECT_LT(seconds, 60.0);
-        if (seconds >= 1.0 + kSanitizerSlowdown) {
-            EXPECT_LT(cpu, 1.0 + kSanitizerSlowdown) << seconds << " s on the wall clock";
-        }
-    }
+    for (const Case& c : cases) expect_ends_soon_after_one_second(c, {304, 302});
 }
 
 // The ideal commands whose answers the generators decide: a staircase of
