@@ -1,6 +1,7 @@
 // Deterministic 64-bit primality, random primes and the integer gcd.
 #include "numbertheory/primes.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -71,10 +72,34 @@ uint64_t word_prime(std::size_t index) {
     std::lock_guard<std::mutex> guard(lock);
     const std::size_t i = index - 64;
     if (more.size() <= i) {
-        uint64_t c = more.empty() ? kFirstWordPrimes[63] - 2 : more.back() - 2;
+        // Descending segments of odd candidates, sieved by the odd primes
+        // below 2^12 before the deterministic test: about one candidate in
+        // eight is left to test, where one in twenty-two is prime. A segment
+        // is always finished, so the next call starts below it.
+        static const std::vector<uint32_t> sieving = [] {
+            std::vector<uint32_t> primes;
+            for (uint32_t q = 3; q < 4096; q += 2) {
+                bool prime = true;
+                for (uint32_t d = 3; d * d <= q && prime; d += 2) prime = q % d != 0;
+                if (prime) primes.push_back(q);
+            }
+            return primes;
+        }();
+        constexpr std::size_t kSegment = std::size_t{1} << 14;
+        std::vector<char> composite(kSegment);
+        uint64_t top = more.empty() ? kFirstWordPrimes[63] - 2 : more.back() - 2;
         while (more.size() <= i + 16) {
-            if (is_prime_u64_deterministic(c)) more.push_back(c);
-            c -= 2;
+            // Entry j stands for top - 2j.
+            std::fill(composite.begin(), composite.end(), 0);
+            for (const uint32_t q : sieving) {
+                const uint64_t r = top % q;
+                // top - 2j = 0 mod q  <=>  2j = r mod q.
+                for (uint64_t j = r % 2 == 0 ? r / 2 : (r + q) / 2; j < kSegment; j += q) composite[j] = 1;
+            }
+            for (std::size_t j = 0; j < kSegment; ++j) {
+                if (!composite[j] && is_prime_u64_deterministic(top - 2 * j)) more.push_back(top - 2 * j);
+            }
+            top -= 2 * kSegment;
         }
     }
     return more[i];

@@ -178,6 +178,255 @@ mpz_class integer_power(const mpz_class& c, uint64_t e) {
     return r;
 }
 
+// Against an operand of very low degree the remainder is made exactly
+// instead: x^k mod G by repeated squaring in the integers (no gcd of huge
+// fractions, whose one GMP call could outlast any deadline), kept as S / a^e,
+// a = lc(G), each product pseudo-reduced, and res(G, R) by a determinant of
+// order at most 2 deg G - 1. Its cost is some deg(G)^3 products of the
+// value's size, where the primes cost a remaindering tree of the value's size
+// at every one of its levels: for G of degree 4 at most the exact road is
+// the cheaper one. Every product is weighed from the sizes of its factors
+// before it is made, and every step polls the deadline.
+constexpr uint32_t kExactRemainderDegree = 4;
+
+void trim_int(IntDense& a) {
+    while (!a.empty() && sgn(a.back()) == 0) a.pop_back();
+}
+
+
+// Weighs a table of `entries` integers of up to `bits` bits each.
+void require_integer_table(std::size_t entries, std::size_t bits, const char* what) {
+    require_memory(memory_product(entries, sizeof(mpz_class) + 2 * (bits / 8 + 16)), what);
+}
+
+
+// x^k modulo G as S / a^e.
+struct ScaledRemainder {
+    IntDense s;
+    uint64_t e = 0;
+};
+
+class LowDegreeModulus {
+public:
+    explicit LowDegreeModulus(IntDense g) : g_(std::move(g)), a_(g_.back()), unit_(abs(a_) == 1) {}
+
+    const IntDense& g() const { return g_; }
+    const mpz_class& lead() const { return a_; }
+
+    // x^k mod G, by squaring from the top bit of k down.
+    ScaledRemainder power_of_x(uint64_t k) const {
+        ScaledRemainder r{{mpz_class(1)}, 0};
+        for (int bit = 63; bit >= 0; --bit) {
+            r = product(r, r);
+            if (((k >> bit) & 1) != 0) r = times_x(std::move(r));
+        }
+        return r;
+    }
+
+    // Brings S / a^e to the denominator a^E (E >= e).
+    void rescale(IntDense& s, uint64_t from, uint64_t to) const {
+        if (to == from || unit_) {
+            if (unit_ && sgn(a_) < 0 && ((to - from) & 1) != 0)
+                for (mpz_class& c : s) c = -c;
+            return;
+        }
+        const mpz_class f = integer_power(a_, to - from);
+        require_integer_table(s.size(), max_bits(s) + mpz_sizeinbase(f.get_mpz_t(), 2), "the remainder's coefficients");
+        for (mpz_class& c : s) {
+            check_wall_clock_limit_now();
+            c *= f;
+        }
+    }
+
+    // Divides out the powers of a that every coefficient holds.
+    void cancel(ScaledRemainder& r) const {
+        if (unit_ || r.s.empty()) return;
+        while (r.e > 0) {
+            for (const mpz_class& c : r.s) {
+                check_wall_clock_limit();
+                if (!mpz_divisible_p(c.get_mpz_t(), a_.get_mpz_t())) return;
+            }
+            for (mpz_class& c : r.s) mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), a_.get_mpz_t());
+            --r.e;
+        }
+    }
+
+private:
+    // s := a^t s mod G by pseudo-division; returns t.
+    uint64_t pseudo_reduce(IntDense& s) const {
+        const std::size_t n = g_.size() - 1;
+        uint64_t t = 0;
+        trim_int(s);
+        while (s.size() > n) {
+            const mpz_class q = s.back();
+            const std::size_t shift = s.size() - 1 - n;
+            if (!unit_ || sgn(a_) < 0) {
+                for (mpz_class& c : s) {
+                    check_wall_clock_limit_now();
+                    c *= a_;
+                }
+            }
+            for (std::size_t j = 0; j <= n; ++j) {
+                check_wall_clock_limit_now();
+                s[shift + j] -= q * g_[j];
+            }
+            s.pop_back();
+            trim_int(s);
+            ++t;
+        }
+        return t;
+    }
+
+    ScaledRemainder product(const ScaledRemainder& x, const ScaledRemainder& y) const {
+        if (x.s.empty() || y.s.empty()) return {};
+        const std::size_t n = g_.size() - 1;
+        require_integer_table(4 * n + 2,
+                              max_bits(x.s) + max_bits(y.s) + n * (mpz_sizeinbase(a_.get_mpz_t(), 2) + max_bits(g_)) + 64,
+                              "the remainder's coefficients");
+        IntDense p(x.s.size() + y.s.size() - 1);
+        for (std::size_t i = 0; i < x.s.size(); ++i) {
+            for (std::size_t j = 0; j < y.s.size(); ++j) {
+                check_wall_clock_limit_now();
+                p[i + j] += x.s[i] * y.s[j];
+            }
+        }
+        ScaledRemainder r{std::move(p), x.e + y.e};
+        r.e += pseudo_reduce(r.s);
+        cancel(r);
+        return r;
+    }
+
+    ScaledRemainder times_x(ScaledRemainder r) const {
+        if (r.s.empty()) return r;
+        r.s.insert(r.s.begin(), mpz_class(0));
+        r.e += pseudo_reduce(r.s);
+        cancel(r);
+        return r;
+    }
+
+    IntDense g_;
+    mpz_class a_;
+    bool unit_;
+};
+
+// The determinant of the Sylvester matrix of a (degree p) and b (degree q),
+// p + q >= 2, by fraction-free elimination: every division is exact.
+mpz_class sylvester_determinant(const IntDense& a, const IntDense& b) {
+    const std::size_t p = a.size() - 1, q = b.size() - 1, size = p + q;
+    const std::size_t bits = std::max(max_bits(a), max_bits(b)) + 8;
+    // At step k the entries are minors of order k + 1.
+    std::size_t largest = 0;
+    for (std::size_t k = 0; k < size; ++k) largest = std::max(largest, (size - k) * (size - k) * (k + 2));
+    require_integer_table(largest, bits, "the resultant's determinant");
+    std::vector<IntDense> s(size, IntDense(size));
+    for (std::size_t i = 0; i < q; ++i)
+        for (std::size_t k = 0; k <= p; ++k) s[i][i + k] = a[p - k];
+    for (std::size_t i = 0; i < p; ++i)
+        for (std::size_t k = 0; k <= q; ++k) s[q + i][i + k] = b[q - k];
+    mpz_class previous = 1;
+    bool negate = false;
+    for (std::size_t k = 0; k + 1 < size; ++k) {
+        if (sgn(s[k][k]) == 0) {
+            std::size_t r = k + 1;
+            while (r < size && sgn(s[r][k]) == 0) ++r;
+            if (r == size) return 0;
+            std::swap(s[k], s[r]);
+            negate = !negate;
+        }
+        for (std::size_t i = k + 1; i < size; ++i) {
+            for (std::size_t j = k + 1; j < size; ++j) {
+                check_wall_clock_limit_now();
+                s[i][j] = s[i][j] * s[k][k] - s[i][k] * s[k][j];
+                mpz_divexact(s[i][j].get_mpz_t(), s[i][j].get_mpz_t(), previous.get_mpz_t());
+            }
+        }
+        previous = s[k][k];
+    }
+    return negate ? mpz_class(-s[size - 1][size - 1]) : s[size - 1][size - 1];
+}
+
+// res(G, R) for G of degree n >= 1 and a nonzero R of lower degree.
+mpz_class low_degree_resultant(const IntDense& g, const IntDense& r) {
+    const std::size_t n = g.size() - 1;
+    if (r.size() == 1) return integer_power(r[0], n);
+    if (r.size() == 2) {
+        // res(G, c1 x + c0) = (-1)^n c1^n G(-c0/c1) = (-1)^n sum g_i (-c0)^i c1^(n-i).
+        require_integer_table(4, n * (max_bits(r) + 1) + max_bits(g) + 64, "the resultant's value");
+        const mpz_class minus_c0 = -r[0];
+        mpz_class sum = 0, power_c0 = 1;
+        std::vector<mpz_class> powers_c1(n + 1);
+        powers_c1[0] = 1;
+        for (std::size_t i = 1; i <= n; ++i) {
+            check_wall_clock_limit_now();
+            powers_c1[i] = powers_c1[i - 1] * r[1];
+        }
+        for (std::size_t i = 0; i <= n; ++i) {
+            check_wall_clock_limit_now();
+            if (sgn(g[i]) != 0) sum += g[i] * power_c0 * powers_c1[n - i];
+            power_c0 *= minus_c0;
+        }
+        return n % 2 == 1 ? mpz_class(-sum) : sum;
+    }
+    return sylvester_determinant(g, r);
+}
+
+// The coefficients of p (of low degree) times the lcm of their denominators.
+IntDense integer_dense(const Poly<Rational>& p) {
+    IntDense d = dense_integer_coefficients(p);
+    trim_int(d);
+    return d;
+}
+
+// res(F, G) for F (degree m, sparse) and G (degree n, low) with integer
+// coefficients, F's given by its terms times `scale_f`.
+mpz_class sparse_against_low_degree(const Poly<Rational>& f, const mpz_class& scale_f, uint64_t m, IntDense g) {
+    const std::size_t n = g.size() - 1;
+    const LowDegreeModulus modulus(std::move(g));
+    // r = F mod G as R / a^E.
+    IntDense rest(n);
+    uint64_t E = 0;
+    for (const PolyTerm<Rational>& t : f.terms) {
+        check_wall_clock_limit_now();
+        const mpz_class c = t.coefficient.numerator() * (scale_f / t.coefficient.denominator());
+        const uint64_t k = t.monomial.exponent_or_zero(0);
+        ScaledRemainder x = k < n ? ScaledRemainder{{}, 0} : modulus.power_of_x(k);
+        if (k < n) {
+            x.s.assign(k + 1, mpz_class(0));
+            x.s[k] = 1;
+        }
+        if (x.e > E) {
+            modulus.rescale(rest, E, x.e);
+            E = x.e;
+        } else {
+            modulus.rescale(x.s, x.e, E);
+        }
+        for (std::size_t i = 0; i < x.s.size(); ++i) {
+            check_wall_clock_limit_now();
+            rest[i] += c * x.s[i];
+        }
+    }
+    ScaledRemainder r{std::move(rest), E};
+    trim_int(r.s);
+    modulus.cancel(r);
+    if (r.s.empty()) return 0;
+    // res(F, G) = (-1)^(mn) a^(m - deg r) res(G, R / a^E), and
+    // res(G, R / a^E) = a^(-En) res(G, R): an integer, so the power of a
+    // left in the denominator divides exactly.
+    mpz_class value = low_degree_resultant(modulus.g(), r.s);
+    const uint64_t up = m - (r.s.size() - 1);
+    const unsigned __int128 down = static_cast<unsigned __int128>(r.e) * n;
+    if (down > up) {
+        const unsigned __int128 excess = down - up;
+        if (excess > UINT64_MAX) throw Error(ErrorCode::kResourceLimit, "resultant: remainder scale too large");
+        mpz_divexact(value.get_mpz_t(), value.get_mpz_t(),
+                     integer_power(modulus.lead(), static_cast<uint64_t>(excess)).get_mpz_t());
+    } else if (up > down) {
+        value *= integer_power(modulus.lead(), static_cast<uint64_t>(up - down));
+    }
+    if ((m * n) & 1) value = -value;
+    return value;
+}
+
 // log2 of a nonnegative integer (-inf for 0).
 double log2_of(const mpz_class& v) {
     if (sgn(v) == 0) return -HUGE_VAL;
@@ -464,6 +713,31 @@ std::optional<Rational> resultant_of_constant(const Poly<Rational>& a, const Pol
     return std::nullopt;
 }
 
+// res(a, b) by the exact remainder (above) for a sparse operand against one
+// of degree kExactRemainderDegree at most, both in x alone; nothing
+// otherwise.
+std::optional<Rational> resultant_by_exact_remainder(const Poly<Rational>& a, const Poly<Rational>& b, uint32_t m,
+                                                     uint32_t n) {
+    if (!free_of_other_variables(a) || !free_of_other_variables(b)) return std::nullopt;
+    const bool swap = n > m;
+    const Poly<Rational>& f = swap ? b : a;
+    const Poly<Rational>& g = swap ? a : b;
+    const uint32_t df = swap ? n : m, dg = swap ? m : n;
+    if (dg == 0 || dg > kExactRemainderDegree || dg == df) return std::nullopt;
+    // The squarings cost about terms · log2(deg f) steps, the dense road
+    // deg f: the terms decide when they are few.
+    if (memory_product(f.terms.size(), std::bit_width(uint64_t{df}) + 1) > df / 4) return std::nullopt;
+    // Denominators cleared: res(d f, c g) = d^deg g c^deg f res(f, g).
+    const mpz_class scale_f = denominator_lcm(f), scale_g = denominator_lcm(g);
+    const mpz_class value = sparse_against_low_degree(f, scale_f, df, integer_dense(g));
+    // res(a, b) = res(f, g) unswapped, (-1)^(mn) res(f, g) swapped.
+    Rational r(value);
+    if (scale_f != 1 || scale_g != 1)
+        r = Rational(mpz_class(value), mpz_class(integer_power(scale_f, dg) * integer_power(scale_g, df)));
+    if (swap && ((uint64_t(m) * n) & 1) != 0) r = -r;
+    return r;
+}
+
 // The term c·μ of a polynomial over [x, y1..yj] with x's exponent taken out.
 struct SplitTerm {
     const Rational* coefficient = nullptr;
@@ -538,7 +812,10 @@ Poly<Rational> resultant_modular_road(const Poly<Rational>& a0, const Poly<Ratio
         value->reserved = a0.reserved;
         return std::move(*value);
     }
-    if (std::optional<Rational> value = fastest ? resultant_of_constant(a0, b0, m, n) : std::nullopt) {
+    std::optional<Rational> by_terms;
+    if (fastest) by_terms = resultant_of_constant(a0, b0, m, n);
+    if (fastest && !by_terms) by_terms = resultant_by_exact_remainder(a0, b0, m, n);
+    if (std::optional<Rational> value = std::move(by_terms)) {
         Poly<Rational> r(std::move(*value), rest);
         r.order_kind = a0.order_kind;
         r.reserved = a0.reserved;
