@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/deadline.h"
+#include "base/word_mod.h"
 
 namespace tovalix {
 
@@ -98,25 +99,9 @@ inline mpz_class crt_product_tree(const std::vector<uint64_t>& residues, const s
     for (std::size_t i = 0; i < primes.size(); ++i) {
         check_wall_clock_limit();
         const uint64_t p = primes[i];
-        const uint64_t c = mpz_get_ui(cofactor[i].get_mpz_t());
-        const auto inverse = static_cast<uint64_t>(
-            [&] {
-                // The cofactor is a unit modulo p: the extended Euclidean algorithm in words.
-                __int128 a = 0, b = 1;
-                uint64_t u = p, v = c;
-                while (v != 0) {
-                    const uint64_t q = u / v;
-                    const __int128 nb = a - static_cast<__int128>(q) * b;
-                    a = b;
-                    b = nb;
-                    const uint64_t nv = u - q * v;
-                    u = v;
-                    v = nv;
-                }
-                return a < 0 ? a + p : a;
-            }());
-        const unsigned __int128 product = static_cast<unsigned __int128>(residues[i] % p) * inverse;
-        mpz_set_ui(value[i].get_mpz_t(), static_cast<unsigned long>(product % p));
+        // The cofactor is a unit modulo p.
+        const uint64_t inverse = invmod_u64(mpz_get_ui(cofactor[i].get_mpz_t()), p);
+        mpz_set_ui(value[i].get_mpz_t(), static_cast<unsigned long>(mulmod_u64(residues[i] % p, inverse, p)));
     }
     // Up: X_node = X_left M_right + X_right M_left.
     for (std::size_t h = 0; h + 1 < tree.size(); ++h) {

@@ -87,6 +87,38 @@ struct Case {
     double ends_within = 0;
 };
 
+// Runs c under a limit of one second: it ends with one of `codes`. The
+// limit plus the longest stretch between two checks (without the limit each
+// case runs for minutes): where `ends_within` is set, within that many
+// seconds more, and within five in any case. On a machine loaded beyond its
+// cores the wall clock stretches while the thread waits for a core: there
+// the work done, the thread's CPU time, must stay as short.
+void expect_ends_soon_after_one_second(const Case& c, std::initializer_list<int> codes) {
+    SCOPED_TRACE(c.family);
+    Disarm disarm;
+    set_wall_clock_limit(1);
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = thread_cpu_seconds();
+    try {
+        const std::string answer = c.call();
+        // As the host's frame does: a method may have caught the error and fallen back.
+        rethrow_if_wall_clock_expired();
+        ADD_FAILURE() << "answered within the limit: " << answer.substr(0, 200);
+    } catch (const Error& e) {
+        EXPECT_NE(std::find(codes.begin(), codes.end(), e.code()), codes.end()) << e.what();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = thread_cpu_seconds() - cpu_start;
+    EXPECT_LT(seconds, 60.0);
+    const double within = kSanitizerSlowdown * c.ends_within;
+    if (seconds >= 1.0 + kSanitizerSlowdown * 5.0) {
+        EXPECT_LT(cpu, kSanitizerSlowdown * 5.0) << seconds << " s on the wall clock";
+    }
+    if (c.ends_within > 0 && seconds >= 1.0 + within) {
+        EXPECT_LT(cpu, 1.0 + within) << seconds << " s on the wall clock";
+    }
+}
+
 TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
     const std::vector<Case> cases = {
         // distinct- and equal-degree splitting modulo p of a huge image
@@ -158,61 +190,9 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
         {"EulerPhi of a huge number", [] { return core::euler_phi("10^10000 + 1"); }, 1.0},
         {"factorisation of a huge number", [] { return core::factor_integer_text("10^10000 + 1"); }, 1.0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.family);
-        Disarm disarm;
-        set_wall_clock_limit(1);
-        const auto start = std::chrono::steady_clock::now();
-        const double cpu_start = thread_cpu_seconds();
-        try {
-            const std::string answer = c.call();
-            // As the host's frame does: a method may have caught the error and fallen back.
-            rethrow_if_wall_clock_expired();
-            ADD_FAILURE() << "answered within the limit: " << answer.substr(0, 200);
-        } catch (const Error& e) {
-            EXPECT_EQ(e.code(), 304) << e.what();
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double cpu = thread_cpu_seconds() - cpu_start;
-        // The limit plus the longest stretch between two checks (without the
-        // limit each case runs for minutes).  On a machine loaded beyond its
-        // cores the wall clock stretches while the thread waits for a core:
-        // there the work done, the thread's CPU time, must stay as short.
-        EXPECT_LT(seconds, 60.0);
-        const double within = kSanitizerSlowdown * c.ends_within;
-        if (seconds >= 1.0 + kSanitizerSlowdown * 5.0) {
-            EXPECT_LT(cpu, kSanitizerSlowdown * 5.0) << seconds << " s on the wall clock";
-        }
-        if (c.ends_within > 0 && seconds >= 1.0 + within) {
-            EXPECT_LT(cpu, 1.0 + within) << seconds << " s on the wall clock";
-        }
-    }
+    for (const Case& c : cases) expect_ends_soon_after_one_second(c, {304});
     // The engines go on after the error.
     EXPECT_EQ(core::factor("x^2 - 1"), "(-1 + x)*(1 + x)");
-}
-
-// Runs c under a limit of one second: it ends with one of `codes`, and, as
-// in the table above, within one second more wherever the machine leaves the
-// thread a core (the thread's CPU time where it does not).
-void expect_ends_soon_after_one_second(const Case& c, std::initializer_list<int> codes) {
-    SCOPED_TRACE(c.family);
-    Disarm disarm;
-    set_wall_clock_limit(1);
-    const auto start = std::chrono::steady_clock::now();
-    const double cpu_start = thread_cpu_seconds();
-    try {
-        const std::string answer = c.call();
-        rethrow_if_wall_clock_expired();
-        ADD_FAILURE() << "answered within the limit: " << answer.substr(0, 200);
-    } catch (const Error& e) {
-        EXPECT_NE(std::find(codes.begin(), codes.end(), e.code()), codes.end()) << e.what();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = thread_cpu_seconds() - cpu_start;
-    EXPECT_LT(seconds, 60.0);
-    if (seconds >= 1.0 + kSanitizerSlowdown) {
-        EXPECT_LT(cpu, 1.0 + kSanitizerSlowdown) << seconds << " s on the wall clock";
-    }
 }
 
 // The groups: the element-by-element work on the largest groups the element
@@ -221,11 +201,11 @@ void expect_ends_soon_after_one_second(const Case& c, std::initializer_list<int>
 // a limit, end with Error 304 a moment after a limit of one second.
 TEST(TimeLimit, GroupFamilyEndsSoonAfterTheLimit) {
     const std::vector<Case> cases = {
-        {"element list of S10", [] { return core::elements_of_group("S10").substr(0, 100); }},
-        {"character table of S10", [] { return core::character_table_of_group("S10"); }},
-        {"classes of A10", [] { return core::conjugacy_classes_of_group("A10"); }},
-        {"stabiliser chain of S2000", [] { return group_order(symmetric_group(2000)).get_str().substr(0, 100); }},
-        {"E8 weights", [] { return std::to_string(lie_weight_multiplicities("E8", {1, 1, 1, 1, 1, 1, 1, 1}).dimension); }},
+        {"element list of S10", [] { return core::elements_of_group("S10").substr(0, 100); }, 1.0},
+        {"character table of S10", [] { return core::character_table_of_group("S10"); }, 1.0},
+        {"classes of A10", [] { return core::conjugacy_classes_of_group("A10"); }, 1.0},
+        {"stabiliser chain of S2000", [] { return group_order(symmetric_group(2000)).get_str().substr(0, 100); }, 1.0},
+        {"E8 weights", [] { return std::to_string(lie_weight_multiplicities("E8", {1, 1, 1, 1, 1, 1, 1, 1}).dimension); }, 1.0},
     };
     for (const Case& c : cases) expect_ends_soon_after_one_second(c, {304});
 }
@@ -243,14 +223,14 @@ TEST(TimeLimit, GroebnerFamilyEndsSoonAfterTheLimit) {
         sums += (i ? ", x^" : "x^") + std::to_string(i) + "*y^" + std::to_string(3000 - i) + " + x + y";
     }
     const std::vector<Case> cases = {
-        {"groebner of 3001 generators", [&] { return core::groebner(sums); }},
-        {"gbp of 3001 generators", [&] { return core::gbp("7", sums); }},
-        {"gbz of 3001 generators", [&] { return core::gbz(sums); }},
-        {"dimension of 3001 generators", [&] { return core::ideal_dimension_text(sums); }},
-        {"membership in 3001 generators", [&] { return core::ideal_membership_text("x + y", sums); }},
-        {"minimal primes of 3001 generators", [&] { return core::minimal_primes_text(sums); }},
-        {"F5 on binomials of degree 10^5", [] { return core::groebner("x^(10^5)*y - 1, y^(10^5)*x - 1"); }},
-        {"direct lex run over GF(7)", [] { return core::gbp("7", "x^(10^8) - y, y^3 - x"); }},
+        {"groebner of 3001 generators", [&] { return core::groebner(sums); }, 1.0},
+        {"gbp of 3001 generators", [&] { return core::gbp("7", sums); }, 1.0},
+        {"gbz of 3001 generators", [&] { return core::gbz(sums); }, 1.0},
+        {"dimension of 3001 generators", [&] { return core::ideal_dimension_text(sums); }, 1.0},
+        {"membership in 3001 generators", [&] { return core::ideal_membership_text("x + y", sums); }, 1.0},
+        {"minimal primes of 3001 generators", [&] { return core::minimal_primes_text(sums); }, 1.0},
+        {"F5 on binomials of degree 10^5", [] { return core::groebner("x^(10^5)*y - 1, y^(10^5)*x - 1"); }, 1.0},
+        {"direct lex run over GF(7)", [] { return core::gbp("7", "x^(10^8) - y, y^3 - x"); }, 1.0},
     };
     for (const Case& c : cases) expect_ends_soon_after_one_second(c, {304, 302});
 }
