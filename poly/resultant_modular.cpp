@@ -165,13 +165,15 @@ std::size_t max_bits(const IntDense& a) {
     return bits;
 }
 
+// Weighs a table of `entries` integers of up to `bits` bits each.
+void require_integer_table(std::size_t entries, std::size_t bits, const char* what) {
+    require_memory(memory_product(entries, sizeof(mpz_class) + 2 * (bits / 8 + 16)), what);
+}
+
 // c^e, weighed first.
 mpz_class integer_power(const mpz_class& c, uint64_t e) {
     const std::size_t bits = mpz_sizeinbase(c.get_mpz_t(), 2);
-    if (bits > 1) {
-        const std::size_t value_bits = memory_product(static_cast<std::size_t>(e), bits);
-        require_memory(memory_product(2, sizeof(mpz_class) + 2 * (value_bits / 8 + 16)), "the resultant's value");
-    }
+    if (bits > 1) require_integer_table(2, memory_product(static_cast<std::size_t>(e), bits), "the resultant's value");
     check_wall_clock_limit_now();
     mpz_class r;
     mpz_pow_ui(r.get_mpz_t(), c.get_mpz_t(), static_cast<unsigned long>(e));
@@ -193,11 +195,6 @@ void trim_int(IntDense& a) {
     while (!a.empty() && sgn(a.back()) == 0) a.pop_back();
 }
 
-
-// Weighs a table of `entries` integers of up to `bits` bits each.
-void require_integer_table(std::size_t entries, std::size_t bits, const char* what) {
-    require_memory(memory_product(entries, sizeof(mpz_class) + 2 * (bits / 8 + 16)), what);
-}
 
 
 // x^k modulo G as S / a^e.
@@ -587,6 +584,8 @@ private:
         gfp::trim(a);
     }
 
+    // Products reduced in place by the monic divisor, and x^k with its steps
+    // by x as shifts: gfp::powmod's general steps cost a quarter more here.
     gfp::Coeffs product(const gfp::Coeffs& a, const gfp::Coeffs& b) const {
         check_wall_clock_limit(4 * n_ * n_);
         gfp::Coeffs p = gfp::mul(F_, a, b);
@@ -663,7 +662,6 @@ mpz_class resultant_univariate_by_primes(const IntTerms& A, const IntTerms& B, d
         const gfp::Coeffs gp = gfp::image(F, gd);
         uint64_t v;
         if (dense) {
-            require_memory(memory_product(df + 1, sizeof(uint64_t)), "the resultant's dense images");
             gfp::Coeffs fp(df + 1, 0);
             for (std::size_t i = 0; i < f.exps.size(); ++i) fp[f.exps[i]] = gfp::residue(F, f.coeffs[i]);
             v = gfp::resultant(F, std::move(fp), gp);  // res(f, g)
