@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "numbertheory/primality.h"
 #include "numbertheory/primes.h"
 
 namespace tovalix {
