@@ -38,9 +38,6 @@ void rem_in_place(const ModularRing& F, Coeffs& a, const Coeffs& b, uint64_t inv
 // one GMP multiplication (Kronecker substitution); below it the schoolbook
 // loop with one reduction per coefficient is faster.
 constexpr std::size_t kGfpKroneckerFrom = 40;
-// From this divisor degree on, powmod reduces by the precomputed inverse of
-// the reversed modulus (two products per remainder) instead of step by step.
-constexpr std::size_t kNewtonRemainderFrom = 64;
 
 static_assert(std::is_same_v<mp_limb_t, uint64_t>, "a residue is one limb");
 
@@ -110,46 +107,6 @@ Coeffs inverse_series(const ModularRing& F, const Coeffs& a, std::size_t n) {
     }
     return inv;
 }
-
-// Remainders modulo one fixed monic m of degree d by the series inverse of
-// its reversal: for deg a < 2d the quotient is the reversal of
-// rev(a) * inv truncated, so a remainder costs two products.
-class MonicReducer {
-public:
-    MonicReducer(const ModularRing& F, const Coeffs& m) : F_(F), m_(m) {
-        Coeffs rev(m.rbegin(), m.rend());
-        trim(rev);
-        inv_ = inverse_series(F, rev, m.size() - 1);
-    }
-    Coeffs rem(Coeffs a) const {
-        const std::size_t d = m_.size() - 1;
-        if (a.size() <= d) return a;
-        const std::size_t len = a.size() - d;
-        if (len > d) {
-            // Only products of two reduced polynomials come here; anything
-            // longer takes the plain remainder.
-            return gfp::rem(F_, a, m_);
-        }
-        Coeffs arev(a.rbegin(), a.rbegin() + static_cast<std::ptrdiff_t>(len));
-        trim(arev);
-        Coeffs inv(inv_.begin(), inv_.begin() + static_cast<std::ptrdiff_t>(std::min(inv_.size(), len)));
-        trim(inv);
-        Coeffs qrev = mul(F_, arev, inv);
-        qrev.resize(len, 0);
-        Coeffs q(qrev.rbegin(), qrev.rend());
-        trim(q);
-        const Coeffs qm = mul(F_, q, m_);
-        Coeffs r(d);
-        for (std::size_t i = 0; i < d; ++i) r[i] = F_.sub(a[i], i < qm.size() ? qm[i] : 0);
-        trim(r);
-        return r;
-    }
-
-private:
-    const ModularRing& F_;
-    const Coeffs& m_;
-    Coeffs inv_;
-};
 
 void require_nonzero_divisor(const Coeffs& b) {
     if (b.empty()) throw Error(ErrorCode::kDivisionByZero, "gfp: division by zero");
@@ -306,6 +263,34 @@ Coeffs derivative(const ModularRing& F, const Coeffs& a) {
     if (a.size() < 2) return {};
     Coeffs r(a.size() - 1);
     for (std::size_t i = 1; i < a.size(); ++i) r[i - 1] = F.mul(a[i], F.reduce_word(i));
+    trim(r);
+    return r;
+}
+
+MonicReducer::MonicReducer(const ModularRing& F, Coeffs m) : F_(F), m_(std::move(m)) {
+    Coeffs rev(m_.rbegin(), m_.rend());
+    trim(rev);
+    inv_ = inverse_series(F, rev, m_.size() - 1);
+}
+
+Coeffs MonicReducer::rem(Coeffs a) const {
+    const std::size_t d = m_.size() - 1;
+    if (a.size() <= d) return a;
+    const std::size_t len = a.size() - d;
+    // Beyond twice the degree the quotient's series is too short: the plain
+    // remainder takes it.
+    if (len > d) return gfp::rem(F_, a, m_);
+    Coeffs arev(a.rbegin(), a.rbegin() + static_cast<std::ptrdiff_t>(len));
+    trim(arev);
+    Coeffs inv(inv_.begin(), inv_.begin() + static_cast<std::ptrdiff_t>(std::min(inv_.size(), len)));
+    trim(inv);
+    Coeffs qrev = mul(F_, arev, inv);
+    qrev.resize(len, 0);
+    Coeffs q(qrev.rbegin(), qrev.rend());
+    trim(q);
+    const Coeffs qm = mul(F_, q, m_);
+    Coeffs r(d);
+    for (std::size_t i = 0; i < d; ++i) r[i] = F_.sub(a[i], i < qm.size() ? qm[i] : 0);
     trim(r);
     return r;
 }

@@ -56,6 +56,27 @@ Coeffs gcd_inverse_free(const ModularRing& F, Coeffs a, Coeffs b);
 // s*a + t*b = g, g the monic gcd (a, b not both zero).
 void extended_gcd(const ModularRing& F, const Coeffs& a, const Coeffs& b, Coeffs* g, Coeffs* s, Coeffs* t);
 Coeffs derivative(const ModularRing& F, const Coeffs& a);
+// Remainders modulo one fixed monic m of degree d >= 1 by the series inverse
+// of its reversal: for deg a < 2d the quotient is the reversal of rev(a) inv
+// truncated, so a remainder costs two products (longer a take the plain
+// remainder). The reduction of products of two reduced polynomials when d is
+// large; the field must outlive the reducer.
+class MonicReducer {
+public:
+    MonicReducer(const ModularRing& F, Coeffs m);
+    Coeffs rem(Coeffs a) const;
+    const Coeffs& modulus() const { return m_; }
+
+private:
+    const ModularRing& F_;
+    Coeffs m_;
+    Coeffs inv_;
+};
+
+// From this divisor degree on, powmod reduces by MonicReducer instead of
+// step by step.
+constexpr std::size_t kNewtonRemainderFrom = 64;
+
 // base^e mod m (m of positive degree), square-and-multiply.
 Coeffs powmod(const ModularRing& F, const Coeffs& base, const mpz_class& e, const Coeffs& m);
 // a(x) by Horner's rule.
