@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "base/big_product.h"
 #include "base/chinese_remainder.h"
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/memory_budget.h"
 #include "poly/coefficients.h"
+#include "poly/factor_univariate.h"
 #include "poly/poly_arith.h"
 #include "numbertheory/primes.h"
 #include "poly/resultant.h"
@@ -170,26 +172,39 @@ void require_integer_table(std::size_t entries, std::size_t bits, const char* wh
     require_memory(memory_product(entries, sizeof(mpz_class) + 2 * (bits / 8 + 16)), what);
 }
 
-// c^e, weighed first.
+// c^e, weighed first, its squarings foreseen against the deadline.
 mpz_class integer_power(const mpz_class& c, uint64_t e) {
     const std::size_t bits = mpz_sizeinbase(c.get_mpz_t(), 2);
     if (bits > 1) require_integer_table(2, memory_product(static_cast<std::size_t>(e), bits), "the resultant's value");
-    check_wall_clock_limit_now();
+    return power_foreseen(c, e);
+}
+
+// a b, a product of huge integers foreseen.
+mpz_class product_of(const mpz_class& a, const mpz_class& b) {
     mpz_class r;
-    mpz_pow_ui(r.get_mpz_t(), c.get_mpz_t(), static_cast<unsigned long>(e));
+    multiply_foreseen(r, a, b);
     return r;
+}
+
+// a / b for a huge integer a and a divisor b of it, foreseen as a product
+// (an exact division costs about one).
+void divide_exactly(mpz_class& a, const mpz_class& b) {
+    check_product_room(mpz_size(a.get_mpz_t()), mpz_size(b.get_mpz_t()));
+    mpz_divexact(a.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
 }
 
 // Against an operand of very low degree the remainder is made exactly
 // instead: x^k mod G by repeated squaring in the integers (no gcd of huge
 // fractions, whose one GMP call could outlast any deadline), kept as S / a^e,
 // a = lc(G), each product pseudo-reduced, and res(G, R) by a determinant of
-// order at most 2 deg G - 1. Its cost is some deg(G)^3 products of the
-// value's size, where the primes cost a remaindering tree of the value's size
-// at every one of its levels: for G of degree 4 at most the exact road is
-// the cheaper one. Every product is weighed from the sizes of its factors
-// before it is made, and every step polls the deadline.
-constexpr uint32_t kExactRemainderDegree = 4;
+// order at most 2 deg G - 1. Its cost is some deg(G)^2 products of the
+// value's size a term of F and (2 deg G)^3 / 6 for the determinant, where
+// the primes cost their images and a remaindering tree of the value's size
+// at every one of its levels: the road is chosen by the two costs foreseen
+// (univariate_resultant, below). Every product is foreseen from the sizes
+// of its factors before it is made, and every step polls the deadline.
+// Beyond this degree of G the exact road is not tried.
+constexpr uint32_t kExactRemainderDegree = 16;
 
 void trim_int(IntDense& a) {
     while (!a.empty() && sgn(a.back()) == 0) a.pop_back();
@@ -229,10 +244,7 @@ public:
         }
         const mpz_class f = integer_power(a_, to - from);
         require_integer_table(s.size(), max_bits(s) + mpz_sizeinbase(f.get_mpz_t(), 2), "the remainder's coefficients");
-        for (mpz_class& c : s) {
-            check_wall_clock_limit_now();
-            c *= f;
-        }
+        for (mpz_class& c : s) multiply_foreseen(c, c, f);
     }
 
     // Divides out the powers of a that every coefficient holds.
@@ -283,8 +295,7 @@ private:
         IntDense p(x.s.size() + y.s.size() - 1);
         for (std::size_t i = 0; i < x.s.size(); ++i) {
             for (std::size_t j = 0; j < y.s.size(); ++j) {
-                check_wall_clock_limit_now();
-                p[i + j] += x.s[i] * y.s[j];
+                addmul_foreseen(p[i + j], x.s[i], y.s[j]);
             }
         }
         ScaledRemainder r{std::move(p), x.e + y.e};
@@ -332,14 +343,40 @@ mpz_class sylvester_determinant(const IntDense& a, const IntDense& b) {
         }
         for (std::size_t i = k + 1; i < size; ++i) {
             for (std::size_t j = k + 1; j < size; ++j) {
-                check_wall_clock_limit_now();
-                s[i][j] = s[i][j] * s[k][k] - s[i][k] * s[k][j];
-                mpz_divexact(s[i][j].get_mpz_t(), s[i][j].get_mpz_t(), previous.get_mpz_t());
+                multiply_foreseen(s[i][j], s[i][j], s[k][k]);
+                s[i][j] -= product_of(s[i][k], s[k][j]);
+                divide_exactly(s[i][j], previous);
             }
         }
         previous = s[k][k];
     }
     return negate ? mpz_class(-s[size - 1][size - 1]) : s[size - 1][size - 1];
+}
+
+// v a^e, or v / a^e where a^e divides v: the power of two in a as a shift
+// (a product of 10^9 bits by a power of two costs seconds, its shift
+// milliseconds).
+void scale_by_power(mpz_class& v, const mpz_class& a, uint64_t e, bool divide) {
+    const mp_bitcnt_t t = mpz_scan1(a.get_mpz_t(), 0);
+    mpz_class odd;
+    mpz_tdiv_q_2exp(odd.get_mpz_t(), a.get_mpz_t(), t);
+    if (mpz_cmpabs_ui(odd.get_mpz_t(), 1) != 0) {
+        const mpz_class power = integer_power(odd, e);
+        if (divide) divide_exactly(v, power);
+        else multiply_foreseen(v, v, power);
+    } else if (sgn(odd) < 0 && (e & 1) != 0) {
+        v = -v;
+    }
+    if (t == 0 || e == 0) return;
+    const unsigned __int128 shift = static_cast<unsigned __int128>(t) * e;
+    if (shift > (unsigned __int128)(1) << 62) throw Error(ErrorCode::kResourceLimit, "resultant: remainder scale too large");
+    check_wall_clock_limit_now();
+    if (divide) {
+        mpz_tdiv_q_2exp(v.get_mpz_t(), v.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
+    } else {
+        require_integer_table(1, mpz_sizeinbase(v.get_mpz_t(), 2) + static_cast<std::size_t>(shift), "the resultant's value");
+        mpz_mul_2exp(v.get_mpz_t(), v.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
+    }
 }
 
 // res(G, R) for G of degree n >= 1 and a nonzero R of lower degree.
@@ -353,14 +390,10 @@ mpz_class low_degree_resultant(const IntDense& g, const IntDense& r) {
         mpz_class sum = 0, power_c0 = 1;
         std::vector<mpz_class> powers_c1(n + 1);
         powers_c1[0] = 1;
-        for (std::size_t i = 1; i <= n; ++i) {
-            check_wall_clock_limit_now();
-            powers_c1[i] = powers_c1[i - 1] * r[1];
-        }
+        for (std::size_t i = 1; i <= n; ++i) multiply_foreseen(powers_c1[i], powers_c1[i - 1], r[1]);
         for (std::size_t i = 0; i <= n; ++i) {
-            check_wall_clock_limit_now();
-            if (sgn(g[i]) != 0) sum += g[i] * power_c0 * powers_c1[n - i];
-            power_c0 *= minus_c0;
+            if (sgn(g[i]) != 0) addmul_foreseen(sum, product_of(g[i], power_c0), powers_c1[n - i]);
+            multiply_foreseen(power_c0, power_c0, minus_c0);
         }
         return n % 2 == 1 ? mpz_class(-sum) : sum;
     }
@@ -374,12 +407,10 @@ IntDense integer_dense(const Poly<Rational>& p) {
     return d;
 }
 
-// res(F, G) for F (degree m, sparse) and G (degree n, low) with integer
-// coefficients, F's given by its terms times `scale_f`.
-mpz_class sparse_against_low_degree(const Poly<Rational>& f, const mpz_class& scale_f, uint64_t m, IntDense g) {
-    const std::size_t n = g.size() - 1;
-    const LowDegreeModulus modulus(std::move(g));
-    // r = F mod G as R / a^E.
+// F mod G as R / a^E, F given by its terms times `scale_f` (an integer
+// polynomial), G by `modulus`.
+ScaledRemainder exact_remainder(const Poly<Rational>& f, const mpz_class& scale_f, const LowDegreeModulus& modulus) {
+    const std::size_t n = modulus.g().size() - 1;
     IntDense rest(n);
     uint64_t E = 0;
     for (const PolyTerm<Rational>& t : f.terms) {
@@ -397,14 +428,20 @@ mpz_class sparse_against_low_degree(const Poly<Rational>& f, const mpz_class& sc
         } else {
             modulus.rescale(x.s, x.e, E);
         }
-        for (std::size_t i = 0; i < x.s.size(); ++i) {
-            check_wall_clock_limit_now();
-            rest[i] += c * x.s[i];
-        }
+        for (std::size_t i = 0; i < x.s.size(); ++i) addmul_foreseen(rest[i], c, x.s[i]);
     }
     ScaledRemainder r{std::move(rest), E};
     trim_int(r.s);
     modulus.cancel(r);
+    return r;
+}
+
+// res(F, G) for F (degree m, sparse) and G (degree n, low) with integer
+// coefficients, F's given by its terms times `scale_f`.
+mpz_class sparse_against_low_degree(const Poly<Rational>& f, const mpz_class& scale_f, uint64_t m, IntDense g) {
+    const std::size_t n = g.size() - 1;
+    const LowDegreeModulus modulus(std::move(g));
+    const ScaledRemainder r = exact_remainder(f, scale_f, modulus);
     if (r.s.empty()) return 0;
     // res(F, G) = (-1)^(mn) a^(m - deg r) res(G, R / a^E), and
     // res(G, R / a^E) = a^(-En) res(G, R): an integer, so the power of a
@@ -415,10 +452,9 @@ mpz_class sparse_against_low_degree(const Poly<Rational>& f, const mpz_class& sc
     if (down > up) {
         const unsigned __int128 excess = down - up;
         if (excess > UINT64_MAX) throw Error(ErrorCode::kResourceLimit, "resultant: remainder scale too large");
-        mpz_divexact(value.get_mpz_t(), value.get_mpz_t(),
-                     integer_power(modulus.lead(), static_cast<uint64_t>(excess)).get_mpz_t());
+        scale_by_power(value, modulus.lead(), static_cast<uint64_t>(excess), true);
     } else if (up > down) {
-        value *= integer_power(modulus.lead(), static_cast<uint64_t>(up - down));
+        scale_by_power(value, modulus.lead(), static_cast<uint64_t>(up - down), false);
     }
     if ((m * n) & 1) value = -value;
     return value;
@@ -443,8 +479,6 @@ double log2_norm2(const IntDense& g) {
 // 64) or after this many steps.
 constexpr std::size_t kGraeffeBits = 8192;
 constexpr int kGraeffeSteps = 48;
-// Operands of this degree at most get the measure bound.
-constexpr std::size_t kMeasureBoundDegree = 64;
 
 // An upper bound on log2 M(g) for g of degree >= 1, `weight` the power it is
 // wanted to (df). G_0 = g and G_{k+1}(y) = e(y)^2 - y o(y)^2 for G_k(x) =
@@ -455,6 +489,7 @@ double log2_mahler_bound(IntDense g, double weight) {
     double best = log2_norm2(g), previous = best;
     const std::size_t n = g.size() - 1;
     IntDense e, o, next;
+    mpz_class t;
     for (int k = 1; k <= kGraeffeSteps && weight * best >= 1.0; ++k) {
         e.clear();
         o.clear();
@@ -464,18 +499,16 @@ double log2_mahler_bound(IntDense g, double weight) {
             check_wall_clock_limit_now();
             mpz_addmul(next[2 * i].get_mpz_t(), e[i].get_mpz_t(), e[i].get_mpz_t());
             for (std::size_t j = i + 1; j < e.size(); ++j) {
-                mpz_class t = e[i] * e[j];
-                next[i + j] += t;
-                next[i + j] += t;
+                mpz_mul(t.get_mpz_t(), e[i].get_mpz_t(), e[j].get_mpz_t());
+                mpz_addmul_ui(next[i + j].get_mpz_t(), t.get_mpz_t(), 2);
             }
         }
         for (std::size_t i = 0; i < o.size(); ++i) {
             check_wall_clock_limit_now();
             mpz_submul(next[2 * i + 1].get_mpz_t(), o[i].get_mpz_t(), o[i].get_mpz_t());
             for (std::size_t j = i + 1; j < o.size(); ++j) {
-                mpz_class t = o[i] * o[j];
-                next[i + j + 1] -= t;
-                next[i + j + 1] -= t;
+                mpz_mul(t.get_mpz_t(), o[i].get_mpz_t(), o[j].get_mpz_t());
+                mpz_submul_ui(next[i + j + 1].get_mpz_t(), t.get_mpz_t(), 2);
             }
         }
         if (max_bits(next) > kGraeffeBits) break;
@@ -513,10 +546,23 @@ IntTerms int_terms(const Poly<Rational>& p) {
     return t;
 }
 
-// Shifts where the gap is at most this many times (bits of the gap + 1)
-// times dg: a shift costs dg products, a squaring some 2 dg^2.
+// Word products of one product of two remainders modulo g of degree dg and
+// its reduction: schoolbook below kNewtonRemainderFrom (dg^2 for the
+// product, as many for the reduction), above it three products through one
+// GMP multiplication each (the product and the two of the reduction by the
+// reversed divisor's series inverse), each some 12 dg log2 dg word products'
+// time as measured here.
+double remainder_product_cost(uint64_t dg) {
+    const double n = static_cast<double>(dg);
+    if (dg < gfp::kNewtonRemainderFrom) return 2 * n * n;
+    return 36 * n * std::log2(n);
+}
+
+// Shifts where the gap is short: a shift costs dg word products, a step of
+// the squarings one product; a gap of b bits costs about b + 1 of them.
 uint64_t shift_cost_limit(uint64_t gap, uint64_t dg) {
-    return 2 * (static_cast<uint64_t>(std::bit_width(gap)) + 1) * dg;
+    const double squarings = (static_cast<double>(std::bit_width(gap)) + 1) * remainder_product_cost(dg);
+    return static_cast<uint64_t>(std::min(squarings / static_cast<double>(dg), 1e18));
 }
 
 // Word products to reduce f modulo a g of degree dg term by term.
@@ -525,26 +571,35 @@ double sparse_remainder_cost(const IntTerms& f, uint64_t dg) {
     uint64_t at = 0;
     for (uint64_t e : f.exps) {
         const uint64_t gap = e - at;
-        if (e >= dg && gap > 0)
-            cost += gap <= shift_cost_limit(gap, dg) ? double(gap) * dg
-                                                     : double(shift_cost_limit(gap, dg)) * dg;
+        if (e >= dg && gap > 0) {
+            const uint64_t limit = shift_cost_limit(gap, dg);
+            cost += gap <= limit ? double(gap) * dg
+                                 : (static_cast<double>(std::bit_width(gap)) + 2) * remainder_product_cost(dg);
+        }
         cost += dg;
         if (e >= dg) at = e;
     }
     return cost;
 }
 
+// Word products of one prime's resultant by the Euclidean algorithm on g and
+// a remainder of degree below dg: some dg^2.
+double euclidean_cost(uint64_t dg) { return static_cast<double>(dg) * static_cast<double>(dg); }
+
 // f mod g over GF(p) from f's terms; g of degree dg >= 1 with a unit leading
 // coefficient.
 class SparseRemainder {
 public:
-    SparseRemainder(const ModularRing& F, const gfp::Coeffs& g) : F_(F), g_(gfp::monic(F, g)), n_(g.size() - 1) {}
+    SparseRemainder(const ModularRing& F, const gfp::Coeffs& g) : F_(F), g_(gfp::monic(F, g)), n_(g.size() - 1) {
+        if (n_ >= gfp::kNewtonRemainderFrom) reducer_.emplace(F, g_);
+    }
 
     gfp::Coeffs remainder(const IntTerms& f) {
         gfp::Coeffs r(n_, 0), cur{1};
         uint64_t at = 0, last_gap = 0;
         gfp::Coeffs last_power;
         for (std::size_t i = 0; i < f.exps.size(); ++i) {
+            check_wall_clock_limit(n_);
             const uint64_t e = f.exps[i];
             const uint64_t c = gfp::residue(F_, f.coeffs[i]);
             if (c == 0) continue;
@@ -554,7 +609,6 @@ public:
             }
             const uint64_t gap = e - at;
             if (gap <= shift_cost_limit(gap, n_)) {
-                check_wall_clock_limit(gap * n_);
                 for (uint64_t s = 0; s < gap; ++s) times_x(cur);
             } else {
                 if (gap != last_gap) {
@@ -573,6 +627,7 @@ public:
 private:
     // a := x a mod g, a of degree < n.
     void times_x(gfp::Coeffs& a) const {
+        check_wall_clock_limit(n_);
         a.insert(a.begin(), 0);
         if (a.size() <= n_) return;
         const uint64_t top = a.back();
@@ -584,13 +639,17 @@ private:
         gfp::trim(a);
     }
 
-    // Products reduced in place by the monic divisor, and x^k with its steps
-    // by x as shifts: gfp::powmod's general steps cost a quarter more here.
+    // Products reduced by the monic divisor: in place from the top down
+    // where it is short, by its series inverse where it is long.
     gfp::Coeffs product(const gfp::Coeffs& a, const gfp::Coeffs& b) const {
-        check_wall_clock_limit(4 * n_ * n_);
         gfp::Coeffs p = gfp::mul(F_, a, b);
+        if (reducer_) {
+            check_wall_clock_limit(static_cast<uint64_t>(remainder_product_cost(n_)));
+            return reducer_->rem(std::move(p));
+        }
         // The monic divisor needs no inverse: p -= top x^k g from the top down.
         for (std::size_t i = p.size(); i-- > n_;) {
+            check_wall_clock_limit(n_);
             const uint64_t top = p[i];
             if (top == 0) continue;
             const uint64_t minus = F_.neg(top);
@@ -602,6 +661,8 @@ private:
         return p;
     }
 
+    // x^k with its steps by x as shifts: gfp::powmod's general steps cost a
+    // quarter more here.
     gfp::Coeffs power_of_x(uint64_t k) const {
         gfp::Coeffs r{1};
         for (int bit = std::bit_width(k) - 1; bit >= 0; --bit) {
@@ -614,6 +675,7 @@ private:
     const ModularRing& F_;
     gfp::Coeffs g_;
     std::size_t n_;
+    std::optional<gfp::MonicReducer> reducer_;
 };
 
 // log2 of the sum of |c| over the coefficients.
@@ -623,33 +685,40 @@ double log2_norm1(const IntTerms& f) {
     return log2_of(sum);
 }
 
-// res(A, B) for univariate integer A (degree m) and B (degree n), m + n >= 1,
-// by word primes, the images from the terms (above); `hadamard_bits` is the
-// dense road's bound.
-mpz_class resultant_univariate_by_primes(const IntTerms& A, const IntTerms& B, double hadamard_bits) {
+// The time of one word product modulo a word prime, with its share of the
+// loop around it, and of a prime's work besides its image (the prime, the
+// images of the operands' terms, its leaf in the remaindering tree), in
+// nanoseconds as measured here: they weigh the exact road's big products
+// against the primes.
+constexpr double kWordProductNs = 1.5;
+constexpr double kPrimeOverheadNs = 1500;
+
+// Word products of Graeffe's root squaring for g of degree dg: every step
+// some dg^2 / 2 products of its coefficients, which double in length a step
+// until they pass kGraeffeBits (where it stops), or stay short through all
+// the steps (roots on the unit circle): some 20 word products' time each for
+// the short ones, and the last two steps' some 2000 each at kGraeffeBits.
+double graeffe_cost(uint64_t dg) {
+    const double n = static_cast<double>(dg);
+    return n * n / 2 * (kGraeffeSteps * 20 + 2 * 2000);
+}
+
+// The primes' road: res(A, B) for univariate integer A (degree m) and B
+// (degree n), m + n >= 1, f the operand of higher degree and g the other,
+// `bits_needed` a bound on log2 |res| + 1; `dense` takes f's dense image.
+mpz_class resultant_univariate_by_primes(const IntTerms& A, const IntTerms& B, const IntDense& gd,
+                                         double bits_needed, bool dense) {
     const uint64_t m = A.degree(), n = B.degree();
     const bool a_high = m >= n;
     const IntTerms& f = a_high ? A : B;
     const IntTerms& g = a_high ? B : A;
     const uint64_t df = f.degree(), dg = g.degree();
-    IntDense gd(dg + 1);
-    for (std::size_t i = 0; i < g.exps.size(); ++i) gd[g.exps[i]] = g.coeffs[i];
-    double bits_needed = hadamard_bits;
-    // Below a few primes the measure saves less than its root squaring costs.
-    if (dg >= 1 && dg <= kMeasureBoundDegree && df > dg && hadamard_bits > 256) {
-        const double measure = static_cast<double>(dg) * log2_norm1(f) +
-                               static_cast<double>(df) * log2_mahler_bound(gd, static_cast<double>(df)) + 2.0;
-        bits_needed = std::min(bits_needed, measure);
-    }
     // Each prime: its residue, its modulus and its leaf in the remaindering
     // tree, whose every level holds the value's size once, and some 8
     // integers of that size beside it at the top.
     const double primes_wanted = bits_needed / 61.0 + 2;
     const double tree_bytes = std::min(primes_wanted * 80 + (std::log2(primes_wanted) + 9) * bits_needed / 8, 1e18);
     require_memory(static_cast<std::size_t>(tree_bytes), "the resultant's remaindering tree");
-    // The dense road, f's image made whole and reduced, where the terms
-    // save nothing.
-    const bool dense = dg == 0 || 2 * sparse_remainder_cost(f, dg) >= double(df + 1) * double(dg + 1);
     if (dense)
         require_memory(memory_product(df + dg + 2, 4 * sizeof(uint64_t)), "the resultant's dense images");
     std::vector<uint64_t> residues, primes;
@@ -687,12 +756,26 @@ mpz_class resultant_univariate_by_primes(const IntTerms& A, const IntTerms& B, d
     return value;
 }
 
+// a b, products of huge integers foreseen.
+Rational rational_product(const Rational& a, const Rational& b) {
+    if (a.is_zero() || b.is_zero()) return Rational(0);
+    if (a.is_integer() && b.is_integer()) return Rational(product_of(a.numerator(), b.numerator()));
+    return fraction_foreseen(product_of(a.numerator(), b.numerator()), product_of(a.denominator(), b.denominator()));
+}
+
 // c^e for a rational c, weighed first.
 Rational power_of(const Rational& c, uint64_t e) {
     if (e == 0) return Rational(1);
     if (c.is_zero()) return Rational(0);
     if (c.is_integer()) return Rational(integer_power(c.numerator(), e));
-    return Rational(integer_power(c.numerator(), e), integer_power(c.denominator(), e));
+    return fraction_foreseen(integer_power(c.numerator(), e), integer_power(c.denominator(), e));
+}
+
+// The lowest power of the first variable in p's terms.
+uint64_t lowest_degree_in_first(const Poly<Rational>& p) {
+    uint64_t low = UINT64_MAX;
+    for (const PolyTerm<Rational>& t : p.terms) low = std::min<uint64_t>(low, t.monomial.exponent_or_zero(0));
+    return low;
 }
 
 bool free_of_other_variables(const Poly<Rational>& p) {
@@ -712,8 +795,8 @@ std::optional<Rational> resultant_of_constant(const Poly<Rational>& a, const Pol
 }
 
 // res(a, b) by the exact remainder (above) for a sparse operand against one
-// of degree kExactRemainderDegree at most, both in x alone; nothing
-// otherwise.
+// of low degree, both in x alone; nothing where the operand of higher degree
+// is not sparse enough.
 std::optional<Rational> resultant_by_exact_remainder(const Poly<Rational>& a, const Poly<Rational>& b, uint32_t m,
                                                      uint32_t n) {
     if (!free_of_other_variables(a) || !free_of_other_variables(b)) return std::nullopt;
@@ -721,7 +804,7 @@ std::optional<Rational> resultant_by_exact_remainder(const Poly<Rational>& a, co
     const Poly<Rational>& f = swap ? b : a;
     const Poly<Rational>& g = swap ? a : b;
     const uint32_t df = swap ? n : m, dg = swap ? m : n;
-    if (dg == 0 || dg > kExactRemainderDegree || dg == df) return std::nullopt;
+    if (dg == 0 || dg == df) return std::nullopt;
     // The squarings cost about terms · log2(deg f) steps, the dense road
     // deg f: the terms decide when they are few.
     if (memory_product(f.terms.size(), std::bit_width(uint64_t{df}) + 1) > df / 4) return std::nullopt;
@@ -731,9 +814,139 @@ std::optional<Rational> resultant_by_exact_remainder(const Poly<Rational>& a, co
     // res(a, b) = res(f, g) unswapped, (-1)^(mn) res(f, g) swapped.
     Rational r(value);
     if (scale_f != 1 || scale_g != 1)
-        r = Rational(mpz_class(value), mpz_class(integer_power(scale_f, dg) * integer_power(scale_g, df)));
+        r = fraction_foreseen(value, product_of(integer_power(scale_f, dg), integer_power(scale_g, df)));
     if (swap && ((uint64_t(m) * n) & 1) != 0) r = -r;
     return r;
+}
+
+// ---- Operands in x alone: zero decided first, then the cheaper road ----
+
+// A value bound of more primes than this is worth two primes' images to see
+// whether the operands have a common factor (the resultant is then 0).
+constexpr double kCommonFactorFromPrimes = 64;
+// g of this degree at most is factored for the proof.
+constexpr uint64_t kCommonFactorDegree = 64;
+// The proof reduces f modulo a factor h exactly; it is tried where the
+// remainders' coefficients stay below this many bits (h monic and of
+// Mahler measure near 1, as cyclotomic factors are).
+constexpr double kCommonFactorProofBits = 4096;
+
+// The primitive integer multiple of p, in dense form.
+IntDense primitive_dense(const Poly<Rational>& p) {
+    IntDense d = integer_dense(p);
+    mpz_class content = 0;
+    for (const mpz_class& c : d) mpz_gcd(content.get_mpz_t(), content.get_mpz_t(), c.get_mpz_t());
+    if (content > 1)
+        for (mpz_class& c : d) mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), content.get_mpz_t());
+    return d;
+}
+
+// f mod g modulo a word prime: from the terms or from the dense image,
+// whichever `dense` says.
+gfp::Coeffs remainder_mod_prime(const ModularRing& F, const IntTerms& f, const gfp::Coeffs& gp, bool dense) {
+    if (!dense) return SparseRemainder(F, gp).remainder(f);
+    gfp::Coeffs fp(f.degree() + 1, 0);
+    for (std::size_t i = 0; i < f.exps.size(); ++i) fp[f.exps[i]] = gfp::residue(F, f.coeffs[i]);
+    return gfp::rem(F, fp, gp);
+}
+
+// True when f (degree df, sparse; fq as a polynomial) and g (gq, degree >= 1)
+// are proven to have a common factor, so that res(f, g) = 0. Modulo two word
+// primes that keep both degrees, gcd(g, f mod g) must be nonconstant; then
+// an irreducible factor h of g over Q that divides f modulo both is tried
+// exactly: f mod h over Z, where that is cheap. False says nothing.
+bool common_factor_proven(const Poly<Rational>& fq, const IntTerms& f, const Poly<Rational>& gq, const IntDense& gd,
+                          bool dense) {
+    std::vector<std::pair<uint64_t, gfp::Coeffs>> remainders;  // prime, f mod g
+    for (std::size_t index = 0; remainders.size() < 2; ++index) {
+        check_wall_clock_limit();
+        const uint64_t p = word_prime(index);
+        const ModularRing F = ModularRing::of_known_prime(p);
+        if (gfp::residue(F, f.coeffs.back()) == 0 || gfp::residue(F, gd.back()) == 0) continue;
+        const gfp::Coeffs gp = gfp::image(F, gd);
+        gfp::Coeffs r = remainder_mod_prime(F, f, gp, dense);
+        // A constant gcd modulo p: res(f, g) is nonzero modulo p.
+        if (!r.empty() && gfp::gcd(F, r, gp).size() <= 1) return false;
+        remainders.emplace_back(p, std::move(r));
+    }
+    const double df = static_cast<double>(f.degree());
+    for (const Poly<Rational>& factor : factor_univariate(gq)) {
+        check_wall_clock_limit();
+        const IntDense h = primitive_dense(factor);
+        if (h.size() < 2 || abs(h.back()) != 1) continue;
+        bool divides = true;
+        for (const auto& [p, r] : remainders) {
+            const ModularRing F = ModularRing::of_known_prime(p);
+            divides = divides && gfp::rem(F, r, gfp::image(F, h)).empty();
+        }
+        if (!divides) continue;
+        if (df * log2_mahler_bound(h, df) + log2_norm1(f) > kCommonFactorProofBits) continue;
+        if (exact_remainder(fq, denominator_lcm(fq), LowDegreeModulus(h)).s.empty()) return true;
+    }
+    return false;
+}
+
+// res(a, b) for a and b in x alone (m + n >= 1, degrees m and n in x):
+// zero where a common factor is proven, else by the exact remainder or by
+// word primes, whichever is foreseen to cost less.
+Rational univariate_resultant(const Poly<Rational>& a0, const Poly<Rational>& b0, uint32_t m, uint32_t n) {
+    const mpz_class ca = denominator_lcm(a0), cb = denominator_lcm(b0);
+    const Poly<Rational> A = scale(a0, Rational(ca)), B = scale(b0, Rational(cb));
+    const IntTerms TA = int_terms(A), TB = int_terms(B);
+    const bool a_high = m >= n;
+    const IntTerms& f = a_high ? TA : TB;
+    const IntTerms& g = a_high ? TB : TA;
+    const uint64_t df = f.degree(), dg = g.degree();
+    IntDense gd(dg + 1);
+    for (std::size_t i = 0; i < g.exps.size(); ++i) gd[g.exps[i]] = g.coeffs[i];
+    // One prime's image: f reduced from its terms or from its dense image,
+    // then the Euclidean algorithm on g and the remainder.
+    const double dense_words = double(df + 1) * double(dg + 1);
+    const double term_words = dg == 0 ? dense_words : sparse_remainder_cost(f, dg);
+    const bool dense = dg == 0 || 2 * term_words >= dense_words;
+    const double prime_words = (dense ? dense_words : term_words) + euclidean_cost(dg);
+    // The Hadamard bound, and where root squaring costs less than the primes
+    // it may save, ||f||_1^dg M(g)^df (above).
+    const double hadamard = n * log2_row_norm(A) + m * log2_row_norm(B) + 2.0;
+    double bits_needed = hadamard;
+    if (dg >= 1 && df > dg && hadamard > 256 && 4 * graeffe_cost(dg) < hadamard / 61.0 * prime_words) {
+        const double measure = static_cast<double>(dg) * log2_norm1(f) +
+                               static_cast<double>(df) * log2_mahler_bound(gd, static_cast<double>(df)) + 2.0;
+        bits_needed = std::min(bits_needed, measure);
+    }
+    const double primes_wanted = bits_needed / 61.0 + 2;
+    if (dg >= 1 && primes_wanted > kCommonFactorFromPrimes && dg <= kCommonFactorDegree &&
+        common_factor_proven(a_high ? a0 : b0, f, a_high ? b0 : a0, gd, dense))
+        return Rational(0);
+    // The exact road against g of low degree: every term of f's power of x
+    // costs some dg^2 products of the value's size, the determinant some
+    // (2 dg)^3 / 6 more; the primes cost their images and a remaindering
+    // tree of some 7 products of the value's size a level. Small values keep
+    // the exact road for dg <= 4, where it is never the slower.
+    if (dg >= 1 && dg <= kExactRemainderDegree && dg < df) {
+        bool exact = dg <= 4;
+        const double limbs = bits_needed / 64;
+        if (limbs >= 1024) {
+            const double product_ns = static_cast<double>(foreseen_product_ns(static_cast<std::size_t>(limbs / 2),
+                                                                              static_cast<std::size_t>(limbs / 2)));
+            const double sides = static_cast<double>(2 * dg - 1);
+            // The remainders' coefficients grow with the largest root of g
+            // rather than with its measure: some 0.6 of the count, as timed.
+            const double exact_ns = 0.6 *
+                (static_cast<double>(f.exps.size()) * double(dg) * double(dg) + (dg <= 2 ? 1 : sides * sides * sides / 6)) *
+                product_ns;
+            const double primes_ns = primes_wanted * (prime_words * kWordProductNs + kPrimeOverheadNs) +
+                                     7 * std::log2(primes_wanted) * product_ns;
+            exact = exact_ns < primes_ns;
+        }
+        if (exact) {
+            if (std::optional<Rational> value = resultant_by_exact_remainder(a0, b0, m, n)) return std::move(*value);
+        }
+    }
+    Rational value(resultant_univariate_by_primes(TA, TB, gd, bits_needed, dense));
+    if (ca != 1 || cb != 1)
+        value = fraction_foreseen(value.numerator(), product_of(integer_power(ca, n), integer_power(cb, m)));
+    return value;
 }
 
 // The term c·μ of a polynomial over [x, y1..yj] with x's exponent taken out.
@@ -778,7 +991,8 @@ std::optional<Poly<Rational>> resultant_with_linear(const Poly<Rational>& a, con
                 throw Error(ErrorCode::kResourceLimit, "the resultant's degree bound " + std::to_string(e) + " is too large");
             mono.set_exponent(i, static_cast<uint32_t>(e));
         }
-        Rational c = t.coefficient * power_of(minus_b0, k) * power_of(*b1->coefficient, df - k);
+        Rational c = rational_product(rational_product(t.coefficient, power_of(minus_b0, k)),
+                                      power_of(*b1->coefficient, df - k));
         if (df % 2 == 1) c = -c;
         r.append_term(std::move(mono), std::move(c));
     }
@@ -812,7 +1026,11 @@ Poly<Rational> resultant_modular_road(const Poly<Rational>& a0, const Poly<Ratio
     }
     std::optional<Rational> by_terms;
     if (fastest) by_terms = resultant_of_constant(a0, b0, m, n);
-    if (fastest && !by_terms) by_terms = resultant_by_exact_remainder(a0, b0, m, n);
+    // x divides both: a common root at 0.
+    if (fastest && !by_terms && m > 0 && n > 0 && lowest_degree_in_first(a0) > 0 && lowest_degree_in_first(b0) > 0)
+        by_terms = Rational(0);
+    if (fastest && !by_terms && free_of_other_variables(a0) && free_of_other_variables(b0))
+        by_terms = univariate_resultant(a0, b0, m, n);
     if (std::optional<Rational> value = std::move(by_terms)) {
         Poly<Rational> r(std::move(*value), rest);
         r.order_kind = a0.order_kind;
@@ -822,16 +1040,6 @@ Poly<Rational> resultant_modular_road(const Poly<Rational>& a0, const Poly<Ratio
     const mpz_class ca = denominator_lcm(a0), cb = denominator_lcm(b0);
     const Poly<Rational> A = scale(a0, Rational(ca)), B = scale(b0, Rational(cb));
     const std::size_t nv = A.variables.size();
-    if (fastest && free_of_other_variables(A) && free_of_other_variables(B)) {
-        const double hadamard = n * log2_row_norm(A) + m * log2_row_norm(B) + 2.0;
-        Rational value(resultant_univariate_by_primes(int_terms(A), int_terms(B), hadamard));
-        if (ca != 1 || cb != 1)
-            value = value / Rational(mpz_class(integer_power(ca, n) * integer_power(cb, m)));
-        Poly<Rational> r(std::move(value), rest);
-        r.order_kind = a0.order_kind;
-        r.reserved = a0.reserved;
-        return r;
-    }
 
     std::vector<uint32_t> bounds(nv - 1);
     for (std::size_t j = 1; j < nv; ++j) {

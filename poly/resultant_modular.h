@@ -25,18 +25,25 @@ namespace tovalix {
 //
 // Where the terms decide, no dense image is made: an operand b1 x + b0 with
 // b1 and b0 single terms gives (-1)^m sum_k a_k (-b0)^k b1^(m-k), and with no
-// other variable a constant operand c gives c^(degree of the other), and a
-// sparse operand against one g of degree at most 4 gives (-1)^(mn)
-// lc(g)^(m - deg r) res(g, r) with r = f mod g made exactly (x^k mod g by
-// repeated squaring in the integers). Other operands in x alone take word
-// primes too, but each prime's image is the higher operand f reduced modulo
-// the other, g, term by term (x^k mod g by repeated squaring where the gap
-// between exponents is long), and res(f, g) = (-1)^(mn) lc(g)^(deg f -
-// deg r) res(g, r); the primes cover the smaller of the Hadamard bound and,
-// for g of degree at most 64, ||f||_1^(deg g) M(g)^(deg f), Mahler's measure
-// M(g) bounded by Graeffe's root squaring, and their residues are joined by
-// a product tree (crt_product_tree). Each table of these roads is weighed
-// before it is made (Error 300).
+// other variable a constant operand c gives c^(degree of the other); x
+// dividing both operands gives 0. In x alone, a value bound of many primes
+// first has the operands' common factor looked for (gcd(g, f mod g) modulo
+// two primes, then an irreducible factor of g proven to divide f exactly):
+// a common factor gives 0. Then the cheaper of two roads, by their foreseen
+// costs: against g of low degree, (-1)^(mn) lc(g)^(m - deg r) res(g, r)
+// with r = f mod g made exactly (x^k mod g by repeated squaring in the
+// integers); otherwise word primes, each prime's image the higher operand f
+// reduced modulo the other, g, term by term (x^k mod g by repeated squaring
+// where the gap between exponents is long, with products through one GMP
+// multiplication and a series inverse where g is long), or from f's dense
+// image where the terms save nothing, and res(f, g) = (-1)^(mn)
+// lc(g)^(deg f - deg r) res(g, r); the primes cover the smaller of the
+// Hadamard bound and, where Graeffe's root squaring costs less than the
+// primes it may save, ||f||_1^(deg g) M(g)^(deg f), Mahler's measure M(g)
+// bounded by root squaring, and their residues are joined by a product tree
+// (crt_product_tree). Products and powers of the value's size are foreseen
+// against the deadline one by one (base/big_product.h). Each table of these
+// roads is weighed before it is made (Error 300).
 Poly<Rational> resultant_modular(const Poly<Rational>& a, const Poly<Rational>& b);
 
 // The roads of resultant_modular: the fastest that applies, or the dense
