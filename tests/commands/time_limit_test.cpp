@@ -179,9 +179,29 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
         {"roots of a huge degree", [] { return core::roots("x^10000000 - 1", "x"); }, 1.0},
         // an operand of degree 10^6 against one of 100: a value of some 10^6 bits
         {"resultant of a sparse operand", [] { return core::resultant("x^1000000 + x + 1", "x^100 + x + 1", "x"); }, 1.0},
-        // a value of some 7·10^7 bits: a million primes, and their remaindering tree
+        // a value of some 8·10^7 bits: over a million primes, and their
+        // remaindering tree (against degree 7 the exact remainder costs more)
         {"resultant of a huge value",
-         [] { return core::resultant("x^100000000 + x + 1", "x^2 - x - 1", "x"); }, 1.0},
+         [] { return core::resultant("x^(3*10^7) + x + 1", "x^7 + 3*x + 7", "x"); }, 1.0},
+        // the exact remainder against degree 2 and 3, a value of 10^9 bits:
+        // its products are foreseen one by one
+        {"resultant of a huge value against degree 3", [] { return core::resultant("x^(10^9) + 1", "2*x^3 - 1", "x"); },
+         1.0},
+        {"resultant of a huge value against degree 2",
+         [] { return core::resultant("x^(10^6) + 1", "3^3000*x^2 + 3^3000", "x"); }, 1.0},
+        // one power of a number of 1.6·10^9 and 2.8·10^9 bits, by squarings
+        {"resultant against a linear operand", [] { return core::resultant("x^(10^9) - 1", "x - 3", "x"); }, 1.0},
+        {"resultant against a constant", [] { return core::resultant("x^(10^9) + x + 1", "7", "x"); }, 1.0},
+        // f reduced from its terms modulo a dense g of degree 3000: the
+        // squarings' products and the Euclidean steps poll
+        {"resultant against a dense operand of large degree",
+         [] {
+             std::string g = "x^3000";
+             for (int i = 2999; i >= 0; --i)
+                 if (i % 3 != 1) g += " + x^" + std::to_string(i);
+             return core::resultant("x^(10^7) + x^1000000 + 1", g, "x");
+         },
+         1.0},
         // the decimal text of a value of 14 million digits, written in pieces
         {"decimal text of a huge resultant", [] { return core::resultant("x^(3*10^7) - 1", "x - 3", "x"); }, 1.0},
         // a series whose coefficients grow to 300000 digits, and their text

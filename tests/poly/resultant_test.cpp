@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "poly/coefficients.h"
 #include "poly/multivariate_gcd.h"
 #include "poly/poly_mul.h"
 #include "poly/resultant.h"
@@ -209,6 +210,38 @@ TEST(Resultant, LowDegreeOperandIsTheProductOverItsRoots) {
     }
 }
 
+// res(f, g) modulo three primes below 2^31, none of them a prime of the
+// library's own remaindering, by the dense Euclidean algorithm over GF(p) on
+// the operands' images: the value's images must agree.
+void expect_agrees_modulo_primes(const Rational& value, const Poly<Rational>& f, const Poly<Rational>& g) {
+    for (const int64_t p : {int64_t{2147483647}, int64_t{2147483629}, int64_t{2147483587}}) {
+        const mpz_class pz(static_cast<unsigned long>(p));
+        mpz_class num, den;
+        mpz_fdiv_r(num.get_mpz_t(), value.numerator().get_mpz_t(), pz.get_mpz_t());
+        mpz_fdiv_r(den.get_mpz_t(), value.denominator().get_mpz_t(), pz.get_mpz_t());
+        ASSERT_NE(den, 0) << "p = " << p;
+        mpz_invert(den.get_mpz_t(), den.get_mpz_t(), pz.get_mpz_t());
+        const mpz_class image = num * den % pz;
+        // Denominators cleared: res(d f, c g) = d^deg g c^deg f res(f, g).
+        const mpz_class cf = denominator_lcm(f), cg = denominator_lcm(g);
+        const Poly<Rational> F = f * Poly<Rational>(Rational(cf), kVarsX), G = g * Poly<Rational>(Rational(cg), kVarsX);
+        mpz_class scale, t;
+        mpz_powm_ui(scale.get_mpz_t(), cf.get_mpz_t(), total_degree(g), pz.get_mpz_t());
+        mpz_powm_ui(t.get_mpz_t(), cg.get_mpz_t(), total_degree(f), pz.get_mpz_t());
+        scale = scale * t % pz;
+        const mpz_class expected(static_cast<unsigned long>(
+            resultant_mod_prime(poly_residues_mod_prime(F, p), poly_residues_mod_prime(G, p), p)));
+        EXPECT_EQ(image * scale % pz, expected) << "p = " << p;
+    }
+}
+
+// sum c_i x^e_i over ["x"].
+Poly<Rational> terms(std::initializer_list<std::pair<Rational, uint32_t>> list) {
+    Poly<Rational> p(Rational(0), kVarsX);
+    for (const auto& [c, e] : list) p = p + px({{c, {e}}});
+    return p;
+}
+
 // The road from the terms held against the dense evaluation road: sparse f
 // of degree 200 to 1500 against dense g of degree 8 to 64 whose leading
 // coefficient is 1 or -1, 2 to 12, or whose coefficients are fractions.
@@ -234,6 +267,33 @@ TEST(Resultant, TermRoadAgreesWithTheDenseRoad) {
         EXPECT_EQ(resultant_modular(g, f), swapped);
         EXPECT_EQ(swapped, (uint64_t(m) * n) % 2 ? -expected : expected);
     }
+    // Degrees 40 to 64 take the terms only against f of degree 10^4 and more,
+    // where the dense road's value costs seconds: there the images modulo
+    // primes of the test's own are held against the dense Euclidean
+    // algorithm on them.
+    const uint32_t long_degrees[] = {40, 52, 64};
+    std::uniform_int_distribution<uint32_t> far(9000, 16000);
+    std::uniform_int_distribution<long> unit(-1, 1);
+    for (int round = 0; round < 3; ++round) {
+        const uint32_t n = long_degrees[round], m = far(gen) + (n == 64 ? 8000 : 0);
+        std::vector<Rational> gc;
+        for (uint32_t i = 0; i < n; ++i) gc.push_back(Rational(unit(gen)));
+        gc.push_back(Rational(round == 1 ? -1 : 1));
+        const Poly<Rational> g = dense(gc);
+        const Poly<Rational> f = sparse_random(gen, m, 1);
+        SCOPED_TRACE("f = " + f.to_string() + ", g = " + g.to_string());
+        expect_agrees_modulo_primes(resultant(f, g), f, g);
+    }
+    // A dense g of degree 1199, 1 + x + ... + x^1199, divides x^1200 - 1: f
+    // with its exponents reduced modulo 1200 has the same resultant against
+    // it (res(g, f) = prod f(zeta) over g's roots zeta, zeta^1200 = 1).
+    {
+        std::vector<Rational> ones(1200, Rational(1));
+        const Poly<Rational> g = dense(ones);
+        const Poly<Rational> f = terms({{1, 1000003}, {3, 777777}, {-2, 0}});
+        const Poly<Rational> reduced = terms({{1, 1000003 % 1200}, {3, 777777 % 1200}, {-2, 0}});
+        EXPECT_EQ(resultant(g, f), resultant(g, reduced));
+    }
     // g = (2x + 3)(x - 1)^63 has coefficients of 63 bits but Mahler measure 3:
     // res(x^1000 + 1, g) = 2^1000 f(1)^63 f(-3/2) = 2^1063 ((3/2)^1000 + 1).
     Poly<Rational> g = px({{Rational(2), {1}}, {Rational(3), {0}}});
@@ -242,6 +302,56 @@ TEST(Resultant, TermRoadAgreesWithTheDenseRoad) {
     const Rational expected = rational_pow(Rational(2), 1063) * (rational_pow(Rational(3, 2), 1000) + Rational(1));
     EXPECT_EQ(resultant(f, g), expected);
     EXPECT_EQ(resultant(g, f), expected);
+}
+
+// The exact remainder and the primes, each where its foreseen cost is the
+// lower: against g of degree 2 to 8 with values of 10^5 to 10^6 bits (the
+// exact road up to degree 5 or 6, the primes beyond), with fractions and
+// leading coefficients other than 1.
+TEST(Resultant, EitherRoadAgreesModuloOtherPrimes) {
+    const std::vector<std::pair<Poly<Rational>, Poly<Rational>>> cases = {
+        {terms({{1, 400000}, {3, 123}, {1, 0}}), terms({{1, 5}, {3, 1}, {7, 0}})},
+        {terms({{1, 300000}, {-1, 2}, {5, 0}}), terms({{Rational(1, 2), 5}, {3, 1}, {7, 0}})},
+        {terms({{1, 300000}, {1, 1}, {1, 0}}), terms({{3, 4}, {-1, 3}, {1, 1}, {-2, 0}})},
+        {terms({{2, 500000}, {1, 77}, {-1, 0}}), terms({{1, 2}, {-1, 1}, {-1, 0}})},
+        {terms({{1, 200000}, {1, 1000}, {1, 0}}), terms({{1, 6}, {3, 1}, {7, 0}})},
+        {terms({{1, 100000}, {-2, 1}, {3, 0}}), terms({{1, 8}, {3, 2}, {-1, 1}, {7, 0}})},
+        {terms({{1, 200000}, {1, 1}, {1, 0}}), terms({{5, 7}, {Rational(1, 3), 6}, {1, 0}})},
+    };
+    for (const auto& [f, g] : cases) {
+        SCOPED_TRACE(f.to_string() + " , " + g.to_string());
+        const Rational value = resultant(f, g);
+        expect_agrees_modulo_primes(value, f, g);
+        const uint64_t mn = uint64_t(total_degree(f)) * total_degree(g);
+        EXPECT_EQ(resultant(g, f), mn % 2 ? -value : value);
+    }
+}
+
+// A common factor makes the resultant 0: x dividing both, a cyclotomic
+// factor of g dividing f (proven by f mod h in the integers), and a common
+// factor of larger measure, which the primes find. Beside them, operands
+// whose images share a factor modulo no prime keep their value.
+TEST(Resultant, CommonFactorsGiveZero) {
+    const std::vector<std::pair<Poly<Rational>, Poly<Rational>>> zeros = {
+        // (x^4 + 1)(x^3 + 5x^2 + 1), and x^4 + 1 divides x^(10^9) - 1
+        {terms({{1, 1000000000}, {-1, 0}}), terms({{1, 7}, {5, 6}, {1, 4}, {1, 3}, {5, 2}, {1, 0}})},
+        {terms({{3, 1000000}, {5, 912866}, {-1, 689156}}), terms({{Rational(1, 2), 64}, {-7, 34}, {Rational(3, 2), 16}})},
+        // exponents 0, 1 and 2 modulo 3 vanish at the cube roots of unity:
+        // against (x^2 + x + 1)(x^3 + x + 3)
+        {terms({{1, 999999999}, {1, 400000000}, {1, 2}}), terms({{1, 5}, {1, 4}, {2, 3}, {4, 2}, {4, 1}, {3, 0}})},
+        // x^20000 (x - 2) against (x - 2)(x^2 + x + 3)
+        {terms({{1, 20001}, {-2, 20000}}), terms({{1, 3}, {-1, 2}, {1, 1}, {-6, 0}})},
+    };
+    for (const auto& [f, g] : zeros) {
+        SCOPED_TRACE(f.to_string() + " , " + g.to_string());
+        EXPECT_EQ(resultant(f, g), Rational(0));
+        EXPECT_EQ(resultant(g, f), Rational(0));
+    }
+    // x^(10^5) + 2 against the same (x^4 + 1)(x^3 + 5x^2 + 1): res(f, gh) = res(f, g) res(f, h).
+    const Poly<Rational> f = terms({{1, 100000}, {2, 0}});
+    const Rational value = resultant(f, terms({{1, 7}, {5, 6}, {1, 4}, {1, 3}, {5, 2}, {1, 0}}));
+    EXPECT_NE(value, Rational(0));
+    EXPECT_EQ(value, resultant(f, terms({{1, 4}, {1, 0}})) * resultant(f, terms({{1, 3}, {5, 2}, {1, 0}})));
 }
 
 // Degrees far past any dense table: the terms decide.
@@ -262,6 +372,14 @@ TEST(Resultant, SparseOperandsOfHugeDegree) {
     mpz_class three_power;
     mpz_ui_pow_ui(three_power.get_mpz_t(), 3, 1000000);
     EXPECT_EQ(resultant(cst(3, kVarsX), f), Rational(three_power));
+    // The measure bound at degree 80: x^80 + 1 has its roots on the unit
+    // circle, and alpha^(10^9) = 1 for each (alpha^160 = 1), so res(f, g) =
+    // prod (alpha + 2) = g(-2) = 2^80 + 1.
+    mpz_class two_80;
+    mpz_ui_pow_ui(two_80.get_mpz_t(), 2, 80);
+    EXPECT_EQ(resultant(px({{Rational(1), {1000000000}}, {Rational(1), {1}}, {Rational(1), {0}}}),
+                        px({{Rational(1), {80}}, {Rational(1), {0}}})),
+              Rational(mpz_class(two_80 + 1)));
     // A shared root: x^(3·10^7) - 1 and x^2 + x + 1.
     EXPECT_EQ(resultant(px({{Rational(1), {30000000}}, {Rational(-1), {0}}}),
                         px({{Rational(1), {2}}, {Rational(1), {1}}, {Rational(1), {0}}})),
