@@ -85,12 +85,15 @@ bool strong_probable_prime_base_2(const mpz_class& n) {
 bool is_probable_prime(const mpz_class& n) {
     if (sgn(n) <= 0) return false;
     if (mpz_fits_ulong_p(n.get_mpz_t()) != 0) return is_prime_u64_deterministic(mpz_get_ui(n.get_mpz_t()));
-    // Under a deadline a large n is first put to the strong test to base 2,
-    // which GMP's test begins with, in pieces between polls: it settles every
-    // composite known. A probable prime then takes GMP's whole test, weighed
-    // first as four times that round (the Lucas test and one more round) and
-    // refused at once when it would end past the deadline. (Timing a square
-    // or two proved too noisy a weight to skip this step by.)
+    // Under a deadline a large n with no small factor is first put to the
+    // strong test to base 2, which GMP's test begins with, in pieces between
+    // polls. A composite that fails it is settled; passing it proves nothing,
+    // as every strong pseudoprime to base 2 passes (2047 = 23·89 the least,
+    // and every composite 2^p - 1 with p prime, since 2^p = 1 modulo it). So
+    // a number that passes takes GMP's whole test, weighed first as four
+    // times that round (the Lucas test and one more round) and refused at
+    // once when it would end past the deadline. (Timing a square or two
+    // proved too noisy a weight to skip this step by.)
     if (wall_clock_limit_seconds() != 0 && mpz_sizeinbase(n.get_mpz_t(), 2) >= kPolledBits) {
         if (has_small_factor(n)) return false;
         const int64_t start = wall_clock_now_ns();
