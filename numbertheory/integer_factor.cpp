@@ -15,14 +15,12 @@
 #include "numbertheory/integer_factor_rho.h"
 #include "numbertheory/integer_factor_siqs.h"
 #include "numbertheory/primality.h"
+#include "numbertheory/primes.h"
 
 namespace tovalix {
 
 namespace {
 
-// Trial division removes every prime below this bound, so the splitters only
-// see cofactors whose prime factors all exceed it.
-constexpr uint32_t kTrialLimit = 1u << 12;
 // Rho steps before the elliptic-curve method takes over: factors up to about
 // 10^8 are found here faster than by a curve.
 constexpr uint64_t kRhoBudget = 1u << 14;
@@ -41,20 +39,6 @@ constexpr double kEcmSeconds = 60.0;
 constexpr std::size_t kSiqsFirstDigits = 50;
 // Larger numbers within the sieve's range meet it after this many tiers of curves.
 constexpr std::size_t kSiqsAfterTier = 1;
-
-const std::vector<uint32_t>& trial_primes() {
-    static const std::vector<uint32_t> primes = [] {
-        std::vector<uint32_t> out;
-        std::vector<bool> composite(kTrialLimit, false);
-        for (uint32_t p = 2; p < kTrialLimit; ++p) {
-            if (composite[p]) continue;
-            out.push_back(p);
-            for (uint32_t q = p * p; q < kTrialLimit; q += p) composite[q] = true;
-        }
-        return out;
-    }();
-    return primes;
-}
 
 struct MpzLess {
     bool operator()(const mpz_class& a, const mpz_class& b) const { return cmp(a, b) < 0; }
@@ -87,7 +71,7 @@ private:
 }
 
 // A nontrivial divisor of c: odd, composite, not a perfect power, with no
-// prime factor below kTrialLimit.
+// prime factor below kSmallPrimeBound.
 mpz_class split_composite(const mpz_class& c, RandomSource& random) {
     if (mpz_fits_ulong_p(c.get_mpz_t()) != 0) {
         return mpz_class(pollard_brent_split_u64(mpz_get_ui(c.get_mpz_t())));
@@ -115,11 +99,11 @@ mpz_class split_composite(const mpz_class& c, RandomSource& random) {
 }
 
 // A prime k with c = r^k, filling r; 0 when c is no perfect power. As every
-// prime factor of c exceeds kTrialLimit, k is at most log2(c) / 12.
+// prime factor of c exceeds kSmallPrimeBound, k is at most log2(c) / 12.
 unsigned long perfect_power_root(const mpz_class& c, mpz_class& r) {
     if (mpz_perfect_power_p(c.get_mpz_t()) == 0) return 0;
     const std::size_t bits = mpz_sizeinbase(c.get_mpz_t(), 2);
-    for (const uint32_t k : trial_primes()) {
+    for (const uint32_t k : small_primes()) {
         if (k > bits) break;
         if (mpz_root(r.get_mpz_t(), c.get_mpz_t(), k) != 0) return k;
     }
@@ -136,7 +120,9 @@ IntegerFactorList factor_integer(const mpz_class& n) {
         found.record(2, static_cast<int64_t>(twos));
         mpz_tdiv_q_2exp(m.get_mpz_t(), m.get_mpz_t(), twos);
     }
-    for (const uint32_t p : trial_primes()) {
+    // Trial division by the primes below kSmallPrimeBound = 2^12: the
+    // splitters only see cofactors whose prime factors all exceed it.
+    for (const uint32_t p : small_primes()) {
         if (p == 2) continue;
         if (mpz_cmp_ui(m.get_mpz_t(), static_cast<unsigned long>(p) * p) < 0) break;
         int64_t e = 0;

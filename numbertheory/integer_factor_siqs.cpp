@@ -17,6 +17,7 @@
 #include "base/random.h"
 #include "base/word_mod.h"
 #include "numbertheory/modular_sqrt.h"
+#include "numbertheory/primes.h"
 
 namespace tovalix {
 
@@ -46,17 +47,6 @@ constexpr uint64_t kLargePrimeMultiplier = 128;
 
 // a^-1 mod the odd prime p (0 when p divides a).
 uint32_t inverse_mod(uint64_t a, uint32_t p) { return static_cast<uint32_t>(invmod_u64(a, p)); }
-
-std::vector<uint32_t> small_primes(uint32_t limit) {
-    std::vector<bool> composite(limit + 1, false);
-    std::vector<uint32_t> out;
-    for (uint32_t p = 2; p <= limit; ++p) {
-        if (composite[p]) continue;
-        out.push_back(p);
-        for (uint64_t q = static_cast<uint64_t>(p) * p; q <= limit; q += p) composite[q] = true;
-    }
-    return out;
-}
 
 // Knuth-Schroeppel: the multiplier k that makes small primes most likely to
 // divide the values (a larger expected contribution of logarithms per value).
@@ -102,7 +92,7 @@ struct Relation {
 
 mpz_class siqs_split(const mpz_class& n) {
     const unsigned digits = static_cast<unsigned>(mpz_sizeinbase(n.get_mpz_t(), 10));
-    const unsigned k = choose_multiplier(n, small_primes(300));
+    const unsigned k = choose_multiplier(n, primes_up_to(300));
     const mpz_class kn = n * k;
     const unsigned kdigits = static_cast<unsigned>(mpz_sizeinbase(kn.get_mpz_t(), 10));
     Params par = kParams[0];
@@ -122,7 +112,7 @@ mpz_class siqs_split(const mpz_class& n) {
 
     // About half the primes qualify, and the 2B-th prime is below 40 B + 10^4
     // for every B of the table.
-    const std::vector<uint32_t> primes = small_primes(static_cast<uint32_t>(40 * par.base_size + 10000));
+    const std::vector<uint32_t> primes = primes_up_to(static_cast<uint32_t>(40 * par.base_size + 10000));
     // Factor base: index 0 stands for -1; then 2; then the odd primes with
     // (kn / p) = 1 and those dividing k.
     std::vector<uint32_t> fb{1, 2};

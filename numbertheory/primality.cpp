@@ -18,11 +18,10 @@ constexpr std::size_t kPolledBits = 8192;
 // Operations of one modular square of n limbs, for the weighted poll.
 uint64_t square_work(std::size_t limbs) { return static_cast<uint64_t>(limbs) * limbs; }
 
-// True when n has a prime factor below 1000 (n above it): a composite GMP's
-// trial division would have settled before any exponentiation.
+// True when n (at least 2^12) has a prime factor below 2^12, the primes of
+// small_primes(): a composite settled before any exponentiation.
 bool has_small_factor(const mpz_class& n) {
-    for (unsigned long p = 2; p < 1000; ++p) {
-        if (!is_prime_u64_deterministic(p)) continue;
+    for (const uint32_t p : small_primes()) {
         if (mpz_divisible_ui_p(n.get_mpz_t(), p) != 0) return true;
     }
     return false;
@@ -86,14 +85,17 @@ bool strong_probable_prime_base_2(const mpz_class& n) {
 bool is_probable_prime(const mpz_class& n) {
     if (sgn(n) <= 0) return false;
     if (mpz_fits_ulong_p(n.get_mpz_t()) != 0) return is_prime_u64_deterministic(mpz_get_ui(n.get_mpz_t()));
-    // Under a deadline a large n is first put to the strong test to base 2,
-    // which GMP's test begins with, in pieces between polls: it settles every
-    // composite known. A probable prime then takes GMP's whole test, weighed
-    // first as four times that round (the Lucas test and one more round) and
-    // refused at once when it would end past the deadline. (Timing a square
-    // or two proved too noisy a weight to skip this step by.)
+    // Under a deadline a large n with no small factor is first put to the
+    // strong test to base 2, which GMP's test begins with, in pieces between
+    // polls. A composite that fails it is settled; passing it proves nothing,
+    // as every strong pseudoprime to base 2 passes (2047 = 23·89 the least,
+    // and every composite 2^p - 1 with p prime, since 2^p = 1 modulo it). So
+    // a number that passes takes GMP's whole test, weighed first as four
+    // times that round (the Lucas test and one more round) and refused at
+    // once when it would end past the deadline. (Timing a square or two
+    // proved too noisy a weight to skip this step by.)
     if (wall_clock_limit_seconds() != 0 && mpz_sizeinbase(n.get_mpz_t(), 2) >= kPolledBits) {
-        if (mpz_even_p(n.get_mpz_t()) != 0 || has_small_factor(n)) return false;
+        if (has_small_factor(n)) return false;
         const int64_t start = wall_clock_now_ns();
         if (!strong_probable_prime_base_2(n)) return false;
         check_wall_clock_room((wall_clock_now_ns() - start) * 4);

@@ -1,4 +1,4 @@
-// Deterministic 64-bit primality, random primes and the integer gcd.
+// Deterministic 64-bit primality, the small primes, the word primes, random primes and the integer gcd.
 #include "numbertheory/primes.h"
 
 #include <algorithm>
@@ -41,6 +41,22 @@ bool is_prime_u64_deterministic(uint64_t n) noexcept {
     return true;
 }
 
+std::vector<uint32_t> primes_up_to(uint32_t limit) {
+    std::vector<bool> composite(static_cast<std::size_t>(limit) + 1, false);
+    std::vector<uint32_t> out;
+    for (uint64_t p = 2; p <= limit; ++p) {
+        if (composite[p]) continue;
+        out.push_back(static_cast<uint32_t>(p));
+        for (uint64_t q = p * p; q <= limit; q += p) composite[q] = true;
+    }
+    return out;
+}
+
+const std::vector<uint32_t>& small_primes() {
+    static const std::vector<uint32_t> table = primes_up_to(kSmallPrimeBound - 1);
+    return table;
+}
+
 namespace {
 
 // The first 64 word primes, so that ordinary computations never search.
@@ -72,26 +88,19 @@ uint64_t word_prime(std::size_t index) {
     std::lock_guard<std::mutex> guard(lock);
     const std::size_t i = index - 64;
     if (more.size() <= i) {
-        // Descending segments of odd candidates, sieved by the odd primes
-        // below 2^12 before the deterministic test: about one candidate in
-        // eight is left to test, where one in twenty-two is prime. A segment
-        // is always finished, so the next call starts below it.
-        static const std::vector<uint32_t> sieving = [] {
-            std::vector<uint32_t> primes;
-            for (uint32_t q = 3; q < 4096; q += 2) {
-                bool prime = true;
-                for (uint32_t d = 3; d * d <= q && prime; d += 2) prime = q % d != 0;
-                if (prime) primes.push_back(q);
-            }
-            return primes;
-        }();
+        // Descending segments of odd candidates, sieved by the odd small
+        // primes before the deterministic test: about one candidate in eight
+        // is left to test, where one in twenty-two is prime. A segment is
+        // always finished, so the next call starts below it.
+        const std::vector<uint32_t>& sieving = small_primes();
         constexpr std::size_t kSegment = std::size_t{1} << 14;
         std::vector<char> composite(kSegment);
         uint64_t top = more.empty() ? kFirstWordPrimes[63] - 2 : more.back() - 2;
         while (more.size() <= i + 16) {
             // Entry j stands for top - 2j.
             std::fill(composite.begin(), composite.end(), 0);
-            for (const uint32_t q : sieving) {
+            for (std::size_t k = 1; k < sieving.size(); ++k) {  // sieving[0] = 2
+                const uint32_t q = sieving[k];
                 const uint64_t r = top % q;
                 // top - 2j = 0 mod q  <=>  2j = r mod q.
                 for (uint64_t j = r % 2 == 0 ? r / 2 : (r + q) / 2; j < kSegment; j += q) composite[j] = 1;

@@ -170,6 +170,9 @@ set(TOVALIX_RANDOM_TESTS
   TransposedVandermonde.SolvesAndRefusesCoincidentPoints
   Weierstrass.DifferentialEquationAndAdditionTheoremsAtRandomPoints
   WordMod.AgreesWithGmpOnRandomWords
+  CrtProductTree.TheOneValueWithTheResiduesBelowTheProduct
+  CrtProductTree.SignedValuesNearHalfTheProductComeBackByTheSymmetricLift
+  CrtProductTree.APassedDeadlineStopsItWithTheTimeLimitError
   RationalFromDouble.RecoversSmallFractionsAndStaysWithinItsError
   GroebnerIntegers.StrongBases
   ExactDeterminant.LargeQuotientOverTheSolveDivisor

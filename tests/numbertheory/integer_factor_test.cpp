@@ -170,28 +170,60 @@ TEST(IntegerFactor, HardCompositeIsNeverListedAsPrime) {
     }
 }
 
+// 2^p - 1.
+mpz_class mersenne_number(unsigned long p) { return (mpz_class(1) << p) - 1; }
+
+// Each row is asked twice: with no limit, and under one, where numbers of
+// 8192 bits and more are first divided by the small primes and put to the
+// strong test to base 2 between polls. That test is passed by every strong
+// pseudoprime to base 2, so its pass must never be the answer: a composite
+// 2^p - 1, p prime, passes it and is still declared composite.
 TEST(IsProbablePrime, Table) {
     struct Case {
-        const char* n;
+        mpz_class n;
         bool prime;
     };
     const Case cases[] = {
-        {"-7", false}, {"0", false}, {"1", false}, {"2", true}, {"3", true}, {"4", false},
-        {"561", false},                       // Carmichael
-        {"3215031751", false},                // strong pseudoprime to bases 2, 3, 5, 7
-        {"3825123056546413051", false},       // strong pseudoprime to the first nine prime bases
-        {"18446744073709551557", true},
-        {"18446744073709551617", false},
-        {"170141183460469231731687303715884105727", true},  // 2^127 - 1
-        {"318665857834031151167461", false},  // strong pseudoprime to the first twelve prime bases
+        {big("-7"), false},
+        {big("0"), false},
+        {big("1"), false},
+        {big("2"), true},
+        {big("3"), true},
+        {big("4"), false},
+        {big("561"), false},                  // Carmichael
+        {big("2047"), false},                 // 2^11 - 1 = 23·89, the least strong pseudoprime to base 2
+        {big("3215031751"), false},           // strong pseudoprime to bases 2, 3, 5, 7
+        {big("3825123056546413051"), false},  // strong pseudoprime to the first nine prime bases
+        {big("18446744073709551557"), true},
+        {big("18446744073709551617"), false},
+        {mersenne_number(127), true},
+        {big("318665857834031151167461"), false},  // strong pseudoprime to the first twelve prime bases
+        {mersenne_number(8192), false},            // 3 divides it
+        {mersenne_number(8243), false},            // 16487 = 2·8243 + 1 divides it; passes the test to base 2
+        {mersenne_number(9689), true},
     };
+    struct Disarm {
+        ~Disarm() { set_wall_clock_limit(0); }
+    } disarm;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.n);
-        EXPECT_EQ(is_probable_prime(big(c.n)), c.prime);
-        if (big(c.n) > 1) {
-            EXPECT_EQ(independent_strong_test(big(c.n)), c.prime);
+        const std::size_t bits = mpz_sizeinbase(c.n.get_mpz_t(), 2);
+        SCOPED_TRACE(bits > 200 ? "a number of " + std::to_string(bits) + " bits" : c.n.get_str());
+        for (const uint64_t limit : {0, 60}) {
+            set_wall_clock_limit(limit);
+            EXPECT_EQ(is_probable_prime(c.n), c.prime) << "limit " << limit;
+        }
+        set_wall_clock_limit(0);
+        if (c.n > 1) {
+            EXPECT_EQ(independent_strong_test(c.n, bits > 1000 ? 2 : 40), c.prime);
         }
     }
+    // The composite 2^p - 1 above is a strong probable prime to base 2, by
+    // 2^p = 1 modulo it, and 16487 divides it.
+    const mpz_class n = mersenne_number(8243), two = 2, d = (n - 1) / 2;
+    mpz_class x;
+    mpz_powm(x.get_mpz_t(), two.get_mpz_t(), d.get_mpz_t(), n.get_mpz_t());
+    EXPECT_EQ(x, 1);
+    EXPECT_NE(mpz_divisible_ui_p(n.get_mpz_t(), 16487), 0);
 }
 
 TEST(FactorFactorial, SmallAndAgainstTheProduct) {
