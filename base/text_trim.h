@@ -1,5 +1,6 @@
-// Argument texts: the one home of the blank-stripping every reader does, and
-// of the control characters no argument may hold.
+// Argument texts: the one home of the blank-stripping every reader does, of
+// the control characters no argument may hold, and of the escaping that keeps
+// a message from steering the terminal it is printed on.
 #pragma once
 
 #include <cstddef>
@@ -55,5 +56,11 @@ std::string refused_character_name(const RefusedCharacter& c);
 // The length of the valid UTF-8 sequence at text[at] (1 for an ASCII byte),
 // with its code point in `code`; 0 when the bytes there are no valid UTF-8.
 std::size_t utf8_sequence_at(std::string_view text, std::size_t at, char32_t& code) noexcept;
+
+// A message as it may reach a terminal: control bytes other than newline
+// written as \t, \r or \xHH, and so are the bytes of a C1 control character
+// and those that are not UTF-8, so a quoted argument or a name read from a
+// file cannot steer the display. Every message printed passes through it.
+std::string printable_message(std::string_view text);
 
 }  // namespace tovalix
