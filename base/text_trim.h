@@ -19,6 +19,11 @@ std::string trim_blanks(std::string_view text);
 // carriage returns: for texts that may span lines (matrix literals).
 std::string trim_whitespace(std::string_view text);
 
+// The text with each carriage return before a line feed dropped: a line end
+// typed as CR LF is kept as the line feed alone, so that a value made from
+// the text never echoes the carriage return.
+std::string with_line_feed_ends(std::string_view text);
+
 // A character of an argument text that no argument may hold.
 struct RefusedCharacter {
     enum class Kind {
@@ -35,6 +40,9 @@ struct RefusedCharacter {
         // byte, a sequence cut short, overlong or past U+10FFFF, a
         // surrogate): `code` is the byte.
         not_utf8,
+        // The byte-order mark U+FEFF: it shows as nothing, so a name holding
+        // it would be a symbol apart from the one the user sees.
+        byte_order_mark,
     };
     Kind kind = Kind::none;
     unsigned code = 0;
@@ -50,7 +58,8 @@ struct RefusedCharacter {
 RefusedCharacter first_refused_character(std::string_view text) noexcept;
 
 // How a refusal names it: "a NUL character", "the control character 0x1B",
-// "the control character U+009B", "the byte 0xFF, which is not UTF-8".
+// "the control character U+009B", "the byte 0xFF, which is not UTF-8", "the
+// byte-order mark U+FEFF".
 std::string refused_character_name(const RefusedCharacter& c);
 
 // The length of the valid UTF-8 sequence at text[at] (1 for an ASCII byte),
