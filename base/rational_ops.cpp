@@ -1,4 +1,6 @@
 // Rational comparison, equality, arithmetic and integer powers, with machine-word shortcuts.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "base/error.h"
@@ -278,6 +280,17 @@ bool pow_u128(uint64_t base, uint64_t e, unsigned __int128& out) {
     return true;
 }
 
+// log2 |x| for x != 0, from the leading bits GMP keeps in a double: exact for
+// a power of two, within a few units in the last place otherwise.
+double log2_magnitude(mpz_srcptr x) {
+    long exponent = 0;
+    const double mantissa = mpz_get_d_2exp(&exponent, x);  // |mantissa| in [1/2, 1)
+    return static_cast<double>(exponent) + std::log2(std::fabs(mantissa));
+}
+
+// The most bits a numerator or denominator of a power may have.
+constexpr double kMaxPowerBits = 1000000;
+
 }  // namespace
 
 Rational rational_pow(const Rational& base, uint64_t exponent) {
@@ -300,9 +313,14 @@ Rational rational_pow(const Rational& base, uint64_t exponent) {
             return RationalOps::trusted_i128(num, pd);
         }
     }
-    uint64_t b = n->_mp_size == 0 ? 1 : mpz_sizeinbase(n, 2);
-    if (mpz_cmp_ui(d, 4294967295ul) > 0) b = std::max<uint64_t>(b, mpz_sizeinbase(d, 2));
-    if (1000000 / b < exponent)
+    // |n|^e has floor(e*log2|n|) + 1 bits, more than the limit exactly when
+    // e*log2|n| reaches it; the bit length of n in place of its logarithm
+    // would refuse powers well inside the limit (3^600000 has 950978 bits).
+    // 0 and 1 have the logarithm 0: their powers cost nothing. A denominator
+    // is weighed once it exceeds 32 bits.
+    double log2_base = n->_mp_size == 0 ? 0.0 : log2_magnitude(n);
+    if (mpz_cmp_ui(d, 4294967295ul) > 0) log2_base = std::max(log2_base, log2_magnitude(d));
+    if (static_cast<double>(exponent) * log2_base >= kMaxPowerBits)
         throw Error(ErrorCode::kResourceLimit, "a power of a number would have more than 1 million bits");
     mpz_class pn, pd(1);
     mpz_pow_ui(pn.get_mpz_t(), n, exponent);

@@ -1,5 +1,6 @@
-// Argument texts: the one home of the blank-stripping every reader does, and
-// of the control characters no argument may hold.
+// Argument texts: the one home of the blank-stripping every reader does, of
+// the control characters no argument may hold, and of the escaping that keeps
+// a message from steering the terminal it is printed on.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,11 @@ std::string trim_blanks(std::string_view text);
 // carriage returns: for texts that may span lines (matrix literals).
 std::string trim_whitespace(std::string_view text);
 
+// The text with each carriage return before a line feed dropped: a line end
+// typed as CR LF is kept as the line feed alone, so that a value made from
+// the text never echoes the carriage return.
+std::string with_line_feed_ends(std::string_view text);
+
 // A character of an argument text that no argument may hold.
 struct RefusedCharacter {
     enum class Kind {
@@ -34,6 +40,9 @@ struct RefusedCharacter {
         // byte, a sequence cut short, overlong or past U+10FFFF, a
         // surrogate): `code` is the byte.
         not_utf8,
+        // The byte-order mark U+FEFF: it shows as nothing, so a name holding
+        // it would be a symbol apart from the one the user sees.
+        byte_order_mark,
     };
     Kind kind = Kind::none;
     unsigned code = 0;
@@ -49,11 +58,18 @@ struct RefusedCharacter {
 RefusedCharacter first_refused_character(std::string_view text) noexcept;
 
 // How a refusal names it: "a NUL character", "the control character 0x1B",
-// "the control character U+009B", "the byte 0xFF, which is not UTF-8".
+// "the control character U+009B", "the byte 0xFF, which is not UTF-8", "the
+// byte-order mark U+FEFF".
 std::string refused_character_name(const RefusedCharacter& c);
 
 // The length of the valid UTF-8 sequence at text[at] (1 for an ASCII byte),
 // with its code point in `code`; 0 when the bytes there are no valid UTF-8.
 std::size_t utf8_sequence_at(std::string_view text, std::size_t at, char32_t& code) noexcept;
+
+// A message as it may reach a terminal: control bytes other than newline
+// written as \t, \r or \xHH, and so are the bytes of a C1 control character
+// and those that are not UTF-8, so a quoted argument or a name read from a
+// file cannot steer the display. Every message printed passes through it.
+std::string printable_message(std::string_view text);
 
 }  // namespace tovalix

@@ -17,6 +17,7 @@
 #include "base/error.h"
 #include "base/memory_budget.h"
 #include "base/resource_limits.h"
+#include "base/text_trim.h"
 #include "engine/engine.h"
 
 namespace tovalix {
@@ -265,12 +266,15 @@ bool Engine::replay_session_log(const std::string& path) {
         failed.reason = reason;
     }
     // The engine goes on with what it could load; the user learns why the
-    // variables of the last session are missing.
+    // variables of the last session are missing. The reason quotes the file
+    // (a name, a value), so it is escaped as every message is.
+    const std::string shown_path = printable_message(path), shown_reason = printable_message(reason);
     if (loaded)
-        std::fprintf(stderr, "Tovalix WARNING: the session log %s was loaded only in part: %s\n", path.c_str(),
-                     reason.c_str());
+        std::fprintf(stderr, "Tovalix WARNING: the session log %s was loaded only in part: %s\n", shown_path.c_str(),
+                     shown_reason.c_str());
     else
-        std::fprintf(stderr, "Tovalix WARNING: the session log %s was not loaded: %s\n", path.c_str(), reason.c_str());
+        std::fprintf(stderr, "Tovalix WARNING: the session log %s was not loaded: %s\n", shown_path.c_str(),
+                     shown_reason.c_str());
     std::fflush(stderr);
     return loaded;
 }

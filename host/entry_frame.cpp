@@ -92,44 +92,6 @@ void refuse_control_characters(const char* command, int nrhs, const qvArray** pr
     }
 }
 
-std::string printable_message(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    const auto write_out = [&](unsigned char c) {
-        char code[16];
-        std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned>(c));
-        out += code;
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            // UTF-8 passes whole; a C1 control character and a byte that is
-            // not UTF-8 are written out byte by byte.
-            char32_t code = 0;
-            const std::size_t length = tovalix::utf8_sequence_at(text, i, code);
-            if (length == 0 || code <= 0x9f) {
-                for (std::size_t k = 0; k < std::max<std::size_t>(length, 1); ++k)
-                    write_out(static_cast<unsigned char>(text[i + k]));
-            } else {
-                out.append(text, i, length);
-            }
-            i += std::max<std::size_t>(length, 1);
-            continue;
-        }
-        if ((c >= 0x20 && c != 0x7f) || c == '\n') {
-            out += static_cast<char>(c);
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else {
-            write_out(c);
-        }
-        ++i;
-    }
-    return out;
-}
-
 void require_at_most(const char* command, int nrhs, int most, const qvArray** prhs, const char* usage) {
     if (nrhs > most) refuse_argument(command, most, prhs[most], usage);
 }

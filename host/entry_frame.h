@@ -10,6 +10,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "base/resource_limits.h"
+#include "base/text_trim.h"
 #include "qve/qve.h"
 
 namespace tovalix::host {
@@ -61,10 +62,8 @@ void report_failure(const char* command, const std::exception* cause) noexcept;
 // prints raw ("sym: argument 1 holds the control character 0x1B").
 void refuse_control_characters(const char* command, int nrhs, const qvArray** prhs);
 
-// A message as it may reach a terminal: control bytes other than newline
-// written as \t, \r or \xHH, and so are the bytes of a C1 control character
-// and those that are not UTF-8, so a quoted argument cannot steer the display.
-std::string printable_message(const std::string& text);
+// A message as it may reach a terminal (base/text_trim.h).
+using tovalix::printable_message;
 
 // Runs the body of an entry point.  HostMessage goes to qvErrMsgTxt as it is,
 // DeclineCall to qvReturnOverloadFailure, any other exception to qvErrMsgTxt as

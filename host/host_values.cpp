@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "base/text_trim.h"
 #include "host/number_text.h"
 
 namespace tovalix {
@@ -18,7 +19,9 @@ bool is_sym_value(const qvArray* a) {
 }
 
 qvArray* make_sym_expr(const std::string& text) {
-    auto payload = std::make_unique<SymExpr>(text);
+    // A line end typed as CR LF is kept as LF: the value never echoes the CR.
+    auto payload = text.find('\r') == std::string::npos ? std::make_unique<SymExpr>(text)
+                                                         : std::make_unique<SymExpr>(with_line_feed_ends(text));
     qvArray* value = qvCreateCStruct(SymExpr::ID, payload.get());
     // The host owns the payload only when it made the value.
     if (value != nullptr) payload.release();

@@ -125,12 +125,18 @@ IntegerFactorList factor_integer(const mpz_class& n) {
     for (const uint32_t p : small_primes()) {
         if (p == 2) continue;
         if (mpz_cmp_ui(m.get_mpz_t(), static_cast<unsigned long>(p) * p) < 0) break;
-        int64_t e = 0;
-        while (mpz_divisible_ui_p(m.get_mpz_t(), p) != 0) {
-            mpz_divexact_ui(m.get_mpz_t(), m.get_mpz_t(), p);
-            ++e;
+        check_wall_clock_limit(mpz_size(m.get_mpz_t()));
+        if (mpz_divisible_ui_p(m.get_mpz_t(), p) == 0) continue;
+        mpz_divexact_ui(m.get_mpz_t(), m.get_mpz_t(), p);
+        int64_t e = 1;
+        if (mpz_divisible_ui_p(m.get_mpz_t(), p) != 0) {
+            // The rest of p's power at once: mpz_remove divides by p^(2^k)
+            // for growing k, where one division per unit of the exponent
+            // would cost a pass over m each (3^600000 holds 600000 of them).
+            const mpz_class prime(static_cast<unsigned long>(p));
+            e += static_cast<int64_t>(mpz_remove(m.get_mpz_t(), m.get_mpz_t(), prime.get_mpz_t()));
         }
-        if (e > 0) found.record(p, e);
+        found.record(p, e);
     }
     // A work list rather than recursion: the depth stays flat however many
     // factors a number has.

@@ -26,6 +26,11 @@ public:
         bool space = false;
         while (pos_ < src_.size()) {
             char c = src_[pos_];
+            if (c == '\r' && !line_end_at(pos_)) {
+                tok_line_ = line_;
+                tok_column_ = column_;
+                fail(kLoneCarriageReturn);
+            }
             if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
                 advance();
                 space = true;
@@ -74,6 +79,13 @@ public:
     }
 
 private:
+    // A carriage return is layout only as the first half of a CR LF line
+    // end; alone it would join two statements unseen on the screen.
+    static constexpr const char* kLoneCarriageReturn =
+        "unexpected carriage return (code 13) not followed by a line feed";
+
+    bool line_end_at(std::size_t p) const { return p + 1 < src_.size() && src_[p + 1] == '\n'; }
+
     void advance() {
         if (src_[pos_] == '\n') {
             ++line_;
@@ -189,6 +201,7 @@ private:
             case '}': pop(); push(Tok::RBrace, "}", space); return;
             default: break;
         }
+        if (src_.compare(pos_ - 1, 3, "\xEF\xBB\xBF") == 0) fail("unexpected byte-order mark U+FEFF");
         if (uc < 0x20 || uc >= 0x7f) fail("unexpected character (code " + std::to_string(uc) + ")");
         fail(std::string("unexpected character '") + c + "'");
     }
@@ -271,6 +284,11 @@ private:
         while (pos_ < src_.size()) {
             char c = src_[pos_];
             if (c == '\n' || c == ';' || c == ',' || c == '%' || c == '#') break;
+            if (c == '\r' && !line_end_at(pos_)) {
+                tok_line_ = line_;
+                tok_column_ = column_;
+                fail(kLoneCarriageReturn);
+            }
             if (c == ' ' || c == '\t' || c == '\r') {
                 if (!current.empty()) words.push_back(current);
                 current.clear();

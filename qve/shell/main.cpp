@@ -72,6 +72,12 @@ bool run_lines(Interpreter& interp, NextLine next_line, bool echo) {
     return ok;
 }
 
+// A byte-order mark at the start of a script file marks its encoding (some
+// editors write one before UTF-8 text); it is no part of the first statement.
+void skip_byte_order_mark(std::string& text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+}
+
 bool read_all(std::istream& in, std::string& text) {
     std::ostringstream s;
     s << in.rdbuf();
@@ -171,8 +177,11 @@ int run(const Options& o, Interpreter& interp) {
     }
     std::istream& in = from_stdin ? std::cin : file;
     if (o.keep_going) {
-        auto next_line = [&in](std::string& out, bool) {
+        bool first = true;
+        auto next_line = [&in, &first](std::string& out, bool) {
             if (!std::getline(in, out)) return false;
+            if (first) skip_byte_order_mark(out);
+            first = false;
             if (!out.empty() && out.back() == '\r') out.pop_back();
             return true;
         };
@@ -183,6 +192,7 @@ int run(const Options& o, Interpreter& interp) {
         std::fprintf(stderr, "qvhost: cannot read '%s'\n", o.script.c_str());
         return kStartupFailure;
     }
+    skip_byte_order_mark(text);
     return interp.run(text) ? 0 : 1;
 }
 

@@ -180,7 +180,44 @@ TEST(RationalPow, ValuesAndLimits) {
     };
     expect300(Rational(2), 2147483648ull, "the exponent 2147483648 of a power of a number exceeds the limit of 2147483647");
     expect300(Rational(3), 700000, "a power of a number would have more than 1 million bits");
-    expect300(Rational(0), 2000000, "a power of a number would have more than 1 million bits");
+}
+
+// The size limit weighs a power by the logarithm of its base: a power is
+// refused exactly when it would have more than a million bits, and one
+// within the limit is computed, checked against GMP.
+TEST(RationalPow, TheMillionBitLineFollowsTheLogarithmOfTheBase) {
+    const struct {
+        const char* base;
+        uint64_t exponent;
+        std::size_t bits;  // of the numerator; 0: refused
+    } cases[] = {
+        {"3", 600000, 950978},    {"3", 630000, 998527},     {"3", 630929, 999999}, {"3", 630930, 0},
+        {"3", 700000, 0},         {"2", 999999, 1000000},    {"2", 1000000, 0},     {"-2", 999999, 1000000},
+        {"10", 301029, 999997},   {"10", 301030, 0},         {"7", 356000, 999419}, {"7", 357000, 0},
+        {"2/3", 600000, 600001},  {"3/2", 600000, 950978},   {"2/3", 1000000, 0},
+        {"0", 2000000, 1},        {"1", 2147483647, 1},      {"-1", 2000001, 1},
+        {"18446744073709551617", 15624, 999937},             {"18446744073709551617", 15625, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + "^" + std::to_string(c.exponent));
+        const Rational base = R(c.base);
+        if (c.bits == 0) {
+            try {
+                rational_pow(base, c.exponent);
+                ADD_FAILURE() << "no error";
+            } catch (const Error& err) {
+                EXPECT_EQ(err.code(), 300);
+                EXPECT_EQ(std::string(err.what()), "a power of a number would have more than 1 million bits");
+            }
+            continue;
+        }
+        const Rational p = rational_pow(base, c.exponent);
+        EXPECT_EQ(mpz_sizeinbase(p.numerator().get_mpz_t(), 2), c.bits);
+        mpz_class n, d;
+        mpz_pow_ui(n.get_mpz_t(), base.numerator().get_mpz_t(), c.exponent);
+        mpz_pow_ui(d.get_mpz_t(), base.denominator().get_mpz_t(), c.exponent);
+        EXPECT_TRUE(p.numerator() == n && p.denominator() == d);
+    }
 }
 
 }  // namespace

@@ -53,6 +53,10 @@ TEST(TextTrim, RefusedCharacters) {
         {"x\xf4\x90\x80\x80", "the byte 0xF4, which is not UTF-8"},  // past U+10FFFF
         {"x\xe2\x82", "the byte 0xE2, which is not UTF-8"},          // cut short
         {"\xce\xb1\xce", "the byte 0xCE, which is not UTF-8"},
+        {"x\xef\xbb\xbf", "the byte-order mark U+FEFF"},  // an invisible part of a name
+        {"\xef\xbb\xbfx", "the byte-order mark U+FEFF"},
+        {"x\xef\xbb", "the byte 0xEF, which is not UTF-8"},
+        {"x\xef\xbb\xbe \xef\xbc\x81", ""},  // U+FEFE and U+FF01 about it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,6 +65,21 @@ TEST(TextTrim, RefusedCharacters) {
         if (r) {
             EXPECT_EQ(refused_character_name(r), c.name);
         }
+    }
+}
+
+// A line end typed as CR LF is kept as LF; any other carriage return stays.
+TEST(TextTrim, LineFeedEnds) {
+    const struct {
+        const char* text;
+        const char* kept;
+    } cases[] = {
+        {"x\r\n+ 1", "x\n+ 1"}, {"\r\n\r\n", "\n\n"}, {"a\rb\r", "a\rb\r"},
+        {"\r\r\n", "\r\n"},     {"x + 1", "x + 1"},     {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(with_line_feed_ends(c.text), c.kept);
     }
 }
 

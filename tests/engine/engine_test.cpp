@@ -291,6 +291,30 @@ TEST_F(EngineTest, SessionLogReplayReportsARecordCutBetweenEntries) {
     EXPECT_EQ(second.workspace().variable_names(), (std::vector<std::string>{"a", "b"}));
 }
 
+// The warning quotes the record (a variable name it refuses): a byte that
+// would steer the terminal is written out as every message writes it.
+TEST_F(EngineTest, SessionLogWarningEscapesWhatItQuotes) {
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"a\xc2\x9b" "31m", "a\\xC2\\x9B31m"},
+        {"b\xff", "b\\xFF"},
+        {"c\x1b[31m", "c\\u001b[31m"},
+        {"d\xce\xb1 e", "d\xce\xb1 e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        write_file(kSessionLogName, std::string("{\"version\":1,\"variables\":{\"") + c.name + "\":\"3\"}}\n");
+        ::testing::internal::CaptureStderr();
+        Engine engine;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(engine.workspace().variables().empty());
+        EXPECT_EQ(err, std::string("Tovalix WARNING: the session log ") + kSessionLogName +
+                           " was not loaded: invalid workspace variable name: " + c.shown + "\n");
+    }
+}
+
 // Only the last record of the log is read, found from the end of the file:
 // gigabytes of earlier records (a hole of zeros here) cost nothing, and a
 // last record too long for the memory budget is refused once the scan has

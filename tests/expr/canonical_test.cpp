@@ -323,6 +323,12 @@ TEST_F(CanonicalTest, OversizedNumericPowersFail) {
     EXPECT_EQ(msg, "the exponent 18446744073709551619 of a power of a number exceeds the limit of 2147483647");
     EXPECT_EQ(code_of([&] { pow(n(3), make_integer_node(ctx, mpz_class(700000))); }, &msg), 300);
     EXPECT_EQ(msg, "a power of a number would have more than 1 million bits");
+    // One within the limit is its value: 3^600000 has 950978 bits.
+    const Expr within = pow(n(3), make_integer_node(ctx, mpz_class(600000)));
+    ASSERT_EQ(within.kind(), ExprKind::Integer);
+    mpz_class three_power;
+    mpz_ui_pow_ui(three_power.get_mpz_t(), 3, 600000);
+    EXPECT_EQ(within.integer_value(), three_power);
     EXPECT_EQ(code_of([&] { mul({x, make_pow_node(ctx, n(2), make_integer_node(ctx, -huge))}); }), 300);
 }
 

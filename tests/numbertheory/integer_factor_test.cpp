@@ -3,6 +3,7 @@
 // independent of the test the factoriser uses.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -126,6 +127,18 @@ TEST(IntegerFactor, HugePowersStayFlat) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].first, 1000003);
     EXPECT_EQ(list[1].second, 3000);
+}
+
+// A small prime's power is divided out at once, not one factor at a time (a
+// pass over a million bits for each of 600000 threes), and within a second.
+TEST(IntegerFactor, PowersOfSmallPrimesAreDividedOutAtOnce) {
+    mpz_class three, five;
+    mpz_ui_pow_ui(three.get_mpz_t(), 3, 600000);
+    mpz_ui_pow_ui(five.get_mpz_t(), 5, 1000);
+    const auto started = std::chrono::steady_clock::now();
+    const IntegerFactorList list = factor_integer(three * five * 7 * 4099);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 1.0);
+    EXPECT_EQ(show(list), "3^600000 5^1000 7^1 4099^1 ");
 }
 
 // Products of random primes of 8 to 48 bits, with repeats, multiply back.

@@ -19,6 +19,7 @@
 #include "ode/separable.h"
 #include "ode/y_power_split.h"
 #include "simplify/canonical_simplify.h"
+#include "simplify/special/sweep.h"
 #include "tests/support/fixture.h"
 #include "tests/support/numeric.h"
 
@@ -352,8 +353,10 @@ TEST_F(NonlinearFirstOrder, ConditionsOnExplicitAndImplicitAnswers) {
 }
 
 // How a row's condition is seen to hold at its point: the value there
-// simplifies to 0, or, where the simplifier does not see a constant such as
-// sqrt(2) - 1 - 4/(4 + 4*sqrt(2)) to be 0, it is 0 at one MPFR evaluation.
+// simplifies to 0 (its canonical form, or else the whole simplification, as
+// the value 3*sinh(atan(1) - pi/4) of the row with atan does), or, where the
+// simplifier does not see a constant such as sqrt(2) - 1 - 4/(4 + 4*sqrt(2))
+// to be 0, it is 0 at one MPFR evaluation.
 enum class Through { exact, numeric };
 
 // y^2 = x^2 + 2*C was once solved for y as the principal root alone, so
@@ -368,7 +371,9 @@ TEST_F(NonlinearFirstOrder, RootBranchesAndEquilibriaGiveEverySolutionAndConditi
     const auto expect_zero_at_point = [&](const Expr& value, Through through) {
         const Expr at = canonical_simplify(ctx, value);
         if (through == Through::exact) {
-            EXPECT_TRUE(is_zero_number(at)) << S(at);
+            if (is_zero_number(at)) return;
+            const Expr simplified = simplify_full(ctx, value, nullptr);
+            EXPECT_TRUE(is_zero_number(simplified)) << S(at) << " simplifies to " << S(simplified);
             return;
         }
         const test_support::Agreement a = test_support::compare_at_random_points(at, P("0"), 1);
@@ -433,7 +438,7 @@ TEST_F(NonlinearFirstOrder, RootBranchesAndEquilibriaGiveEverySolutionAndConditi
         {"y' = x*sqrt(y^2 + 1)", "x*sqrt(y^2 + 1)", "y(1) = 0", "1", "0", 1, "sinh((x^2 - 1)/2)"},
         {"y' = 2*sqrt(y^2 + 4)", "2*sqrt(y^2 + 4)", "y(1) = 0", "1", "0", 1, "2*sinh(2*x - 2)"},
         {"y' = sqrt(y^2 + 9)/(1 + x^2)", "sqrt(y^2 + 9)/(1 + x^2)", "y(1) = 0", "1", "0", 1,
-         "3*sinh(atan(x) - pi/4)", numeric},
+         "3*sinh(atan(x) - pi/4)"},
         {"y' = exp(x)*sqrt(y^2 + 4)", "exp(x)*sqrt(y^2 + 4)", "y(0) = 2", "0", "2", 1, "", numeric},
         {"y' = cos(x)*sqrt(y^2 + 4)", "cos(x)*sqrt(y^2 + 4)", "y(2) = 3", "2", "3", 1, "", numeric},
     };
@@ -501,9 +506,9 @@ TEST_F(NonlinearFirstOrder, RootBranchesAndEquilibriaGiveEverySolutionAndConditi
         {"x*y' = sqrt(1 + y^2)", "sqrt(1 + y^2)/x", "", "", ""},
         {"x*y' = sqrt(1 + y^2)", "sqrt(1 + y^2)/x", "y(1) = 0", "1", "0"},
         {"x*y' = sqrt(y^2 + 1)", "sqrt(y^2 + 1)/x", "y(-1) = 2", "-1", "2"},
-        {"x*y' = sqrt(y^2 - 4)", "sqrt(y^2 - 4)/x", "y(2) = 3", "2", "3", numeric},
+        {"x*y' = sqrt(y^2 - 4)", "sqrt(y^2 - 4)/x", "y(2) = 3", "2", "3"},
         {"y' = sqrt(2*y^2 + 1)/x", "sqrt(2*y^2 + 1)/x", "", "", ""},
-        {"y' = sqrt(2*y^2 + 1)/(1 + x^2)", "sqrt(2*y^2 + 1)/(1 + x^2)", "y(2) = 3", "2", "3", numeric},
+        {"y' = sqrt(2*y^2 + 1)/(1 + x^2)", "sqrt(2*y^2 + 1)/(1 + x^2)", "y(2) = 3", "2", "3"},
         {"y' = y/x + sqrt(1 + (y/x)^2)", "y/x + sqrt(1 + (y/x)^2)", "", "", ""},
         {"y' = y/x + sqrt(1 + (y/x)^2)", "y/x + sqrt(1 + (y/x)^2)", "y(1) = 0", "1", "0"},
         {"y' = y/x - sqrt(1 + (y/x)^2)", "y/x - sqrt(1 + (y/x)^2)", "", "", ""},

@@ -89,6 +89,13 @@ TEST(QvhostRun, StatementsFromTheCommandLine) {
         {"a = 1\nb = )", "Error: parse error at line 2, column 5: unexpected ')'\n", 1},
         {"exit; a = 1", "", 0},
         {"", "", 0},
+        // A carriage return is layout only before a line feed; alone it is named.
+        {"a = 1\r\nb = 2\r\n", "a = 1\nb = 2\n", 0},
+        {"a = 1\rb = 2", "Error: parse error at line 1, column 6: unexpected carriage return (code 13) not followed by a line feed\n", 1},
+        {"a = 1;\r", "Error: parse error at line 1, column 7: unexpected carriage return (code 13) not followed by a line feed\n", 1},
+        {"syms x\ry", "Error: parse error at line 1, column 7: unexpected carriage return (code 13) not followed by a line feed\n", 1},
+        // A byte-order mark is skipped only at the start of a script file.
+        {"a = 1;\xEF\xBB\xBF b = 2", "Error: parse error at line 1, column 7: unexpected byte-order mark U+FEFF\n", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statements);
@@ -121,6 +128,28 @@ TEST(QvhostRun, ScriptFileStopsAtTheFirstError) {
     ProcessResult missing = qvhost({"--plugin", kPlugin, path + ".missing"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.output.find("cannot read"), std::string::npos);
+}
+
+// A script file may start with a byte-order mark and end its lines with CR
+// LF, as some editors write them; run whole, line by line, or from standard input.
+TEST(QvhostRun, ScriptFileWithAByteOrderMarkAndCrLfLines) {
+    const std::string path = ::testing::TempDir() + "qvhost_bom_script.m";
+    const std::string text = "\xEF\xBB\xBFx = 2;\r\ny = x^10\r\n";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    const std::vector<std::string> runs[] = {{path}, {"--keep-going", path}};
+    for (const auto& args : runs) {
+        std::vector<std::string> all{"--plugin", kPlugin};
+        all.insert(all.end(), args.begin(), args.end());
+        ProcessResult r = qvhost(all);
+        EXPECT_EQ(r.output, "y = 1024\n");
+        EXPECT_EQ(r.status, 0);
+    }
+    ProcessResult from_stdin = qvhost({"--plugin", kPlugin}, text);
+    EXPECT_EQ(from_stdin.output, "y = 1024\n");
+    EXPECT_EQ(from_stdin.status, 0);
 }
 
 TEST(QvhostRun, StandardInputIsAScript) {
