@@ -134,6 +134,36 @@ WallClockSetAside::~WallClockSetAside() {
     t_deadline.expired = saved_expired_;
 }
 
+WallClockTrial::WallClockTrial(int64_t nanoseconds)
+    : saved_{t_deadline.limit, t_deadline.deadline}, saved_counter_(t_deadline.counter), saved_expired_(t_deadline.expired) {
+    int64_t deadline = 0;
+    if (nanoseconds < 0) nanoseconds = 0;
+    if (__builtin_add_overflow(steady_now_ns(), nanoseconds, &deadline)) deadline = std::numeric_limits<int64_t>::max();
+    if (saved_.limit != 0 && saved_.deadline <= deadline) {
+        // the armed limit comes first: its own error, with its own number of seconds
+        deadline = saved_.deadline;
+    } else {
+        // the seconds the trial's error names, at least one
+        t_deadline.limit = static_cast<uint64_t>(nanoseconds / 1000000000) + 1;
+    }
+    deadline_ = deadline;
+    t_deadline.deadline = deadline;
+    t_deadline.counter = 0;
+    t_deadline.expired = false;
+}
+
+WallClockTrial::~WallClockTrial() {
+    t_deadline.limit = saved_.limit;
+    t_deadline.deadline = saved_.deadline;
+    t_deadline.counter = saved_counter_;
+    t_deadline.expired = saved_expired_;
+}
+
+bool WallClockTrial::ran_out() const {
+    if (saved_.limit != 0 && (saved_expired_ || steady_now_ns() >= saved_.deadline)) return false;
+    return steady_now_ns() >= deadline_;
+}
+
 void rethrow_if_wall_clock_expired() {
     check_over_memory_budget();
     const WallClockDeadline& d = t_deadline;

@@ -2,6 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "base/error.h"
 
 namespace tovalix {
 
@@ -82,6 +86,45 @@ private:
     bool saved_expired_;
     int64_t started_;
 };
+
+// One road tried under a shorter deadline, for a caller that has another road
+// to take when this one takes too long: for its lifetime the thread's
+// deadline is `nanoseconds` from now, or the armed limit's when that comes
+// first (a fresh count; pool tasks submitted meanwhile share it); then the
+// thread's own limit, count and deadline are given back.
+class WallClockTrial {
+public:
+    explicit WallClockTrial(int64_t nanoseconds);
+    ~WallClockTrial();
+    WallClockTrial(const WallClockTrial&) = delete;
+    WallClockTrial& operator=(const WallClockTrial&) = delete;
+
+    // Whether an Error 304 seen now is the trial's own: its time has passed
+    // and the limit armed before it (if any) has not.
+    bool ran_out() const;
+
+private:
+    WallClockShare saved_;
+    uint64_t saved_counter_;
+    bool saved_expired_;
+    int64_t deadline_ = 0;
+};
+
+// road() when it ends within `nanoseconds` and the armed limit; nothing when
+// the trial's time runs out first (its Error 304), or when the road runs out
+// of memory (Error 300) and the caller has a road of its own to take. Error
+// 304 of the armed limit and every other error pass through.
+template <typename Road>
+auto within_wall_clock_trial(int64_t nanoseconds, Road&& road) -> std::optional<decltype(road())> {
+    WallClockTrial trial(nanoseconds);
+    try {
+        return std::forward<Road>(road)();
+    } catch (const Error& e) {
+        if (e.named_code() == ErrorCode::kTimedOut && !trial.ran_out()) throw;
+        if (e.named_code() != ErrorCode::kTimedOut && e.named_code() != ErrorCode::kResourceLimit) throw;
+    }
+    return std::nullopt;
+}
 
 // Introspection and test hooks for the calling thread's state.
 uint64_t wall_clock_limit_seconds();

@@ -198,12 +198,23 @@ std::optional<std::size_t> standard_monomial_count(const std::vector<Monomial>& 
     return seen.size();
 }
 
-std::optional<std::size_t> fglm_quotient_dimension(const std::vector<Monomial>& leads, std::size_t n) {
+std::size_t fglm_table_bytes(std::size_t dimension) {
+    const std::size_t words = memory_product(dimension, dimension);
+    return memory_product(saturating_sum(words, words / 4), sizeof(uint64_t));
+}
+
+std::optional<FglmChoice> fglm_choice(const std::vector<Monomial>& leads, std::size_t n, std::size_t conversions,
+                                      std::size_t tables_at_once) {
     const std::optional<std::size_t> dimension = standard_monomial_count(leads, n, kMaxFglmQuotientDimension);
     if (!dimension) return std::nullopt;
-    // row k holds k + 1 coordinates of its combination and as many of its normal form at least
-    if (!memory_fits_budget(memory_product(memory_product(*dimension, *dimension), sizeof(uint64_t)))) return std::nullopt;
-    return dimension;
+    FglmChoice choice;
+    choice.dimension = *dimension;
+    choice.fits = memory_fits_budget(memory_product(fglm_table_bytes(*dimension), std::max<std::size_t>(tables_at_once, 1)));
+    const double d = static_cast<double>(*dimension);
+    const double least_ns = kFglmNanosecondsPerStep * static_cast<double>(n) * d * d *
+                            static_cast<double>(std::max<std::size_t>(conversions, 1));
+    if (least_ns >= kFglmDirectFirstNanoseconds) choice.direct_first_ns = static_cast<int64_t>(least_ns / 2);
+    return choice;
 }
 
 }  // namespace tovalix

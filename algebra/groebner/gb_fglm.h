@@ -34,11 +34,44 @@ std::optional<std::size_t> standard_monomial_count(const std::vector<Monomial>& 
 // 10^5 standard monomials a direct lex run is no worse.
 inline constexpr std::size_t kMaxFglmQuotientDimension = 100000;
 
-// The dimension of the quotient whose basis in a degree order has the leading
-// monomials `leads`, when the change of order takes it on: finite, at most
-// kMaxFglmQuotientDimension, and with FGLM's table of normal forms (its rows
-// and their combinations, growing with the square of the dimension) within
-// the memory budget.  Nothing otherwise: the caller takes the direct lex run.
-std::optional<std::size_t> fglm_quotient_dimension(const std::vector<Monomial>& leads, std::size_t n);
+// FGLM's least time per step, a step being one row of its table looked at for
+// one candidate monomial: every candidate (n for each of the D standard
+// monomials, n variables) is reduced against every row before it, so a
+// conversion takes n * D^2 steps at least, and a dense one up to D times more
+// in the row operations.  Measured over GF(32003) on x^a*y - 1, y^a*x - 1
+// (normal forms of one term, so the steps alone): 10 ns at D = 4899 and 9999,
+// 46 ns at D = 17999 once the 3 GB table outgrows the caches.
+inline constexpr double kFglmNanosecondsPerStep = 10;
+
+// From this estimated time of the conversions on, the direct lex run is tried
+// first, for half of that time: below it the change of order is taken at
+// once, as the direct run is seldom cheaper there than the table.
+inline constexpr double kFglmDirectFirstNanoseconds = 1e8;
+
+// How a lex basis of a zero-dimensional ideal is reached from its basis in a
+// degree order.
+struct FglmChoice {
+    std::size_t dimension = 0;    // of the quotient; 0 for the unit ideal
+    bool fits = false;            // FGLM's tables fit the memory budget beside what the process holds
+    int64_t direct_first_ns = 0;  // > 0: try the direct lex run first, for at most this long
+};
+
+// The choice for the ideal whose basis in a degree order has the leading
+// monomials `leads` (n variables), when the change of order takes it on at
+// all: `conversions` is how many conversions the caller expects to pay for
+// (the images over Q that it lifts), `tables_at_once` how many of them run
+// at a time.  The direct run is tried first for half of the conversions'
+// least time (kFglmNanosecondsPerStep), so that taking the change of order
+// after a failed trial costs at most half again as much.  Nothing when the
+// ideal is not zero-dimensional or its quotient passes
+// kMaxFglmQuotientDimension: the caller takes the direct lex run.
+std::optional<FglmChoice> fglm_choice(const std::vector<Monomial>& leads, std::size_t n, std::size_t conversions = 1,
+                                      std::size_t tables_at_once = 1);
+
+// The bytes of FGLM's table of normal forms for a quotient of dimension D:
+// row k holds its normal form's coordinates and its k + 1 coordinates as a
+// combination of the staircase, so about D^2 words, and some more for the
+// normal forms kept as polynomials.
+std::size_t fglm_table_bytes(std::size_t dimension);
 
 }  // namespace tovalix

@@ -3,6 +3,7 @@
 #include "algebra/groebner/buchberger.h"
 #include "algebra/groebner/f4_modp.h"
 #include "algebra/groebner/gb_fglm.h"
+#include "base/deadline.h"
 #include "base/error.h"
 #include "numbertheory/primes.h"
 #include "poly/poly_arith.h"
@@ -50,18 +51,29 @@ GroebnerResultTmpl<ModularIntRT> groebner_basis_modp_ex(std::vector<Poly<Modular
     std::vector<Poly<ModularIntRT>> graded = generators;
     for (auto& g : graded) g.order_kind = DegRevLex;
     GroebnerResultTmpl<ModularIntRT> r = f4_modp(std::move(graded));
-    if (r.complete) {
-        // a quotient too large for the change of order takes the direct lex run
-        std::vector<Monomial> leads;
-        for (const auto& g : r.basis) leads.push_back(leading_monomial(g));
-        if (!fglm_quotient_dimension(leads, generators[0].variables.size())) {
-            return buchberger<ModularIntRT>(std::move(generators));
-        }
+    if (!r.complete) return buchberger<ModularIntRT>(std::move(generators));
+    std::vector<Monomial> leads;
+    for (const auto& g : r.basis) leads.push_back(leading_monomial(g));
+    // not zero-dimensional, or a quotient too large for the change of order: the direct lex run
+    const std::optional<FglmChoice> choice = fglm_choice(leads, generators[0].variables.size());
+    if (!choice || !choice->fits) return buchberger<ModularIntRT>(std::move(generators));
+    if (choice->direct_first_ns > 0) {
+        // A large quotient: the direct run often ends long before the table
+        // would be filled (binomial systems), and is given up after half the
+        // conversion's least time.
+        std::optional<GroebnerResultTmpl<ModularIntRT>> direct =
+            within_wall_clock_trial(choice->direct_first_ns, [&] { return buchberger<ModularIntRT>(generators); });
+        if (direct && direct->complete) return std::move(*direct);
+    }
+    try {
         if (auto converted = fglm_to_lex(r.basis)) {
             r.basis = std::move(*converted);
             r.message += "F4 in degrevlex, then FGLM to lex";
             return r;
         }
+    } catch (const Error& e) {
+        // the table outgrew the memory budget after all
+        if (e.named_code() != ErrorCode::kResourceLimit) throw;
     }
     return buchberger<ModularIntRT>(std::move(generators));
 }

@@ -27,8 +27,12 @@ Poly<ModularIntRT> polynomial_mod_p(const Poly<Rational>& f, const ModularRing& 
 // The reduced basis over GF(p) in the generators' own order, with the result
 // record: F4 for the degree orders; under lex, F4 in degrevlex and FGLM when
 // the ideal is zero-dimensional, else Buchberger with the sugar strategy (a
-// direct lex run climbs to high degrees).  The reduced basis is unique, so the
-// choice never changes the answer.
+// direct lex run climbs to high degrees).  The road is weighed by
+// fglm_choice: a quotient whose table would pass the memory budget takes the
+// direct run, and so does one whose table outgrows the budget on the way; for
+// a large quotient the direct run is tried first, for half the conversion's
+// least time.  The reduced basis is unique, so the choice never changes the
+// answer.
 GroebnerResultTmpl<ModularIntRT> groebner_basis_modp_ex(std::vector<Poly<ModularIntRT>> generators);
 
 // The reduced basis over GF(p), greatest leading monomial under lex first; an

@@ -534,7 +534,7 @@ GroebnerResultTmpl<Rational> lex_route_not_applicable(const std::string& why) {
 }  // namespace
 
 GroebnerResultTmpl<Rational> groebner_basis_lex_fglm(std::vector<Poly<Rational>> generators,
-                                                     ModularStatistics* statistics) {
+                                                     ModularStatistics* statistics, const LexDirectRoad& direct) {
     ModularStatistics local;
     ModularStatistics& stats = statistics ? *statistics : local;
     std::erase_if(generators, [](const Poly<Rational>& p) { return p.is_zero(); });
@@ -562,8 +562,12 @@ GroebnerResultTmpl<Rational> groebner_basis_lex_fglm(std::vector<Poly<Rational>>
     if (!drl.complete) return lex_route_not_applicable("the degrevlex basis is incomplete: " + drl.message);
     std::vector<Monomial> drl_leads;
     for (const auto& g : drl.basis) drl_leads.push_back(leading_monomial(g));
-    const std::optional<std::size_t> dimension = fglm_quotient_dimension(drl_leads, n);
-    if (!dimension) return lex_route_not_applicable("the ideal is not zero-dimensional, or its quotient is too large");
+    // the lift needs two images at least, computed kImagesAtOnce at a time
+    const std::optional<FglmChoice> choice =
+        fglm_choice(drl_leads, n, 2, ThreadPool::on_any_worker() ? 1 : kImagesAtOnce);
+    if (!choice) return lex_route_not_applicable("the ideal is not zero-dimensional, or its quotient is too large");
+    if (!choice->fits) return lex_route_not_applicable("FGLM's tables would pass the memory budget");
+    const std::optional<std::size_t> dimension = choice->dimension;
     if (*dimension == 0) {
         GroebnerResultTmpl<Rational> unit;
         unit.basis = {Poly<Rational>(Rational(1), vars)};
@@ -572,12 +576,28 @@ GroebnerResultTmpl<Rational> groebner_basis_lex_fglm(std::vector<Poly<Rational>>
         return unit;
     }
 
+    if (choice->direct_first_ns > 0 && direct) {
+        // A large quotient: the direct run often ends long before the tables
+        // would be filled (binomial systems), and is given up after half the
+        // conversions' least time.
+        std::optional<GroebnerResultTmpl<Rational>> first =
+            within_wall_clock_trial(choice->direct_first_ns, [&] { return direct(generators); });
+        if (first && first->complete) return std::move(*first);
+    }
+
     const mpz_class denominators = coefficient_denominators(drl.basis);
     LiftGroups groups(vars, Lex, stats);
     const auto image_of = [&](const ModularRing& F) { return fglm_to_lex(images_mod_prime(drl.basis, F)); };
     using LexImage = std::optional<std::vector<Poly<ModularIntRT>>>;
     for (std::size_t index = 0; index < kMaxPrimes;) {
-        for (auto& [F, lex] : next_images<LexImage>(index, denominators, stats, image_of)) {
+        std::vector<std::pair<ModularRing, LexImage>> images;
+        try {
+            images = next_images<LexImage>(index, denominators, stats, image_of);
+        } catch (const Error& e) {
+            if (e.named_code() != ErrorCode::kResourceLimit) throw;
+            return lex_route_not_applicable("FGLM's tables outgrew the memory budget");
+        }
+        for (auto& [F, lex] : images) {
             // The degrevlex basis carried into GF(p) may fail to be a basis
             // there (p divides a coefficient of some reduction to zero); its
             // conversion then has another number of standard monomials.

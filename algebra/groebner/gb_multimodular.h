@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "algebra/groebner/groebner_result.h"
@@ -86,8 +87,17 @@ GroebnerResultTmpl<Rational> groebner_basis_modular(std::vector<Poly<Rational>> 
 // ideal is not zero-dimensional, or no lift passes within the prime limit;
 // the caller turns to a direct lex engine.  An empty or all-zero list gives [0
 // over "x"].  Errors: 102 for different variable lists, 304 at the deadline.
+//
+// The road is weighed by fglm_choice (two conversions at least, as many at
+// a time as the images are computed): a quotient whose tables would pass the
+// memory budget, or outgrow it on the way, is not applicable either.  For a
+// large quotient, `direct` (the caller's direct lex road, when it gives one)
+// is tried first on the monic generators for half the conversions' least
+// time, and its complete result is the answer.
+using LexDirectRoad = std::function<GroebnerResultTmpl<Rational>(const std::vector<Poly<Rational>>&)>;
 GroebnerResultTmpl<Rational> groebner_basis_lex_fglm(std::vector<Poly<Rational>> generators,
-                                                     ModularStatistics* statistics = nullptr);
+                                                     ModularStatistics* statistics = nullptr,
+                                                     const LexDirectRoad& direct = {});
 
 // The rational r/s with |r|, 0 < s at most sqrt(M/2) and r = s * x mod M, when
 // there is one (Wang's reconstruction by the extended Euclidean algorithm).

@@ -15,7 +15,8 @@ namespace tovalix {
 
 namespace {
 
-GroebnerResult run_groebner_engine(GroebnerEngine engine, std::vector<Poly<Rational>> generators) {
+GroebnerResult run_groebner_engine(GroebnerEngine engine, std::vector<Poly<Rational>> generators,
+                                   const LexDirectRoad& direct = {}) {
     switch (engine) {
         case GroebnerEngine::Buchberger: return buchberger<Rational>(std::move(generators));
         // The modular engine hands back Buchberger's result when no lift passes
@@ -23,7 +24,7 @@ GroebnerResult run_groebner_engine(GroebnerEngine engine, std::vector<Poly<Ratio
         case GroebnerEngine::Modular: return groebner_basis_modular(std::move(generators), -1);
         case GroebnerEngine::F5: return groebner_basis_f5(std::move(generators));
         case GroebnerEngine::F4: return groebner_basis_f4_ex(std::move(generators));
-        case GroebnerEngine::LexFglm: return groebner_basis_lex_fglm(std::move(generators));
+        case GroebnerEngine::LexFglm: return groebner_basis_lex_fglm(std::move(generators), nullptr, direct);
         case GroebnerEngine::LexHilbert: return groebner_basis_lex_hilbert(std::move(generators));
     }
     throw Error(ErrorCode::kInternalError, "groebner: unknown engine");
@@ -47,8 +48,19 @@ const char* engine_name(GroebnerEngine engine) {
 std::vector<Poly<Rational>> first_complete_basis(const std::vector<GroebnerEngine>& engines,
                                                  const std::vector<Poly<Rational>>& generators) {
     std::vector<std::pair<std::string, std::string>> reasons;  // (reason, engines)
-    for (GroebnerEngine engine : engines) {
-        GroebnerResult r = run_groebner_engine(engine, generators);
+    for (std::size_t k = 0; k < engines.size(); ++k) {
+        const GroebnerEngine engine = engines[k];
+        // The change of order may try the engines after it first (a large
+        // quotient): their first complete result, else the last one's.
+        const LexDirectRoad direct = [&engines, k](const std::vector<Poly<Rational>>& gens) {
+            GroebnerResult last = declined_groebner_result<Rational>("no direct engine");
+            for (std::size_t j = k + 1; j < engines.size(); ++j) {
+                last = run_groebner_engine(engines[j], gens);
+                if (last.complete) break;
+            }
+            return last;
+        };
+        GroebnerResult r = run_groebner_engine(engine, generators, direct);
         if (r.complete) return std::move(r.basis);
         const std::string name = engine_name(engine);
         std::string reason = std::move(r.message);

@@ -139,62 +139,89 @@ Contraction contraction_of(const Ideal& I, const Split& s) { return contraction_
 
 // The minimal polynomial of f in Q[X]/(G), G a zero-dimensional degrevlex
 // basis, as a polynomial in `t` (the last of `ext`): the first linear
-// dependency among the normal forms of 1, f, f^2, ...
+// dependency among the normal forms of 1, f, f^2, ...  The rows keep only
+// their nonzero entries: for a binomial ideal each power's normal form is one
+// term, and dense rows would hold (and free) D^2 coefficients for a quotient
+// of dimension D.  The row being reduced lives in dense scratch vectors kept
+// across the powers, cleared where they were touched.
 Poly<Rational> minimal_polynomial(const Ideal& G, const Poly<Rational>& f, const std::vector<std::string>& ext) {
     std::map<Monomial, std::size_t, bool (*)(const Monomial&, const Monomial&)> column(
         [](const Monomial& a, const Monomial& b) { return lex_compare(a, b) < 0; });
+    using Entries = std::vector<std::pair<std::size_t, mpq_class>>;  // ascending index
     struct Row {
-        std::vector<mpq_class> v;       // dense over the columns seen so far
-        std::vector<mpq_class> combo;   // in powers of f
+        Entries v;      // over the columns
+        Entries combo;  // in powers of f
         std::size_t pivot = 0;
     };
+    // A dense vector that remembers where it is nonzero, cleared in time proportional to that.
+    struct Scratch {
+        std::vector<mpq_class> at;
+        std::vector<std::size_t> touched;
+        std::vector<bool> listed;
+        void grow(std::size_t n) {
+            if (at.size() < n) {
+                at.resize(n, 0);
+                listed.resize(n, false);
+            }
+        }
+        mpq_class& operator[](std::size_t i) {
+            grow(i + 1);
+            if (!listed[i]) {
+                listed[i] = true;
+                touched.push_back(i);
+            }
+            return at[i];
+        }
+        bool nonzero(std::size_t i) const { return i < at.size() && sgn(at[i]) != 0; }
+        // The nonzero entries in ascending order; the vector is zero after.
+        Entries take() {
+            std::sort(touched.begin(), touched.end());
+            Entries out;
+            for (std::size_t i : touched) {
+                if (sgn(at[i]) != 0) out.emplace_back(i, std::move(at[i]));
+                at[i] = 0;
+                listed[i] = false;
+            }
+            touched.clear();
+            return out;
+        }
+    };
     std::vector<Row> rows;
+    Scratch v, combo;
     const NormalFormReducer<Rational> reduce(G);
     MemoryGrowth growth("the minimal polynomial's rows");
     // every power is kept reduced, so f^k's row is read off it directly
     Poly<Rational> power = reduce(unit_polynomial(G.front().variables, DegRevLex));
     for (std::size_t k = 0;; ++k) {
-        check_wall_clock_limit();
-        const Poly<Rational>& nf = power;
-        Row r;
-        for (const auto& t : nf.terms) {
-            auto it = column.find(t.monomial);
-            std::size_t c;
-            if (it == column.end()) {
-                c = column.size();
-                column.emplace(t.monomial, c);
-            } else {
-                c = it->second;
-            }
-            if (r.v.size() <= c) r.v.resize(c + 1, 0);
-            r.v[c] = mpq_class(t.coefficient.numerator(), t.coefficient.denominator());
+        check_wall_clock_limit(rows.size());
+        for (const auto& t : power.terms) {
+            const std::size_t c = column.emplace(t.monomial, column.size()).first->second;
+            v[c] = mpq_class(t.coefficient.numerator(), t.coefficient.denominator());
         }
-        r.combo.assign(k + 1, 0);
-        r.combo[k] = 1;
+        combo[k] = 1;
         for (const Row& e : rows) {
+            if (!v.nonzero(e.pivot)) continue;
             check_wall_clock_limit(e.v.size() + e.combo.size());
-            if (e.pivot >= r.v.size() || sgn(r.v[e.pivot]) == 0) continue;
-            const mpq_class factor = r.v[e.pivot] / e.v[e.pivot];
-            if (r.v.size() < e.v.size()) r.v.resize(e.v.size(), 0);
-            for (std::size_t i = 0; i < e.v.size(); ++i) r.v[i] -= factor * e.v[i];
-            for (std::size_t i = 0; i < e.combo.size(); ++i) r.combo[i] -= factor * e.combo[i];
+            const mpq_class factor = v.at[e.pivot] / e.v.front().second;
+            for (const auto& [i, x] : e.v) v[i] -= factor * x;
+            for (const auto& [i, x] : e.combo) combo[i] -= factor * x;
         }
-        std::size_t pivot = 0;
-        while (pivot < r.v.size() && sgn(r.v[pivot]) == 0) ++pivot;
-        if (pivot == r.v.size()) {
+        Row r;
+        r.v = v.take();
+        r.combo = combo.take();
+        if (r.v.empty()) {
             Poly<Rational> m;
             m.variables = ext;
             m.order_kind = DegRevLex;
-            for (std::size_t i = 0; i < r.combo.size(); ++i) {
-                if (sgn(r.combo[i]) == 0) continue;
+            for (const auto& [i, x] : r.combo) {
                 Monomial mono = Monomial::zeros(ext.size());
                 mono.set_exponent(ext.size() - 1, static_cast<uint32_t>(i));
-                m.add_term(std::move(mono), Rational(r.combo[i].get_num(), r.combo[i].get_den()));
+                m.add_term(std::move(mono), Rational(x.get_num(), x.get_den()));
             }
             return primitive_part(m);
         }
-        r.pivot = pivot;
-        growth.add((r.v.size() + r.combo.size()) * sizeof(mpq_class));
+        r.pivot = r.v.front().first;
+        growth.add((r.v.size() + r.combo.size()) * sizeof(Entries::value_type));
         rows.push_back(std::move(r));
         power = reduce(power * f);
         power.order_kind = DegRevLex;

@@ -160,6 +160,22 @@ TEST(GroebnerModP, SmallSystemsInBothOrders) {
     EXPECT_TRUE(zeros[0].is_zero());
 }
 
+// Quotients of thousands of standard monomials over GF(p): the basis is the
+// one found by hand, carried into the field, whichever road gave it; the
+// generators reduce to zero by it and it is a Groebner basis.
+TEST(GroebnerModP, LargeQuotientsTakeTheCheaperRoad) {
+    for (const auto& c : testing_gb::large_quotient_binomial_systems()) {
+        for (const int64_t p : {int64_t{32003}, int64_t{7}}) {
+            SCOPED_TRACE(c.name + " mod " + std::to_string(p));
+            const auto gens = mod_p(Ps(c.gens, c.vars, Lex), p);
+            const auto basis = groebner_basis_modp(gens);
+            EXPECT_EQ(show(basis), show(mod_p(Ps(c.basis, c.vars, Lex), p)));
+            EXPECT_TRUE(reduces_to_zero(gens, basis)) << show(basis);
+            EXPECT_TRUE(is_groebner_basis(basis));
+        }
+    }
+}
+
 // The prime-field twins run the rational members' steps: on integer
 // polynomials whose leading coefficients p does not divide, the image of the
 // rational result is the result on the images.

@@ -15,6 +15,8 @@
 #include "groebner_test_util.h"
 #include "poly/poly_arith.h"
 #include "numbertheory/primes.h"
+#include "base/deadline.h"
+#include "base/error.h"
 
 namespace tovalix {
 namespace {
@@ -201,6 +203,44 @@ TEST(MultiModular, LexByChangeOfOrderAgreesWithBuchberger) {
         EXPECT_FALSE(r.complete);
         EXPECT_NE(r.message.find("not zero-dimensional"), std::string::npos) << r.message;
     }
+}
+
+// Quotients of thousands of standard monomials, where the change of order
+// would fill a table of D^2 words and the direct lex run is cheap: the
+// dispatcher's lex basis is the one found by hand, the generators reduce to
+// zero by it, and it is a Groebner basis.  The change of order tries the road
+// it is handed first and answers with it, and takes FGLM when that road runs
+// past its trial.
+TEST(MultiModular, LargeQuotientsTakeTheCheaperRoad) {
+    for (const auto& c : testing_gb::large_quotient_binomial_systems()) {
+        SCOPED_TRACE(c.name);
+        const auto gens = Ps(c.gens, c.vars, Lex);
+        const auto basis = groebner_basis(gens);
+        EXPECT_EQ(show(basis), show(Ps(c.basis, c.vars, Lex)));
+        for (const auto& g : gens) EXPECT_TRUE(normal_form(g, basis).is_zero()) << g.to_string();
+        EXPECT_TRUE(is_groebner_basis(basis));
+    }
+    const auto gens = Ps({"x^40*y - 1", "y^50*x - 1"}, {"x", "y"}, Lex);  // 1999 standard monomials
+    const auto quick = groebner_basis_lex_fglm(gens, nullptr, [](const std::vector<Poly<Rational>>& g) {
+        GroebnerResult r = buchberger<Rational>(g);
+        r.message = "the direct road";
+        return r;
+    });
+    ASSERT_TRUE(quick.complete);
+    EXPECT_EQ(quick.message, "the direct road");
+    EXPECT_EQ(show(quick.basis), show(Ps({"x - y^1949", "y^1999 - 1"}, {"x", "y"}, Lex)));
+    const auto stuck = groebner_basis_lex_fglm(gens, nullptr, [](const std::vector<Poly<Rational>>&) -> GroebnerResult {
+        for (;;) check_wall_clock_limit();
+    });
+    ASSERT_TRUE(stuck.complete) << stuck.message;
+    EXPECT_EQ(stuck.message.rfind("lex by FGLM", 0), 0u) << stuck.message;
+    EXPECT_EQ(show(stuck.basis), show(quick.basis));
+    // a small quotient takes the change of order at once
+    const auto small = groebner_basis_lex_fglm(Ps({"x^5*y - 1", "y^4*x - 1"}, {"x", "y"}, Lex), nullptr,
+                                               [](const std::vector<Poly<Rational>>&) -> GroebnerResult {
+                                                   throw Error(ErrorCode::kInternalError, "not tried");
+                                               });
+    EXPECT_EQ(small.message.rfind("lex by FGLM", 0), 0u) << small.message;
 }
 
 // The Hilbert-driven lex route gives Buchberger's lex basis for ideals of

@@ -78,4 +78,40 @@ inline std::vector<std::string> katsura(std::size_t n, std::vector<std::string>&
     return eqs;
 }
 
+// Zero-dimensional binomial systems whose quotient has thousands of standard
+// monomials, with their reduced lex bases found by hand: the change of order
+// would fill a table of D^2 words, while the direct lex run is cheap.
+//   x^a*y - c, y^b*x - d:  x = d*y^-b, so y^(ab - 1) = d^a/c and
+//                          x = (c/d^(a-1))*y^(ab - b - 1);
+//   x^a*y - z, y^b*z - 1, z^2 - x:  y = z^(1 - 2a), so z^N = 1 with
+//                          N = b(2a - 1) - 1, and y = z^(N - 2a + 1).
+struct LexByHandCase {
+    std::string name;
+    std::vector<std::string> vars, gens, basis;
+};
+
+inline std::vector<LexByHandCase> large_quotient_binomial_systems() {
+    auto s = [](long v) { return std::to_string(v); };
+    std::vector<LexByHandCase> out;
+    struct Two {
+        long a, b;
+        std::string c, d;
+    };
+    for (const Two& t : std::vector<Two>{{150, 120, "1", "1"}, {100, 100, "1", "1"}, {200, 50, "-1", "2"}, {70, 70, "1", "1"}}) {
+        out.push_back({"x^" + s(t.a) + "*y - (" + t.c + "), y^" + s(t.b) + "*x - (" + t.d + ")",
+                       {"x", "y"},
+                       {"x^" + s(t.a) + "*y - (" + t.c + ")", "y^" + s(t.b) + "*x - (" + t.d + ")"},
+                       {"x - (" + t.c + ")/(" + t.d + ")^" + s(t.a - 1) + "*y^" + s(t.a * t.b - t.b - 1),
+                        "y^" + s(t.a * t.b - 1) + " - (" + t.d + ")^" + s(t.a) + "/(" + t.c + ")"}});
+    }
+    for (const auto& [a, b] : std::vector<std::pair<long, long>>{{80, 90}}) {
+        const long n = b * (2 * a - 1) - 1;
+        out.push_back({"x^" + s(a) + "*y - z, y^" + s(b) + "*z - 1, z^2 - x",
+                       {"x", "y", "z"},
+                       {"x^" + s(a) + "*y - z", "y^" + s(b) + "*z - 1", "z^2 - x"},
+                       {"x - z^2", "y - z^" + s(n - 2 * a + 1), "z^" + s(n) + " - 1"}});
+    }
+    return out;
+}
+
 }  // namespace tovalix::testing_gb

@@ -115,6 +115,41 @@ TEST(Deadline, AnExpiredLimitIsRaisedAgainForTheCaller) {
     EXPECT_NO_THROW(rethrow_if_wall_clock_expired());
 }
 
+// A road tried under a shorter deadline: the trial's own time ends the road
+// only, and the thread's limit comes back as it was; an armed limit that
+// passes first ends the command, with its own error.  Pool tasks of the road
+// share the trial's deadline.
+TEST(Deadline, ATrialEndsItsRoadAndGivesTheLimitBack) {
+    Disarm d;
+    const auto endless = []() -> int {
+        for (;;) check_wall_clock_limit();
+    };
+    EXPECT_EQ(within_wall_clock_trial(1000000000, [] { return 7; }), std::optional<int>(7));
+    EXPECT_FALSE(within_wall_clock_trial(1000000, endless).has_value());
+    EXPECT_EQ(wall_clock_limit_seconds(), 0u);
+    EXPECT_NO_THROW(check_wall_clock_limit_now());
+    set_wall_clock_limit(60);
+    EXPECT_FALSE(within_wall_clock_trial(1000000, endless).has_value());
+    EXPECT_EQ(wall_clock_limit_seconds(), 60u);
+    EXPECT_NO_THROW(rethrow_if_wall_clock_expired());
+    ThreadPool pool(1);
+    EXPECT_FALSE(within_wall_clock_trial(1000000, [&] {
+                    auto task = pool.submit(endless);
+                    return pool.wait(task);
+                }).has_value());
+    EXPECT_NO_THROW(rethrow_if_wall_clock_expired());
+    set_wall_clock_limit(3);
+    set_wall_clock_deadline_ns_for_testing(wall_clock_now_ns() + 1000000);
+    try {
+        within_wall_clock_trial(1000000000, endless);
+        ADD_FAILURE() << "the armed limit did not end the road";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "computation exceeded wall-clock limit of 3 seconds");
+    }
+    set_wall_clock_limit(0);
+    EXPECT_THROW(within_wall_clock_trial(1000000000, []() -> int { throw Error(ErrorCode::kDomainError, "no"); }), Error);
+}
+
 TEST(Deadline, LongLimitsPassAndHugeLimitsDoNotOverflow) {
     Disarm d;
     for (uint64_t secs : {uint64_t{3600}, uint64_t{9223372036}, uint64_t{9223372037}, ~uint64_t{0}}) {

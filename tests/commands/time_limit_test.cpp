@@ -257,9 +257,12 @@ TEST(TimeLimit, GroebnerFamilyEndsSoonAfterTheLimit) {
 
 // The ideal commands whose answers the generators decide: a staircase of
 // monomials is its own basis, and a principal ideal's decompositions are its
-// generator's factorisation.  Under a limit of one second each answers (the
-// factorisation of these takes a fraction of it) or, on a machine too loaded
-// for that, ends with Error 304 soon after the limit.
+// generator's factorisation.  And lex bases of binomial systems whose
+// quotients have 10^4 standard monomials and more: the change of order would
+// fill a table of gigabytes for a minute, the direct lex run answers in a
+// moment.  Under a limit of one second each answers (the factorisation of
+// these takes a fraction of it) or, on a machine too loaded for that, ends
+// with Error 304 soon after the limit.
 TEST(TimeLimit, IdealsDecidedByTheirGeneratorsAnswerWithinTheLimit) {
     std::string staircase;
     for (int i = 0; i <= 5000; ++i) staircase += (i ? ", x^" : "x^") + std::to_string(i) + "*y^" + std::to_string(5000 - i);
@@ -278,6 +281,18 @@ TEST(TimeLimit, IdealsDecidedByTheirGeneratorsAnswerWithinTheLimit) {
         {"radical of x^(10^7) - 1", [] { return core::radical_text("x^(10^7) - 1"); }, "[-1 + x^10000000]"},
         {"primary decomposition of x^(10^7) - 1",
          [] { return core::primary_decomposition_text("x^(10^7) - 1"); }, "[[-1 + x], [1 + x], "},
+        {"lex basis of x^150*y - 1, y^120*x - 1", [] { return core::groebner("x^150*y - 1, y^120*x - 1"); },
+         "[x - y^17879; -1 + y^17999]"},
+        {"lex basis of x^100*y - 1, y^100*x - 1", [] { return core::groebner("x^100*y - 1, y^100*x - 1"); },
+         "[x - y^9899; -1 + y^9999]"},
+        {"lex basis of x^80*y - z, y^90*z - 1, z^2 - x",
+         [] { return core::groebner("x^80*y - z, y^90*z - 1, z^2 - x"); }, "[x - z^2; y - z^14150; -1 + z^14309]"},
+        {"lex basis of x^200*y + 1, y^50*x - 2", [] { return core::groebner("x^200*y + 1, y^50*x - 2"); },
+         "[x + 1/803469022129495137770981046170581301261101496891396417650688*y^9949; "
+         "1606938044258990275541962092341162602522202993782792835301376 + y^9999]"},
+        {"lex basis of x^150*y - 1, y^120*x - 1 over GF(32003)",
+         [] { return core::gbp("32003", "x^150*y - 1, y^120*x - 1"); },
+         "[(32002 mod 32003)*y^17879 + (1 mod 32003)*x; (32002 mod 32003) + (1 mod 32003)*y^17999]"},
     };
     for (const IdealCase& c : cases) {
         SCOPED_TRACE(c.family);
