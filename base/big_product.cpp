@@ -61,7 +61,10 @@ void record_product(std::size_t limbs_a, std::size_t limbs_b, int64_t spent) {
 template <class Op>
 void timed_product(std::size_t limbs_a, std::size_t limbs_b, Op op) {
     check_product_room(limbs_a, limbs_b);
-    if (std::max(limbs_a, limbs_b) < kTimedFromLimbs) {
+    // Only products of two long operands are timed: a long operand times a
+    // short one runs in linear time, far below the forecast per unit, and
+    // would lower it for the long products to come.
+    if (std::min(limbs_a, limbs_b) < kTimedFromLimbs) {
         op();
         return;
     }

@@ -546,16 +546,20 @@ IntTerms int_terms(const Poly<Rational>& p) {
     return t;
 }
 
+// From this degree of g on, the remainders' products go through one GMP
+// multiplication each (Kronecker substitution) and are reduced by g's
+// reversed series inverse; below it the schoolbook product reduced in place
+// is faster (as timed here, the two meet near degree 250).
+constexpr std::size_t kLongRemainderFrom = 256;
+
 // Word products of one product of two remainders modulo g of degree dg and
-// its reduction: schoolbook below kNewtonRemainderFrom (dg^2 for the
-// product, as many for the reduction), above it three products through one
-// GMP multiplication each (the product and the two of the reduction by the
-// reversed divisor's series inverse), each some 12 dg log2 dg word products'
-// time as measured here.
+// its reduction: below kLongRemainderFrom dg^2 for the product and as many
+// for the reduction; from it three products through GMP (the product and
+// the two of the reduction), some 64 dg log2 dg word products' time.
 double remainder_product_cost(uint64_t dg) {
     const double n = static_cast<double>(dg);
-    if (dg < gfp::kNewtonRemainderFrom) return 2 * n * n;
-    return 36 * n * std::log2(n);
+    if (dg < kLongRemainderFrom) return 2 * n * n;
+    return 64 * n * std::log2(n);
 }
 
 // Shifts where the gap is short: a shift costs dg word products, a step of
@@ -591,7 +595,7 @@ double euclidean_cost(uint64_t dg) { return static_cast<double>(dg) * static_cas
 class SparseRemainder {
 public:
     SparseRemainder(const ModularRing& F, const gfp::Coeffs& g) : F_(F), g_(gfp::monic(F, g)), n_(g.size() - 1) {
-        if (n_ >= gfp::kNewtonRemainderFrom) reducer_.emplace(F, g_);
+        if (n_ >= kLongRemainderFrom) reducer_.emplace(F, g_);
     }
 
     gfp::Coeffs remainder(const IntTerms& f) {
