@@ -109,12 +109,19 @@ WallClockAdopted::WallClockAdopted(const WallClockShare& share)
     t_deadline.expired = false;
 }
 
-WallClockAdopted::~WallClockAdopted() {
-    t_deadline.limit = saved_.limit;
-    t_deadline.deadline = saved_.deadline;
-    t_deadline.counter = saved_counter_;
-    t_deadline.expired = saved_expired_;
+namespace {
+
+// Gives the thread back the state a scope saved.
+void restore_wall_clock(const WallClockShare& saved, int64_t deadline, uint64_t counter, bool expired) {
+    t_deadline.limit = saved.limit;
+    t_deadline.deadline = deadline;
+    t_deadline.counter = counter;
+    t_deadline.expired = expired;
 }
+
+}  // namespace
+
+WallClockAdopted::~WallClockAdopted() { restore_wall_clock(saved_, saved_.deadline, saved_counter_, saved_expired_); }
 
 WallClockSetAside::WallClockSetAside()
     : saved_{t_deadline.limit, t_deadline.deadline},
@@ -128,10 +135,7 @@ WallClockSetAside::~WallClockSetAside() {
     int64_t deadline = saved_.deadline;
     if (__builtin_add_overflow(deadline, steady_now_ns() - started_, &deadline))
         deadline = std::numeric_limits<int64_t>::max();
-    t_deadline.limit = saved_.limit;
-    t_deadline.deadline = deadline;
-    t_deadline.counter = saved_counter_;
-    t_deadline.expired = saved_expired_;
+    restore_wall_clock(saved_, deadline, saved_counter_, saved_expired_);
 }
 
 WallClockTrial::WallClockTrial(int64_t nanoseconds)
@@ -152,12 +156,7 @@ WallClockTrial::WallClockTrial(int64_t nanoseconds)
     t_deadline.expired = false;
 }
 
-WallClockTrial::~WallClockTrial() {
-    t_deadline.limit = saved_.limit;
-    t_deadline.deadline = saved_.deadline;
-    t_deadline.counter = saved_counter_;
-    t_deadline.expired = saved_expired_;
-}
+WallClockTrial::~WallClockTrial() { restore_wall_clock(saved_, saved_.deadline, saved_counter_, saved_expired_); }
 
 bool WallClockTrial::ran_out() const {
     if (saved_.limit != 0 && (saved_expired_ || steady_now_ns() >= saved_.deadline)) return false;
