@@ -707,6 +707,15 @@ double graeffe_cost(uint64_t dg) {
     return n * n / 2 * (kGraeffeSteps * 20 + 2 * 2000);
 }
 
+// Bytes of the primes' road for a value of `bits` bits: each prime's
+// residue, its modulus and its leaf in the remaindering tree, whose every
+// level holds the value's size once, and some 8 integers of that size beside
+// it at the top.
+double primes_tree_bytes(double bits) {
+    const double primes_wanted = bits / 61.0 + 2;
+    return std::min(primes_wanted * 80 + (std::log2(primes_wanted) + 9) * bits / 8, 1e18);
+}
+
 // The primes' road: res(A, B) for univariate integer A (degree m) and B
 // (degree n), m + n >= 1, f the operand of higher degree and g the other,
 // `bits_needed` a bound on log2 |res| + 1; `dense` takes f's dense image.
@@ -717,12 +726,7 @@ mpz_class resultant_univariate_by_primes(const IntTerms& A, const IntTerms& B, c
     const IntTerms& f = a_high ? A : B;
     const IntTerms& g = a_high ? B : A;
     const uint64_t df = f.degree(), dg = g.degree();
-    // Each prime: its residue, its modulus and its leaf in the remaindering
-    // tree, whose every level holds the value's size once, and some 8
-    // integers of that size beside it at the top.
-    const double primes_wanted = bits_needed / 61.0 + 2;
-    const double tree_bytes = std::min(primes_wanted * 80 + (std::log2(primes_wanted) + 9) * bits_needed / 8, 1e18);
-    require_memory(static_cast<std::size_t>(tree_bytes), "the resultant's remaindering tree");
+    require_memory(memory_bytes_of_estimate(primes_tree_bytes(bits_needed)), "the resultant's remaindering tree");
     if (dense)
         require_memory(memory_product(df + dg + 2, 4 * sizeof(uint64_t)), "the resultant's dense images");
     std::vector<uint64_t> residues, primes;
@@ -943,6 +947,14 @@ Rational univariate_resultant(const Poly<Rational>& a0, const Poly<Rational>& b0
                                      7 * std::log2(primes_wanted) * product_ns;
             exact = exact_ns < primes_ns;
         }
+        // The exact road holds some 4 dg + 2 integers of the value's size at
+        // once, weighed only as they grow: beyond degree 4 it is taken only
+        // where they fit the budget from the start (the primes' tree is
+        // weighed next). Up to degree 4 it is taken where that tree does not
+        // fit, as it is the one road left.
+        const double value_bytes = bits_needed / 8 + 16 + sizeof(mpz_class);
+        if (dg > 4 && !memory_fits_budget(memory_bytes_of_estimate(2 * (4 * double(dg) + 2) * value_bytes))) exact = false;
+        if (dg <= 4 && !memory_fits_budget(memory_bytes_of_estimate(primes_tree_bytes(bits_needed)))) exact = true;
         if (exact) {
             if (std::optional<Rational> value = resultant_by_exact_remainder(a0, b0, m, n)) return std::move(*value);
         }
