@@ -78,10 +78,28 @@ struct Extension {
     uint64_t k_dimension = 0;
 };
 
+// The K-dimension of K[X]/I^e read off the leading X parts of a basis of I^e.
+uint64_t k_dimension_of(const std::vector<std::vector<uint32_t>>& leads, std::size_t nx) {
+    const HilbertInvariants inv = hilbert_invariants(hilbert_numerator_sparse(leads, nx), nx);
+    if (inv.dimension != 0)
+        throw Error(ErrorCode::kInternalError, "decomposition: the ideal is not zero-dimensional over Q(U)");
+    return inv.degree.get_ui();
+}
+
 Extension extension_of(const Ideal& G, const Split& s) {
     if (s.U.empty()) {
-        // K = Q: no coefficient to invert, and the degree order's basis counts
-        return {unit_polynomial(s.vars, DegRevLex), ideal_degree(G, s.vars.size())};
+        // K = Q: no coefficient to invert, and G itself counts the standard
+        // monomials (a basis in a degree order; computing it again would cost
+        // as much as the first time)
+        if (contains_unit(G)) return {unit_polynomial(s.vars, DegRevLex), 0};
+        std::vector<std::vector<uint32_t>> leads;
+        for (const Poly<Rational>& g : G) {
+            const Monomial lm = leading_monomial(g);
+            std::vector<uint32_t> e(s.vars.size());
+            for (std::size_t i = 0; i < e.size(); ++i) e[i] = lm.exponent_or_zero(i);
+            leads.push_back(std::move(e));
+        }
+        return {unit_polynomial(s.vars, DegRevLex), k_dimension_of(leads, s.vars.size())};
     }
     std::vector<std::string> order = s.names(s.X);
     const std::vector<std::string> u = s.names(s.U);
@@ -114,10 +132,7 @@ Extension extension_of(const Ideal& G, const Split& s) {
     }
     for (const Poly<Rational>& f : factors) ext.h = ext.h * f;
     ext.h.order_kind = DegRevLex;
-    const HilbertInvariants inv = hilbert_invariants(hilbert_numerator_sparse(leads, nx), nx);
-    if (inv.dimension != 0)
-        throw Error(ErrorCode::kInternalError, "decomposition: the ideal is not zero-dimensional over Q(U)");
-    ext.k_dimension = inv.degree.get_ui();
+    ext.k_dimension = k_dimension_of(leads, nx);
     return ext;
 }
 
