@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <optional>
@@ -78,10 +79,28 @@ struct Extension {
     uint64_t k_dimension = 0;
 };
 
+// The K-dimension of K[X]/I^e read off the leading X parts of a basis of I^e.
+uint64_t k_dimension_of(const std::vector<std::vector<uint32_t>>& leads, std::size_t nx) {
+    const HilbertInvariants inv = hilbert_invariants(hilbert_numerator_sparse(leads, nx), nx);
+    if (inv.dimension != 0)
+        throw Error(ErrorCode::kInternalError, "decomposition: the ideal is not zero-dimensional over Q(U)");
+    return inv.degree.get_ui();
+}
+
 Extension extension_of(const Ideal& G, const Split& s) {
     if (s.U.empty()) {
-        // K = Q: no coefficient to invert, and the degree order's basis counts
-        return {unit_polynomial(s.vars, DegRevLex), ideal_degree(G, s.vars.size())};
+        // K = Q: no coefficient to invert, and G itself counts the standard
+        // monomials (a basis in a degree order; computing it again would cost
+        // as much as the first time)
+        if (contains_unit(G)) return {unit_polynomial(s.vars, DegRevLex), 0};
+        std::vector<std::vector<uint32_t>> leads;
+        for (const Poly<Rational>& g : G) {
+            const Monomial lm = leading_monomial(g);
+            std::vector<uint32_t> e(s.vars.size());
+            for (std::size_t i = 0; i < e.size(); ++i) e[i] = lm.exponent_or_zero(i);
+            leads.push_back(std::move(e));
+        }
+        return {unit_polynomial(s.vars, DegRevLex), k_dimension_of(leads, s.vars.size())};
     }
     std::vector<std::string> order = s.names(s.X);
     const std::vector<std::string> u = s.names(s.U);
@@ -114,10 +133,7 @@ Extension extension_of(const Ideal& G, const Split& s) {
     }
     for (const Poly<Rational>& f : factors) ext.h = ext.h * f;
     ext.h.order_kind = DegRevLex;
-    const HilbertInvariants inv = hilbert_invariants(hilbert_numerator_sparse(leads, nx), nx);
-    if (inv.dimension != 0)
-        throw Error(ErrorCode::kInternalError, "decomposition: the ideal is not zero-dimensional over Q(U)");
-    ext.k_dimension = inv.degree.get_ui();
+    ext.k_dimension = k_dimension_of(leads, nx);
     return ext;
 }
 
@@ -311,15 +327,51 @@ struct ZeroDimensionalPrimes {
     std::vector<Poly<Rational>> factors_at_z;  // p_j(z) over the ring's variables
 };
 
+// Over K = Q each prime's basis is found from R's and a factor p of the
+// eliminant: modulo R the multiples of p(z) span a space of dimension
+// D - deg p inside the D-dimensional quotient, and the basis engines bring
+// those rows of D coefficients to echelon form, (D - deg p)·D coefficient
+// operations at least, (r - 1)·D^2 over the r factors.  Past this many the
+// primes are refused at once: measured at 300 ns to 2 µs an operation on
+// binomial systems (1.8·10^7 operations, 9 s, for 1899 points in six
+// primes), the ceiling stands for half a minute to two, and a quotient of
+// 18239 points in eight primes (2.3·10^9) for an hour and more.
+constexpr double kMaxPrimeBasesOperations = 5e7;
+
+void require_prime_bases_within_reach(const std::vector<Poly<Rational>>& factors, uint64_t dimension) {
+    double operations = 0;
+    for (const Poly<Rational>& p : factors)
+        operations += static_cast<double>(dimension - std::min<uint64_t>(dimension, degree_in_last(p))) *
+                      static_cast<double>(dimension);
+    if (operations <= kMaxPrimeBasesOperations) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1e", operations);
+    throw Error(ErrorCode::kResourceLimit,
+                "decomposition: the bases of " + std::to_string(factors.size()) + " primes over a quotient of dimension " +
+                    std::to_string(dimension) + " would take some " + text + " coefficient operations, past the " +
+                    "ceiling of 5e7");
+}
+
 ZeroDimensionalPrimes primes_over_extension(const Contraction& R, const Split& s, const std::vector<std::string>& ext) {
     for (int k = 0; k < kPrimitiveElementAttempts; ++k) {
         const Poly<Rational> z = linear_form(s, k);
         const Poly<Rational> m = eliminant(R.J, z, s, ext);
         if (degree_in_last(m) != R.ext.k_dimension) continue;
         ZeroDimensionalPrimes out;
-        for (const Poly<Rational>& p : distinct_factors(m)) {
-            if (degree_in_last(p) == 0) continue;
+        std::vector<Poly<Rational>> factors;
+        for (Poly<Rational>& p : distinct_factors(m)) {
+            if (degree_in_last(p) > 0) factors.push_back(std::move(p));
+        }
+        if (s.U.empty()) require_prime_bases_within_reach(factors, R.ext.k_dimension);
+        for (const Poly<Rational>& p : factors) {
             const Poly<Rational> pz = at_form(p, z, ext, s.vars);
+            if (s.U.empty() && degree_in_last(p) == R.ext.k_dimension) {
+                // m irreducible: R itself is the prime (m(z) lies in R, whose
+                // basis over Q is reduced already)
+                out.primes.push_back(R.J);
+                out.factors_at_z.push_back(pz);
+                continue;
+            }
             Ideal gens = R.J;
             gens.push_back(pz);
             const Contraction P = contraction_of(gens, s);

@@ -10,6 +10,7 @@
 #include "algebra/ideals/decomposition.h"
 #include "algebra/ideals/dimension.h"
 #include "algebra/ideals/elimination.h"
+#include "algebra/ideals/hilbert.h"
 #include "algebra/ideals/quotient.h"
 #include "base/deadline.h"
 #include "base/error.h"
@@ -59,6 +60,57 @@ TEST(IdealDecomposition, MinimalPrimesCoverTheRadical) {
         for (const Poly<Rational>& g : ideal_intersection_all(primes)) {
             EXPECT_TRUE(radical_membership(g, I)) << g.to_string();
         }
+    }
+}
+
+// x^a*y - z, y^b*z - 1, z^2 - x vanishes at the D-th roots of unity z = ζ,
+// y = ζ^(1 - 2a), x = ζ^2, D = b(2a - 1) - 1, each once: its primes are those
+// of the cyclotomic factors of z^D - 1, one for each divisor k of D, of degree
+// φ(k), and their degrees add up to D.  Past the ceiling on the primes' bases
+// the decomposition is refused at once, in a second rather than an hour.
+TEST(IdealDecomposition, BinomialSystemsOfRootsOfUnity) {
+    const std::vector<std::string> v = {"x", "y", "z"};
+    struct Case {
+        int a, b;
+        std::size_t divisors;  // of D; 0: refused (Error 300)
+    };
+    const std::vector<Case> cases = {
+        {4, 6, 2},     // D = 41
+        {7, 20, 4},    // D = 259 = 7·37
+        {12, 30, 4},   // D = 689 = 13·53
+        {48, 192, 0},  // D = 18239 = 13·23·61
+    };
+    for (const Case& c : cases) {
+        const std::string a = std::to_string(c.a), b = std::to_string(c.b);
+        const Ideal I = ideal_of({"x^" + a + "*y - z", "y^" + b + "*z - 1", "z^2 - x"}, v);
+        SCOPED_TRACE(show(I));
+        const uint64_t D = static_cast<uint64_t>(c.b) * (2 * c.a - 1) - 1;
+        if (c.divisors == 0) {
+            const auto started = std::chrono::steady_clock::now();
+            try {
+                minimal_primes(I);
+                ADD_FAILURE() << "answered";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.named_code(), ErrorCode::kResourceLimit) << e.what();
+            }
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+            continue;
+        }
+        const std::vector<Ideal> primes = minimal_primes(I);
+        EXPECT_EQ(primes.size(), c.divisors);
+        uint64_t degrees = 0;
+        for (const Ideal& P : primes) {
+            // P is a reduced basis already: a second basis of it would cost as much as the first
+            EXPECT_TRUE(ideal_contains(P, ideal_over(I, P.front().variables, DegRevLex))) << show(P);
+            std::vector<std::vector<uint32_t>> leads;
+            for (const Poly<Rational>& g : P) {
+                std::vector<uint32_t> e(v.size());
+                for (std::size_t i = 0; i < e.size(); ++i) e[i] = leading_monomial(g).exponent_or_zero(i);
+                leads.push_back(std::move(e));
+            }
+            degrees += hilbert_invariants(hilbert_numerator_sparse(leads, v.size()), v.size()).degree.get_ui();
+        }
+        EXPECT_EQ(degrees, D);
     }
 }
 
