@@ -707,6 +707,13 @@ double graeffe_cost(uint64_t dg) {
     return n * n / 2 * (kGraeffeSteps * 20 + 2 * 2000);
 }
 
+// f's dense image modulo the field's prime.
+gfp::Coeffs dense_image(const ModularRing& F, const IntTerms& f) {
+    gfp::Coeffs fp(f.degree() + 1, 0);
+    for (std::size_t i = 0; i < f.exps.size(); ++i) fp[f.exps[i]] = gfp::residue(F, f.coeffs[i]);
+    return fp;
+}
+
 // Bytes of the primes' road for a value of `bits` bits: each prime's
 // residue, its modulus and its leaf in the remaindering tree, whose every
 // level holds the value's size once, and some 8 integers of that size beside
@@ -739,9 +746,7 @@ mpz_class resultant_univariate_by_primes(const IntTerms& A, const IntTerms& B, c
         const gfp::Coeffs gp = gfp::image(F, gd);
         uint64_t v;
         if (dense) {
-            gfp::Coeffs fp(df + 1, 0);
-            for (std::size_t i = 0; i < f.exps.size(); ++i) fp[f.exps[i]] = gfp::residue(F, f.coeffs[i]);
-            v = gfp::resultant(F, std::move(fp), gp);  // res(f, g)
+            v = gfp::resultant(F, dense_image(F, f), gp);  // res(f, g)
         } else {
             // res(f, g) = (-1)^(df dg) lc(g)^(df - deg r) res(g, r).
             gfp::Coeffs r = SparseRemainder(F, gp).remainder(f);
@@ -853,9 +858,7 @@ IntDense primitive_dense(const Poly<Rational>& p) {
 // whichever `dense` says.
 gfp::Coeffs remainder_mod_prime(const ModularRing& F, const IntTerms& f, const gfp::Coeffs& gp, bool dense) {
     if (!dense) return SparseRemainder(F, gp).remainder(f);
-    gfp::Coeffs fp(f.degree() + 1, 0);
-    for (std::size_t i = 0; i < f.exps.size(); ++i) fp[f.exps[i]] = gfp::residue(F, f.coeffs[i]);
-    return gfp::rem(F, fp, gp);
+    return gfp::rem(F, dense_image(F, f), gp);
 }
 
 // True when f (degree df, sparse; fq as a polynomial) and g (gq, degree >= 1)
