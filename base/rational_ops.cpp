@@ -1,6 +1,7 @@
 // Rational comparison, equality, arithmetic and integer powers, with machine-word shortcuts.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "base/error.h"
@@ -291,6 +292,19 @@ double log2_magnitude(mpz_srcptr x) {
 // The most bits a numerator or denominator of a power may have.
 constexpr double kMaxPowerBits = 1000000;
 
+// Denominators up to this many bits are not weighed by their logarithm:
+// their powers stay cheap next to the numerator's for the exponents the
+// limit admits.
+constexpr std::size_t kUnweighedDenominatorBits = 32;
+
+// log2 of the larger of |n| and a denominator d past kUnweighedDenominatorBits
+// (0 for n = 0 over a small d).
+double log2_base_weight(mpz_srcptr n, mpz_srcptr d) {
+    double w = n->_mp_size == 0 ? 0.0 : log2_magnitude(n);
+    if (mpz_sizeinbase(d, 2) > kUnweighedDenominatorBits) w = std::max(w, log2_magnitude(d));
+    return w;
+}
+
 }  // namespace
 
 Rational rational_pow(const Rational& base, uint64_t exponent) {
@@ -317,11 +331,13 @@ Rational rational_pow(const Rational& base, uint64_t exponent) {
     // e*log2|n| reaches it; the bit length of n in place of its logarithm
     // would refuse powers well inside the limit (3^600000 has 950978 bits).
     // 0 and 1 have the logarithm 0: their powers cost nothing. A denominator
-    // is weighed once it exceeds 32 bits.
-    double log2_base = n->_mp_size == 0 ? 0.0 : log2_magnitude(n);
-    if (mpz_cmp_ui(d, 4294967295ul) > 0) log2_base = std::max(log2_base, log2_magnitude(d));
-    if (static_cast<double>(exponent) * log2_base >= kMaxPowerBits)
-        throw Error(ErrorCode::kResourceLimit, "a power of a number would have more than 1 million bits");
+    // is weighed once it exceeds 32 bits. Below that a fraction still costs
+    // at least one bit a unit of the exponent, since d >= 2 gives d^e more
+    // than e bits: past a million the power is refused, whatever its
+    // numerator (the powers of 1/d included, whose numerator weighs 0).
+    const bool refused = static_cast<double>(exponent) * log2_base_weight(n, d) >= kMaxPowerBits ||
+                         (!base.is_integer() && static_cast<double>(exponent) > kMaxPowerBits);
+    if (refused) throw Error(ErrorCode::kResourceLimit, "a power of a number would have more than 1 million bits");
     mpz_class pn, pd(1);
     mpz_pow_ui(pn.get_mpz_t(), n, exponent);
     if (!base.is_integer()) mpz_pow_ui(pd.get_mpz_t(), d, exponent);

@@ -197,6 +197,14 @@ TEST(RationalPow, TheMillionBitLineFollowsTheLogarithmOfTheBase) {
         {"2/3", 600000, 600001},  {"3/2", 600000, 950978},   {"2/3", 1000000, 0},
         {"0", 2000000, 1},        {"1", 2147483647, 1},      {"-1", 2000001, 1},
         {"18446744073709551617", 15624, 999937},             {"18446744073709551617", 15625, 0},
+        // A fraction costs one bit a unit of the exponent at least, its
+        // numerator +-1 weighing nothing: (1/d)^e is refused past e = 10^6
+        // for every denominator of 2 to 32 bits (it once ran as one GMP
+        // power of a billion bits, polling nothing).
+        {"1/2", 1000000, 1},      {"1/2", 1000001, 0},       {"1/2", 3000000, 0},   {"-1/3", 1000000, 1},
+        {"1/3", 700000, 1},       {"1/3", 1000001, 0},       {"1/3", 1000000000, 0}, {"-1/3", 2000000000, 0},
+        {"1/65537", 1000000, 1},  {"-1/65537", 1000001, 0},  {"1/4294967295", 100000, 1},
+        {"1/4294967295", 1000001, 0},                        {"1/4294967297", 31250, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.base) + "^" + std::to_string(c.exponent));

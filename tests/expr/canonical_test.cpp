@@ -330,6 +330,15 @@ TEST_F(CanonicalTest, OversizedNumericPowersFail) {
     mpz_ui_pow_ui(three_power.get_mpz_t(), 3, 600000);
     EXPECT_EQ(within.integer_value(), three_power);
     EXPECT_EQ(code_of([&] { mul({x, make_pow_node(ctx, n(2), make_integer_node(ctx, -huge))}); }), 300);
+    // A power of 1/d weighs one bit a unit of the exponent at least, and a
+    // negative exponent turns the base over: (1/3)^(-10^7) is 3^(10^7).
+    for (long e : {1000001L, 1000000000L, -10000000L}) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(code_of([&] { pow(q(1, 3), make_integer_node(ctx, mpz_class(e))); }, &msg), 300);
+        EXPECT_EQ(msg, "a power of a number would have more than 1 million bits");
+    }
+    const Expr third_power = pow(q(1, 3), make_integer_node(ctx, mpz_class(1000000)));
+    ASSERT_EQ(third_power.kind(), ExprKind::Rational);
 }
 
 // ---------------------------------------------------------------------------
