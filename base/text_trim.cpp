@@ -64,15 +64,16 @@ std::size_t utf8_sequence_at(std::string_view text, std::size_t at, char32_t& co
     return length;
 }
 
-RefusedCharacter first_refused_character(std::string_view text) noexcept {
+RefusedCharacter first_refused_character(std::string_view text, TextLayout layout) noexcept {
     using Kind = RefusedCharacter::Kind;
+    const bool lines = layout == TextLayout::lines;
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c < 0x7f) {
             ++i;
             continue;
         }
-        if (c == '\t' || c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+        if (lines && (c == '\t' || c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))) {
             ++i;
             continue;
         }

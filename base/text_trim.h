@@ -24,13 +24,22 @@ std::string trim_whitespace(std::string_view text);
 // the text never echoes the carriage return.
 std::string with_line_feed_ends(std::string_view text);
 
+// The layout a text may hold among its characters.
+enum class TextLayout {
+    // Tab, line feed, and a carriage return before a line feed: scripts and
+    // the texts of expressions span lines.
+    lines,
+    // None: a file name holding a tab or a line end names a file the user
+    // can neither see in a listing nor type again.
+    none,
+};
+
 // A character of an argument text that no argument may hold.
 struct RefusedCharacter {
     enum class Kind {
         none,
         // A control character: every ASCII one (NUL and DEL among them) but
-        // tab and line feed, and a carriage return but before a line feed:
-        // scripts and texts hold those as layout. `code` is its value.
+        // the layout the text may hold. `code` is its value.
         control,
         // A C1 control character (U+0080 to U+009F) written in UTF-8: `code`
         // is its code point. A single byte 0x80 to 0x9F, the form the host's
@@ -50,12 +59,12 @@ struct RefusedCharacter {
     explicit operator bool() const noexcept { return kind != Kind::none; }
 };
 
-// The first character of the text that no argument may hold, or
-// Kind::none. A NUL would cut the text short where a reader stops at it; the
+// The first character of the text that no argument may hold, beyond the
+// layout it may, or Kind::none. A NUL would cut the text short where a reader stops at it; the
 // others would reach names and messages, where a terminal obeys them (ESC,
 // its one-byte form 0x9B, a lone carriage return that writes over the line),
 // or, not being UTF-8, show as anything at all.
-RefusedCharacter first_refused_character(std::string_view text) noexcept;
+RefusedCharacter first_refused_character(std::string_view text, TextLayout layout = TextLayout::lines) noexcept;
 
 // How a refusal names it: "a NUL character", "the control character 0x1B",
 // "the control character U+009B", "the byte 0xFF, which is not UTF-8", "the

@@ -58,7 +58,9 @@ namespace core = tovalix::core;
 #include "commands/command_list.inc"
 
 bool sym_latex_png(const std::string& e, const std::string& path, int dpi) {
-    if (any_holds_refused_control(e, path)) return false;
+    // A file name holds no layout: a tab or a line end in it names a file
+    // the user can neither see in a listing nor type again.
+    if (holds_refused_control(e) || tovalix::first_refused_character(path, tovalix::TextLayout::none)) return false;
     try {
         return core::latex_png(e, path, dpi);
     } catch (const std::exception&) {

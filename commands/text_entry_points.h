@@ -12,6 +12,7 @@
     TOVALIX_EXPORT std::string text_function parameters;
 #include "commands/command_list.inc"
 
-// Renders the formula to a PNG file: false when it does not parse or the
-// renderer could not write the file.
+// Renders the formula to a PNG file: false when it does not parse, when the
+// path holds a control character (a tab or a line end among them), or when
+// the renderer could not write the file.
 TOVALIX_EXPORT bool sym_latex_png(const std::string& e, const std::string& path, int dpi);

@@ -81,15 +81,25 @@ tovalix::RefusedCharacter refused_character_in(const qvArray* a) {
     return {};
 }
 
+[[noreturn]] void refuse_character(const char* command, int index, const tovalix::RefusedCharacter& c) {
+    throw HostMessage{std::string(command) + ": argument " + std::to_string(index + 1) + " holds " +
+                      tovalix::refused_character_name(c)};
+}
+
 }  // namespace
 
 void refuse_control_characters(const char* command, int nrhs, const qvArray** prhs) {
     for (int i = 0; i < nrhs && prhs != nullptr; ++i) {
         const tovalix::RefusedCharacter c = refused_character_in(prhs[i]);
-        if (!c) continue;
-        throw HostMessage{std::string(command) + ": argument " + std::to_string(i + 1) + " holds " +
-                          tovalix::refused_character_name(c)};
+        if (c) refuse_character(command, i, c);
     }
+}
+
+std::string file_name_arg(const char* command, int index, const qvArray* a) {
+    std::string name = qvarr_to_string(a);
+    const tovalix::RefusedCharacter c = tovalix::first_refused_character(name, tovalix::TextLayout::none);
+    if (c) refuse_character(command, index, c);
+    return name;
 }
 
 void require_at_most(const char* command, int nrhs, int most, const qvArray** prhs, const char* usage) {

@@ -62,6 +62,14 @@ void report_failure(const char* command, const std::exception* cause) noexcept;
 // prints raw ("sym: argument 1 holds the control character 0x1B").
 void refuse_control_characters(const char* command, int nrhs, const qvArray** prhs);
 
+// The text of argument `index` (from 0), a file name: refused as
+// refuse_control_characters refuses, and for every other control character
+// too (tab, line feed, carriage return): a name holding one names a file the
+// user can neither see in a listing nor type again ("latex_png: argument 2
+// holds the control character 0x0D"). Every command that writes or reads a
+// file it is given reads the name here.
+std::string file_name_arg(const char* command, int index, const qvArray* a);
+
 // A message as it may reach a terminal (base/text_trim.h).
 using tovalix::printable_message;
 

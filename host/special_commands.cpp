@@ -135,7 +135,7 @@ void fcn_latex_png(int, qvArray** plhs, int nrhs, const qvArray** prhs) {
         if (nrhs == 3 && !has_doubles(prhs[2])) refuse_argument("latex_png", 2, prhs[2], info::fcn_latex_png.usage);
         const std::optional<std::string> f = latex_argument(prhs[0]);
         if (!f) throw HostMessage{"latex_png: first argument must be a sym expression"};
-        const std::string path = qvarr_to_string(prhs[1]);
+        const std::string path = file_name_arg("latex_png", 1, prhs[1]);
         int dpi = 200;
         if (nrhs == 3)
             dpi = static_cast<int>(read_count(prhs[2], "latex_png", "the resolution", 1, 100000));

@@ -79,12 +79,16 @@ public:
     }
 
 private:
-    // A carriage return is layout only as the first half of a CR LF line
-    // end; alone it would join two statements unseen on the screen.
+    // A carriage return is layout only where it ends a line: as the first
+    // half of a CR LF line end, or as the last character of the input (an
+    // editor that ends the last line in the old Mac way, or leaves a stray CR
+    // there). Anywhere else it would join two statements unseen on the screen.
+    // Line by line, the shell hands each line on with its bytes and a line
+    // feed, so a script reads alike whole and line by line.
     static constexpr const char* kLoneCarriageReturn =
         "unexpected carriage return (code 13) not followed by a line feed";
 
-    bool line_end_at(std::size_t p) const { return p + 1 < src_.size() && src_[p + 1] == '\n'; }
+    bool line_end_at(std::size_t p) const { return p + 1 == src_.size() || src_[p + 1] == '\n'; }
 
     void advance() {
         if (src_[pos_] == '\n') {

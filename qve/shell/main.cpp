@@ -59,7 +59,9 @@ bool run_lines(Interpreter& interp, NextLine next_line, bool echo) {
     std::string buffer, line;
     while (!interp.exit_requested() && next_line(line, !buffer.empty())) {
         if (echo) {
-            std::printf(">> %s\n", line.c_str());
+            // The carriage return of a line end is not shown.
+            const std::size_t shown = !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
+            std::printf(">> %s\n", line.substr(0, shown).c_str());
             std::fflush(stdout);
         }
         buffer += line;
@@ -182,7 +184,8 @@ int run(const Options& o, Interpreter& interp) {
             if (!std::getline(in, out)) return false;
             if (first) skip_byte_order_mark(out);
             first = false;
-            if (!out.empty() && out.back() == '\r') out.pop_back();
+            // A carriage return stays: with the line feed run_lines adds, the
+            // lexer meets the line end as the whole script would show it.
             return true;
         };
         return run_lines(interp, next_line, o.echo) ? 0 : 1;

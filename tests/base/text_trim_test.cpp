@@ -29,13 +29,16 @@ TEST(TextTrim, BlanksAndTabsOnlyOrAllWhiteSpace) {
 }
 
 // The characters no argument may hold: each named as a refusal names it.
+// A text without layout (a file name) holds no tab or line end either.
 TEST(TextTrim, RefusedCharacters) {
     const struct {
         std::string text;
-        const char* name;  // empty: none refused
+        const char* name;                     // empty: none refused
+        const char* without_layout = nullptr;  // where it differs from `name`
     } cases[] = {
-        {"x^2 + y\t\n", ""},
-        {"a\r\nb", ""},
+        {"x^2 + y\t\n", "", "the control character 0x09"},
+        {"x^2\n", "", "the control character 0x0A"},
+        {"a\r\nb", "", "the control character 0x0D"},
         {"\xce\xb1 \xe2\x89\xa5 \xf0\x9d\x94\xb8 \xc2\xa0", ""},
         {std::string("x\0y", 3), "a NUL character"},
         {"x\x1b[31m", "the control character 0x1B"},
@@ -64,6 +67,12 @@ TEST(TextTrim, RefusedCharacters) {
         EXPECT_EQ(static_cast<bool>(r), *c.name != '\0');
         if (r) {
             EXPECT_EQ(refused_character_name(r), c.name);
+        }
+        const char* without_layout = c.without_layout != nullptr ? c.without_layout : c.name;
+        const RefusedCharacter n = first_refused_character(c.text, TextLayout::none);
+        EXPECT_EQ(static_cast<bool>(n), *without_layout != '\0');
+        if (n) {
+            EXPECT_EQ(refused_character_name(n), without_layout);
         }
     }
 }

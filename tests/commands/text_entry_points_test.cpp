@@ -1,5 +1,8 @@
 // Text entry points: their fallbacks when a computation fails or is missing,
 // and the textual substitution of subs.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -7,6 +10,7 @@
 
 #include "commands/core_texts.h"
 #include "commands/text_entry_points.h"
+#include "tests/support/text_files.h"
 
 namespace tovalix {
 namespace {
@@ -26,6 +30,19 @@ TEST(TextEntryPoints, FallbacksNeverThrow) {
     EXPECT_EQ(sym_padic_from_int_text("5", "3", "1/5"), "1/5");
     EXPECT_FALSE(sym_latex_png("x", "/nonexistent/f.png", 200));
     EXPECT_EQ(sym_padic_field_text("5", "10"), "pAdicField(5, 10)");
+}
+
+// A file name holding a tab or a line end answers false like one holding an
+// escape, and nothing is written.
+TEST(TextEntryPoints, LatexPngFileNamesHoldNoLayout) {
+    std::string dir = ::testing::TempDir() + "latex_png_names_XXXXXX";
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    for (const char* name : {"out\r\n.png", "out\n.png", "out\t.png", "out\x1b.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(sym_latex_png("x^2", dir + "/" + name, 100));
+    }
+    EXPECT_TRUE(test_support::directory_entries(dir).empty());
+    ::rmdir(dir.c_str());
 }
 
 TEST(TextEntryPoints, SubstitutionReplacesWholeNamesOnly) {

@@ -1,14 +1,19 @@
 // Host entry points of the core commands: counts, argument kinds, sorting of
 // diff and int arguments, and the commands that answer without the engine.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "calculus/differentiate.h"
 #include "host/entry_points.h"
 #include "host_test_support.h"
+#include "tests/support/text_files.h"
 
 namespace tovalix {
 namespace {
@@ -80,6 +85,45 @@ TEST_F(CoreCommands, ArgumentKinds) {
     EXPECT_EQ(test::call(fcn_padic, {c, arrays.num(5)}).message,
               "padic: usage: padic(p, r, x) or padic(K, x)");
     EXPECT_EQ(test::call(fcn_padic, {c, f, f}).status, QV_CALL_DECLINED);
+}
+
+// A file name holds no control character, a tab or a line end no more than
+// an escape: the refusal names the argument and the character, and no file
+// is made. A plain name is written (where latex and dvipng are installed,
+// else the call answers 0).
+TEST_F(CoreCommands, FileNamesHoldNoControlCharacter) {
+    std::string dir = ::testing::TempDir() + "file_names_XXXXXX";
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    qvArray* f = arrays.sym("x^2");
+    const struct {
+        const char* name;
+        const char* message;  // empty: written
+    } cases[] = {
+        {"out\r\n.png", "latex_png: argument 2 holds the control character 0x0D"},
+        {"out\n.png", "latex_png: argument 2 holds the control character 0x0A"},
+        {"out\t.png", "latex_png: argument 2 holds the control character 0x09"},
+        {"out\r.png", "latex_png: argument 2 holds the control character 0x0D"},
+        {"out\x7f.png", "latex_png: argument 2 holds the control character 0x7F"},
+        {"out\xc2\x85.png", "latex_png: argument 2 holds the control character U+0085"},
+        {"out\x9b.png", "latex_png: argument 2 holds the control character 0x9B"},
+        {"out.png", ""},
+    };
+    bool written = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::CallResult r = test::call(fcn_latex_png, {f, arrays.chars(dir + "/" + c.name)});
+        if (*c.message != '\0') {
+            EXPECT_EQ(r.status, QV_CALL_ERROR);
+            EXPECT_EQ(r.message, c.message);
+        } else {
+            EXPECT_EQ(r.status, QV_CALL_OK) << r.message;
+            written = r.number == 1;
+        }
+    }
+    const std::vector<std::string> made = test_support::directory_entries(dir);
+    EXPECT_EQ(made, written ? std::vector<std::string>{"out.png"} : std::vector<std::string>{});
+    for (const std::string& name : made) ::unlink((dir + "/" + name).c_str());
+    ::rmdir(dir.c_str());
 }
 
 // The p-adic commands answer p-adic numbers or report why not; a failure

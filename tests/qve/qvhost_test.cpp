@@ -89,10 +89,12 @@ TEST(QvhostRun, StatementsFromTheCommandLine) {
         {"a = 1\nb = )", "Error: parse error at line 2, column 5: unexpected ')'\n", 1},
         {"exit; a = 1", "", 0},
         {"", "", 0},
-        // A carriage return is layout only before a line feed; alone it is named.
+        // A carriage return is layout only before a line feed or at the very
+        // end; elsewhere it is named.
         {"a = 1\r\nb = 2\r\n", "a = 1\nb = 2\n", 0},
         {"a = 1\rb = 2", "Error: parse error at line 1, column 6: unexpected carriage return (code 13) not followed by a line feed\n", 1},
-        {"a = 1;\r", "Error: parse error at line 1, column 7: unexpected carriage return (code 13) not followed by a line feed\n", 1},
+        {"a = 1\r", "a = 1\n", 0},  // the last line's end
+        {"a = 1\r\r", "Error: parse error at line 1, column 6: unexpected carriage return (code 13) not followed by a line feed\n", 1},
         {"syms x\ry", "Error: parse error at line 1, column 7: unexpected carriage return (code 13) not followed by a line feed\n", 1},
         // A byte-order mark is skipped only at the start of a script file.
         {"a = 1;\xEF\xBB\xBF b = 2", "Error: parse error at line 1, column 7: unexpected byte-order mark U+FEFF\n", 1},
@@ -131,25 +133,49 @@ TEST(QvhostRun, ScriptFileStopsAtTheFirstError) {
 }
 
 // A script file may start with a byte-order mark and end its lines with CR
-// LF, as some editors write them; run whole, line by line, or from standard input.
-TEST(QvhostRun, ScriptFileWithAByteOrderMarkAndCrLfLines) {
-    const std::string path = ::testing::TempDir() + "qvhost_bom_script.m";
-    const std::string text = "\xEF\xBB\xBFx = 2;\r\ny = x^10\r\n";
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
+// LF, as some editors write them, or end its last line with a lone CR; a CR
+// anywhere else is named. A script reads alike run whole, line by line, or
+// from standard input.
+TEST(QvhostRun, ScriptFileLineEnds) {
+    const std::string lone_cr =
+        "Error: parse error at line 1, column 9: unexpected carriage return (code 13) not followed by a line feed\n";
+    const struct {
+        const char* text;
+        std::string output;
+        int status;
+    } cases[] = {
+        {"\xEF\xBB\xBFx = 2;\r\ny = x^10\r\n", "y = 1024\n", 0},
+        {"x = 2;\r\ny = x^10\r", "y = 1024\n", 0},
+        {"y = 2^10 % a note\r", "y = 1024\n", 0},
+        {"y = 2^10\r\r", lone_cr, 1},  // only the last CR ends the line
+        {"y = 2^10\r\r\n", lone_cr, 1},
+        {"y = 2^10\ry = 3\r", lone_cr, 1},  // old Mac line ends throughout
+        {"syms x\ry\r", "Error: parse error at line 1, column 7: unexpected carriage return (code 13) not followed by a line feed\n", 1},
+    };
+    const std::string path = ::testing::TempDir() + "qvhost_line_ends.m";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << c.text;
+        }
+        const struct {
+            const char* mode;
+            std::vector<std::string> args;
+            std::string input;
+        } runs[] = {{"whole", {path}, ""},
+                    {"line by line", {"--keep-going", path}, ""},
+                    {"standard input", {"-"}, c.text},
+                    {"standard input line by line", {"--keep-going", "-"}, c.text}};
+        for (const auto& [mode, args, input] : runs) {
+            SCOPED_TRACE(mode);
+            std::vector<std::string> all{"--plugin", kPlugin};
+            all.insert(all.end(), args.begin(), args.end());
+            ProcessResult r = qvhost(all, input);
+            EXPECT_EQ(r.output, c.output);
+            EXPECT_EQ(r.status, c.status);
+        }
     }
-    const std::vector<std::string> runs[] = {{path}, {"--keep-going", path}};
-    for (const auto& args : runs) {
-        std::vector<std::string> all{"--plugin", kPlugin};
-        all.insert(all.end(), args.begin(), args.end());
-        ProcessResult r = qvhost(all);
-        EXPECT_EQ(r.output, "y = 1024\n");
-        EXPECT_EQ(r.status, 0);
-    }
-    ProcessResult from_stdin = qvhost({"--plugin", kPlugin}, text);
-    EXPECT_EQ(from_stdin.output, "y = 1024\n");
-    EXPECT_EQ(from_stdin.status, 0);
 }
 
 TEST(QvhostRun, StandardInputIsAScript) {
