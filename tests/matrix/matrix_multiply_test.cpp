@@ -5,8 +5,8 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
-#include "tests/support/cpu_time.h"
 #include "matrix/matrix_multiply.h"
+#include "tests/support/cpu_time.h"
 
 namespace tovalix {
 namespace {
