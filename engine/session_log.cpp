@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -98,11 +99,16 @@ LogSpan last_complete_line(int fd, off_t size) {
         const std::size_t n = static_cast<std::size_t>(std::min<off_t>(pos, static_cast<off_t>(kLogChunk)));
         pos -= static_cast<off_t>(n);
         if (!pread_all(fd, chunk.data(), n, pos)) return {};
-        for (std::size_t i = n; i-- > 0;) {
-            if (chunk[i] != '\n') continue;
+        // A long last record is weighed by this scan, up to the budget's
+        // worth of it: memrchr passes over its bytes many at a time.
+        for (std::size_t rest = n; rest > 0;) {
+            const void* found = ::memrchr(chunk.data(), '\n', rest);
+            if (found == nullptr) break;
+            const std::size_t i = static_cast<std::size_t>(static_cast<const char*>(found) - chunk.data());
             const off_t at = pos + static_cast<off_t>(i);
             if (line_end > at + 1) return {at + 1, static_cast<std::size_t>(line_end - at - 1)};
             line_end = at;
+            rest = i;
         }
     }
     if (line_end > 0) return {0, static_cast<std::size_t>(line_end)};

@@ -25,13 +25,16 @@ export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-echo "== sanitizer build ($SAN_DIR)"
+# A stage's heading, with the seconds the job has run when it starts.
+stage() { echo "== [${SECONDS} s] $*"; }
+
+stage "sanitizer build ($SAN_DIR)"
 cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVALIX_SANITIZE=ON \
       -DTOVALIX_BUILD_BENCH=OFF >/dev/null
 cmake --build "$SAN_DIR" -j "$JOBS"
-echo "== test suite under the sanitizers"
+stage "test suite under the sanitizers"
 (cd "$SAN_DIR" && ctest --output-on-failure -j "$JOBS" --timeout 1800)
-echo "== each test executable whole, in one process"
+stage "each test executable whole, in one process"
 SAN_ABS=$(cd "$SAN_DIR" && pwd)
 status=0
 while IFS= read -r exe; do
@@ -49,7 +52,7 @@ if ! command -v clang++ >/dev/null; then
   echo "clang++ is not installed: the fuzz targets are skipped (apt-get install clang)" >&2
   exit 1
 fi
-echo "== fuzz targets ($FUZZ_DIR)"
+stage "fuzz targets ($FUZZ_DIR)"
 CC=clang CXX=clang++ cmake -S . -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DTOVALIX_FUZZ=ON -DTOVALIX_SANITIZE=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
       -DTOVALIX_BUILD_TESTS=OFF -DTOVALIX_BUILD_BENCH=OFF >/dev/null
@@ -78,5 +81,5 @@ for target in "$FUZZ_DIR"/fuzz/fuzz_*; do
   fi
   rm -rf "$work"
 done
-[ $status -eq 0 ] && echo "== sanitizer job clean"
+[ $status -eq 0 ] && stage "sanitizer job clean"
 exit $status

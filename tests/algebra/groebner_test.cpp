@@ -4,7 +4,6 @@
 // each other to zero (the same ideal, computed twice).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 
 #include "algebra/groebner/buchberger.h"
@@ -17,6 +16,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "groebner_test_util.h"
+#include "tests/support/cpu_time.h"
 #include "poly/poly_arith.h"
 
 namespace tovalix {
@@ -119,11 +119,17 @@ TEST(F4, BatchesOnThePoolAndInlineGiveOneResult) {
     EXPECT_EQ(direct.message, inlined.message);
 }
 
+// F4's batches of cyclic-8 run on the pool's workers beside the calling
+// thread, under its limit: each thread ends within the limit and the longest
+// stretch between two polls, on the CPU clock (on a machine whose other jobs
+// take every core the wall clock stretches while the threads wait for one).
 TEST(GroebnerBasis, CyclicEightEndsAtTheDeadline) {
     std::vector<std::string> vars;
     const auto gens = Ps(testing_gb::cyclic(8, vars), vars, DegRevLex);
+    const double within = 2.0 + 1.5 * test_support::kSanitizerSlowdown;
     set_wall_clock_limit(2);
-    const auto start = std::chrono::steady_clock::now();
+    const test_support::CpuStopwatch caller(test_support::CpuStopwatch::Clock::kThread);
+    const test_support::CpuStopwatch all(test_support::CpuStopwatch::Clock::kProcess);
     try {
         groebner_basis_or_throw(gens);
         ADD_FAILURE() << "cyclic-8 finished within 2 s";
@@ -131,8 +137,8 @@ TEST(GroebnerBasis, CyclicEightEndsAtTheDeadline) {
         EXPECT_EQ(e.code(), 304) << e.what();
     }
     set_wall_clock_limit(0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 3.5);
+    EXPECT_LT(caller.seconds(), within);
+    EXPECT_LT(all.seconds(), within * static_cast<double>(1 + ThreadPool::instance().worker_count()));
 }
 
 TEST(Buchberger, KnownBases) {

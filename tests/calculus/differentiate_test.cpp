@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
-#include <chrono>
 #include <functional>
 #include <random>
 #include <string>
@@ -16,6 +15,7 @@
 #include "expr/context.h"
 #include "expr/text/infix_printer.h"
 #include "tests/calculus/mpfr_eval.h"
+#include "tests/support/cpu_time.h"
 #include "tests/support/error_code.h"
 
 namespace tovalix {
@@ -399,9 +399,9 @@ TEST(Differentiate, NthDerivativeStaysSmallAndRight) {
     B b{ctx};
     const Expr x = b.sym("x");
     const Expr f = b.mul({b.call("exp", x), b.pow(b.call("sin", x), b.num(2)), b.call("cos", x)});
-    const auto start = std::chrono::steady_clock::now();
+    const test_support::CpuStopwatch cpu(test_support::CpuStopwatch::Clock::kProcess);
     const Expr d20 = differentiate_n(ctx, f, "x", 20);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(cpu.seconds(), 1.0 * test_support::kSanitizerSlowdown);
     EXPECT_TRUE(differentiate_mixed(ctx, f, std::vector<std::string>(20, "x")) == d20);
     // f = exp(x)*(cos(x) - cos(3x))/4, and the n-th derivative of
     // exp(x)*cos(a*x) is (1 + a^2)^(n/2)*exp(x)*cos(a*x + n*atan(a)):

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
-#include <chrono>
 #include <optional>
 #include <cstdlib>
 #include <tuple>
@@ -15,6 +14,7 @@
 #include "calculus/limit.h"
 #include "expr/builders.h"
 #include "expr/text/infix_printer.h"
+#include "tests/support/cpu_time.h"
 #include "tests/support/library_services.h"
 #include "tests/calculus/mpfr_eval.h"
 
@@ -314,9 +314,9 @@ TEST(Limit, InfinityPowersReduceToLimits) {
 
 TEST(Limit, NestingIsBoundedAndRestored) {
     // A deadline-free run of the slowest kind of input ends well within a second.
-    const auto start = std::chrono::steady_clock::now();
+    const test_support::CpuStopwatch cpu(test_support::CpuStopwatch::Clock::kProcess);
     EXPECT_EQ(infinity_sign(limit_of("exp(exp(exp(x)))/exp(exp(x^3))", "inf")), std::optional<int>(1));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(cpu.seconds(), 5.0 * test_support::kSanitizerSlowdown);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <chrono>
 #include <functional>
 
 #include <gmpxx.h>
@@ -13,6 +12,7 @@
 #include "commands/permutation_group_texts.h"
 #include "commands/text_entry_points.h"
 #include "groups/named_groups.h"
+#include "tests/support/cpu_time.h"
 
 namespace tovalix {
 namespace {
@@ -186,7 +186,7 @@ TEST(GroupTexts, TextEntryAnswers) {
 // seconds: a named group's answers that its family gives come at once, and
 // a table too large is refused from the family's counts.
 TEST(GroupTexts, LargeDegreesAnswerAtOnce) {
-    const auto start = std::chrono::steady_clock::now();
+    const test_support::CpuStopwatch cpu(test_support::CpuStopwatch::Clock::kProcess);
     mpz_class f;
     mpz_fac_ui(f.get_mpz_t(), 50000);
     EXPECT_EQ(core::order_of_group("A50000"), mpz_class(f / 2).get_str());
@@ -216,7 +216,7 @@ TEST(GroupTexts, LargeDegreesAnswerAtOnce) {
     } catch (const Error& e) {
         EXPECT_EQ(e.code(), 300);
     }
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    EXPECT_LT(cpu.seconds(), 10.0 * test_support::kSanitizerSlowdown);
 }
 
 }  // namespace

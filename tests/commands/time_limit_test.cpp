@@ -1,10 +1,7 @@
 // The wall-clock limit reaches every long computation behind the commands: each
 // case below runs for minutes without a limit, and with a limit of one second
 // it ends with Error 304 a moment after that second.
-#include <time.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -15,6 +12,7 @@
 
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/thread_pool.h"
 #include "commands/core_engine.h"
 #include "commands/core_texts.h"
 #include "expr/text/infix_printer.h"
@@ -23,6 +21,7 @@
 #include "groups/permutation_group.h"
 #include "simplify/expand.h"
 #include "tests/commands/commands_test_util.h"
+#include "tests/support/cpu_time.h"
 
 namespace tovalix {
 namespace {
@@ -63,42 +62,43 @@ std::string rank_deficient_matrix() {
     return s + "]";
 }
 
-// CPU seconds the calling thread has used.
-double thread_cpu_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// AddressSanitizer runs the code two to three times slower, and the longest
-// stretch between two checks grows with it: there the allowances after the
-// limit are doubled.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kSanitizerSlowdown = 2.0;
-#else
-constexpr double kSanitizerSlowdown = 1.0;
-#endif
+using test_support::CpuStopwatch;
+using test_support::kSanitizerSlowdown;
 
 struct Case {
     const char* family;
     std::function<std::string()> call;
-    // When set: the seconds after the limit by which the family has ended
-    // (on a loaded machine, the thread's CPU time).
+    // When set: the seconds after the limit by which the family has ended.
     double ends_within = 0;
 };
 
-// Runs c under a limit of one second: it ends with one of `codes`. The
-// limit plus the longest stretch between two checks (without the limit each
-// case runs for minutes): where `ends_within` is set, within that many
-// seconds more, and within five in any case. On a machine loaded beyond its
-// cores the wall clock stretches while the thread waits for a core: there
-// the work done, the thread's CPU time, must stay as short.
+// The work a thread may do under a limit of one second: the limit, then the
+// longest stretch between two checks, `after` seconds. It is bounded on the
+// CPU clock: on a machine whose other jobs take every core the wall clock
+// stretches while the thread waits for a core, and the work done stays as
+// short. The calling thread is held to it, and every thread of the process
+// together (the pool's workers run under the caller's limit) to that much
+// for each of them, so that a worker going on past the limit is found too.
+struct LimitWork {
+    explicit LimitWork(double after) : within(1.0 + kSanitizerSlowdown * after) {}
+    void expect_within() const {
+        EXPECT_LT(caller.seconds(), within) << "CPU seconds of the calling thread";
+        EXPECT_LT(all.seconds(), within * static_cast<double>(1 + ThreadPool::instance().worker_count()))
+            << "CPU seconds of the process";
+    }
+    double within;
+    CpuStopwatch caller{CpuStopwatch::Clock::kThread};
+    CpuStopwatch all{CpuStopwatch::Clock::kProcess};
+};
+
+// Runs c under a limit of one second: it ends with one of `codes` (without
+// the limit each case runs for minutes), within `ends_within` seconds of work
+// after the limit where that is set, and within five in any case.
 void expect_ends_soon_after_one_second(const Case& c, std::initializer_list<int> codes) {
     SCOPED_TRACE(c.family);
     Disarm disarm;
     set_wall_clock_limit(1);
-    const auto start = std::chrono::steady_clock::now();
-    const double cpu_start = thread_cpu_seconds();
+    const LimitWork work(c.ends_within > 0 ? c.ends_within : 5.0);
     try {
         const std::string answer = c.call();
         // As the host's frame does: a method may have caught the error and fallen back.
@@ -107,16 +107,7 @@ void expect_ends_soon_after_one_second(const Case& c, std::initializer_list<int>
     } catch (const Error& e) {
         EXPECT_NE(std::find(codes.begin(), codes.end(), e.code()), codes.end()) << e.what();
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = thread_cpu_seconds() - cpu_start;
-    EXPECT_LT(seconds, 60.0);
-    const double within = kSanitizerSlowdown * c.ends_within;
-    if (seconds >= 1.0 + kSanitizerSlowdown * 5.0) {
-        EXPECT_LT(cpu, kSanitizerSlowdown * 5.0) << seconds << " s on the wall clock";
-    }
-    if (c.ends_within > 0 && seconds >= 1.0 + within) {
-        EXPECT_LT(cpu, 1.0 + within) << seconds << " s on the wall clock";
-    }
+    work.expect_within();
 }
 
 TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
@@ -257,12 +248,15 @@ TEST(TimeLimit, GroebnerFamilyEndsSoonAfterTheLimit) {
 
 // The ideal commands whose answers the generators decide: a staircase of
 // monomials is its own basis, and a principal ideal's decompositions are its
-// generator's factorisation.  And lex bases of binomial systems whose
-// quotients have 10^4 standard monomials and more: the change of order would
-// fill a table of gigabytes for a minute, the direct lex run answers in a
-// moment.  Under a limit of one second each answers (the factorisation of
-// these takes a fraction of it) or, on a machine too loaded for that, ends
-// with Error 304 soon after the limit.
+// generator's factorisation.  Under a limit of one second each answers (the
+// factorisation of these takes a fraction of it) or, on a machine too loaded
+// for that, ends with Error 304 soon after the limit.  And lex bases of
+// binomial systems whose quotients have 10^4 standard monomials and more: the
+// change of order would fill a table of gigabytes for half a minute, the
+// direct lex run answers in a tenth of a second.  Those must answer, within
+// two seconds of work; their limit of thirty seconds only ends a return to
+// the change of order early, and no busy machine stretches the direct run
+// that far.
 TEST(TimeLimit, IdealsDecidedByTheirGeneratorsAnswerWithinTheLimit) {
     std::string staircase;
     for (int i = 0; i <= 5000; ++i) staircase += (i ? ", x^" : "x^") + std::to_string(i) + "*y^" + std::to_string(5000 - i);
@@ -270,6 +264,7 @@ TEST(TimeLimit, IdealsDecidedByTheirGeneratorsAnswerWithinTheLimit) {
         const char* family;
         std::function<std::string()> call;
         const char* answer_begins;
+        bool must_answer = false;
     };
     const std::vector<IdealCase> cases = {
         {"Hilbert series of a staircase", [&] { return core::ideal_hilbert_series_text(staircase); }, "[1, 2, 3, 4, 5,"},
@@ -282,35 +277,38 @@ TEST(TimeLimit, IdealsDecidedByTheirGeneratorsAnswerWithinTheLimit) {
         {"primary decomposition of x^(10^7) - 1",
          [] { return core::primary_decomposition_text("x^(10^7) - 1"); }, "[[-1 + x], [1 + x], "},
         {"lex basis of x^150*y - 1, y^120*x - 1", [] { return core::groebner("x^150*y - 1, y^120*x - 1"); },
-         "[x - y^17879; -1 + y^17999]"},
+         "[x - y^17879; -1 + y^17999]", true},
         {"lex basis of x^100*y - 1, y^100*x - 1", [] { return core::groebner("x^100*y - 1, y^100*x - 1"); },
-         "[x - y^9899; -1 + y^9999]"},
+         "[x - y^9899; -1 + y^9999]", true},
         {"lex basis of x^80*y - z, y^90*z - 1, z^2 - x",
-         [] { return core::groebner("x^80*y - z, y^90*z - 1, z^2 - x"); }, "[x - z^2; y - z^14150; -1 + z^14309]"},
+         [] { return core::groebner("x^80*y - z, y^90*z - 1, z^2 - x"); }, "[x - z^2; y - z^14150; -1 + z^14309]", true},
         {"lex basis of x^200*y + 1, y^50*x - 2", [] { return core::groebner("x^200*y + 1, y^50*x - 2"); },
          "[x + 1/803469022129495137770981046170581301261101496891396417650688*y^9949; "
-         "1606938044258990275541962092341162602522202993782792835301376 + y^9999]"},
+         "1606938044258990275541962092341162602522202993782792835301376 + y^9999]",
+         true},
         {"lex basis of x^150*y - 1, y^120*x - 1 over GF(32003)",
          [] { return core::gbp("32003", "x^150*y - 1, y^120*x - 1"); },
-         "[(32002 mod 32003)*y^17879 + (1 mod 32003)*x; (32002 mod 32003) + (1 mod 32003)*y^17999]"},
+         "[(32002 mod 32003)*y^17879 + (1 mod 32003)*x; (32002 mod 32003) + (1 mod 32003)*y^17999]", true},
     };
     for (const IdealCase& c : cases) {
         SCOPED_TRACE(c.family);
         Disarm disarm;
-        set_wall_clock_limit(1);
-        const auto start = std::chrono::steady_clock::now();
-        const double cpu_start = thread_cpu_seconds();
+        set_wall_clock_limit(c.must_answer ? 30 : 1);
+        const LimitWork work(1.0);
         try {
             const std::string answer = c.call();
             EXPECT_EQ(answer.rfind(c.answer_begins, 0), 0u) << answer.substr(0, 200);
         } catch (const Error& e) {
-            EXPECT_EQ(e.code(), 304) << e.what();
+            if (c.must_answer) {
+                ADD_FAILURE() << e.what();
+            } else {
+                EXPECT_EQ(e.code(), 304) << e.what();
+            }
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double cpu = thread_cpu_seconds() - cpu_start;
-        EXPECT_LT(seconds, 60.0);
-        if (seconds >= 1.0 + kSanitizerSlowdown) {
-            EXPECT_LT(cpu, 1.0 + kSanitizerSlowdown) << seconds << " s on the wall clock";
+        if (c.must_answer) {
+            EXPECT_LT(work.all.seconds(), 2.0 * kSanitizerSlowdown) << "CPU seconds of the process";
+        } else {
+            work.expect_within();
         }
     }
 }

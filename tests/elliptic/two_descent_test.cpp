@@ -4,13 +4,13 @@
 // binary quartics and their local solubility.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
 
 #include "base/error.h"
 #include "elliptic/binary_quartic.h"
 #include "elliptic/two_descent.h"
 #include "tests/elliptic/elliptic_test_support.h"
+#include "tests/support/cpu_time.h"
 
 namespace tovalix {
 namespace {
@@ -40,10 +40,10 @@ TEST(TwoDescent, BoundsHoldTheProvenRanks) {
 
 TEST(TwoDescent, LargePrimesOfTheDiscriminantAreQuick) {
     // y^2 = x^3 - 101^2 x: the local tests at 101 are Hensel lifts, not a search of 101^8 residues.
-    const auto start = std::chrono::steady_clock::now();
+    const test_support::CpuStopwatch cpu(test_support::CpuStopwatch::Clock::kProcess);
     const RankBound r = elliptic_rank_bound(short_weierstrass_curve(Rational(-10201), Rational(0)));
     EXPECT_EQ(r.upper, 1);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    EXPECT_LT(cpu.seconds(), 2.0 * test_support::kSanitizerSlowdown);
 }
 
 TEST(TwoDescent, RefusesWhatItCannotBound) {

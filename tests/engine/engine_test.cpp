@@ -1,13 +1,10 @@
 // Tests of the Engine: caches, assumptions, integration fallback, engines per group and the session log.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -17,10 +14,10 @@
 #include <vector>
 
 #include "base/error.h"
-#include "base/memory_budget.h"
 #include "engine/engine.h"
 #include "expr/builders.h"
 #include "expr/services.h"
+#include "tests/support/cpu_time.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/text_files.h"
 #include "expr/cancel.h"
@@ -329,48 +326,67 @@ TEST_F(EngineTest, SessionLogReplayWeighsTheLastRecordBeforeReadingIt) {
         ASSERT_EQ(::pwrite(fd, record.data(), record.size(), hole), static_cast<ssize_t>(record.size()));
         ::close(fd);
     }
-    auto started = std::chrono::steady_clock::now();
     {
+        const test_support::CpuStopwatch cpu(test_support::CpuStopwatch::Clock::kProcess);
         Engine engine;
         EXPECT_EQ(engine.workspace().variable_names(), (std::vector<std::string>{"a"}));
+        EXPECT_LT(cpu.seconds(), 2.0 * test_support::kSanitizerSlowdown);
     }
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 2.0);
     {
-        // A last line of zeros four times as long as the budget allows.
+        // A last line of zeros four times as long as a budget of 256 MB allows.
         const int fd = ::open(kSessionLogName, O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0);
-        const off_t line = static_cast<off_t>(memory_budget_bytes() / 2);
+        const off_t line = off_t(128) << 20;
         ASSERT_EQ(::pwrite(fd, record.data(), record.size(), 0), static_cast<ssize_t>(record.size()));
         ASSERT_EQ(::pwrite(fd, "\n", 1, static_cast<off_t>(record.size()) + line), 1);
         ::close(fd);
     }
-    started = std::chrono::steady_clock::now();
-    Engine engine;
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 10.0);
-    EXPECT_TRUE(engine.workspace().variables().empty());
-    EXPECT_NE(engine.replay_failure().find("the session log's last record is longer than"), std::string::npos)
-        << engine.replay_failure();
+    // The replay under that budget, in a process of its own (the budget is
+    // read once per process): the refusal comes after a scan of 32 MB, not of
+    // the quarter of the machine's memory the default budget allows, so the
+    // replay's own wall-clock limit (raised there besides) is never what
+    // ends it, however busy the machine.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_EQ(::setenv(kChildDirVariable, dir_.c_str(), 1), 0);
+    ASSERT_EQ(::setenv("TOVALIX_MAX_VIRTUAL_MEMORY_MB", "256", 1), 0);
+    ASSERT_EQ(::setenv("TOVALIX_MAX_WALL_CLOCK_SECONDS", "600", 1), 0);
+    EXPECT_EXIT(
+        {
+            const test_support::CpuStopwatch cpu(test_support::CpuStopwatch::Clock::kProcess);
+            Engine engine;
+            const bool refused = engine.workspace().variables().empty() &&
+                                 engine.replay_failure().rfind("the session log's last record is longer than 32 MB", 0) == 0;
+            std::exit(refused && cpu.seconds() < 2.0 * test_support::kSanitizerSlowdown ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "the session log's last record is longer than 32 MB: loading it needs more than "
+                                      "the memory budget of 256 MB");
+    ::unsetenv("TOVALIX_MAX_WALL_CLOCK_SECONDS");
+    ::unsetenv("TOVALIX_MAX_VIRTUAL_MEMORY_MB");
+    ::unsetenv(kChildDirVariable);
 }
 
 // A short log whose variables square a matrix forty times would take longer
-// and more memory than any machine has: the replay gives up within its limit,
-// the engine starts empty and says why, and an engine built afterwards does
-// not try the same record again.
+// and more memory than any machine has: the replay gives up within its limit
+// (ten seconds on the wall clock), the engine starts empty and says why, and
+// an engine built afterwards does not try the same record again. The replay's
+// work is bounded on the CPU clock: on a machine whose other jobs take every
+// core the wall clock stretches past the limit while the replay waits for a
+// core between two polls of its deadline.
 TEST_F(EngineTest, SessionLogReplayIsBoundedInTimeAndMemory) {
     std::string record = "{\"version\":1,\"variables\":{\"a0\":\"[[2,3],[4,5]]\"";
     for (int k = 1; k <= 40; ++k)
         record += ",\"a" + std::to_string(k) + "\":\"a" + std::to_string(k - 1) + "*a" + std::to_string(k - 1) + "\"";
     record += "}}";
     write_file(kSessionLogName, record + "\n");
-    const auto started = std::chrono::steady_clock::now();
+    const test_support::CpuStopwatch cpu(test_support::CpuStopwatch::Clock::kProcess);
     Engine engine;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_TRUE(engine.workspace().variables().empty());
     EXPECT_NE(engine.replay_failure(), "");
-    EXPECT_LT(seconds, 30.0);
-    const auto again = std::chrono::steady_clock::now();
+    // the ten seconds, and the longest stretch between two polls
+    EXPECT_LT(cpu.seconds(), 10.0 + 20.0 * test_support::kSanitizerSlowdown);
+    const test_support::CpuStopwatch again(test_support::CpuStopwatch::Clock::kProcess);
     Engine second;
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count(), 1.0);
+    EXPECT_LT(again.seconds(), 1.0 * test_support::kSanitizerSlowdown);
     EXPECT_EQ(second.replay_failure(), engine.replay_failure());
     // The engine works on without the log.
     EXPECT_EQ(expr_to_string(second.simplify("x + x")), "2*x");

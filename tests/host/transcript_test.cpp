@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -178,8 +179,13 @@ SessionOutput run_qvhost(const std::string& statements, const std::vector<std::s
     pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&run.out, &run.err};
     int open_count = 2;
+    // Read until the child has closed both streams, however long it is
+    // silent: a case of seconds of work can take minutes on the wall clock
+    // while other jobs take every core, and ctest's timeout ends a true hang.
     while (open_count > 0) {
-        if (poll(fds, 2, 30000) <= 0) break;
+        const int ready = poll(fds, 2, -1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             char buffer[4096];

@@ -1,12 +1,12 @@
 // Tests of the rational matrix products (plain, blocked, Strassen) and the commutator.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 
 #include "base/deadline.h"
 #include "base/error.h"
 #include "matrix/matrix_multiply.h"
+#include "tests/support/cpu_time.h"
 
 namespace tovalix {
 namespace {
@@ -78,7 +78,7 @@ TEST(MatrixMultiply, RepeatedSquaringEndsAtTheDeadline) {
     a.at(1, 0) = Rational(4);
     a.at(1, 1) = Rational(5);
     set_wall_clock_limit(1);
-    const auto start = std::chrono::steady_clock::now();
+    const test_support::CpuStopwatch cpu(test_support::CpuStopwatch::Clock::kThread);
     int squarings = 0;
     try {
         for (; squarings < 40; ++squarings) a = matrix_multiply(a, a);
@@ -89,8 +89,9 @@ TEST(MatrixMultiply, RepeatedSquaringEndsAtTheDeadline) {
             << e.what();
     }
     set_wall_clock_limit(0);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 6.0)
-        << "after " << squarings << " squarings";
+    // the limit, then the longest stretch between two polls (a product of
+    // entries that have grown past a second's worth)
+    EXPECT_LT(cpu.seconds(), 1.0 + 5.0 * test_support::kSanitizerSlowdown) << "after " << squarings << " squarings";
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // independent of the test the factoriser uses.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "base/error.h"
 #include "numbertheory/integer_factor.h"
 #include "numbertheory/primality.h"
+#include "tests/support/cpu_time.h"
 
 namespace tovalix {
 namespace {
@@ -135,9 +135,9 @@ TEST(IntegerFactor, PowersOfSmallPrimesAreDividedOutAtOnce) {
     mpz_class three, five;
     mpz_ui_pow_ui(three.get_mpz_t(), 3, 600000);
     mpz_ui_pow_ui(five.get_mpz_t(), 5, 1000);
-    const auto started = std::chrono::steady_clock::now();
+    const test_support::CpuStopwatch cpu(test_support::CpuStopwatch::Clock::kProcess);
     const IntegerFactorList list = factor_integer(three * five * 7 * 4099);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 1.0);
+    EXPECT_LT(cpu.seconds(), 1.0 * test_support::kSanitizerSlowdown);
     EXPECT_EQ(show(list), "3^600000 5^1000 7^1 4099^1 ");
 }
 

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 #include <utility>
 
 #include "base/error.h"
+#include "tests/support/cpu_time.h"
 #include "numeric/bigfloat_functions.h"
 
 namespace tovalix {
@@ -130,9 +130,9 @@ TEST(BigFloatFunctions, ZetaOfOneHalfAtTenThousandDigits) {
     const std::size_t bits = 33300;
     BigFloat half(bits + 64);
     mpfr_set_d(half.get(), 0.5, MPFR_RNDN);
-    const auto start = std::chrono::steady_clock::now();
+    const test_support::CpuStopwatch cpu(test_support::CpuStopwatch::Clock::kProcess);
     const BigFloat z = zeta(half, bits);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_LT(cpu.seconds(), 60.0 * test_support::kSanitizerSlowdown);
     const BigFloat finer = zeta(half, bits + 64);
     BigFloat rounded(bits);
     mpfr_set(rounded.get(), finer.get(), MPFR_RNDN);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "algebra/ideals/decomposition.h"
 #include "algebra/ideals/dimension.h"
@@ -15,6 +14,7 @@
 #include "base/deadline.h"
 #include "base/error.h"
 #include "tests/algebra/ideals/ideal_test_util.h"
+#include "tests/support/cpu_time.h"
 
 namespace tovalix {
 namespace {
@@ -86,14 +86,14 @@ TEST(IdealDecomposition, BinomialSystemsOfRootsOfUnity) {
         SCOPED_TRACE(show(I));
         const uint64_t D = static_cast<uint64_t>(c.b) * (2 * c.a - 1) - 1;
         if (c.divisors == 0) {
-            const auto started = std::chrono::steady_clock::now();
+            const test_support::CpuStopwatch cpu(test_support::CpuStopwatch::Clock::kProcess);
             try {
                 minimal_primes(I);
                 ADD_FAILURE() << "answered";
             } catch (const Error& e) {
                 EXPECT_EQ(e.named_code(), ErrorCode::kResourceLimit) << e.what();
             }
-            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+            EXPECT_LT(cpu.seconds(), 10.0 * test_support::kSanitizerSlowdown);
             continue;
         }
         const std::vector<Ideal> primes = minimal_primes(I);
@@ -322,7 +322,7 @@ TEST(IdealDecomposition, LargeMonomialDecompositionsEndAtTheDeadline) {
     }
     const Ideal I = ideal_of(gens, v);
     set_wall_clock_limit(1);
-    const auto start = std::chrono::steady_clock::now();
+    const test_support::CpuStopwatch cpu(test_support::CpuStopwatch::Clock::kThread);
     try {
         primary_decomposition(I);
         ADD_FAILURE() << "2^22 components within 1 s";
@@ -330,7 +330,8 @@ TEST(IdealDecomposition, LargeMonomialDecompositionsEndAtTheDeadline) {
         EXPECT_TRUE(e.code() == 304 || e.code() == 300) << e.what();
     }
     set_wall_clock_limit(0);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
+    // the limit, then the longest stretch between two polls
+    EXPECT_LT(cpu.seconds(), 1.0 + 2.0 * test_support::kSanitizerSlowdown);
 }
 
 struct PrimaryCase {

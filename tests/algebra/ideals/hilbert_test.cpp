@@ -2,7 +2,6 @@
 // count of standard monomials, and the known degrees of classic ideals.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <map>
 
@@ -12,6 +11,7 @@
 #include "base/error.h"
 #include "poly/poly_arith.h"
 #include "tests/algebra/ideals/ideal_test_util.h"
+#include "tests/support/cpu_time.h"
 
 namespace tovalix {
 namespace {
@@ -185,13 +185,13 @@ TEST(IdealHilbert, AStaircaseIsReadOffItsGenerators) {
         std::vector<std::string> gens;
         for (uint64_t i = 0; i <= k; ++i) gens.push_back("x^" + std::to_string(i) + "*y^" + std::to_string(k - i));
         const Ideal I = ideal_of(gens, {"x", "y"});
-        const auto start = std::chrono::steady_clock::now();
+        const test_support::CpuStopwatch cpu(test_support::CpuStopwatch::Clock::kProcess);
         const SparseNumerator want = {{0, 1}, {k, -static_cast<long>(k + 1)}, {k + 1, static_cast<long>(k)}};
         EXPECT_EQ(hilbert_numerator_of_ideal(I, 2), want);
         EXPECT_EQ(ideal_degree(I, 2), k * (k + 1) / 2);
         const std::vector<uint64_t> h = hilbert_series_coefficients(I, 2, 20);
         for (uint64_t d = 0; d <= 20; ++d) EXPECT_EQ(h[d], d < k ? d + 1 : 0) << "degree " << d;
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+        EXPECT_LT(cpu.seconds(), 5.0 * test_support::kSanitizerSlowdown);
     }
 }
 

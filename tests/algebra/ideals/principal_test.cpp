@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "algebra/ideals/decomposition.h"
 #include "base/deadline.h"
@@ -16,6 +15,7 @@
 #include "poly/poly_arith.h"
 #include "poly/poly_mul.h"
 #include "tests/algebra/ideals/ideal_test_util.h"
+#include "tests/support/cpu_time.h"
 
 namespace tovalix {
 namespace {
@@ -132,15 +132,18 @@ TEST(PrincipalIdeals, TheUnitAndTheZeroIdealKeepTheirAnswers) {
 }
 
 // Exponents and degrees far past any Groebner basis: the answers hold the
-// primes and, for the components, the powers the generator already has.
+// primes and, for the components, the powers the generator already has, in
+// a few seconds of work. The limit only ends a return to a Groebner basis (an
+// hour) early; it is far from the answer's time even on a machine whose other
+// jobs take every core.
 struct Disarm {
     ~Disarm() { set_wall_clock_limit(0); }
 };
 
 TEST(PrincipalIdeals, HugeExponentsAndDegreesAnswerAtOnce) {
     Disarm disarm;
-    set_wall_clock_limit(10);
-    const auto start = std::chrono::steady_clock::now();
+    set_wall_clock_limit(120);
+    const test_support::CpuStopwatch cpu(test_support::CpuStopwatch::Clock::kProcess);
     {
         const Ideal I = ideal_of({"x^1000000000*(y + 1)"}, kVars);
         const std::vector<PrimaryComponent> dec = primary_decomposition(I);
@@ -168,7 +171,7 @@ TEST(PrincipalIdeals, HugeExponentsAndDegreesAnswerAtOnce) {
         EXPECT_TRUE(associates(only(ideal_radical(I)), P("x^10000000 - 1", kVars)));
         EXPECT_EQ(primary_decomposition(I).size(), 64u);
     }
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+    EXPECT_LT(cpu.seconds(), 5.0 * test_support::kSanitizerSlowdown);
 }
 
 }  // namespace

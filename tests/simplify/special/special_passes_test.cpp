@@ -1,7 +1,6 @@
 // The special-function passes: a table of cases per pass, each rewritten form checked against the original at random points.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "simplify/special/sweep.h"
 #include "simplify/special/special_passes.h"
 #include "special_pass_support.h"
+#include "tests/support/cpu_time.h"
 
 namespace tovalix {
 namespace {
@@ -434,15 +434,16 @@ TEST_F(SpecialPassTest, EllipticAndSequences) {
 }
 
 TEST_F(SpecialPassTest, GrowingSequencesAreCapped) {
-    // Far beyond the bounds the calls stay, at once, whatever the size of n.
-    auto start = std::chrono::steady_clock::now();
+    // Far beyond the bounds the calls stay, at once, whatever the size of n
+    // (the values themselves would take hours and gigabytes).
+    const test_support::CpuStopwatch cpu(test_support::CpuStopwatch::Clock::kProcess);
     for (const char* s : {"Harmonic(10000000000)", "fibonacci(10000000000)", "BernoulliB(100000000)",
                           "Harmonic(123456789012345678901234567890)", "fibonacci(-5)"}) {
         SCOPED_TRACE(s);
         Expr in = canon(s);
         EXPECT_EQ(simplify_pass_number_sequences(ctx, in).get(), in.get());
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(cpu.seconds(), 2.0 * test_support::kSanitizerSlowdown);
     // At the bounds the exact values still come out.
     Expr f = simplify_pass_number_sequences(ctx, canon("fibonacci(100000)"));
     EXPECT_TRUE(f.is_integer());
