@@ -135,10 +135,7 @@ double log2_row_norm(const Poly<Rational>& p) {
         for (; i < norms.size() && norms[i].first == e; ++i) v += norms[i].second;
         sum += v * v;
     }
-    if (sum == 0) return 0;
-    long exp = 0;
-    const double mant = mpz_get_d_2exp(&exp, sum.get_mpz_t());
-    return 0.5 * (std::log2(mant) + static_cast<double>(exp));
+    return sum == 0 ? 0 : 0.5 * log2_of(sum);
 }
 
 // ---- Univariate operands: each prime's image read from the terms ----
@@ -522,14 +519,6 @@ mpz_class sparse_against_low_degree(const Poly<Rational>& f, const mpz_class& sc
     }
     if ((m * n) & 1) value = -value;
     return value;
-}
-
-// log2 of a nonnegative integer (-inf for 0).
-double log2_of(const mpz_class& v) {
-    if (sgn(v) == 0) return -HUGE_VAL;
-    long exp = 0;
-    const double mant = mpz_get_d_2exp(&exp, v.get_mpz_t());
-    return std::log2(mant) + static_cast<double>(exp);
 }
 
 double log2_norm2(const IntDense& g) {
