@@ -228,10 +228,10 @@ void require_integer_table(std::size_t entries, std::size_t bits, const char* wh
     require_memory(memory_product(entries, sizeof(mpz_class) + 2 * (bits / 8 + 16)), what);
 }
 
-// c^e, weighed first, its squarings foreseen against the deadline.
+// c^e, weighed first by its true size (the same value weighs the same as a
+// power of 2 and of 1024), its squarings foreseen against the deadline.
 mpz_class integer_power(const mpz_class& c, uint64_t e) {
-    const std::size_t bits = mpz_sizeinbase(c.get_mpz_t(), 2);
-    if (bits > 1) require_integer_table(2, memory_product(static_cast<std::size_t>(e), bits), "the resultant's value");
+    if (mpz_cmpabs_ui(c.get_mpz_t(), 1) > 0) require_integer_table(2, power_bit_length(c, e), "the resultant's value");
     return power_foreseen(c, e);
 }
 
@@ -426,17 +426,17 @@ void scale_by_power(mpz_class& v, const mpz_class& a, uint64_t e, bool divide) {
         if (divide) divide_exactly(v, power);
         else multiply_foreseen(v, v, power);
     } else if (sgn(odd) < 0 && (e & 1) != 0) {
-        v = -v;
+        mpz_neg(v.get_mpz_t(), v.get_mpz_t());
     }
     if (t == 0 || e == 0) return;
     const unsigned __int128 shift = static_cast<unsigned __int128>(t) * e;
     if (shift > (unsigned __int128)(1) << 62) throw Error(ErrorCode::kResourceLimit, "resultant: remainder scale too large");
-    check_wall_clock_limit_now();
     if (divide) {
+        check_wall_clock_limit_now();
         mpz_tdiv_q_2exp(v.get_mpz_t(), v.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
     } else {
         require_integer_table(1, mpz_sizeinbase(v.get_mpz_t(), 2) + static_cast<std::size_t>(shift), "the resultant's value");
-        mpz_mul_2exp(v.get_mpz_t(), v.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
+        shift_left_foreseen(v, static_cast<uint64_t>(shift));
     }
 }
 
@@ -815,13 +815,6 @@ mpz_class resultant_univariate_by_primes(const IntTerms& A, const IntTerms& B, c
     return value;
 }
 
-// a b, products of huge integers foreseen.
-Rational rational_product(const Rational& a, const Rational& b) {
-    if (a.is_zero() || b.is_zero()) return Rational(0);
-    if (a.is_integer() && b.is_integer()) return Rational(product_of(a.numerator(), b.numerator()));
-    return fraction_foreseen(product_of(a.numerator(), b.numerator()), product_of(a.denominator(), b.denominator()));
-}
-
 // c^e for a rational c, weighed first.
 Rational power_of(const Rational& c, uint64_t e) {
     if (e == 0) return Rational(1);
@@ -1028,6 +1021,60 @@ struct SplitTerm {
     std::vector<uint32_t> rest;  // exponents of y1..yj
 };
 
+// A term's value in res(f, g) for a linear g, as a numerator and a
+// denominator not yet reduced.
+struct TermValue {
+    mpz_class num, den;
+};
+
+// a := a b for integers either of which may be huge: b taken over where a is
+// ±1, nothing done where b is (a value of 10^9 bits is neither copied nor
+// multiplied by 1), else a product foreseen, made in a's place.
+void multiply_into(mpz_class& a, mpz_class&& b) {
+    if (mpz_cmpabs_ui(a.get_mpz_t(), 1) == 0) {
+        const bool negative = sgn(a) < 0;
+        a = std::move(b);
+        if (negative) mpz_neg(a.get_mpz_t(), a.get_mpz_t());
+    } else if (mpz_cmpabs_ui(b.get_mpz_t(), 1) == 0) {
+        if (sgn(b) < 0) mpz_neg(a.get_mpz_t(), a.get_mpz_t());
+    } else {
+        multiply_foreseen(a, a, b);
+    }
+}
+
+// v := v c^e, the numerator's and the denominator's powers made apart.
+void times_power(TermValue& v, const Rational& c, uint64_t e) {
+    if (e == 0) return;
+    multiply_into(v.num, integer_power(c.numerator(), e));
+    if (!c.is_integer()) multiply_into(v.den, integer_power(c.denominator(), e));
+}
+
+// The sum of one monomial's term values, smallest first: a sum costs about
+// its larger operand, so the largest is passed over once. Integers are added
+// into the larger in place (2^(10^9) is not copied for the -1 beside it);
+// fractions, reduced first, by sums foreseen.
+Rational sum_of_term_values(std::vector<TermValue>& values) {
+    const auto limbs = [](const TermValue& v) { return mpz_size(v.num.get_mpz_t()) + mpz_size(v.den.get_mpz_t()); };
+    std::sort(values.begin(), values.end(), [&](const TermValue& a, const TermValue& b) { return limbs(a) < limbs(b); });
+    const bool integers = std::all_of(values.begin(), values.end(), [](const TermValue& v) { return v.den == 1; });
+    if (integers) {
+        mpz_class sum = std::move(values[0].num);
+        for (std::size_t i = 1; i < values.size(); ++i) {
+            mpz_class& next = values[i].num;
+            if (mpz_size(next.get_mpz_t()) > mpz_size(sum.get_mpz_t())) mpz_swap(sum.get_mpz_t(), next.get_mpz_t());
+            check_product_room(mpz_size(sum.get_mpz_t()), 1);
+            mpz_add(sum.get_mpz_t(), sum.get_mpz_t(), next.get_mpz_t());
+        }
+        return Rational(std::move(sum));
+    }
+    const auto reduced = [](TermValue& v) {
+        return v.den == 1 ? Rational(std::move(v.num)) : fraction_foreseen(std::move(v.num), std::move(v.den));
+    };
+    Rational sum = reduced(values[0]);
+    for (std::size_t i = 1; i < values.size(); ++i) sum = sum_foreseen(sum, reduced(values[i]));
+    return sum;
+}
+
 // res(a, b) when one operand is g = b1·x + b0 with b1 and b0 single terms in
 // the other variables (b0 possibly zero): res(f, g) = (-1)^m sum_k f_k
 // (-b0)^k b1^(m-k), f of degree m in x with coefficients f_k. A power of a
@@ -1050,8 +1097,10 @@ std::optional<Poly<Rational>> resultant_with_linear(const Poly<Rational>& a, con
     }
     if (!b1) return std::nullopt;
     const Rational minus_b0 = b0 ? -*b0->coefficient : Rational(0);
-    Poly<Rational> r(Rational(0), rest);
-    r.terms.reserve(f.terms.size());
+    // res(g, f) = (-1)^(deg f) res(f, g) when g comes first.
+    const bool negate = !linear_first && df % 2 == 1;
+    std::vector<std::pair<Monomial, TermValue>> values;
+    values.reserve(f.terms.size());
     for (const PolyTerm<Rational>& t : f.terms) {
         check_wall_clock_limit_now();
         const uint64_t k = t.monomial.exponent_or_zero(0);
@@ -1064,14 +1113,29 @@ std::optional<Poly<Rational>> resultant_with_linear(const Poly<Rational>& a, con
                 throw Error(ErrorCode::kResourceLimit, "the resultant's degree bound " + std::to_string(e) + " is too large");
             mono.set_exponent(i, static_cast<uint32_t>(e));
         }
-        Rational c = rational_product(rational_product(t.coefficient, power_of(minus_b0, k)),
-                                      power_of(*b1->coefficient, df - k));
-        if (df % 2 == 1) c = -c;
-        r.append_term(std::move(mono), std::move(c));
+        TermValue v{t.coefficient.numerator(), t.coefficient.denominator()};
+        times_power(v, minus_b0, k);
+        times_power(v, *b1->coefficient, df - k);
+        if (negate) mpz_neg(v.num.get_mpz_t(), v.num.get_mpz_t());
+        values.emplace_back(std::move(mono), std::move(v));
     }
-    r.normalize_terms();
-    // res(g, f) = (-1)^(deg f) res(f, g) when g comes first.
-    if (linear_first && df % 2 == 1) r = -r;
+    // Terms of f may meet in one monomial (against x - 2 all of them do).
+    std::vector<std::size_t> order(values.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return lex_compare(values[x].first, values[y].first) < 0;
+    });
+    Poly<Rational> r(Rational(0), rest);
+    r.terms.reserve(values.size());
+    std::vector<TermValue> run;
+    for (std::size_t i = 0; i < order.size();) {
+        std::size_t end = i + 1;
+        while (end < order.size() && values[order[end]].first == values[order[i]].first) ++end;
+        run.clear();
+        for (std::size_t k = i; k < end; ++k) run.push_back(std::move(values[order[k]].second));
+        r.append_term(std::move(values[order[i]].first), sum_of_term_values(run));
+        i = end;
+    }
     return r;
 }
 
