@@ -1,4 +1,4 @@
-// Products and powers of huge integers, foreseen against the deadline.
+// Products, powers, shifts and sums of huge integers, foreseen against the deadline.
 #include "base/big_product.h"
 
 #include <algorithm>

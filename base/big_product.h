@@ -1,6 +1,8 @@
-// Products and powers of integers so large that a single GMP call on them
-// can take seconds: each is foreseen before it is made and refused at once
-// when it would end past the armed deadline.
+// Products, powers, shifts and sums of integers so large that a single GMP
+// call on them can take seconds: each is foreseen before it is made and
+// refused at once when it would end past the armed deadline, or made in
+// pieces with the deadline polled between them; and the logarithm their
+// memory is weighed by.
 #pragma once
 
 #include <gmpxx.h>

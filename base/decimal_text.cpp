@@ -36,8 +36,8 @@ public:
     DecimalWriter(std::string& out, std::size_t digits) : out_(out) {
         // 5^(kLeafDigits 2^i) up to the largest power of ten not above the
         // number: z / 10^k is (z / 2^k) / 5^k, a division by a divisor of
-        // 2.3 bits a digit instead of 3.3. The last squarings take seconds
-        // for a number of 10^9 bits: each is foreseen.
+        // 2.3 bits a digit instead of 3.3. For a number of 10^9 bits the last
+        // squarings take a second or more: each is foreseen.
         powers_.emplace_back();
         mpz_ui_pow_ui(powers_.back().get_mpz_t(), 5, kLeafDigits);
         square_ns_.push_back(0);
