@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/big_product.h"
 #include "base/deadline.h"
 #include "base/memory_budget.h"
 
@@ -35,7 +36,8 @@ public:
     DecimalWriter(std::string& out, std::size_t digits) : out_(out) {
         // 5^(kLeafDigits 2^i) up to the largest power of ten not above the
         // number: z / 10^k is (z / 2^k) / 5^k, a division by a divisor of
-        // 2.3 bits a digit instead of 3.3.
+        // 2.3 bits a digit instead of 3.3. For a number of 10^9 bits the last
+        // squarings take a second or more: each is foreseen.
         powers_.emplace_back();
         mpz_ui_pow_ui(powers_.back().get_mpz_t(), 5, kLeafDigits);
         square_ns_.push_back(0);
@@ -44,7 +46,7 @@ public:
             check_wall_clock_limit_now();
             const int64_t start = wall_clock_now_ns();
             mpz_class next;
-            mpz_mul(next.get_mpz_t(), powers_.back().get_mpz_t(), powers_.back().get_mpz_t());
+            multiply_foreseen(next, powers_.back(), powers_.back());
             square_ns_.push_back(wall_clock_now_ns() - start);
             powers_.push_back(std::move(next));
             width *= 2;
@@ -150,6 +152,7 @@ void append_decimal(std::string& out, mpz_srcptr z) {
     out.reserve(out.size() + digits + 1);
     if (mpz_sgn(z) < 0) out += '-';
     mpz_class v;
+    check_product_room(limbs, 1);
     mpz_abs(v.get_mpz_t(), z);
     DecimalWriter writer(out, digits);
     writer.write(std::move(v), writer.top_level(), 0);

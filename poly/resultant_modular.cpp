@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -134,10 +135,7 @@ double log2_row_norm(const Poly<Rational>& p) {
         for (; i < norms.size() && norms[i].first == e; ++i) v += norms[i].second;
         sum += v * v;
     }
-    if (sum == 0) return 0;
-    long exp = 0;
-    const double mant = mpz_get_d_2exp(&exp, sum.get_mpz_t());
-    return 0.5 * (std::log2(mant) + static_cast<double>(exp));
+    return sum == 0 ? 0 : 0.5 * log2_of(sum);
 }
 
 // ---- Univariate operands: each prime's image read from the terms ----
@@ -161,6 +159,64 @@ double log2_row_norm(const Poly<Rational>& p) {
 // some 65000 bits to 1650.
 using IntDense = std::vector<mpz_class>;  // lowest degree first, no trailing zero
 
+// ---- The cost model: the numbers the roads are weighed by ----
+//
+// The roads are chosen by their foreseen time in nanoseconds (word products
+// modulo a prime against products of the value's size) and by their bytes.
+// Each number below says where its value comes from.
+
+// Every word prime lies between 2^61 and 2^62 (word_prime): each covers at
+// least 61 bits of the value's bound.
+constexpr double kBitsPerPrime = 61;
+// Primes counted beyond bits / kBitsPerPrime: the count rounded up, and a
+// prime skipped for dividing a leading coefficient.
+constexpr double kSparePrimes = 2;
+// The time of one word product modulo a word prime, with its share of the
+// loop around it, and of a prime's work besides its image (the prime, the
+// images of the operands' terms, its leaf in the remaindering tree), in
+// nanoseconds as measured here: they weigh the exact road's big products
+// against the primes.
+constexpr double kWordProductNs = 1.5;
+constexpr double kPrimeOverheadNs = 1500;
+// A remainder product modulo g of degree dg from kLongRemainderFrom on:
+// three products through GMP (the product and the two of the reduction),
+// some 64 dg log2 dg word products' time as timed there.
+constexpr double kLongRemainderProductWords = 64;
+// Graeffe's root squaring: a product of coefficients that stay short (roots
+// on the unit circle) costs some 20 word products' time with its loop, one
+// at kGraeffeBits (128 words) some 2000, as timed.
+constexpr double kGraeffeShortProductWords = 20;
+constexpr double kGraeffeLongProductWords = 2000;
+// The measure bound is sought where the Hadamard bound passes this many bits
+// (some four primes, which cost microseconds), and where root squaring costs
+// less than a quarter of the primes it may save: a margin for a bound that
+// may save none of them.
+constexpr double kMeasureBoundFromBits = 256;
+constexpr double kGraeffeShareOfSavings = 4;
+// Bytes of the primes' road a prime: its residue and its modulus (a word
+// each) and its leaf in the remaindering tree (an mpz_class, its limbs and
+// the allocator's share of their block), some 80 bytes.
+constexpr double kTreeBytesPerPrime = 80;
+// Integers of the value's size the tree holds besides one a level: some 8
+// beside the top (its product, cofactors, the sums going up) and the value.
+constexpr double kTreeTopIntegers = 9;
+// The remaindering tree (crt_product_tree) costs a few products and
+// divisions of the value's size a level: moduli multiplied up, cofactors
+// and their remainders coming down, the sums going up; some 7 products.
+constexpr double kTreeProductsPerLevel = 7;
+// Values below this many limbs (some 65000 bits) cost either road some
+// milliseconds at most: the exact road is kept there up to
+// kExactRemainderAlwaysDegree without weighing the two.
+constexpr double kCostedFromLimbs = 1024;
+// The exact road's products are not all of the value's size: its
+// remainders' coefficients grow with the largest root of g rather than with
+// its measure, some 0.6 of the count, as timed.
+constexpr double kExactRoadTimedShare = 0.6;
+// The exact remainder is tried only for an f sparse enough: its squarings'
+// steps (f's terms times log2 deg f) below a quarter of deg f, the steps of
+// a dense remainder (each squaring's step a product of the value's size).
+constexpr uint64_t kShiftsPerSquaringStep = 4;
+
 std::size_t max_bits(const IntDense& a) {
     std::size_t bits = 0;
     for (const mpz_class& c : a) bits = std::max<std::size_t>(bits, mpz_sizeinbase(c.get_mpz_t(), 2));
@@ -172,10 +228,10 @@ void require_integer_table(std::size_t entries, std::size_t bits, const char* wh
     require_memory(memory_product(entries, sizeof(mpz_class) + 2 * (bits / 8 + 16)), what);
 }
 
-// c^e, weighed first, its squarings foreseen against the deadline.
+// c^e, weighed first by its true size (the same value weighs the same as a
+// power of 2 and of 1024), its squarings foreseen against the deadline.
 mpz_class integer_power(const mpz_class& c, uint64_t e) {
-    const std::size_t bits = mpz_sizeinbase(c.get_mpz_t(), 2);
-    if (bits > 1) require_integer_table(2, memory_product(static_cast<std::size_t>(e), bits), "the resultant's value");
+    if (mpz_cmpabs_ui(c.get_mpz_t(), 1) > 0) require_integer_table(2, power_bit_length(c, e), "the resultant's value");
     return power_foreseen(c, e);
 }
 
@@ -205,6 +261,11 @@ void divide_exactly(mpz_class& a, const mpz_class& b) {
 // of its factors before it is made, and every step polls the deadline.
 // Beyond this degree of G the exact road is not tried.
 constexpr uint32_t kExactRemainderDegree = 16;
+// Up to this degree of G the exact road is never the slower for small
+// values, and where the primes' tree does not fit the budget it is the one
+// road left: it is taken there without weighing its own integers first
+// (beyond it, only where they fit from the start).
+constexpr uint32_t kExactRemainderAlwaysDegree = 4;
 
 void trim_int(IntDense& a) {
     while (!a.empty() && sgn(a.back()) == 0) a.pop_back();
@@ -365,17 +426,17 @@ void scale_by_power(mpz_class& v, const mpz_class& a, uint64_t e, bool divide) {
         if (divide) divide_exactly(v, power);
         else multiply_foreseen(v, v, power);
     } else if (sgn(odd) < 0 && (e & 1) != 0) {
-        v = -v;
+        mpz_neg(v.get_mpz_t(), v.get_mpz_t());
     }
     if (t == 0 || e == 0) return;
     const unsigned __int128 shift = static_cast<unsigned __int128>(t) * e;
     if (shift > (unsigned __int128)(1) << 62) throw Error(ErrorCode::kResourceLimit, "resultant: remainder scale too large");
-    check_wall_clock_limit_now();
     if (divide) {
+        check_wall_clock_limit_now();
         mpz_tdiv_q_2exp(v.get_mpz_t(), v.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
     } else {
         require_integer_table(1, mpz_sizeinbase(v.get_mpz_t(), 2) + static_cast<std::size_t>(shift), "the resultant's value");
-        mpz_mul_2exp(v.get_mpz_t(), v.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
+        shift_left_foreseen(v, static_cast<uint64_t>(shift));
     }
 }
 
@@ -458,14 +519,6 @@ mpz_class sparse_against_low_degree(const Poly<Rational>& f, const mpz_class& sc
     }
     if ((m * n) & 1) value = -value;
     return value;
-}
-
-// log2 of a nonnegative integer (-inf for 0).
-double log2_of(const mpz_class& v) {
-    if (sgn(v) == 0) return -HUGE_VAL;
-    long exp = 0;
-    const double mant = mpz_get_d_2exp(&exp, v.get_mpz_t());
-    return std::log2(mant) + static_cast<double>(exp);
 }
 
 double log2_norm2(const IntDense& g) {
@@ -559,7 +612,7 @@ constexpr std::size_t kLongRemainderFrom = 256;
 double remainder_product_cost(uint64_t dg) {
     const double n = static_cast<double>(dg);
     if (dg < kLongRemainderFrom) return 2 * n * n;
-    return 64 * n * std::log2(n);
+    return kLongRemainderProductWords * n * std::log2(n);
 }
 
 // Shifts where the gap is short: a shift costs dg word products, a step of
@@ -689,22 +742,14 @@ double log2_norm1(const IntTerms& f) {
     return log2_of(sum);
 }
 
-// The time of one word product modulo a word prime, with its share of the
-// loop around it, and of a prime's work besides its image (the prime, the
-// images of the operands' terms, its leaf in the remaindering tree), in
-// nanoseconds as measured here: they weigh the exact road's big products
-// against the primes.
-constexpr double kWordProductNs = 1.5;
-constexpr double kPrimeOverheadNs = 1500;
-
 // Word products of Graeffe's root squaring for g of degree dg: every step
 // some dg^2 / 2 products of its coefficients, which double in length a step
 // until they pass kGraeffeBits (where it stops), or stay short through all
-// the steps (roots on the unit circle): some 20 word products' time each for
-// the short ones, and the last two steps' some 2000 each at kGraeffeBits.
+// the steps (roots on the unit circle): kGraeffeShortProductWords each for
+// the short ones, and the last two steps' kGraeffeLongProductWords each.
 double graeffe_cost(uint64_t dg) {
     const double n = static_cast<double>(dg);
-    return n * n / 2 * (kGraeffeSteps * 20 + 2 * 2000);
+    return n * n / 2 * (kGraeffeSteps * kGraeffeShortProductWords + 2 * kGraeffeLongProductWords);
 }
 
 // f's dense image modulo the field's prime.
@@ -719,8 +764,9 @@ gfp::Coeffs dense_image(const ModularRing& F, const IntTerms& f) {
 // level holds the value's size once, and some 8 integers of that size beside
 // it at the top.
 double primes_tree_bytes(double bits) {
-    const double primes_wanted = bits / 61.0 + 2;
-    return std::min(primes_wanted * 80 + (std::log2(primes_wanted) + 9) * bits / 8, 1e18);
+    const double primes_wanted = bits / kBitsPerPrime + kSparePrimes;
+    return std::min(primes_wanted * kTreeBytesPerPrime + (std::log2(primes_wanted) + kTreeTopIntegers) * bits / CHAR_BIT,
+                    1e18);
 }
 
 // The primes' road: res(A, B) for univariate integer A (degree m) and B
@@ -769,13 +815,6 @@ mpz_class resultant_univariate_by_primes(const IntTerms& A, const IntTerms& B, c
     return value;
 }
 
-// a b, products of huge integers foreseen.
-Rational rational_product(const Rational& a, const Rational& b) {
-    if (a.is_zero() || b.is_zero()) return Rational(0);
-    if (a.is_integer() && b.is_integer()) return Rational(product_of(a.numerator(), b.numerator()));
-    return fraction_foreseen(product_of(a.numerator(), b.numerator()), product_of(a.denominator(), b.denominator()));
-}
-
 // c^e for a rational c, weighed first.
 Rational power_of(const Rational& c, uint64_t e) {
     if (e == 0) return Rational(1);
@@ -820,7 +859,7 @@ std::optional<Rational> resultant_by_exact_remainder(const Poly<Rational>& a, co
     if (dg == 0 || dg == df) return std::nullopt;
     // The squarings cost about terms · log2(deg f) steps, the dense road
     // deg f: the terms decide when they are few.
-    if (memory_product(f.terms.size(), std::bit_width(uint64_t{df}) + 1) > df / 4) return std::nullopt;
+    if (memory_product(f.terms.size(), std::bit_width(uint64_t{df}) + 1) > df / kShiftsPerSquaringStep) return std::nullopt;
     // Denominators cleared: res(d f, c g) = d^deg g c^deg f res(f, g).
     const mpz_class scale_f = denominator_lcm(f), scale_g = denominator_lcm(g);
     const mpz_class value = sparse_against_low_degree(f, scale_f, df, integer_dense(g));
@@ -920,12 +959,13 @@ Rational univariate_resultant(const Poly<Rational>& a0, const Poly<Rational>& b0
     // it may save, ||f||_1^dg M(g)^df (above).
     const double hadamard = n * log2_row_norm(A) + m * log2_row_norm(B) + 2.0;
     double bits_needed = hadamard;
-    if (dg >= 1 && df > dg && hadamard > 256 && 4 * graeffe_cost(dg) < hadamard / 61.0 * prime_words) {
+    if (dg >= 1 && df > dg && hadamard > kMeasureBoundFromBits &&
+        kGraeffeShareOfSavings * graeffe_cost(dg) < hadamard / kBitsPerPrime * prime_words) {
         const double measure = static_cast<double>(dg) * log2_norm1(f) +
                                static_cast<double>(df) * log2_mahler_bound(gd, static_cast<double>(df)) + 2.0;
         bits_needed = std::min(bits_needed, measure);
     }
-    const double primes_wanted = bits_needed / 61.0 + 2;
+    const double primes_wanted = bits_needed / kBitsPerPrime + kSparePrimes;
     if (dg >= 1 && primes_wanted > kCommonFactorFromPrimes && dg <= kCommonFactorDegree &&
         common_factor_proven(a_high ? a0 : b0, f, a_high ? b0 : a0, gd, dense))
         return Rational(0);
@@ -933,31 +973,38 @@ Rational univariate_resultant(const Poly<Rational>& a0, const Poly<Rational>& b0
     // costs some dg^2 products of the value's size, the determinant some
     // (2 dg)^3 / 6 more; the primes cost their images and a remaindering
     // tree of some 7 products of the value's size a level. Small values keep
-    // the exact road for dg <= 4, where it is never the slower.
+    // the exact road up to kExactRemainderAlwaysDegree, where it is never the
+    // slower.
     if (dg >= 1 && dg <= kExactRemainderDegree && dg < df) {
-        bool exact = dg <= 4;
-        const double limbs = bits_needed / 64;
-        if (limbs >= 1024) {
+        bool exact = dg <= kExactRemainderAlwaysDegree;
+        const double limbs = bits_needed / GMP_NUMB_BITS;
+        if (limbs >= kCostedFromLimbs) {
+            // A product of the value's size: of two halves of it.
             const double product_ns = static_cast<double>(foreseen_product_ns(static_cast<std::size_t>(limbs / 2),
                                                                               static_cast<std::size_t>(limbs / 2)));
+            // Against degree 2 at most the remainder is linear, its resultant
+            // one closed form (low_degree_resultant).
             const double sides = static_cast<double>(2 * dg - 1);
-            // The remainders' coefficients grow with the largest root of g
-            // rather than with its measure: some 0.6 of the count, as timed.
-            const double exact_ns = 0.6 *
+            const double exact_ns = kExactRoadTimedShare *
                 (static_cast<double>(f.exps.size()) * double(dg) * double(dg) + (dg <= 2 ? 1 : sides * sides * sides / 6)) *
                 product_ns;
             const double primes_ns = primes_wanted * (prime_words * kWordProductNs + kPrimeOverheadNs) +
-                                     7 * std::log2(primes_wanted) * product_ns;
+                                     kTreeProductsPerLevel * std::log2(primes_wanted) * product_ns;
             exact = exact_ns < primes_ns;
         }
         // The exact road holds some 4 dg + 2 integers of the value's size at
-        // once, weighed only as they grow: beyond degree 4 it is taken only
-        // where they fit the budget from the start (the primes' tree is
-        // weighed next). Up to degree 4 it is taken where that tree does not
-        // fit, as it is the one road left.
-        const double value_bytes = bits_needed / 8 + 16 + sizeof(mpz_class);
-        if (dg > 4 && !memory_fits_budget(memory_bytes_of_estimate(2 * (4 * double(dg) + 2) * value_bytes))) exact = false;
-        if (dg <= 4 && !memory_fits_budget(memory_bytes_of_estimate(primes_tree_bytes(bits_needed)))) exact = true;
+        // once (the product of two remainders), weighed only as they grow:
+        // beyond kExactRemainderAlwaysDegree it is taken only where they fit
+        // the budget from the start (the primes' tree is weighed next). Up to
+        // it, it is taken where that tree does not fit, as it is the one road
+        // left.
+        const double value_bytes = bits_needed / CHAR_BIT + 16 + sizeof(mpz_class);
+        if (dg > kExactRemainderAlwaysDegree &&
+            !memory_fits_budget(memory_bytes_of_estimate(2 * (4 * double(dg) + 2) * value_bytes)))
+            exact = false;
+        if (dg <= kExactRemainderAlwaysDegree &&
+            !memory_fits_budget(memory_bytes_of_estimate(primes_tree_bytes(bits_needed))))
+            exact = true;
         if (exact) {
             if (std::optional<Rational> value = resultant_by_exact_remainder(a0, b0, m, n)) return std::move(*value);
         }
@@ -973,6 +1020,60 @@ struct SplitTerm {
     const Rational* coefficient = nullptr;
     std::vector<uint32_t> rest;  // exponents of y1..yj
 };
+
+// A term's value in res(f, g) for a linear g, as a numerator and a
+// denominator not yet reduced.
+struct TermValue {
+    mpz_class num, den;
+};
+
+// a := a b for integers either of which may be huge: b taken over where a is
+// ±1, nothing done where b is (a value of 10^9 bits is neither copied nor
+// multiplied by 1), else a product foreseen, made in a's place.
+void multiply_into(mpz_class& a, mpz_class&& b) {
+    if (mpz_cmpabs_ui(a.get_mpz_t(), 1) == 0) {
+        const bool negative = sgn(a) < 0;
+        a = std::move(b);
+        if (negative) mpz_neg(a.get_mpz_t(), a.get_mpz_t());
+    } else if (mpz_cmpabs_ui(b.get_mpz_t(), 1) == 0) {
+        if (sgn(b) < 0) mpz_neg(a.get_mpz_t(), a.get_mpz_t());
+    } else {
+        multiply_foreseen(a, a, b);
+    }
+}
+
+// v := v c^e, the numerator's and the denominator's powers made apart.
+void times_power(TermValue& v, const Rational& c, uint64_t e) {
+    if (e == 0) return;
+    multiply_into(v.num, integer_power(c.numerator(), e));
+    if (!c.is_integer()) multiply_into(v.den, integer_power(c.denominator(), e));
+}
+
+// The sum of one monomial's term values, smallest first: a sum costs about
+// its larger operand, so the largest is passed over once. Integers are added
+// into the larger in place (2^(10^9) is not copied for the -1 beside it);
+// fractions, reduced first, by sums foreseen.
+Rational sum_of_term_values(std::vector<TermValue>& values) {
+    const auto limbs = [](const TermValue& v) { return mpz_size(v.num.get_mpz_t()) + mpz_size(v.den.get_mpz_t()); };
+    std::sort(values.begin(), values.end(), [&](const TermValue& a, const TermValue& b) { return limbs(a) < limbs(b); });
+    const bool integers = std::all_of(values.begin(), values.end(), [](const TermValue& v) { return v.den == 1; });
+    if (integers) {
+        mpz_class sum = std::move(values[0].num);
+        for (std::size_t i = 1; i < values.size(); ++i) {
+            mpz_class& next = values[i].num;
+            if (mpz_size(next.get_mpz_t()) > mpz_size(sum.get_mpz_t())) mpz_swap(sum.get_mpz_t(), next.get_mpz_t());
+            check_product_room(mpz_size(sum.get_mpz_t()), 1);
+            mpz_add(sum.get_mpz_t(), sum.get_mpz_t(), next.get_mpz_t());
+        }
+        return Rational(std::move(sum));
+    }
+    const auto reduced = [](TermValue& v) {
+        return v.den == 1 ? Rational(std::move(v.num)) : fraction_foreseen(std::move(v.num), std::move(v.den));
+    };
+    Rational sum = reduced(values[0]);
+    for (std::size_t i = 1; i < values.size(); ++i) sum = sum_foreseen(sum, reduced(values[i]));
+    return sum;
+}
 
 // res(a, b) when one operand is g = b1·x + b0 with b1 and b0 single terms in
 // the other variables (b0 possibly zero): res(f, g) = (-1)^m sum_k f_k
@@ -996,8 +1097,10 @@ std::optional<Poly<Rational>> resultant_with_linear(const Poly<Rational>& a, con
     }
     if (!b1) return std::nullopt;
     const Rational minus_b0 = b0 ? -*b0->coefficient : Rational(0);
-    Poly<Rational> r(Rational(0), rest);
-    r.terms.reserve(f.terms.size());
+    // res(g, f) = (-1)^(deg f) res(f, g) when g comes first.
+    const bool negate = !linear_first && df % 2 == 1;
+    std::vector<std::pair<Monomial, TermValue>> values;
+    values.reserve(f.terms.size());
     for (const PolyTerm<Rational>& t : f.terms) {
         check_wall_clock_limit_now();
         const uint64_t k = t.monomial.exponent_or_zero(0);
@@ -1010,14 +1113,29 @@ std::optional<Poly<Rational>> resultant_with_linear(const Poly<Rational>& a, con
                 throw Error(ErrorCode::kResourceLimit, "the resultant's degree bound " + std::to_string(e) + " is too large");
             mono.set_exponent(i, static_cast<uint32_t>(e));
         }
-        Rational c = rational_product(rational_product(t.coefficient, power_of(minus_b0, k)),
-                                      power_of(*b1->coefficient, df - k));
-        if (df % 2 == 1) c = -c;
-        r.append_term(std::move(mono), std::move(c));
+        TermValue v{t.coefficient.numerator(), t.coefficient.denominator()};
+        times_power(v, minus_b0, k);
+        times_power(v, *b1->coefficient, df - k);
+        if (negate) mpz_neg(v.num.get_mpz_t(), v.num.get_mpz_t());
+        values.emplace_back(std::move(mono), std::move(v));
     }
-    r.normalize_terms();
-    // res(g, f) = (-1)^(deg f) res(f, g) when g comes first.
-    if (linear_first && df % 2 == 1) r = -r;
+    // Terms of f may meet in one monomial (against x - 2 all of them do).
+    std::vector<std::size_t> order(values.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return lex_compare(values[x].first, values[y].first) < 0;
+    });
+    Poly<Rational> r(Rational(0), rest);
+    r.terms.reserve(values.size());
+    std::vector<TermValue> run;
+    for (std::size_t i = 0; i < order.size();) {
+        std::size_t end = i + 1;
+        while (end < order.size() && values[order[end]].first == values[order[i]].first) ++end;
+        run.clear();
+        for (std::size_t k = i; k < end; ++k) run.push_back(std::move(values[order[k]].second));
+        r.append_term(std::move(values[order[i]].first), sum_of_term_values(run));
+        i = end;
+    }
     return r;
 }
 

@@ -183,6 +183,10 @@ TEST(TimeLimit, EveryFamilyEndsSoonAfterTheLimit) {
         // one power of a number of 1.6·10^9 and 2.8·10^9 bits, by squarings
         {"resultant against a linear operand", [] { return core::resultant("x^(10^9) - 1", "x - 3", "x"); }, 1.0},
         {"resultant against a constant", [] { return core::resultant("x^(10^9) + x + 1", "7", "x"); }, 1.0},
+        // one power of 10^9 bits by a shift (2^(10^9) or 1024^(10^8)), the
+        // sum of its terms and its decimal text
+        {"resultant against x - 2", [] { return core::resultant("x^(10^9) - 1", "x - 2", "x"); }, 1.0},
+        {"resultant against x - 1024", [] { return core::resultant("x^(10^8) - 1", "x - 1024", "x"); }, 1.0},
         // f reduced from its terms modulo a dense g of degree 3000: the
         // squarings' products and the Euclidean steps poll
         {"resultant against a dense operand of large degree",

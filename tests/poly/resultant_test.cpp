@@ -1,8 +1,10 @@
 // Tests of resultants and discriminants: univariate, modular, in a named variable.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
+#include "base/memory_budget.h"
 #include "poly/coefficients.h"
 #include "poly/multivariate_gcd.h"
 #include "poly/poly_mul.h"
@@ -325,6 +327,66 @@ TEST(Resultant, EitherRoadAgreesModuloOtherPrimes) {
         const uint64_t mn = uint64_t(total_degree(f)) * total_degree(g);
         EXPECT_EQ(resultant(g, f), mn % 2 ? -value : value);
     }
+}
+
+// Against a linear operand g = b1 x + b0 the value is read from f's terms,
+// all of which meet in one monomial: roots 0, ±1, ±2, 1024, 2^2·3 and
+// fractions, leading coefficients other than 1, f with fractions and with
+// many terms, both ways round; held against the dense Euclidean algorithm
+// modulo primes.
+TEST(Resultant, LinearOperandsAgreeModuloOtherPrimes) {
+    const uint64_t seed = 2026121701;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 gen(seed);
+    std::uniform_int_distribution<long> small(-9, 9);
+    std::uniform_int_distribution<uint32_t> exponent(0, 20000);
+    Poly<Rational> many = terms({{1, 20001}});
+    for (int i = 0; i < 40; ++i) many = many + terms({{small(gen), exponent(gen)}});
+    const Poly<Rational> fs[] = {
+        terms({{1, 100000}, {-1, 0}}),
+        terms({{1, 99999}, {3, 5000}, {-7, 1}, {2, 0}}),
+        terms({{Rational(1, 3), 65536}, {Rational(5, 2), 17}, {-1, 0}}),
+        many,
+    };
+    const Poly<Rational> gs[] = {
+        terms({{1, 1}, {-1, 0}}),   terms({{1, 1}, {1, 0}}),  terms({{1, 1}, {-2, 0}}),
+        terms({{1, 1}, {2, 0}}),    terms({{1, 1}, {-1024, 0}}), terms({{1, 1}, {-12, 0}}),
+        terms({{1, 1}, {Rational(-1, 2), 0}}), terms({{1, 1}, {Rational(3, 4), 0}}),
+        terms({{3, 1}, {-5, 0}}),   terms({{2, 1}}),          terms({{Rational(1, 2), 1}, {-7, 0}}),
+    };
+    for (const Poly<Rational>& f : fs) {
+        for (const Poly<Rational>& g : gs) {
+            SCOPED_TRACE(f.to_string().substr(0, 80) + " , " + g.to_string());
+            const Rational value = resultant(f, g);
+            expect_agrees_modulo_primes(value, f, g);
+            EXPECT_EQ(resultant(g, f), total_degree(f) % 2 ? -value : value);
+        }
+    }
+}
+
+// The memory of a power is weighed by the value's size, not by its base's:
+// one value reached as a power of 2^k and of 2^(2k) is refused alike where
+// it would not fit the budget (some twice the budget's bits), and answered
+// alike where it does.
+TEST(Resultant, OneValueWeighsAlikeThroughEitherLinearOperand) {
+    const double bits = 4.0 * static_cast<double>(memory_budget_bytes());
+    const uint64_t k = static_cast<uint64_t>(std::ceil(bits / 2147483648.0));
+    const auto x_minus_power_of_two = [](uint64_t bits_of_root) {
+        mpz_class root;
+        mpz_setbit(root.get_mpz_t(), bits_of_root);
+        return terms({{1, 1}, {Rational(mpz_class(-root)), 0}});
+    };
+    // (2^k)^(2^31) = (2^(2k))^(2^30).
+    const Poly<Rational> f31 = terms({{1, 2147483648u}, {-1, 0}}), f30 = terms({{1, 1073741824u}, {-1, 0}});
+    EXPECT_EQ(error_code([&] { resultant(f31, x_minus_power_of_two(k)); }), 300);
+    EXPECT_EQ(error_code([&] { resultant(f30, x_minus_power_of_two(2 * k)); }), 300);
+    // 2^(2^24) - 1 through x - 2, x - 2^8 and x - 2^16.
+    const Rational value = resultant(terms({{1, 1u << 24}, {-1, 0}}), x_minus_power_of_two(1));
+    EXPECT_EQ(value, resultant(terms({{1, 1u << 21}, {-1, 0}}), x_minus_power_of_two(8)));
+    EXPECT_EQ(value, resultant(terms({{1, 1u << 20}, {-1, 0}}), x_minus_power_of_two(16)));
+    mpz_class expected;
+    mpz_setbit(expected.get_mpz_t(), 1u << 24);
+    EXPECT_EQ(value, Rational(mpz_class(expected - 1)));
 }
 
 // A common factor makes the resultant 0: x dividing both, a cyclotomic
