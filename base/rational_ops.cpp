@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "base/big_product.h"
 #include "base/error.h"
 #include "base/rational.h"
 #include "base/rational_detail.h"
@@ -281,14 +282,6 @@ bool pow_u128(uint64_t base, uint64_t e, unsigned __int128& out) {
     return true;
 }
 
-// log2 |x| for x != 0, from the leading bits GMP keeps in a double: exact for
-// a power of two, within a few units in the last place otherwise.
-double log2_magnitude(mpz_srcptr x) {
-    long exponent = 0;
-    const double mantissa = mpz_get_d_2exp(&exponent, x);  // |mantissa| in [1/2, 1)
-    return static_cast<double>(exponent) + std::log2(std::fabs(mantissa));
-}
-
 // The most bits a numerator or denominator of a power may have.
 constexpr double kMaxPowerBits = 1000000;
 
@@ -299,9 +292,9 @@ constexpr std::size_t kUnweighedDenominatorBits = 32;
 
 // log2 of the larger of |n| and a denominator d past kUnweighedDenominatorBits
 // (0 for n = 0 over a small d).
-double log2_base_weight(mpz_srcptr n, mpz_srcptr d) {
-    double w = n->_mp_size == 0 ? 0.0 : log2_magnitude(n);
-    if (mpz_sizeinbase(d, 2) > kUnweighedDenominatorBits) w = std::max(w, log2_magnitude(d));
+double log2_base_weight(const mpz_class& n, const mpz_class& d) {
+    double w = sgn(n) == 0 ? 0.0 : log2_of(n);
+    if (mpz_sizeinbase(d.get_mpz_t(), 2) > kUnweighedDenominatorBits) w = std::max(w, log2_of(d));
     return w;
 }
 
@@ -335,7 +328,7 @@ Rational rational_pow(const Rational& base, uint64_t exponent) {
     // at least one bit a unit of the exponent, since d >= 2 gives d^e more
     // than e bits: past a million the power is refused, whatever its
     // numerator (the powers of 1/d included, whose numerator weighs 0).
-    const bool refused = static_cast<double>(exponent) * log2_base_weight(n, d) >= kMaxPowerBits ||
+    const bool refused = static_cast<double>(exponent) * log2_base_weight(base.numerator(), base.denominator()) >= kMaxPowerBits ||
                          (!base.is_integer() && static_cast<double>(exponent) > kMaxPowerBits);
     if (refused) throw Error(ErrorCode::kResourceLimit, "a power of a number would have more than 1 million bits");
     mpz_class pn, pd(1);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/big_product.h"
 #include "base/error.h"
 #include "numbertheory/modular_sqrt.h"
 #include "numbertheory/primality.h"
@@ -27,9 +28,7 @@ mpz_class checked_padic_modulus(const mpz_class& p, std::uint64_t N) {
     if (!is_probable_prime(p))
         throw Error(ErrorCode::kInvalidArgument, "PAdicNumber: p must be prime, not " + p.get_str());
     // N log2(p) bounds the bits of p^N; N alone first, so the product cannot overflow.
-    long exponent = 0;
-    const double mantissa = mpz_get_d_2exp(&exponent, p.get_mpz_t());
-    const double log2_p = static_cast<double>(exponent) + std::log2(mantissa);
+    const double log2_p = log2_of(p);
     if (N > kMaxPAdicModulusBits || static_cast<double>(N) * log2_p > static_cast<double>(kMaxPAdicModulusBits))
         throw Error(ErrorCode::kResourceLimit, "PAdicNumber: precision too large: p^N exceeds 2^20 bits");
     mpz_class m;
