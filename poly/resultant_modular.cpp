@@ -1129,6 +1129,7 @@ std::optional<Poly<Rational>> resultant_with_linear(const Poly<Rational>& a, con
     r.terms.reserve(values.size());
     std::vector<TermValue> run;
     for (std::size_t i = 0; i < order.size();) {
+        check_wall_clock_limit();
         std::size_t end = i + 1;
         while (end < order.size() && values[order[end]].first == values[order[i]].first) ++end;
         run.clear();
