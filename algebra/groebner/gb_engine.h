@@ -11,6 +11,7 @@
 
 #include "algebra/groebner/gb_poly.h"
 #include "base/deadline.h"
+#include "base/memory_budget.h"
 
 namespace tovalix::gb {
 
@@ -81,6 +82,10 @@ public:
         std::vector<uint32_t> q(s);
         C a, b;
         uint64_t steps = 0;
+        // A lex reduction can swell to millions of terms: its growth is
+        // weighed, twice over for the buffer it is rebuilt in at each step.
+        MemoryGrowth held("a normal form's terms");
+        std::size_t most = p.size();
         while (start < p.size()) {
             const uint32_t* t = p.mono(start, s);
             const long g = find_reducer(t, skip);
@@ -106,6 +111,10 @@ public:
             }
             std::swap(p, tmp);
             start = 0;
+            if (p.size() + r.size() > most) {
+                held.add(memory_product(p.size() + r.size() - most, 2 * term_bytes()));
+                most = p.size() + r.size();
+            }
             // a step costs the length of what it rewrites
             check_wall_clock_limit(p.size());
             if (!Coeffs::is_one(a) && (++steps & 7) == 0) shrink(r, p);
@@ -138,6 +147,7 @@ public:
     std::size_t insert(P h) {
         const std::size_t s = L.stride();
         const uint32_t hn = static_cast<uint32_t>(elements.size());
+        growth_.add(memory_product(h.size(), term_bytes()));
         elements.push_back(std::move(h));
         masks.push_back(L.mask(lm(hn)));
         active.push_back(true);
@@ -194,6 +204,7 @@ public:
                 ++counters.product;
                 continue;
             }
+            growth_.add(pair_bytes());
             kept.push_back(std::move(cand[a]));
         }
         pairs = std::move(kept);
@@ -206,6 +217,7 @@ public:
     // Adds a divisor for normal forms only (no pairs).
     void add_divisor(P g) {
         if (g.is_zero()) return;
+        growth_.add(memory_product(g.size(), term_bytes()));
         elements.push_back(std::move(g));
         masks.push_back(L.mask(lm(elements.size() - 1)));
         active.push_back(true);
@@ -279,6 +291,18 @@ public:
     }
 
 private:
+    // What the basis and its pairs have grown by, weighed as they are
+    // added: the engine keeps every element (one that stops pairing still
+    // serves the normal forms), and a direct lex run once held 1800 elements
+    // of 38000 terms each, some 1.6 GB, with no table weighed on the way.
+    MemoryGrowth growth_{"the Groebner basis and its critical pairs"};
+
+    // The bytes of a term in the working form (a multiprecision coefficient's
+    // limbs are GMP's, weighed by its memory net), and of a critical pair
+    // with its lcm and the allocator's header.
+    std::size_t term_bytes() const noexcept { return L.stride() * sizeof(uint32_t) + sizeof(C); }
+    std::size_t pair_bytes() const noexcept { return sizeof(CriticalPair) + L.stride() * sizeof(uint32_t) + 16; }
+
     // Keeps the head of p and reduces every other term by the active elements
     // other than `self`.
     P normal_form_tail(P p, std::size_t self) const {
