@@ -86,13 +86,71 @@ void append_normal_form(const gb::GroebnerState<gb::ModularCoefficients>& st, co
     out.start.push_back(out.row.size());
 }
 
+// Sums of products over GF(p).  Below 2^32 a product fits a word, so a sum
+// of fewer than 2^64 of them fits two words and is reduced once at the end;
+// larger primes reduce every product.
+class DotProduct {
+public:
+    explicit DotProduct(const ModularRing& F) : F_(F), lazy_(F.modulus() < (uint64_t(1) << 32)) {}
+    template <typename Term>
+    uint64_t sum(std::size_t count, Term term) const {
+        if (lazy_) {
+            unsigned __int128 acc = 0;
+            for (std::size_t k = 0; k < count; ++k) {
+                const auto [a, b] = term(k);
+                acc += static_cast<unsigned __int128>(a * b);
+            }
+            return F_.reduce(F_.reduce_word(static_cast<uint64_t>(acc >> 64)), static_cast<uint64_t>(acc));
+        }
+        uint64_t acc = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto [a, b] = term(k);
+            acc = F_.add(acc, F_.mul(a, b));
+        }
+        return acc;
+    }
+
+private:
+    const ModularRing& F_;
+    bool lazy_;
+};
+
 // sum over the entries of column j of value * w[row].
-uint64_t column_dot(const ModularRing& F, const SparseColumns& M, std::size_t j, const std::vector<uint64_t>& w) {
+uint64_t column_dot(const DotProduct& dot, const SparseColumns& M, std::size_t j, const std::vector<uint64_t>& w) {
     const std::size_t b = M.start[j], e = M.start[j + 1];
     if (e == b + 1 && M.value[b] == 1) return w[M.row[b]];
-    uint64_t acc = 0;
-    for (std::size_t k = b; k < e; ++k) acc = F.add(acc, F.mul(M.value[k], w[M.row[k]]));
-    return acc;
+    return dot.sum(e - b, [&](std::size_t k) { return std::pair{M.value[b + k], w[M.row[b + k]]}; });
+}
+
+// The inverse of a modulo P (deg a < deg P, gcd 1), nothing when they have a
+// common factor.  The extended Euclidean algorithm keeping only a's cofactor,
+// in place: its quotients are mostly of degree 1, and the general one made
+// two new polynomials per step, a third of the road's time at D = 8000.
+std::optional<gfp::Coeffs> inverse_modulo(const ModularRing& F, gfp::Coeffs a, gfp::Coeffs P) {
+    gfp::trim(a);
+    gfp::Coeffs s0, s1{1};  // r0 = s0 * a mod P, r1 = s1 * a mod P
+    gfp::Coeffs& r0 = P;
+    gfp::Coeffs& r1 = a;
+    while (r1.size() > 1) {
+        // r0 -= q r1, s0 -= q s1, one term of q at a time
+        const uint64_t inv = F.inv(r1.back());
+        const std::size_t d1 = r1.size() - 1;
+        while (r0.size() >= r1.size()) {
+            const std::size_t shift = r0.size() - r1.size();
+            const uint64_t q = F.mul(r0.back(), inv);
+            check_wall_clock_limit(r1.size() + s1.size());
+            for (std::size_t i = 0; i < d1; ++i) r0[shift + i] = F.sub(r0[shift + i], F.mul(q, r1[i]));
+            r0.pop_back();
+            if (s0.size() < s1.size() + shift) s0.resize(s1.size() + shift, 0);
+            for (std::size_t i = 0; i < s1.size(); ++i) s0[shift + i] = F.sub(s0[shift + i], F.mul(q, s1[i]));
+            gfp::trim(r0);
+        }
+        gfp::trim(s0);
+        std::swap(r0, r1);
+        std::swap(s0, s1);
+    }
+    if (r1.empty()) return std::nullopt;
+    return gfp::scale(F, s1, F.inv(r1[0]));
 }
 
 // The shortest linear recurrence of a sequence fed one term at a time
@@ -101,7 +159,7 @@ uint64_t column_dot(const ModularRing& F, const SparseColumns& M, std::size_t j,
 // sum_{i=0..L} c[i] s[k - i] = 0 for every k >= L seen so far.
 class Recurrence {
 public:
-    explicit Recurrence(const ModularRing& F) : F_(F), c_{1}, b_{1} {}
+    explicit Recurrence(const ModularRing& F) : F_(F), dot_(F), c_{1}, b_{1} {}
 
     // Takes the next term; returns whether the recurrence found so far
     // already gave it (a zero discrepancy).
@@ -109,20 +167,21 @@ public:
         s_.push_back(term);
         const std::size_t k = s_.size() - 1;
         check_wall_clock_limit(length_ + 1);
-        uint64_t d = term;
-        for (std::size_t i = 1; i <= length_ && i < c_.size(); ++i) d = F_.add(d, F_.mul(c_[i], s_[k - i]));
+        const std::size_t taps = std::min(length_ + 1, c_.size());
+        const uint64_t d = dot_.sum(taps, [&](std::size_t i) { return std::pair{c_[i], s_[k - i]}; });
         if (d == 0) {
             ++shift_;
             return true;
         }
         const uint64_t f = F_.mul(d, F_.inv(last_discrepancy_));
-        const std::vector<uint64_t> before = 2 * length_ <= k ? c_ : std::vector<uint64_t>();
+        const bool longer = 2 * length_ <= k;
+        if (longer) before_ = c_;
         if (c_.size() < b_.size() + shift_) c_.resize(b_.size() + shift_, 0);
         check_wall_clock_limit(b_.size());
         for (std::size_t i = 0; i < b_.size(); ++i) c_[i + shift_] = F_.sub(c_[i + shift_], F_.mul(f, b_[i]));
-        if (2 * length_ <= k) {
+        if (longer) {
             length_ = k + 1 - length_;
-            b_ = before;
+            std::swap(b_, before_);
             last_discrepancy_ = d;
             shift_ = 1;
         } else {
@@ -141,9 +200,11 @@ public:
 
 private:
     const ModularRing& F_;
+    DotProduct dot_;
     std::vector<uint64_t> s_;
     std::vector<uint64_t> c_;  // the current recurrence
     std::vector<uint64_t> b_;  // the one before the last change of length
+    std::vector<uint64_t> before_;
     std::size_t length_ = 0;
     std::size_t shift_ = 1;
     uint64_t last_discrepancy_ = 1;
@@ -238,20 +299,21 @@ std::optional<std::vector<Poly<ModularIntRT>>> fglm_to_lex_shape(const std::vect
     for (uint64_t& x : w) x = random.uniform(0, F.modulus() - 1);
     std::vector<std::vector<uint64_t>> b(n - 1);
     a.reserve(2 * D);
+    const DotProduct dot(F);
     Recurrence rec(F);
     const std::size_t zero_run = zero_run_for(F.modulus());
     std::size_t zeros = 0;
     for (std::size_t i = 0; i < 2 * D; ++i) {
         a.push_back(w[0]);
         if (i < D) {
-            for (std::size_t k = 0; k + 1 < n; ++k) b[k].push_back(column_dot(F, V, k, w));
+            for (std::size_t k = 0; k + 1 < n; ++k) b[k].push_back(column_dot(dot, V, k, w));
         }
         zeros = rec.feed(w[0]) ? zeros + 1 : 0;
         // the sequence has kept to a recurrence shorter than D: not in shape position
         if (zeros >= zero_run && rec.length() < D) return std::nullopt;
         if (i + 1 == 2 * D) break;
         check_wall_clock_limit(M.nonzeros());
-        for (std::size_t j = 0; j < D; ++j) next[j] = column_dot(F, M, j, w);
+        for (std::size_t j = 0; j < D; ++j) next[j] = column_dot(dot, M, j, w);
         std::swap(w, next);
     }
     if (rec.length() != D) return std::nullopt;
@@ -263,15 +325,14 @@ std::optional<std::vector<Poly<ModularIntRT>>> fglm_to_lex_shape(const std::vect
     // denominator): g_k = Q_b Q_a^-1 mod P.
     const std::vector<uint64_t> c = rec.connection();
     const gfp::Coeffs P(c.rbegin(), c.rend());
-    gfp::Coeffs gcd, inverse;
-    gfp::extended_gcd(F, numerator(F, P, a), P, &gcd, &inverse, nullptr);
-    if (gcd != gfp::Coeffs{1}) return std::nullopt;
+    const std::optional<gfp::Coeffs> inverse = inverse_modulo(F, numerator(F, P, a), P);
+    if (!inverse) return std::nullopt;
     std::optional<gfp::MonicReducer> reducer;
     if (D >= gfp::kNewtonRemainderFrom) reducer.emplace(F, P);
 
     std::vector<Poly<ModularIntRT>> out;
     for (std::size_t k = 0; k + 1 < n; ++k) {
-        const gfp::Coeffs product = gfp::mul(F, numerator(F, P, b[k]), inverse);
+        const gfp::Coeffs product = gfp::mul(F, numerator(F, P, b[k]), *inverse);
         const gfp::Coeffs g = reducer ? reducer->rem(product) : gfp::rem(F, product, P);
         std::vector<std::pair<Exponents, uint64_t>> terms;
         Exponents e(n, 0);

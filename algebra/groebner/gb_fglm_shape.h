@@ -21,9 +21,10 @@ namespace tovalix {
 // The time of one step of the shape road: a product and a sum over GF(p) in
 // the sequence (one nonzero entry of the multiplication matrix for one term),
 // in Berlekamp-Massey or in the extended Euclidean algorithm.  Measured over
-// GF(32003) on x^20 + y^3 - z, y^20 + z^2 - x, z^20 + x^2 - y (D = 8000): the
-// road took 1.9 s for 6.1e8 steps.
-inline constexpr double kShapeNanosecondsPerStep = 3;
+// GF(32003) on x^a + y^3 - z, y^a + z^2 - x, z^a + x^2 - y, counting
+// fglm_shape_steps with D nonzeros: 5.3 to 6.2 ns at D = 2744 and 8000
+// (2.0 to 2.4 s for 3.8e8 steps).
+inline constexpr double kShapeNanosecondsPerStep = 6;
 
 // The steps of the shape road on a quotient of dimension D in n variables
 // whose multiplication matrix has `nonzeros` entries: 2D products by the

@@ -1,5 +1,6 @@
 #include "algebra/groebner/gb_modp.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "algebra/groebner/buchberger.h"
@@ -82,8 +83,9 @@ GroebnerResultTmpl<ModularIntRT> groebner_basis_modp_ex(std::vector<Poly<Modular
     // not zero-dimensional, or a quotient too large for a change of order: the direct lex run
     const std::optional<FglmChoice> choice = fglm_choice(leads, n);
     if (!choice) return buchberger<ModularIntRT>(std::move(generators));
-    const double shape_least_ns = kShapeNanosecondsPerStep * fglm_shape_steps(choice->dimension, n, choice->dimension);
     if (choice->fits && choice->direct_first_ns == 0) return fglm_or_direct(std::move(r), std::move(generators));
+    const std::size_t D = choice->dimension;
+    const double shape_least_ns = kShapeNanosecondsPerStep * fglm_shape_steps(D, n, D);
     // A large quotient: the direct run often ends long before a change of
     // order would (binomial systems), and is given up after half the least
     // time of the change of order at hand, FGLM's where its table fits the
@@ -97,16 +99,20 @@ GroebnerResultTmpl<ModularIntRT> groebner_basis_modp_ex(std::vector<Poly<Modular
         if (direct && direct->complete) return std::move(*direct);
     }
     // The shape road keeps to tables of some D words where FGLM's hold D^2.
-    // Beside a table that fits it is taken while its steps cost no more than
-    // FGLM's least time, so that FGLM after a quotient found not to be in
-    // shape position costs at most twice as much.
-    const double max_steps = choice->fits ? static_cast<double>(2 * choice->direct_first_ns) / kShapeNanosecondsPerStep
+    // Beside a table that fits it is taken while it costs no more than FGLM
+    // is expected to, so that FGLM after a quotient found not to be in shape
+    // position costs at most twice as much: binomial bases, whose
+    // conversion runs at FGLM's least time, keep to FGLM.
+    const bool binomial = std::all_of(r.basis.begin(), r.basis.end(), [](const auto& g) { return g.terms.size() <= 2; });
+    const double max_steps = choice->fits ? fglm_estimated_nanoseconds(D, n, binomial) / kShapeNanosecondsPerStep
                                           : std::numeric_limits<double>::infinity();
-    RandomSource random;
-    if (auto shape = fglm_to_lex_shape(r.basis, choice->dimension, random, max_steps)) {
-        r.basis = std::move(*shape);
-        r.message += "F4 in degrevlex, then the change of order in shape position";
-        return r;
+    if (max_steps >= fglm_shape_steps(D, n, D)) {
+        RandomSource random;
+        if (auto shape = fglm_to_lex_shape(r.basis, D, random, max_steps)) {
+            r.basis = std::move(*shape);
+            r.message += "F4 in degrevlex, then the change of order in shape position";
+            return r;
+        }
     }
     if (choice->fits) return fglm_or_direct(std::move(r), std::move(generators));
     return buchberger<ModularIntRT>(std::move(generators));

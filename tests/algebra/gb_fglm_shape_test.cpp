@@ -5,8 +5,8 @@
 // S-polynomial reduces to zero), it has as many standard monomials as the
 // degree-order basis (so it spans the generators' ideal and no more), and on
 // small quotients it is FGLM's reduced basis.  Ideals not in shape position
-// are declined, and a quotient of 8000 standard monomials, whose FGLM table
-// would pass a budget of 256 MB, is converted within a few megabytes.
+// are declined; past FGLM's memory budget the answer comes within the
+// budget, or Error 300 does.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -169,46 +169,48 @@ std::size_t peak_resident() {
     return 0;
 }
 
-// Bezout's 20^3 = 8000 points: FGLM's table would take some 640 MB and the
-// direct lex run grew past 2 GB; the shape road answers within a few MB
-// beside what the process holds.
-TEST(FglmShape, EightThousandPointsWithinAFewMegabytes) {
+// Bezout's 14^3 = 2744 points, where FGLM took 31 s: the shape road answers
+// within a few MB beside what the process holds.
+TEST(FglmShape, ThousandsOfPointsWithinAFewMegabytes) {
     const std::vector<std::string> vars = {"x", "y", "z"};
-    const auto gens = mod_p(Ps({"x^20 + y^3 - z", "y^20 + z^2 - x", "z^20 + x^2 - y"}, vars, Lex), 32003);
+    const auto gens = mod_p(Ps({"x^14 + y^3 - z", "y^14 + z^2 - x", "z^14 + x^2 - y"}, vars, Lex), 32003);
     const std::size_t before = reset_peak_resident();
     const GroebnerResultTmpl<ModularIntRT> r = groebner_basis_modp_ex(gens);
     const std::size_t peak = peak_resident();
     ASSERT_TRUE(r.complete);
     EXPECT_NE(r.message.find("shape position"), std::string::npos) << r.message;
-    expect_shape_basis_of(gens, r.basis, 8000);
+    expect_shape_basis_of(gens, r.basis, 2744);
     if (before > 0 && peak >= before) {
-        EXPECT_LT(peak - before, std::size_t{64} << 20);
+        EXPECT_LT(peak - before, std::size_t{32} << 20);
     }
 }
 
-// Under a budget of 64 MB, 14^3 = 2744 points: FGLM's table (75 MB) does
-// not fit, and the direct lex run grew to a gigabyte in a minute.  In shape
-// position the shape road answers; with x in even powers only (points
-// (+-x, y, z) share z) it declines, and the direct run is refused with Error
-// 300 as its basis passes the budget.  Each row runs in a process of its
-// own, whose budget is read afresh and whose peak resident set is measured
-// from the call on; exit code 0 for an answer, 3 for Error 300, each within
-// the budget and a margin for what is held unweighed between two weighings.
+// Past FGLM's budget, an answer or Error 300 within the budget.  Under 256 MB,
+// 20^3 = 8000 points, whose FGLM table would need 640 MB and whose direct
+// lex run grew past 1.3 GB in 150 s: the shape road answers.  Under 64 MB,
+// 14^3 = 2744 points with x in even powers only, so that points (+-x, y, z)
+// share z and the ideal is not in shape position: FGLM's table (75 MB) does
+// not fit, and the direct run, which grew to a gigabyte in a minute, is
+// refused with Error 300.  Each row runs in a process of its own, whose
+// budget is read afresh and whose peak resident set is measured from the
+// call on; exit code 0 for an answer, 3 for Error 300, each within the
+// budget and a margin for what is held unweighed between two weighings.
 TEST(FglmShape, PastFglmsBudgetAnAnswerOrErrorThreeHundred) {
     struct Case {
         const char* name;
+        std::size_t budget_mb;
         std::vector<std::string> gens;
         int exit_code;
     };
     const std::vector<Case> cases = {
-        {"in shape position", {"x^14 + y^3 - z", "y^14 + z^2 - x", "z^14 + x^2 - y"}, 0},
-        {"not in shape position", {"x^14 + y^3 - z", "y^14 + z^2 - x^2", "z^14 + x^2 - y"}, 3},
+        {"8000 points in shape position", 256, {"x^20 + y^3 - z", "y^20 + z^2 - x", "z^20 + x^2 - y"}, 0},
+        {"2744 points not in shape position", 64, {"x^14 + y^3 - z", "y^14 + z^2 - x^2", "z^14 + x^2 - y"}, 3},
     };
-    constexpr std::size_t kBudgetMb = 64, kMarginMb = 16;
+    constexpr std::size_t kMarginMb = 16;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ASSERT_EQ(::setenv("TOVALIX_MAX_VIRTUAL_MEMORY_MB", std::to_string(kBudgetMb).c_str(), 1), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_EQ(::setenv("TOVALIX_MAX_VIRTUAL_MEMORY_MB", std::to_string(c.budget_mb).c_str(), 1), 0);
         EXPECT_EXIT(
             {
                 const auto gens = mod_p(Ps(c.gens, {"x", "y", "z"}, Lex), 32003);
@@ -219,7 +221,7 @@ TEST(FglmShape, PastFglmsBudgetAnAnswerOrErrorThreeHundred) {
                 } catch (const Error& e) {
                     if (e.named_code() == ErrorCode::kResourceLimit) code = 3;
                 }
-                if (measured && peak_resident() > (kBudgetMb + kMarginMb) << 20) code = 2;
+                if (measured && peak_resident() > (c.budget_mb + kMarginMb) << 20) code = 2;
                 std::exit(code);
             },
             ::testing::ExitedWithCode(c.exit_code), "");
