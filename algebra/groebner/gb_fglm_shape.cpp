@@ -191,6 +191,7 @@ public:
     }
 
     std::size_t length() const { return length_; }
+    const std::vector<uint64_t>& sequence() const { return s_; }
     // c padded to length + 1 coefficients.
     std::vector<uint64_t> connection() const {
         std::vector<uint64_t> c = c_;
@@ -231,6 +232,7 @@ Poly<ModularIntRT> lex_polynomial(const std::vector<std::string>& vars, const Mo
     g.variables = vars;
     g.order_kind = Lex;
     g.ring = F;
+    check_wall_clock_limit(terms.size());
     for (const auto& [e, v] : terms) {
         if (v == 0) continue;
         ModularIntRT c;
@@ -278,6 +280,7 @@ std::optional<std::vector<Poly<ModularIntRT>>> fglm_to_lex_shape(const std::vect
     // normal form of x_(k+1), for k < n - 1.
     SparseColumns M, V;
     for (const Exponents& m : monomials) {
+        check_wall_clock_limit();
         Exponents t = m;
         ++t[0];
         ++t[n];
@@ -293,18 +296,17 @@ std::optional<std::vector<Poly<ModularIntRT>>> fglm_to_lex_shape(const std::vect
 
     // The sequence a_i = r^T M^i e (e the coordinates of 1, the first
     // monomial) and, for each other variable, b_i = r^T M^i v_k, all read off
-    // w_i = (M^T)^i r.
-    require_memory(memory_product(memory_product(D, n + 4), sizeof(uint64_t)), "the change of order's sequences");
-    std::vector<uint64_t> w(D), next(D), a;
+    // w_i = (M^T)^i r.  Words: 2D of a, D of b per variable, 2D of w and the
+    // next one, 3D of the recurrences.
+    require_memory(memory_product(memory_product(D, n + 6), sizeof(uint64_t)), "the change of order's sequences");
+    std::vector<uint64_t> w(D), next(D);
     for (uint64_t& x : w) x = random.uniform(0, F.modulus() - 1);
     std::vector<std::vector<uint64_t>> b(n - 1);
-    a.reserve(2 * D);
     const DotProduct dot(F);
     Recurrence rec(F);
     const std::size_t zero_run = zero_run_for(F.modulus());
     std::size_t zeros = 0;
     for (std::size_t i = 0; i < 2 * D; ++i) {
-        a.push_back(w[0]);
         if (i < D) {
             for (std::size_t k = 0; k + 1 < n; ++k) b[k].push_back(column_dot(dot, V, k, w));
         }
@@ -325,7 +327,7 @@ std::optional<std::vector<Poly<ModularIntRT>>> fglm_to_lex_shape(const std::vect
     // denominator): g_k = Q_b Q_a^-1 mod P.
     const std::vector<uint64_t> c = rec.connection();
     const gfp::Coeffs P(c.rbegin(), c.rend());
-    const std::optional<gfp::Coeffs> inverse = inverse_modulo(F, numerator(F, P, a), P);
+    const std::optional<gfp::Coeffs> inverse = inverse_modulo(F, numerator(F, P, rec.sequence()), P);
     if (!inverse) return std::nullopt;
     std::optional<gfp::MonicReducer> reducer;
     if (D >= gfp::kNewtonRemainderFrom) reducer.emplace(F, P);
