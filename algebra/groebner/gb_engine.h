@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "algebra/groebner/gb_poly.h"
@@ -14,6 +15,23 @@
 #include "base/memory_budget.h"
 
 namespace tovalix::gb {
+
+// The work of a reduction step that rewrote p with multipliers a and b, for
+// the deadline's count: a term each, and over Q as many as the words of a
+// product of the multipliers with p's head, as a step over long integers
+// can take seconds where one over GF(p) takes microseconds.
+template <typename C, typename P>
+uint64_t reduction_step_work(const C& a, const C& b, const P& p) {
+    if constexpr (std::is_same_v<C, mpz_class>) {
+        if (p.is_zero()) return 1;
+        const uint64_t multipliers = 1 + mpz_size(a.get_mpz_t()) + mpz_size(b.get_mpz_t());
+        return p.size() * multipliers * (1 + mpz_size(p.coeffs.front().get_mpz_t()));
+    } else {
+        (void)a;
+        (void)b;
+        return p.size();
+    }
+}
 
 struct CriticalPair {
     uint32_t i = 0;
@@ -116,7 +134,7 @@ public:
                 most = p.size() + r.size();
             }
             // a step costs the length of what it rewrites
-            check_wall_clock_limit(p.size());
+            check_wall_clock_limit(reduction_step_work(a, b, p));
             if (!Coeffs::is_one(a) && (++steps & 7) == 0) shrink(r, p);
         }
         r.sugar = std::max(r.sugar, p.sugar);
@@ -337,7 +355,7 @@ private:
             }
             std::swap(rest, tmp);
             start = 0;
-            check_wall_clock_limit(rest.size());
+            check_wall_clock_limit(reduction_step_work(a, b, rest));
         }
         head.exps.insert(head.exps.end(), r.exps.begin(), r.exps.end());
         for (C& c : r.coeffs) head.coeffs.push_back(std::move(c));
