@@ -60,8 +60,10 @@ bool standard_monomials(const gb::GroebnerState<gb::ModularCoefficients>& st, st
 }
 
 // The coordinates of the normal form of the monomial `m` on the standard
-// monomials, appended to `out` as (row, value) entries.
-void append_normal_form(const gb::GroebnerState<gb::ModularCoefficients>& st, const Exponents& m,
+// monomials, appended to `out` as (row, value) entries; false when a
+// monomial of the normal form is not among them (the divisors were no
+// Groebner basis).
+bool append_normal_form(const gb::GroebnerState<gb::ModularCoefficients>& st, const Exponents& m,
                         const std::map<Exponents, uint32_t>& index, SparseColumns& out, MemoryGrowth& growth) {
     const std::size_t s = st.L.stride();
     if (const auto it = index.find(m); it != index.end()) {
@@ -69,7 +71,7 @@ void append_normal_form(const gb::GroebnerState<gb::ModularCoefficients>& st, co
         out.row.push_back(it->second);
         out.value.push_back(1);
         out.start.push_back(out.row.size());
-        return;
+        return true;
     }
     ModularWork w;
     w.exps = m;
@@ -79,11 +81,13 @@ void append_normal_form(const gb::GroebnerState<gb::ModularCoefficients>& st, co
     for (std::size_t k = 0; k < nf.size(); ++k) {
         const Exponents e(nf.exps.begin() + static_cast<std::ptrdiff_t>(k * s),
                           nf.exps.begin() + static_cast<std::ptrdiff_t>((k + 1) * s));
-        // a normal form's monomials are standard, so all are in the index
-        out.row.push_back(index.at(e));
+        const auto it = index.find(e);
+        if (it == index.end()) return false;
+        out.row.push_back(it->second);
         out.value.push_back(nf.coeffs[k]);
     }
     out.start.push_back(out.row.size());
+    return true;
 }
 
 // Sums of products over GF(p).  Below 2^32 a product fits a word, so a sum
@@ -284,14 +288,14 @@ std::optional<std::vector<Poly<ModularIntRT>>> fglm_to_lex_shape(const std::vect
         Exponents t = m;
         ++t[0];
         ++t[n];
-        append_normal_form(st, t, index, M, growth);
+        if (!append_normal_form(st, t, index, M, growth)) return std::nullopt;
     }
     if (fglm_shape_steps(D, n, M.nonzeros()) > max_steps) return std::nullopt;
     for (std::size_t k = 0; k + 1 < n; ++k) {
         Exponents x(s, 0);
         x[0] = 1;
         x[k + 1] = 1;
-        append_normal_form(st, x, index, V, growth);
+        if (!append_normal_form(st, x, index, V, growth)) return std::nullopt;
     }
 
     // The sequence a_i = r^T M^i e (e the coordinates of 1, the first
