@@ -106,7 +106,7 @@ Work reduce_by_pivots(const gb::GroebnerState<Coeffs>& st, const PivotTable<Work
         }
         std::swap(p, tmp);
         start = 0;
-        check_wall_clock_limit();
+        check_wall_clock_limit(gb::reduction_step_work(a, b, p));
         if (!Coeffs::is_one(a) && (++steps & 7) == 0) st.shrink(r, p);
     }
     st.K.normalize(r.coeffs);

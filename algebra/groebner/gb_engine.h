@@ -7,12 +7,31 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "algebra/groebner/gb_poly.h"
 #include "base/deadline.h"
+#include "base/memory_budget.h"
 
 namespace tovalix::gb {
+
+// The work of a reduction step that rewrote p with multipliers a and b, for
+// the deadline's count: a term each, and over Q as many as the words of a
+// product of the multipliers with p's head, as a step over long integers
+// can take seconds where one over GF(p) takes microseconds.
+template <typename C, typename P>
+uint64_t reduction_step_work(const C& a, const C& b, const P& p) {
+    if constexpr (std::is_same_v<C, mpz_class>) {
+        if (p.is_zero()) return 1;
+        const uint64_t multipliers = 1 + mpz_size(a.get_mpz_t()) + mpz_size(b.get_mpz_t());
+        return p.size() * multipliers * (1 + mpz_size(p.coeffs.front().get_mpz_t()));
+    } else {
+        (void)a;
+        (void)b;
+        return p.size();
+    }
+}
 
 struct CriticalPair {
     uint32_t i = 0;
@@ -81,6 +100,10 @@ public:
         std::vector<uint32_t> q(s);
         C a, b;
         uint64_t steps = 0;
+        // A lex reduction can swell to millions of terms: its growth is
+        // weighed, twice over for the buffer it is rebuilt in at each step.
+        MemoryGrowth held("a normal form's terms");
+        std::size_t most = p.size();
         while (start < p.size()) {
             const uint32_t* t = p.mono(start, s);
             const long g = find_reducer(t, skip);
@@ -106,8 +129,12 @@ public:
             }
             std::swap(p, tmp);
             start = 0;
+            if (p.size() + r.size() > most) {
+                held.add(memory_product(p.size() + r.size() - most, 2 * term_bytes()));
+                most = p.size() + r.size();
+            }
             // a step costs the length of what it rewrites
-            check_wall_clock_limit(p.size());
+            check_wall_clock_limit(reduction_step_work(a, b, p));
             if (!Coeffs::is_one(a) && (++steps & 7) == 0) shrink(r, p);
         }
         r.sugar = std::max(r.sugar, p.sugar);
@@ -138,6 +165,7 @@ public:
     std::size_t insert(P h) {
         const std::size_t s = L.stride();
         const uint32_t hn = static_cast<uint32_t>(elements.size());
+        growth_.add(memory_product(h.size(), term_bytes()));
         elements.push_back(std::move(h));
         masks.push_back(L.mask(lm(hn)));
         active.push_back(true);
@@ -194,6 +222,7 @@ public:
                 ++counters.product;
                 continue;
             }
+            growth_.add(pair_bytes());
             kept.push_back(std::move(cand[a]));
         }
         pairs = std::move(kept);
@@ -206,6 +235,7 @@ public:
     // Adds a divisor for normal forms only (no pairs).
     void add_divisor(P g) {
         if (g.is_zero()) return;
+        growth_.add(memory_product(g.size(), term_bytes()));
         elements.push_back(std::move(g));
         masks.push_back(L.mask(lm(elements.size() - 1)));
         active.push_back(true);
@@ -279,6 +309,18 @@ public:
     }
 
 private:
+    // What the basis and its pairs have grown by, weighed as they are
+    // added: the engine keeps every element (one that stops pairing still
+    // serves the normal forms), and a direct lex run once held 1800 elements
+    // of 38000 terms each, some 1.6 GB, with no table weighed on the way.
+    MemoryGrowth growth_{"the Groebner basis and its critical pairs"};
+
+    // The bytes of a term in the working form (a multiprecision coefficient's
+    // limbs are GMP's, weighed by its memory net), and of a critical pair
+    // with its lcm and the allocator's header.
+    std::size_t term_bytes() const noexcept { return L.stride() * sizeof(uint32_t) + sizeof(C); }
+    std::size_t pair_bytes() const noexcept { return sizeof(CriticalPair) + L.stride() * sizeof(uint32_t) + 16; }
+
     // Keeps the head of p and reduces every other term by the active elements
     // other than `self`.
     P normal_form_tail(P p, std::size_t self) const {
@@ -313,7 +355,7 @@ private:
             }
             std::swap(rest, tmp);
             start = 0;
-            check_wall_clock_limit(rest.size());
+            check_wall_clock_limit(reduction_step_work(a, b, rest));
         }
         head.exps.insert(head.exps.end(), r.exps.begin(), r.exps.end());
         for (C& c : r.coeffs) head.coeffs.push_back(std::move(c));

@@ -203,6 +203,12 @@ std::size_t fglm_table_bytes(std::size_t dimension) {
     return memory_product(saturating_sum(words, words / 4), sizeof(uint64_t));
 }
 
+double fglm_estimated_nanoseconds(std::size_t dimension, std::size_t n, bool binomial_basis) {
+    const double d = static_cast<double>(dimension), least = kFglmNanosecondsPerStep * static_cast<double>(n) * d * d;
+    if (binomial_basis) return least;
+    return std::max(least, kFglmDenseNanosecondsPerStep * static_cast<double>(n) * d * d * d);
+}
+
 std::optional<FglmChoice> fglm_choice(const std::vector<Monomial>& leads, std::size_t n, std::size_t conversions,
                                       std::size_t tables_at_once) {
     const std::optional<std::size_t> dimension = standard_monomial_count(leads, n, kMaxFglmQuotientDimension);

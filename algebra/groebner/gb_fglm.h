@@ -43,6 +43,21 @@ inline constexpr std::size_t kMaxFglmQuotientDimension = 100000;
 // 46 ns at D = 17999 once the 3 GB table outgrows the caches.
 inline constexpr double kFglmNanosecondsPerStep = 10;
 
+// FGLM's time per step once its rows fill in, a step being one entry of a row
+// subtracted from a candidate's: where normal forms have many terms every
+// candidate meets most rows before it, so a conversion takes some n * D^3
+// steps.  Measured over GF(32003) on x^a + y^3 - z, y^a + z^2 - x,
+// z^a + x^2 - y: 0.21 to 0.30 s at D = 512 and 31 to 42 s at D = 2744, 0.5
+// to 0.7 ns a step; the lower figure, so that FGLM is never thought dearer
+// than it is.
+inline constexpr double kFglmDenseNanosecondsPerStep = 0.5;
+
+// FGLM's estimated time on a quotient of dimension D in n variables: its
+// least (kFglmNanosecondsPerStep) when the degree-order basis is made of
+// binomials, whose normal forms are single terms; else that of rows filled
+// in (kFglmDenseNanosecondsPerStep), when it is more.
+double fglm_estimated_nanoseconds(std::size_t dimension, std::size_t n, bool binomial_basis);
+
 // From this estimated time of the conversions on, the direct lex run is tried
 // first, for half of that time: below it the change of order is taken at
 // once, as the direct run is seldom cheaper there than the table.

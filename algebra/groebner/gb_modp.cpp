@@ -1,14 +1,39 @@
 #include "algebra/groebner/gb_modp.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "algebra/groebner/buchberger.h"
 #include "algebra/groebner/f4_modp.h"
 #include "algebra/groebner/gb_fglm.h"
+#include "algebra/groebner/gb_fglm_shape.h"
 #include "base/deadline.h"
 #include "base/error.h"
+#include "base/random.h"
 #include "numbertheory/primes.h"
 #include "poly/poly_arith.h"
 
 namespace tovalix {
+
+namespace {
+
+// FGLM from the degrevlex basis `r`, or the direct lex run when its table
+// outgrows the memory budget after all.
+GroebnerResultTmpl<ModularIntRT> fglm_or_direct(GroebnerResultTmpl<ModularIntRT> r,
+                                                std::vector<Poly<ModularIntRT>> generators) {
+    try {
+        if (auto converted = fglm_to_lex(r.basis)) {
+            r.basis = std::move(*converted);
+            r.message += "F4 in degrevlex, then FGLM to lex";
+            return r;
+        }
+    } catch (const Error& e) {
+        if (e.named_code() != ErrorCode::kResourceLimit) throw;
+    }
+    return buchberger<ModularIntRT>(std::move(generators));
+}
+
+}  // namespace
 
 ModularRing prime_field_of(const mpz_class& p) {
     static const mpz_class word_limit = mpz_class(1) << 63;
@@ -47,34 +72,49 @@ Poly<ModularIntRT> polynomial_mod_p(const Poly<Rational>& f, const ModularRing& 
 GroebnerResultTmpl<ModularIntRT> groebner_basis_modp_ex(std::vector<Poly<ModularIntRT>> generators) {
     const bool lex = !generators.empty() && generators[0].order_kind == Lex;
     if (!lex || generators[0].variables.size() < 2) return f4_modp(std::move(generators));
-    // Lex: the degrevlex basis by F4, then FGLM when the ideal is zero-dimensional.
+    // Lex: the degrevlex basis by F4, then a change of order when the ideal is zero-dimensional.
     std::vector<Poly<ModularIntRT>> graded = generators;
     for (auto& g : graded) g.order_kind = DegRevLex;
     GroebnerResultTmpl<ModularIntRT> r = f4_modp(std::move(graded));
     if (!r.complete) return buchberger<ModularIntRT>(std::move(generators));
     std::vector<Monomial> leads;
     for (const auto& g : r.basis) leads.push_back(leading_monomial(g));
-    // not zero-dimensional, or a quotient too large for the change of order: the direct lex run
-    const std::optional<FglmChoice> choice = fglm_choice(leads, generators[0].variables.size());
-    if (!choice || !choice->fits) return buchberger<ModularIntRT>(std::move(generators));
-    if (choice->direct_first_ns > 0) {
-        // A large quotient: the direct run often ends long before the table
-        // would be filled (binomial systems), and is given up after half the
-        // conversion's least time.
+    const std::size_t n = generators[0].variables.size();
+    // not zero-dimensional, or a quotient too large for a change of order: the direct lex run
+    const std::optional<FglmChoice> choice = fglm_choice(leads, n);
+    if (!choice) return buchberger<ModularIntRT>(std::move(generators));
+    if (choice->fits && choice->direct_first_ns == 0) return fglm_or_direct(std::move(r), std::move(generators));
+    const std::size_t D = choice->dimension;
+    const double shape_least_ns = kShapeNanosecondsPerStep * fglm_shape_steps(D, n, D);
+    // A large quotient: the direct run often ends long before a change of
+    // order would (binomial systems), and is given up after half the least
+    // time of the change of order at hand, FGLM's where its table fits the
+    // budget, else that of the shape road.
+    const int64_t trial_ns = choice->fits ? choice->direct_first_ns
+                             : shape_least_ns >= kFglmDirectFirstNanoseconds ? static_cast<int64_t>(shape_least_ns / 2)
+                                                                             : 0;
+    if (trial_ns > 0) {
         std::optional<GroebnerResultTmpl<ModularIntRT>> direct =
-            within_wall_clock_trial(choice->direct_first_ns, [&] { return buchberger<ModularIntRT>(generators); });
+            within_wall_clock_trial(trial_ns, [&] { return buchberger<ModularIntRT>(generators); });
         if (direct && direct->complete) return std::move(*direct);
     }
-    try {
-        if (auto converted = fglm_to_lex(r.basis)) {
-            r.basis = std::move(*converted);
-            r.message += "F4 in degrevlex, then FGLM to lex";
+    // The shape road keeps to tables of some D words where FGLM's hold D^2.
+    // Beside a table that fits it is taken while it costs no more than FGLM
+    // is expected to, so that FGLM after a quotient found not to be in shape
+    // position costs at most twice as much: binomial bases, whose
+    // conversion runs at FGLM's least time, keep to FGLM.
+    const bool binomial = std::all_of(r.basis.begin(), r.basis.end(), [](const auto& g) { return g.terms.size() <= 2; });
+    const double max_steps = choice->fits ? fglm_estimated_nanoseconds(D, n, binomial) / kShapeNanosecondsPerStep
+                                          : std::numeric_limits<double>::infinity();
+    if (max_steps >= fglm_shape_steps(D, n, D)) {
+        RandomSource random;
+        if (auto shape = fglm_to_lex_shape(r.basis, D, random, max_steps)) {
+            r.basis = std::move(*shape);
+            r.message += "F4 in degrevlex, then the change of order in shape position";
             return r;
         }
-    } catch (const Error& e) {
-        // the table outgrew the memory budget after all
-        if (e.named_code() != ErrorCode::kResourceLimit) throw;
     }
+    if (choice->fits) return fglm_or_direct(std::move(r), std::move(generators));
     return buchberger<ModularIntRT>(std::move(generators));
 }
 

@@ -25,14 +25,18 @@ ModularRing prime_field_of(const mpz_class& p);
 Poly<ModularIntRT> polynomial_mod_p(const Poly<Rational>& f, const ModularRing& field);
 
 // The reduced basis over GF(p) in the generators' own order, with the result
-// record: F4 for the degree orders; under lex, F4 in degrevlex and FGLM when
-// the ideal is zero-dimensional, else Buchberger with the sugar strategy (a
-// direct lex run climbs to high degrees).  The road is weighed by
-// fglm_choice: a quotient whose table would pass the memory budget takes the
-// direct run, and so does one whose table outgrows the budget on the way; for
-// a large quotient the direct run is tried first, for half the conversion's
-// least time.  The reduced basis is unique, so the choice never changes the
-// answer.
+// record: F4 for the degree orders; under lex, F4 in degrevlex and a change
+// of order when the ideal is zero-dimensional, else Buchberger with the
+// sugar strategy (a direct lex run climbs to high degrees).  The road is
+// weighed by fglm_choice: a small quotient takes FGLM.  For a large one
+// (FGLM's least time past kFglmDirectFirstNanoseconds, or its table past the
+// memory budget) the direct run is tried first, for half the least time of
+// the change of order at hand; then the shape road (gb_fglm_shape.h) when
+// the ideal is in shape position, taken beside a table that fits only while
+// it costs less than FGLM is expected to; then FGLM where its table fits;
+// else the direct run, which its engine refuses with Error 300 once its
+// basis passes the budget.  The reduced basis is unique, so the choice never
+// changes the answer.
 GroebnerResultTmpl<ModularIntRT> groebner_basis_modp_ex(std::vector<Poly<ModularIntRT>> generators);
 
 // The reduced basis over GF(p), greatest leading monomial under lex first; an

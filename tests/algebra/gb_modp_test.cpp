@@ -20,14 +20,8 @@
 namespace tovalix {
 namespace {
 
+using testing_gb::mod_p;
 using testing_gb::Ps;
-
-std::vector<Poly<ModularIntRT>> mod_p(const std::vector<Poly<Rational>>& gens, int64_t p) {
-    const ModularRing field = prime_field_of(mpz_class(p));
-    std::vector<Poly<ModularIntRT>> out;
-    for (const auto& g : gens) out.push_back(polynomial_mod_p(g, field));
-    return out;
-}
 
 std::string show(const std::vector<Poly<ModularIntRT>>& b) {
     std::string s;

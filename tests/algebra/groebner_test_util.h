@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "algebra/groebner/gb_modp.h"
 #include "expr/context.h"
 #include "expr/text/parser.h"
 #include "poly/poly.h"
@@ -26,6 +27,14 @@ inline std::vector<Poly<Rational>> Ps(const std::vector<std::string>& texts, con
                                       MonomialOrderKind order = Lex) {
     std::vector<Poly<Rational>> out;
     for (const auto& t : texts) out.push_back(P(t, vars, order));
+    return out;
+}
+
+// The images of rational polynomials in GF(p).
+inline std::vector<Poly<ModularIntRT>> mod_p(const std::vector<Poly<Rational>>& gens, int64_t p) {
+    const ModularRing field = prime_field_of(mpz_class(p));
+    std::vector<Poly<ModularIntRT>> out;
+    for (const auto& g : gens) out.push_back(polynomial_mod_p(g, field));
     return out;
 }
 
