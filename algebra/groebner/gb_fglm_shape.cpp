@@ -36,8 +36,7 @@ constexpr std::size_t kIndexNodeBytes = 48;
 // every other one a variable times an earlier one, with their places; nothing
 // when there are more than `dimension` of them.
 bool standard_monomials(const gb::GroebnerState<gb::ModularCoefficients>& st, std::size_t dimension,
-                        std::vector<Exponents>& monomials, std::map<Exponents, uint32_t>& index,
-                        MemoryGrowth& growth) {
+                        std::vector<Exponents>& monomials, std::map<Exponents, uint32_t>& index, MemoryGrowth& growth) {
     const std::size_t n = st.L.n, s = st.L.stride();
     const Exponents one(s, 0);
     if (st.find_divisor(one.data()) >= 0) return false;

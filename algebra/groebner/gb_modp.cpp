@@ -90,9 +90,10 @@ GroebnerResultTmpl<ModularIntRT> groebner_basis_modp_ex(std::vector<Poly<Modular
     // order would (binomial systems), and is given up after half the least
     // time of the change of order at hand, FGLM's where its table fits the
     // budget, else that of the shape road.
-    const int64_t trial_ns = choice->fits ? choice->direct_first_ns
-                             : shape_least_ns >= kFglmDirectFirstNanoseconds ? static_cast<int64_t>(shape_least_ns / 2)
-                                                                             : 0;
+    int64_t trial_ns = choice->direct_first_ns;
+    if (!choice->fits) {
+        trial_ns = shape_least_ns >= kFglmDirectFirstNanoseconds ? static_cast<int64_t>(shape_least_ns / 2) : 0;
+    }
     if (trial_ns > 0) {
         std::optional<GroebnerResultTmpl<ModularIntRT>> direct =
             within_wall_clock_trial(trial_ns, [&] { return buchberger<ModularIntRT>(generators); });
@@ -103,7 +104,8 @@ GroebnerResultTmpl<ModularIntRT> groebner_basis_modp_ex(std::vector<Poly<Modular
     // is expected to, so that FGLM after a quotient found not to be in shape
     // position costs at most twice as much: binomial bases, whose
     // conversion runs at FGLM's least time, keep to FGLM.
-    const bool binomial = std::all_of(r.basis.begin(), r.basis.end(), [](const auto& g) { return g.terms.size() <= 2; });
+    const bool binomial =
+        std::all_of(r.basis.begin(), r.basis.end(), [](const auto& g) { return g.terms.size() <= 2; });
     const double max_steps = choice->fits ? fglm_estimated_nanoseconds(D, n, binomial) / kShapeNanosecondsPerStep
                                           : std::numeric_limits<double>::infinity();
     if (max_steps >= fglm_shape_steps(D, n, D)) {

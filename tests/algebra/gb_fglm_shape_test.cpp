@@ -86,7 +86,8 @@ void expect_shape_basis_of(const std::vector<Poly<ModularIntRT>>& gens, const st
         for (const auto& t : f.terms) {
             gfp::Coeffs term{static_cast<uint64_t>(t.coefficient.value)};
             for (std::size_t i = 0; i < n; ++i) {
-                for (uint32_t j = 0; j < t.monomial.exponent_or_zero(i); ++j) term = reduce(gfp::mul(F, term, value[i]));
+                for (uint32_t j = 0; j < t.monomial.exponent_or_zero(i); ++j)
+                    term = reduce(gfp::mul(F, term, value[i]));
             }
             sum = gfp::add(F, sum, term);
         }
@@ -117,14 +118,20 @@ TEST(FglmShape, AgreesWithFglmAndDeclinesOtherIdeals) {
     const std::vector<ShapeCase> cases = {
         {"two conics", {"x", "y"}, {"x^2 + y^2 - 5", "x*y - 2"}, 32003, true},
         {"three quadrics", {"x", "y", "z"}, {"x^2 + y + z - 1", "x + y^2 + z - 1", "x + y + z^2 - 1"}, 32003, false},
-        {"a random dense system", {"x", "y", "z"},
-         {"3*x^2 + 5*x*y - 7*z^2 + y + 11", "x*z - 2*y^2 + 13*z - 1", "y*z + 17*x^2 - 19*x + 4*z^2 - 23"}, 101, true},
+        {"a random dense system",
+         {"x", "y", "z"},
+         {"3*x^2 + 5*x*y - 7*z^2 + y + 11", "x*z - 2*y^2 + 13*z - 1", "y*z + 17*x^2 - 19*x + 4*z^2 - 23"},
+         101,
+         true},
         {"a double point", {"x", "y"}, {"y^2", "x - y"}, 101, true},
         {"a point of multiplicity 4 off the grid", {"x", "y"}, {"x^2", "y^2"}, 7, false},
         {"four points on two horizontal lines", {"x", "y"}, {"x^2 - 1", "y^2 - 1"}, 32003, false},
         {"the unit ideal", {"x", "y"}, {"x*y - 1", "x", "y"}, 5, false},
-        {"four variables", {"w", "x", "y", "z"},
-         {"w + x + y + z - 1", "w*x + y*z - 2", "w^2 + x*y - z", "z^3 + w*y - x - 3"}, 65521, true},
+        {"four variables",
+         {"w", "x", "y", "z"},
+         {"w + x + y + z - 1", "w*x + y*z - 2", "w^2 + x*y - z", "z^3 + w*y - x - 3"},
+         65521,
+         true},
     };
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,23 +157,25 @@ TEST(FglmShape, DeclinesPastItsSteps) {
     EXPECT_FALSE(fglm_to_lex_shape(drl, dimension_of(drl), random, 10).has_value());
 }
 
-// The peak of the resident set since the last reset, in bytes; 0 where the
-// kernel offers no reset (then nothing is measured).
-std::size_t reset_peak_resident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
+// A field of /proc/self/status in bytes ("VmHWM:" the peak of the resident
+// set, "VmRSS:" the resident set); 0 where the kernel does not say.
+std::size_t status_bytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) << 10;
+        if (line.rfind(field, 0) == 0) return std::stoull(line.substr(field.size())) << 10;
     }
     return 0;
 }
 
-std::size_t peak_resident() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) << 10;
-    }
-    return 0;
+std::size_t peak_resident() { return status_bytes("VmHWM:"); }
+
+// Starts the peak afresh from the resident set of now, and returns it; 0
+// where the kernel offers no reset (the peak stays above the resident set),
+// and then nothing is measured.
+std::size_t reset_peak_resident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::size_t peak = peak_resident();
+    return peak <= status_bytes("VmRSS:") + (std::size_t{4} << 20) ? peak : 0;
 }
 
 // Bezout's 14^3 = 2744 points, where FGLM took 31 s: the shape road answers
